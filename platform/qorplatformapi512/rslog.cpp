@@ -1,0 +1,2 @@
+#include "rslog.h"
+void rs_logInfo(const QString&) {}

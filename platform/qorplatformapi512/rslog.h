@@ -1,0 +1,3 @@
+#pragma once
+#include <QString>
+void rs_logInfo(const QString& text);

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds and starts the program. Without a display it runs under a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh --target tellumar
+BUILD_DIR="${TELLUMAR_BUILD_DIR:-build}"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a "$BUILD_DIR/tellumar" "$@"
+fi
+exec "$BUILD_DIR/tellumar" "$@"
