@@ -1,2 +1,121 @@
 #include "rslog.h"
-void rs_logInfo(const QString&) {}
+#include "clock.h"
+#include "folders.h"
+#include "testflags.h"
+#include <QFile>
+#include <QMutex>
+#include <QTextStream>
+#include <cstdio>
+
+namespace QorPlatformApi {
+
+namespace {
+QMutex& sinkMutex()
+{
+    static QMutex m;
+    return m;
+}
+QList<LogSink::Entry>& sink()
+{
+    static QList<LogSink::Entry> s;
+    return s;
+}
+
+const char* kindName(LogSink::Kind k)
+{
+    switch (k) {
+    case LogSink::Info: return "INFO";
+    case LogSink::Warning: return "WARNING";
+    case LogSink::Error: return "ERROR";
+    case LogSink::FatalError: return "FATAL";
+    case LogSink::Assert: return "ASSERT";
+    }
+    return "";
+}
+
+void appendLine(const QString& path, const QString& line)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        // An unwritable log must not stop the program; say it once on stderr.
+        static bool told = false;
+        if (!told) {
+            told = true;
+            std::fprintf(stderr, "Tellumar: Protokoll kann nicht geschrieben werden: %s\n",
+                         qPrintable(path));
+        }
+        return;
+    }
+    QTextStream out(&f);
+    out.setCodec("UTF-8");
+    out << line << '\n';
+}
+
+void record(LogSink::Kind kind, int context, const QString& text, const QString& where = QString())
+{
+    {
+        QMutexLocker lock(&sinkMutex());
+        sink().append({kind, text});
+    }
+    QString line = Clock::now().toString(Qt::ISODateWithMs) + ' ' + kindName(kind) + ' ';
+    if (context >= 0)
+        line += '[' + QString::number(context) + "] ";
+    line += text;
+    if (!where.isEmpty())
+        line += QStringLiteral("  (") + where + ')';
+    appendLine(kind == LogSink::Assert ? LogSink::assertFilePath() : LogSink::logFilePath(), line);
+}
+} // namespace
+
+QList<LogSink::Entry> LogSink::entries()
+{
+    QMutexLocker lock(&sinkMutex());
+    return sink();
+}
+
+QStringList LogSink::texts(Kind kind)
+{
+    QStringList out;
+    for (const Entry& e : entries())
+        if (e.kind == kind)
+            out << e.text;
+    return out;
+}
+
+QStringList LogSink::logTexts()
+{
+    QStringList out;
+    for (const Entry& e : entries())
+        if (e.kind != Assert)
+            out << e.text;
+    return out;
+}
+
+void LogSink::clear()
+{
+    QMutexLocker lock(&sinkMutex());
+    sink().clear();
+}
+
+QString LogSink::logFilePath() { return Folders::writableHome() + "/tellumar.log"; }
+QString LogSink::assertFilePath() { return Folders::writableHome() + "/assert.log"; }
+
+} // namespace QorPlatformApi
+
+using QorPlatformApi::LogSink;
+
+void rs_logInfo(const QString& text) { QorPlatformApi::record(LogSink::Info, -1, text); }
+void rs_logWarning(const QString& text) { QorPlatformApi::record(LogSink::Warning, -1, text); }
+void rs_logError(const QString& text) { QorPlatformApi::record(LogSink::Error, -1, text); }
+void rs_logFatalError(const QString& text) { QorPlatformApi::record(LogSink::FatalError, -1, text); }
+void rs_logInfo(int c, const QString& text) { QorPlatformApi::record(LogSink::Info, c, text); }
+void rs_logWarning(int c, const QString& text) { QorPlatformApi::record(LogSink::Warning, c, text); }
+void rs_logError(int c, const QString& text) { QorPlatformApi::record(LogSink::Error, c, text); }
+void rs_logFatalError(int c, const QString& text) { QorPlatformApi::record(LogSink::FatalError, c, text); }
+
+bool qor_logAssert(const char* file, int line, const QString& text)
+{
+    const QString where = QString::fromUtf8(file ? file : "") + ':' + QString::number(line);
+    QorPlatformApi::record(LogSink::Assert, -1, text, where);
+    return !rs_isAnyTest() && qEnvironmentVariableIsSet("TELLUMAR_BREAK_ON_ASSERT");
+}

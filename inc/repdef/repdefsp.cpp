@@ -1,0 +1,5 @@
+#include "repdefsp.h"
+
+void repdefLinkHook()
+{
+}

@@ -1,0 +1,124 @@
+#include "veno.h"
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/rsinet.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/rslinkaction.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include "kgui20/vezaveptrdlgframeworkadapter.h"
+#include "QorSdkCore/knowniconnames.h"
+#include "QorSdkCore/osversioninfo.h"
+#include "QorSdkGui/font.h"
+#include "QorSdkGui/palette.h"
+#include <QPixmap>
+
+using QorPlatformApi::QorFramelessMainWindow;
+
+rsVenoApplication::rsVenoApplication(int& argc, char** argv)
+    : rsCommonApplication(argc, argv, false)
+{
+}
+
+rsVenoApplication::~rsVenoApplication() = default;
+
+void rsVenoApplication::initProgramMode()
+{
+    QOR::Project::setPreliminaryModi(0x10000);
+    if (QOR::Project::getCurrentModi() == 0)
+        QOR::Project::setCurrentModi(0x1);
+}
+
+void rsVenoApplication::initAllLocal() {}
+void rsVenoApplication::exitAllLocal() {}
+
+QWidget* rsVenoApplication::createMainWindow()
+{
+    Qt::WindowFlags flags;
+    if (QOR::OSVersionInfo::isPlatform(1))
+        flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
+                | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+
+    m_system = new Tellumar::TellumarDialogFrameworkSystemImpl();
+    m_adapter = new VezavePtrDlgFrameworkAdapter();
+    m_tableEdit = new EuroTableEditDatabaseAccess(m_adapter);
+    m_fkTableEdit = new EuroTableEditFkDatabaseAccess(m_adapter);
+
+    m_system->setVezavePtrAccess(m_adapter);
+    rsMainWidgetFactory::getMainWidgetFactory()->setDialogFrameworkSystem(m_system, m_adapter, m_tableEdit, m_fkTableEdit);
+
+    auto* window = new rsDroMainWindow(nullptr, flags);
+
+    QObject::connect(rsLinkAction::getSingleInstanz(), &rsLinkAction::doLink, m_system, &DialogFrameworkSystemImpl::onLink);
+
+    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("enableIndoRedo"), QStringLiteral("Private"), 1);
+    rsLinkAction::getSingleInstanz();
+
+    if (window->isFramelessWindow()) {
+        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_*KEP*")))
+            window->setProgramStyle(QorFramelessMainWindow::Style2);
+        else if (rsOptionsGlobal::isProg(QStringLiteral("VQ_*")))
+            window->setProgramStyle(QorFramelessMainWindow::Style1);
+        else
+            window->setProgramStyle(QorFramelessMainWindow::Standard);
+        window->setTitleFont(QOR::Font::normal(3));
+
+        if (!rsOptionsGlobal::isProg(QStringLiteral("*VQ*"))) {
+            const QString logo = rsOptionsGlobal::isProg(QStringLiteral("*_UXB")) ? QStringLiteral("LOGO_FLACH")
+                                                                                 : QStringLiteral("LOGO_BIG");
+            window->setProgramLogo(QPixmap(QStringLiteral("progimgs:") + logo));
+            if (!QOR::global::GetGlobal()->isVELMOVersion()) {
+                window->setActionIcon(QStringLiteral("progimgs:ZELM_LOGO_GRAU"), QorFramelessMainWindow::Logo);
+                if (QOR::Project::isModiActive(0x10237)) {
+                    using namespace QOR::KnownIconNames;
+                    window->setActionIcon(SPEICHERN_HELL(), QorFramelessMainWindow::Save);
+                    window->setActionIcon(TB_SEPARATOR(), QorFramelessMainWindow::Separator);
+                    window->setActionIcon(RUECKGAENGIG_HELL(), QorFramelessMainWindow::Undo);
+                    window->setActionIcon(WIEDERHERSTELLEN_HELL(), QorFramelessMainWindow::Redo);
+                    window->setActionIcon(TASCHENRECHNER_HELL(), QorFramelessMainWindow::Calculator);
+                    if (rsInet::isBusinessVersion())
+                        window->setActionIcon(ELSTERSTAPEL_HELL(), QorFramelessMainWindow::ElsterStapel);
+                    if (QAction* a = window->getTitleBarAction(QorFramelessMainWindow::Save))
+                        QObject::connect(a, &QAction::triggered, window, &rsCommonMainWindow::slotTitlebarSave);
+                    if (QAction* a = window->getTitleBarAction(QorFramelessMainWindow::Undo))
+                        QObject::connect(a, &QAction::triggered, window, &rsCommonMainWindow::slotUndo);
+                    if (QAction* a = window->getTitleBarAction(QorFramelessMainWindow::Redo))
+                        QObject::connect(a, &QAction::triggered, window, &rsCommonMainWindow::slotRedo);
+                    if (QAction* a = window->getTitleBarAction(QorFramelessMainWindow::Calculator))
+                        QObject::connect(a, &QAction::triggered, window, &rsCommonMainWindow::slotTitlebarCalculator);
+                    if (QAction* a = window->getTitleBarAction(QorFramelessMainWindow::ElsterStapel))
+                        QObject::connect(a, &QAction::triggered, window, &rsDroMainWindow::showElsterStapel);
+                    window->setUndoRedoVisible(false);
+                    window->slotUpdateSaveButton();
+                    window->slotUndoRedoAvailable(false, false);
+                }
+            }
+        }
+        window->setMinimizeButtonName(QOR::KnownIconNames::WINDOW_MINIMIZE());
+        window->setMaximizeButtonName(QOR::KnownIconNames::WINDOW_MAXIMIZE());
+        window->setCloseButtonName(QOR::KnownIconNames::WINDOW_CLOSE());
+        if (window->logoFrame()) {
+            QObject::connect(window, SIGNAL(backstageShown()), window, SLOT(onBackstageShown()));
+            QObject::connect(window, SIGNAL(backstageClosed()), window, SLOT(onBackstageClosed()));
+        }
+        if (rsOptionsGlobal::isProg(QStringLiteral("*VQ*")))
+            window->setProperty("STYLESHEET_MENUBAR_BACKGROUNDCOLOR",
+                                QStringLiteral("QMenuBar {background-color: %1; }")
+                                    .arg(QOR::Palette::color(QStringLiteral("COLOR_MAINMENU_BACKGROUND")).name()));
+    }
+    return window;
+}
+
+void rsVenoApplication::destroyMainWindow()
+{
+    if (auto* w = dynamic_cast<rsDroMainWindow*>(commonMainWidget()))
+        delete w;
+    delete m_system;
+    m_system = nullptr;
+    delete m_adapter;
+    m_adapter = nullptr;
+    delete m_tableEdit;
+    m_tableEdit = nullptr;
+    delete m_fkTableEdit;
+    m_fkTableEdit = nullptr;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "kgui20/rscommonapplication.h"
+
+class EuroTableEditDatabaseAccess;
+class EuroTableEditFkDatabaseAccess;
+class VezavePtrDlgFrameworkAdapter;
+namespace Tellumar {
+class TellumarDialogFrameworkSystemImpl;
+}
+
+// The program's application object: answers the framework's five start and stop hooks.
+class rsVenoApplication : public rsCommonApplication
+{
+public:
+    rsVenoApplication(int& argc, char** argv);
+    ~rsVenoApplication() override;
+
+    Tellumar::TellumarDialogFrameworkSystemImpl* dialogFrameworkSystem() const { return m_system; }
+
+protected:
+    void initProgramMode() override;
+    QWidget* createMainWindow() override;
+    void destroyMainWindow() override;
+    void initAllLocal() override;
+    void exitAllLocal() override;
+
+private:
+    Tellumar::TellumarDialogFrameworkSystemImpl* m_system = nullptr;
+    EuroTableEditDatabaseAccess* m_tableEdit = nullptr;
+    EuroTableEditFkDatabaseAccess* m_fkTableEdit = nullptr;
+    VezavePtrDlgFrameworkAdapter* m_adapter = nullptr;
+};

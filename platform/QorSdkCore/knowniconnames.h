@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+namespace QOR {
+
+// Icon names passed to the styled widgets.
+class IconName
+{
+public:
+    IconName() = default;
+    explicit IconName(const QString& name) : m_name(name) {}
+    QString name() const { return m_name; }
+    bool operator==(const IconName& o) const { return m_name == o.m_name; }
+
+private:
+    QString m_name;
+};
+
+namespace KnownIconNames {
+inline QString SPEICHERN_HELL() { return QStringLiteral("SPEICHERN_HELL"); }
+inline QString TB_SEPARATOR() { return QStringLiteral("TB_SEPARATOR"); }
+inline QString RUECKGAENGIG_HELL() { return QStringLiteral("RUECKGAENGIG_HELL"); }
+inline QString WIEDERHERSTELLEN_HELL() { return QStringLiteral("WIEDERHERSTELLEN_HELL"); }
+inline QString TASCHENRECHNER_HELL() { return QStringLiteral("TASCHENRECHNER_HELL"); }
+inline QString ELSTERSTAPEL_HELL() { return QStringLiteral("ELSTERSTAPEL_HELL"); }
+inline QString WINDOW_MINIMIZE() { return QStringLiteral("WINDOW_MINIMIZE"); }
+inline QString WINDOW_MAXIMIZE() { return QStringLiteral("WINDOW_MAXIMIZE"); }
+inline QString WINDOW_CLOSE() { return QStringLiteral("WINDOW_CLOSE"); }
+} // namespace KnownIconNames
+
+} // namespace QOR

@@ -1,0 +1,5 @@
+#include "projektindex.h"
+
+void ProjektIndex::checkAtProgramEnd()
+{
+}

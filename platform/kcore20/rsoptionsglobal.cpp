@@ -1,0 +1,103 @@
+#include "rsoptionsglobal.h"
+#include "globalinst.h"
+#include "qorplatformapi512/folders.h"
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+std::unique_ptr<rsOptionsGlobal>& instanceRef()
+{
+    static std::unique_ptr<rsOptionsGlobal> p;
+    return p;
+}
+
+QString fullKey(const QString& key, const QString& section)
+{
+    return section.isEmpty() ? key : section + '/' + key;
+}
+
+QSet<QString>& components()
+{
+    static QSet<QString> c{QStringLiteral("COMPONENTSDB_OPTION_FEAT_TOOLBAR")};
+    return c;
+}
+} // namespace
+
+rsOptionsGlobal::rsOptionsGlobal()
+    : m_settings(new QSettings(QorPlatformApi::Folders::writableHome() + "/tellumar_options.ini", QSettings::IniFormat))
+{
+    m_settings->setIniCodec("UTF-8");
+}
+
+rsOptionsGlobal* rsOptionsGlobal::getInstance()
+{
+    if (!instanceRef())
+        instanceRef().reset(new rsOptionsGlobal());
+    return instanceRef().get();
+}
+
+void rsOptionsGlobal::reload()
+{
+    if (instanceRef())
+        instanceRef()->sync();
+    instanceRef().reset();
+}
+
+QVariant rsOptionsGlobal::getOptionData(const QString& key, const QString& section, const QVariant& def) const
+{
+    const QString k = fullKey(key, section);
+    auto it = m_runOnly.find(k);
+    if (it != m_runOnly.end())
+        return it.value();
+    return m_settings->value(k, def);
+}
+
+QString rsOptionsGlobal::getOptionString(const QString& key, const QString& section, const QString& def) const
+{
+    return getOptionData(key, section, def).toString();
+}
+
+int rsOptionsGlobal::getOptionInt(const QString& key, const QString& section, int def) const
+{
+    bool ok = false;
+    const int v = getOptionData(key, section, def).toInt(&ok);
+    return ok ? v : def;
+}
+
+void rsOptionsGlobal::updateOptionData(const QString& key, const QString& section, const QVariant& value)
+{
+    const QString k = fullKey(key, section);
+    m_runOnly.remove(k);
+    m_settings->setValue(k, value);
+}
+
+void rsOptionsGlobal::updateOptionDataNotPersistent(const QString& key, const QString& section, const QVariant& value)
+{
+    m_runOnly.insert(fullKey(key, section), value);
+}
+
+void rsOptionsGlobal::removeOption(const QString& key, const QString& section)
+{
+    const QString k = fullKey(key, section);
+    m_runOnly.remove(k);
+    m_settings->remove(k);
+}
+
+void rsOptionsGlobal::sync() { m_settings->sync(); }
+QString rsOptionsGlobal::fileName() const { return m_settings->fileName(); }
+
+bool rsOptionsGlobal::isProg(const QString& pattern)
+{
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern));
+    return re.match(QOR::global::GetGlobal()->getProgramId()).hasMatch();
+}
+
+bool rsOptionsGlobal::isComponent(const QString& feature) { return components().contains(feature); }
+
+void rsOptionsGlobal::setComponent(const QString& feature, bool on)
+{
+    if (on)
+        components().insert(feature);
+    else
+        components().remove(feature);
+}

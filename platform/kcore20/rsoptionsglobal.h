@@ -1,0 +1,38 @@
+#pragma once
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// The options store: a persistent INI file in the user's config folder (sections are groups)
+// plus a run-only overlay that wins over stored values until the program ends.
+class rsOptionsGlobal
+{
+public:
+    static rsOptionsGlobal* getInstance();
+
+    QVariant getOptionData(const QString& key, const QString& section, const QVariant& defaultValue = QVariant()) const;
+    QString getOptionString(const QString& key, const QString& section, const QString& defaultValue = QString()) const;
+    int getOptionInt(const QString& key, const QString& section, int defaultValue = 0) const;
+    // Stored for good (and the run-only value, if any, is dropped).
+    void updateOptionData(const QString& key, const QString& section, const QVariant& value);
+    // Changes the value for this run only.
+    void updateOptionDataNotPersistent(const QString& key, const QString& section, const QVariant& value);
+    void removeOption(const QString& key, const QString& section);
+    void sync();
+
+    // Edition id compared with a wildcard pattern ("VQ_*", "*_MV*").
+    static bool isProg(const QString& pattern);
+    // Feature switch of the edition ("COMPONENTSDB_OPTION_FEAT_RIBBON" ...).
+    static bool isComponent(const QString& feature);
+    static void setComponent(const QString& feature, bool on);
+
+    QString fileName() const;
+    // Tests: reopen the store from its file, dropping the run-only overlay.
+    static void reload();
+
+private:
+    rsOptionsGlobal();
+    std::unique_ptr<QSettings> m_settings;
+    QVariantMap m_runOnly;
+};

@@ -1,0 +1,40 @@
+#include "tellumarparameter.h"
+#include <QRegularExpression>
+
+TellumarParameter::TellumarParameter(const QStringList& arguments)
+{
+    static const QRegularExpression re(QStringLiteral("^(?:--|-|/)([A-Za-z][A-Za-z0-9_]*)(?:[=:](.*))?$"));
+    // The first argument is the program itself.
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        const auto m = re.match(arg);
+        if (!m.hasMatch()) {
+            m_plain << arg;
+            continue;
+        }
+        m_switches.insert(m.captured(1).toUpper(), m.captured(2));
+    }
+}
+
+bool TellumarParameter::has(const QString& switchName) const { return m_switches.contains(switchName.toUpper()); }
+QString TellumarParameter::value(const QString& switchName) const { return m_switches.value(switchName.toUpper()); }
+
+namespace {
+TellumarParameter& params()
+{
+    static TellumarParameter p;
+    return p;
+}
+} // namespace
+
+const TellumarParameter* rs_getConstTellumarParameterPtr() { return &params(); }
+TellumarParameter* rs_getTellumarParameterPtr() { return &params(); }
+
+void rs_initTellumarParameter(const QStringList& arguments)
+{
+    const TellumarParameter old = params();
+    params() = TellumarParameter(arguments);
+    params().setProgramType(old.getProgramType());
+    params().setSubcode(old.get_subcode());
+    params().setProgramModeFromTaxMode(old.getProgramModeFromTaxMode());
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// Edition parameters parsed from the command line. A switch is written "/NAME", "-NAME" or
+// "--NAME", optionally with "=value" or ":value"; names are case-insensitive. Anything else
+// (Qt's own arguments, file names) is kept as a plain argument.
+class TellumarParameter
+{
+public:
+    TellumarParameter() = default;
+    explicit TellumarParameter(const QStringList& arguments);
+    virtual ~TellumarParameter() = default;
+
+    bool has(const QString& switchName) const;
+    QString value(const QString& switchName) const;
+    QStringList plainArguments() const { return m_plain; }
+
+    // Program type 1-18 of the edition.
+    virtual int getProgramType() const { return m_programType; }
+    QString get_subcode() const { return m_subcode; }
+    unsigned long getProgramModeFromTaxMode() const { return m_modeFromTaxMode; }
+    bool isTestMode() const { return has(QStringLiteral("TEST")); }
+    bool isClientMode() const { return has(QStringLiteral("CLIENT")); }
+    QString startMode() const { return value(QStringLiteral("AUTOSTART")); }
+
+    void setProgramType(int type) { m_programType = type; }
+    void setSubcode(const QString& code) { m_subcode = code; }
+    void setProgramModeFromTaxMode(unsigned long mode) { m_modeFromTaxMode = mode; }
+
+private:
+    QMap<QString, QString> m_switches;   // upper-case name -> value
+    QStringList m_plain;
+    int m_programType = 2;
+    QString m_subcode;
+    unsigned long m_modeFromTaxMode = 0;
+};
+
+const TellumarParameter* rs_getConstTellumarParameterPtr();
+TellumarParameter* rs_getTellumarParameterPtr();
+// Parses the arguments into the program's parameters (called once at start-up).
+void rs_initTellumarParameter(const QStringList& arguments);

@@ -1,0 +1,60 @@
+#include "venoini.h"
+#include "globalinst.h"
+#include "tellumarparameter.h"
+#include "qorplatformapi512/folders.h"
+
+namespace {
+std::unique_ptr<VenoIni>& inst()
+{
+    static std::unique_ptr<VenoIni> p;
+    return p;
+}
+QString& overridePath()
+{
+    static QString p;
+    return p;
+}
+} // namespace
+
+VenoIni::VenoIni(const QString& path) : m_ini(new QSettings(path, QSettings::IniFormat))
+{
+    m_ini->setIniCodec("UTF-8");
+}
+
+VenoIni* VenoIni::getInstance()
+{
+    if (!inst()) {
+        QString path = overridePath();
+        if (path.isEmpty())
+            path = rs_getConstTellumarParameterPtr()->value(QStringLiteral("INI"));
+        if (path.isEmpty())
+            path = QorPlatformApi::Folders::writableHome() + "/Tellumar.ini";
+        inst().reset(new VenoIni(path));
+    }
+    return inst().get();
+}
+
+void VenoIni::setFileName(const QString& path)
+{
+    overridePath() = path;
+    inst().reset();
+}
+
+QString VenoIni::mainSection()
+{
+    const GlobalInst* g = QOR::global::GetGlobal();
+    return g->getProgramName() + QString::number(GlobalInst::ProgramYear);
+}
+
+QString VenoIni::readString(const QString& section, const QString& key, const QString& def) const
+{
+    return m_ini->value(section + '/' + key, def).toString();
+}
+
+void VenoIni::writeString(const QString& section, const QString& key, const QString& value)
+{
+    m_ini->setValue(section + '/' + key, value);
+}
+
+QString VenoIni::fileName() const { return m_ini->fileName(); }
+void VenoIni::sync() { m_ini->sync(); }

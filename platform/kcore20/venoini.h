@@ -1,0 +1,25 @@
+#pragma once
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// The installation's INI file (Tellumar.ini in the writable home, or the file given with the
+// "INI" switch). The main section is the program name with the tax year.
+class VenoIni
+{
+public:
+    static VenoIni* getInstance();
+    static QString mainSection();
+
+    QString readString(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
+    void writeString(const QString& section, const QString& key, const QString& value);
+    QString fileName() const;
+    void sync();
+    // Tests: use another file.
+    static void setFileName(const QString& path);
+
+private:
+    explicit VenoIni(const QString& path);
+    std::unique_ptr<QSettings> m_ini;
+};

@@ -1,0 +1,41 @@
+#pragma once
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+#include <functional>
+
+// The framework's application: a QApplication whose main() runs the hooks and the event loop.
+class rsCommonApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    rsCommonApplication(int& argc, char** argv, bool guiLess);
+    ~rsCommonApplication() override;
+
+    static rsCommonApplication* instance();
+
+    // Runs initProgramMode, initAllLocal, createMainWindow (shown and kept as the common main
+    // widget), the event loop, destroyMainWindow and exitAllLocal. An exception that escaped an
+    // event handler ends the loop and is thrown on from here.
+    int main();
+    int exitCode() const { return m_exitCode; }
+    QWidget* commonMainWidget() const { return m_mainWidget; }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Test seam: called once the main window is shown, before the event loop starts.
+    static void setRunHook(std::function<void(rsCommonApplication&)> hook);
+
+protected:
+    virtual void initProgramMode() = 0;
+    virtual QWidget* createMainWindow() = 0;
+    virtual void destroyMainWindow() = 0;
+    virtual void initAllLocal() = 0;
+    virtual void exitAllLocal() = 0;
+
+private:
+    QPointer<QWidget> m_mainWidget;
+    int m_exitCode = 0;
+    std::exception_ptr m_escaped;
+};

@@ -1,0 +1,95 @@
+#pragma once
+#include <QEvent>
+#include <QString>
+#include <QVariant>
+
+// Windows-style message as delivered to a main window's dispatch.
+class rsEvent : public QEvent
+{
+public:
+    rsEvent(QEvent::Type type, unsigned int message, quintptr wParam = 0, qintptr lParam = 0)
+        : QEvent(type), m_message(message), m_wParam(wParam), m_lParam(lParam) {}
+    unsigned int message() const { return m_message; }
+    quintptr wParam() const { return m_wParam; }
+    qintptr lParam() const { return m_lParam; }
+
+protected:
+    unsigned int m_message;
+    quintptr m_wParam;
+    qintptr m_lParam;
+};
+
+// The program's command message: QEvent 1001, message 273, a 16-bit id and one argument,
+// a number or a string.
+class rsCommandEvt : public rsEvent
+{
+public:
+    static constexpr QEvent::Type EventType = static_cast<QEvent::Type>(1001);
+    static constexpr unsigned int WM_COMMAND = 273;
+    enum LParamType { HAS_NUMERIC_VALUE = 0, HAS_STRING_VALUE = 6 };
+
+    explicit rsCommandEvt(int commandId, long value = 0);
+    rsCommandEvt(int commandId, const QString& value);
+
+    unsigned short getCommandId() const { return m_commandId; }
+    long getLParam() const { return static_cast<long>(m_lParam); }
+    bool hasStringValue() const { return m_LParamType == HAS_STRING_VALUE; }
+    // Asking a numeric command for its string is an assertion; answers "" then.
+    QString getStringValue() const;
+
+    int m_LParamType = HAS_NUMERIC_VALUE;
+
+private:
+    unsigned short m_commandId;
+    QString m_string;
+};
+
+class rsStatusFlags
+{
+public:
+    explicit rsStatusFlags(unsigned long flags = 0) : m_flags(flags) {}
+    unsigned long flags() const { return m_flags; }
+    bool isSet(unsigned long f) const { return (m_flags & f) == f; }
+    void set(unsigned long f) { m_flags |= f; }
+    void clear(unsigned long f) { m_flags &= ~f; }
+
+protected:
+    unsigned long m_flags;
+};
+
+// Rebuild request for the main window's GUI (QEvent 1101); the flag word selects the steps.
+class rsUpdateGuiEvent : public QEvent, public rsStatusFlags
+{
+public:
+    static constexpr QEvent::Type EventType = static_cast<QEvent::Type>(1101);
+    explicit rsUpdateGuiEvent(unsigned long flags) : QEvent(EventType), rsStatusFlags(flags) {}
+};
+
+// Posted by the main window to itself to check its GUI after a dialog closed (QEvent 1102).
+class rsCheckGuiAfterCloseEvent : public QEvent
+{
+public:
+    static constexpr QEvent::Type EventType = static_cast<QEvent::Type>(1102);
+    rsCheckGuiAfterCloseEvent(unsigned int word1, unsigned int word2, unsigned char flags)
+        : QEvent(EventType), m_word1(word1), m_word2(word2), m_flags(flags) {}
+    unsigned int word1() const { return m_word1; }
+    unsigned int word2() const { return m_word2; }
+    unsigned char flagByte() const { return m_flags; }
+
+private:
+    unsigned int m_word1;
+    unsigned int m_word2;
+    unsigned char m_flags;
+};
+
+namespace QOR {
+namespace global {
+// Queued: the command reaches the target's (default: the common main window's) command later.
+void PostQtWmCommand(int commandId, long value = 0, QObject* target = nullptr);
+void PostQtWmCommand(int commandId, const QString& value, QObject* target = nullptr);
+// Synchronous: dispatched at once; answers the command's result (0 without a target).
+long SendQtWmCommand(int commandId, long value = 0, QObject* target = nullptr);
+long SendQtWmCommand(int commandId, const QString& value, QObject* target = nullptr);
+void PostQtEvent(QEvent* event, QObject* target = nullptr);
+} // namespace global
+} // namespace QOR

@@ -1,0 +1,59 @@
+#include "folders.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace QorPlatformApi {
+
+namespace {
+QString& rootOverride()
+{
+    static QString r;
+    return r;
+}
+
+QString ensured(const QString& path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+
+QString baseRoot()
+{
+    if (!rootOverride().isEmpty())
+        return rootOverride();
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + "/.local/share";
+    return base + "/Tellumar";
+}
+} // namespace
+
+void Folders::setRoot(const QString& root) { rootOverride() = root; }
+QString Folders::root() { return baseRoot(); }
+QString Folders::writableHome() { return ensured(baseRoot() + "/home"); }
+QString Folders::dataFolder() { return ensured(baseRoot() + "/data"); }
+QString Folders::cloudRoot() { return ensured(baseRoot() + "/cloud"); }
+QString Folders::elsterOutbox() { return ensured(baseRoot() + "/elster/outbox"); }
+QString Folders::elsterInbox() { return ensured(baseRoot() + "/elster/inbox"); }
+
+QString Folders::executableDir()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
+}
+
+QString Folders::confined(const QString& folder, const QString& name)
+{
+    if (name.isEmpty() || QDir::isAbsolutePath(name))
+        return QString();
+    const QString base = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString joined = QDir::cleanPath(base + "/" + name);
+    if (joined == base || !joined.startsWith(base + "/"))
+        return QString();
+    return joined;
+}
+
+} // namespace QorPlatformApi

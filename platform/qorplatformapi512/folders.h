@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+namespace QorPlatformApi {
+
+// The one place that knows where the program may write. Tests redirect everything below
+// one root (testkit::TempHome) instead of touching the user's folders.
+class Folders
+{
+public:
+    static QString writableHome();   // program log, assertion log, rules.bin, recent files
+    static QString dataFolder();     // database slots
+    static QString cloudRoot();      // local cloud service
+    static QString elsterOutbox();   // transmissions written here
+    static QString elsterInbox();    // notices and pre-filled data read from here
+    static QString executableDir();
+
+    // All folders below root (created on demand); empty string restores the defaults.
+    static void setRoot(const QString& root);
+    static QString root();
+
+    // Joins a file name to a folder; refuses (returns "") names that would leave the folder.
+    static QString confined(const QString& folder, const QString& name);
+};
+
+} // namespace QorPlatformApi

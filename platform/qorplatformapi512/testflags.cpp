@@ -1,0 +1,27 @@
+#include "testflags.h"
+
+namespace {
+struct TestState
+{
+    bool anyTest = false;
+    unsigned long flags = 0;
+    QString testId;
+};
+TestState& state()
+{
+    static TestState s;
+    return s;
+}
+} // namespace
+
+bool rs_isAnyTest() { return state().anyTest; }
+void rs_setAnyTest(bool on) { state().anyTest = on; }
+void rs_setTestModeTestId(const QString& id) { state().testId = id; }
+QString rs_getTestModeTestId() { return state().testId; }
+
+namespace QOR {
+namespace global {
+unsigned long rs_getTestFlags() { return state().flags; }
+void rs_setTestFlags(unsigned long flags) { state().flags = flags; }
+} // namespace global
+} // namespace QOR

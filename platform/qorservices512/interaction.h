@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace QorServices {
+
+// Every modal question of the program (message boxes, choice boxes, file choosers, password
+// prompts) passes through here. Without a handler the real dialog is shown; tests install a
+// handler (testkit::InteractionScript) that answers and records the question.
+struct Question
+{
+    enum Kind { MessageBox, Choice, OpenFile, SaveFile, Folder, Password, TextInput };
+    Kind kind = MessageBox;
+    QString title;
+    QString text;
+    QStringList buttons;   // captions in display order
+    int defaultButton = -1;
+    QString detail;        // file filter, start folder or prompt, by kind
+};
+
+struct Answer
+{
+    int button = -1;       // index into Question::buttons; -1 = closed without a choice
+    QString text;          // chosen path or typed text
+    bool accepted() const { return button >= 0 || !text.isEmpty(); }
+};
+
+class Interaction
+{
+public:
+    using Handler = std::function<Answer(const Question&)>;
+    static void setHandler(Handler handler);
+    static void clearHandler();
+    static bool hasHandler();
+    // Answers through the handler when one is installed, otherwise through showReal.
+    static Answer ask(const Question& question, const std::function<Answer()>& showReal);
+};
+
+} // namespace QorServices

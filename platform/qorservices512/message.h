@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace QorServices {
+
+// Message boxes of the program; all go through the interaction seam.
+class Message
+{
+public:
+    enum SaveAnswer { Save = 0, Discard = 1, Cancel = 2 };
+
+    // Shows text with the given buttons; answers the index of the pressed button, -1 when closed.
+    static int message(QWidget* parent, const QString& title, const QString& text,
+                       const QStringList& buttons = QStringList{QStringLiteral("OK")},
+                       int defaultButton = 0);
+    static void information(QWidget* parent, const QString& text) { message(parent, QStringLiteral("Hinweis"), text); }
+    static void error(QWidget* parent, const QString& text) { message(parent, QStringLiteral("Fehler"), text); }
+    static void warning(QWidget* parent, const QString& text) { message(parent, QStringLiteral("Achtung"), text); }
+    // "Ja"/"Nein"; a closed box is a no.
+    static bool yesNoQuestion(QWidget* parent, const QString& title, const QString& text, bool defaultYes = true);
+    // "Speichern"/"Nicht speichern"/"Abbrechen"; a closed box is Cancel.
+    static SaveAnswer saveQuestion(QWidget* parent, const QString& title, const QString& text);
+};
+
+} // namespace QorServices

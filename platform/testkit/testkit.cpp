@@ -1,0 +1,80 @@
+#include "testkit.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/venoini.h"
+#include "qorplatformapi512/clock.h"
+#include "qorplatformapi512/folders.h"
+#include <QStandardPaths>
+
+namespace testkit {
+
+TempHome::TempHome()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QorPlatformApi::Folders::setRoot(m_dir.path());
+    rsOptionsGlobal::reload();
+    VenoIni::setFileName(m_dir.path() + "/Tellumar.ini");
+    QorPlatformApi::LogSink::clear();
+}
+
+TempHome::~TempHome()
+{
+    rsOptionsGlobal::reload();
+    VenoIni::setFileName(QString());
+    QorPlatformApi::Folders::setRoot(QString());
+}
+
+InteractionScript::InteractionScript()
+{
+    QorServices::Interaction::setHandler([this](const QorServices::Question& q) { return answer(q); });
+}
+
+InteractionScript::~InteractionScript() { QorServices::Interaction::clearHandler(); }
+
+InteractionScript& InteractionScript::answerButton(int index)
+{
+    Scripted s;
+    s.button = index;
+    m_answers << s;
+    return *this;
+}
+
+InteractionScript& InteractionScript::answerButton(const QString& caption)
+{
+    Scripted s;
+    s.caption = caption;
+    m_answers << s;
+    return *this;
+}
+
+InteractionScript& InteractionScript::answerText(const QString& text)
+{
+    Scripted s;
+    s.text = text;
+    m_answers << s;
+    return *this;
+}
+
+InteractionScript& InteractionScript::answerClose()
+{
+    m_answers << Scripted();
+    return *this;
+}
+
+QorServices::Answer InteractionScript::answer(const QorServices::Question& q)
+{
+    m_asked << q;
+    QorServices::Answer a;
+    if (m_answers.isEmpty()) {
+        ++m_unexpected;
+        return a;
+    }
+    const Scripted s = m_answers.takeFirst();
+    a.text = s.text;
+    a.button = s.caption.isEmpty() ? s.button : q.buttons.indexOf(s.caption);
+    return a;
+}
+
+FixedClock::FixedClock(const QDateTime& at) { QorPlatformApi::Clock::setFixed(at); }
+FixedClock::~FixedClock() { QorPlatformApi::Clock::setFixed(QDateTime()); }
+
+} // namespace testkit

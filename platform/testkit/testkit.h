@@ -1,0 +1,67 @@
+#pragma once
+#include "qorservices512/interaction.h"
+#include "qorplatformapi512/rslog.h"
+#include <QDateTime>
+#include <QList>
+#include <QTemporaryDir>
+
+// Test seams and fixtures; linked by tests only.
+namespace testkit {
+
+// Redirects every program folder, the options store and the INI file to a fresh temporary
+// folder for the lifetime of the object, and clears the log sink.
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const { return m_dir.path(); }
+    bool isValid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Scripted answers to modal questions. Each question takes the next answer in order;
+// without one left it is answered "closed" and counted as unexpected.
+class InteractionScript
+{
+public:
+    InteractionScript();
+    ~InteractionScript();
+
+    InteractionScript& answerButton(int index);
+    InteractionScript& answerButton(const QString& caption);   // matched against the buttons
+    InteractionScript& answerText(const QString& text);         // file chooser, password, input
+    InteractionScript& answerClose();
+
+    QList<QorServices::Question> asked() const { return m_asked; }
+    QorServices::Question last() const { return m_asked.isEmpty() ? QorServices::Question() : m_asked.last(); }
+    int unexpected() const { return m_unexpected; }
+    int pending() const { return m_answers.size(); }
+
+private:
+    struct Scripted
+    {
+        int button = -1;
+        QString caption;
+        QString text;
+    };
+    QorServices::Answer answer(const QorServices::Question& q);
+    QList<Scripted> m_answers;
+    QList<QorServices::Question> m_asked;
+    int m_unexpected = 0;
+};
+
+// Fixes the program clock for the lifetime of the object.
+class FixedClock
+{
+public:
+    explicit FixedClock(const QDateTime& at);
+    ~FixedClock();
+};
+
+inline QStringList asserts() { return QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Assert); }
+inline QStringList logLines() { return QorPlatformApi::LogSink::logTexts(); }
+
+} // namespace testkit
