@@ -1,0 +1,176 @@
+#include "mainapp/venomain.h"
+#include "kgui20/rscommonapplication.h"
+#include "kkont20/kontofactory.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kfiles20/dateifabrikimplementation.h"
+#include "qorplatformapi512/folders.h"
+#include "testkit/testkit.h"
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+QStringList& forwardedTexts()
+{
+    static QStringList f;
+    return f;
+}
+void outerHandler(QtMsgType, const QMessageLogContext&, const QString& text) { forwardedTexts() << text; }
+
+// Runs the program's entry with the given arguments; the run hook decides how the run ends.
+int runMain(QStringList args)
+{
+    args.prepend("tellumar");
+    args << "-platform" << "offscreen";
+    QList<QByteArray> bytes;
+    for (const QString& a : args)
+        bytes << a.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    return tellumarMain(int(bytes.size()), argv.data());
+}
+
+void closeMainWindowSoon()
+{
+    rsCommonApplication::setRunHook([](rsCommonApplication& app) {
+        QTimer::singleShot(0, &app, [&app]() {
+            if (app.commonMainWidget())
+                app.commonMainWidget()->close();
+        });
+    });
+}
+
+int indexOfLog(const QString& text)
+{
+    const auto entries = QorPlatformApi::LogSink::entries();
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].text == text)
+            return i;
+    return -1;
+}
+} // namespace
+
+class TstEntry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { rsCommonApplication::setRunHook(nullptr); }
+
+    void startsShowsAndEndsWithZero()
+    {
+        testkit::TempHome home;
+        closeMainWindowSoon();
+        bool shown = false;
+        rsCommonApplication::setRunHook([&shown](rsCommonApplication& app) {
+            shown = app.commonMainWidget() && app.commonMainWidget()->isVisible()
+                    && app.commonMainWidget()->inherits("rsDroMainWindow");
+            QTimer::singleShot(0, &app, [&app]() { app.commonMainWidget()->close(); });
+        });
+        QCOMPARE(runMain({}), 0);
+        QVERIFY(shown);
+        QVERIFY(indexOfLog("call main()") >= 0);
+        QVERIFY(!KontoFactory::isActive());
+        QVERIFY(DateiFabrikImplementation::isActive());
+        // "enableIndoRedo" is stored, not only set for the run.
+        rsOptionsGlobal::reload();
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("enableIndoRedo", "Private"), 1);
+    }
+
+    void earlyMessagesAreLoggedBeforeCallMain()
+    {
+        testkit::TempHome home;
+        closeMainWindowSoon();
+        // Two warnings that arrive before the application object is alive.
+        VenoMainState::alive() = false;
+        QMessageLogContext ctx(__FILE__, __LINE__, Q_FUNC_INFO, "default");
+        qtMessageHandler(QtWarningMsg, ctx, "early one");
+        qtMessageHandler(QtWarningMsg, ctx, "early two");
+        QVERIFY(testkit::asserts().isEmpty());
+
+        QCOMPARE(runMain({}), 0);
+        const int one = indexOfLog("Qt Warning Message\n\nearly one--> INTERN-15453");
+        const int two = indexOfLog("Qt Warning Message\n\nearly two--> INTERN-15453");
+        const int callMain = indexOfLog("call main()");
+        QVERIFY(one >= 0);
+        QVERIFY(one < two);
+        QVERIFY(two < callMain);
+    }
+
+    void escapedExceptionEndsWithMinusOne()
+    {
+        testkit::TempHome home;
+        forwardedTexts().clear();
+        QtMessageHandler before = qInstallMessageHandler(outerHandler);
+        rsCommonApplication::setRunHook([](rsCommonApplication& app) {
+            QTimer::singleShot(0, &app, []() { throw std::runtime_error("boom"); });
+        });
+        const int rc = runMain({});
+        QtMessageHandler current = qInstallMessageHandler(before);
+
+        QCOMPARE(rc, -1);
+        QVERIFY(QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::FatalError).contains("Application run crashed"));
+        QVERIFY(!KontoFactory::isActive());
+        // The handler that was there before main is back in place.
+        QVERIFY(current == outerHandler);
+        QVERIFY(VenoMainState::previousHandler() == nullptr);
+    }
+
+    void messagesReachThePreviousHandler()
+    {
+        testkit::TempHome home;
+        forwardedTexts().clear();
+        QtMessageHandler before = qInstallMessageHandler(outerHandler);
+        rsCommonApplication::setRunHook([](rsCommonApplication& app) {
+            qDebug("debug during run");
+            qWarning("warning during run");
+            QTimer::singleShot(0, &app, [&app]() { app.commonMainWidget()->close(); });
+        });
+        QCOMPARE(runMain({}), 0);
+        qInstallMessageHandler(before);
+        QVERIFY(forwardedTexts().contains("debug during run"));
+        QVERIFY(forwardedTexts().contains("warning during run"));
+        QVERIFY(testkit::asserts().contains("Qt Warning Message\n\nwarning during run--> INTERN-15453"));
+        QVERIFY(!testkit::asserts().join('|').contains("debug during run"));
+    }
+
+    void badSwitchesNeverStopTheStart_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("unknown switch") << QStringList{"/NOSUCHSWITCH=1"};
+        QTest::newRow("bare slash") << QStringList{"/"};
+        QTest::newRow("dash equals") << QStringList{"-=", "--"};
+        QTest::newRow("known switch without value") << QStringList{"/INI"};
+        QTest::newRow("garbage bytes") << QStringList{QString::fromLatin1("\xff\xfe/TEST:\x01")};
+        QTest::newRow("file argument") << QStringList{"/tmp/does-not-exist.tel"};
+    }
+
+    void badSwitchesNeverStopTheStart()
+    {
+        QFETCH(QStringList, args);
+        testkit::TempHome home;
+        closeMainWindowSoon();
+        QCOMPARE(runMain(args), 0);
+    }
+
+    void unwritableLogFolderStillStarts()
+    {
+        testkit::TempHome home;
+        // A regular file where the log folder should be: nothing below it can be created.
+        QFile blocker(home.path() + "/blocker");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QorPlatformApi::Folders::setRoot(home.path() + "/blocker/root");
+        closeMainWindowSoon();
+        QCOMPARE(runMain({}), 0);
+        QVERIFY(indexOfLog("call main()") >= 0);   // the in-memory log still works
+        QVERIFY(!QFile::exists(QorPlatformApi::LogSink::logFilePath()));
+    }
+};
+
+QTEST_APPLESS_MAIN(TstEntry)
+#include "tst_entry.moc"
