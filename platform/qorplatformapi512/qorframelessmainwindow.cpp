@@ -29,7 +29,7 @@ void QorFramelessMainWindow::setProgramLogo(const QPixmap& logo)
 void QorFramelessMainWindow::setActionIcon(const QString& iconName, ActionLogoType position)
 {
     m_iconNames[position] = iconName;
-    if (position != Logo && position != Separator && !m_actions.contains(position)) {
+    if (position != Logo && !m_actions.contains(position)) {
         auto* action = new QAction(this);
         action->setObjectName(iconName);
         m_actions[position] = action;

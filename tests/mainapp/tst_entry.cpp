@@ -4,6 +4,9 @@
 #include "kcore20/rsoptionsglobal.h"
 #include "kfiles20/dateifabrikimplementation.h"
 #include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/qorframelessmainwindow.h"
+#include "QorSdkCore/osversioninfo.h"
+#include "kcore20/globalinst.h"
 #include "testkit/testkit.h"
 #include <QFile>
 #include <QTimer>
@@ -155,6 +158,63 @@ private slots:
         testkit::TempHome home;
         closeMainWindowSoon();
         QCOMPARE(runMain(args), 0);
+    }
+
+    void framelessTitleBarByEdition_data()
+    {
+        QTest::addColumn<QString>("programId");
+        QTest::addColumn<bool>("business");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("logo");
+        QTest::addColumn<int>("actions");
+        QTest::addColumn<bool>("menuColour");
+        QTest::newRow("first line") << "KQ_TELLUMAR" << false << 0 << true << 5 << false;
+        QTest::newRow("first line business") << "KQ_TELLUMAR" << true << 0 << true << 6 << false;
+        QTest::newRow("VQ line") << "VQ_STANDARD" << false << 1 << false << 0 << true;
+        QTest::newRow("VQ KEP") << "VQ_X_KEP" << false << 2 << false << 0 << true;
+    }
+    void framelessTitleBarByEdition()
+    {
+        QFETCH(QString, programId);
+        QFETCH(bool, business);
+        QFETCH(int, style);
+        QFETCH(bool, logo);
+        QFETCH(int, actions);
+        QFETCH(bool, menuColour);
+        testkit::TempHome home;
+        GlobalInst* g = QOR::global::GetGlobal();
+        const QString oldId = g->getProgramId();
+        g->setProgramId(programId);
+        g->setBusinessVersion(business);
+        QOR::OSVersionInfo::setPlatformForTests(1);
+
+        int seenStyle = -1, seenActions = -1;
+        bool seenLogo = false, seenColour = false, frameless = false;
+        rsCommonApplication::setRunHook([&](rsCommonApplication& app) {
+            auto* w = qobject_cast<QorPlatformApi::QorFramelessMainWindow*>(app.commonMainWidget());
+            frameless = w && w->isFramelessWindow();
+            if (w) {
+                seenStyle = w->programStyle();
+                seenLogo = w->hasProgramLogo();
+                seenActions = 0;
+                for (int pos = 1; pos <= 6; ++pos)   // the separator counts as a title-bar action
+                    if (w->getTitleBarAction(QorPlatformApi::QorFramelessMainWindow::ActionLogoType(pos)))
+                        ++seenActions;
+                seenColour = w->property("STYLESHEET_MENUBAR_BACKGROUNDCOLOR").toString().startsWith("QMenuBar {background-color: #");
+            }
+            QTimer::singleShot(0, &app, [&app]() { app.commonMainWidget()->close(); });
+        });
+        const int rc = runMain({});
+        QOR::OSVersionInfo::setPlatformForTests(-1);
+        g->setProgramId(oldId);
+        g->setBusinessVersion(false);
+
+        QCOMPARE(rc, 0);
+        QVERIFY(frameless);
+        QCOMPARE(seenStyle, style);
+        QCOMPARE(seenLogo, logo);
+        QCOMPARE(seenActions, actions);
+        QCOMPARE(seenColour, menuColour);
     }
 
     void unwritableLogFolderStillStarts()
