@@ -40,6 +40,10 @@ public:
     bool isUnternehmerVersion() const { return m_unternehmerVersion; }
     void setUnternehmerVersion(bool on) { m_unternehmerVersion = on; }
 
+    // Federal state of the program (1-16 in alphabetical order, 0 unknown), set from the case.
+    int getBundesland() const { return m_bundesland; }
+    void SetBundesland(int state) { m_bundesland = state; }
+
     DbSlot dbSlot(int slot) const;
     void setDbSlot(int slot, const QString& fileName, const QString& dataSourceName);
 
@@ -51,6 +55,7 @@ private:
     unsigned long m_restartMode = 0;
     bool m_businessVersion = false;
     bool m_unternehmerVersion = false;
+    int m_bundesland = 0;
     QVector<DbSlot> m_slots;
 };
 

@@ -1,5 +1,168 @@
 #include "projektindex.h"
+#include "personenlist.h"
+#include "rsoptionsdict.h"
+#include "vezave.h"
+#include "qorplatformapi512/rslog.h"
+#include <QMap>
+#include <memory>
+
+namespace {
+struct Slot
+{
+    std::unique_ptr<Vezave> vezave{new Vezave};
+    std::unique_ptr<rsXMLOptionsDict> props{new rsXMLOptionsDict};
+    std::unique_ptr<PersonenList> personen{new PersonenList};
+    QString fileName;
+    int containerOpen = 0;
+};
+
+struct Slots
+{
+    QMap<int, std::shared_ptr<Slot>> cases;
+    int active = 0;
+    int next = 1;
+};
+
+Slots& st()
+{
+    static Slots s;
+    return s;
+}
+
+Slot* slotOf(int n)
+{
+    auto& s = st();
+    if (n == 0 && !s.cases.contains(0))
+        s.cases.insert(0, std::make_shared<Slot>());
+    auto it = s.cases.find(n);
+    return it == s.cases.end() ? nullptr : it->get();
+}
+} // namespace
+
+ProjektIndex ProjektIndex::activeIndex()
+{
+    if (!slotOf(st().active))
+        st().active = 0;
+    return ProjektIndex(st().active);
+}
+
+void ProjektIndex::setActiveIndex(const ProjektIndex& index)
+{
+    if (index.isValid())
+        st().active = index.m_slot;
+}
+
+ProjektIndex ProjektIndex::defaultIndex()
+{
+    slotOf(0);
+    return ProjektIndex(0);
+}
+
+ProjektIndex ProjektIndex::neu()
+{
+    const int n = st().next++;
+    st().cases.insert(n, std::make_shared<Slot>());
+    return ProjektIndex(n);
+}
+
+ProjektIndex ProjektIndex::constructViaInteger(int slot)
+{
+    return slotOf(slot) ? ProjektIndex(slot) : ProjektIndex();
+}
+
+void ProjektIndex::release(const ProjektIndex& index)
+{
+    if (!index.isValid() || index.m_slot == 0)
+        return;
+    st().cases.remove(index.m_slot);
+    if (st().active == index.m_slot)
+        st().active = 0;
+}
+
+bool ProjektIndex::isValid() const { return m_slot >= 0 && slotOf(m_slot); }
+
+Vezave* ProjektIndex::vezave() const
+{
+    Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr;
+    return s ? s->vezave.get() : nullptr;
+}
+
+rsXMLOptionsDict* ProjektIndex::fileProperties() const
+{
+    Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr;
+    return s ? s->props.get() : nullptr;
+}
+
+PersonenList* ProjektIndex::personen() const
+{
+    Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr;
+    return s ? s->personen.get() : nullptr;
+}
+
+QString ProjektIndex::fileName() const
+{
+    Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr;
+    return s ? s->fileName : QString();
+}
+
+void ProjektIndex::setFileName(const QString& path) const
+{
+    if (Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr)
+        s->fileName = path;
+}
+
+void ProjektIndex::resetCase() const
+{
+    Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr;
+    if (!s)
+        return;
+    s->vezave.reset(new Vezave);
+    s->props.reset(new rsXMLOptionsDict);
+    s->personen.reset(new PersonenList);
+    s->fileName.clear();
+}
+
+ProjektIndex::DocumentContainerOpenRAII::DocumentContainerOpenRAII(const ProjektIndex& index, int, int, int)
+    : m_slot(index.m_slot), m_open(false)
+{
+    if (Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr) {
+        ++s->containerOpen;
+        m_open = true;
+    }
+}
+
+ProjektIndex::DocumentContainerOpenRAII::~DocumentContainerOpenRAII()
+{
+    if (!m_open)
+        return;
+    if (Slot* s = slotOf(m_slot))
+        --s->containerOpen;
+}
+
+ProjektIndex::DocumentContainerOpenRAII* ProjektIndex::documentContainer(int a, int b, int c) const
+{
+    return new DocumentContainerOpenRAII(*this, a, b, c);
+}
+
+bool ProjektIndex::isDocumentContainerOpen() const
+{
+    Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr;
+    return s && s->containerOpen > 0;
+}
 
 void ProjektIndex::checkAtProgramEnd()
 {
+    for (auto it = st().cases.begin(); it != st().cases.end(); ++it)
+        if ((*it)->containerOpen > 0)
+            qor_logAssert(__FILE__, __LINE__,
+                          QStringLiteral("Dokumentenablage des Falls %1 ist beim Programmende noch geöffnet.").arg(it.key()));
 }
+
+void ProjektIndex::resetAll()
+{
+    st().cases.clear();
+    st().active = 0;
+    st().next = 1;
+}
+
+void rs_neuesProjekt(const ProjektIndex& index) { index.resetCase(); }

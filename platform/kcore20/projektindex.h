@@ -1,9 +1,69 @@
 #pragma once
+#include <QString>
 
-// Handle of an open case slot.
+class Vezave;
+class rsXMLOptionsDict;
+class PersonenList;
+
+// Handle of a case slot. Several cases can be open at once; one of them is the active case
+// the user works on. A slot owns its tax object, its case properties ("FileProperties") and
+// remembers the file it came from.
 class ProjektIndex
 {
 public:
+    ProjektIndex() = default;
+
+    static ProjektIndex activeIndex();
+    static void setActiveIndex(const ProjektIndex& index);
+    // Slot 0, always present.
+    static ProjektIndex defaultIndex();
+    // A new slot with an empty case.
+    static ProjektIndex neu();
+    // The slot with that number (invalid when it does not exist).
+    static ProjektIndex constructViaInteger(int slot);
+    // Frees a slot (never the default slot; the active slot falls back to the default).
+    static void release(const ProjektIndex& index);
+
+    bool isValid() const;
+    int toInt() const { return m_slot; }
+    bool operator==(const ProjektIndex& o) const { return m_slot == o.m_slot; }
+    bool operator!=(const ProjektIndex& o) const { return m_slot != o.m_slot; }
+
+    Vezave* vezave() const;
+    rsXMLOptionsDict* fileProperties() const;
+    PersonenList* personen() const;
+    // The case file this slot was loaded from or saved to ("" when none).
+    QString fileName() const;
+    void setFileName(const QString& path) const;
+    // Replaces the case of this slot by a new empty case (no file, no properties).
+    void resetCase() const;
+
+    // The case's document store is open while a guard lives.
+    class DocumentContainerOpenRAII
+    {
+    public:
+        DocumentContainerOpenRAII(const ProjektIndex& index, int a, int b, int c);
+        ~DocumentContainerOpenRAII();
+        DocumentContainerOpenRAII(const DocumentContainerOpenRAII&) = delete;
+        DocumentContainerOpenRAII& operator=(const DocumentContainerOpenRAII&) = delete;
+        bool isOpen() const { return m_open; }
+
+    private:
+        int m_slot;
+        bool m_open;
+    };
+    DocumentContainerOpenRAII* documentContainer(int a, int b, int c) const;   // caller owns the guard
+    bool isDocumentContainerOpen() const;
+
     // Called once when the event loop has ended: last checks of the open cases.
     static void checkAtProgramEnd();
+    // Tests: drop every slot.
+    static void resetAll();
+
+private:
+    explicit ProjektIndex(int slot) : m_slot(slot) {}
+    int m_slot = -1;
 };
+
+// Replaces the case of the slot by a new empty case.
+void rs_neuesProjekt(const ProjektIndex& index);

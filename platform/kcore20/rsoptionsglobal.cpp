@@ -1,5 +1,7 @@
 #include "rsoptionsglobal.h"
 #include "globalinst.h"
+#include "projektindex.h"
+#include "rsoptionsdict.h"
 #include "qorplatformapi512/folders.h"
 #include <QRegularExpression>
 #include <QSet>
@@ -14,6 +16,12 @@ std::unique_ptr<rsOptionsGlobal>& instanceRef()
 QString fullKey(const QString& key, const QString& section)
 {
     return section.isEmpty() ? key : section + '/' + key;
+}
+
+const QString& filePropertiesSection()
+{
+    static const QString s = QStringLiteral("FileProperties");
+    return s;
 }
 
 QSet<QString>& components()
@@ -43,8 +51,35 @@ void rsOptionsGlobal::reload()
     instanceRef().reset();
 }
 
+rsOptionsDict* rsOptionsGlobal::getOptionsDict(const QString& section)
+{
+    if (section == filePropertiesSection())
+        return ProjektIndex::activeIndex().fileProperties();
+    return nullptr;
+}
+
+bool rsOptionsGlobal::getBoolOption(const QString& key, const QString& section) const
+{
+    const QVariant v = getOptionData(key, section);
+    if (v.type() == QVariant::String) {
+        const QString t = v.toString().trimmed().toLower();
+        return t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("yes");
+    }
+    return v.toBool();
+}
+
+bool rsOptionsGlobal::hasOption(const QString& key, const QString& section) const
+{
+    if (rsOptionsDict* d = getOptionsDict(section))
+        return d->contains(key);
+    const QString k = fullKey(key, section);
+    return m_runOnly.contains(k) || m_settings->contains(k);
+}
+
 QVariant rsOptionsGlobal::getOptionData(const QString& key, const QString& section, const QVariant& def) const
 {
+    if (rsOptionsDict* d = getOptionsDict(section))
+        return d->getData(key, def);
     const QString k = fullKey(key, section);
     auto it = m_runOnly.find(k);
     if (it != m_runOnly.end())
@@ -66,6 +101,10 @@ int rsOptionsGlobal::getOptionInt(const QString& key, const QString& section, in
 
 void rsOptionsGlobal::updateOptionData(const QString& key, const QString& section, const QVariant& value)
 {
+    if (rsOptionsDict* d = getOptionsDict(section)) {
+        d->setData(key, value);
+        return;
+    }
     const QString k = fullKey(key, section);
     m_runOnly.remove(k);
     m_settings->setValue(k, value);
@@ -73,11 +112,19 @@ void rsOptionsGlobal::updateOptionData(const QString& key, const QString& sectio
 
 void rsOptionsGlobal::updateOptionDataNotPersistent(const QString& key, const QString& section, const QVariant& value)
 {
+    if (rsOptionsDict* d = getOptionsDict(section)) {
+        d->setData(key, value);
+        return;
+    }
     m_runOnly.insert(fullKey(key, section), value);
 }
 
 void rsOptionsGlobal::removeOption(const QString& key, const QString& section)
 {
+    if (rsOptionsDict* d = getOptionsDict(section)) {
+        d->remove(key);
+        return;
+    }
     const QString k = fullKey(key, section);
     m_runOnly.remove(k);
     m_settings->remove(k);

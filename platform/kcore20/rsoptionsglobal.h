@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <memory>
 
+class rsOptionsDict;
+
 // The options store: a persistent INI file in the user's config folder (sections are groups)
 // plus a run-only overlay that wins over stored values until the program ends.
 class rsOptionsGlobal
@@ -19,6 +21,12 @@ public:
     // Changes the value for this run only.
     void updateOptionDataNotPersistent(const QString& key, const QString& section, const QVariant& value);
     void removeOption(const QString& key, const QString& section);
+    bool getBoolOption(const QString& key, const QString& section) const;
+    // The key is stored (persistently or for this run).
+    bool hasOption(const QString& key, const QString& section) const;
+    // The dictionary behind a section that belongs to the open case ("FileProperties": the
+    // active case's properties, kept in its case file); null for the other sections.
+    static rsOptionsDict* getOptionsDict(const QString& section);
     void sync();
 
     // Edition id compared with a wildcard pattern ("VQ_*", "*_MV*").

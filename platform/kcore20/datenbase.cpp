@@ -1,0 +1,195 @@
+#include "datenbase.h"
+#include "rsadddatenbasebuildlist.h"
+#include "qorplatformapi512/rslog.h"
+#include <algorithm>
+
+DatenBase::DatenBase(const QString& name) : m_name(name) {}
+
+DatenBase::~DatenBase()
+{
+    qDeleteAll(m_children);
+}
+
+void DatenBase::UpdateAll()
+{
+    for (DatenBase* c : m_children)
+        c->UpdateAll();
+}
+
+QString DatenBase::key() const
+{
+    if (!m_marker.isEmpty())
+        return m_name + '[' + m_marker + ']';
+    DatenPfadElement e{m_name, m_index, m_count};
+    return e.key();
+}
+
+QString DatenBase::path() const
+{
+    QStringList parts;
+    for (const DatenBase* e = this; e && e->m_parent; e = e->m_parent)
+        parts.prepend(e->key());
+    return parts.join('\\');
+}
+
+DatenBase* DatenBase::root()
+{
+    DatenBase* e = this;
+    while (e->m_parent)
+        e = e->m_parent;
+    return e;
+}
+
+bool DatenBase::setValue(const QString& field, const DatenTyp& value)
+{
+    const bool changed = m_vars.set(field, value);
+    if (changed)
+        SetSichernNoetig();
+    return changed;
+}
+
+QList<DatenBase*> DatenBase::childrenNamed(const QString& name) const
+{
+    QList<DatenBase*> out;
+    for (DatenBase* c : m_children)
+        if (c->m_name == name)
+            out << c;
+    std::stable_sort(out.begin(), out.end(), [](const DatenBase* a, const DatenBase* b) {
+        return a->m_index != b->m_index ? a->m_index < b->m_index : a->m_count < b->m_count;
+    });
+    return out;
+}
+
+DatenBase* DatenBase::adopt(DatenBase* c)
+{
+    const QString k = c->key();
+    if (DatenBase* old = m_byKey.value(k)) {
+        m_children.removeOne(old);
+        delete old;
+    }
+    c->m_parent = this;
+    m_children.append(c);
+    m_byKey.insert(k, c);
+    return c;
+}
+
+DatenBase* DatenBase::createChild(const QString& name, int index, int count, const QString& marker, bool noInit)
+{
+    DatenBase* c = marker.isEmpty() ? rsAddDatenBaseBuildList::build(name) : nullptr;
+    if (!c)
+        c = new DatenBase(name);
+    c->m_name = name;
+    c->m_index = index;
+    c->m_count = count;
+    c->m_marker = marker;
+    adopt(c);
+    if (!noInit)
+        c->initVars();
+    return c;
+}
+
+DatenBase* DatenBase::GetDB(const QString& path, bool readOnly, bool create, bool silent, bool noInit)
+{
+    const DatenPfad p = DatenPfad::parse(path);
+    if (!p.isValid()) {
+        if (!silent)
+            qor_logAssert(__FILE__, __LINE__, p.error());
+        return nullptr;
+    }
+    return GetDB(p, create && !readOnly, noInit);
+}
+
+DatenBase* DatenBase::GetDB(const DatenPfad& p, bool create, bool noInit)
+{
+    if (!p.isValid())
+        return nullptr;
+    DatenBase* cur = this;
+    if (p.hasModule()) {
+        DatenBase* m = cur->child(p.moduleKey());
+        if (!m) {
+            if (!create)
+                return nullptr;
+            m = cur->createChild(p.moduleName(), 0, 0, p.marker(), noInit);
+        }
+        cur = m;
+    }
+    for (const DatenPfadElement& e : p.elements()) {
+        DatenBase* c = cur->child(e.key());
+        if (!c) {
+            if (!create)
+                return nullptr;
+            c = cur->createChild(e.name, e.index, e.count, QString(), noInit);
+        }
+        cur = c;
+    }
+    return cur;
+}
+
+DatenTyp DatenBase::value(const QString& path)
+{
+    const DatenPfad p = DatenPfad::parse(path);
+    if (!p.isValid() || !p.hasField())
+        return DatenTyp();
+    DatenBase* e = GetDB(p, false, false);
+    return e ? e->getValue(p.fieldName()) : DatenTyp();
+}
+
+bool DatenBase::setValueAt(const QString& path, const DatenTyp& v)
+{
+    const DatenPfad p = DatenPfad::parse(path);
+    if (!p.isValid() || !p.hasField()) {
+        qor_logAssert(__FILE__, __LINE__, p.isValid() ? QStringLiteral("Datenpfad ohne Feld: ") + path : p.error());
+        return false;
+    }
+    DatenBase* e = GetDB(p, true, false);
+    return e && e->setValue(p.fieldName(), v);
+}
+
+bool DatenBase::IstLeerAll() const
+{
+    if (!m_vars.isEmpty())
+        return false;
+    for (const DatenBase* c : m_children)
+        if (!c->IstLeerAll())
+            return false;
+    return true;
+}
+
+void DatenBase::release()
+{
+    const bool hadData = !IstLeerAll();
+    if (DatenBase* p = m_parent) {
+        if (hadData)
+            SetSichernNoetig();
+        p->m_children.removeOne(this);
+        p->m_byKey.remove(key());
+        m_parent = nullptr;
+    }
+    delete this;
+}
+
+void DatenBase::setEditingStatusAllChilds(int status)
+{
+    m_editingStatus = status;
+    for (DatenBase* c : m_children)
+        c->setEditingStatusAllChilds(status);
+}
+
+void DatenBase::SetFlagAllChilds(unsigned long mask, int)
+{
+    m_flags |= mask;
+    for (DatenBase* c : m_children)
+        c->SetFlagAllChilds(mask);
+}
+
+void DatenBase::clearFlagAllChilds(unsigned long mask, int)
+{
+    m_flags &= ~mask;
+    for (DatenBase* c : m_children)
+        c->clearFlagAllChilds(mask);
+}
+
+void DatenBase::SetSichernNoetig()
+{
+    ++root()->m_sichernNoetig;
+}

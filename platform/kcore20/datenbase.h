@@ -1,0 +1,93 @@
+#pragma once
+#include "datenpfad.h"
+#include "varlist.h"
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// A data element of a case: its variables and child elements. Modules ("Ad_[M]") and the
+// case's root (Vezave) are elements too. Children are owned; GetDB creates them on demand,
+// as the subclass registered for the name with rsAddDatenBaseBuildList when there is one.
+class DatenBase
+{
+public:
+    explicit DatenBase(const QString& name = QString());
+    virtual ~DatenBase();
+    DatenBase(const DatenBase&) = delete;
+    DatenBase& operator=(const DatenBase&) = delete;
+
+    // Subclasses declare their variables here (called once after creation).
+    virtual void initVars() {}
+    // Recomputes derived values; the default recomputes the children.
+    virtual void UpdateAll();
+
+    QString name() const { return m_name; }
+    int index() const { return m_index; }
+    int count() const { return m_count; }
+    QString marker() const { return m_marker; }
+    QString key() const;    // "Bds003_[1](1)", "Ad_[M]"
+    QString path() const;   // full data path from the case root
+    DatenBase* parent() const { return m_parent; }
+    DatenBase* root();
+
+    Varlist& vars() { return m_vars; }
+    const Varlist& vars() const { return m_vars; }
+    DatenTyp getValue(const QString& field) const { return m_vars.get(field); }
+    // Marks the case changed when the value changed.
+    bool setValue(const QString& field, const DatenTyp& value);
+    void declare(const QString& field, DatenTyp::Typ typ) { m_vars.declare(field, typ); }
+
+    QList<DatenBase*> children() const { return m_children; }
+    int childCount() const { return m_children.size(); }
+    DatenBase* child(const QString& key) const { return m_byKey.value(key); }
+    // Children with this name (any index and count), in order of index, then count.
+    QList<DatenBase*> childrenNamed(const QString& name) const;
+
+    // Element at a path relative to this one (a full path from the root is accepted on the
+    // root). A path with a field gives the element holding it. readOnly or !create: no creation;
+    // noInit: initVars is not called on created elements. Answers null for a bad path.
+    DatenBase* GetDB(const QString& path, bool readOnly = false, bool create = true, bool silent = false,
+                     bool noInit = false);
+    DatenBase* GetDB(const DatenPfad& path, bool create = true, bool noInit = false);
+    // Value at a path (relative to this element) with a field.
+    DatenTyp value(const QString& path);
+    bool setValueAt(const QString& path, const DatenTyp& value);
+
+    // No variable of this element holds a value / nor of any element below it.
+    bool IstLeer() const { return m_vars.isEmpty(); }
+    bool IstLeerAll() const;
+
+    // Removes this element from its parent and deletes it; the pointer is invalid afterwards.
+    void release();
+
+    int getEditingStatus() const { return m_editingStatus; }
+    void setEditingStatus(int status) { m_editingStatus = status; }
+    void setEditingStatusAllChilds(int status);
+    unsigned long flags() const { return m_flags; }
+    void setFlags(unsigned long f) { m_flags = f; }
+    void SetFlagAllChilds(unsigned long mask, int reserved = 0);
+    void clearFlagAllChilds(unsigned long mask, int reserved = 0);
+
+    // Marks the whole case as changed (unsaved).
+    void SetSichernNoetig();
+
+    // Adopts a child (taken over by this element); answers it. Replaces one of the same key.
+    DatenBase* adopt(DatenBase* child);
+    // Creates a child element by name (registered subclass or plain element).
+    DatenBase* createChild(const QString& name, int index, int count, const QString& marker, bool noInit);
+
+protected:
+    int m_sichernNoetig = 0;   // used on the root only
+
+private:
+    QString m_name;
+    QString m_marker;
+    int m_index = 0;
+    int m_count = 0;
+    int m_editingStatus = 0;
+    unsigned long m_flags = 0;
+    DatenBase* m_parent = nullptr;
+    Varlist m_vars;
+    QList<DatenBase*> m_children;
+    QHash<QString, DatenBase*> m_byKey;
+};

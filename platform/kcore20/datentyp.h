@@ -1,0 +1,52 @@
+#pragma once
+#include "eurotype.h"
+#include "zdate.h"
+#include <QString>
+
+// A typed value of the case data: text, number, money, date or yes/no.
+class DatenTyp
+{
+public:
+    enum Typ { Leer = 0, Text = 1, Zahl = 2, Euro = 3, Datum = 4, Bool = 5 };
+
+    DatenTyp() = default;
+    DatenTyp(const QString& text);
+    DatenTyp(const char* text);
+    DatenTyp(double number);
+    DatenTyp(int number);
+    DatenTyp(const EuroType& money);
+    DatenTyp(const zDate& date);
+    static DatenTyp fromBool(bool on);
+    // An empty value of the given type.
+    static DatenTyp empty(Typ typ);
+
+    Typ typ() const { return m_typ; }
+    // Nothing entered: no value, an empty text, a null amount, the bad date, "no".
+    bool isEmpty() const;
+
+    QString getText() const;   // display text (German number and money formats)
+    double toDouble() const;
+    int toInt() const { return static_cast<int>(toDouble()); }
+    EuroType toEuro() const;
+    zDate toDate() const;
+    bool toBool() const;
+
+    // This value converted to typ (text is parsed in German formats).
+    DatenTyp convertedTo(Typ typ) const;
+
+    // Lossless text form for the case file, and back.
+    QString toStorage() const;
+    static DatenTyp fromStorage(Typ typ, const QString& stored);
+
+    bool operator==(const DatenTyp& o) const;
+    bool operator!=(const DatenTyp& o) const { return !(*this == o); }
+
+private:
+    Typ m_typ = Leer;
+    QString m_text;
+    double m_number = 0;
+    bool m_hasNumber = false;
+    EuroType m_euro = EuroType::null();
+    zDate m_date;
+    bool m_bool = false;
+};

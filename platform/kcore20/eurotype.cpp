@@ -1,0 +1,99 @@
+#include "eurotype.h"
+#include <QRegularExpression>
+#include <cmath>
+
+EuroType EuroType::fromCent(qint64 cents)
+{
+    EuroType e;
+    e.m_cents = cents;
+    return e;
+}
+
+EuroType EuroType::fromDouble(double euros)
+{
+    if (!std::isfinite(euros))
+        return null();
+    return fromCent(static_cast<qint64>(std::llround(euros * 100.0)));
+}
+
+EuroType EuroType::null()
+{
+    EuroType e;
+    e.m_null = true;
+    return e;
+}
+
+EuroType EuroType::fromString(const QString& text)
+{
+    QString t = text.trimmed();
+    t.remove(QChar(0x20AC));   // euro sign
+    t.remove(QStringLiteral("EUR"));
+    t = t.trimmed();
+    // Blanks and dots group thousands; the comma is the decimal mark.
+    static const QRegularExpression re(
+        QStringLiteral("^([+-]?)(\\d{1,3}(?:[. \\x{00A0}]\\d{3})+|\\d+)(?:,(\\d{1,2}))?$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch())
+        return null();
+    QString whole = m.captured(2);
+    whole.remove(QRegularExpression(QStringLiteral("[. \\x{00A0}]")));
+    if (whole.size() > 15)
+        return null();
+    QString frac = m.captured(3);
+    while (frac.size() < 2)
+        frac += '0';
+    qint64 cents = whole.toLongLong() * 100 + frac.toLongLong();
+    if (m.captured(1) == QLatin1String("-"))
+        cents = -cents;
+    return fromCent(cents);
+}
+
+QString EuroType::getText(int decimals, bool withoutGrouping) const
+{
+    if (m_null)
+        return QString();
+    decimals = qBound(0, decimals, 2);
+    qint64 v = m_cents;
+    // Round away the decimals that are not shown.
+    if (decimals < 2) {
+        const qint64 unit = decimals == 1 ? 10 : 100;
+        const qint64 half = unit / 2;
+        v = (v >= 0 ? (v + half) / unit : (v - half) / unit) * unit;
+    }
+    const bool negative = v < 0;
+    const quint64 a = static_cast<quint64>(negative ? -v : v);
+    QString whole = QString::number(a / 100);
+    if (!withoutGrouping)
+        for (int i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, '.');
+    QString out = negative ? QStringLiteral("-") + whole : whole;
+    if (decimals > 0)
+        out += ',' + QString::number(a % 100).rightJustified(2, '0').left(decimals);
+    return out;
+}
+
+EuroType EuroType::operator+(const EuroType& o) const
+{
+    if (m_null && o.m_null)
+        return null();
+    return fromCent(m_cents + o.m_cents);
+}
+
+EuroType EuroType::operator-(const EuroType& o) const
+{
+    if (m_null && o.m_null)
+        return null();
+    return fromCent(m_cents - o.m_cents);
+}
+
+EuroType EuroType::operator-() const { return m_null ? null() : fromCent(-m_cents); }
+
+EuroType EuroType::operator*(double f) const
+{
+    if (m_null)
+        return null();
+    return fromCent(static_cast<qint64>(std::llround(static_cast<double>(m_cents) * f)));
+}
+
+EuroType& EuroType::operator+=(const EuroType& o) { return *this = *this + o; }
+EuroType& EuroType::operator-=(const EuroType& o) { return *this = *this - o; }

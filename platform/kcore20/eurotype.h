@@ -1,0 +1,42 @@
+#pragma once
+#include <QMetaType>
+#include <QString>
+#include <QtGlobal>
+
+// Money amount in whole cents. A null amount ("no value") is distinct from 0,00.
+class EuroType
+{
+public:
+    EuroType() = default;
+    static EuroType fromCent(qint64 cents);
+    // Rounded to the nearest cent, halves away from zero.
+    static EuroType fromDouble(double euros);
+    // German text: "1.234,56", "-12,30", "1 000", "12,5"; anything else gives the null amount.
+    static EuroType fromString(const QString& text);
+    static EuroType null();
+
+    bool isNull() const { return m_null; }
+    qint64 getCent() const { return m_cents; }
+    double toDouble() const { return static_cast<double>(m_cents) / 100.0; }
+    // "1.234,56" (decimals 0-2; thousands dots unless withoutGrouping). Null: "".
+    QString getText(int decimals = 2, bool withoutGrouping = false) const;
+
+    EuroType operator+(const EuroType& o) const;
+    EuroType operator-(const EuroType& o) const;
+    EuroType operator-() const;
+    EuroType operator*(double f) const;
+    EuroType& operator+=(const EuroType& o);
+    EuroType& operator-=(const EuroType& o);
+    bool operator==(const EuroType& o) const { return m_null == o.m_null && m_cents == o.m_cents; }
+    bool operator!=(const EuroType& o) const { return !(*this == o); }
+    bool operator<(const EuroType& o) const { return m_cents < o.m_cents; }
+    bool operator>(const EuroType& o) const { return m_cents > o.m_cents; }
+    bool operator<=(const EuroType& o) const { return m_cents <= o.m_cents; }
+    bool operator>=(const EuroType& o) const { return m_cents >= o.m_cents; }
+
+private:
+    qint64 m_cents = 0;
+    bool m_null = false;
+};
+
+Q_DECLARE_METATYPE(EuroType)

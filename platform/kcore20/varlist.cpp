@@ -1,0 +1,68 @@
+#include "varlist.h"
+#include <QStringList>
+
+Variable* Varlist::find(const QString& name)
+{
+    auto it = m_index.constFind(name);
+    return it == m_index.constEnd() ? nullptr : &m_vars[it.value()];
+}
+
+const Variable* Varlist::find(const QString& name) const
+{
+    auto it = m_index.constFind(name);
+    return it == m_index.constEnd() ? nullptr : &m_vars[it.value()];
+}
+
+Variable* Varlist::declare(const QString& name, DatenTyp::Typ typ)
+{
+    if (Variable* v = find(name)) {
+        if (v->declaredTyp() != typ) {
+            const DatenTyp old = v->value();
+            *v = Variable(name, typ);
+            v->setValue(old);
+        }
+        return v;
+    }
+    m_index.insert(name, m_vars.size());
+    m_vars.append(Variable(name, typ));
+    return &m_vars.last();
+}
+
+bool Varlist::set(const QString& name, const DatenTyp& value)
+{
+    Variable* v = find(name);
+    if (!v) {
+        if (value.typ() == DatenTyp::Leer)
+            return false;
+        v = declare(name, DatenTyp::Leer);
+    }
+    return v->setValue(value);
+}
+
+DatenTyp Varlist::get(const QString& name) const
+{
+    const Variable* v = find(name);
+    return v ? v->value() : DatenTyp();
+}
+
+bool Varlist::isEmpty() const
+{
+    for (const Variable& v : m_vars)
+        if (!v.isEmpty())
+            return false;
+    return true;
+}
+
+QStringList Varlist::names() const
+{
+    QStringList out;
+    for (const Variable& v : m_vars)
+        out << v.name();
+    return out;
+}
+
+void Varlist::clear()
+{
+    m_vars.clear();
+    m_index.clear();
+}

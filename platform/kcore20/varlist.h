@@ -1,0 +1,26 @@
+#pragma once
+#include "variable.h"
+#include <QHash>
+#include <QVector>
+
+// The variables of one data element, in declaration order, found by name.
+class Varlist
+{
+public:
+    int size() const { return m_vars.size(); }
+    const Variable& at(int i) const { return m_vars[i]; }
+    Variable* find(const QString& name);
+    const Variable* find(const QString& name) const;
+    // Declares (or re-declares the type of) a variable.
+    Variable* declare(const QString& name, DatenTyp::Typ typ);
+    // Sets a value, adding an undeclared variable of the value's type; answers whether it changed.
+    bool set(const QString& name, const DatenTyp& value);
+    DatenTyp get(const QString& name) const;
+    bool isEmpty() const;   // no variable holds a value
+    QStringList names() const;
+    void clear();
+
+private:
+    QVector<Variable> m_vars;
+    QHash<QString, int> m_index;
+};

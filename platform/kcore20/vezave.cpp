@@ -1,0 +1,23 @@
+#include "vezave.h"
+#include "projektindex.h"
+
+void Vezave::ensureFilter()
+{
+    const int before = m_sichernNoetig;
+    GetDB(QStringLiteral("Aa_[M]\\Aa0001_"));
+    m_sichernNoetig = before;
+}
+
+namespace {
+int countIn(const DatenBase* e)
+{
+    int n = e->vars().size();
+    for (const DatenBase* c : e->children())
+        n += countIn(c);
+    return n;
+}
+} // namespace
+
+int Vezave::countVariables() const { return countIn(this); }
+
+Vezave* GetVezavePtrGlobal(const ProjektIndex& index) { return index.vezave(); }

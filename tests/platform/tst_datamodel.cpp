@@ -1,0 +1,216 @@
+#include "kcore20/datenbase.h"
+#include "kcore20/datenpfad.h"
+#include "kcore20/personenlist.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rsadddatenbasebuildlist.h"
+#include "kcore20/rsoptionsdict.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/tabliste.h"
+#include "kcore20/vezave.h"
+#include "testkit/testkit.h"
+#include <QtTest>
+
+namespace {
+// A registered element class with declared, typed members.
+class Test0042_ : public DatenBase
+{
+public:
+    void initVars() override
+    {
+        declare(QStringLiteral("t42_Betrag"), DatenTyp::Euro);
+        declare(QStringLiteral("t42_Datum"), DatenTyp::Datum);
+        ++inits;
+    }
+    static int inits;
+};
+int Test0042_::inits = 0;
+const rsAddDatenBaseBuildList registerTest0042("Test0042_", [] { return new Test0042_; });
+} // namespace
+
+class TstDataModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ProjektIndex::resetAll(); }
+
+    void parsePaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("elements");   // keys joined by "|"
+        QTest::addColumn<QString>("field");
+        QTest::newRow("bank element") << "Ad_[M]\\Sks0001_" << true << "Ad_[M]" << "Sks0001_" << "";
+        QTest::newRow("index and count") << "Losst_[M]\\Bds003_[1](1)" << true << "Losst_[M]" << "Bds003_[1](1)" << "";
+        QTest::newRow("field") << "Aa_[M]\\Aa0001_\\aa1_Vorname" << true << "Aa_[M]" << "Aa0001_" << "aa1_Vorname";
+        QTest::newRow("nested") << "Ad_[F]\\Ad0031_[2]\\Ad0032_(3)\\x" << true << "Ad_[F]" << "Ad0031_[2]|Ad0032_(3)" << "x";
+        QTest::newRow("relative") << "Aa0001_\\aa1_Vorname" << true << "" << "Aa0001_" << "aa1_Vorname";
+        QTest::newRow("module only") << "UEBER[M]" << true << "UEBER[M]" << "" << "";
+        QTest::newRow("empty") << "" << false << "" << "" << "";
+        QTest::newRow("field in middle") << "Aa_[M]\\aa1_Vorname\\Aa0001_" << false << "" << "" << "";
+        QTest::newRow("two digits") << "Aa_[M]\\Aa01_" << false << "" << "" << "";
+        QTest::newRow("bad index") << "Aa_[M]\\Aa0001_[x]" << false << "" << "" << "";
+        QTest::newRow("double backslash") << "Aa_[M]\\\\Aa0001_" << false << "" << "" << "";
+        QTest::newRow("module with field") << "Aa_[M]\\feld" << false << "" << "" << "";
+    }
+    void parsePaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, valid);
+        QFETCH(QString, module);
+        QFETCH(QString, elements);
+        QFETCH(QString, field);
+        const DatenPfad p = DatenPfad::parse(path);
+        QCOMPARE(p.isValid(), valid);
+        if (!valid) {
+            QVERIFY(!p.error().isEmpty());
+            return;
+        }
+        QCOMPARE(p.moduleKey(), module);
+        QStringList keys;
+        for (const DatenPfadElement& e : p.elements())
+            keys << e.key();
+        QCOMPARE(keys.join('|'), elements);
+        QCOMPARE(p.fieldName(), field);
+        QCOMPARE(p.toString(), path);
+    }
+
+    void getDbCreatesOnDemand()
+    {
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        QVERIFY(v);
+        QVERIFY(!v->GetDB("Losst_[M]\\Bds003_[1](1)", true));   // read-only: not created
+        DatenBase* e = v->GetDB("Losst_[M]\\Bds003_[1](1)");
+        QVERIFY(e);
+        QCOMPARE(e->path(), QStringLiteral("Losst_[M]\\Bds003_[1](1)"));
+        QCOMPARE(v->GetDB("Losst_[M]\\Bds003_[1](1)"), e);
+        QCOMPARE(e->index(), 1);
+        QCOMPARE(e->count(), 1);
+        QVERIFY(!v->GetDB("kein pfad", false, true, true));
+        QCOMPARE(v->SichernNoetig(), 0);   // creating empty elements is no change
+        QVERIFY(v->IstLeerAll());
+    }
+
+    void registeredClassIsBuiltByName()
+    {
+        Test0042_::inits = 0;
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        DatenBase* e = v->GetDB("Ad_[M]\\Test0042_");
+        QVERIFY(dynamic_cast<Test0042_*>(e));
+        QCOMPARE(Test0042_::inits, 1);
+        // Declared types convert what is set.
+        QVERIFY(v->setValueAt("Ad_[M]\\Test0042_\\t42_Betrag", DatenTyp("1.234,56")));
+        QCOMPARE(v->value("Ad_[M]\\Test0042_\\t42_Betrag").typ(), DatenTyp::Euro);
+        QCOMPARE(v->value("Ad_[M]\\Test0042_\\t42_Betrag").toEuro().getCent(), 123456LL);
+        v->setValueAt("Ad_[M]\\Test0042_\\t42_Datum", DatenTyp("03.04.2020"));
+        QCOMPARE(v->value("Ad_[M]\\Test0042_\\t42_Datum").toDate(), zDate(2020, 4, 3));
+        QVERIFY(rsAddDatenBaseBuildList::names().contains("Test0042_"));
+    }
+
+    void unsavedChangesFollowValues()
+    {
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        QVERIFY(v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika")));
+        QVERIFY(v->SichernNoetig() != 0);
+        v->ClearSichernNoetig();
+        QVERIFY(!v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika")));   // same value
+        QCOMPARE(v->SichernNoetig(), 0);
+        // Removing an element that holds data is a change; an empty one is not.
+        v->GetDB("Ad_[M]\\Ad0010_")->release();
+        QCOMPARE(v->SichernNoetig(), 0);
+        v->GetDB("Aa_[M]\\Aa0001_")->release();
+        QVERIFY(v->SichernNoetig() != 0);
+        QVERIFY(!v->GetDB("Aa_[M]\\Aa0001_", true));
+        QVERIFY(v->value("Aa_[M]\\Aa0001_\\aa1_Vorname").isEmpty());
+    }
+
+    void flagsAndStatusReachAllChildren()
+    {
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        DatenBase* a = v->GetDB("Aa_[M]\\Aa0001_");
+        DatenBase* b = v->GetDB("Ad_[M]\\Ad0031_[1]\\Ad0032_");
+        v->setEditingStatusAllChilds(5);
+        QCOMPARE(a->getEditingStatus(), 5);
+        QCOMPARE(b->getEditingStatus(), 5);
+        v->SetFlagAllChilds(0xa0000);
+        v->clearFlagAllChilds(0x20000);
+        QCOMPARE(b->flags(), 0x80000ul);
+    }
+
+    void tableRows()
+    {
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        DatenBase* owner = v->GetDB("Losst_[M]");
+        TabListe t(owner, "Bds003_", 1);
+        QCOMPARE(t.size(), 0);
+        t.append()->setValue("x", DatenTyp(1));
+        t.append()->setValue("x", DatenTyp(2));
+        QCOMPARE(t.size(), 2);
+        QCOMPARE(v->value("Losst_[M]\\Bds003_[1](2)\\x").toInt(), 2);
+        t.removeRow(1);
+        QCOMPARE(t.size(), 1);
+        QCOMPARE(t.append()->count(), 3);
+    }
+
+    void severalCasesAtOnce()
+    {
+        const ProjektIndex first = ProjektIndex::activeIndex();
+        const ProjektIndex second = ProjektIndex::neu();
+        QVERIFY(second.isValid() && second != first);
+        GetVezavePtrGlobal(first)->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
+        GetVezavePtrGlobal(second)->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Max"));
+        first.setFileName("/tmp/a.tlm");
+        QCOMPARE(ProjektIndex::constructViaInteger(second.toInt()), second);
+        QCOMPARE(GetVezavePtrGlobal(first)->value("Aa_[M]\\Aa0001_\\aa1_Vorname").getText(), QStringLiteral("Erika"));
+        QCOMPARE(GetVezavePtrGlobal(second)->value("Aa_[M]\\Aa0001_\\aa1_Vorname").getText(), QStringLiteral("Max"));
+        QVERIFY(second.fileName().isEmpty());
+        // Case properties belong to the active case.
+        testkit::TempHome home;
+        rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+        o->updateOptionData("Musterfall", "FileProperties", 1);
+        ProjektIndex::setActiveIndex(second);
+        QVERIFY(!o->getBoolOption("Musterfall", "FileProperties"));
+        QVERIFY(!o->hasOption("Musterfall", "FileProperties"));
+        ProjektIndex::setActiveIndex(first);
+        QVERIFY(o->getBoolOption("Musterfall", "FileProperties"));
+        ProjektIndex::release(second);
+        QVERIFY(!ProjektIndex::constructViaInteger(second.toInt()).isValid());
+        rs_neuesProjekt(first);
+        QVERIFY(GetVezavePtrGlobal(first)->IstLeerAll());
+        QVERIFY(first.fileName().isEmpty());
+        QVERIFY(!o->hasOption("Musterfall", "FileProperties"));
+    }
+
+    void personsFromCaseData()
+    {
+        const ProjektIndex idx = ProjektIndex::activeIndex();
+        Vezave* v = GetVezavePtrGlobal(idx);
+        QCOMPARE(PN(idx)->count(), 1);   // the taxpayer always
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Mustermann"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum", DatenTyp(zDate(1964, 8, 12)));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Bundesland", DatenTyp(2));
+        v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp("Max"));
+        PersonenList* pn = PN(idx);
+        QCOMPARE(pn->count(), 2);
+        QCOMPARE(pn->person(0).nachname, QStringLiteral("Mustermann"));
+        QCOMPARE(pn->person(0).geburtsdatum, zDate(1964, 8, 12));
+        QCOMPARE(pn->person(0).bundesland, 2);
+        QCOMPARE(pn->person(1).vorname, QStringLiteral("Max"));
+    }
+
+    void documentStoreGuard()
+    {
+        const ProjektIndex idx = ProjektIndex::activeIndex();
+        {
+            std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> g(idx.documentContainer(1, 1, 2));
+            QVERIFY(g->isOpen());
+            QVERIFY(idx.isDocumentContainerOpen());
+        }
+        QVERIFY(!idx.isDocumentContainerOpen());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDataModel)
+#include "tst_datamodel.moc"

@@ -1,0 +1,139 @@
+#include "kcore20/datentyp.h"
+#include "kcore20/eurotype.h"
+#include "kcore20/zdate.h"
+#include "testkit/testkit.h"
+#include <QtTest>
+
+class TstValueTypes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void euroFromText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isNull");
+        QTest::addColumn<qlonglong>("cents");
+        QTest::newRow("grouped") << "1.234,56" << false << 123456LL;
+        QTest::newRow("negative") << "-12,30" << false << -1230LL;
+        QTest::newRow("blank groups") << "1 000" << false << 100000LL;
+        QTest::newRow("one decimal") << "12,5" << false << 1250LL;
+        QTest::newRow("plain") << "7" << false << 700LL;
+        QTest::newRow("euro sign") << "3,10 \u20AC" << false << 310LL;
+        QTest::newRow("letters") << "abc" << true << 0LL;
+        QTest::newRow("empty") << "" << true << 0LL;
+        QTest::newRow("three decimals") << "1,234" << true << 0LL;
+        QTest::newRow("bad grouping") << "12.34,00" << true << 0LL;
+    }
+    void euroFromText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, isNull);
+        QFETCH(qlonglong, cents);
+        const EuroType e = EuroType::fromString(text);
+        QCOMPARE(e.isNull(), isNull);
+        if (!isNull)
+            QCOMPARE(e.getCent(), cents);
+    }
+
+    void euroText_data()
+    {
+        QTest::addColumn<qlonglong>("cents");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("grouped") << 123456LL << 2 << "1.234,56";
+        QTest::newRow("millions") << -123456789LL << 2 << "-1.234.567,89";
+        QTest::newRow("small") << 5LL << 2 << "0,05";
+        QTest::newRow("round to euro") << 12350LL << 0 << "124";
+        QTest::newRow("round negative") << -12350LL << 0 << "-124";
+        QTest::newRow("one decimal") << 1234LL << 1 << "12,3";
+    }
+    void euroText()
+    {
+        QFETCH(qlonglong, cents);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(EuroType::fromCent(cents).getText(decimals), text);
+        if (decimals == 2)
+            QCOMPARE(EuroType::fromString(text).getCent(), cents);
+    }
+
+    void euroArithmeticKeepsCents()
+    {
+        // 0.1 + 0.2 in cents is exact; a double sum would not be.
+        EuroType a = EuroType::fromString("0,10") + EuroType::fromString("0,20");
+        QCOMPARE(a.getCent(), 30LL);
+        QCOMPARE(EuroType::fromDouble(2.675).getCent(), 268LL);
+        QCOMPARE(EuroType::fromDouble(-2.5).getCent(), -250LL);
+        QVERIFY(EuroType::null().getText().isEmpty());
+        QVERIFY(EuroType::null() != EuroType::fromCent(0));
+    }
+
+    void datesUseProgramClock()
+    {
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 15), QTime(9, 30)));
+        QCOMPARE(zDate::today(), zDate(2021, 3, 15));
+        QCOMPARE(zDateTime::currentDateTime().toString(), QStringLiteral("15.03.2021 09:30:00"));
+        QCOMPARE(zTime::currentTime().toString(), QStringLiteral("09:30:00"));
+    }
+
+    void dateTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("german") << "01.02.2020" << "01.02.2020";
+        QTest::newRow("short") << "1.2.2020" << "01.02.2020";
+        QTest::newRow("iso") << "2020-02-01" << "01.02.2020";
+        QTest::newRow("invalid day") << "31.02.2020" << "";
+        QTest::newRow("garbage") << "morgen" << "";
+    }
+    void dateTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const zDate d = zDate::fromString(text);
+        QCOMPARE(d.toString(), shown);
+        QCOMPARE(d.isBad(), shown.isEmpty());
+        QVERIFY(zDate::badDate().isBad());
+        QVERIFY(zTime::badTime().isBad());
+        QVERIFY(zDateTime::badDate().isBad());
+    }
+
+    void storageRoundTrip_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("text") << 0;
+        QTest::newRow("number") << 1;
+        QTest::newRow("money") << 2;
+        QTest::newRow("date") << 3;
+        QTest::newRow("bool") << 4;
+        QTest::newRow("null money") << 5;
+        QTest::newRow("bad date") << 6;
+        QTest::newRow("fraction") << 7;
+    }
+    void storageRoundTrip()
+    {
+        QFETCH(int, kind);
+        const DatenTyp values[] = {DatenTyp(QStringLiteral("Müller\\Öz;'x\"")), DatenTyp(42),
+                                   DatenTyp(EuroType::fromString("-1.234,56")), DatenTyp(zDate(1970, 12, 31)),
+                                   DatenTyp::fromBool(true), DatenTyp(EuroType::null()), DatenTyp(zDate::badDate()),
+                                   DatenTyp(0.1 + 0.2)};
+        const DatenTyp v = values[kind];
+        QCOMPARE(DatenTyp::fromStorage(v.typ(), v.toStorage()), v);
+    }
+
+    void conversions()
+    {
+        QCOMPARE(DatenTyp("1.234,56").convertedTo(DatenTyp::Euro).toEuro().getCent(), 123456LL);
+        QCOMPARE(DatenTyp("12,5").convertedTo(DatenTyp::Zahl).toDouble(), 12.5);
+        QVERIFY(DatenTyp("abc").convertedTo(DatenTyp::Zahl).isEmpty());
+        QCOMPARE(DatenTyp("24.12.2020").convertedTo(DatenTyp::Datum).toDate(), zDate(2020, 12, 24));
+        QCOMPARE(DatenTyp(EuroType::fromCent(150)).getText(), QStringLiteral("1,50"));
+        QCOMPARE(DatenTyp(2.5).getText(), QStringLiteral("2,5"));
+        QVERIFY(DatenTyp("nein").convertedTo(DatenTyp::Bool).isEmpty());
+        QVERIFY(DatenTyp(EuroType::fromCent(0)).isEmpty() == false);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstValueTypes)
+#include "tst_valuetypes.moc"
