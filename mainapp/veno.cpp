@@ -1,5 +1,15 @@
 #include "veno.h"
 #include "mainapp/rsdromainwindow.h"
+#include "mainapp/venomodi.h"
+#include "vezave/assfunc.h"
+#include "kcore20/anlagendb2parserfunction.h"
+#include "kcore20/dbconnect.h"
+#include "kcore20/rsparserfunctionfactory.h"
+#include "kcore20/venoini.h"
+#include "qorguiwinapi512/wordapplication.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/scopeperformancechecker.h"
+#include "windows/com.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/project.h"
 #include "kcore20/rsinet.h"
@@ -22,15 +32,93 @@ rsVenoApplication::rsVenoApplication(int& argc, char** argv)
 
 rsVenoApplication::~rsVenoApplication() = default;
 
-void rsVenoApplication::initProgramMode()
+void rsVenoApplication::initProgramMode() { VenoModi::initProgramMode(); }
+void rsVenoApplication::initAllLocal() { VenoLocal::initAllLocal(); }
+void rsVenoApplication::exitAllLocal() { VenoLocal::exitAllLocal(); }
+
+namespace VenoLocal {
+
+namespace {
+void registerParserFunctions()
 {
-    QOR::Project::setPreliminaryModi(0x10000);
-    if (QOR::Project::getCurrentModi() == 0)
-        QOR::Project::setCurrentModi(0x1);
+    rsParserfunctionFactory* factory = rsParserfunctionFactory::getParserfunctionFactory();
+    if (!factory)
+        return;
+    if (!factory->getFunction(QStringLiteral("AssiUserFunc"), 3))
+        factory->registerFunction(QStringLiteral("AssiUserFunc"), 3, new AssiUserParserfunction());
+    if (!factory->getFunction(QStringLiteral("AnlagenDB2_UserFunc"), 4))
+        factory->registerFunction(QStringLiteral("AnlagenDB2_UserFunc"), 1, new AnlagenDB2Parserfunction());
+}
+} // namespace
+
+void applyDatabaseOverrides()
+{
+    const VenoIni* ini = VenoIni::getInstance();
+    GlobalInst* g = QOR::global::GetGlobal();
+
+    const QString instCount = ini->getString(QStringLiteral("INSTCOUNT"), QString());
+    for (int slot = 0; slot < GlobalInst::DbSlotCount; ++slot) {
+        const QString name = g->GetDB_Odbc_Name(slot);
+        if (!name.isEmpty())
+            g->SetDB_Odbc_Name(slot, name + instCount);
+    }
+
+    auto apply = [&](int slot, const QString& suffix) {
+        const QString dir = ini->getString(QStringLiteral("DB_DIR") + suffix, QString());
+        if (!dir.isEmpty())
+            g->SetDB_Dir(slot, dir);
+        const QString file = ini->getString(QStringLiteral("DB_NAME") + suffix, QString());
+        if (!file.isEmpty())
+            g->SetDB_Name(slot, file);
+        const QString odbc = ini->getString(QStringLiteral("DB_ODBC_NAME") + suffix, QString());
+        if (!odbc.isEmpty())
+            g->SetDB_Odbc_Name(slot, odbc);
+    };
+    apply(0, QString());
+    for (int slot = 1; slot < GlobalInst::DbSlotCount; ++slot)
+        apply(slot, QString::number(slot));
 }
 
-void rsVenoApplication::initAllLocal() {}
-void rsVenoApplication::exitAllLocal() {}
+void initAllLocal()
+{
+    QorPlatformApi::ScopePerformanceChecker perf(QStringLiteral("initAllLocal"), 2);
+
+    registerParserFunctions();
+    perf.snapshot(QStringLiteral("ParserfunctionFactory"));
+
+    VenoIni::getInstance();
+
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (hr < 0)
+        rs_logFatalError(QStringLiteral("CoInitialize: Failed - [%1]").arg(static_cast<qint64>(hr)));
+    else
+        rs_logInfo(QStringLiteral("CoInitialize: Done   - [%1]").arg(static_cast<qint64>(hr)));
+    perf.snapshot(QStringLiteral("CoInitialize"));
+
+    applyDatabaseOverrides();
+    perf.snapshot(QStringLiteral("SetDB"));
+
+    // The person list of the active case is created with the case model; nothing to fetch yet.
+    perf.snapshot(QStringLiteral("PN init"));
+
+    rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(QStringLiteral("validateDataKXAactive"),
+                                                                  QStringLiteral("Printer"), 0);
+    perf.snapshot(QStringLiteral("updateOptionDataNotPersistent"));
+}
+
+void exitAllLocal()
+{
+    rs_deleteDBConnection(0);
+    // Slot 5 is the accounts database: it goes with the accounts data, before the others.
+    rs_deleteDBConnection(5);
+    for (int slot = 1; slot < GlobalInst::DbSlotCount; ++slot)
+        if (slot != 5)
+            rs_deleteDBConnection(slot);
+    rs_getWordApplication(-1);
+    CoUninitialize();
+}
+
+} // namespace VenoLocal
 
 QWidget* rsVenoApplication::createMainWindow()
 {

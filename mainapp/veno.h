@@ -1,6 +1,14 @@
 #pragma once
 #include "kgui20/rscommonapplication.h"
 
+// Local initialisation and tear-down of a run (the application's initAllLocal / exitAllLocal).
+namespace VenoLocal {
+void initAllLocal();
+void exitAllLocal();
+// Applies "INSTCOUNT" and the DB_* keys of the INI file to the 30 database slots.
+void applyDatabaseOverrides();
+} // namespace VenoLocal
+
 class EuroTableEditDatabaseAccess;
 class EuroTableEditFkDatabaseAccess;
 class VezavePtrDlgFrameworkAdapter;

@@ -23,7 +23,26 @@ void GlobalInst::setDbSlot(int slot, const QString& fileName, const QString& dat
 {
     if (slot < 0 || slot >= m_slots.size())
         return;
-    m_slots[slot] = DbSlot{fileName, dataSourceName};
+    m_slots[slot].fileName = fileName;
+    m_slots[slot].dataSourceName = dataSourceName;
+}
+
+void GlobalInst::SetDB_Dir(int slot, const QString& dir)
+{
+    if (slot >= 0 && slot < m_slots.size())
+        m_slots[slot].dir = dir;
+}
+
+void GlobalInst::SetDB_Name(int slot, const QString& fileName)
+{
+    if (slot >= 0 && slot < m_slots.size())
+        m_slots[slot].fileName = fileName;
+}
+
+void GlobalInst::SetDB_Odbc_Name(int slot, const QString& dataSourceName)
+{
+    if (slot >= 0 && slot < m_slots.size())
+        m_slots[slot].dataSourceName = dataSourceName;
 }
 
 namespace QOR {
@@ -32,6 +51,22 @@ GlobalInst* GetGlobal()
 {
     static GlobalInst g;
     return &g;
+}
+
+QString getProgramNameWithYear()
+{
+    QString name = GetGlobal()->getProgramName();
+    if (name.isEmpty())
+        name = QStringLiteral("Tellumar");
+    return name + QString::number(GlobalInst::ProgramYear);
+}
+
+QString getProgramNameWithPrevYear()
+{
+    QString name = GetGlobal()->getProgramName();
+    if (name.isEmpty())
+        name = QStringLiteral("Tellumar");
+    return name + QString::number(GlobalInst::ProgramYear - 1);
 }
 } // namespace global
 } // namespace QOR

@@ -10,6 +10,7 @@ public:
     {
         QString fileName;
         QString dataSourceName;
+        QString dir;   // empty: the data folder
     };
     static constexpr int DbSlotCount = 30;
 
@@ -46,6 +47,32 @@ public:
 
     DbSlot dbSlot(int slot) const;
     void setDbSlot(int slot, const QString& fileName, const QString& dataSourceName);
+    // Single fields of a slot (0-29); other slot numbers are ignored / answer "".
+    void SetDB_Dir(int slot, const QString& dir);
+    void SetDB_Name(int slot, const QString& fileName);
+    void SetDB_Odbc_Name(int slot, const QString& dataSourceName);
+    QString GetDB_Dir(int slot) const { return dbSlot(slot).dir; }
+    QString GetDB_Name(int slot) const { return dbSlot(slot).fileName; }
+    QString GetDB_Odbc_Name(int slot) const { return dbSlot(slot).dataSourceName; }
+
+    // Allowance kind of the wage-tax reduction (-1 none).
+    int getWelcherFreibetrag() const { return m_welcherFreibetrag; }
+    void SetWelcherFreibetrag(int kind) { m_welcherFreibetrag = kind; }
+    bool isFahrtenbuchVersion() const { return m_fahrtenbuchVersion; }
+    void setFahrtenbuchVersion(bool on) { m_fahrtenbuchVersion = on; }
+
+    // Help files of the current mode: expert help and program help.
+    QString getfachhilf_hlp() const { return m_fachhilfHlp; }
+    void Setfachhilf_hlp(const QString& name) { m_fachhilfHlp = name; }
+    QString getveno_hlp() const { return m_venoHlp; }
+    void Setveno_hlp(const QString& name) { m_venoHlp = name; }
+
+    // GUI rebuild request of the framework and the import-running flag.
+    bool isRebuildGUI() const { return m_rebuildGUI; }
+    void SetRebuildGUI() { m_rebuildGUI = true; }
+    void ClearRebuildGUI() { m_rebuildGUI = false; }
+    bool IsImport() const { return m_import; }
+    void SetImport(bool on) { m_import = on; }
 
 private:
     QString m_programId;
@@ -56,11 +83,20 @@ private:
     bool m_businessVersion = false;
     bool m_unternehmerVersion = false;
     int m_bundesland = 0;
+    bool m_fahrtenbuchVersion = false;
+    int m_welcherFreibetrag = -1;
+    QString m_fachhilfHlp;
+    QString m_venoHlp;
+    bool m_rebuildGUI = false;
+    bool m_import = false;
     QVector<DbSlot> m_slots;
 };
 
 namespace QOR {
 namespace global {
 GlobalInst* GetGlobal();
+// Program name followed by the program's year ("Tellumar2020") or the year before.
+QString getProgramNameWithYear();
+QString getProgramNameWithPrevYear();
 } // namespace global
 } // namespace QOR

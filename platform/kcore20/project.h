@@ -1,6 +1,28 @@
 #pragma once
 #include <QVector>
 
+// Program modes: one bit each. Values are combined into masks, so this is a plain word.
+typedef unsigned long PROGRAM_MODE;
+namespace ProgramMode {
+constexpr PROGRAM_MODE EST = 0x1;
+constexpr PROGRAM_MODE FREIBETRAG = 0x2;
+constexpr PROGRAM_MODE VEZAVE = 0x4;
+constexpr PROGRAM_MODE GEF_ONLY = 0x8;
+constexpr PROGRAM_MODE UST = 0x80;
+constexpr PROGRAM_MODE GST = 0x100;
+constexpr PROGRAM_MODE EUE = 0x200;
+constexpr PROGRAM_MODE VEZAVEPLANUNG = 0x400;
+constexpr PROGRAM_MODE MANDANTEN = 0x2000;
+constexpr PROGRAM_MODE BRUTTONETTO = 0x4000;
+constexpr PROGRAM_MODE PROGNOSE = 0x10000;
+constexpr PROGRAM_MODE USTVA = 0x20000;
+constexpr PROGRAM_MODE ZUZAHLUNG = 0x80000;
+constexpr PROGRAM_MODE MINIJOB = 0x100000;
+constexpr PROGRAM_MODE MANDVERW = 0x2000000;
+constexpr PROGRAM_MODE FAHRTENBUCH = 0x4000000;
+constexpr PROGRAM_MODE ALL_FILES = 0x80000000;
+} // namespace ProgramMode
+
 namespace QOR {
 
 // Program modes (bit flags) of the run: the current one and the set the edition offers.

@@ -1,4 +1,5 @@
 #include "tellumarparameter.h"
+#include "globalinst.h"
 #include <QRegularExpression>
 
 TellumarParameter::TellumarParameter(const QStringList& arguments)
@@ -37,4 +38,13 @@ void rs_initTellumarParameter(const QStringList& arguments)
     params().setProgramType(old.getProgramType());
     params().setSubcode(old.get_subcode());
     params().setProgramModeFromTaxMode(old.getProgramModeFromTaxMode());
+    params().setUXBMode(old.isUXBMode());
 }
+
+namespace QOR {
+namespace global {
+int program_is() { return rs_getConstTellumarParameterPtr()->getProgramType(); }
+bool programIsFahrtenbuch() { return program_is() == 1; }
+bool rs_isBusinessversion() { return GetGlobal()->isBusinessVersion(); }
+} // namespace global
+} // namespace QOR

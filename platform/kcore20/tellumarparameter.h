@@ -28,6 +28,9 @@ public:
     void setProgramType(int type) { m_programType = type; }
     void setSubcode(const QString& code) { m_subcode = code; }
     void setProgramModeFromTaxMode(unsigned long mode) { m_modeFromTaxMode = mode; }
+    // Data-exchange mode of the association UXB (not 0: on).
+    int isUXBMode() const { return m_uxbMode; }
+    void setUXBMode(int on) { m_uxbMode = on; }
 
 private:
     QMap<QString, QString> m_switches;   // upper-case name -> value
@@ -35,9 +38,21 @@ private:
     int m_programType = 2;
     QString m_subcode;
     unsigned long m_modeFromTaxMode = 0;
+    int m_uxbMode = 0;
 };
 
 const TellumarParameter* rs_getConstTellumarParameterPtr();
 TellumarParameter* rs_getTellumarParameterPtr();
 // Parses the arguments into the program's parameters (called once at start-up).
 void rs_initTellumarParameter(const QStringList& arguments);
+
+namespace QOR {
+namespace global {
+// Program type of the edition (1-18), as the start-mode choice asks it.
+int program_is();
+// The edition is the logbook program (program type 1).
+bool programIsFahrtenbuch();
+// The edition is a business version.
+bool rs_isBusinessversion();
+} // namespace global
+} // namespace QOR

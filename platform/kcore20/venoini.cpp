@@ -14,6 +14,17 @@ QString& overridePath()
     static QString p;
     return p;
 }
+struct Sections
+{
+    QString main;
+    QString secondary;
+    QString applicationName;
+};
+Sections& sections()
+{
+    static Sections s;
+    return s;
+}
 } // namespace
 
 VenoIni::VenoIni(const QString& path) : m_ini(new QSettings(path, QSettings::IniFormat))
@@ -42,8 +53,35 @@ void VenoIni::setFileName(const QString& path)
 
 QString VenoIni::mainSection()
 {
+    if (!sections().main.isEmpty())
+        return sections().main;
     const GlobalInst* g = QOR::global::GetGlobal();
     return g->getProgramName() + QString::number(GlobalInst::ProgramYear);
+}
+
+QString VenoIni::getDefaultMainSection() { return sections().main; }
+QString VenoIni::getSecondaryMainSection() { return sections().secondary; }
+
+void VenoIni::setDefaultMainSection(const QString& section, bool secondary)
+{
+    if (secondary)
+        sections().secondary = section;
+    else
+        sections().main = section;
+}
+
+void VenoIni::setApplicationName(const QString& name) { sections().applicationName = name; }
+QString VenoIni::applicationName() { return sections().applicationName; }
+
+QString VenoIni::getString(const QString& key, const QString& defaultValue) const
+{
+    const QString main = mainSection() + '/' + key;
+    if (m_ini->contains(main))
+        return m_ini->value(main).toString();
+    const QString second = sections().secondary;
+    if (!second.isEmpty() && m_ini->contains(second + '/' + key))
+        return m_ini->value(second + '/' + key).toString();
+    return defaultValue;
 }
 
 QString VenoIni::readString(const QString& section, const QString& key, const QString& def) const

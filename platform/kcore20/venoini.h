@@ -10,7 +10,17 @@ class VenoIni
 {
 public:
     static VenoIni* getInstance();
+    // The default main section when one was set, else the program name with the year.
     static QString mainSection();
+    static QString getDefaultMainSection();
+    // secondary false: the main section; true: the section read when a key is missing there.
+    static void setDefaultMainSection(const QString& section, bool secondary);
+    static QString getSecondaryMainSection();
+    static void setApplicationName(const QString& name);
+    static QString applicationName();
+
+    // A key of the default main section (falling back to the secondary one).
+    QString getString(const QString& key, const QString& defaultValue = QString()) const;
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
     void writeString(const QString& section, const QString& key, const QString& value);

@@ -1,0 +1,7 @@
+#pragma once
+#include "rsparserfunction.h"
+
+// The framework's function set over the annex database ("AnlagenDB2_UserFunc").
+class AnlagenDB2Parserfunction : public rsParserfunction
+{
+};

@@ -1,0 +1,4 @@
+#include "assfunc.h"
+
+AssiUserParserfunction::AssiUserParserfunction() = default;
+AssiUserParserfunction::~AssiUserParserfunction() = default;
