@@ -1,0 +1,189 @@
+#include "autocategorization/terms/base.h"
+
+#include "autocategorization/text.h"
+
+namespace autocategorization_manager {
+namespace terms {
+
+base::base(std::uint32_t field, std::uint32_t operation, std::uint32_t kind, std::int32_t position,
+           std::uint32_t weight, bool negated, keywords values, keywords placeholder_values)
+    : m_field(field), m_operation(operation), m_kind(kind), m_position(position), m_weight(weight)
+    , m_negated(negated), m_values(std::move(values)), m_placeholder_values(std::move(placeholder_values))
+{
+}
+
+base::~base() = default;
+
+bool base::begins_with(const std::string&, const keywords&, types::match_result*) { return false; }
+bool base::ends_with(const std::string&, const keywords&, types::match_result*) { return false; }
+bool base::contains(const std::string&, const keywords&, types::match_result*) { return false; }
+bool base::equals(const std::string&, const keywords&, types::match_result*) { return false; }
+bool base::greater_than(const std::string&, const keywords&, types::match_result*) { return false; }
+bool base::less_than(const std::string&, const keywords&, types::match_result*) { return false; }
+bool base::between(const std::string&, const keywords&, types::match_result*) { return false; }
+bool base::number_equals(const std::string&, const keywords&, types::match_result*) { return false; }
+
+bool base::phrase_equals(const std::vector<std::string>& entries, std::uint32_t, const keywords& placeholders,
+                         types::match_result* result)
+{
+    for (const auto& e : entries)
+        if (equals(e, placeholders, result))
+            return true;
+    return false;
+}
+
+keywords base::complete_placeholders(const std::string& account, const std::string& bank_code) const
+{
+    keywords done;
+    done.reserve(m_placeholder_values.size());
+    for (const auto& k : m_placeholder_values) {
+        std::string t = k.text;
+        replace_all(t, "@@KTO-EMPF@@", account);
+        replace_all(t, "@@BLZ-EMPF@@", bank_code);
+        done.emplace_back(std::move(t));
+    }
+    return done;
+}
+
+std::vector<std::string> base::pick(const std::vector<std::string>& list, std::int32_t position)
+{
+    if (position == 0)
+        return list;
+    const auto count = static_cast<std::int64_t>(list.size());
+    std::int64_t index = -1;
+    if (position > 0 && count >= position)
+        index = position - 1;
+    else if (position < 0 && count + position >= 0)
+        index = count + position;
+    if (index < 0)
+        return {};
+    return {list[static_cast<std::size_t>(index)]};
+}
+
+void base::log_error(const std::string& text) const
+{
+    if (m_logger)
+        m_logger->error(text);
+}
+
+std::uint32_t base::evaluate(const types::booking_texts& in, types::match_result* result)
+{
+    const keywords placeholders = complete_placeholders(in.account, in.bank_code);
+
+    std::vector<std::string> candidates;
+    bool list_field = false;
+    const std::vector<std::string>* list = nullptr;
+    switch (m_field) {
+    case 0: candidates.push_back(in.code_text); break;
+    case 1: candidates.push_back(in.amount_text); break;
+    case 2: candidates.push_back(in.normalized_purpose); break;
+    case 3: list = &in.normalized_words; break;
+    case 4: candidates.push_back(in.purpose); break;
+    case 5: list = &in.purpose_words; break;
+    case 6: candidates = pick(split_at(in.purpose, '\n'), m_position); break;
+    case 8:
+        candidates.push_back(in.normalized_purpose);
+        candidates.push_back(in.purpose);
+        break;
+    case 9: {
+        candidates = pick(in.normalized_words, m_position);
+        const auto more = pick(in.purpose_words, m_position);
+        candidates.insert(candidates.end(), more.begin(), more.end());
+        list_field = true;
+        break;
+    }
+    case 10: candidates.push_back(std::to_string(in.number_a)); break;
+    case 11: candidates.push_back(std::to_string(in.number_b)); break;
+    case 13: candidates.push_back(in.additional_text); break;
+    case 14: list = &in.additional_words; break;
+    default: break;
+    }
+
+    // List fields keep every entry and remember which one the position names.
+    bool has_index = false;
+    std::size_t index = 0;
+    if (list) {
+        list_field = true;
+        const auto count = static_cast<std::int64_t>(list->size());
+        if (m_position > 0) {
+            if (count < m_position)
+                return 0;
+            has_index = true;
+            index = static_cast<std::size_t>(m_position - 1);
+        } else if (m_position < 0) {
+            if (count + m_position < 0)
+                return 0;
+            has_index = true;
+            index = static_cast<std::size_t>(count + m_position);
+        }
+        candidates = *list;
+    }
+
+    std::vector<std::string> kept;
+    kept.reserve(candidates.size());
+    for (auto& c : candidates)
+        if (!c.empty())
+            kept.push_back(std::move(c));
+    if (kept.empty())
+        return 0;
+    if (has_index && index >= kept.size())
+        return 0;
+
+    auto each = [&](auto check) {
+        if (has_index)
+            return check(kept[index]);
+        for (const auto& c : kept)
+            if (check(c))
+                return true;
+        return false;
+    };
+    auto every = [&](auto check) {
+        for (const auto& c : kept)
+            if (check(c))
+                return true;
+        return false;
+    };
+
+    bool held = false;
+    switch (m_operation) {
+    case op_begins_with:
+        held = each([&](const std::string& c) { return begins_with(c, placeholders, result); });
+        break;
+    case op_ends_with:
+        held = each([&](const std::string& c) { return ends_with(c, placeholders, result); });
+        break;
+    case op_contains:
+        held = each([&](const std::string& c) { return contains(c, placeholders, result); });
+        break;
+    case op_equals:
+        if (list_field) {
+            if (has_index) {
+                held = phrase_equals(kept, static_cast<std::uint32_t>(index), placeholders, result);
+            } else {
+                for (std::size_t s = 0; s < kept.size() && !held; ++s)
+                    held = phrase_equals(kept, static_cast<std::uint32_t>(s), placeholders, result);
+            }
+        } else {
+            held = every([&](const std::string& c) { return equals(c, placeholders, result); });
+        }
+        break;
+    case op_less_than:
+        held = every([&](const std::string& c) { return less_than(c, placeholders, result); });
+        break;
+    case op_greater_than:
+        held = every([&](const std::string& c) { return greater_than(c, placeholders, result); });
+        break;
+    case op_between:
+        held = every([&](const std::string& c) { return between(c, placeholders, result); });
+        break;
+    case op_number_equals:
+        held = every([&](const std::string& c) { return number_equals(c, placeholders, result); });
+        break;
+    default:
+        return 0;
+    }
+    return held ? 100 : 0;
+}
+
+} // namespace terms
+} // namespace autocategorization_manager

@@ -1,0 +1,172 @@
+#include "autocategorization/terms/text.h"
+
+#include "autocategorization/text.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace autocategorization_manager {
+namespace terms {
+
+namespace {
+struct by_text
+{
+    bool operator()(const types::keyword& k, std::string_view t) const { return std::string_view(k.text) < t; }
+    bool operator()(std::string_view t, const types::keyword& k) const { return t < std::string_view(k.text); }
+};
+
+bool phrase_at(const std::vector<std::string>& words, const std::vector<std::string>& entries, std::size_t start)
+{
+    if (start + words.size() > entries.size())
+        return false;
+    for (std::size_t j = 0; j < words.size(); ++j)
+        if (words[j] != entries[start + j])
+            return false;
+    return true;
+}
+} // namespace
+
+text::text(std::uint32_t field, std::uint32_t operation, std::uint32_t kind, std::int32_t position,
+           std::uint32_t weight, bool negated, keywords values, keywords placeholder_values)
+    : base(field, operation, kind, position, weight, negated, std::move(values), std::move(placeholder_values))
+{
+}
+
+void text::set_collect_mode(bool on)
+{
+    base::set_collect_mode(on);
+    if (on) {
+        // Collecting terms search their values by bisection.
+        std::stable_sort(m_values.begin(), m_values.end());
+        m_max_words = 0;
+        for (const auto& v : m_values)
+            m_max_words = std::max(m_max_words, v.words.size());
+    }
+}
+
+template <typename Match>
+bool text::first_match(const std::string& t, const keywords& placeholders, types::match_result* result, Match match)
+{
+    for (const keywords* list : {&placeholders, static_cast<const keywords*>(&m_values)}) {
+        for (const auto& k : *list) {
+            if (match(t, k.text)) {
+                if (result)
+                    result->text = k.text;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void text::collect_equal(std::string_view t, types::match_result* result) const
+{
+    const auto range = std::equal_range(m_values.begin(), m_values.end(), t, by_text());
+    for (auto it = range.first; it != range.second; ++it)
+        result->rule_numbers.insert(it->rule_numbers.begin(), it->rule_numbers.end());
+}
+
+bool text::begins_with(const std::string& t, const keywords& placeholders, types::match_result* result)
+{
+    if (!m_collect_mode)
+        return first_match(t, placeholders, result, [](const std::string& c, const std::string& k) { return starts_with(c, k); });
+    if (!result || m_operation != op_begins_with)
+        return false;
+    // Every value that the text begins with contributes, not only the first the bisection meets.
+    const std::string_view view(t);
+    for (std::size_t len = 0; len <= view.size(); ++len)
+        collect_equal(view.substr(0, len), result);
+    return false;
+}
+
+bool text::equals(const std::string& t, const keywords& placeholders, types::match_result* result)
+{
+    if (!m_collect_mode)
+        return first_match(t, placeholders, result, [](const std::string& c, const std::string& k) { return c == k; });
+    if (result && m_operation == op_equals)
+        collect_equal(t, result);
+    return false;
+}
+
+bool text::ends_with(const std::string& t, const keywords& placeholders, types::match_result* result)
+{
+    return scan(t, placeholders, result,
+                [](const std::string& c, const std::string& k) { return autocategorization_manager::ends_with(c, k); });
+}
+
+bool text::contains(const std::string& t, const keywords& placeholders, types::match_result* result)
+{
+    return scan(t, placeholders, result,
+                [](const std::string& c, const std::string& k) { return c.find(k) != std::string::npos; });
+}
+
+template <typename Match>
+bool text::scan(const std::string& t, const keywords& placeholders, types::match_result* result, Match match)
+{
+    if (!m_collect_mode)
+        return first_match(t, placeholders, result, match);
+    for (const auto& k : placeholders) {
+        if (match(t, k.text)) {
+            if (result)
+                result->text = k.text;
+            return true;
+        }
+    }
+    if (!result)
+        return false;
+    for (const auto& k : m_values) {
+        if (match(t, k.text)) {
+            result->text = k.text;
+            result->rule_numbers.insert(k.rule_numbers.begin(), k.rule_numbers.end());
+        }
+    }
+    return false;
+}
+
+void text::collect_phrases(const std::vector<std::string>& entries, std::size_t from, types::match_result* result) const
+{
+    // A value matches when its text equals the first entries joined by blanks; every such value counts.
+    std::string phrase;
+    const std::size_t most = std::min(entries.size() - from, m_max_words);
+    for (std::size_t w = 0; w < most; ++w) {
+        if (w > 0)
+            phrase.push_back(' ');
+        phrase += entries[from + w];
+        collect_equal(phrase, result);
+    }
+}
+
+bool text::phrase_equals(const std::vector<std::string>& entries, std::uint32_t start,
+                         const keywords& placeholders, types::match_result* result)
+{
+    if (!m_collect_mode) {
+        for (const auto& k : placeholders) {
+            if (phrase_at(split_at(k.text, ' '), entries, start)) {
+                if (result)
+                    result->text = k.text;
+                return true;
+            }
+        }
+        for (const auto& k : m_values) {
+            if (phrase_at(k.words, entries, start)) {
+                if (result)
+                    result->text = k.text;
+                return true;
+            }
+        }
+        return false;
+    }
+    if (!result || m_values.empty())
+        return false;
+    if (start == 0) {
+        for (std::size_t from = 0; from < entries.size(); ++from)
+            if (!entries[from].empty())
+                collect_phrases(entries, from, result);
+    } else if (start < entries.size()) {
+        collect_phrases(entries, start, result);
+    }
+    return false;
+}
+
+} // namespace terms
+} // namespace autocategorization_manager
