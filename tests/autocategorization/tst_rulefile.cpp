@@ -1,0 +1,259 @@
+// Reading rule definition files: header, every record kind, dropped rules, template filing,
+// keyword tables and damaged files.
+#include "enginetestsupport.h"
+
+#include "autocategorization/terms/number.h"
+#include "autocategorization/terms/regularexpression.h"
+#include "autocategorization/terms/text.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+
+using namespace enginetest;
+
+class TstRuleFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void empty_stream()
+    {
+        categorizer engine;
+        std::istringstream in("");
+        QCOMPARE(engine.load(in), 0);
+        QCOMPARE(engine.rules().size(), std::size_t(0));
+        QCOMPARE(engine.definition_version(), std::string("File not loaded!"));
+    }
+
+    void wrong_magic()
+    {
+        rule_file_writer w;
+        w.magic = "KRVACX";
+        int result = 0;
+        auto engine = load_engine(w, &result);
+        QCOMPARE(result, -1);
+        QVERIFY(engine->log_text().find("!!! No categorisation definition stream !!!") != std::string::npos);
+        QCOMPARE(engine->definition_version(), std::string("File not loaded!"));
+    }
+
+    void header_texts()
+    {
+        rule_file_writer w;
+        w.major = 1;
+        w.minor = 4;
+        w.patch = 12;
+        w.day = 5;
+        w.month = 3;
+        w.year = 2020;
+        int result = -9;
+        auto engine = load_engine(w, &result);
+        QCOMPARE(result, 0);
+        QCOMPARE(engine->definition_version(), std::string("1.4.12"));
+        QCOMPARE(engine->definition_date(), std::string("2020-3-5"));
+        QVERIFY(engine->log_text().find("Definition file version: 1.4.12\nDate: 2020-3-5\n") != std::string::npos);
+    }
+
+    void load_from_path()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("rules.bin").toStdString();
+        categorizer engine;
+        QCOMPARE(engine.load(path), -1);
+        rule_file_writer w;
+        w.add_rule(42).add(make_term(f_purpose, o_contains, 0).with_text("miete"));
+        QVERIFY(w.write(path));
+        QCOMPARE(engine.load(path), 0);
+        QCOMPARE(engine.rules().size(), std::size_t(1));
+        QCOMPARE(engine.categorize(make_booking("Vermieter", "Miete Mai")).id, 42);
+    }
+
+    void dropped_rule_and_sequence_numbers()
+    {
+        rule_file_writer w;
+        auto& dropped = w.add_rule(0);
+        dropped.term_count = 3; // no term records follow a dropped rule
+        auto& templ = w.add_rule(100, 60);
+        templ.template_id = 5;
+        templ.add(make_term(f_purpose, o_contains, 0).with_text("A"));
+        w.add_rule(7).add(make_term(f_purpose, o_contains, 0).with_text("B")).suppressed = {1, 9};
+        w.add_rule(8);
+        int result = 0;
+        auto engine = load_engine(w, &result);
+        QCOMPARE(result, 0);
+        QCOMPARE(engine->rules().size(), std::size_t(2));
+        QCOMPARE(engine->rules().at(0).main_category().id, 7);
+        QCOMPARE(engine->rules().at(0).sequence(), 1u);
+        QCOMPARE(engine->rules().at(1).sequence(), 2u);
+        QCOMPARE(engine->rules().at(0).suppressed_rules(), (types::number_set{1, 9}));
+        const auto list = engine->template_rules()->find(5);
+        QVERIFY(list);
+        QCOMPARE(list->size(), std::size_t(1));
+        QCOMPARE(list->at(0).main_category().id, 5);
+        QCOMPARE(list->at(0).main_category().score, 60u);
+        QCOMPARE(list->at(0).sequence(), 1u);
+        QVERIFY(engine->log_text().find("rule for: 7;0;0; final: 0; terms: 1\n") != std::string::npos);
+    }
+
+    void term_records()
+    {
+        rule_file_writer w;
+        auto& r = w.add_rule(9, 10);
+        r.add(make_term(f_purpose, o_contains, 0, 20).with_text("Miete").with_text("@@KTO-EMPF@@"));
+        r.add(make_term(f_purpose, o_contains, 20, 30)); // kind 20: skipped, weight not counted
+        r.add(make_term(f_purpose, o_contains, 1, 5).with_text("Miete.*"));
+        r.add(make_term(f_code, o_contains, 5).with(rule_value::of_decimal(0, 7, 2)).with(rule_value::of_number(-1)));
+        r.add(make_term(f_amount, o_greater, 0).with(rule_value::of_decimal(3, 5, 0)).with(rule_value::of_decimal(12, 5, 2))
+                  .with(rule_value::of_type(7)));
+        r.add(make_term(f_account, o_equals, 0));
+        r.add(make_term(f_template, o_equals, 0));
+        int result = 0;
+        auto engine = load_engine(w, &result);
+        QCOMPARE(result, 0);
+        const auto& rule = engine->rules().at(0);
+        QCOMPARE(rule.max_score(), 35u);
+        QCOMPARE(rule.terms().size(), std::size_t(6));
+        const auto& text = rule.terms()[0];
+        QVERIFY(dynamic_cast<terms::text*>(text.get()));
+        QCOMPARE(text->values().size(), std::size_t(1));
+        QCOMPARE(text->values()[0].text, std::string("MIETE"));
+        QCOMPARE(text->placeholder_values()[0].text, std::string("@@KTO-EMPF@@"));
+        QVERIFY(dynamic_cast<terms::regular_expression*>(rule.terms()[1].get()));
+        QCOMPARE(rule.terms()[1]->values()[0].text, std::string("Miete.*"));
+        const auto& code = rule.terms()[2];
+        QVERIFY(dynamic_cast<terms::number*>(code.get()));
+        QCOMPARE(code->operation(), 7u);
+        QCOMPARE(code->kind(), 12u);
+        QCOMPARE(code->values()[0].text, std::string("0.07"));
+        QCOMPARE(code->values()[1].text, std::string("-1"));
+        const auto& amount = rule.terms()[3];
+        QCOMPARE(amount->operation(), 5u);
+        QCOMPARE(amount->values()[0].text, std::string("3.5"));
+        QCOMPARE(amount->values()[1].text, std::string("12.05"));
+        QCOMPARE(amount->values()[2].text, std::string(""));
+        QCOMPARE(rule.terms()[4]->kind(), 11u);
+        QCOMPARE(rule.terms()[5]->kind(), 13u);
+        QCOMPARE(rule.terms()[5]->field(), 12u);
+    }
+
+    void combination_and_keyword_tables()
+    {
+        rule_file_writer w;
+        w.add_rule(10);
+        w.combinations.push_back({99, 5, {{10, 30}, {11, 0}}});
+        tools::keyword_table_record table;
+        table.terms.push_back(make_term(f_purpose_words, o_equals, 0).with_text("miete", {1, 3}).with_text("abc", {2}));
+        table.terms.push_back(make_term(f_purpose_words, o_equals, 0)); // no values: dropped
+        table.terms.push_back(make_term(f_purpose_words, o_equals, 30).with(rule_value::of_type(9, {4})));
+        w.keyword_tables.push_back(table);
+        tools::keyword_table_record empty;
+        empty.terms.push_back(make_term(f_purpose_words, o_equals, 0));
+        w.keyword_tables.push_back(empty);
+        int result = 0;
+        auto engine = load_engine(w, &result);
+        QCOMPARE(result, 0);
+        QCOMPARE(engine->combination_rules().size(), std::size_t(1));
+        QCOMPARE(engine->combination_rules()[0].category().id, 99);
+        QCOMPARE(engine->combination_rules()[0].parts().size(), std::size_t(2));
+        QCOMPARE(engine->combination_members(), (types::number_set{10, 11}));
+        QCOMPARE(engine->keyword_tables().size(), std::size_t(1));
+        const auto& kt = engine->keyword_tables()[0];
+        QCOMPARE(kt.terms().size(), std::size_t(1));
+        QCOMPARE(kt.governed_rules(), (types::number_set{1, 2, 3, 4}));
+        QVERIFY(kt.terms()[0]->collect_mode());
+        QCOMPARE(kt.terms()[0]->values()[0].text, std::string("ABC")); // sorted
+        QCOMPARE(kt.terms()[0]->values()[1].rule_numbers, (types::number_set{1, 3}));
+    }
+
+    void bad_regex_discards_rules()
+    {
+        rule_file_writer w;
+        w.add_rule(5).add(make_term(f_purpose, o_contains, 0).with_text("A"));
+        w.add_rule(6).add(make_term(f_purpose, o_contains, 1).with_text("(unclosed"));
+        int result = 0;
+        auto engine = load_engine(w, &result);
+        QCOMPARE(result, -2);
+        QCOMPARE(engine->rules().size(), std::size_t(0));
+        QVERIFY(engine->log_text().find("Error while importing categorization rules\n") != std::string::npos);
+        QCOMPARE(engine->categorize(make_booking("A", "A")).id, -1);
+    }
+
+    void backreference_is_refused()
+    {
+        rule_file_writer w;
+        w.add_rule(6).add(make_term(f_purpose, o_contains, 1).with_text("(A+)+\\1"));
+        int result = 0;
+        load_engine(w, &result);
+        QCOMPARE(result, -2);
+    }
+
+    void truncated_files_never_crash()
+    {
+        rule_file_writer w;
+        auto& r = w.add_rule(5, 50);
+        r.add(make_term(f_purpose, o_contains, 0).with_text("MIETE"));
+        r.add(make_term(f_purpose, o_contains, 0).with_text("MAI"));
+        w.add_rule(6).add(make_term(f_purpose, o_contains, 0).with_text("STROM"));
+        tools::keyword_table_record table;
+        table.terms.push_back(make_term(f_purpose_words, o_equals, 0).with_text("STROM", {2}));
+        w.keyword_tables.push_back(table);
+        const std::string full = w.bytes();
+        for (std::size_t cut = 0; cut < full.size(); ++cut) {
+            categorizer engine;
+            std::istringstream in(full.substr(0, cut));
+            const int result = engine.load(in);
+            QVERIFY(result == 0 || result == -1);
+            engine.categorize(make_booking("X", "MIETE MAI STROM"));
+        }
+        // A rule cut inside its terms never matches on the terms it lost.
+        categorizer engine;
+        std::istringstream in(full.substr(0, full.find("MAI")));
+        QCOMPARE(engine.load(in), 0);
+        QVERIFY(engine.categorize(make_booking("X", "MIETE")).id <= 0);
+    }
+
+    void wrong_counts_end_quickly()
+    {
+        rule_file_writer w;
+        w.rule_count = 65535;
+        auto& r = w.add_rule(5);
+        r.term_count = 65535;
+        r.add(make_term(f_purpose, o_contains, 0).with_text("X"));
+        const auto start = std::chrono::steady_clock::now();
+        int result = 0;
+        auto engine = load_engine(w, &result);
+        QCOMPARE(result, 0);
+        QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+        QCOMPARE(engine->categorize(make_booking("X", "X")).id, 0);
+    }
+
+    void reload_replaces_everything()
+    {
+        rule_file_writer a;
+        a.add_rule(5);
+        a.combinations.push_back({9, 1, {{5, 1}}});
+        auto engine = load_engine(a);
+        rule_file_writer b;
+        b.add_rule(6);
+        b.add_rule(7);
+        std::istringstream in(b.bytes());
+        QCOMPARE(engine->load(in), 0);
+        QCOMPARE(engine->rules().size(), std::size_t(2));
+        QVERIFY(engine->combination_rules().empty());
+        QVERIFY(engine->combination_members().empty());
+    }
+
+    void currency_term()
+    {
+        categorizer engine;
+        auto t = engine.create_currency_term(0, false, 0, f_purpose_words, o_equals, 0);
+        QCOMPARE(t->values().size(), std::size_t(14));
+        QCOMPARE(t->values().front().text, std::string("EUR"));
+        QCOMPARE(t->values().back().text, std::string("JPY"));
+        QVERIFY(t->placeholder_values().empty());
+    }
+};
+
+QTEST_APPLESS_MAIN(TstRuleFile)
+#include "tst_rulefile.moc"
