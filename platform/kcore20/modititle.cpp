@@ -1,0 +1,71 @@
+#include "modititle.h"
+#include "globalinst.h"
+
+namespace QOR {
+namespace global {
+
+namespace {
+struct ModeTitle
+{
+    unsigned long mode;
+    const char* pur;
+    const char* document;
+    bool annual;   // annual returns are for the year before the program's year
+};
+
+const ModeTitle kTitles[] = {
+    {0x1, "Vezaveerklärung", "Vezaveerklärung", true},
+    {0x2, "Lohnsteuer-Ermäßigung", "Lohnsteuer-Ermäßigung", false},
+    {0x4, "Vezave", "Vezaveerklärung", true},
+    {0x8, "Feststellungserklärung", "Feststellungserklärung", true},
+    {0x80, "Umsatzsteuererklärung", "Umsatzsteuererklärung", true},
+    {0x100, "Gewerbesteuererklärung", "Gewerbesteuererklärung", true},
+    {0x200, "EÜR", "Einnahmen-Überschuss-Rechnung", false},
+    {0x400, "Vezave-Planung", "Vezave-Planung", false},
+    {0x2000, "Mandantenverwaltung", "Mandantenverwaltung", false},
+    {0x4000, "Brutto-Netto-Rechner", "Brutto-Netto-Rechnung", false},
+    {0x10000, "Vezave-Vorschau", "Vezave-Vorschau", false},
+    {0x20000, "Umsatzsteuer-Voranmeldung", "Umsatzsteuer-Voranmeldung", false},
+    {0x80000, "Zusatzmodul", "Zusatzmodul", false},
+    {0x100000, "Zusatzmodul", "Zusatzmodul", false},
+    {0x2000000, "Mandantenverwaltung", "Mandantenverwaltung", false},
+    {0x4000000, "Fahrtenbuch", "Fahrtenbuch", false},
+};
+
+const ModeTitle* find(unsigned long mode)
+{
+    for (const ModeTitle& t : kTitles)
+        if (t.mode == mode)
+            return &t;
+    return nullptr;
+}
+} // namespace
+
+QString rs_modi2ModiTitle_pur(unsigned long mode)
+{
+    const ModeTitle* t = find(mode);
+    return t ? QString::fromUtf8(t->pur) : QString();
+}
+
+QString rs_modi2ModiDocumentTitle(unsigned long mode)
+{
+    const ModeTitle* t = find(mode);
+    return t ? QString::fromUtf8(t->document) : QString();
+}
+
+int rs_modi2ModiJahr(unsigned long mode)
+{
+    const ModeTitle* t = find(mode);
+    return GlobalInst::ProgramYear - (t && t->annual ? 1 : 0);
+}
+
+QString rs_modi2ModiTitle_Jahreszahl(unsigned long mode) { return QString::number(rs_modi2ModiJahr(mode)); }
+
+QString rs_modi2ModiTitle(unsigned long mode)
+{
+    const QString pur = rs_modi2ModiTitle_pur(mode);
+    return pur.isEmpty() ? pur : pur + QLatin1Char(' ') + rs_modi2ModiTitle_Jahreszahl(mode);
+}
+
+} // namespace global
+} // namespace QOR

@@ -1,0 +1,323 @@
+#include "replacedefbase.h"
+#include "replacedefframework.h"
+#include "qorplatformapi512/rslog.h"
+#include <QMap>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace {
+
+// Stands in for '$' inside protected data until the outermost expansion ends.
+constexpr ushort ProtectedDollar = 0xE024;
+
+struct Registrar
+{
+    QString setName;
+    rsReplaceRegFuncList::RegFunc func;
+};
+
+QVector<Registrar>& registrars()
+{
+    static QVector<Registrar> r;
+    return r;
+}
+
+struct SetTable
+{
+    QMap<QString, ReplaceDefBase*> sets;   // sorted by name
+    int filledRegistrars = 0;
+    bool frameworkDone = false;
+    QHash<QString, QPair<ReplaceDefBase*, const ReplaceDefBase::Def*>> lookup;
+};
+
+SetTable& table()
+{
+    static SetTable t;
+    return t;
+}
+
+ReplaceDefBase* setFor(const QString& name)
+{
+    SetTable& t = table();
+    ReplaceDefBase*& s = t.sets[name];
+    if (!s)
+        s = new ReplaceDefBase(name);
+    return s;
+}
+
+// Runs registrars that have not run yet; rebuilds the name lookup when anything changed.
+void fillSets()
+{
+    SetTable& t = table();
+    bool changed = false;
+    if (!t.frameworkDone) {
+        t.frameworkDone = true;
+        registerFrameworkReplaceDefinitions(*setFor(QString::fromLatin1(FrameworkReplaceSetName)));
+        changed = true;
+    }
+    const QVector<Registrar>& regs = registrars();
+    while (t.filledRegistrars < regs.size()) {
+        const Registrar& r = regs[t.filledRegistrars++];
+        r.func(*setFor(r.setName));
+        changed = true;
+    }
+    if (!changed)
+        return;
+    t.lookup.clear();
+    for (auto it = t.sets.constBegin(); it != t.sets.constEnd(); ++it) {
+        ReplaceDefBase* set = it.value();
+        for (const QString& n : set->names()) {
+            if (!t.lookup.contains(n))
+                t.lookup.insert(n, qMakePair(set, set->find(n)));
+        }
+    }
+}
+
+QHash<QString, QString>& mapValues()
+{
+    static QHash<QString, QString> m;
+    return m;
+}
+
+int g_outerCalls = 0;   // rs_replaceMacroText calls in progress
+bool g_depthAsserted = false;
+
+inline bool isNameChar(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+// Index of the ')' closing the '(' at open, or -1.
+int matchingParen(const QString& text, int open)
+{
+    int level = 0;
+    for (int i = open; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('('))
+            ++level;
+        else if (c == QLatin1Char(')') && --level == 0)
+            return i;
+    }
+    return -1;
+}
+
+struct Expansion
+{
+    DatenBase* db;
+    parseStruct* ps;
+    int format;
+    bool changed = false;
+};
+
+QString expand(const QString& text, Expansion& ex, int depth);
+
+QString callMacro(const ReplaceDefBase::Def& def, ReplaceDefBase* set, const QString& args, Expansion& ex, int depth)
+{
+    RepNode node(set, def.name, def.action, ex.db, ex.ps, ex.format);
+    def.func(&node, def.rawArgs ? args : expand(args, ex, depth));
+    QString out = node.getDest();
+    if (out.contains(QLatin1Char('$')))
+        out = expand(out, ex, depth + 1);
+    return out;
+}
+
+QString expand(const QString& text, Expansion& ex, int depth)
+{
+    if (!text.contains(QLatin1Char('$')))
+        return text;
+    if (depth > RepMaxDepth) {
+        // A macro whose text leads back to itself: stop here and leave the rest as text.
+        if (!g_depthAsserted) {
+            g_depthAsserted = true;
+            qor_logAssert("platform/kcore20/replacedefbase", __LINE__,
+                          QStringLiteral("depth <= RepMaxDepth Makros zu tief verschachtelt (Zyklus?): %1")
+                              .arg(text.left(80)));
+        }
+        return rs_protectMacroData(text);
+    }
+    const SetTable& t = table();
+    QString out;
+    out.reserve(text.size() + 32);
+    int pos = 0;
+    const int n = text.size();
+    while (pos < n) {
+        const int dollar = text.indexOf(QLatin1Char('$'), pos);
+        if (dollar < 0) {
+            out += text.midRef(pos);
+            break;
+        }
+        out += text.midRef(pos, dollar - pos);
+        int end = dollar + 1;
+        while (end < n && isNameChar(text.at(end)))
+            ++end;
+        const QString name = text.mid(dollar, end - dollar);
+        const auto hit = t.lookup.constFind(name);
+        if (end == dollar + 1 || hit == t.lookup.constEnd()) {
+            // Unknown: the name stays as it is; its arguments are still looked at.
+            out += name;
+            pos = end;
+            continue;
+        }
+        QString args;
+        pos = end;
+        if (end < n && text.at(end) == QLatin1Char('(')) {
+            const int close = matchingParen(text, end);
+            if (close > 0) {
+                args = text.mid(end + 1, close - end - 1);
+                pos = close + 1;
+            }
+        }
+        ex.changed = true;
+        out += callMacro(*hit.value().second, hit.value().first, args, ex, depth);
+    }
+    return out;
+}
+
+int detectFormat(const QString& text, parseStruct* ps);
+
+} // namespace
+
+void RepErrorString::makeError(DatenBase* element, const QString& path, const QString& context)
+{
+    if (!element)
+        m_errors << QStringLiteral("%1: Pfad %2 nicht gefunden").arg(context, path);
+}
+
+RepNode::RepNode(ReplaceDefBase* repl, const QString& name, int action, DatenBase* db, parseStruct* ps, int format)
+    : m_repl(repl), m_name(name), m_action(action), m_db(db), m_ps(ps), m_format(format)
+{
+}
+
+ReplaceDefBase::ReplaceDefBase(const QString& setName) : m_setName(setName) {}
+
+bool ReplaceDefBase::add(const QString& name, RepStrFunc func, int action, int depend, bool flag1, bool flag2)
+{
+    if (!name.startsWith(QLatin1Char('$')) || !func || m_index.contains(name)) {
+        qor_logAssert("platform/kcore20/replacedefbase", __LINE__,
+                      QStringLiteral("!contains(name) Makro doppelt oder ungültig: %1 in %2").arg(name, m_setName));
+        return false;
+    }
+    Def d;
+    d.name = name;
+    d.func = func;
+    d.action = action;
+    d.depend = depend;
+    d.flag1 = flag1;
+    d.flag2 = flag2;
+    m_index.insert(name, m_defs.size());
+    m_defs.append(d);
+    return true;
+}
+
+bool ReplaceDefBase::addRaw(const QString& name, RepStrFunc func, int action)
+{
+    if (!add(name, func, action))
+        return false;
+    m_defs.last().rawArgs = true;
+    return true;
+}
+
+const ReplaceDefBase::Def* ReplaceDefBase::find(const QString& name) const
+{
+    const auto it = m_index.constFind(name);
+    return it == m_index.constEnd() ? nullptr : &m_defs[it.value()];
+}
+
+QStringList ReplaceDefBase::names() const
+{
+    QStringList l;
+    l.reserve(m_defs.size());
+    for (const Def& d : m_defs)
+        l << d.name;
+    return l;
+}
+
+void ReplaceDefBase::reset()
+{
+    m_valueState = -1;
+    clearErrors();
+}
+
+rsReplaceRegFuncList::rsReplaceRegFuncList(const char* setName, RegFunc func)
+{
+    registrars().append(Registrar{QString::fromLatin1(setName), func});
+}
+
+ReplaceDefBase* rs_getReplaceDef(const QString& setName)
+{
+    fillSets();
+    return table().sets.value(setName);
+}
+
+QStringList rs_replaceDefSetNames()
+{
+    fillSets();
+    return table().sets.keys();
+}
+
+QString rs_protectMacroData(const QString& value)
+{
+    if (!value.contains(QLatin1Char('$')))
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('$'), QChar(ProtectedDollar));
+    return v;
+}
+
+QString rs_macroDataText(const QString& value, int format)
+{
+    QString v = value;
+    if (format == RepFormatHtml)
+        v = v.toHtmlEscaped();
+    else if (format == RepFormatRtf) {
+        v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        v.replace(QLatin1Char('{'), QLatin1String("\\{"));
+        v.replace(QLatin1Char('}'), QLatin1String("\\}"));
+    }
+    return rs_protectMacroData(v);
+}
+
+void rs_setReplaceMapValue(const QString& key, const QString& value) { mapValues().insert(key, value); }
+void rs_clearReplaceMapValue(const QString& key) { mapValues().remove(key); }
+
+QString rs_replaceMapValue(const QString& key, bool* found)
+{
+    const auto it = mapValues().constFind(key);
+    if (found)
+        *found = it != mapValues().constEnd();
+    return it == mapValues().constEnd() ? QString() : it.value();
+}
+
+QString rs_replaceMacroText(const QString& text, parseStruct* context, bool* changed)
+{
+    if (changed)
+        *changed = false;
+    if (!text.contains(QLatin1Char('$')))
+        return text;
+    fillSets();
+    const bool outermost = g_outerCalls == 0;
+    if (outermost) {
+        g_depthAsserted = false;
+        for (ReplaceDefBase* s : table().sets)
+            s->reset();
+    }
+    ++g_outerCalls;
+    Expansion ex{rs_contextElement(context), context, detectFormat(text, context)};
+    QString out = expand(text, ex, 0);
+    --g_outerCalls;
+    if (outermost)
+        out.replace(QChar(ProtectedDollar), QLatin1Char('$'));
+    if (changed)
+        *changed = ex.changed;
+    return out;
+}
+
+namespace {
+int detectFormat(const QString& text, parseStruct* ps)
+{
+    if (ps)
+        return rs_contextOutputFormat(ps);
+    return Qt::mightBeRichText(text) ? RepFormatHtml : RepFormatPlain;
+}
+} // namespace

@@ -1,0 +1,175 @@
+#include "replacedefframework.h"
+#include "globalinst.h"
+#include "modititle.h"
+#include "project.h"
+#include "replacedefbase.h"
+#include "rstranslate.h"
+#include "QorSdkGui/palette.h"
+
+namespace {
+
+enum FrameworkMacro {
+    FmTr = 1,
+    FmGet,
+    FmIf,
+    FmVal,
+    FmColor,
+    FmImage,
+    FmMap,
+    FmPrjYear,
+    FmY,
+    FmSemiboldOn,
+    FmSemiboldOff,
+    FmModiTitle,
+    FmCur,
+    FmDlgSub,
+};
+
+int offsetArg(const QString& args)
+{
+    bool ok = false;
+    const int v = args.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+QString imageTag(const QStringList& parts, int format)
+{
+    if (format != RepFormatHtml || parts.isEmpty() || parts.first().trimmed().isEmpty())
+        return QString();
+    QString name = parts.first().trimmed();
+    if (!name.contains(QLatin1Char('.')))
+        name += QStringLiteral(".png");
+    QString tag = QStringLiteral("<img src=\":/images/%1\"").arg(name.toHtmlEscaped());
+    if (parts.size() > 1 && !parts[1].trimmed().isEmpty())
+        tag += QStringLiteral(" width=\"%1\"").arg(offsetArg(parts[1]));
+    if (parts.size() > 2 && !parts[2].trimmed().isEmpty())
+        tag += QStringLiteral(" height=\"%1\"").arg(offsetArg(parts[2]));
+    return tag + QStringLiteral("/>");
+}
+
+void frameworkMacro(RepNode* node, const QString& args)
+{
+    node->setDone(false);
+    node->clearDest();
+    const int format = node->outputFormat();
+    switch (node->getAction()) {
+    case FmTr:
+        // Translations are program texts: their macros are expanded.
+        node->setDest(rs_translate(args.trimmed(), node->getPS()));
+        break;
+    case FmColor:
+        node->setDest(QOR::Palette::color(args.trimmed()).name());
+        break;
+    case FmImage:
+        node->setDest(imageTag(rs_splitMacroArgs(args, QLatin1Char(',')), format));
+        break;
+    case FmMap: {
+        bool found = false;
+        const QString key = args.trimmed();
+        const QString v = rs_replaceMapValue(key, &found);
+        node->setDest(found ? rs_macroDataText(v, format) : rs_translate(key, node->getPS()));
+        break;
+    }
+    case FmPrjYear:
+        node->setDest(QString::number(GlobalInst::ProgramYear + offsetArg(args)));
+        break;
+    case FmY: {
+        const int year = rs_contextTaxYear(node->getPS());
+        node->setDest(QString::number(year + offsetArg(args)));
+        break;
+    }
+    case FmSemiboldOn:
+        if (format == RepFormatHtml)
+            node->setDest(QStringLiteral("<span style=\"font-weight:600;\">"));
+        else if (format == RepFormatRtf)
+            node->setDest(QStringLiteral("{\\b "));
+        break;
+    case FmSemiboldOff:
+        if (format == RepFormatHtml)
+            node->setDest(QStringLiteral("</span>"));
+        else if (format == RepFormatRtf)
+            node->setDest(QStringLiteral("}"));
+        break;
+    case FmModiTitle: {
+        // Kind 0: the mode's short title, 1: what it produces; then the mode (current by default).
+        const QStringList parts = rs_splitMacroArgs(args, QLatin1Char(','));
+        const int kind = parts.isEmpty() ? 0 : offsetArg(parts.first());
+        unsigned long mode = QOR::Project::getCurrentModi();
+        if (parts.size() > 1) {
+            bool ok = false;
+            const unsigned long m = parts[1].trimmed().toULong(&ok);
+            if (ok)
+                mode = m;
+        }
+        node->setDest(kind == 1 ? QOR::global::rs_modi2ModiDocumentTitle(mode)
+                                : QOR::global::rs_modi2ModiTitle_pur(mode));
+        break;
+    }
+    case FmCur:
+        node->setDest(format == RepFormatHtml ? QStringLiteral("&euro;") : QStringLiteral("€"));
+        break;
+    case FmDlgSub: {
+        // A link to a dialog; its text is program text and may hold macros.
+        const QStringList parts = rs_splitMacroArgs(args, QLatin1Char(','));
+        const QString path = parts.value(0).trimmed();
+        const QString text = parts.mid(1).join(QLatin1Char(','));
+        if (format == RepFormatHtml && !path.isEmpty())
+            node->setDest(QStringLiteral("<a href=\"dlg:///%1\">%2</a>").arg(path.toHtmlEscaped(), text));
+        else
+            node->setDest(text);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+QStringList rs_splitMacroArgs(const QString& args, QChar separator)
+{
+    QStringList parts;
+    int level = 0;
+    bool quoted = false;
+    int start = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QChar c = args.at(i);
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('('))
+            ++level;
+        else if (c == QLatin1Char(')'))
+            level = qMax(0, level - 1);
+        else if (c == separator && level == 0) {
+            if (separator == QLatin1Char(';')) {
+                // "&nbsp;" or "&#228;" ends an entity, not a part.
+                int amp = i - 1;
+                while (amp >= start && (args.at(amp).isLetterOrNumber() || args.at(amp) == QLatin1Char('#')))
+                    --amp;
+                if (amp >= start && amp < i - 1 && args.at(amp) == QLatin1Char('&'))
+                    continue;
+            }
+            parts << args.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    parts << args.mid(start);
+    return parts;
+}
+
+void registerFrameworkReplaceDefinitions(ReplaceDefBase& set)
+{
+    set.add(QStringLiteral("$TR"), frameworkMacro, FmTr);
+    set.add(QStringLiteral("$COLOR"), frameworkMacro, FmColor);
+    set.add(QStringLiteral("$IMAGE"), frameworkMacro, FmImage);
+    set.add(QStringLiteral("$MAP"), frameworkMacro, FmMap);
+    set.add(QStringLiteral("$PRJYEAR"), frameworkMacro, FmPrjYear);
+    set.add(QStringLiteral("$Y"), frameworkMacro, FmY);
+    set.add(QStringLiteral("$SEMIBOLD_ON"), frameworkMacro, FmSemiboldOn);
+    set.add(QStringLiteral("$SEMIBOLD_OFF"), frameworkMacro, FmSemiboldOff);
+    set.add(QStringLiteral("$MODITITLE"), frameworkMacro, FmModiTitle);
+    set.add(QStringLiteral("$CUR"), frameworkMacro, FmCur);
+    set.add(QStringLiteral("$DLGSUB"), frameworkMacro, FmDlgSub);
+}

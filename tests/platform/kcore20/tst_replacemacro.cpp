@@ -1,0 +1,224 @@
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/replacedefframework.h"
+#include "kcore20/rstranslate.h"
+#include "testkit/testkit.h"
+#include <QtTest>
+
+namespace {
+
+// A small test set: plain texts, texts holding macros, a cycle and a data value.
+enum { TName = 1, TNameLong, TEcho, TWrap, TCycleA, TCycleB, TData, TCount, TDeep };
+
+int g_calls = 0;
+
+void testMacro(RepNode* node, const QString& args)
+{
+    ++g_calls;
+    node->setDone(false);
+    switch (node->getAction()) {
+    case TName: node->setDest(QStringLiteral("kurz")); break;
+    case TNameLong: node->setDest(QStringLiteral("lang")); break;
+    case TEcho: node->setDest(QStringLiteral("[") + args + QStringLiteral("]")); break;
+    case TWrap: node->setDest(QStringLiteral("<$TST_NAME>")); break;
+    case TCycleA: node->setDest(QStringLiteral("a$TST_CYCLEB")); break;
+    case TCycleB: node->setDest(QStringLiteral("b$TST_CYCLEA")); break;
+    case TData: node->setDest(rs_macroDataText(args, node->outputFormat())); break;
+    case TCount: node->setDest(QString::number(rs_splitMacroArgs(args, QLatin1Char(',')).size())); break;
+    case TDeep: {
+        // A callback that expands a text itself and hands the result on.
+        node->setDest(rs_replaceMacroText(QStringLiteral("($TST_DATA(") + args + QStringLiteral("))")));
+        break;
+    }
+    }
+}
+
+void registerTestSet(ReplaceDefBase& set)
+{
+    set.add(QStringLiteral("$TST_NAME"), testMacro, TName, 255, false, true);
+    set.add(QStringLiteral("$TST_NAMELONG"), testMacro, TNameLong, 255, false, true);
+    set.add(QStringLiteral("$TST_ECHO"), testMacro, TEcho, 255, false, true);
+    set.add(QStringLiteral("$TST_WRAP"), testMacro, TWrap, 255, false, true);
+    set.add(QStringLiteral("$TST_CYCLEA"), testMacro, TCycleA, 255, false, true);
+    set.add(QStringLiteral("$TST_CYCLEB"), testMacro, TCycleB, 255, false, true);
+    set.add(QStringLiteral("$TST_DATA"), testMacro, TData, 255, false, true);
+    set.add(QStringLiteral("$TST_COUNT"), testMacro, TCount, 255, false, true);
+    set.add(QStringLiteral("$TST_DEEP"), testMacro, TDeep, 255, false, true);
+}
+
+rsReplaceRegFuncList s_testSet("500_TestSet", registerTestSet);
+
+} // namespace
+
+class TestReplaceMacro : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QorPlatformApi::LogSink::clear(); }
+    void expands_data();
+    void expands();
+    void cycleStopsAtDepthLimit();
+    void setRefusesDuplicates();
+    void dataIsNeverExpanded_data();
+    void dataIsNeverExpanded();
+    void changedFlag();
+    void splitArgs_data();
+    void splitArgs();
+    void frameworkMacros_data();
+    void frameworkMacros();
+    void translations();
+};
+
+void TestReplaceMacro::expands_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("bare") << "x $TST_NAME y" << "x kurz y";
+    QTest::newRow("empty parentheses") << "$TST_NAME()." << "kurz.";
+    QTest::newRow("longer name is its own macro") << "$TST_NAMELONG $TST_NAME" << "lang kurz";
+    QTest::newRow("name ends at a non-name character") << "$TST_NAME-Brief" << "kurz-Brief";
+    QTest::newRow("unknown longer name stays") << "$TST_NAMEX" << "$TST_NAMEX";
+    QTest::newRow("unknown name stays with its arguments") << "$NICHTDA(1,2) ok" << "$NICHTDA(1,2) ok";
+    QTest::newRow("macro inside unknown arguments") << "$NICHTDA($TST_NAME)" << "$NICHTDA(kurz)";
+    QTest::newRow("lone dollar") << "5 $ und $" << "5 $ und $";
+    QTest::newRow("arguments") << "$TST_ECHO(a,b)" << "[a,b]";
+    QTest::newRow("nested parentheses") << "$TST_ECHO(f(g(1)),2)" << "[f(g(1)),2]";
+    QTest::newRow("nested macros") << "$TST_ECHO($TST_ECHO($TST_NAME))" << "[[kurz]]";
+    QTest::newRow("argument count") << "$TST_COUNT(a,(b,c),d)" << "3";
+    QTest::newRow("unclosed parenthesis is text") << "$TST_NAME(0 und" << "kurz(0 und";
+    QTest::newRow("result with macros is expanded again") << "$TST_WRAP" << "<kurz>";
+    QTest::newRow("no macro") << "nur Text" << "nur Text";
+}
+
+void TestReplaceMacro::expands()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(rs_replaceMacroText(text), expected);
+    QVERIFY(testkit::asserts().isEmpty());
+}
+
+void TestReplaceMacro::cycleStopsAtDepthLimit()
+{
+    g_calls = 0;
+    const QString out = rs_replaceMacroText(QStringLiteral("$TST_CYCLEA"));
+    QVERIFY(out.startsWith(QStringLiteral("abab")));
+    QVERIFY(out.endsWith(QStringLiteral("$TST_CYCLEA")) || out.endsWith(QStringLiteral("$TST_CYCLEB")));
+    QCOMPARE(g_calls, RepMaxDepth + 1);
+    QCOMPARE(testkit::asserts().size(), 1);
+    QVERIFY(testkit::asserts().first().contains(QStringLiteral("zu tief verschachtelt")));
+    // The next text expands normally again.
+    QCOMPARE(rs_replaceMacroText(QStringLiteral("$TST_NAME")), QStringLiteral("kurz"));
+}
+
+void TestReplaceMacro::setRefusesDuplicates()
+{
+    ReplaceDefBase set(QStringLiteral("x"));
+    QVERIFY(set.add(QStringLiteral("$A"), testMacro, 1));
+    QVERIFY(!set.add(QStringLiteral("$A"), testMacro, 2));
+    QVERIFY(!set.add(QStringLiteral("OHNE_DOLLAR"), testMacro, 2));
+    QCOMPARE(set.size(), 1);
+    QCOMPARE(set.find(QStringLiteral("$A"))->action, 1);
+    QCOMPARE(testkit::asserts().size(), 2);
+    QVERIFY(rs_replaceDefSetNames().contains(QStringLiteral("500_TestSet")));
+    QCOMPARE(rs_replaceDefSetNames().first(), QString::fromLatin1(FrameworkReplaceSetName));
+}
+
+void TestReplaceMacro::dataIsNeverExpanded_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain text keeps data as it is") << "Name: $TST_DATA(Meier & $TST_NAME)" << "Name: Meier & kurz";
+    // The argument was expanded before the callback saw it; what the callback hands back as
+    // data is not expanded again, even when it looks like a macro.
+    QTest::newRow("data with a dollar name") << "$TST_DATA(x$NICHTDA)" << "x$NICHTDA";
+    QTest::newRow("html escapes data") << "<p>$TST_DATA(a<a href=x>&)</p>" << "<p>a&lt;a href=x&gt;&amp;</p>";
+    QTest::newRow("data from a nested expansion stays data") << "$TST_DEEP(Tom)" << "(Tom)";
+}
+
+void TestReplaceMacro::dataIsNeverExpanded()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(rs_replaceMacroText(text), expected);
+}
+
+void TestReplaceMacro::changedFlag()
+{
+    bool changed = true;
+    rs_replaceMacroText(QStringLiteral("nichts"), nullptr, &changed);
+    QVERIFY(!changed);
+    rs_replaceMacroText(QStringLiteral("$NICHTDA"), nullptr, &changed);
+    QVERIFY(!changed);
+    rs_replaceMacroText(QStringLiteral("a $TST_NAME"), nullptr, &changed);
+    QVERIFY(changed);
+}
+
+void TestReplaceMacro::splitArgs_data()
+{
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<QString>("sep");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("if") << "a==1;ja;nein" << ";" << QStringList{"a==1", "ja", "nein"};
+    QTest::newRow("parentheses") << "f(1;2);x" << ";" << QStringList{"f(1;2)", "x"};
+    QTest::newRow("entity keeps its semicolon") << "c;a&nbsp;b;d&#228;" << ";" << QStringList{"c", "a&nbsp;b", "d&#228;"};
+    QTest::newRow("quotes") << "\"a,b\",c" << "," << QStringList{"\"a,b\"", "c"};
+    QTest::newRow("empty") << "" << "," << QStringList{""};
+}
+
+void TestReplaceMacro::splitArgs()
+{
+    QFETCH(QString, args);
+    QFETCH(QString, sep);
+    QFETCH(QStringList, parts);
+    QCOMPARE(rs_splitMacroArgs(args, sep.at(0)), parts);
+}
+
+void TestReplaceMacro::frameworkMacros_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("TR") << "des $TR(brelquist)" << "des Brelquist";
+    QTest::newRow("TR expands macros of its text") << "$TR(PROGNAMEJAHR)" << "Tellumar 2020";
+    QTest::newRow("TR unknown key") << "$TR(GIBTESNICHT)" << "GIBTESNICHT";
+    QTest::newRow("COLOR") << "color:$COLOR(COLOR_TEXT_ON_DARK);" << "color:#ffffff;";
+    QTest::newRow("IMAGE html") << "<p>$IMAGE(DUE_16, 16, 16)</p>"
+                                << "<p><img src=\":/images/DUE_16.png\" width=\"16\" height=\"16\"/></p>";
+    QTest::newRow("IMAGE plain") << "Bild $IMAGE(DUE_16,16,16)" << "Bild ";
+    QTest::newRow("MAP runtime value") << "Backstage.Modi($MAP(PROGRAM_MODE_SELECTION)).OeffnenWeitere"
+                                       << "Backstage.Modi(1).OeffnenWeitere";
+    QTest::newRow("MAP falls back to translation") << "$MAP(ORVIK_WEB)" << "Orvik Web";
+    QTest::newRow("PRJYEAR") << "$PRJYEAR() $PRJYEAR(1)" << "2020 2021";
+    QTest::newRow("PRJYEAR nested") << "Version $PRJYEAR($TST_COUNT(a,b))" << "Version 2022";
+    QTest::newRow("Y") << "$Y() $Y(1) $Y(-1)" << "2019 2020 2018";
+    QTest::newRow("SEMIBOLD html") << "<p>$SEMIBOLD_ON()A$SEMIBOLD_OFF()</p>"
+                                   << "<p><span style=\"font-weight:600;\">A</span></p>";
+    QTest::newRow("SEMIBOLD plain") << "$SEMIBOLD_ON()A$SEMIBOLD_OFF()" << "A";
+    QTest::newRow("MODITITLE") << "\"$MODITITLE(0,512)\" / $MODITITLE(1,512) / $MODITITLE(1)"
+                               << "\"EÜR\" / Einnahmen-Überschuss-Rechnung / Vezaveerklärung";
+    QTest::newRow("CUR html") << "<p>5 $CUR</p>" << "<p>5 &euro;</p>";
+    QTest::newRow("CUR plain") << "5 $CUR" << "5 €";
+    QTest::newRow("DLGSUB") << "<p>$DLGSUB(AA[M]\\AA0001,<span>zu $TST_NAME</span>)</p>"
+                            << "<p><a href=\"dlg:///AA[M]\\AA0001\"><span>zu kurz</span></a></p>";
+}
+
+void TestReplaceMacro::frameworkMacros()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QOR::Project::setCurrentModi(1);
+    rs_setReplaceMapValue(QStringLiteral("PROGRAM_MODE_SELECTION"), QStringLiteral("1"));
+    QCOMPARE(rs_replaceMacroText(text), expected);
+    rs_clearReplaceMapValue(QStringLiteral("PROGRAM_MODE_SELECTION"));
+}
+
+void TestReplaceMacro::translations()
+{
+    QVERIFY(rs_hasTranslation(QStringLiteral("OVL WebPortal")));
+    QCOMPARE(rs_translate(QStringLiteral("ZELMKONTO")), QStringLiteral("zelm:Konto"));
+    QVERIFY(!rs_hasTranslation(QStringLiteral("# Translation keys")));
+}
+
+QTEST_GUILESS_MAIN(TestReplaceMacro)
+#include "tst_replacemacro.moc"
