@@ -141,7 +141,8 @@ inline CaseBuilder randomCase(std::mt19937 &rng)
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto money = [&](int lo, int hi) {
         const int cents = pick(lo * 100, hi * 100);
-        return QStringLiteral("%1,%2 €").arg(cents / 100).arg(qAbs(cents % 100), 2, 10, QLatin1Char('0'));
+        const int mag = qAbs(cents);
+        return QStringLiteral("%1%2,%3 €").arg(cents < 0 ? "-" : "").arg(mag / 100).arg(mag % 100, 2, 10, QLatin1Char('0'));
     };
     CaseBuilder c;
     const int fs = pick(0, 9);
@@ -150,6 +151,9 @@ inline CaseBuilder randomCase(std::mt19937 &rng)
     c.alter(pick(18, 90), zwei ? pick(18, 90) : -1);
     c.set("FallInfo", "AnzahlFallGeoeffnet", pick(0, 20));
     c.set("FallInfo", "Passwortschutz", pick(0, 4) == 0);
+    c.set("FallInfo", "AusDatenuebernahme", pick(0, 3) == 0);
+    if (pick(0, 19) == 0)
+        c.muster();
     const int kinder = pick(0, 3);
     for (int i = 0; i < kinder; ++i)
         c.kind(pick(0, 25), QStringLiteral("leibliches Kind"), zwei ? QStringLiteral("leibliches Kind") : QString(),
