@@ -6,14 +6,9 @@ using U = WebStatisticUtil;
 using webstat::EuroType;
 
 namespace {
-const QString kBescheidHinweis = QStringLiteral("<p>Für die Erstattung / Nachzahlung werden die Bescheidwerte herangezogen.");
 const ErstattungsGruppe::Basis kBasis = ErstattungsGruppe::Basis::Einkuenfte;
 
-QString groupTableHead(const char *first)
-{
-    return QStringLiteral("<table>") + QStringLiteral(" <tr>") + QStringLiteral("  <th>") + QString::fromUtf8(first)
-           + QStringLiteral("</th>") + QStringLiteral("  <th>Werte</th>") + QStringLiteral(" </tr>");
-}
+QString groupTableHead(const char *first) { return webstat::gruppenTabellenKopf(QString::fromUtf8(first)); }
 } // namespace
 
 EinkuenfteAggregat::EinkuenfteAggregat() : m_artenListe({1, 2, 4, 8, 16, 32, 64, 128})
@@ -91,15 +86,8 @@ void EinkuenfteAggregat::addCase(const WebStatisticCase::Grunddaten &g, const We
 
     if (einkommen >= EuroType::null) {
         ++m_beruecksichtigt.count;
-        const int kat = g.familienstandKategorie();
-        familienstand(kat).add(mitKindern, einkommen, wert, false);
-        const int singlePaar = familienstandSinglePaar(kat);
-        if (singlePaar > 0)
-            familienstand(singlePaar).add(mitKindern, einkommen, wert, false);
-        const int basisKat = familienstandBasisKategorie(kat);
-        if (basisKat >= 0)
-            familienstand(basisKat).add(mitKindern, einkommen, wert, false);
-        familienstand(WebStatisticCase::KatInsgesamt).add(mitKindern, einkommen, wert, false);
+        for (int key : familienstandGruppen(g.familienstandKategorie()))
+            familienstand(key).add(mitKindern, einkommen, wert, false);
     }
 
     m_programm.add(s.NachzahlungErstattung);
@@ -151,7 +139,7 @@ QString EinkuenfteAggregat::toHtml()
     artenRow("davon beim Ehepartner", m_artenEhepartner);
     html += QStringLiteral("</table>") + QStringLiteral("<br>");
 
-    const QString hinweis = m_mitBescheid ? kBescheidHinweis : QString();
+    const QString hinweis = m_mitBescheid ? webstat::kBescheidHinweis : QString();
     auto groups = [&](QMap<QString, ErstattungsGruppe> &map) {
         for (auto it = map.begin(); it != map.end(); ++it)
             html += it.value().toHtml(it.key(), m_anzahlAlle);

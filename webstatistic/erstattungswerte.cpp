@@ -223,6 +223,15 @@ void ErstattungsUebersicht::finish(int anzahlAlle)
     nachzahlungDurchschnitt = U::average(nachzahlungSumme, anzahlAlle);
 }
 
+const QString webstat::kBescheidHinweis =
+    QStringLiteral("<p>Für die Erstattung / Nachzahlung werden die Bescheidwerte herangezogen.");
+
+QString webstat::gruppenTabellenKopf(const QString &ersteSpalte)
+{
+    return QStringLiteral("<table>") + QStringLiteral(" <tr>") + QStringLiteral("  <th>") + ersteSpalte
+           + QStringLiteral("</th>") + QStringLiteral("  <th>Werte</th>") + QStringLiteral(" </tr>");
+}
+
 QString webstat::uebersichtHtml(const ErstattungsUebersicht &programm, const ErstattungsUebersicht &bescheid,
                                 bool mitBescheid)
 {

@@ -71,6 +71,9 @@ public:
 };
 
 namespace webstat {
+// "<table>" with the two header cells of a table of group rows.
+QString gruppenTabellenKopf(const QString &ersteSpalte);
+extern const QString kBescheidHinweis;
 // The table "Erstattung / Nachzahlung alle Fälle", shared by the refund and the income section.
 QString uebersichtHtml(const ErstattungsUebersicht &programm, const ErstattungsUebersicht &bescheid, bool mitBescheid);
 } // namespace webstat

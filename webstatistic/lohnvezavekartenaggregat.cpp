@@ -56,18 +56,23 @@ void LohnvezaveKartenAggregat::addCase(const WebStatisticCase::LohnvezaveKarten 
         hochZwei = monS * 12.0 + monP * 12.0;
     const EuroType hochEine = fullS ? sumS : monS * 12.0;
 
+    // The counts every block keeps, from the cards it looks at.
+    auto countCards = [](Block &b, bool karten, bool mehr, bool ueber, bool ganz) {
+        ++b.faelle.count;
+        if (karten)
+            ++b.mitKarten.count;
+        if (mehr)
+            ++b.mehrAlsEineKarte.count;
+        if (ueber)
+            ++b.ueberschneidung.count;
+        if (ganz)
+            ++b.ganzesJahr.count;
+        else if (karten)
+            ++b.nichtGanzesJahr.count;
+    };
+
     // 1, 2: block alle
-    ++m_alle.faelle.count;
-    if (mitKarten)
-        ++m_alle.mitKarten.count;
-    if (mehrAlsEine)
-        ++m_alle.mehrAlsEineKarte.count;
-    if (ueberschneidung)
-        ++m_alle.ueberschneidung.count;
-    if (ganzesJahr)
-        ++m_alle.ganzesJahr.count;
-    else if (mitKarten)
-        ++m_alle.nichtGanzesJahr.count;
+    countCards(m_alle, mitKarten, mehrAlsEine, ueberschneidung, ganzesJahr);
 
     // 3: full-year-positive
     if (ganzjahrPositiv) {
@@ -84,14 +89,8 @@ void LohnvezaveKartenAggregat::addCase(const WebStatisticCase::LohnvezaveKarten 
 
     if (zwei) {
         Block &b = m_zweiPersonen;
-        ++b.faelle.count;
+        countCards(b, mitKarten, mehrAlsEine, ueberschneidung, ganzesJahr);
         const bool first = b.faelle.count == 1;
-        if (mitKarten)
-            ++b.mitKarten.count;
-        if (mehrAlsEine)
-            ++b.mehrAlsEineKarte.count;
-        if (ueberschneidung)
-            ++b.ueberschneidung.count;
         if (nS > 0 && nP == 0) {
             ++b.nurVezavepflichtiger.count;
             ++b.nurEinePerson.count;
@@ -100,10 +99,6 @@ void LohnvezaveKartenAggregat::addCase(const WebStatisticCase::LohnvezaveKarten 
             ++b.nurEhepartner.count;
             ++b.nurEinePerson.count;
         }
-        if (ganzesJahr)
-            ++b.ganzesJahr.count;
-        else if (mitKarten)
-            ++b.nichtGanzesJahr.count;
         if (ganzjahrPositiv) {
             b.ganzjahrPositivJahresbrutto.take(sumS + sumP, b.ersterGanzjahrPositivFall);
             b.ersterGanzjahrPositivFall = false;
@@ -114,18 +109,8 @@ void LohnvezaveKartenAggregat::addCase(const WebStatisticCase::LohnvezaveKarten 
     } else {
         // One-person cases look at the taxpayer only.
         Block &b = m_einePerson;
-        ++b.faelle.count;
+        countCards(b, nS > 0, nS > 1, ovS, fullS);
         const bool first = b.faelle.count == 1;
-        if (nS > 0)
-            ++b.mitKarten.count;
-        if (nS > 1)
-            ++b.mehrAlsEineKarte.count;
-        if (ovS)
-            ++b.ueberschneidung.count;
-        if (fullS)
-            ++b.ganzesJahr.count;
-        else if (nS > 0)
-            ++b.nichtGanzesJahr.count;
         if (ganzjahrPositiv) {
             b.ganzjahrPositivJahresbrutto.take(sumS, b.ersterGanzjahrPositivFall);
             b.ersterGanzjahrPositivFall = false;

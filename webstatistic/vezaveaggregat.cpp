@@ -5,7 +5,6 @@ using webstat::EuroType;
 using Person = WebStatisticCase::Person;
 
 namespace {
-const QString kBescheidHinweis = QStringLiteral("<p>Für die Erstattung / Nachzahlung werden die Bescheidwerte herangezogen.");
 const QString kEinschraenkung = QStringLiteral(
     "mit positiven Bruttoarbeitslohn für das ganze Jahr und zusätzlich maximal Einkünfte aus Kapitalvermögen "
     "unter dem Sparerfreibtrag bzw. Einkünfte aus selbständiger Arbeit unter den vezavefreien Einahmen für "
@@ -86,15 +85,8 @@ bool VezaveAggregat::addCase(const WebStatisticCase::LohnvezaveKarten &k, const 
             }
         }
 
-        const int kat = g.familienstandKategorie();
-        familienstand(kat).add(mitKindern, basis, wert);
-        const int singlePaar = familienstandSinglePaar(kat);
-        if (singlePaar > 0)
-            familienstand(singlePaar).add(mitKindern, basis, wert);
-        const int basisKat = familienstandBasisKategorie(kat);
-        if (basisKat >= 0)
-            familienstand(basisKat).add(mitKindern, basis, wert);
-        familienstand(WebStatisticCase::KatInsgesamt).add(mitKindern, basis, wert);
+        for (int key : familienstandGruppen(g.familienstandKategorie()))
+            familienstand(key).add(mitKindern, basis, wert);
     }
 
     m_programm.add(s.NachzahlungErstattung);
@@ -115,16 +107,14 @@ QString VezaveAggregat::toHtml()
 {
     finish();
     QString html = webstat::uebersichtHtml(m_programm, m_bescheid, m_mitBescheid);
-    const QString tableHead = QStringLiteral(" <tr>") + QStringLiteral("  <th>%1</th>") + QStringLiteral("  <th>Werte</th>")
-                              + QStringLiteral(" </tr>");
 
     html += QStringLiteral("<h1>Erstattung / Nachzahlung nach Familienständen</h1>");
     html += QStringLiteral("<p>Anzahl aller Fälle: ") + QString::number(m_anzahlAlle);
     html += QStringLiteral("<p>Anzahl der berücksichtigten Fälle ") + kEinschraenkung + U::countPercent(m_beruecksichtigt);
     html += QStringLiteral("<p>Als Bruttorbeitslohn wird der monatliche Bruttoarbeitslohn herangezogen.");
     if (m_mitBescheid)
-        html += kBescheidHinweis;
-    html += QStringLiteral("<table>") + tableHead.arg(QStringLiteral("Familienstand"));
+        html += webstat::kBescheidHinweis;
+    html += webstat::gruppenTabellenKopf(QStringLiteral("Familienstand"));
     for (auto it = m_familienstaende.begin(); it != m_familienstaende.end(); ++it)
         html += it.value().toHtml(familienstandKategorieText(it.key()), m_beruecksichtigt.count);
     html += QStringLiteral("</table>");
@@ -135,8 +125,8 @@ QString VezaveAggregat::toHtml()
             + U::countPercent(m_zweiPersonen);
     html += QStringLiteral("<p>Als Bruttorbeitslohn wird der monatliche Bruttoarbeitslohn herangezogen.");
     if (m_mitBescheid)
-        html += kBescheidHinweis;
-    html += QStringLiteral("<table>") + tableHead.arg(QStringLiteral("Beschreibung"));
+        html += webstat::kBescheidHinweis;
+    html += webstat::gruppenTabellenKopf(QStringLiteral("Beschreibung"));
     for (auto it = m_gruppen.begin(); it != m_gruppen.end(); ++it)
         html += it.value().toHtml(it.key(), m_beruecksichtigt.count);
     html += QStringLiteral("</table>");

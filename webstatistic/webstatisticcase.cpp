@@ -597,6 +597,19 @@ int familienstandBasisKategorie(int kategorie)
     return -1;
 }
 
+QVector<int> familienstandGruppen(int kategorie)
+{
+    QVector<int> keys{kategorie};
+    const int singlePaar = familienstandSinglePaar(kategorie);
+    if (singlePaar > 0)
+        keys.append(singlePaar);
+    const int basis = familienstandBasisKategorie(kategorie);
+    if (basis >= 0)
+        keys.append(basis);
+    keys.append(WebStatisticCase::KatInsgesamt);
+    return keys;
+}
+
 int familienstandSinglePaar(int kategorie)
 {
     if (kategorie == 3 || (kategorie >= 11 && kategorie <= 28))

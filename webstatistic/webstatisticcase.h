@@ -351,3 +351,6 @@ QString einkunftsartenText(int mask);
 int familienstandBasisKategorie(int kategorie);
 // 1 (Single) for 3 and 11..28, 2 (Paar) for 4..10, -1 otherwise.
 int familienstandSinglePaar(int kategorie);
+// The refund groups a case of this category counts in: itself, Single or Paar, its base
+// row and "Insgesamt", in that order.
+QVector<int> familienstandGruppen(int kategorie);
