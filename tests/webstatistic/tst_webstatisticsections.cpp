@@ -67,6 +67,7 @@ private slots:
     void inlineNumbers();
     void einkuenfteGolden();
     void einkuenfteEmpty();
+    void subsetTemplate();
 };
 
 void TstWebStatisticSections::fallInfoGolden()
@@ -594,6 +595,21 @@ void TstWebStatisticSections::einkuenfteEmpty()
     QVERIFY(html.endsWith(QStringLiteral("<table> <tr>  <th>Familienstand</th>  <th>Werte</th> </tr></table>")));
     // Four count rows of the overview and the 5 x 8 cells of the distribution.
     QCOMPARE(html.count(QStringLiteral("  <td>0 (0.00 %)</td>")), 4 + 40);
+}
+
+void TstWebStatisticSections::subsetTemplate()
+{
+    WebStatisticDataNew bescheid(WebStatisticDataNew::Bescheid);
+    QCOMPARE(bescheid.contentPrefix(), QStringLiteral("contentbescheid"));
+    bescheid.addCase(parse(CaseBuilder().bescheid("10,00")));
+    bescheid.addCase(parse(CaseBuilder()));                 // no notice: not in this subset
+    bescheid.addCase(parse(CaseBuilder().bescheid("10,00").muster()));
+    bescheid.addCase(WebStatisticCase());                   // invalid
+    const QString filled = bescheid.fillTemplate(QStringLiteral("A %contentbescheidfallinfo% B %contentallefallinfo% C"));
+    QVERIFY(filled.startsWith(QStringLiteral("A <p>Anzahl der berücksichtigten Fälle: 1<table>")));
+    QVERIFY(filled.endsWith(QStringLiteral("</table> B %contentallefallinfo% C")));
+    QCOMPARE(bescheid.sections().size(), 6);
+    QVERIFY(bescheid.inlText().startsWith(QStringLiteral("// Statistische Werte")));
 }
 
 QTEST_GUILESS_MAIN(TstWebStatisticSections)
