@@ -17,6 +17,12 @@ categorizer::categorizer()
 {
 }
 
+categorizer::~categorizer()
+{
+    if (m_template_rules)
+        m_template_rules->clear();
+}
+
 types::category_score categorizer::categorize(const types::booking& b)
 {
     return evaluate(b, 0).score;

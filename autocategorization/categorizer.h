@@ -21,6 +21,7 @@ class categorizer
 {
 public:
     categorizer();
+    ~categorizer();
     categorizer(const categorizer&) = delete;
     categorizer& operator=(const categorizer&) = delete;
 

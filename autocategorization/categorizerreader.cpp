@@ -140,6 +140,8 @@ int categorizer::read_definitions(std::istream& in)
 {
     m_keyword_tables.clear();
     m_rules = std::make_shared<types::rule_list>();
+    if (m_template_rules)
+        m_template_rules->clear();
     m_template_rules = std::make_shared<types::template_rule_list>();
     m_combination_rules.clear();
     m_combination_members.clear();

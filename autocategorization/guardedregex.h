@@ -15,6 +15,13 @@ public:
     // Throws std::regex_error for a pattern that does not compile or that would need backtracking.
     explicit guarded_regex(const std::string& pattern);
 
+    // Patterns from outside (the rule file) must also be small: the library builds and runs its
+    // automaton recursively, so a very long or heavily repeated pattern would exhaust the stack.
+    // Throws std::regex_error (error_complexity) for such a pattern.
+    static void check_size(const std::string& pattern);
+    static constexpr std::size_t max_pattern_length = 512;
+    static constexpr std::size_t max_pattern_states = 2000;
+
     bool full_match(const std::string& text) const;
     bool full_match(const std::string& text, std::smatch& groups) const;
     bool search(const std::string& text) const;

@@ -81,6 +81,8 @@ public:
     std::size_t size() const { return m_lists.size(); }
     bool empty() const { return m_lists.empty(); }
     const std::map<std::uint32_t, rule_list_ptr>& lists() const { return m_lists; }
+    // Template rules hold terms that share this list; clearing breaks that cycle.
+    void clear() { m_lists.clear(); }
 
     // Nesting of template evaluations in progress; deep chains are cut off before the stack suffers.
     unsigned depth = 0;

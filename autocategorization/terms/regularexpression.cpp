@@ -11,8 +11,10 @@ regular_expression::regular_expression(std::uint32_t field, std::uint32_t operat
     : base(field, operation, kind, position, weight, negated, std::move(values), std::move(placeholder_values))
 {
     m_patterns.reserve(m_values.size());
-    for (const auto& v : m_values)
+    for (const auto& v : m_values) {
+        guarded_regex::check_size(v.text);
         m_patterns.push_back(std::make_shared<guarded_regex>(v.text));
+    }
 }
 
 std::uint32_t regular_expression::evaluate(const types::booking_texts& in, types::match_result* result)

@@ -188,6 +188,30 @@ private slots:
         QCOMPARE(result, -2);
     }
 
+    void oversized_patterns_are_refused_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("result");
+        QTest::newRow("ordinary") << ".*MIETE.*(MAI|JUNI)\\s\\d{4}" << 0;
+        QTest::newRow("long") << QString(2000, 'A') << -2;
+        QTest::newRow("deep nesting") << QString(300, '(') + "A" + QString(300, ')') << -2;
+        QTest::newRow("big repetition") << "A{0,20000}" << -2;
+        QTest::newRow("nested repetition") << "((A{0,100}){0,100})" << -2;
+        QTest::newRow("small repetition") << "(A{1,20}B){2,3}" << 0;
+    }
+    void oversized_patterns_are_refused()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, result);
+        rule_file_writer w;
+        w.add_rule(6).add(make_term(f_purpose, o_contains, 1).with_text(pattern.toStdString()));
+        int got = 1;
+        auto engine = load_engine(w, &got);
+        QCOMPARE(got, result);
+        if (result != 0)
+            QVERIFY(engine->log_text().find("Error while importing categorization rules") != std::string::npos);
+    }
+
     void truncated_files_never_crash()
     {
         rule_file_writer w;
