@@ -159,6 +159,9 @@ std::uint32_t base::evaluate(const types::booking_texts& in, types::match_result
         if (list_field) {
             if (has_index) {
                 held = phrase_equals(kept, static_cast<std::uint32_t>(index), placeholders, result);
+            } else if (m_collect_mode) {
+                // Collecting from start 0 already searches every later start.
+                held = phrase_equals(kept, 0, placeholders, result);
             } else {
                 for (std::size_t s = 0; s < kept.size() && !held; ++s)
                     held = phrase_equals(kept, static_cast<std::uint32_t>(s), placeholders, result);

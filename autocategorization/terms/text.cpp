@@ -9,12 +9,6 @@ namespace autocategorization_manager {
 namespace terms {
 
 namespace {
-struct by_text
-{
-    bool operator()(const types::keyword& k, std::string_view t) const { return std::string_view(k.text) < t; }
-    bool operator()(std::string_view t, const types::keyword& k) const { return t < std::string_view(k.text); }
-};
-
 bool phrase_at(const std::vector<std::string>& words, const std::vector<std::string>& entries, std::size_t start)
 {
     if (start + words.size() > entries.size())
@@ -35,13 +29,20 @@ text::text(std::uint32_t field, std::uint32_t operation, std::uint32_t kind, std
 void text::set_collect_mode(bool on)
 {
     base::set_collect_mode(on);
-    if (on) {
-        // Collecting terms search their values by bisection.
-        std::stable_sort(m_values.begin(), m_values.end());
-        m_max_words = 0;
-        for (const auto& v : m_values)
-            m_max_words = std::max(m_max_words, v.words.size());
+    m_index.clear();
+    m_lengths.clear();
+    m_max_words = 0;
+    if (!on)
+        return;
+    std::stable_sort(m_values.begin(), m_values.end());
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        const auto& v = m_values[i];
+        m_max_words = std::max(m_max_words, v.words.size());
+        m_index[std::string_view(v.text)].push_back(i);
+        m_lengths.push_back(v.text.size());
     }
+    std::sort(m_lengths.begin(), m_lengths.end());
+    m_lengths.erase(std::unique(m_lengths.begin(), m_lengths.end()), m_lengths.end());
 }
 
 template <typename Match>
@@ -61,9 +62,11 @@ bool text::first_match(const std::string& t, const keywords& placeholders, types
 
 void text::collect_equal(std::string_view t, types::match_result* result) const
 {
-    const auto range = std::equal_range(m_values.begin(), m_values.end(), t, by_text());
-    for (auto it = range.first; it != range.second; ++it)
-        result->rule_numbers.insert(it->rule_numbers.begin(), it->rule_numbers.end());
+    const auto it = m_index.find(t);
+    if (it == m_index.end())
+        return;
+    for (const std::size_t i : it->second)
+        result->rule_numbers.insert(m_values[i].rule_numbers.begin(), m_values[i].rule_numbers.end());
 }
 
 bool text::begins_with(const std::string& t, const keywords& placeholders, types::match_result* result)
@@ -74,8 +77,11 @@ bool text::begins_with(const std::string& t, const keywords& placeholders, types
         return false;
     // Every value that the text begins with contributes, not only the first the bisection meets.
     const std::string_view view(t);
-    for (std::size_t len = 0; len <= view.size(); ++len)
+    for (const std::size_t len : m_lengths) {
+        if (len > view.size())
+            break;
         collect_equal(view.substr(0, len), result);
+    }
     return false;
 }
 

@@ -2,6 +2,8 @@
 #include "autocategorization/terms/base.h"
 
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace autocategorization_manager {
 namespace terms {
@@ -29,7 +31,10 @@ private:
     void collect_equal(std::string_view t, types::match_result* result) const;
     void collect_phrases(const std::vector<std::string>& entries, std::size_t from, types::match_result* result) const;
 
-    std::size_t m_max_words = 0; // most words of any value, for the phrase index
+    std::size_t m_max_words = 0; // most words of any value, for the phrase search
+    // Collecting terms look their values up by text; the views point into m_values.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> m_index;
+    std::vector<std::size_t> m_lengths; // distinct value lengths, ascending
 };
 
 } // namespace terms

@@ -1,0 +1,121 @@
+// Load and categorisation times of the engine on a generated rule file of realistic size:
+// 3,000 rules with 4 terms each, 300 regular expressions, 20 keyword tables with 10,000
+// keywords and 200 template lists; bookings with German purposes of 1 to 4 lines.
+#include "autocategorization/categorizer.h"
+#include "autocategorization/rulefilewriter.h"
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace autocategorization_manager;
+using tools::make_term;
+using tools::rule_value;
+
+namespace {
+
+const char* const stems[] = {"REWE", "EDEKA", "ALDI", "LIDL", "ARAL", "SHELL", "STADTWERKE", "TELEKOM", "VODAFONE",
+                             "ALLIANZ", "HUK", "ERGO", "DEBEKA", "IKEA", "OTTO", "ZALANDO", "DB", "BVG", "APOTHEKE",
+                             "BAECKEREI", "FITNESS", "GEZ", "FINANZAMT", "KITA", "ZAHNARZT"};
+const char* const words[] = {"MIETE", "STROM", "GAS", "WASSER", "BEITRAG", "RECHNUNG", "ABSCHLAG", "VERSICHERUNG",
+                             "LASTSCHRIFT", "GUTSCHRIFT", "KFZ-STEUER", "SPENDE", "GEHALT", "ERSTATTUNG", "TANKEN",
+                             "EINKAUF", "MONATSKARTE", "KINDERGARTEN", "BEHANDLUNG", "RUNDFUNK"};
+
+std::string merchant(std::size_t i)
+{
+    return std::string(stems[i % 25]) + std::to_string(i / 25);
+}
+
+std::string rule_file()
+{
+    tools::rule_file_writer w;
+    w.year = 2020;
+    const std::size_t rule_count = 3000, keyword_count = 10000, template_count = 200, regex_count = 300;
+    for (std::size_t t = 1; t <= template_count; ++t) {
+        auto& r = w.add_rule(0, 60);
+        r.template_id = static_cast<std::int32_t>(t);
+        r.add(make_term(5, 3, 0).with_text(words[t % 20]));
+        r.add(make_term(1, 4, 12, 20).with(rule_value::of_number(0)));
+    }
+    for (std::size_t i = 0; i < rule_count; ++i) {
+        auto& r = w.add_rule(static_cast<std::int32_t>(1000000 + (i % 400) * 16 + 1), 50);
+        r.exclusion_group = static_cast<std::uint32_t>(i % 7);
+        r.add(make_term(5, 3, 0).with_text(merchant(i)));
+        r.add(make_term(1, 4, 12, 10).with(rule_value::of_number(0)));
+        r.add(make_term(4, 2, 0, 10).with_text(words[i % 20]));
+        if (i < regex_count)
+            r.add(make_term(4, 0, 1, 15).with_text(".*" + std::string(words[i % 20]) + ".*\\d{4}.*"));
+        else if (i < regex_count + template_count)
+            r.add(make_term(12, 3, 13, 10).with(rule_value::of_number(static_cast<std::int32_t>(i - regex_count + 1))));
+        else
+            r.add(make_term(2, 0, 0, 5).with_text(merchant(i)));
+    }
+    // Every rule is governed by its merchant keyword; the further keywords are aliases.
+    for (std::size_t t = 0; t < 20; ++t) {
+        tools::keyword_table_record table;
+        auto term = make_term(5, 3, 0);
+        for (std::size_t k = t; k < keyword_count; k += 20) {
+            const std::size_t rule = k % rule_count;
+            const std::string text = k < rule_count ? merchant(rule) : merchant(rule) + " " + words[k % 20];
+            term.with_text(text, {static_cast<std::uint16_t>(rule + 1)});
+        }
+        table.terms.push_back(term);
+        w.keyword_tables.push_back(table);
+    }
+    return w.bytes();
+}
+
+std::vector<types::booking> bookings(std::size_t n, std::mt19937& rng)
+{
+    std::uniform_int_distribution<std::size_t> m(0, 3999), w(0, 19), lines(1, 4), cents(100, 99999);
+    std::vector<types::booking> out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string name = merchant(m(rng));
+        std::string purpose = name + " " + words[w(rng)] + " " + std::to_string(2020) + "-" + std::to_string(1 + i % 12);
+        const std::size_t count = lines(rng);
+        for (std::size_t l = 1; l < count; ++l)
+            purpose += "\n" + std::string(words[w(rng)]) + " KD-NR. " + std::to_string(100000 + i) + " VOM "
+                + std::to_string(1 + i % 28) + ".03.2020";
+        const auto c = cents(rng);
+        const std::string amount = "-" + std::to_string(c / 100) + "." + (c % 100 < 10 ? "0" : "") + std::to_string(c % 100);
+        out.emplace_back(name + " GMBH", purpose, amount, "12", "", "DE0212030000000020205" + std::to_string(i % 10), 7,
+                         "0", 100, "0", 0, "", -1, -1, 100, "0", types::date(), types::date());
+    }
+    return out;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main()
+{
+    const std::string bytes = rule_file();
+    std::printf("rule file: %zu bytes\n", bytes.size());
+
+    categorizer engine;
+    auto start = std::chrono::steady_clock::now();
+    std::istringstream in(bytes);
+    const int result = engine.load(in);
+    std::printf("load: %.3f s (result %d, %zu rules, %zu template lists, %zu keyword tables)\n", seconds_since(start),
+                result, engine.rules().size(), engine.template_rules()->size(), engine.keyword_tables().size());
+
+    std::mt19937 rng(42);
+    for (const std::size_t n : {1000, 10000, 100000}) {
+        const auto batch = bookings(n, rng);
+        std::size_t hits = 0;
+        start = std::chrono::steady_clock::now();
+        for (const auto& b : batch)
+            hits += engine.categorize(b).id > 0;
+        const double s = seconds_since(start);
+        std::printf("categorise %6zu bookings: %.3f s (%.1f us each, %zu with a category)\n", n, s, s * 1e6 / n, hits);
+    }
+    return 0;
+}
