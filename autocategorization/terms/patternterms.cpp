@@ -23,6 +23,13 @@ struct anchored
     }
 };
 
+// The four checks of a pattern: at the start, at the end, anywhere between word bounds, whole text.
+anchored anchor(const std::string& p, const std::string& after_start, const std::string& before_end)
+{
+    return anchored{guarded_regex("^" + p + after_start), guarded_regex(before_end + p + "$"),
+                    guarded_regex(R"(\b)" + p + R"(\b)"), guarded_regex("^" + p + "$")};
+}
+
 const anchored& card_patterns()
 {
     static const anchored p{guarded_regex(R"(^(?:\d[ -]*?){13,16}\b)"), guarded_regex(R"(\b(?:\d[ -]*?){13,16}$)"),
@@ -48,8 +55,7 @@ const std::string plate =
 
 const anchored& plate_patterns()
 {
-    static const anchored p{guarded_regex("^" + plate + R"(\b)"), guarded_regex(R"(\b)" + plate + "$"),
-                            guarded_regex(R"(\b)" + plate + R"(\b)"), guarded_regex("^" + plate + "$")};
+    static const anchored p = anchor(plate, R"(\b)", R"(\b)");
     return p;
 }
 
@@ -58,8 +64,7 @@ const std::string tax_forms =
 
 const anchored& tax_patterns()
 {
-    static const anchored p{guarded_regex("^" + tax_forms), guarded_regex(tax_forms + "$"),
-                            guarded_regex(R"(\b)" + tax_forms + R"(\b)"), guarded_regex("^" + tax_forms + "$")};
+    static const anchored p = anchor(tax_forms, "", "");
     return p;
 }
 
@@ -68,8 +73,7 @@ const std::string date_forms =
 
 const anchored& date_patterns()
 {
-    static const anchored p{guarded_regex("^" + date_forms), guarded_regex(date_forms + "$"),
-                            guarded_regex(R"(\b)" + date_forms + R"(\b)"), guarded_regex("^" + date_forms + "$")};
+    static const anchored p = anchor(date_forms, "", "");
     return p;
 }
 
