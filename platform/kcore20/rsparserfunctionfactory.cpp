@@ -1,6 +1,9 @@
 #include "rsparserfunctionfactory.h"
 #include "rsparserfunction.h"
 
+const QString rsParserfunction::numericResult_0 = QStringLiteral("0");
+const QString rsParserfunction::numericResult_1 = QStringLiteral("1");
+
 rsParserfunctionFactory* rsParserfunctionFactory::getParserfunctionFactory()
 {
     static rsParserfunctionFactory f;
@@ -32,4 +35,24 @@ rsParserfunction* rsParserfunctionFactory::getFunction(const QString& name, int 
         if (e.name == name && (type == AnyType || e.type == type))
             return e.function.get();
     return nullptr;
+}
+
+bool rsParserfunctionFactory::removeFunction(const QString& name, int type)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->name == name && (type == AnyType || it->type == type)) {
+            m_entries.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool rsParserfunctionFactory::call(const QString& name, const QString& arguments, QString& result, ergType& kind,
+                                   parseStruct* context) const
+{
+    for (const Entry& e : m_entries)
+        if (e.function->parse(name, arguments, result, kind, context))
+            return true;
+    return false;
 }

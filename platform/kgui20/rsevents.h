@@ -2,6 +2,7 @@
 #include <QEvent>
 #include <QString>
 #include <QVariant>
+#include "kcore20/rsstatusflags.h"
 
 // Windows-style message as delivered to a main window's dispatch.
 class rsEvent : public QEvent
@@ -42,19 +43,6 @@ public:
 private:
     unsigned short m_commandId;
     QString m_string;
-};
-
-class rsStatusFlags
-{
-public:
-    explicit rsStatusFlags(unsigned long flags = 0) : m_flags(flags) {}
-    unsigned long flags() const { return m_flags; }
-    bool isSet(unsigned long f) const { return (m_flags & f) == f; }
-    void set(unsigned long f) { m_flags |= f; }
-    void clear(unsigned long f) { m_flags &= ~f; }
-
-protected:
-    unsigned long m_flags;
 };
 
 // Rebuild request for the main window's GUI (QEvent 1101); the flag word selects the steps.

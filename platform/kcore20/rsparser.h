@@ -1,0 +1,91 @@
+#pragma once
+#include "kcore20/rsstatusflags.h"
+#include <QString>
+#include <QStringList>
+
+class DatenBase;
+class Variable;
+
+// Kind of an expression value or a parser function's result.
+enum ergType {
+    erg_unbekannt = 0,
+    erg_numerisch = 1,   // numbers, truth values, counts
+    erg_string = 2,
+    erg_datum = 3,       // DateHelper::getString form; "" is the invalid date
+};
+
+// Error collection of a parse context. In check mode (the syntax check of an expression)
+// faults are collected here instead of being logged.
+class ErrorString
+{
+public:
+    bool isCheckError() const { return m_check; }
+    void setCheckError(bool on) { m_check = on; }
+    // var may be null; argument is the call's raw argument text.
+    void makeError(Variable* var, const QString& argument, const QString& text);
+    QStringList errors() const { return m_errors; }
+    bool hasErrors() const { return !m_errors.isEmpty(); }
+    void clear() { m_errors.clear(); }
+
+private:
+    bool m_check = false;
+    QStringList m_errors;
+};
+
+// Context of one evaluation: the data element relative paths start from, the element the
+// expression belongs to, the tax context (variant -1..4) and year of a tax dialog, status
+// flags and the error collection.
+class parseStruct : public rsStatusFlags
+{
+public:
+    using Callback = void (*)(parseStruct*);
+
+    explicit parseStruct(const QString& name = QString(), DatenBase* data = nullptr, Callback callback = nullptr,
+                         int decoration = 0, const QString& text = QString());
+
+    QString getName() const { return m_name; }
+    DatenBase* getBasePtr() const { return m_base; }
+    void setBasePtr(DatenBase* base) { m_base = base; }
+    DatenBase* getDatenPtr() const { return m_data; }
+    void setDatenPtr(DatenBase* data) { m_data = data; }
+    int getVezaveKontext() const { return m_taxContext; }
+    void setVezaveKontext(int index) { m_taxContext = index; }
+    // The tax year of the context; the program's tax year unless set.
+    int getVezaveJahr() const { return m_year; }
+    void setVezaveJahr(int year) { m_year = year; }
+    int getDecoration() const { return m_decoration; }
+    QString getText() const { return m_text; }
+    Callback getCallback() const { return m_callback; }
+    ErrorString& getErrorString() { return m_errors; }
+    const ErrorString& getErrorString() const { return m_errors; }
+
+private:
+    QString m_name;
+    DatenBase* m_base;
+    DatenBase* m_data;
+    Callback m_callback;
+    int m_decoration;
+    QString m_text;
+    int m_taxContext = -1;
+    int m_year;
+    ErrorString m_errors;
+};
+
+// Evaluates an expression; non-zero when its value is true (non-zero and non-empty).
+// A faulty expression gives 0: logged, or in check mode entered in the context's error string.
+int rs_execute(const QString& expression, parseStruct* context = nullptr);
+// The same, with the value as text and, when asked, its kind.
+int rs_execute(const QString& expression, QString& result, parseStruct* context = nullptr, ergType* kind = nullptr);
+
+namespace rsParser {
+// A value of the language: its text and kind.
+struct Value
+{
+    QString text;
+    ergType kind = erg_string;
+};
+// Truth of a value: non-empty and, when it reads as a number, non-zero.
+bool isTrue(const Value& v);
+// -1, 0, 1: dates by day, numbers by value, otherwise text.
+int compare(const Value& a, const Value& b);
+} // namespace rsParser

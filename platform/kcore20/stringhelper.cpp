@@ -1,0 +1,115 @@
+#include "stringhelper.h"
+#include <QLocale>
+#include <cmath>
+
+void StringHelper::separate(const QString& text, const QString& separator, QString& first, QString& rest,
+                            bool trim, int direction)
+{
+    const int pos = direction == 1 ? text.lastIndexOf(separator) : text.indexOf(separator);
+    if (separator.isEmpty() || pos < 0) {
+        first = text;
+        rest.clear();
+    } else {
+        first = text.left(pos);
+        rest = text.mid(pos + separator.size());
+    }
+    if (trim) {
+        first = first.trimmed();
+        rest = rest.trimmed();
+    }
+}
+
+void StringHelper::separateSave(const QString& text, const QString& separator, QString& first, QString& rest)
+{
+    int depth = 0;
+    QChar quote;
+    for (int i = 0; !separator.isEmpty() && i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"')
+            quote = c;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && depth > 0)
+            --depth;
+        else if (depth == 0 && text.midRef(i, separator.size()) == separator) {
+            first = text.left(i);
+            rest = text.mid(i + separator.size());
+            return;
+        }
+    }
+    first = text;
+    rest.clear();
+}
+
+QString StringHelper::getNumWithFlags(double value, unsigned int flags)
+{
+    if (!std::isfinite(value))
+        value = 0.0;
+    const bool parser = flags & NumParserForm;
+    const int decimals = (flags & NumTwoDecimals) ? 2 : 6;
+    double rounded = std::round(value * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
+    if (rounded == 0.0)
+        rounded = 0.0;   // no "-0"
+    QString text = QString::number(rounded, 'f', decimals);
+    if ((flags & NumStripZeros) || decimals == 6) {
+        while (text.contains('.') && (text.endsWith('0') || text.endsWith('.'))) {
+            const bool dot = text.endsWith('.');
+            text.chop(1);
+            if (dot)
+                break;
+        }
+    }
+    if (parser)
+        return text;
+    QString intPart = text.section('.', 0, 0);
+    const QString frac = text.contains('.') ? text.section('.', 1) : QString();
+    if (flags & NumGrouping) {
+        const bool neg = intPart.startsWith('-');
+        if (neg)
+            intPart.remove(0, 1);
+        const QChar sep = (flags & NumDecimalComma) ? QChar('.') : QChar(',');
+        for (int i = intPart.size() - 3; i > 0; i -= 3)
+            intPart.insert(i, sep);
+        if (neg)
+            intPart.prepend('-');
+    }
+    if (frac.isEmpty())
+        return intPart;
+    return intPart + ((flags & NumDecimalComma) ? QChar(',') : QChar('.')) + frac;
+}
+
+double StringHelper::readNumber(const QString& text, bool* ok)
+{
+    // Only the parser form: optional minus, digits, optional point with digits.
+    const int n = text.size();
+    int i = 0;
+    if (i < n && text.at(i) == '-')
+        ++i;
+    const int digitsStart = i;
+    while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128)
+        ++i;
+    bool valid = i > digitsStart;
+    if (valid && i < n && text.at(i) == '.') {
+        ++i;
+        const int fracStart = i;
+        while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128)
+            ++i;
+        valid = i > fracStart;
+    }
+    valid = valid && i == n;
+    if (ok)
+        *ok = valid;
+    return valid ? QLocale::c().toDouble(text) : 0.0;
+}
+
+bool StringHelper::isNumber(const QString& text)
+{
+    bool ok = false;
+    readNumber(text, &ok);
+    return ok;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+// Text helpers shared by the expression language and the program's functions.
+class StringHelper
+{
+public:
+    // Number format flags of getNumWithFlags.
+    enum NumFlags : unsigned int {
+        NumGrouping = 0x1,       // thousands separator
+        NumTwoDecimals = 0x2,    // round to two decimals
+        NumStripZeros = 0x4,     // drop trailing zero decimals (and a bare decimal point)
+        NumDecimalComma = 0x8,   // German decimal comma
+        NumParserForm = 0x2000,  // the expression language's form: decimal point, no grouping
+    };
+
+    // Splits text at the first (direction 0) or last (direction 1) separator. Without a
+    // separator first is the whole text and rest is empty. With trim both parts are trimmed.
+    static void separate(const QString& text, const QString& separator, QString& first, QString& rest,
+                         bool trim = false, int direction = 0);
+    // As separate, but a separator inside parentheses or quotes does not count.
+    static void separateSave(const QString& text, const QString& separator, QString& first, QString& rest);
+
+    // Formats a number. NumParserForm gives the form that readNumber reads back exactly.
+    static QString getNumWithFlags(double value, unsigned int flags);
+    // Reads the parser form ("-1234.5", "17"); ok is false for anything else.
+    static double readNumber(const QString& text, bool* ok = nullptr);
+    static bool isNumber(const QString& text);
+};
