@@ -1,4 +1,249 @@
-#include "assfunc.h"
+#include "vezave/assfunc.h"
+#include "vezave/assfunccall.h"
+#include "kcore20/project.h"
+#include "kcore20/rsparserfunctionfactory.h"
+#include <QTextStream>
 
-AssiUserParserfunction::AssiUserParserfunction() = default;
+using namespace ParserFunctionNames;
+
+namespace {
+struct NameId
+{
+    const char* name;
+    AssiUserFuncID id;
+};
+const NameId nameTable[] = {
+    {"existVezave", existVezave},
+    {"getVezave", getVezave},
+    {"isOnePerStpfl", isOnePerStpfl},
+    {"isA_Beide", isA_Beide},
+    {"calcLohnVezave", calcLohnVezave},
+    {"isDBAllEmpty", isDBAllEmpty},
+    {"getVezaveberechnung", getVezaveberechnung},
+    {"getVezaveberechnungNK6", getVezaveberechnungNK6},
+    {"getVorjahresberechnung", getVorjahresberechnung},
+    {"getVorVorjahresberechnung", getVorVorjahresberechnung},
+    {"getNeujahrberechnung", getNeujahrberechnung},
+    {"getGemerkteVezaveberechnung", getGemerkteVezaveberechnung},
+    {"getNeujahrVezave", getNeujahrVezave},
+    {"getGemerkteVezave", getGemerkteVezave},
+    {"existBescheid", existBescheid},
+    {"getBescheid", getBescheid},
+    {"existBescheidErlaeuterungen", existBescheidErlaeuterungen},
+    {"formatBescheidStr", formatBescheidStr},
+    {"getEricFeldkennungMaxLength", getEricFeldkennungMaxLength},
+    {"getEricFeldkennungMaxMZI", getEricFeldkennungMaxMZI},
+    {"getVorjahr", getVorjahr},
+    {"isKassenbuchRechnungsbuchChanged", isKassenbuchRechnungsbuchChanged},
+    {"getLohnvezaveberechnung", getLohnvezaveberechnung},
+    {"stAGB", stAGB},
+    {"getKmPkwPauschal", getKmPkwPauschal},
+    {"isStpflVeranlagung", isStpflVeranlagung},
+    {"ist_Stpfl_Veranlagung", ist_Stpfl_Veranlagung},
+    {"getStpflVeranlagung", getStpflVeranlagung},
+    {"DarfRechnungVeranlagung", DarfRechnungVeranlagung},
+    {"darfRechnungVeranlagung", darfRechnungVeranlagung},
+    {"getBundesland", getBundesland},
+    {"getFinanzamtbundesland", getFinanzamtbundesland},
+    {"getBundeslandFromPLZOrt", getBundeslandFromPLZOrt},
+    {"getVerwitwetImVezavejahr", getVerwitwetImVezavejahr},
+    {"VerheiratetImVezavejahr", VerheiratetImVezavejahr},
+    {"darfStpflVeranlagung", darfStpflVeranlagung},
+    {"darfDatenDesEhegattenEintragen", darfDatenDesEhegattenEintragen},
+    {"getStpflVerheiratet", getStpflVerheiratet},
+    {"get_Stpfl_Verheiratet", get_Stpfl_Verheiratet},
+    {"hasDueData", hasDueData},
+    {"existsVaStData", existsVaStData},
+    {"hasVaStData", hasVaStData},
+    {"countVaStBelege", countVaStBelege},
+    {"countAssumedVaStBelege", countAssumedVaStBelege},
+    {"countInactiveFilterEntries", countInactiveFilterEntries},
+    {"countThemesFilled", countThemesFilled},
+    {"countThemesUnchecked", countThemesUnchecked},
+    {"countThemesError", countThemesError},
+    {"hasServiceEinkunftsart", hasServiceEinkunftsart},
+    {"getBescheidabholungsDatum", getBescheidabholungsDatum},
+    {"get_Stpfl_Geburtsdatum", get_Stpfl_Geburtsdatum},
+    {"getStpflGeburtsdatum", getStpflGeburtsdatum},
+    {"ist_Familienstand", ist_Familienstand},
+    {"isFamilienstand", isFamilienstand},
+    {"istBehindert", istBehindert},
+    {"isBehindert", isBehindert},
+    {"isBeherhFK", isBeherhFK},
+    {"existKind16", existKind16},
+    {"existKindUnter", existKindUnter},
+    {"existKindUeber", existKindUeber},
+    {"isLohnvezaveFaellig", isLohnvezaveFaellig},
+    {"isHBausgen", isHBausgen},
+    {"VeranlagungsWahl", VeranlagungsWahl},
+    {"naviStpflGeburtsdatum", naviStpflGeburtsdatum},
+    {"naviBeideErklaerung", naviBeideErklaerung},
+    {"getPN", getPN},
+    {"hasDoubleIDs", hasDoubleIDs},
+    {"getGeschlecht", getGeschlecht},
+    {"getPNgetBeideErklaerungenAbgabe", getPNgetBeideErklaerungenAbgabe},
+    {"existPerson", existPerson},
+    {"isVorjahr", isVorjahr},
+    {"isFreibetrag", isFreibetrag},
+    {"getVezaveberechnungFlag", getVezaveberechnungFlag},
+    {"isMainFilter", isMainFilter},
+    {"isFilterNode", isFilterNode},
+    {"isMainFilterPhone", isMainFilterPhone},
+    {"isPlanspielmodusAktiv", isPlanspielmodusAktiv},
+    {"getLastWork", getLastWork},
+    {"allePersonenAbgegeben", allePersonenAbgegeben},
+    {"hasLastElsterAbgabeAkteFinanzamt", hasLastElsterAbgabeAkteFinanzamt},
+    {"hasLastElsterAbgabeBescheidRueckuebermittlung", hasLastElsterAbgabeBescheidRueckuebermittlung},
+    {"hasLastyearElsterAbgabeSig", hasLastyearElsterAbgabeSig},
+    {"alreadyOnElsterStack", alreadyOnElsterStack},
+    {"isBackstageElsterBatchingSupported", isBackstageElsterBatchingSupported},
+    {"isElsterStapelUsed", isElsterStapelUsed},
+    {"getLastPrint", getLastPrint},
+    {"hasLastAbgabeEinspruch", hasLastAbgabeEinspruch},
+    {"hasLastAbgabeBelegnachreichung", hasLastAbgabeBelegnachreichung},
+    {"kxaIsPending", kxaIsPending},
+    {"kxaBelegnachreichungIsPending", kxaBelegnachreichungIsPending},
+    {"getAbgabeDialogFlags", getAbgabeDialogFlags},
+    {"isBelegeNotwendig", isBelegeNotwendig},
+    {"isFormularAnlagenNotwendig", isFormularAnlagenNotwendig},
+    {"hasPflichtbelege", hasPflichtbelege},
+    {"isKleinesLos", isKleinesLos},
+    {"isGlobalPlausiCheck", isGlobalPlausiCheck},
+    {"isNewsAvailable", isNewsAvailable},
+    {"isNewsLoading", isNewsLoading},
+    {"elsterVergeich", elsterVergeich},
+    {"isUStPflichtig", isUStPflichtig},
+    {"isFestschreibungMoeglich", isFestschreibungMoeglich},
+    {"getMandNr", getMandNr},
+    {"mvHasPasswort", mvHasPasswort},
+    {"mvMandIsAktiv", mvMandIsAktiv},
+    {"getKont", getKont},
+    {"getFabu", getFabu},
+    {"istEUEGST", istEUEGST},
+    {"istEUEUST", istEUEUST},
+    {"istEUEEUR", istEUEEUR},
+    {"containsEUR", containsEUR},
+    {"containsUST", containsUST},
+    {"contains34A", contains34A},
+    {"containsGST1D", containsGST1D},
+    {"containsGST1A", containsGST1A},
+    {"containsGST", containsGST},
+    {"istELSTERAbgabeZwingend", istELSTERAbgabeZwingend},
+    {"istAuthentifizierteELSTERAbgabeZwingend", istAuthentifizierteELSTERAbgabeZwingend},
+    {"istFormularElsterMoeglich", istFormularElsterMoeglich},
+    {"getMaxMZIUeberschritten", getMaxMZIUeberschritten},
+    {"isELSTERAuthenticationNecessary", isELSTERAuthenticationNecessary},
+    {"isAngehoerigerVezaveberatenderBerufe", isAngehoerigerVezaveberatenderBerufe},
+    {"isGlobalMitwirkenderActiveValid", isGlobalMitwirkenderActiveValid},
+    {"allEinkunftsartenFilled", allEinkunftsartenFilled},
+    {"countImportAccounts", countImportAccounts},
+    {"countBrelquistAccounts", countBrelquistAccounts},
+    {"isBrelquistEingerichtet", isBrelquistEingerichtet},
+    {"countBrelquistBooking", countBrelquistBooking},
+    {"hasOrvikBankingCooparationBookings", hasOrvikBankingCooparationBookings},
+    {"isOrvikboxEingerichtet", isOrvikboxEingerichtet},
+    {"isOrvikboxAktiv", isOrvikboxAktiv},
+    {"isOrvikboxZelmkonto", isOrvikboxZelmkonto},
+    {"hasOrvikboxDocument", hasOrvikboxDocument},
+    {"getOrvikboxTitle", getOrvikboxTitle},
+    {"getOrvikboxIcon", getOrvikboxIcon},
+    {"generateUserFallId", generateUserFallId},
+    {"isKXAPossible", isKXAPossible},
+    {"hasKXAUSt", hasKXAUSt},
+    {"isAbgabePossiblePhone", isAbgabePossiblePhone},
+    {"getAllowedAbgabeTypesCount", getAllowedAbgabeTypesCount},
+    {"isAbgabeToChoose", isAbgabeToChoose},
+    {"isAbgabeFormular", isAbgabeFormular},
+    {"showAbgabeFristText", showAbgabeFristText},
+    {"isAbgabeFristAbgelaufenePflichtveranlagung", isAbgabeFristAbgelaufenePflichtveranlagung},
+    {"isAbgabeFristPflichtveranlagung", isAbgabeFristPflichtveranlagung},
+    {"ElsterCertificateCount", ElsterCertificateCount},
+    {"ElsterCertificateIsExpired", ElsterCertificateIsExpired},
+    {"ElsterCertificateIsExpiredSoon", ElsterCertificateIsExpiredSoon},
+    {"ElsterCertificateIsZertifikatsdatei", ElsterCertificateIsZertifikatsdatei},
+    {"isNetworkSetup", isNetworkSetup},
+    {"isNetworkSetupServer", isNetworkSetupServer},
+    {"isElsterFormularInstalled", isElsterFormularInstalled},
+    {"isEmbeddedWizardOpen", isEmbeddedWizardOpen},
+    {"needUpgradeForVaSt", needUpgradeForVaSt},
+    {"notSupportedBelege", notSupportedBelege},};
+
+const ParserFunctionMgr g_parserFunctionMgr;
+} // namespace
+
+ParserFunctionMgr::ParserFunctionMgr()
+{
+    for (const NameId& n : nameTable)
+        addFunctionName(QString::fromLatin1(n.name), n.id);
+}
+
+ParserFunctionMgr::~ParserFunctionMgr() = default;
+
+const ParserFunctionMgr& rs_getParserFunctionMgr() { return g_parserFunctionMgr; }
+
+const QString AssiUserParserfunction::SetName = QStringLiteral("AssiUserFunc");
+
 AssiUserParserfunction::~AssiUserParserfunction() = default;
+
+void AssiUserParserfunction::registerSet()
+{
+    rsParserfunctionFactory* f = rsParserfunctionFactory::getParserfunctionFactory();
+    if (f && !f->getFunction(SetName, rsParserfunctionFactory::AssiUserFuncType))
+        f->addFunction(SetName, new AssiUserParserfunction, rsParserfunctionFactory::AssiUserFuncType);
+}
+
+namespace {
+
+// The case the functions read: that of the context's data element when the context belongs
+// to a tax dialog, otherwise the active case.
+ProjektIndex evaluationCase(parseStruct* context)
+{
+    if (context)
+        if (VezaveDatenBase* vdb = dynamic_cast<VezaveDatenBase*>(context->getBasePtr()))
+            if (DatenBase* data = vdb->getOwnerDatenPtr())
+                return data->GetProjektIndex();
+    return ProjektIndex::activeIndex();
+}
+
+bool mandverwShortCut(AssiUserFuncID id, QString& result, ergType& kind)
+{
+    if (id > getAbgabeDialogFlags || !QOR::Project::isModiActive(0x2000000))
+        return false;
+    switch (id) {
+    case existVezave:
+    case getVezave:
+    case isOnePerStpfl:
+    case getVezaveberechnung:
+    case getAbgabeDialogFlags:
+        result = rsParserfunction::numericResult_0;
+        break;
+    case isA_Beide:
+        result = rsParserfunction::numericResult_1;
+        break;
+    default:
+        return false;
+    }
+    kind = erg_numerisch;
+    return true;
+}
+
+} // namespace
+
+bool AssiUserParserfunction::parse(const QString& name, const QString& arguments, QString& result, ergType& kind,
+                                   parseStruct* context)
+{
+    const AssiUserFuncID id = rs_getParserFunctionMgr().getFunctionId(name);
+    if (id == AssiUserFuncCount)
+        return false;
+    AssiCall call{id, name, arguments, result, kind, context, evaluationCase(context)};
+    if (mandverwShortCut(id, result, kind))
+        return true;
+    if (assfuncBerechnung(call) || assfuncNavi(call))
+        return true;
+
+    // The bodies of the remaining ids are not part of this set yet.
+    QString text;
+    QTextStream(&text) << "false" << " " << "Funktion " << name << " nicht behandelt!";
+    assfuncAssert(__LINE__, text);
+    return false;
+}

@@ -1,0 +1,109 @@
+#include "zeigevezave.h"
+#include "lohnvezavebeide.h"
+#include "tvezave.h"
+#include "kcore20/projektindex.h"
+#include <QHash>
+
+ZeigeVezave::ZeigeVezave() = default;
+ZeigeVezave::~ZeigeVezave() = default;
+
+TVezave* ZeigeVezave::VezaveBerechnung(bool recalc)
+{
+    if (m_vezave && recalc && m_noetig) {
+        m_vezave->Vezaveberechnung();
+        m_noetig = false;
+    }
+    return m_vezave.get();
+}
+
+void ZeigeVezave::setVezave(TVezave* computation)
+{
+    m_vezave.reset(computation);
+    m_noetig = true;
+}
+
+TVezaveListe_::TVezaveListe_() = default;
+TVezaveListe_::~TVezaveListe_() = default;
+
+TVezave* TVezaveListe_::getJahr(int year) const
+{
+    const auto it = m_years.constFind(year);
+    return it == m_years.constEnd() ? nullptr : it.value().get();
+}
+
+void TVezaveListe_::add(TVezave* computation)
+{
+    if (computation)
+        m_years.insert(computation->getJahr(), std::shared_ptr<TVezave>(computation));
+}
+
+ZeigeLohnvezave::ZeigeLohnvezave() = default;
+ZeigeLohnvezave::~ZeigeLohnvezave() = default;
+void ZeigeLohnvezave::setLohnvezave(LohnvezaveBeide* computation) { m_lohn.reset(computation); }
+
+namespace {
+// Computations per case slot. Kept beside the slot table: the case data model knows nothing
+// of the tax computation.
+struct CaseComputations
+{
+    ZeigeVezave current;
+    TVezaveListe_ years;
+    std::unique_ptr<TVezave> remembered;
+    ZeigeLohnvezave lohn;
+};
+
+QHash<int, std::shared_ptr<CaseComputations>>& computations()
+{
+    static QHash<int, std::shared_ptr<CaseComputations>> c;
+    return c;
+}
+
+CaseComputations* of(const ProjektIndex& index)
+{
+    if (!index.isValid())
+        return nullptr;
+    auto& c = computations();
+    auto it = c.find(index.toInt());
+    if (it == c.end())
+        it = c.insert(index.toInt(), std::make_shared<CaseComputations>());
+    return it.value().get();
+}
+} // namespace
+
+ZeigeVezave* ProjektIndex::getVezaveberechnungPtr() const
+{
+    CaseComputations* c = of(*this);
+    return c ? &c->current : nullptr;
+}
+
+TVezaveListe_* rs_getTVezaveListe(const ProjektIndex& index)
+{
+    CaseComputations* c = of(index);
+    return c ? &c->years : nullptr;
+}
+
+TVezave* rs_getGemerkteVezaveberechnung(const ProjektIndex& index)
+{
+    CaseComputations* c = of(index);
+    return c ? c->remembered.get() : nullptr;
+}
+
+void rs_setGemerkteVezaveberechnung(const ProjektIndex& index, TVezave* computation)
+{
+    if (CaseComputations* c = of(index))
+        c->remembered.reset(computation);
+    else
+        delete computation;
+}
+
+namespace QOR {
+namespace global {
+ZeigeLohnvezave* getLohnvezaveberechnungPtr_global(bool, const ProjektIndex& index)
+{
+    CaseComputations* c = of(index);
+    return c ? &c->lohn : nullptr;
+}
+} // namespace global
+} // namespace QOR
+
+void rs_resetVezaveberechnungen() { computations().clear(); }

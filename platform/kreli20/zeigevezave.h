@@ -1,0 +1,73 @@
+#pragma once
+#include <QMap>
+#include <memory>
+
+class ProjektIndex;
+class TVezave;
+class Varlist;
+
+// Holder of a case's current computation; computes it again when asked and needed.
+class ZeigeVezave
+{
+public:
+    ZeigeVezave();
+    ~ZeigeVezave();
+    // The current computation (null when the case has none), recomputed first when a
+    // recalculation is pending and recalc is true.
+    TVezave* VezaveBerechnung(bool recalc);
+    void setBerechnungNoetig(bool on) { m_noetig = on; }
+    bool isBerechnungNoetig() const { return m_noetig; }
+    // Takes ownership; marks a recalculation as pending.
+    void setVezave(TVezave* computation);
+
+private:
+    std::unique_ptr<TVezave> m_vezave;
+    bool m_noetig = true;
+};
+
+// The stored computations of other years of a case.
+class TVezaveListe_
+{
+public:
+    TVezaveListe_();
+    ~TVezaveListe_();
+    // The computation of that year, null when there is none.
+    TVezave* getJahr(int year) const;
+    // Takes ownership; replaces a computation of the same year.
+    void add(TVezave* computation);
+
+private:
+    QMap<int, std::shared_ptr<TVezave>> m_years;
+};
+
+// The year list of a case, created on first use (null for a slot that does not exist).
+TVezaveListe_* rs_getTVezaveListe(const ProjektIndex& index);
+// The remembered computation of a case (a copy the user kept for comparison), or null.
+TVezave* rs_getGemerkteVezaveberechnung(const ProjektIndex& index);
+// Takes ownership; null forgets it.
+void rs_setGemerkteVezaveberechnung(const ProjektIndex& index, TVezave* computation);
+
+// The case's wage-tax computation: a variable list set from the wage data.
+class LohnvezaveBeide;
+class ZeigeLohnvezave
+{
+public:
+    ZeigeLohnvezave();
+    ~ZeigeLohnvezave();
+    LohnvezaveBeide* LohnvezaveBerechnung() const { return m_lohn.get(); }
+    void setLohnvezave(LohnvezaveBeide* computation);
+
+private:
+    std::unique_ptr<LohnvezaveBeide> m_lohn;
+};
+
+namespace QOR {
+namespace global {
+// The wage-tax holder of a case (null for a slot that does not exist); recalc is accepted for
+// the framework's form.
+ZeigeLohnvezave* getLohnvezaveberechnungPtr_global(bool recalc, const ProjektIndex& index);
+} // namespace global
+} // namespace QOR
+
+// Tests: forget every case's computations.
+void rs_resetVezaveberechnungen();

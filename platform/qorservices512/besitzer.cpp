@@ -1,0 +1,36 @@
+#include "besitzer.h"
+
+namespace QorServices {
+
+BesitzerType Besitzer::fromString(const QString& text, BesitzerType defaultOwner)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("stpfl") || t == QLatin1String("m") || t == QLatin1String("1"))
+        return BesitzerStpfl;
+    if (t == QLatin1String("ehegatte") || t == QLatin1String("f") || t == QLatin1String("2"))
+        return BesitzerEhegatte;
+    if (t == QLatin1String("beide") || t == QLatin1String("3"))
+        return BesitzerBeide;
+    return defaultOwner;
+}
+
+QString Besitzer::toString(BesitzerType owner)
+{
+    switch (owner) {
+    case BesitzerStpfl: return QStringLiteral("Stpfl");
+    case BesitzerEhegatte: return QStringLiteral("Ehegatte");
+    case BesitzerBeide: return QStringLiteral("Beide");
+    default: return QString();
+    }
+}
+
+int Besitzer::toNumIndex(const QString& letter)
+{
+    if (letter == QLatin1String("M"))
+        return 0;
+    if (letter == QLatin1String("F"))
+        return 1;
+    return -1;
+}
+
+} // namespace QorServices

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+namespace QorServices {
+
+// Owner (person) of case data, filings, notices and queries.
+enum BesitzerType { BesitzerKeiner = 0, BesitzerStpfl = 1, BesitzerEhegatte = 2, BesitzerBeide = 3 };
+
+class Besitzer
+{
+public:
+    // "Stpfl"/"M"/"1", "Ehegatte"/"F"/"2", "Beide"/"3" (case-insensitive, trimmed); the
+    // default for any other text.
+    static BesitzerType fromString(const QString& text, BesitzerType defaultOwner);
+    static BesitzerType fromString(const QString& text, int defaultOwner)
+    {
+        return fromString(text, static_cast<BesitzerType>(defaultOwner));
+    }
+    static QString toString(BesitzerType owner);
+    // Person index of a person letter: "M" 0, "F" 1 (-1 for anything else).
+    static int toNumIndex(const QString& letter);
+};
+
+} // namespace QorServices
