@@ -44,8 +44,7 @@ void registerParserFunctions()
     rsParserfunctionFactory* factory = rsParserfunctionFactory::getParserfunctionFactory();
     if (!factory)
         return;
-    if (!factory->getFunction(QStringLiteral("AssiUserFunc"), 3))
-        factory->registerFunction(QStringLiteral("AssiUserFunc"), 3, new AssiUserParserfunction());
+    AssiUserParserfunction::registerSet();
     if (!factory->getFunction(QStringLiteral("AnlagenDB2_UserFunc"), 4))
         factory->registerFunction(QStringLiteral("AnlagenDB2_UserFunc"), 1, new AnlagenDB2Parserfunction());
 }

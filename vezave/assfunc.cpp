@@ -1,8 +1,14 @@
 #include "vezave/assfunc.h"
 #include "vezave/assfunccall.h"
+#include "kcore20/datenbase.h"
+#include "kcore20/personenlist.h"
 #include "kcore20/project.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/vezavedatenbase.h"
+#include "qorplatformapi512/rslog.h"
 #include "kcore20/rsparserfunctionfactory.h"
 #include <QTextStream>
+#include <csignal>
 
 using namespace ParserFunctionNames;
 
@@ -246,4 +252,27 @@ bool AssiUserParserfunction::parse(const QString& name, const QString& arguments
     QTextStream(&text) << "false" << " " << "Funktion " << name << " nicht behandelt!";
     assfuncAssert(__LINE__, text);
     return false;
+}
+
+void assfuncAssert(int line, const QString& text)
+{
+    if (qor_logAssert("vezave\\assfunc", line, text))
+        std::raise(SIGTRAP);
+}
+
+QorServices::BesitzerType getBesitzerFromArgument(QorServices::BesitzerType defaultOwner, const QString& argument,
+                                                  const ProjektIndex& pi)
+{
+    if (argument == QLatin1String("AUTOBESITZER")) {
+        PersonenList* pn = PN(pi);
+        if (!pn || !pn->getBeideErklaerungenAbgabe())
+            return defaultOwner;
+        rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+        const bool stpfl = o->getBoolOption(QStringLiteral("AuswahlStpfl"), QStringLiteral("Printer"));
+        const bool gatte = o->getBoolOption(QStringLiteral("AuswahlGatte"), QStringLiteral("Printer"));
+        if (gatte)
+            return stpfl ? QorServices::BesitzerBeide : QorServices::BesitzerEhegatte;
+        return stpfl ? QorServices::BesitzerStpfl : defaultOwner;
+    }
+    return QorServices::Besitzer::fromString(argument, defaultOwner);
 }

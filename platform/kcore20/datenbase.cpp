@@ -1,5 +1,7 @@
 #include "datenbase.h"
+#include "projektindex.h"
 #include "rsadddatenbasebuildlist.h"
+#include "vezave.h"
 #include "qorplatformapi512/rslog.h"
 #include <algorithm>
 
@@ -193,3 +195,5 @@ void DatenBase::SetSichernNoetig()
 {
     ++root()->m_sichernNoetig;
 }
+
+ProjektIndex DatenBase::GetProjektIndex() { return ProjektIndex::ofVezave(dynamic_cast<Vezave*>(root())); }

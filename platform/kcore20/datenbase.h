@@ -8,6 +8,8 @@
 // A data element of a case: its variables and child elements. Modules ("Ad_[M]") and the
 // case's root (Vezave) are elements too. Children are owned; GetDB creates them on demand,
 // as the subclass registered for the name with rsAddDatenBaseBuildList when there is one.
+class ProjektIndex;
+
 class DatenBase
 {
 public:
@@ -70,6 +72,11 @@ public:
 
     // Marks the whole case as changed (unsaved).
     void SetSichernNoetig();
+    // The case slot this element belongs to (invalid for an element outside every case).
+    ProjektIndex GetProjektIndex();
+    // Variant of the dialog that edits this element (0: the dialog's own data).
+    int GetVariante() const { return m_variante; }
+    void SetVariante(int variante) { m_variante = variante; }
 
     // Adopts a child (taken over by this element); answers it. Replaces one of the same key.
     DatenBase* adopt(DatenBase* child);
@@ -86,6 +93,7 @@ private:
     int m_count = 0;
     int m_editingStatus = 0;
     unsigned long m_flags = 0;
+    int m_variante = 0;
     DatenBase* m_parent = nullptr;
     Varlist m_vars;
     QList<DatenBase*> m_children;

@@ -15,9 +15,14 @@ QString PersonenList::fieldName(int person, const QString& field)
 void PersonenList::setAllData(const ProjektIndex& index, int)
 {
     m_persons.clear();
+    m_beideEintragen = m_beideErklaerungen = false;
     Vezave* v = index.vezave();
     if (!v)
         return;
+    if (DatenBase* e = v->GetDB(elementPath(0), true, false, true)) {
+        m_beideEintragen = e->getValue(fieldName(0, QStringLiteral("beideEintragen"))).toBool();
+        m_beideErklaerungen = e->getValue(fieldName(0, QStringLiteral("beideErklaerungen"))).toBool();
+    }
     for (int i = 0; i < 2; ++i) {
         DatenBase* e = v->GetDB(elementPath(i), true, false, true);
         Person p;

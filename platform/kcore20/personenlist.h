@@ -29,8 +29,18 @@ public:
     Person person(int i) const { return i >= 0 && i < m_persons.size() ? m_persons[i] : Person(); }
     bool hasSpouse() const { return m_persons.size() > 1; }
 
+    // The taxpayer's birth date (the bad date when not entered).
+    zDate getStpflGeburtsdatum() const { return person(0).geburtsdatum; }
+    // The spouse's data are entered too ("aa1_beideEintragen").
+    bool beideEintragenFuerAbgabe() const { return m_beideEintragen; }
+    bool DarfDatenDesEhegattenEintragen() const { return m_beideEintragen; }
+    // Both persons file a return each ("aa1_beideErklaerungen").
+    bool getBeideErklaerungenAbgabe() const { return m_beideErklaerungen; }
+
 private:
     QVector<Person> m_persons;
+    bool m_beideEintragen = false;
+    bool m_beideErklaerungen = false;
 };
 
 // The person list of a case slot, reloaded from its data.

@@ -70,6 +70,15 @@ ProjektIndex ProjektIndex::constructViaInteger(int slot)
     return slotOf(slot) ? ProjektIndex(slot) : ProjektIndex();
 }
 
+ProjektIndex ProjektIndex::ofVezave(const Vezave* vezave)
+{
+    if (vezave)
+        for (auto it = st().cases.cbegin(); it != st().cases.cend(); ++it)
+            if ((*it)->vezave.get() == vezave)
+                return ProjektIndex(it.key());
+    return ProjektIndex();
+}
+
 void ProjektIndex::release(const ProjektIndex& index)
 {
     if (!index.isValid() || index.m_slot == 0)

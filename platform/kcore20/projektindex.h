@@ -4,6 +4,7 @@
 class Vezave;
 class rsXMLOptionsDict;
 class PersonenList;
+class ZeigeVezave;
 
 // Handle of a case slot. Several cases can be open at once; one of them is the active case
 // the user works on. A slot owns its tax object, its case properties ("FileProperties") and
@@ -21,6 +22,8 @@ public:
     static ProjektIndex neu();
     // The slot with that number (invalid when it does not exist).
     static ProjektIndex constructViaInteger(int slot);
+    // The slot whose tax object is vezave (invalid when none).
+    static ProjektIndex ofVezave(const Vezave* vezave);
     // Frees a slot (never the default slot; the active slot falls back to the default).
     static void release(const ProjektIndex& index);
 
@@ -35,6 +38,8 @@ public:
     // The case file this slot was loaded from or saved to ("" when none).
     QString fileName() const;
     void setFileName(const QString& path) const;
+    // The holder of the case's tax computation (kreli20); null for a slot that does not exist.
+    ZeigeVezave* getVezaveberechnungPtr() const;
     // Replaces the case of this slot by a new empty case (no file, no properties).
     void resetCase() const;
 

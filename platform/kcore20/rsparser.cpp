@@ -9,7 +9,8 @@
 
 void ErrorString::makeError(Variable* /*var*/, const QString& argument, const QString& text)
 {
-    m_errors.append(argument.isEmpty() ? text : argument + QLatin1Char(' ') + text);
+    // The text follows the argument as given (" unbekannt bei getVezave").
+    m_errors.append(argument.isEmpty() ? text.trimmed() : argument + text);
 }
 
 parseStruct::parseStruct(const QString& name, DatenBase* data, Callback callback, int decoration, const QString& text)
@@ -130,7 +131,7 @@ private:
     {
         m_failed = true;
         if (m_check)
-            m_ctx->getErrorString().makeError(nullptr, arguments, text);
+            m_ctx->getErrorString().makeError(nullptr, arguments, arguments.isEmpty() ? text : QStringLiteral(": ") + text);
         else
             rs_logError(QStringLiteral("Fehler im Ausdruck \"%1\": %2").arg(m_expr, text));
     }

@@ -1,5 +1,10 @@
 #include "rsparserbuiltins.h"
 #include "datehelper.h"
+#include "datenbase.h"
+#include "datenpfad.h"
+#include "projektindex.h"
+#include "stringhelper.h"
+#include "vezave.h"
 #include "globalinst.h"
 #include "project.h"
 #include "rsoptionsglobal.h"
@@ -30,6 +35,66 @@ bool modeBuiltin(const QString& args, Value& out, QString& error, unsigned long 
     return true;
 }
 
+// The element a data path starts from: the case root for a full path (the case of the
+// context's data element, else the active case), the context's data element otherwise.
+DatenBase* pathStart(const DatenPfad& path, parseStruct* ctx, QString& error)
+{
+    DatenBase* data = ctx ? ctx->getDatenPtr() : nullptr;
+    if (path.hasModule()) {
+        ProjektIndex pi = data ? data->GetProjektIndex() : ProjektIndex();
+        if (!pi.isValid())
+            pi = ProjektIndex::activeIndex();
+        if (Vezave* v = GetVezavePtrGlobal(pi))
+            return v;
+        error = QStringLiteral("Kein Fall geöffnet");
+        return nullptr;
+    }
+    if (!data)
+        error = QStringLiteral("Relativer Datenpfad \"%1\" ohne Datenelement").arg(path.toString());
+    return data;
+}
+
+bool parseFieldPath(const QString& text, DatenPfad& path, QString& error)
+{
+    path = DatenPfad::parse(text.trimmed());
+    if (!path.isValid() || !path.hasField()) {
+        error = QStringLiteral("Ungültiger Datenpfad \"%1\"").arg(text.trimmed());
+        return false;
+    }
+    return true;
+}
+
+// A variable's value in the language: dates as date texts, numbers in the parser form.
+Value valueOf(const Variable* var)
+{
+    if (!var)
+        return Value{QString(), erg_string};
+    switch (var->getTyp()) {
+    case 'D': return Value{var->toQString(), erg_datum};
+    case 'N':
+    case 'E':
+    case 'B':
+        if (var->isEmpty() && var->getTyp() != 'B')
+            return Value{QString(), erg_numerisch};
+        return Value{StringHelper::getNumWithFlags(var->toDouble(), StringHelper::NumParserForm | StringHelper::NumStripZeros),
+                     erg_numerisch};
+    default: return Value{var->toQString(), erg_string};
+    }
+}
+
+DatenTyp datenTypOf(const Value& v)
+{
+    switch (v.kind) {
+    case erg_datum: return DatenTyp(zDate::fromString(v.text));
+    case erg_numerisch: {
+        bool ok = false;
+        const double d = StringHelper::readNumber(v.text, &ok);
+        return ok ? DatenTyp(d) : DatenTyp(v.text);
+    }
+    default: return DatenTyp(v.text);
+    }
+}
+
 QHash<QString, Builtin> defaults()
 {
     QHash<QString, Builtin> t;
@@ -50,6 +115,57 @@ QHash<QString, Builtin> defaults()
     });
     t.insert(QStringLiteral("isVELMOVersion"), [](const QString&, Value& out, parseStruct*, QString&) {
         out = truth(QOR::global::GetGlobal()->isVELMOVersion());
+        return true;
+    });
+    t.insert(QStringLiteral("get"), [](const QString& args, Value& out, parseStruct* ctx, QString& error) {
+        DatenPfad path;
+        if (!parseFieldPath(args, path, error))
+            return false;
+        DatenBase* start = pathStart(path, ctx, error);
+        if (!start)
+            return false;
+        DatenBase* e = start->GetDB(path, false);
+        out = valueOf(e ? e->vars().find(path.fieldName()) : nullptr);
+        return true;
+    });
+    t.insert(QStringLiteral("isEdit"), [](const QString& args, Value& out, parseStruct* ctx, QString& error) {
+        DatenPfad path;
+        if (!parseFieldPath(args, path, error))
+            return false;
+        DatenBase* start = pathStart(path, ctx, error);
+        if (!start)
+            return false;
+        DatenBase* e = start->GetDB(path, false);
+        const Variable* var = e ? e->vars().find(path.fieldName()) : nullptr;
+        out = truth(var && !var->isEmpty());
+        return true;
+    });
+    t.insert(QStringLiteral("set"), [](const QString& args, Value& out, parseStruct* ctx, QString& error) {
+        // set(path, value): the value is an expression of its own ("23.11.1956", get(..)).
+        QString pathText, valueText;
+        StringHelper::separateSave(args, QStringLiteral(","), pathText, valueText);
+        DatenPfad path;
+        if (!parseFieldPath(pathText, path, error))
+            return false;
+        DatenBase* start = pathStart(path, ctx, error);
+        if (!start)
+            return false;
+        QString text;
+        ergType kind = erg_unbekannt;
+        if (!valueText.trimmed().isEmpty()) {
+            rs_execute(valueText, text, ctx, &kind);
+            if (kind == erg_unbekannt) {
+                error = QStringLiteral("Wert für \"%1\" fehlerhaft").arg(path.toString());
+                return false;
+            }
+        }
+        DatenBase* e = start->GetDB(path, true);
+        if (!e) {
+            error = QStringLiteral("Datenelement für \"%1\" fehlt").arg(path.toString());
+            return false;
+        }
+        e->setValue(path.fieldName(), valueText.trimmed().isEmpty() ? DatenTyp() : datenTypOf(Value{text, kind}));
+        out = truth(true);
         return true;
     });
     return t;

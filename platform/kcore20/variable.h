@@ -16,6 +16,17 @@ public:
     bool setValue(const DatenTyp& v);
     bool isEmpty() const { return m_value.isEmpty(); }
 
+    // Data type as character code: 'D' date, 'S' text, 'N' number, 'E' money, 'B' yes/no,
+    // 'G' generic (declared without a type and holding no value).
+    int getTyp() const;
+    QString getName() const { return m_name; }
+    bool isGenericType() const { return m_declared == DatenTyp::Leer && m_value.typ() == DatenTyp::Leer; }
+    // Number, money and yes/no values.
+    bool isArithmetisch() const;
+    double toDouble(int reserved = 0) const;
+    // Display text; a date in the form "dd.MM.yyyy", "" for the bad date.
+    QString toQString(int reserved = 0, const QString& format = QString()) const;
+
 private:
     QString m_name;
     DatenTyp::Typ m_declared = DatenTyp::Leer;

@@ -20,4 +20,14 @@ int countIn(const DatenBase* e)
 
 int Vezave::countVariables() const { return countIn(this); }
 
+bool Vezave::isFilterFilled(unsigned int mask, bool any) const
+{
+    return any ? (m_filled & mask) != 0 : mask != 0 && (m_filled & mask) == mask;
+}
+
+void Vezave::setFilterFilled(unsigned int mask, bool filled)
+{
+    m_filled = filled ? (m_filled | mask) : (m_filled & ~mask);
+}
+
 Vezave* GetVezavePtrGlobal(const ProjektIndex& index) { return index.vezave(); }

@@ -2,6 +2,7 @@
 #include "datenbase.h"
 
 class ProjektIndex;
+class TVezaveListe_;
 
 // The tax object of one case: the root of its data elements, with the unsaved-changes mark.
 class Vezave : public DatenBase
@@ -16,6 +17,24 @@ public:
     void ensureFilter();
     // Number of variables in the whole case.
     int countVariables() const;
+
+    // Main filter: the themes the user chose, one bit each.
+    unsigned int getMainFilter() const { return m_mainFilter; }
+    void setMainFilter(unsigned int filter) { m_mainFilter = filter; }
+    // Second flag word of the case; bit 0x2: the main filter applies in the allowance mode.
+    unsigned int getFilterFlags() const { return m_filterFlags; }
+    void setFilterFlags(unsigned int flags) { m_filterFlags = flags; }
+    // Whether data were entered for the themes of mask (any of them; with all, every one).
+    bool isFilterFilled(unsigned int mask, bool any) const;
+    void setFilterFilled(unsigned int mask, bool filled);
+
+    // The stored computations of other years (kreli20); null when the case has none.
+    TVezaveListe_* TVezaveListe() const;
+
+private:
+    unsigned int m_mainFilter = 0;
+    unsigned int m_filterFlags = 0;
+    unsigned int m_filled = 0;
 };
 
 // The tax object of a case slot; null for a slot that does not exist.

@@ -2,6 +2,7 @@
 #include "lohnvezavebeide.h"
 #include "tvezave.h"
 #include "kcore20/projektindex.h"
+#include "kcore20/vezave.h"
 #include <QHash>
 
 ZeigeVezave::ZeigeVezave() = default;
@@ -46,6 +47,7 @@ namespace {
 // of the tax computation.
 struct CaseComputations
 {
+    const Vezave* vezave = nullptr;   // the case they belong to
     ZeigeVezave current;
     TVezaveListe_ years;
     std::unique_ptr<TVezave> remembered;
@@ -64,8 +66,11 @@ CaseComputations* of(const ProjektIndex& index)
         return nullptr;
     auto& c = computations();
     auto it = c.find(index.toInt());
-    if (it == c.end())
+    // A new case in the slot starts without computations.
+    if (it == c.end() || it.value()->vezave != index.vezave()) {
         it = c.insert(index.toInt(), std::make_shared<CaseComputations>());
+        it.value()->vezave = index.vezave();
+    }
     return it.value().get();
 }
 } // namespace
@@ -80,6 +85,12 @@ TVezaveListe_* rs_getTVezaveListe(const ProjektIndex& index)
 {
     CaseComputations* c = of(index);
     return c ? &c->years : nullptr;
+}
+
+TVezaveListe_* Vezave::TVezaveListe() const
+{
+    const ProjektIndex index = ProjektIndex::ofVezave(this);
+    return index.isValid() ? rs_getTVezaveListe(index) : nullptr;
 }
 
 TVezave* rs_getGemerkteVezaveberechnung(const ProjektIndex& index)

@@ -216,8 +216,8 @@ private slots:
         QCOMPARE(rs_execute("foo(1) || bar(x) && probe()", &ctx), 0);
         const QStringList e = ctx.getErrorString().errors();
         QCOMPARE(e.size(), 2);
-        QVERIFY(e[0].contains("foo") && e[0].startsWith("1 "));
-        QVERIFY(e[1].contains("bar") && e[1].startsWith("x "));
+        QVERIFY2(e[0].contains("foo") && e[0].startsWith("1: "), qPrintable(e[0]));
+        QVERIFY(e[1].contains("bar") && e[1].startsWith("x: "));
     }
 
     void builtinsBeforeSets()
