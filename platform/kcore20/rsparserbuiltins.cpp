@@ -64,6 +64,20 @@ bool parseFieldPath(const QString& text, DatenPfad& path, QString& error)
     return true;
 }
 
+// The variable at a field path (null when it does not exist; nothing is created).
+bool findVariable(const QString& text, parseStruct* ctx, const Variable*& var, QString& error)
+{
+    DatenPfad path;
+    if (!parseFieldPath(text, path, error))
+        return false;
+    DatenBase* start = pathStart(path, ctx, error);
+    if (!start)
+        return false;
+    DatenBase* e = start->GetDB(path, false);
+    var = e ? e->vars().find(path.fieldName()) : nullptr;
+    return true;
+}
+
 // A variable's value in the language: dates as date texts, numbers in the parser form.
 Value valueOf(const Variable* var)
 {
@@ -118,25 +132,16 @@ QHash<QString, Builtin> defaults()
         return true;
     });
     t.insert(QStringLiteral("get"), [](const QString& args, Value& out, parseStruct* ctx, QString& error) {
-        DatenPfad path;
-        if (!parseFieldPath(args, path, error))
+        const Variable* var = nullptr;
+        if (!findVariable(args, ctx, var, error))
             return false;
-        DatenBase* start = pathStart(path, ctx, error);
-        if (!start)
-            return false;
-        DatenBase* e = start->GetDB(path, false);
-        out = valueOf(e ? e->vars().find(path.fieldName()) : nullptr);
+        out = valueOf(var);
         return true;
     });
     t.insert(QStringLiteral("isEdit"), [](const QString& args, Value& out, parseStruct* ctx, QString& error) {
-        DatenPfad path;
-        if (!parseFieldPath(args, path, error))
+        const Variable* var = nullptr;
+        if (!findVariable(args, ctx, var, error))
             return false;
-        DatenBase* start = pathStart(path, ctx, error);
-        if (!start)
-            return false;
-        DatenBase* e = start->GetDB(path, false);
-        const Variable* var = e ? e->vars().find(path.fieldName()) : nullptr;
         out = truth(var && !var->isEmpty());
         return true;
     });
