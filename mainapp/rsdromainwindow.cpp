@@ -1,26 +1,177 @@
 #include "rsdromainwindow.h"
+#include "mainapp/viewcontroller.h"
 #include "kcore20/globalinst.h"
+#include "kcore20/rsinet.h"
+#include "kcore20/rserrorexception.h"
+#include "kcore20/rsoptionobserver.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/venoini.h"
+#include "kgui20/newsmanager.h"
+#include "kgui20/rsdialogobserver.h"
+#include "kgui20/rsupdateinfo.h"
+#include "kimp20/rsuxbimport.h"
+#include "qorguiwinapi512/wordapplication.h"
+#include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorservices512/message.h"
 #include <QLabel>
+#include <QMetaMethod>
+#include <QSettings>
+#include <QShortcut>
+
+namespace {
+// Queued calls by name carry these types; registered before any window exists.
+const int kMetaTypes = [] {
+    qRegisterMetaType<cloudFile>("cloudFile");
+    qRegisterMetaType<PROGRAM_MODE>("PROGRAM_MODE");
+    qRegisterMetaType<QorCommandID>("QorCommandID");
+    qRegisterMetaType<QorServices::StringCommandArg>("QorServices::StringCommandArg");
+    return 0;
+}();
+} // namespace
 
 rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
     : rsVezaveMainWindow(parent, flags)
 {
+    Q_UNUSED(kMetaTypes);
+    m_StartCenter = QPointer<QOR_StartCenter>();
+
     setObjectName(QStringLiteral("rsDroMainWindow"));
-    setWindowTitle(QOR::global::GetGlobal()->getProgramName());
+    setMainNaviView(nullptr);
+
+    setViewController(new ViewController(this));
+
+    if (rs_isAnyTest())
+        init();
+    else
+        resetModiState();
+
+    if (isUXBMode()) {
+        try {
+            rsUxbImport::instance()->bind();
+        } catch (const rsErrorException& e) {
+            QorServices::Message::message(
+                nullptr, QStringLiteral("Fehler"),
+                QStringLiteral("Der Datenaustausch mit UXB konnte nicht durchgeführt werden auf Grund folgenden Fehlers:\n")
+                    + e.text());
+        }
+    }
+
+    auto* varList = new QShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_S), this);
+    varList->setContext(Qt::ApplicationShortcut);
+    connect(varList, SIGNAL(activated()), this, SLOT(showVezaveberechnungVarListDlg()));
+    auto* ptrList = new QShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_P), this);
+    ptrList->setContext(Qt::ApplicationShortcut);
+    connect(ptrList, SIGNAL(activated()), this, SLOT(showGetVezavePtrVarListDlg()));
+
+    // No translation table yet: the keys stand for their texts.
+    const QString feedFile = QorPlatformApi::Folders::writableHome() + QStringLiteral("/vezavenewsfeed.xml");
+    m_newsManager = new QOR::NewsManager(QStringLiteral("RSVEZAVENEWSFEED_URL"), feedFile, this);
+    QOR::GlobalNewsManager::setManager(m_newsManager);
+
+    registerBackstageDialogs();
+
+    connect(rsDialogObserver::getDialogObserver(), &rsDialogObserver::showVastBelege, this, &rsDroMainWindow::showVastBelege);
+    disconnect(rsOptionsGlobal::getOptionObserver(), &rsOptionObserver::fontSizeChanged, this, &rsDroMainWindow::setCurrentFont);
+    connect(rsOptionsGlobal::getOptionObserver(), &rsOptionObserver::fontSizeChanged, this, &rsDroMainWindow::setCurrentFont);
+
     auto* welcome = new QLabel(QStringLiteral("Willkommen bei Tellumar"), this);
     welcome->setAlignment(Qt::AlignCenter);
     setCentralWidget(welcome);
     resize(1024, 700);
+    setMainCaption();
 }
 
-rsDroMainWindow::~rsDroMainWindow() = default;
-
-void rsDroMainWindow::onBackstageShown() {}
-void rsDroMainWindow::onBackstageClosed() {}
-void rsDroMainWindow::slotUpdateSaveButton() {}
-void rsDroMainWindow::slotUndoRedoAvailable(bool, bool) {}
-
-void rsDroMainWindow::showElsterStapel()
+rsDroMainWindow::~rsDroMainWindow()
 {
-    QOR::global::PostQtWmCommand(1418);
+    rs_logInfo(QStringLiteral("rsDroMainWindow Destructor"));
+    rs_logInfo(QStringLiteral("rsDroMainWindow Destructor1"));
+    if (rsUxbImport::instance()->isConnected()) {
+        QSettings patch(rsUpdateInfo::getPatchIni(), QSettings::IniFormat);
+        const QString doPatch = patch.value(QStringLiteral("QOR-Patch/DoPatch"), QString()).toString();
+        if (!doPatch.contains(QLatin1String("UXB")))
+            emit signal_UXB_TAXPROGRAM_EXIT(0, 0);
+    }
+    rs_logInfo(QStringLiteral("rsDroMainWindow Destructor2"));
+    cleanUpProject(0, false);
+    rs_logInfo(QStringLiteral("rsDroMainWindow Destructor3"));
+    deleteViewController();
+    rs_logInfo(QStringLiteral("rsDroMainWindow Destructor4"));
+    rs_getWordApplication(-1);
+    rs_logInfo(QStringLiteral("rsDroMainWindow Destructor5"));
+    QOR::GlobalNewsManager::destroy();
 }
+
+QSet<QByteArray> rsDroMainWindow::linkableSlots()
+{
+    QSet<QByteArray> result;
+    const QMetaObject& mo = staticMetaObject;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
+        const QMetaMethod m = mo.method(i);
+        if (m.methodType() == QMetaMethod::Slot || m.methodType() == QMetaMethod::Method)
+            result.insert(m.methodSignature());
+    }
+    return result;
+}
+
+bool rsDroMainWindow::uxbconnectProperty() const { return rsUxbImport::instance()->isConnected(); }
+
+void rsDroMainWindow::notHandled(const char* slot, const QString& args) const
+{
+    rs_logWarning(QStringLiteral("rsDroMainWindow::%1(%2) ohne Behandlung").arg(QLatin1String(slot), args));
+}
+
+void rsDroMainWindow::afterRebuildDesktop()
+{
+    if (rsOptionsGlobal::getInstance()->hasOption(QStringLiteral("Formularerfassung2"), QString()))
+        updateNaviTree();
+    else
+        rebuildNaviView();
+    setRebuildCounter(0);
+    QOR::global::GetGlobal()->ClearRebuildGUI();
+
+    if (ViewControllerBase* vc = getViewController()) {
+        if (!vc->existViewer(-2)) {
+            if (!vc->existViewer(0))
+                vc->selectDefaultViewer(false);
+            if (!QOR::global::GetGlobal()->IsImport() && QOR::Project::isModiActive(ProgramMode::EUE)
+                && QOR::global::GetGlobal()->isVELMOVersion())
+                updateEurGui();
+        }
+    }
+    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("EurDefaultDlgBereit"), QStringLiteral("Private"), 1);
+}
+
+void rsDroMainWindow::UpdateDatenbankStatus()
+{
+    // The accounts and logbook data queries refresh their status lines; neither is part of the
+    // build yet, so there is nothing to refresh in either mode.
+}
+
+void rsDroMainWindow::setMainCaption()
+{
+    // The caption of a new, unsaved case: a blank and the program name with its year.
+    setWindowTitle(QStringLiteral(" ") + QOR::global::GetGlobal()->getProgramName() + QStringLiteral(" ")
+                   + QString::number(GlobalInst::ProgramYear));
+}
+
+void rsDroMainWindow::showElsterStapel() { QOR::global::PostQtWmCommand(1418); }
+
+void rsDroMainWindow::showVezaveberechnungVarListDlg()
+{
+    if (QOR::global::rs_getTestFlags() != 0)
+        showVarListDlg(12);
+}
+
+void rsDroMainWindow::showGetVezavePtrVarListDlg()
+{
+    if (QOR::global::rs_getTestFlags() != 0)
+        showVarListDlg(10);
+}
+
+void rsDroMainWindow::showVarListDlg() { showVarListDlg(0); }
+
+void rsDroMainWindow::askForSaveAfterDUE() { speichernFrageAfterDatenuebernameDialog(); }
+
+void rsDroMainWindow::showFAQ() { rsInet::callHelpdesk(); }

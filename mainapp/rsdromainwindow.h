@@ -1,22 +1,321 @@
 #pragma once
+#include "kcore20/boxitem.h"
+#include "kcore20/cloudfile.h"
+#include "kcore20/project.h"
+#include "kgui20/identifikator.h"
 #include "kgui20/rscommonmainwindow.h"
+#include "kgui20/viewcontrollerbase.h"
+#include "qorservices512/besitzer.h"
+#include "qorservices512/stringcommandarg.h"
+#include <QPointer>
+#include <QRect>
+#include <QSet>
+#include <QStringList>
 
-// The program's main window.
+class OpenDialog;
+class QOR_StartCenter;
+class QNetworkReply;
+class QTimer;
+class rsOptionsDict;
+class zWinDialog;
+namespace QOR {
+class NewsManager;
+}
+
+// The program's main window. Its signals, slots and properties are reached by name from the
+// framework, from links ("slot:///main/...") and from other windows, so their names and
+// signatures must not change.
 class rsDroMainWindow : public rsVezaveMainWindow
 {
     Q_OBJECT
+    Q_PROPERTY(int uxbmode READ uxbmodeProperty)
+    Q_PROPERTY(bool uxbconnect READ uxbconnectProperty)
+    Q_PROPERTY(QString MandantText READ mandantTextProperty)
+    Q_PROPERTY(int isPlanspielModusActive READ planspielModusActiveProperty)
+
 public:
     explicit rsDroMainWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~rsDroMainWindow() override;
 
+    // The own slots and invokable methods (normalised signatures): what links may call.
+    static QSet<QByteArray> linkableSlots();
+
+    // Main-window operations of the command side.
+    void init();
+    void resetModiState();
+    static bool isUXBMode();
+    static bool isMVMode();
+    void cleanUpProject(int mode, bool flag);
+    void deleteViewController();
+    void updateEurGui();
+    virtual bool isPlanspielModusActive() const { return m_planspiel; }
+    virtual QString getMandantInfoHtml(bool full);
+    virtual void afterRebuildDesktop();
+    // The two hooks after the manual's name: no answer, nothing to do.
+    virtual bool handbuchHookQuery() { return false; }
+    virtual void handbuchHookNotify(int) {}
+
+    int uxbmodeProperty() const { return isUXBMode() ? 1 : 0; }
+    bool uxbconnectProperty() const;
+    QString mandantTextProperty() { return getMandantInfoHtml(false); }
+    int planspielModusActiveProperty() const { return m_planspiel ? 1 : 0; }
+
+    QOR::NewsManager* newsManager() const { return m_newsManager; }
+    PROGRAM_MODE selectedModi() const { return m_selectedModi; }
+
+    Q_INVOKABLE int handelModiSelection(ulong level, ulong cmd, int startUp = -1, int MandantenModus_ = 0);
+
 signals:
-    void backstageShown();
-    void backstageClosed();
+    void logoutCloudStep1Finished();
+    void signal_setMandantText(QString);
+    void signal_rebuildNaviView();
+    void filterChanged();
+    void dueFileDlgCancled();
+    void schnelleDatenUebernahme(QorCommandID cmdID, QorServices::StringCommandArg fileName);
+    void modeAboutToChanged(PROGRAM_MODE);
+    void dateiClosed();
+    void recentCloudFileDownloaded();
+    void recentLocalFileUploaded();
+    void localFileMovedToCloud();
 
 public slots:
-    void onBackstageShown();
-    void onBackstageClosed();
-    void slotUpdateSaveButton();
-    void slotUndoRedoAvailable(bool undo, bool redo);
+    virtual void UpdateDatenbankStatus();
+    virtual void showHelp(QString);
+    void showHelp(int);
+    virtual void backstageAction(QString);
+    void callVideoBrowser();
+    void jumpToBackstageOpenNew();
+    void showBackStage();
+    void hideBackStage();
+    void showBackStageQueued();
+    virtual void closeBackStage(QString otherDlgPath = QString());
+    void registerBackstageDialogs();
+    void exportMBVD();
+    void showBankingWerbung();
+    void showBankingOverview();
+    void setupVezaveAutomatic(QOR::BoxItem::Type p_type = QOR::BoxItem::Type(0), bool p_reloadHelppage = false);
+    void getBookingsFromBrelquist(bool p_withprogressbar = false);
+    void generateProfileData();
+    void showPflichtveranlagungGruende();
+    void showRechnungDetails(int);
+    void showPrintDialog(QString p_owner);
+    void printVarlistComplete();
+    void showLesezeichenFlyout();
+    void showPruefen();
+    void showTaschenrechner();
+    void zuzudidozarAction(QString);
+    void moveOpenFileToCloud(QString);
+    void moveOpenFileToLocalRechner(QString);
+    void showAutomaticLoginDialog();
+    void showCloudServerConfig();
+    void onCloudUserLoginStateChanged();
+    void showCloudRibbonFlyout(QRect p_orvikWebRibbonRect);
+    void logoutCloudStep1();
+    void logoutCloudStep2();
+    virtual void setMainCaption();
+    virtual void slotInitInfocenter(QWidget*);
+    virtual void checkGuiAfterClose(zWinDialog*);
+    virtual void updateVezaveData();
+    virtual void checkAfterDataSaved(zWinDialog*);
+    virtual void checkAfterDataSaved(QString p_dialogname, bool p_dialogChanged);
+    void setEditingStatusForAllChildsToFilled(QString p_dlgpath);
+    void setEditingStatusForAllChildsToGeneratedOrVast(QString p_dlgpath);
+    void slotHandleModiSelection(PROGRAM_MODE modi, ulong command, QString startcode = QString());
+    void showFontSizeMenu();
+    void incCurrentFont();
+    void decCurrentFont();
+    void resetCurrentFont();
+    void setCurrentFont(int delta);
+    void updateAfterFontChanged();
+    void toggleFormularDirekt(bool p_nurAusschalten = false);
+    void countThemefilter(int&);
+    void ensureFilter(bool updateNavi = false);
+    void onNewsLoadStateChange();
+    virtual void toggleTTGelesenState(QString varname, QString dbPath = QStringLiteral("root"));
+    void specialAction(const QString& action) override;
+    void slot_showFirstPlausi();
+    int startDueAuswahl(PROGRAM_MODE modi, QString fall, int p_stapeldatenuebernahme = 0);
+    virtual void doPaluImport();
+    void dialogDone();
+    void startKXAEinrichtung();
+    void startAbrufEinrichtung();
+    void startBoxEinrichtung();
+    void startBankingEinrichtung(bool p_checkimport = false);
+    void startBankingEinrichtung2();
+    virtual void startQorRestoreBackupAssistent(QString& fallpfad);
+    void showKXANichtMoeglich(QString p_person);
+    void showKXAWerbung();
+    void startKXA(QString p_person);
+    void checkKXAPending(QString p_person);
+    void checkKXABelegnachreichungPending(QString p_person);
+    void checkKXAEinspruchPending(QString p_person);
+    void switchToOrvikVersand(QString);
+    void showAbgabeChoiceDialog(QString);
+    void showElsterNichtMoeglich();
+    void showElsterInfo();
+    void showElsterInfoGatte();
+    void showElsterSendeberichtVorjahr(int i);
     void showElsterStapel();
+    int initManualBescheidDialogData(rsOptionsDict* optionData);
+
+    // Commands and program modes.
+    void uebernahmeAusEUR(int cmd, QString dlgpath, bool p_embeded = false);
+    void uebernahmeAusEURfuerMOSS();
+    void uebernahmeAusVorjahresEurFuerVorjahresvergleich();
+    virtual void openDBViewer();
+    void closeCloudFile();
+    virtual void musterbriefe_activated(int);
+    virtual void musterbriefe_activated(int, int);
+    void bearbeiten_activated(int);
+    void showVideo(int id, int needCD);
+    void showVideo(int id);
+    virtual void showAnlage(int anlId);
+    virtual void showViewerSeiten(declSlist<Identifikator>& idList, int viewertype, int p_cmdId = 0);
+    virtual void showViewerSeite(Identifikator* id, int viewertype, int p_cmdId = 0);
+    virtual void showViewerSeite(Identifikator id, int viewertype, int p_cmdId = 0);
+    void showViewerSeite(QString, int viewertype, int p_cmdId = 0);
+    void openDialogNachPlanspiel(QString);
+    void printTest();
+    virtual void addVisitedNode(QString dataPath);
+    virtual void removeVisitedNode(QString dataPath);
+    void openKalender(QorServices::BesitzerType bt);
+    void setTermine();
+    void slot_openVorgTermin();
+    void slot_openIndiTermin();
+    virtual void initToolbar(ulong, ViewerType vt = 0);
+    virtual void updateToolbar();
+    virtual void nextDlg(NVOpenTyp);
+    void doRegelmaessigBuchenAfterLoad();
+    void appTimerTimeout();
+    void showWorkshopDialog();
+    void showAntragDialog();
+    void showElstamAntragDialog();
+    void showKapitalAntragDialog();
+    void showImportDialog();
+    void showBuchungshilfenDialog();
+    void showUebernahmeInDialog();
+    void showZuzudiDozarDialog();
+    void showVezaveAutomatikDialog();
+    void showVorschauFlyout();
+    void showEURAbschlussFlyout();
+    void showWerkzeugeFlyout();
+    void showFontsChecker();
+
+    // Case files, data exchange and GDPdU export.
+    void TrennenZusammenfuehrenHeirat();
+    void TrennenZusammenfuehrenHeirat_Akt();
+    void exportReferenzrechnung();
+    void exportVaStReferenzData();
+    void exportElsterDataToJSON();
+    void exportStpfl();
+    void exportEhegatte();
+    void importEhegatte();
+    void importFromElsterFormular(QString p_file);
+    void importFromOtherPrograms(int);
+    void exportToOtherPrograms(int);
+    void importOVLWebPortal();
+    void exportOVLWebPortal();
+    void bmgOVLWebPortal();
+    void openIbanRechner();
+    void exportElsterPDFStpfl();
+    void exportElsterPDFGatte();
+    void importVezavebescheidFromFile();
+    void importVezavebescheidPDFFromFile();
+    void importVezavebescheidJSONFromFile();
+    void exportVezavebescheidJSONFromFile();
+    void exportElsterPDF(QorServices::BesitzerType p_besitzer);
+    void exportReferenzSearchResult();
+    void askForSaveAfterDUE();
+    bool existImportBuchungen();
+    void festschreibungsdatumSetzenNachUstVA(int monat, int quartal, bool mode_va);
+    bool loadFall(QString fallpfad);
+    void compareReferenzrechnung();
+    virtual void slotDoAfterLaden();
+    void slotDoAfterDatenuebernameDialog();
+    void speichernFrageAfterDatenuebernameDialog();
+    void deleteFileAfterDue();
+    void exportBuchungenToCSV(int);
+    void loadMusterfall();
+    void resetMusterfall();
+    void importEurTeil();
+    void exportVaStReferenzData_Delete();
+
+    // Self-tests and developer tools.
+    void setFarbschema(int schema);
+    void checkResourcen();
+    void debugHistory(int cmd);
+    void debugAbgabeFristen();
+    void verifyBuchungen();
+    void checkELSTERBescheid();
+    void showGetVezavePtrVarListDlg();
+    void showVezaveberechnungVarListDlg();
+    void showVarListDlg();
+    void showVarListDlg(int art);
+    void openDialogFromClipboardByPath();
+    void openDialogFromClipboardByResourceId();
+    void printVezavePtrListe();
+    void writeModuleInfo();
+    void testSomething();
+    void printBaseNaviTree();
+    void printBaseModusNaviTree();
+    void printToolsBaseNaviTree();
+    void printToolsTree();
+    void printNaviTree();
+    void printRibbonIndexkeys();
+    void testRenewSearchIndex();
+    void formularTestPrepare();
+    void runPaluVergleich();
+    void CalcCompareGef();
+    void CalcCompareCsv();
+    void CalcCompareEUR_MOSS();
+    void CalcCompareEUR_ZM();
+    void CalcCompareEUR_USTVA();
+    void CalcCompareEUR_EUR();
+    void CalcCompareEUR_UST();
+    void CalcCompareEUR_GST();
+    void exportGefReferenzData();
+    void createWebStatistic();
+    void createJsonFileOfControlsFromDialogs();
+
+    void importCoinTracking();
+    void showFAQ();
+
+protected slots:
+    void slotRegelmaessigBuchen();
+    void slotErinnerungen();
+    void slotRechnungenVerbuchen();
+    void slotImportFromEst(int);
+
+private slots:
+    void showVastBelege(QStringList p_belegeList = QStringList());
+    void cloudTimeout(QNetworkReply*, QTimer*);
+    void resendCallPersDatenUpdateGuiEvent();
+    void onCloudCreateUploadDone(QString p_localFilePath, QString p_cloudSaveName, cloudFile p_cloudFileInfo);
+    void showElsterStapelSuccessMessage();
+    void setFocusOnOverviewPage(QString p_dlgpath);
+
+protected:
+    // Logs that a slot was reached whose feature is not part of this build.
+    void notHandled(const char* slot, const QString& args = QString()) const;
+
+private:
+    bool m_planspiel = false;
+    QPointer<OpenDialog> m_OpenDialog;
+    QPointer<QOR_StartCenter> m_StartCenter;
+    bool m_cloudFile = false;
+    bool m_initDone = false;
+    // Mode-switch state (cleared by resetModiState).
+    bool m_modiSwitchPending = false;
+    PROGRAM_MODE m_selectedModi = 0;
+    int m_selectedCommand = 0;
+    bool m_modiSwitchFlag = false;
+    QPointer<QWidget> m_modiSwitchWidget;
+    int m_modiSwitchValue = 0;
+    int m_modiIndex1 = -1;
+    int m_modiIndex2 = -1;
+    unsigned long m_dispatchWord1 = 0;
+    unsigned long m_dispatchWord2 = 0;
+    QPointer<QObject> m_calendar;
+    bool m_eurDueTemporaryFile = false;
+    QOR::NewsManager* m_newsManager = nullptr;
 };

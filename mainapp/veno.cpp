@@ -4,6 +4,9 @@
 #include "vezave/assfunc.h"
 #include "kcore20/anlagendb2parserfunction.h"
 #include "kcore20/dbconnect.h"
+#include "kcore20/personenlist.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/vezave.h"
 #include "kcore20/rsparserfunctionfactory.h"
 #include "kcore20/venoini.h"
 #include "qorguiwinapi512/wordapplication.h"
@@ -97,7 +100,9 @@ void initAllLocal()
     applyDatabaseOverrides();
     perf.snapshot(QStringLiteral("SetDB"));
 
-    // The person list of the active case is created with the case model; nothing to fetch yet.
+    const ProjektIndex active = ProjektIndex::activeIndex();
+    if (GetVezavePtrGlobal(active))
+        PN(active);
     perf.snapshot(QStringLiteral("PN init"));
 
     rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(QStringLiteral("validateDataKXAactive"),
@@ -135,6 +140,7 @@ QWidget* rsVenoApplication::createMainWindow()
     rsMainWidgetFactory::getMainWidgetFactory()->setDialogFrameworkSystem(m_system, m_adapter, m_tableEdit, m_fkTableEdit);
 
     auto* window = new rsDroMainWindow(nullptr, flags);
+    rsLinkAction::getSingleInstanz()->setMainSlots(rsDroMainWindow::linkableSlots());
 
     QObject::connect(rsLinkAction::getSingleInstanz(), &rsLinkAction::doLink, m_system, &DialogFrameworkSystemImpl::onLink);
 

@@ -1,5 +1,6 @@
 #include "rsoptionsglobal.h"
 #include "globalinst.h"
+#include "rsoptionobserver.h"
 #include "projektindex.h"
 #include "rsoptionsdict.h"
 #include "qorplatformapi512/folders.h"
@@ -147,4 +148,10 @@ void rsOptionsGlobal::setComponent(const QString& feature, bool on)
         components().insert(feature);
     else
         components().remove(feature);
+}
+
+rsOptionObserver* rsOptionsGlobal::getOptionObserver()
+{
+    static rsOptionObserver* o = new rsOptionObserver();
+    return o;
 }

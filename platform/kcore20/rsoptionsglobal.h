@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <memory>
 
+class rsOptionObserver;
+
 class rsOptionsDict;
 
 // The options store: a persistent INI file in the user's config folder (sections are groups)
@@ -21,6 +23,7 @@ public:
     // Changes the value for this run only.
     void updateOptionDataNotPersistent(const QString& key, const QString& section, const QVariant& value);
     void removeOption(const QString& key, const QString& section);
+    static rsOptionObserver* getOptionObserver();
     bool getBoolOption(const QString& key, const QString& section) const;
     // The key is stored (persistently or for this run).
     bool hasOption(const QString& key, const QString& section) const;

@@ -31,6 +31,10 @@ void rsCommonMainWindow::slotTitlebarSave() {}
 void rsCommonMainWindow::slotUndo() {}
 void rsCommonMainWindow::slotRedo() {}
 void rsCommonMainWindow::slotTitlebarCalculator() {}
+void rsCommonMainWindow::onBackstageShown() {}
+void rsCommonMainWindow::onBackstageClosed() {}
+void rsCommonMainWindow::slotUpdateSaveButton() {}
+void rsCommonMainWindow::slotUndoRedoAvailable(bool, bool) {}
 
 bool rsCommonMainWindow::event(QEvent* e)
 {

@@ -2,6 +2,9 @@
 #include "qorplatformapi512/qorframelessmainwindow.h"
 #include "rsevents.h"
 #include <QList>
+#include <QPointer>
+
+class ViewControllerBase;
 
 // Main-window layers of the framework. The program derives from rsVezaveMainWindow and
 // overrides the virtual hooks; the bases give the fallbacks.
@@ -21,12 +24,37 @@ public:
     QList<int> frameworkCommands() const { return m_frameworkCommands; }
     void clearFrameworkCommands() { m_frameworkCommands.clear(); }
 
+    // The view controller of the central view; the window does not own it.
+    ViewControllerBase* getViewController() const { return m_viewController; }
+    void setViewController(ViewControllerBase* controller) { m_viewController = controller; }
+    // The navigation view beside the central view (may be null).
+    QWidget* getMainNaviView() const { return m_mainNaviView; }
+    void setMainNaviView(QWidget* view) { m_mainNaviView = view; }
+    // Navigation refresh: updateNaviTree keeps the tree, rebuildNaviView builds it anew.
+    void updateNaviTree() { ++m_naviUpdates; }
+    void rebuildNaviView() { ++m_naviRebuilds; }
+    int naviUpdates() const { return m_naviUpdates; }
+    int naviRebuilds() const { return m_naviRebuilds; }
+    // Desktop rebuilds requested since the last completed one.
+    int rebuildCounter() const { return m_rebuildCounter; }
+    void setRebuildCounter(int n) { m_rebuildCounter = n; }
+
+signals:
+    void backstageShown();
+    void backstageClosed();
+    // Tells the association platform that the program ends.
+    void signal_UXB_TAXPROGRAM_EXIT(int, int);
+
 public slots:
     virtual void specialAction(const QString& action);
     virtual void slotTitlebarSave();
     virtual void slotUndo();
     virtual void slotRedo();
     virtual void slotTitlebarCalculator();
+    virtual void onBackstageShown();
+    virtual void onBackstageClosed();
+    virtual void slotUpdateSaveButton();
+    virtual void slotUndoRedoAvailable(bool undo, bool redo);
 
 protected:
     bool event(QEvent* e) override;
@@ -35,6 +63,11 @@ protected:
 
 private:
     QList<int> m_frameworkCommands;
+    ViewControllerBase* m_viewController = nullptr;
+    QPointer<QWidget> m_mainNaviView;
+    int m_naviUpdates = 0;
+    int m_naviRebuilds = 0;
+    int m_rebuildCounter = 0;
 };
 
 class rsProjectMainWindow : public rsCommonMainWindow

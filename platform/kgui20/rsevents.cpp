@@ -17,6 +17,13 @@ rsCommandEvt::rsCommandEvt(int commandId, const QString& value)
 {
 }
 
+rsCommandEvt::rsCommandEvt(QObject* target, QorCommandID commandId)
+    : rsEvent(EventType, target, WM_COMMAND, static_cast<quintptr>(commandId), 0, 0),
+      m_LParamType(HAS_NUMERIC_VALUE),
+      m_commandId(commandId)
+{
+}
+
 QString rsCommandEvt::getStringValue() const
 {
     if (m_LParamType != HAS_STRING_VALUE) {

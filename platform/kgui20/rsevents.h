@@ -4,20 +4,32 @@
 #include <QVariant>
 #include "kcore20/rsstatusflags.h"
 
+class QObject;
+
+// Command id of the program's commands (16 bits).
+typedef unsigned short QorCommandID;
+
 // Windows-style message as delivered to a main window's dispatch.
 class rsEvent : public QEvent
 {
 public:
     rsEvent(QEvent::Type type, unsigned int message, quintptr wParam = 0, qintptr lParam = 0)
         : QEvent(type), m_message(message), m_wParam(wParam), m_lParam(lParam) {}
+    // The window-message record addressed to a target object.
+    rsEvent(QEvent::Type type, QObject* target, unsigned int message, quintptr wParam, qintptr lParam, quintptr extra)
+        : QEvent(type), m_message(message), m_wParam(wParam), m_lParam(lParam), m_target(target), m_extra(extra) {}
     unsigned int message() const { return m_message; }
     quintptr wParam() const { return m_wParam; }
     qintptr lParam() const { return m_lParam; }
+    QObject* target() const { return m_target; }
+    quintptr extraWord() const { return m_extra; }
 
 protected:
     unsigned int m_message;
     quintptr m_wParam;
     qintptr m_lParam;
+    QObject* m_target = nullptr;
+    quintptr m_extra = 0;
 };
 
 // The program's command message: QEvent 1001, message 273, a 16-bit id and one argument,
@@ -31,18 +43,22 @@ public:
 
     explicit rsCommandEvt(int commandId, long value = 0);
     rsCommandEvt(int commandId, const QString& value);
+    // A numeric command with argument 0 for target.
+    rsCommandEvt(QObject* target, QorCommandID commandId);
 
     unsigned short getCommandId() const { return m_commandId; }
     long getLParam() const { return static_cast<long>(m_lParam); }
     bool hasStringValue() const { return m_LParamType == HAS_STRING_VALUE; }
     // Asking a numeric command for its string is an assertion; answers "" then.
     QString getStringValue() const;
+    unsigned char flagByte() const { return m_flagByte; }
 
     int m_LParamType = HAS_NUMERIC_VALUE;
 
 private:
     unsigned short m_commandId;
     QString m_string;
+    unsigned char m_flagByte = 0;
 };
 
 // Rebuild request for the main window's GUI (QEvent 1101); the flag word selects the steps.

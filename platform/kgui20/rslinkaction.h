@@ -1,8 +1,12 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
-// The framework's link dispatcher: texts hand their URLs here; every link is raised as doLink.
+// The framework's link dispatcher: texts hand their URLs here. Links of the scheme
+// "slot:///main/name(Type=value,...)" call a slot of the common main window, but only one the
+// program registered as linkable; every other link is raised as doLink.
 class rsLinkAction : public QObject
 {
     Q_OBJECT
@@ -11,9 +15,16 @@ public:
     static bool hasSingleInstanz();
     void link(const QObject* sender, const QString& url, const QString& extra = QString());
 
+    // Normalised signatures ("specialAction(QString)") that "slot:///main/" links may call.
+    void setMainSlots(const QSet<QByteArray>& signatures) { m_mainSlots = signatures; }
+    QSet<QByteArray> mainSlots() const { return m_mainSlots; }
+    // Calls a "slot:///main/" link on target; false (and a log line) when it is refused.
+    bool invokeMainSlot(QObject* target, const QString& url);
+
 signals:
     void doLink(const QObject* sender, const QString& url, const QString& extra);
 
 private:
     rsLinkAction() = default;
+    QSet<QByteArray> m_mainSlots;
 };

@@ -1,0 +1,982 @@
+// Slots whose features are not part of this build: each is reachable by name and says so in
+// the log, with its arguments. The Parts that bring a feature replace its entry here.
+#include "mainapp/rsdromainwindow.h"
+#include "kgui20/identifikator.h"
+#include <QRect>
+
+namespace {
+QString b(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+QString n(qlonglong v) { return QString::number(v); }
+} // namespace
+
+void rsDroMainWindow::showHelp(QString a0)
+{
+    notHandled("showHelp", a0);
+}
+
+void rsDroMainWindow::showHelp(int a0)
+{
+    notHandled("showHelp", n(a0));
+}
+
+void rsDroMainWindow::backstageAction(QString a0)
+{
+    notHandled("backstageAction", a0);
+}
+
+void rsDroMainWindow::callVideoBrowser()
+{
+    notHandled("callVideoBrowser");
+}
+
+void rsDroMainWindow::jumpToBackstageOpenNew()
+{
+    notHandled("jumpToBackstageOpenNew");
+}
+
+void rsDroMainWindow::showBackStage()
+{
+    notHandled("showBackStage");
+}
+
+void rsDroMainWindow::hideBackStage()
+{
+    notHandled("hideBackStage");
+}
+
+void rsDroMainWindow::showBackStageQueued()
+{
+    notHandled("showBackStageQueued");
+}
+
+void rsDroMainWindow::closeBackStage(QString otherDlgPath)
+{
+    notHandled("closeBackStage", otherDlgPath);
+}
+
+void rsDroMainWindow::registerBackstageDialogs()
+{
+    notHandled("registerBackstageDialogs");
+}
+
+void rsDroMainWindow::exportMBVD()
+{
+    notHandled("exportMBVD");
+}
+
+void rsDroMainWindow::showBankingWerbung()
+{
+    notHandled("showBankingWerbung");
+}
+
+void rsDroMainWindow::showBankingOverview()
+{
+    notHandled("showBankingOverview");
+}
+
+void rsDroMainWindow::setupVezaveAutomatic(QOR::BoxItem::Type p_type, bool p_reloadHelppage)
+{
+    notHandled("setupVezaveAutomatic", n(int(p_type)) + QStringLiteral(", ") + b(p_reloadHelppage));
+}
+
+void rsDroMainWindow::getBookingsFromBrelquist(bool p_withprogressbar)
+{
+    notHandled("getBookingsFromBrelquist", b(p_withprogressbar));
+}
+
+void rsDroMainWindow::generateProfileData()
+{
+    notHandled("generateProfileData");
+}
+
+void rsDroMainWindow::showPflichtveranlagungGruende()
+{
+    notHandled("showPflichtveranlagungGruende");
+}
+
+void rsDroMainWindow::showRechnungDetails(int a0)
+{
+    notHandled("showRechnungDetails", n(a0));
+}
+
+void rsDroMainWindow::showPrintDialog(QString p_owner)
+{
+    notHandled("showPrintDialog", p_owner);
+}
+
+void rsDroMainWindow::printVarlistComplete()
+{
+    notHandled("printVarlistComplete");
+}
+
+void rsDroMainWindow::showLesezeichenFlyout()
+{
+    notHandled("showLesezeichenFlyout");
+}
+
+void rsDroMainWindow::showPruefen()
+{
+    notHandled("showPruefen");
+}
+
+void rsDroMainWindow::showTaschenrechner()
+{
+    notHandled("showTaschenrechner");
+}
+
+void rsDroMainWindow::zuzudidozarAction(QString a0)
+{
+    notHandled("zuzudidozarAction", a0);
+}
+
+void rsDroMainWindow::moveOpenFileToCloud(QString a0)
+{
+    notHandled("moveOpenFileToCloud", a0);
+}
+
+void rsDroMainWindow::moveOpenFileToLocalRechner(QString a0)
+{
+    notHandled("moveOpenFileToLocalRechner", a0);
+}
+
+void rsDroMainWindow::showAutomaticLoginDialog()
+{
+    notHandled("showAutomaticLoginDialog");
+}
+
+void rsDroMainWindow::showCloudServerConfig()
+{
+    notHandled("showCloudServerConfig");
+}
+
+void rsDroMainWindow::onCloudUserLoginStateChanged()
+{
+    notHandled("onCloudUserLoginStateChanged");
+}
+
+void rsDroMainWindow::showCloudRibbonFlyout(QRect)
+{
+    notHandled("showCloudRibbonFlyout", QStringLiteral("QRect"));
+}
+
+void rsDroMainWindow::logoutCloudStep1()
+{
+    notHandled("logoutCloudStep1");
+}
+
+void rsDroMainWindow::logoutCloudStep2()
+{
+    notHandled("logoutCloudStep2");
+}
+
+void rsDroMainWindow::slotInitInfocenter(QWidget*)
+{
+    notHandled("slotInitInfocenter", QStringLiteral("QWidget*"));
+}
+
+void rsDroMainWindow::checkGuiAfterClose(zWinDialog*)
+{
+    notHandled("checkGuiAfterClose", QStringLiteral("zWinDialog*"));
+}
+
+void rsDroMainWindow::updateVezaveData()
+{
+    notHandled("updateVezaveData");
+}
+
+void rsDroMainWindow::checkAfterDataSaved(zWinDialog*)
+{
+    notHandled("checkAfterDataSaved", QStringLiteral("zWinDialog*"));
+}
+
+void rsDroMainWindow::checkAfterDataSaved(QString p_dialogname, bool p_dialogChanged)
+{
+    notHandled("checkAfterDataSaved", p_dialogname + QStringLiteral(", ") + b(p_dialogChanged));
+}
+
+void rsDroMainWindow::setEditingStatusForAllChildsToFilled(QString p_dlgpath)
+{
+    notHandled("setEditingStatusForAllChildsToFilled", p_dlgpath);
+}
+
+void rsDroMainWindow::setEditingStatusForAllChildsToGeneratedOrVast(QString p_dlgpath)
+{
+    notHandled("setEditingStatusForAllChildsToGeneratedOrVast", p_dlgpath);
+}
+
+void rsDroMainWindow::slotHandleModiSelection(PROGRAM_MODE modi, ulong command, QString startcode)
+{
+    notHandled("slotHandleModiSelection", n(modi) + QStringLiteral(", ") + n(command) + QStringLiteral(", ") + startcode);
+}
+
+void rsDroMainWindow::showFontSizeMenu()
+{
+    notHandled("showFontSizeMenu");
+}
+
+void rsDroMainWindow::incCurrentFont()
+{
+    notHandled("incCurrentFont");
+}
+
+void rsDroMainWindow::decCurrentFont()
+{
+    notHandled("decCurrentFont");
+}
+
+void rsDroMainWindow::resetCurrentFont()
+{
+    notHandled("resetCurrentFont");
+}
+
+void rsDroMainWindow::setCurrentFont(int delta)
+{
+    notHandled("setCurrentFont", n(delta));
+}
+
+void rsDroMainWindow::updateAfterFontChanged()
+{
+    notHandled("updateAfterFontChanged");
+}
+
+void rsDroMainWindow::toggleFormularDirekt(bool p_nurAusschalten)
+{
+    notHandled("toggleFormularDirekt", b(p_nurAusschalten));
+}
+
+void rsDroMainWindow::countThemefilter(int& a0)
+{
+    notHandled("countThemefilter", n(a0));
+}
+
+void rsDroMainWindow::ensureFilter(bool updateNavi)
+{
+    notHandled("ensureFilter", b(updateNavi));
+}
+
+void rsDroMainWindow::onNewsLoadStateChange()
+{
+    notHandled("onNewsLoadStateChange");
+}
+
+void rsDroMainWindow::toggleTTGelesenState(QString varname, QString dbPath)
+{
+    notHandled("toggleTTGelesenState", varname + QStringLiteral(", ") + dbPath);
+}
+
+void rsDroMainWindow::specialAction(const QString& action)
+{
+    notHandled("specialAction", action);
+}
+
+void rsDroMainWindow::slot_showFirstPlausi()
+{
+    notHandled("slot_showFirstPlausi");
+}
+
+int rsDroMainWindow::startDueAuswahl(PROGRAM_MODE modi, QString fall, int p_stapeldatenuebernahme)
+{
+    notHandled("startDueAuswahl", n(modi) + QStringLiteral(", ") + fall + QStringLiteral(", ") + n(p_stapeldatenuebernahme));
+    return 0;
+}
+
+void rsDroMainWindow::doPaluImport()
+{
+    notHandled("doPaluImport");
+}
+
+void rsDroMainWindow::dialogDone()
+{
+    notHandled("dialogDone");
+}
+
+void rsDroMainWindow::startKXAEinrichtung()
+{
+    notHandled("startKXAEinrichtung");
+}
+
+void rsDroMainWindow::startAbrufEinrichtung()
+{
+    notHandled("startAbrufEinrichtung");
+}
+
+void rsDroMainWindow::startBoxEinrichtung()
+{
+    notHandled("startBoxEinrichtung");
+}
+
+void rsDroMainWindow::startBankingEinrichtung(bool p_checkimport)
+{
+    notHandled("startBankingEinrichtung", b(p_checkimport));
+}
+
+void rsDroMainWindow::startBankingEinrichtung2()
+{
+    notHandled("startBankingEinrichtung2");
+}
+
+void rsDroMainWindow::startQorRestoreBackupAssistent(QString& fallpfad)
+{
+    notHandled("startQorRestoreBackupAssistent", fallpfad);
+}
+
+void rsDroMainWindow::showKXANichtMoeglich(QString p_person)
+{
+    notHandled("showKXANichtMoeglich", p_person);
+}
+
+void rsDroMainWindow::showKXAWerbung()
+{
+    notHandled("showKXAWerbung");
+}
+
+void rsDroMainWindow::startKXA(QString p_person)
+{
+    notHandled("startKXA", p_person);
+}
+
+void rsDroMainWindow::checkKXAPending(QString p_person)
+{
+    notHandled("checkKXAPending", p_person);
+}
+
+void rsDroMainWindow::checkKXABelegnachreichungPending(QString p_person)
+{
+    notHandled("checkKXABelegnachreichungPending", p_person);
+}
+
+void rsDroMainWindow::checkKXAEinspruchPending(QString p_person)
+{
+    notHandled("checkKXAEinspruchPending", p_person);
+}
+
+void rsDroMainWindow::switchToOrvikVersand(QString a0)
+{
+    notHandled("switchToOrvikVersand", a0);
+}
+
+void rsDroMainWindow::showAbgabeChoiceDialog(QString a0)
+{
+    notHandled("showAbgabeChoiceDialog", a0);
+}
+
+void rsDroMainWindow::showElsterNichtMoeglich()
+{
+    notHandled("showElsterNichtMoeglich");
+}
+
+void rsDroMainWindow::showElsterInfo()
+{
+    notHandled("showElsterInfo");
+}
+
+void rsDroMainWindow::showElsterInfoGatte()
+{
+    notHandled("showElsterInfoGatte");
+}
+
+void rsDroMainWindow::showElsterSendeberichtVorjahr(int i)
+{
+    notHandled("showElsterSendeberichtVorjahr", n(i));
+}
+
+int rsDroMainWindow::initManualBescheidDialogData(rsOptionsDict*)
+{
+    notHandled("initManualBescheidDialogData", QStringLiteral("rsOptionsDict*"));
+    return 0;
+}
+
+void rsDroMainWindow::uebernahmeAusEUR(int cmd, QString dlgpath, bool p_embeded)
+{
+    notHandled("uebernahmeAusEUR", n(cmd) + QStringLiteral(", ") + dlgpath + QStringLiteral(", ") + b(p_embeded));
+}
+
+void rsDroMainWindow::uebernahmeAusEURfuerMOSS()
+{
+    notHandled("uebernahmeAusEURfuerMOSS");
+}
+
+void rsDroMainWindow::uebernahmeAusVorjahresEurFuerVorjahresvergleich()
+{
+    notHandled("uebernahmeAusVorjahresEurFuerVorjahresvergleich");
+}
+
+void rsDroMainWindow::openDBViewer()
+{
+    notHandled("openDBViewer");
+}
+
+void rsDroMainWindow::closeCloudFile()
+{
+    notHandled("closeCloudFile");
+}
+
+void rsDroMainWindow::musterbriefe_activated(int a0)
+{
+    notHandled("musterbriefe_activated", n(a0));
+}
+
+void rsDroMainWindow::musterbriefe_activated(int a0, int a1)
+{
+    notHandled("musterbriefe_activated", n(a0) + QStringLiteral(", ") + n(a1));
+}
+
+void rsDroMainWindow::bearbeiten_activated(int a0)
+{
+    notHandled("bearbeiten_activated", n(a0));
+}
+
+void rsDroMainWindow::showVideo(int id, int needCD)
+{
+    notHandled("showVideo", n(id) + QStringLiteral(", ") + n(needCD));
+}
+
+void rsDroMainWindow::showVideo(int id)
+{
+    notHandled("showVideo", n(id));
+}
+
+void rsDroMainWindow::showAnlage(int anlId)
+{
+    notHandled("showAnlage", n(anlId));
+}
+
+void rsDroMainWindow::showViewerSeiten(declSlist<Identifikator>&, int viewertype, int p_cmdId)
+{
+    notHandled("showViewerSeiten", QStringLiteral("declSlist<Identifikator>&") + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
+}
+
+void rsDroMainWindow::showViewerSeite(Identifikator*, int viewertype, int p_cmdId)
+{
+    notHandled("showViewerSeite", QStringLiteral("Identifikator*") + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
+}
+
+void rsDroMainWindow::showViewerSeite(Identifikator, int viewertype, int p_cmdId)
+{
+    notHandled("showViewerSeite", QStringLiteral("Identifikator") + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
+}
+
+void rsDroMainWindow::showViewerSeite(QString a0, int viewertype, int p_cmdId)
+{
+    notHandled("showViewerSeite", a0 + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
+}
+
+void rsDroMainWindow::openDialogNachPlanspiel(QString a0)
+{
+    notHandled("openDialogNachPlanspiel", a0);
+}
+
+void rsDroMainWindow::printTest()
+{
+    notHandled("printTest");
+}
+
+void rsDroMainWindow::addVisitedNode(QString dataPath)
+{
+    notHandled("addVisitedNode", dataPath);
+}
+
+void rsDroMainWindow::removeVisitedNode(QString dataPath)
+{
+    notHandled("removeVisitedNode", dataPath);
+}
+
+void rsDroMainWindow::openKalender(QorServices::BesitzerType bt)
+{
+    notHandled("openKalender", n(int(bt)));
+}
+
+void rsDroMainWindow::setTermine()
+{
+    notHandled("setTermine");
+}
+
+void rsDroMainWindow::slot_openVorgTermin()
+{
+    notHandled("slot_openVorgTermin");
+}
+
+void rsDroMainWindow::slot_openIndiTermin()
+{
+    notHandled("slot_openIndiTermin");
+}
+
+void rsDroMainWindow::initToolbar(ulong a0, ViewerType vt)
+{
+    notHandled("initToolbar", n(a0) + QStringLiteral(", ") + n(vt));
+}
+
+void rsDroMainWindow::updateToolbar()
+{
+    notHandled("updateToolbar");
+}
+
+void rsDroMainWindow::nextDlg(NVOpenTyp a0)
+{
+    notHandled("nextDlg", n(int(a0)));
+}
+
+void rsDroMainWindow::doRegelmaessigBuchenAfterLoad()
+{
+    notHandled("doRegelmaessigBuchenAfterLoad");
+}
+
+void rsDroMainWindow::appTimerTimeout()
+{
+    notHandled("appTimerTimeout");
+}
+
+void rsDroMainWindow::showWorkshopDialog()
+{
+    notHandled("showWorkshopDialog");
+}
+
+void rsDroMainWindow::showAntragDialog()
+{
+    notHandled("showAntragDialog");
+}
+
+void rsDroMainWindow::showElstamAntragDialog()
+{
+    notHandled("showElstamAntragDialog");
+}
+
+void rsDroMainWindow::showKapitalAntragDialog()
+{
+    notHandled("showKapitalAntragDialog");
+}
+
+void rsDroMainWindow::showImportDialog()
+{
+    notHandled("showImportDialog");
+}
+
+void rsDroMainWindow::showBuchungshilfenDialog()
+{
+    notHandled("showBuchungshilfenDialog");
+}
+
+void rsDroMainWindow::showUebernahmeInDialog()
+{
+    notHandled("showUebernahmeInDialog");
+}
+
+void rsDroMainWindow::showZuzudiDozarDialog()
+{
+    notHandled("showZuzudiDozarDialog");
+}
+
+void rsDroMainWindow::showVezaveAutomatikDialog()
+{
+    notHandled("showVezaveAutomatikDialog");
+}
+
+void rsDroMainWindow::showVorschauFlyout()
+{
+    notHandled("showVorschauFlyout");
+}
+
+void rsDroMainWindow::showEURAbschlussFlyout()
+{
+    notHandled("showEURAbschlussFlyout");
+}
+
+void rsDroMainWindow::showWerkzeugeFlyout()
+{
+    notHandled("showWerkzeugeFlyout");
+}
+
+void rsDroMainWindow::showFontsChecker()
+{
+    notHandled("showFontsChecker");
+}
+
+void rsDroMainWindow::TrennenZusammenfuehrenHeirat()
+{
+    notHandled("TrennenZusammenfuehrenHeirat");
+}
+
+void rsDroMainWindow::TrennenZusammenfuehrenHeirat_Akt()
+{
+    notHandled("TrennenZusammenfuehrenHeirat_Akt");
+}
+
+void rsDroMainWindow::exportReferenzrechnung()
+{
+    notHandled("exportReferenzrechnung");
+}
+
+void rsDroMainWindow::exportVaStReferenzData()
+{
+    notHandled("exportVaStReferenzData");
+}
+
+void rsDroMainWindow::exportElsterDataToJSON() {}
+
+void rsDroMainWindow::exportStpfl()
+{
+    notHandled("exportStpfl");
+}
+
+void rsDroMainWindow::exportEhegatte()
+{
+    notHandled("exportEhegatte");
+}
+
+void rsDroMainWindow::importEhegatte()
+{
+    notHandled("importEhegatte");
+}
+
+void rsDroMainWindow::importFromElsterFormular(QString p_file)
+{
+    notHandled("importFromElsterFormular", p_file);
+}
+
+void rsDroMainWindow::importFromOtherPrograms(int a0)
+{
+    notHandled("importFromOtherPrograms", n(a0));
+}
+
+void rsDroMainWindow::exportToOtherPrograms(int a0)
+{
+    notHandled("exportToOtherPrograms", n(a0));
+}
+
+void rsDroMainWindow::importOVLWebPortal()
+{
+    notHandled("importOVLWebPortal");
+}
+
+void rsDroMainWindow::exportOVLWebPortal()
+{
+    notHandled("exportOVLWebPortal");
+}
+
+void rsDroMainWindow::bmgOVLWebPortal()
+{
+    notHandled("bmgOVLWebPortal");
+}
+
+void rsDroMainWindow::openIbanRechner()
+{
+    notHandled("openIbanRechner");
+}
+
+void rsDroMainWindow::exportElsterPDFStpfl()
+{
+    notHandled("exportElsterPDFStpfl");
+}
+
+void rsDroMainWindow::exportElsterPDFGatte()
+{
+    notHandled("exportElsterPDFGatte");
+}
+
+void rsDroMainWindow::importVezavebescheidFromFile()
+{
+    notHandled("importVezavebescheidFromFile");
+}
+
+void rsDroMainWindow::importVezavebescheidPDFFromFile()
+{
+    notHandled("importVezavebescheidPDFFromFile");
+}
+
+void rsDroMainWindow::importVezavebescheidJSONFromFile()
+{
+    notHandled("importVezavebescheidJSONFromFile");
+}
+
+void rsDroMainWindow::exportVezavebescheidJSONFromFile()
+{
+    notHandled("exportVezavebescheidJSONFromFile");
+}
+
+void rsDroMainWindow::exportElsterPDF(QorServices::BesitzerType p_besitzer)
+{
+    notHandled("exportElsterPDF", n(int(p_besitzer)));
+}
+
+void rsDroMainWindow::exportReferenzSearchResult()
+{
+    notHandled("exportReferenzSearchResult");
+}
+
+bool rsDroMainWindow::existImportBuchungen() { return false; }
+
+void rsDroMainWindow::festschreibungsdatumSetzenNachUstVA(int monat, int quartal, bool mode_va)
+{
+    notHandled("festschreibungsdatumSetzenNachUstVA", n(monat) + QStringLiteral(", ") + n(quartal) + QStringLiteral(", ") + b(mode_va));
+}
+
+bool rsDroMainWindow::loadFall(QString fallpfad)
+{
+    notHandled("loadFall", fallpfad);
+    return false;
+}
+
+void rsDroMainWindow::compareReferenzrechnung()
+{
+    notHandled("compareReferenzrechnung");
+}
+
+void rsDroMainWindow::slotDoAfterLaden()
+{
+    notHandled("slotDoAfterLaden");
+}
+
+void rsDroMainWindow::slotDoAfterDatenuebernameDialog()
+{
+    notHandled("slotDoAfterDatenuebernameDialog");
+}
+
+void rsDroMainWindow::speichernFrageAfterDatenuebernameDialog()
+{
+    notHandled("speichernFrageAfterDatenuebernameDialog");
+}
+
+void rsDroMainWindow::deleteFileAfterDue()
+{
+    notHandled("deleteFileAfterDue");
+}
+
+void rsDroMainWindow::exportBuchungenToCSV(int a0)
+{
+    notHandled("exportBuchungenToCSV", n(a0));
+}
+
+void rsDroMainWindow::loadMusterfall()
+{
+    notHandled("loadMusterfall");
+}
+
+void rsDroMainWindow::resetMusterfall()
+{
+    notHandled("resetMusterfall");
+}
+
+void rsDroMainWindow::importEurTeil()
+{
+    notHandled("importEurTeil");
+}
+
+void rsDroMainWindow::exportVaStReferenzData_Delete()
+{
+    notHandled("exportVaStReferenzData_Delete");
+}
+
+void rsDroMainWindow::setFarbschema(int schema)
+{
+    notHandled("setFarbschema", n(schema));
+}
+
+void rsDroMainWindow::checkResourcen()
+{
+    notHandled("checkResourcen");
+}
+
+void rsDroMainWindow::debugHistory(int cmd)
+{
+    notHandled("debugHistory", n(cmd));
+}
+
+void rsDroMainWindow::debugAbgabeFristen()
+{
+    notHandled("debugAbgabeFristen");
+}
+
+void rsDroMainWindow::verifyBuchungen()
+{
+    notHandled("verifyBuchungen");
+}
+
+void rsDroMainWindow::checkELSTERBescheid()
+{
+    notHandled("checkELSTERBescheid");
+}
+
+void rsDroMainWindow::showVarListDlg(int art)
+{
+    notHandled("showVarListDlg", n(art));
+}
+
+void rsDroMainWindow::openDialogFromClipboardByPath()
+{
+    notHandled("openDialogFromClipboardByPath");
+}
+
+void rsDroMainWindow::openDialogFromClipboardByResourceId()
+{
+    notHandled("openDialogFromClipboardByResourceId");
+}
+
+void rsDroMainWindow::printVezavePtrListe()
+{
+    notHandled("printVezavePtrListe");
+}
+
+void rsDroMainWindow::writeModuleInfo()
+{
+    notHandled("writeModuleInfo");
+}
+
+void rsDroMainWindow::testSomething()
+{
+    notHandled("testSomething");
+}
+
+void rsDroMainWindow::printBaseNaviTree()
+{
+    notHandled("printBaseNaviTree");
+}
+
+void rsDroMainWindow::printBaseModusNaviTree()
+{
+    notHandled("printBaseModusNaviTree");
+}
+
+void rsDroMainWindow::printToolsBaseNaviTree()
+{
+    notHandled("printToolsBaseNaviTree");
+}
+
+void rsDroMainWindow::printToolsTree()
+{
+    notHandled("printToolsTree");
+}
+
+void rsDroMainWindow::printNaviTree()
+{
+    notHandled("printNaviTree");
+}
+
+void rsDroMainWindow::printRibbonIndexkeys()
+{
+    notHandled("printRibbonIndexkeys");
+}
+
+void rsDroMainWindow::testRenewSearchIndex()
+{
+    notHandled("testRenewSearchIndex");
+}
+
+void rsDroMainWindow::formularTestPrepare()
+{
+    notHandled("formularTestPrepare");
+}
+
+void rsDroMainWindow::runPaluVergleich()
+{
+    notHandled("runPaluVergleich");
+}
+
+void rsDroMainWindow::CalcCompareGef()
+{
+    notHandled("CalcCompareGef");
+}
+
+void rsDroMainWindow::CalcCompareCsv()
+{
+    notHandled("CalcCompareCsv");
+}
+
+void rsDroMainWindow::CalcCompareEUR_MOSS()
+{
+    notHandled("CalcCompareEUR_MOSS");
+}
+
+void rsDroMainWindow::CalcCompareEUR_ZM()
+{
+    notHandled("CalcCompareEUR_ZM");
+}
+
+void rsDroMainWindow::CalcCompareEUR_USTVA()
+{
+    notHandled("CalcCompareEUR_USTVA");
+}
+
+void rsDroMainWindow::CalcCompareEUR_EUR()
+{
+    notHandled("CalcCompareEUR_EUR");
+}
+
+void rsDroMainWindow::CalcCompareEUR_UST()
+{
+    notHandled("CalcCompareEUR_UST");
+}
+
+void rsDroMainWindow::CalcCompareEUR_GST()
+{
+    notHandled("CalcCompareEUR_GST");
+}
+
+void rsDroMainWindow::exportGefReferenzData()
+{
+    notHandled("exportGefReferenzData");
+}
+
+void rsDroMainWindow::createWebStatistic()
+{
+    notHandled("createWebStatistic");
+}
+
+void rsDroMainWindow::createJsonFileOfControlsFromDialogs()
+{
+    notHandled("createJsonFileOfControlsFromDialogs");
+}
+
+void rsDroMainWindow::importCoinTracking()
+{
+    notHandled("importCoinTracking");
+}
+
+void rsDroMainWindow::slotRegelmaessigBuchen()
+{
+    notHandled("slotRegelmaessigBuchen");
+}
+
+void rsDroMainWindow::slotErinnerungen()
+{
+    notHandled("slotErinnerungen");
+}
+
+void rsDroMainWindow::slotRechnungenVerbuchen()
+{
+    notHandled("slotRechnungenVerbuchen");
+}
+
+void rsDroMainWindow::slotImportFromEst(int a0)
+{
+    notHandled("slotImportFromEst", n(a0));
+}
+
+void rsDroMainWindow::showVastBelege(QStringList p_belegeList)
+{
+    notHandled("showVastBelege", p_belegeList.join(QLatin1Char(';')));
+}
+
+void rsDroMainWindow::cloudTimeout(QNetworkReply*, QTimer*)
+{
+    notHandled("cloudTimeout", QStringLiteral("QNetworkReply*") + QStringLiteral(", ") + QStringLiteral("QTimer*"));
+}
+
+void rsDroMainWindow::resendCallPersDatenUpdateGuiEvent()
+{
+    notHandled("resendCallPersDatenUpdateGuiEvent");
+}
+
+void rsDroMainWindow::onCloudCreateUploadDone(QString p_localFilePath, QString p_cloudSaveName, cloudFile)
+{
+    notHandled("onCloudCreateUploadDone", p_localFilePath + QStringLiteral(", ") + p_cloudSaveName + QStringLiteral(", ") + QStringLiteral("cloudFile"));
+}
+
+void rsDroMainWindow::showElsterStapelSuccessMessage()
+{
+    notHandled("showElsterStapelSuccessMessage");
+}
+
+void rsDroMainWindow::setFocusOnOverviewPage(QString p_dlgpath)
+{
+    notHandled("setFocusOnOverviewPage", p_dlgpath);
+}

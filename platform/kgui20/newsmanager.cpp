@@ -1,0 +1,43 @@
+#include "newsmanager.h"
+#include <QDomDocument>
+#include <QFile>
+#include <QPointer>
+
+namespace QOR {
+
+NewsManager::NewsManager(const QString& sourceUrl, const QString& localFile, QObject* parent)
+    : QObject(parent), m_source(sourceUrl), m_localFile(localFile)
+{
+}
+
+void NewsManager::load()
+{
+    m_items.clear();
+    m_state = Failed;
+    QFile f(m_localFile);
+    QDomDocument doc;
+    if (f.open(QIODevice::ReadOnly) && doc.setContent(&f)) {
+        const QDomNodeList nodes = doc.documentElement().elementsByTagName(QStringLiteral("item"));
+        for (int i = 0; i < nodes.size(); ++i) {
+            const QDomElement e = nodes.at(i).toElement();
+            m_items.append(Item{e.firstChildElement(QStringLiteral("id")).text(), e.firstChildElement(QStringLiteral("title")).text(),
+                                e.firstChildElement(QStringLiteral("text")).text(), e.firstChildElement(QStringLiteral("link")).text()});
+        }
+        m_state = Loaded;
+    }
+    emit loadStateChanged();
+}
+
+namespace {
+QPointer<NewsManager>& current()
+{
+    static QPointer<NewsManager> m;
+    return m;
+}
+} // namespace
+
+void GlobalNewsManager::setManager(NewsManager* manager) { current() = manager; }
+NewsManager* GlobalNewsManager::manager() { return current(); }
+void GlobalNewsManager::destroy() { current() = nullptr; }
+
+} // namespace QOR

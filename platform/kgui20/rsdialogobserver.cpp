@@ -1,0 +1,7 @@
+#include "rsdialogobserver.h"
+
+rsDialogObserver* rsDialogObserver::getDialogObserver()
+{
+    static rsDialogObserver* o = new rsDialogObserver();
+    return o;
+}

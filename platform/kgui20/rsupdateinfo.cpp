@@ -1,0 +1,4 @@
+#include "rsupdateinfo.h"
+#include "qorplatformapi512/folders.h"
+
+QString rsUpdateInfo::getPatchIni() { return QorPlatformApi::Folders::writableHome() + QStringLiteral("/qorpatch.ini"); }

@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+namespace QorServices {
+// Text argument of a posted command.
+typedef QString StringCommandArg;
+} // namespace QorServices
