@@ -1,0 +1,95 @@
+#include "mainapp/venomain.h"
+#include "mainapp/rsdromainwindow.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rslinkaction.h"
+#include "kcore20/dbconnect.h"
+#include "testkit/testkit.h"
+#include "windows/com.h"
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+int runMain()
+{
+    QList<QByteArray> bytes{"tellumar", "-platform", "offscreen"};
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    return tellumarMain(int(bytes.size()), argv.data());
+}
+
+int indexOfLog(const QString& text, int from = 0)
+{
+    const QStringList lines = testkit::logLines();
+    return lines.indexOf(text, from);
+}
+} // namespace
+
+class TestProgramRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsLinksAndCloses()
+    {
+        testkit::TempHome home;
+        QString caption;
+        QString className;
+        QList<bool> linkResults;
+        bool stillVisible = false;
+        rsCommonApplication::setRunHook([&](rsCommonApplication& app) {
+            QWidget* w = app.commonMainWidget();
+            caption = w->windowTitle();
+            className = QString::fromLatin1(w->metaObject()->className());
+            rsLinkAction* links = rsLinkAction::getSingleInstanz();
+            links->link(nullptr, QStringLiteral("slot:///main/specialAction(QString=openpatternletter)"));
+            links->link(nullptr, QStringLiteral("slot:///main/showElsterSendeberichtVorjahr(int=-1)"));
+            links->link(nullptr, QStringLiteral("slot:///main/handelModiSelection(ulong=1,ulong=3060)"));
+            links->link(nullptr, QStringLiteral("slot:///main/closeBackStage(QString=a%2Cb)"));
+            // Not the window's own slots, a signal, unknown names, bad arguments: refused.
+            links->link(nullptr, QStringLiteral("slot:///main/close()"));
+            links->link(nullptr, QStringLiteral("slot:///main/deleteLater()"));
+            links->link(nullptr, QStringLiteral("slot:///main/dateiClosed()"));
+            links->link(nullptr, QStringLiteral("slot:///main/gibtEsNicht(int=1)"));
+            links->link(nullptr, QStringLiteral("slot:///main/showElsterSendeberichtVorjahr(int=abc)"));
+            links->link(nullptr, QStringLiteral("slot:///main/showElsterSendeberichtVorjahr"));
+            stillVisible = w->isVisible();
+            QTimer::singleShot(0, w, &QWidget::close);
+        });
+        QorPlatformApi::LogSink::clear();
+        const int rc = runMain();
+        rsCommonApplication::setRunHook(nullptr);
+
+        QCOMPARE(rc, 0);
+        QCOMPARE(className, QStringLiteral("rsDroMainWindow"));
+        QCOMPARE(caption, QStringLiteral(" Tellumar 2020"));
+        QVERIFY(stillVisible);
+        const QStringList log = testkit::logLines();
+        QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::specialAction(openpatternletter) ohne Behandlung")));
+        QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::showElsterSendeberichtVorjahr(-1) ohne Behandlung")));
+        QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::handelModiSelection(1, 3060, -1, 0) ohne Behandlung")));
+        QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::closeBackStage(a,b) ohne Behandlung")));
+        int refused = 0;
+        for (const QString& l : log)
+            if (l.startsWith(QLatin1String("Link abgewiesen")))
+                ++refused;
+        QCOMPARE(refused, 6);
+        QVERIFY(log.contains(QStringLiteral("Link abgewiesen (kein freigegebener Slot): slot:///main/close()")));
+
+        int at = indexOfLog(QStringLiteral("rsDroMainWindow Destructor"));
+        QVERIFY(at >= 0);
+        for (const char* next : {"rsDroMainWindow Destructor1", "rsDroMainWindow Destructor2", "rsDroMainWindow Destructor3",
+                                 "rsDroMainWindow Destructor4", "rsDroMainWindow Destructor5"}) {
+            const int n = indexOfLog(QString::fromLatin1(next), at);
+            QVERIFY2(n > at, next);
+            at = n;
+        }
+        QVERIFY(log.contains(QStringLiteral("CoInitialize: Done   - [0]")));
+        QCOMPARE(rs_comInitCount(), 0);
+        QVERIFY(!rs_isDBConnected(0));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestProgramRun)
+#include "tst_programrun.moc"
