@@ -5,6 +5,8 @@
 #include "kcore20/rserrorexception.h"
 #include "kcore20/rsoptionobserver.h"
 #include "kcore20/rsoptionsglobal.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/rstranslate.h"
 #include "kcore20/venoini.h"
 #include "kgui20/newsmanager.h"
 #include "kgui20/rsdialogobserver.h"
@@ -65,9 +67,9 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
     ptrList->setContext(Qt::ApplicationShortcut);
     connect(ptrList, SIGNAL(activated()), this, SLOT(showGetVezavePtrVarListDlg()));
 
-    // No translation table yet: the keys stand for their texts.
-    const QString feedFile = QorPlatformApi::Folders::writableHome() + QStringLiteral("/vezavenewsfeed.xml");
-    m_newsManager = new QOR::NewsManager(QStringLiteral("RSVEZAVENEWSFEED_URL"), feedFile, this);
+    const QString feedFile = QorPlatformApi::Folders::confined(QorPlatformApi::Folders::writableHome(),
+                                                               rs_translate(QStringLiteral("vezavenewsfeed.xml")));
+    m_newsManager = new QOR::NewsManager(rs_translate(QStringLiteral("RSVEZAVENEWSFEED_URL")), feedFile, this);
     QOR::GlobalNewsManager::setManager(m_newsManager);
 
     registerBackstageDialogs();
@@ -152,8 +154,7 @@ void rsDroMainWindow::UpdateDatenbankStatus()
 void rsDroMainWindow::setMainCaption()
 {
     // The caption of a new, unsaved case: a blank and the program name with its year.
-    setWindowTitle(QStringLiteral(" ") + QOR::global::GetGlobal()->getProgramName() + QStringLiteral(" ")
-                   + QString::number(GlobalInst::ProgramYear));
+    setWindowTitle(QStringLiteral(" ") + rs_replaceMacroText(rs_translate(QStringLiteral("PROGNAMEJAHR"))));
 }
 
 void rsDroMainWindow::showElsterStapel() { QOR::global::PostQtWmCommand(1418); }

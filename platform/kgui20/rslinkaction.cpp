@@ -1,6 +1,7 @@
 #include "rslinkaction.h"
 #include "rscommonmainwindow.h"
 #include "qorplatformapi512/rslog.h"
+#include "qorservices512/selectionmessagedetails.h"
 #include <QMetaType>
 #include <QRegularExpression>
 #include <QUrl>
@@ -47,8 +48,12 @@ bool parseCall(const QString& text, SlotCall& call)
 
 rsLinkAction* rsLinkAction::getSingleInstanz()
 {
-    if (!single())
+    if (!single()) {
         single() = new rsLinkAction();
+        // Links clicked in the texts of choice boxes come here too.
+        QorServices::SelectionMessageDetails::setLinkHandler(
+            [](const QString& url) { single()->link(nullptr, url); });
+    }
     return single();
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+#include <QPushButton>
+#include <QSize>
+#include <QString>
+
+class QLabel;
+
+namespace QOR {
+
+// A large button of the widget set: icon, title, a description line and a small note.
+class OverviewButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit OverviewButton(QWidget* parent = nullptr, int stylingMethod = 0);
+
+    void setIcon(const QString& iconName, const QSize& size);
+    void setTitle(const QString& title);
+    void setDescription(const QString& description);
+    void setNote(const QString& note);
+
+    QString iconName() const { return m_iconName; }
+    QSize iconSizeHint() const { return m_iconSize; }
+    QString title() const;
+    QString description() const;
+    QString note() const;
+    int stylingMethod() const { return m_styling; }
+
+private:
+    QString m_iconName;
+    QSize m_iconSize;
+    int m_styling;
+    QLabel* m_title;
+    QLabel* m_description;
+    QLabel* m_note;
+};
+
+} // namespace QOR

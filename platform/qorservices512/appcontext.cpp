@@ -1,0 +1,24 @@
+#include "appcontext.h"
+#include "qorplatformapi512/testflags.h"
+#include <QApplication>
+
+namespace QorServices {
+
+namespace {
+bool& terminal()
+{
+    static bool t = false;
+    return t;
+}
+} // namespace
+
+bool AppContext::isTestMode() { return rs_isAnyTest(); }
+
+bool AppContext::isTerminalApplication()
+{
+    return terminal() || !qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+void AppContext::setTerminalApplication(bool on) { terminal() = on; }
+
+} // namespace QorServices
