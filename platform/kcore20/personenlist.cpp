@@ -12,10 +12,50 @@ QString PersonenList::fieldName(int person, const QString& field)
     return (person == 1 ? QStringLiteral("aa6_") : QStringLiteral("aa1_")) + field;
 }
 
+QString Person::getFirstVorname() const
+{
+    return vorname.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+}
+
+QString Person::getGebdatStr() const
+{
+    return geburtsdatum.isBad() ? QString() : geburtsdatum.toQDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+const Person* PersonenList::getPerson(int n) const
+{
+    if (n >= 0 && n < m_persons.size())
+        return &m_persons[n];
+    if (n >= 2 && n - 2 < m_children.size())
+        return &m_children[n - 2];
+    return nullptr;
+}
+
+bool PersonenList::hasDoubleIDs(QMap<QString, QStringList>& doubles) const
+{
+    doubles.clear();
+    QMap<QString, QStringList> all;
+    auto collect = [&all](const Person& p) {
+        if (!p.idNummer.trimmed().isEmpty())
+            all[p.idNummer.trimmed()] << (p.vorname + QLatin1Char(' ') + p.nachname).trimmed();
+    };
+    for (const Person& p : m_persons)
+        collect(p);
+    for (const Person& p : m_children)
+        collect(p);
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it)
+        if (it.value().size() > 1)
+            doubles.insert(it.key(), it.value());
+    return !doubles.isEmpty();
+}
+
 void PersonenList::setAllData(const ProjektIndex& index, int)
 {
     m_persons.clear();
     m_beideEintragen = m_beideErklaerungen = false;
+    m_children.clear();
+    m_familienstand = 0;
+    m_sameSex = false;
     Vezave* v = index.vezave();
     if (!v)
         return;
@@ -31,10 +71,27 @@ void PersonenList::setAllData(const ProjektIndex& index, int)
             p.nachname = e->getValue(fieldName(i, QStringLiteral("Nachname"))).getText();
             p.geburtsdatum = e->getValue(fieldName(i, QStringLiteral("Geburtsdatum"))).toDate();
             p.bundesland = e->getValue(fieldName(i, QStringLiteral("Bundesland"))).toInt();
+            p.geschlecht = e->getValue(fieldName(i, QStringLiteral("Geschlecht"))).toInt();
+            p.idNummer = e->getValue(fieldName(i, QStringLiteral("Identifikationsnummer"))).getText();
+            if (i == 0) {
+                m_familienstand = e->getValue(QStringLiteral("aa1_Familienstand")).toInt();
+                m_sameSex = e->getValue(QStringLiteral("aa1_GleichGeschlechtlicheEhe")).toBool();
+            }
         }
         if (i == 1 && (!e || p.isEmpty()))
             break;
         m_persons << p;
+    }
+    if (DatenBase* kids = v->GetDB(QStringLiteral("Ki_[M]"), true, false, true)) {
+        for (DatenBase* k : kids->childrenNamed(QStringLiteral("Ki0001_"))) {
+            Person c;
+            c.vorname = k->getValue(QStringLiteral("ki1_Vorname")).getText();
+            c.nachname = k->getValue(QStringLiteral("ki1_Nachname")).getText();
+            c.geburtsdatum = k->getValue(QStringLiteral("ki1_Geburtsdatum")).toDate();
+            c.geschlecht = k->getValue(QStringLiteral("ki1_Geschlecht")).toInt();
+            c.idNummer = k->getValue(QStringLiteral("ki1_Identifikationsnummer")).getText();
+            m_children << c;
+        }
     }
 }
 

@@ -1,21 +1,34 @@
 #pragma once
 #include "zdate.h"
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class ProjektIndex;
 
-// One person of a case (taxpayer or spouse) as read from its general-data element.
+// One person of a case (taxpayer, spouse or child) as read from its general-data element.
 struct Person
 {
     QString vorname;
     QString nachname;
     zDate geburtsdatum;
-    int bundesland = 0;   // 1-16, 0 unknown
+    int bundesland = 0;    // 1-16, 0 unknown
+    int geschlecht = 0;    // 1 male, 2 female, anything else not entered
+    QString idNummer;      // tax identification number
     bool isEmpty() const { return vorname.isEmpty() && nachname.isEmpty() && geburtsdatum.isBad(); }
+
+    QString getVorname() const { return vorname; }
+    // The first of the first names.
+    QString getFirstVorname() const;
+    QString getNachname() const { return nachname; }
+    // "dd.MM.yyyy", empty without a date.
+    QString getGebdatStr() const;
+    int getGeschlecht() const { return geschlecht; }
 };
 
-// The persons of a case: 0 taxpayer ("Aa_[M]\Aa0001_"), 1 spouse ("Aa_[M]\Aa0006_").
+// The persons of a case: 0 taxpayer ("Aa_[M]\Aa0001_"), 1 spouse ("Aa_[M]\Aa0006_"),
+// 2 and up the children ("Ki_[M]\Ki0001_[n]", in order of n).
 class PersonenList
 {
 public:
@@ -28,6 +41,17 @@ public:
     // Person 0 or 1 (an empty person when not present).
     Person person(int i) const { return i >= 0 && i < m_persons.size() ? m_persons[i] : Person(); }
     bool hasSpouse() const { return m_persons.size() > 1; }
+    // Person n (0 taxpayer, 1 spouse, 2 and up children) or null.
+    const Person* getPerson(int n) const;
+    int childCount() const { return m_children.size(); }
+
+    // Marital-status code of the taxpayer's data ("aa1_Familienstand") and its same-sex flag.
+    int getFamilienstand() const { return m_familienstand; }
+    bool istGleichGeschlechtlicheEhe() const { return m_sameSex; }
+
+    // Identification numbers that more than one person has, each with those persons' names
+    // ("Vorname Nachname"); false when every number is unique.
+    bool hasDoubleIDs(QMap<QString, QStringList>& doubles) const;
 
     // The taxpayer's birth date (the bad date when not entered).
     zDate getStpflGeburtsdatum() const { return person(0).geburtsdatum; }
@@ -41,6 +65,9 @@ private:
     QVector<Person> m_persons;
     bool m_beideEintragen = false;
     bool m_beideErklaerungen = false;
+    QVector<Person> m_children;
+    int m_familienstand = 0;
+    bool m_sameSex = false;
 };
 
 // The person list of a case slot, reloaded from its data.

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 class DialogFrameworkSystemImpl;
 class VezavePtrDlgFrameworkAdapter;
 class EuroTableEditDatabaseAccess;
@@ -15,10 +16,14 @@ public:
     VezavePtrDlgFrameworkAdapter* adapter() const { return m_adapter; }
     EuroTableEditDatabaseAccess* tableEdit() const { return m_tableEdit; }
     EuroTableEditFkDatabaseAccess* fkTableEdit() const { return m_fkTableEdit; }
+    // Dialog path of the dialog shown last (the flags are the framework's; any value gives it).
+    QString getLastDlgPath(bool = false, bool = true) const { return m_lastDlgPath; }
+    void setLastDlgPath(const QString& path) { m_lastDlgPath = path; }
 
 private:
     DialogFrameworkSystemImpl* m_system = nullptr;
     VezavePtrDlgFrameworkAdapter* m_adapter = nullptr;
     EuroTableEditDatabaseAccess* m_tableEdit = nullptr;
     EuroTableEditFkDatabaseAccess* m_fkTableEdit = nullptr;
+    QString m_lastDlgPath;
 };

@@ -1,0 +1,24 @@
+#include "aa0001_.h"
+#include "rsadddatenbasebuildlist.h"
+
+namespace {
+const rsAddDatenBaseBuildList regAa0001(QStringLiteral("Aa0001_"), [] { return new Aa0001_; });
+const rsAddDatenBaseBuildList regZmz0001(QStringLiteral("Zmz0001_"), [] { return new Zmz0001_; });
+} // namespace
+
+void Aa0001_::initVars()
+{
+    declare(QStringLiteral("aa1_Vorname"), DatenTyp::Text);
+    declare(QStringLiteral("aa1_Nachname"), DatenTyp::Text);
+    declare(QStringLiteral("aa1_Name"), DatenTyp::Text);
+    declare(QStringLiteral("aa1_Geburtsdatum"), DatenTyp::Datum);
+    declare(QStringLiteral("aa1_Geschlecht"), DatenTyp::Zahl);
+    declare(QStringLiteral("aa1_Familienstand"), DatenTyp::Zahl);
+    declare(QStringLiteral("aa1_GleichGeschlechtlicheEhe"), DatenTyp::Bool);
+}
+
+void Zmz0001_::initVars()
+{
+    declare(QStringLiteral("zmz1_Name"), DatenTyp::Text);
+    declare(QStringLiteral("zmz1_Familienstand"), DatenTyp::Zahl);
+}

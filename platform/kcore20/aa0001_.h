@@ -1,0 +1,22 @@
+#pragma once
+#include "datenbase.h"
+
+// The taxpayer's personal data ("Aa_[M]\Aa0001_"): names, sex, marital status of the couple.
+class Aa0001_ : public DatenBase
+{
+public:
+    Aa0001_() : DatenBase(QStringLiteral("Aa0001_")) {}
+    void initVars() override;
+    // Marital-status code ("aa1_Familienstand") and whether the marriage is same-sex.
+    int getFamilienstand() const { return getValue(QStringLiteral("aa1_Familienstand")).toInt(); }
+    bool isGleichGeschlechtlicheEhe() const { return getValue(QStringLiteral("aa1_GleichGeschlechtlicheEhe")).toBool(); }
+};
+
+// Basic data of an add-on module ("Zmz_[M]\Zmz0001_[0]"), with its own marital-status code.
+class Zmz0001_ : public DatenBase
+{
+public:
+    Zmz0001_() : DatenBase(QStringLiteral("Zmz0001_")) {}
+    void initVars() override;
+    int getFamilienstand() const { return getValue(QStringLiteral("zmz1_Familienstand")).toInt(); }
+};

@@ -1,0 +1,73 @@
+#pragma once
+#include "qorservices512/navipath.h"
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class DatenBase;
+
+// One theme or dialog of the navigation: its dialog path ("AA[M]\AA0001", "NB[B]"), title,
+// the owner it shows (1 taxpayer, 2 spouse, 3 both) and the data element it edits.
+class rsNaviNode
+{
+public:
+    rsNaviNode(const QString& dlgPath, const QString& title, int showOwner = 1,
+               const QorServices::NaviPath& dataPath = QorServices::NaviPath());
+
+    QString getPath() const { return m_path; }
+    QString getTitle() const { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
+    int getShowOwner() const { return m_showOwner; }
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool on) { m_visible = on; }
+    QorServices::NaviPath getDataPath() const { return m_dataPath; }
+
+    rsNaviNode* parent() const { return m_parent; }
+    int childCount() const { return int(m_children.size()); }
+    rsNaviNode* child(int i) const { return m_children[size_t(i)].get(); }
+
+private:
+    friend class rsNaviTreeBase_;
+    QString m_path;
+    QString m_title;
+    int m_showOwner;
+    bool m_visible = true;
+    QorServices::NaviPath m_dataPath;
+    rsNaviNode* m_parent = nullptr;
+    std::vector<std::unique_ptr<rsNaviNode>> m_children;
+};
+
+// The navigation tree of the program: nodes by dialog path and by data path.
+class rsNaviTreeBase_
+{
+public:
+    rsNaviTreeBase_();
+    virtual ~rsNaviTreeBase_();
+
+    // Adds a node below parent (top level without); the tree owns it.
+    rsNaviNode* addNode(std::unique_ptr<rsNaviNode> node, rsNaviNode* parent = nullptr);
+    void clear();
+
+    rsNaviNode* getNode(const QString& dlgPath) const;
+    // The first node (depth first, below start or in the whole tree) that edits that element.
+    rsNaviNode* getNodeByDataPath(const QorServices::NaviPath& path, rsNaviNode* start = nullptr) const;
+
+    // Whether titles name the person a dialog is about (two-person cases).
+    virtual bool isOwnerDisplayed() const { return m_ownerDisplayed; }
+    void setOwnerDisplayed(bool on) { m_ownerDisplayed = on; }
+
+private:
+    std::vector<std::unique_ptr<rsNaviNode>> m_top;
+    QHash<QString, rsNaviNode*> m_byPath;
+    bool m_ownerDisplayed = true;
+};
+
+// The navigation tree of the main window; null while there is none.
+rsNaviTreeBase_* rs_getNaviTree();
+// Installs the tree (not owned; null removes it).
+void rs_setNaviTree(rsNaviTreeBase_* tree);
+
+// Dialog path through which an element was last edited (empty when none is known).
+QString rs_getLastEditPath(const DatenBase* element);
+void rs_setLastEditPath(const DatenBase* element, const QString& dlgPath);
