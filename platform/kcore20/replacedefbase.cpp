@@ -1,5 +1,6 @@
 #include "replacedefbase.h"
 #include "replacedefframework.h"
+#include "stringhelper.h"
 #include "qorplatformapi512/rslog.h"
 #include <QMap>
 #include <QTextDocument>
@@ -178,12 +179,6 @@ int detectFormat(const QString& text, parseStruct* ps);
 
 } // namespace
 
-void RepErrorString::makeError(DatenBase* element, const QString& path, const QString& context)
-{
-    if (!element)
-        m_errors << QStringLiteral("%1: Pfad %2 nicht gefunden").arg(context, path);
-}
-
 RepNode::RepNode(ReplaceDefBase* repl, const QString& name, int action, DatenBase* db, parseStruct* ps, int format)
     : m_repl(repl), m_name(name), m_action(action), m_db(db), m_ps(ps), m_format(format)
 {
@@ -236,7 +231,7 @@ QStringList ReplaceDefBase::names() const
 void ReplaceDefBase::reset()
 {
     m_valueState = -1;
-    clearErrors();
+    ErrorString::clear();
 }
 
 rsReplaceRegFuncList::rsReplaceRegFuncList(const char* setName, RegFunc func)
@@ -267,15 +262,11 @@ QString rs_protectMacroData(const QString& value)
 
 QString rs_macroDataText(const QString& value, int format)
 {
-    QString v = value;
     if (format == RepFormatHtml)
-        v = v.toHtmlEscaped();
-    else if (format == RepFormatRtf) {
-        v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-        v.replace(QLatin1Char('{'), QLatin1String("\\{"));
-        v.replace(QLatin1Char('}'), QLatin1String("\\}"));
-    }
-    return rs_protectMacroData(v);
+        return rs_protectMacroData(StringHelper::encodeHtmlEntities(value, 4));
+    if (format == RepFormatRtf)
+        return rs_protectMacroData(StringHelper::escapeRtfCmds(value));
+    return rs_protectMacroData(value);
 }
 
 void rs_setReplaceMapValue(const QString& key, const QString& value) { mapValues().insert(key, value); }
@@ -297,17 +288,25 @@ QString rs_replaceMacroText(const QString& text, parseStruct* context, bool* cha
         return text;
     fillSets();
     const bool outermost = g_outerCalls == 0;
+    const bool check = context && context->getErrorString().isCheckError();
     if (outermost) {
         g_depthAsserted = false;
-        for (ReplaceDefBase* s : table().sets)
+        for (ReplaceDefBase* s : table().sets) {
             s->reset();
+            s->setCheckError(check);
+        }
     }
     ++g_outerCalls;
     Expansion ex{rs_contextElement(context), context, detectFormat(text, context)};
     QString out = expand(text, ex, 0);
     --g_outerCalls;
-    if (outermost)
+    if (outermost) {
         out.replace(QChar(ProtectedDollar), QLatin1Char('$'));
+        if (check)
+            for (ReplaceDefBase* s : table().sets)
+                for (const QString& e : s->errors())
+                    context->getErrorString().makeError(static_cast<Variable*>(nullptr), QString(), e);
+    }
     if (changed)
         *changed = ex.changed;
     return out;

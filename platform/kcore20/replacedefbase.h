@@ -1,4 +1,5 @@
 #pragma once
+#include "rsparser.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -11,22 +12,6 @@ class RepNode;
 
 // Callback of a macro: the occurrence and the text between its parentheses (empty without).
 using RepStrFunc = void (*)(RepNode* node, const QString& args);
-
-// Error record of a macro set (error-finding mode collects instead of logging).
-class RepErrorString
-{
-public:
-    bool isCheckError() const { return m_check; }
-    void setCheckError(bool on) { m_check = on; }
-    // element may be null (the path did not lead anywhere).
-    void makeError(DatenBase* element, const QString& path, const QString& context);
-    QStringList errors() const { return m_errors; }
-    void clearErrors() { m_errors.clear(); }
-
-private:
-    bool m_check = false;
-    QStringList m_errors;
-};
 
 // Output formats of an expansion.
 enum RepOutputFormat { RepFormatHtml = 0, RepFormatRtf = 1, RepFormatPlain = 2 };
@@ -68,7 +53,7 @@ private:
 };
 
 // A named definition set: macro names (with the dollar sign) bound to callbacks and sub-ids.
-class ReplaceDefBase : public RepErrorString
+class ReplaceDefBase : public ErrorString
 {
 public:
     struct Def

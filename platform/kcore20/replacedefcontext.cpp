@@ -1,7 +1,43 @@
+#include "datenbase.h"
+#include "datenpfad.h"
 #include "globalinst.h"
+#include "projektindex.h"
 #include "replacedefbase.h"
 #include "replacedefframework.h"
+#include "rsparser.h"
+#include "vezave.h"
+#include "vezavedatenbase.h"
 
-DatenBase* rs_contextElement(parseStruct*) { return nullptr; }
-int rs_contextOutputFormat(parseStruct*) { return RepFormatHtml; }
-int rs_contextTaxYear(parseStruct*) { return QOR::global::GetGlobal()->getVezavejahr(); }
+DatenBase* rs_contextElement(parseStruct* context)
+{
+    if (!context)
+        return nullptr;
+    if (DatenBase* d = context->getDatenPtr())
+        return d;
+    if (DatenBase* b = context->getBasePtr())
+        return b;
+    // A context named only by its data path: that element of the active case, if it exists.
+    const DatenPfad p = DatenPfad::parse(context->getName());
+    if (!p.isValid() || !p.hasModule() || p.hasField())
+        return nullptr;
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    return v ? v->GetDB(p, false) : nullptr;
+}
+
+int rs_contextOutputFormat(parseStruct* context) { return context ? context->getOutputFormat() : RepFormatHtml; }
+
+int rs_contextTaxYear(parseStruct* context)
+{
+    return context ? context->getVezaveJahr() : QOR::global::GetGlobal()->getVezavejahr();
+}
+
+ProjektIndex rs_caseOfElement(DatenBase* element)
+{
+    if (!element)
+        return ProjektIndex();
+    DatenBase* root = element->root();
+    // A dialog's own data stands beside the case; its owner element is in the case.
+    if (auto* dlgData = dynamic_cast<VezaveDatenBase*>(root))
+        root = dlgData->getOwnerDatenPtr() ? dlgData->getOwnerDatenPtr()->root() : nullptr;
+    return root ? root->GetProjektIndex() : ProjektIndex();
+}

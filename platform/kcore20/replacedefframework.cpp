@@ -1,4 +1,10 @@
 #include "replacedefframework.h"
+#include "datenbase.h"
+#include "datenpfad.h"
+#include "rsparser.h"
+#include "variable.h"
+#include "vezave.h"
+#include "qorplatformapi512/rslog.h"
 #include "globalinst.h"
 #include "modititle.h"
 #include "project.h"
@@ -45,6 +51,42 @@ QString imageTag(const QStringList& parts, int format)
     if (parts.size() > 2 && !parts[2].trimmed().isEmpty())
         tag += QStringLiteral(" height=\"%1\"").arg(offsetArg(parts[2]));
     return tag + QStringLiteral("/>");
+}
+
+// "$GET": the display text of a field. A full path starts at the root of the occurrence's case,
+// a relative one at the occurrence's element.
+QString fieldText(RepNode* node, const QString& pathText)
+{
+    const DatenPfad path = DatenPfad::parse(pathText.trimmed());
+    ReplaceDefBase* set = node->getRepl();
+    DatenBase* element = nullptr;
+    if (path.isValid() && path.hasField()) {
+        DatenBase* start = node->getDBPtr();
+        if (path.hasModule()) {
+            ProjektIndex pi = rs_caseOfElement(start);
+            if (!pi.isValid())
+                pi = ProjektIndex::activeIndex();
+            start = GetVezavePtrGlobal(pi);
+        }
+        element = start ? start->GetDB(path, false) : nullptr;
+    }
+    if (set && set->isCheckError())
+        set->makeError(element, pathText.trimmed(), QStringLiteral("$GET(%1)").arg(pathText.trimmed()));
+    else if (!path.isValid() || !path.hasField())
+        qor_logAssert("platform/kcore20/replacedefframework", __LINE__,
+                      QStringLiteral("path.hasField() $GET ohne gültigen Datenpfad: %1").arg(pathText));
+    const Variable* var = element ? element->vars().find(path.fieldName()) : nullptr;
+    return var ? var->toQString() : QString();
+}
+
+// "$IF(condition;then;else)": the chosen part is program text and is expanded afterwards.
+void ifMacro(RepNode* node, const QString& args)
+{
+    node->setDone(false);
+    const QStringList parts = rs_splitMacroArgs(args, QLatin1Char(';'));
+    const QString condition = rs_replaceMacroText(parts.value(0).trimmed(), node->getPS());
+    const bool yes = !condition.isEmpty() && rs_execute(condition, node->getPS()) != 0;
+    node->setDest(yes ? parts.value(1) : parts.mid(2).join(QLatin1Char(';')));
 }
 
 void frameworkMacro(RepNode* node, const QString& args)
@@ -119,6 +161,15 @@ void frameworkMacro(RepNode* node, const QString& args)
             node->setDest(text);
         break;
     }
+    case FmGet:
+        node->setDest(rs_macroDataText(fieldText(node, args), format));
+        break;
+    case FmVal: {
+        QString value;
+        rs_execute(args, value, node->getPS());
+        node->setDest(rs_macroDataText(value, format));
+        break;
+    }
     default:
         break;
     }
@@ -162,6 +213,9 @@ QStringList rs_splitMacroArgs(const QString& args, QChar separator)
 void registerFrameworkReplaceDefinitions(ReplaceDefBase& set)
 {
     set.add(QStringLiteral("$TR"), frameworkMacro, FmTr);
+    set.add(QStringLiteral("$GET"), frameworkMacro, FmGet);
+    set.addRaw(QStringLiteral("$IF"), ifMacro, FmIf);
+    set.add(QStringLiteral("$VAL"), frameworkMacro, FmVal);
     set.add(QStringLiteral("$COLOR"), frameworkMacro, FmColor);
     set.add(QStringLiteral("$IMAGE"), frameworkMacro, FmImage);
     set.add(QStringLiteral("$MAP"), frameworkMacro, FmMap);

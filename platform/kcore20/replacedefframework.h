@@ -1,4 +1,5 @@
 #pragma once
+#include "projektindex.h"
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,10 @@ DatenBase* rs_contextElement(parseStruct* context);
 int rs_contextOutputFormat(parseStruct* context);
 // Tax year of a context's texts; the program's tax year without context.
 int rs_contextTaxYear(parseStruct* context);
+
+// The open case an element belongs to (a dialog's own data: the case of the element it edits);
+// invalid for an element outside every case.
+ProjektIndex rs_caseOfElement(DatenBase* element);
 
 // Splits a macro argument at separators that stand outside parentheses, double quotes and
 // HTML entities ("&nbsp;" keeps its semicolon).

@@ -13,6 +13,12 @@ void ErrorString::makeError(Variable* /*var*/, const QString& argument, const QS
     m_errors.append(argument.isEmpty() ? text.trimmed() : argument + text);
 }
 
+void ErrorString::makeError(DatenBase* element, const QString& path, const QString& context)
+{
+    if (!element)
+        m_errors.append(QStringLiteral("%1: Datenpfad %2 nicht gefunden").arg(context, path));
+}
+
 parseStruct::parseStruct(const QString& name, DatenBase* data, Callback callback, int decoration, const QString& text)
     : m_name(name),
       m_base(data),

@@ -2,9 +2,11 @@
 #include "kcore20/rsstatusflags.h"
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 
 class DatenBase;
 class Variable;
+class zWinDialog;
 
 // Kind of an expression value or a parser function's result.
 enum ergType {
@@ -23,6 +25,12 @@ public:
     void setCheckError(bool on) { m_check = on; }
     // var may be null; argument is the call's raw argument text.
     void makeError(Variable* var, const QString& argument, const QString& text);
+    // A data path of a text (the element it leads to, null when none) and where it stands.
+    void makeError(DatenBase* element, const QString& path, const QString& context);
+    void makeError(std::nullptr_t, const QString& argument, const QString& text)
+    {
+        makeError(static_cast<Variable*>(nullptr), argument, text);
+    }
     QStringList errors() const { return m_errors; }
     bool hasErrors() const { return !m_errors.isEmpty(); }
     void clear() { m_errors.clear(); }
@@ -48,6 +56,13 @@ public:
     void setBasePtr(DatenBase* base) { m_base = base; }
     DatenBase* getDatenPtr() const { return m_data; }
     void setDatenPtr(DatenBase* data) { m_data = data; }
+    DatenBase* getDBPtr() const { return m_data; }
+    // The dialog whose texts are expanded (null outside dialogs).
+    zWinDialog* getDialog() const { return m_dialog; }
+    void setDialog(zWinDialog* dialog) { m_dialog = dialog; }
+    // Output format of expanded texts: 0 HTML, 1 RTF, 2 plain text.
+    int getOutputFormat() const { return m_outputFormat; }
+    void setOutputFormat(int format) { m_outputFormat = format; }
     int getVezaveKontext() const { return m_taxContext; }
     void setVezaveKontext(int index) { m_taxContext = index; }
     // The tax year of the context; the program's tax year unless set.
@@ -67,6 +82,8 @@ private:
     int m_decoration;
     QString m_text;
     int m_taxContext = -1;
+    zWinDialog* m_dialog = nullptr;
+    int m_outputFormat = 0;
     int m_year;
     ErrorString m_errors;
 };

@@ -113,3 +113,26 @@ bool StringHelper::isNumber(const QString& text)
     readNumber(text, &ok);
     return ok;
 }
+
+QString StringHelper::StringKommaString(const QString& a, const QString& b, const QString& separator)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return a + separator + b;
+}
+
+QString StringHelper::escapeRtfCmds(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString StringHelper::encodeHtmlEntities(const QString& text, int) { return text.toHtmlEscaped(); }

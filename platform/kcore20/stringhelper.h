@@ -26,4 +26,12 @@ public:
     // Reads the parser form ("-1234.5", "17"); ok is false for anything else.
     static double readNumber(const QString& text, bool* ok = nullptr);
     static bool isNumber(const QString& text);
+
+    // Joins two texts with the separator; an empty part is left out (with its separator).
+    static QString StringKommaString(const QString& a, const QString& b, const QString& separator);
+    // Escapes RTF control characters (backslash and braces).
+    static QString escapeRtfCmds(const QString& text);
+    // HTML-special characters as entities; flags are accepted for the framework's calls (every
+    // value escapes &, <, > and both quotes).
+    static QString encodeHtmlEntities(const QString& text, int flags = 0);
 };

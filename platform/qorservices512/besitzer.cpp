@@ -1,4 +1,5 @@
 #include "besitzer.h"
+#include "kcore20/datenbase.h"
 
 namespace QorServices {
 
@@ -31,6 +32,18 @@ int Besitzer::toNumIndex(const QString& letter)
     if (letter == QLatin1String("F"))
         return 1;
     return -1;
+}
+
+BesitzerType Besitzer::getBesitzer(DatenBase* element)
+{
+    for (DatenBase* e = element; e; e = e->parent()) {
+        if (e->name() == QLatin1String("Aa0006_"))
+            return BesitzerEhegatte;
+        const int owner = e->getValue(QStringLiteral("Besitzer")).toInt();
+        if (owner >= BesitzerStpfl && owner <= BesitzerBeide)
+            return static_cast<BesitzerType>(owner);
+    }
+    return BesitzerStpfl;
 }
 
 } // namespace QorServices

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class DatenBase;
+
 namespace QorServices {
 
 // Owner (person) of case data, filings, notices and queries.
@@ -17,6 +19,10 @@ public:
         return fromString(text, static_cast<BesitzerType>(defaultOwner));
     }
     static QString toString(BesitzerType owner);
+    // Owner of a data element: the spouse's personal data and what lies below them belong to
+    // the spouse; an element (or one above it) with a field "Besitzer" names its owner; else
+    // the taxpayer.
+    static BesitzerType getBesitzer(DatenBase* element);
     // Person index of a person letter: "M" 0, "F" 1 (-1 for anything else).
     static int toNumIndex(const QString& letter);
 };
