@@ -10,6 +10,7 @@
 #include "kgui20/rsnavitreebase.h"
 #include "kgui20/zwindialog.h"
 #include "kkont20/kontoglobal.h"
+#include "mainapp/selectionmessage.h"
 #include "testkit/testkit.h"
 #include <QSet>
 #include <QtTest>
@@ -97,6 +98,7 @@ private slots:
     void lastDialogAndDoubleIds();
     void accounts();
     void selfTestLeavesTheUsersCase();
+    void choiceBoxExpandsProgramMacros();
 
 private:
     testkit::TempHome m_home;
@@ -446,6 +448,19 @@ void TestRepdefsp::selfTestLeavesTheUsersCase()
     t->execute(0);
     QCOMPARE(QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Error),
              QStringList{"testStr == \"Vezavepflichtiger\""});
+}
+
+void TestRepdefsp::choiceBoxExpandsProgramMacros()
+{
+    CaseBuilder(ProjektIndex::activeIndex()).taxpayer("Max", "Meier", 1).spouse("Erika", "Meier", 2).status(1);
+    testkit::InteractionScript script;
+    script.answerButton(0);
+    QorServices::SelectionMessage<int> m(nullptr, "Frage", "Für $den_EHEPARTNER $PERSON(1)?", "",
+                                         {{1, "ICON_GO", QSize(24, 24), "$Der_VEZAVEPFLICHTIGE $PERSON(0)", "", ""}}, 0,
+                                         QString());
+    m.exec();
+    QCOMPARE(script.last().text, QStringLiteral("Für die Ehefrau Erika?"));
+    QCOMPARE(script.last().buttons, QStringList{QStringLiteral("Der Ehemann Max")});
 }
 
 QTEST_MAIN(TestRepdefsp)
