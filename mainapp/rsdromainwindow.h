@@ -78,6 +78,67 @@ signals:
     void recentLocalFileUploaded();
     void localFileMovedToCloud();
 
+    // ---- Case-file side (venoio.cpp, venoiov1.cpp) ----------------------------------------
+public:
+    long command(rsCommandEvt* evt) override;
+
+    // Open flow
+    int fOpenNormal(rsCommandEvt* evt, int fofVer, ProjektIndex index, int flags, const QString& name) override;
+    virtual int openFileFlow(const QString& path, int unused, bool convert);
+    DB_ERROR loadCaseFile(const QString& path, ProjektIndex index, VORJAHRESDATEN vorjahr,
+                          DateiFabrik::TellumarProjectInfoInfoCollection* collection, unsigned long flags) override;
+    bool checkModeBeforeLoading(const QString& path) override;
+    int updateLastProject(const QString& path) override;
+    virtual void openProjectFile();
+    // After-load steps
+    virtual bool checkPasswordAfterLoad(int mode);
+    virtual void refreshAfterCaseChange(bool reload);
+    void reloadCaseData(bool reload);
+    // Save side
+    int saveFlow(rsCommandEvt* evt, ProjektIndex index, int flag, const QString& name) override;
+    int saveAsFlow(rsCommandEvt* evt, ProjektIndex index, int flag, const QString& name) override;
+    DB_ERROR saveCaseFile(const QString& path, ProjektIndex index) override;
+    bool saveActiveCaseFile(const QString& path) override;
+    QString getDefaultFileName(ProjektIndex index);
+    // Close question and reset
+    virtual bool confirmSaveBeforeClose();
+    void resetProject() override;
+    // New case
+    int initNewCase(rsCommandEvt* evt);
+    // Closes the open case after the close question; false when it stays open.
+    bool closeCaseFile();
+    virtual void cleanUpAfterClose();
+
+    // Neighbouring operations the file side calls (least form)
+    virtual bool prepareOpen();
+    virtual bool confirmLeavePlanspielModus(bool withoutAsking);
+    virtual bool isPlanspielModus() const { return m_planspiel; }
+    void setPlanspielModus(bool on) { m_planspiel = on; }
+    virtual void applyDefaultViewer(bool select);
+    virtual void loadRegularBookings();
+    static bool isMVMode();
+    bool isUxbImportConnected();
+    virtual void startDueAuswahl(unsigned long mode, const QString& path, int batch);
+    bool startEurDue(int kind, unsigned long fileMode, unsigned long restoreMode, const QString& path, const QString& target);
+    bool eurDueTempFile = false;
+
+signals:
+    void signal_setMandantText(const QString& text);
+    void signal_rebuildNaviView();
+
+public slots:
+    virtual void slotDoAfterLaden();
+    virtual void slotHandleModiSelection(unsigned long mode, int command, const QString& startcode);
+    virtual void showBackStage();
+    virtual void closeBackStage();
+    virtual void updateToolbar();
+
+private:
+    int saveFlowTo(ProjektIndex index, int flag, const QString& name, const QString& target, bool commitName);
+    void toolbarSwitch(bool reloadHelp);
+    bool m_planspiel = false;
+    // ---- end of the case-file side ------------------------------------------------------
+
 public slots:
     virtual void UpdateDatenbankStatus();
     virtual void showHelp(QString);

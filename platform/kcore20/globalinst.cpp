@@ -1,4 +1,6 @@
 #include "globalinst.h"
+#include "qorplatformapi512/folders.h"
+#include <QDir>
 
 GlobalInst::GlobalInst()
     : m_programId(QStringLiteral("KQ_TELLUMAR")),
@@ -70,3 +72,10 @@ QString getProgramNameWithPrevYear()
 }
 } // namespace global
 } // namespace QOR
+
+QString GlobalInst::getSaveDir() const
+{
+    const QString dir = m_saveDir.isEmpty() ? QorPlatformApi::Folders::writableHome() + QStringLiteral("/Faelle") : m_saveDir;
+    QDir().mkpath(dir);
+    return dir;
+}

@@ -41,6 +41,12 @@ public:
     bool isUnternehmerVersion() const { return m_unternehmerVersion; }
     void setUnternehmerVersion(bool on) { m_unternehmerVersion = on; }
 
+    // Folder where case files are saved by default (created on demand).
+    QString getSaveDir() const;
+    void setSaveDir(const QString& dir) { m_saveDir = dir; }
+    // Data takeover running: 0 none, 1 from a file, 2 from the program selection.
+    int getDatenuebernahmeModus() const { return m_dueModus; }
+    void setDatenuebernahmeModus(int mode) { m_dueModus = mode; }
     // Federal state of the program (1-16 in alphabetical order, 0 unknown), set from the case.
     int getBundesland() const { return m_bundesland; }
     void SetBundesland(int state) { m_bundesland = state; }
@@ -89,6 +95,8 @@ private:
     QString m_venoHlp;
     bool m_rebuildGUI = false;
     bool m_import = false;
+    int m_dueModus = 0;
+    QString m_saveDir;
     QVector<DbSlot> m_slots;
 };
 

@@ -131,6 +131,20 @@ void ProjektIndex::resetCase() const
     s->fileName.clear();
 }
 
+void ProjektIndex::installCase(Vezave* vezave, const QVariantMap& properties, const QString& fileName) const
+{
+    Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr;
+    if (!s) {
+        delete vezave;
+        return;
+    }
+    s->vezave.reset(vezave);
+    s->props.reset(new rsXMLOptionsDict);
+    s->props->setValues(properties);
+    s->personen.reset(new PersonenList);
+    s->fileName = fileName;
+}
+
 ProjektIndex::DocumentContainerOpenRAII::DocumentContainerOpenRAII(const ProjektIndex& index, int, int, int)
     : m_slot(index.m_slot), m_open(false)
 {

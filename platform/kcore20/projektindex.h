@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantMap>
 
 class Vezave;
 class rsXMLOptionsDict;
@@ -42,6 +43,8 @@ public:
     ZeigeVezave* getVezaveberechnungPtr() const;
     // Replaces the case of this slot by a new empty case (no file, no properties).
     void resetCase() const;
+    // Replaces the case of this slot by a loaded one (takes the tax object).
+    void installCase(Vezave* vezave, const QVariantMap& properties, const QString& fileName) const;
 
     // The case's document store is open while a guard lives.
     class DocumentContainerOpenRAII

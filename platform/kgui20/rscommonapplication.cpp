@@ -1,4 +1,5 @@
 #include "rscommonapplication.h"
+#include "kcore20/project.h"
 #include "kcore20/tellumarparameter.h"
 #include "qorplatformapi512/testflags.h"
 
@@ -23,6 +24,33 @@ rsCommonApplication::rsCommonApplication(int& argc, char** argv, bool)
 }
 
 rsCommonApplication::~rsCommonApplication() = default;
+
+QString rsCommonApplication::fileExtensionForModi(unsigned long mode)
+{
+    if (mode & 0x20000)
+        return QStringLiteral(".usv20");
+    if (mode & 0x80)
+        return QStringLiteral(".ust20");
+    if (mode & 0x100)
+        return QStringLiteral(".gst20");
+    if (mode & 0x200)
+        return QStringLiteral(".eur20");
+    if (mode & 0x4000000)
+        return QStringLiteral(".fab20");
+    if (mode & (0x80000 | 0x100000))
+        return QStringLiteral(".zus20");
+    if (mode & 0x2000)
+        return QStringLiteral(".mdt20");
+    if (mode & 0x8)
+        return QStringLiteral(".gef20");
+    return QStringLiteral(".tl20");
+}
+
+QString rsCommonApplication::getCurrentFileExtensionWithPoint(void*, bool withPoint)
+{
+    const QString ext = fileExtensionForModi(QOR::Project::getCurrentModi());
+    return withPoint ? ext : ext.mid(1);
+}
 
 rsCommonApplication* rsCommonApplication::instance()
 {

@@ -24,6 +24,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Case-file extension of a program mode (with its point, ".tl20"); of the current mode.
+    static QString fileExtensionForModi(unsigned long mode);
+    static QString getCurrentFileExtensionWithPoint(void* reserved = nullptr, bool withPoint = true);
+
     // Test seam: called once the main window is shown, before the event loop starts.
     static void setRunHook(std::function<void(rsCommonApplication&)> hook);
 

@@ -1,6 +1,14 @@
 #include "rscommonmainwindow.h"
 #include "rscommonapplication.h"
 #include "qorplatformapi512/rslog.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/rslastprojectlist.h"
+#include "kcore20/vezave.h"
+#include "qorservices512/interaction.h"
+#include "qorservices512/message.h"
+#include <QFileDialog>
+#include <QFileInfo>
 
 rsCommonMainWindow::rsCommonMainWindow(QWidget* parent, Qt::WindowFlags flags)
     : QorPlatformApi::QorFramelessMainWindow(parent, flags)
@@ -50,9 +58,183 @@ void rsCommonMainWindow::customEvent(QEvent* e)
     QorPlatformApi::QorFramelessMainWindow::customEvent(e);
 }
 
+void rsCommonMainWindow::updateGui(unsigned long flags) { m_guiUpdates << flags; }
+void rsCommonMainWindow::fOpenClosePopups(int, int) {}
+
+QString rsProjectMainWindow::getFName(int) const { return m_fileName; }
+void rsProjectMainWindow::setFName(const QString& name) { m_fileName = name; }
+
+QString rsProjectMainWindow::getIoErrorString(DB_ERROR code)
+{
+    if (code > 0)
+        return QStringLiteral("Die Datei wurde gespeichert, es ist jedoch ein Hinweis aufgetreten (Code %1).").arg(code);
+    return DateiFabrik::errorText(code);
+}
+
+DB_ERROR rsProjectMainWindow::showIoError(DB_ERROR code)
+{
+    if (code == 0)
+        return code;
+    const bool warning = code > 0 || code == DateiFabrik::NewerBuild;
+    QorServices::Message::message(this, warning ? QStringLiteral("Hinweis") : QStringLiteral("Fehler"), getIoErrorString(code));
+    return code;
+}
+
+bool rsProjectMainWindow::checkIfDifferentFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.isDir())
+        return false;
+    const QString abs = fi.absoluteFilePath();
+    const ProjektIndex active = ProjektIndex::activeIndex();
+    for (int slot = 0; slot < 64; ++slot) {
+        const ProjektIndex idx = ProjektIndex::constructViaInteger(slot);
+        if (idx.isValid() && idx != active && !idx.fileName().isEmpty() && idx.fileName() == abs) {
+            QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                          QStringLiteral("Die Datei ist bereits in einem anderen Fall geöffnet."));
+            return false;
+        }
+    }
+    return true;
+}
+
+int rsProjectMainWindow::updateLastProject(const QString& path)
+{
+    const QString p = path.isEmpty() ? getFName() : path;
+    if (p.isEmpty())
+        return 0;
+    return rsLastProjectList::instance()->add(p, QOR::Project::getCurrentModi()) ? 1 : 0;
+}
+
+QString rsProjectMainWindow::getLastProject(int index) { return rsLastProjectList::instance()->path(index); }
+
+void rsProjectMainWindow::setMainCaption()
+{
+    const QString program = QOR::global::GetGlobal()->getProgramName();
+    const QString name = getFName();
+    setWindowTitle(name.isEmpty() ? program : QFileInfo(name).completeBaseName() + QStringLiteral(" - ") + program);
+}
+
+int rsProjectMainWindow::saveFlow(rsCommandEvt* evt, ProjektIndex index, int flag, const QString& name)
+{
+    if (getFName().isEmpty())
+        return saveAsFlow(evt, index, flag, name);
+    auto* self = dynamic_cast<ProjectMainWindowInterface*>(this);
+    return self && showIoError(self->saveCaseFile(getFName(), index)) == 0 ? 1 : 0;
+}
+
+int rsProjectMainWindow::saveAsFlow(rsCommandEvt*, ProjektIndex index, int flag, const QString& name)
+{
+    auto* self = dynamic_cast<rsVezaveMainWindow*>(this);
+    QString chosen = name.isEmpty() ? getFName() : name;
+    if (!self || !self->fSaveAsForm(chosen, QOR::filterList()))
+        return 0;
+    if (showIoError(self->saveCaseFile(chosen, index)) != 0)
+        return 0;
+    if (flag == 0)
+        setFName(chosen);
+    return 1;
+}
+
 long rsVezaveMainWindow::command(rsCommandEvt* evt)
 {
     return rsProjectMainWindow::command(evt);
+}
+
+DB_ERROR rsVezaveMainWindow::ladenDB(const QString& path, ProjektIndex index, VORJAHRESDATEN vorjahr,
+                                     DateiFabrik::TellumarProjectInfoInfoCollection* collection, unsigned long flags)
+{
+    return DateiFabrik::load(path, index, vorjahr, collection, flags);
+}
+
+DB_ERROR rsVezaveMainWindow::sichernDB(const QString& path, ProjektIndex index)
+{
+    const DB_ERROR res = DateiFabrik::save(path, index, true);
+    if (res == 0)
+        if (Vezave* v = GetVezavePtrGlobal(index))
+            v->ClearSichernNoetig();
+    return res;
+}
+
+DB_ERROR rsVezaveMainWindow::loadCaseFile(const QString& path, ProjektIndex index, VORJAHRESDATEN vorjahr,
+                                          DateiFabrik::TellumarProjectInfoInfoCollection* collection, unsigned long flags)
+{
+    return ladenDB(path, index, vorjahr, collection, flags);
+}
+
+DB_ERROR rsVezaveMainWindow::saveCaseFile(const QString& path, ProjektIndex index) { return sichernDB(path, index); }
+
+bool rsVezaveMainWindow::checkModeBeforeLoading(const QString& path) { return QFileInfo(path).isFile(); }
+
+bool rsVezaveMainWindow::saveActiveCaseFile(const QString& path)
+{
+    return !path.isEmpty() && saveCaseFile(path, ProjektIndex::activeIndex()) == 0;
+}
+
+namespace {
+QString caseFileFilter()
+{
+    return QStringLiteral("Falldateien (*%1);;Alle Dateien (*)").arg(rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true));
+}
+} // namespace
+
+bool rsVezaveMainWindow::fOpenForm(QString& name, int)
+{
+    QorServices::Question q;
+    q.kind = QorServices::Question::OpenFile;
+    q.title = QStringLiteral("Datei öffnen");
+    q.text = name;
+    q.detail = caseFileFilter();
+    const QorServices::Answer a = QorServices::Interaction::ask(q, [&]() {
+        QorServices::Answer r;
+        r.text = QFileDialog::getOpenFileName(this, q.title, name.isEmpty() ? QString() : QFileInfo(name).absolutePath(), q.detail);
+        return r;
+    });
+    if (a.text.isEmpty())
+        return false;
+    name = a.text;
+    setFName(name);
+    return true;
+}
+
+bool rsVezaveMainWindow::fSaveAsForm(QString& name, const QOR::filterList& filters)
+{
+    QorServices::Question q;
+    q.kind = QorServices::Question::SaveFile;
+    q.title = QStringLiteral("Datei speichern unter");
+    q.text = name;
+    q.detail = filters.isEmpty() ? caseFileFilter() : filters.join(QStringLiteral(";;"));
+    const QorServices::Answer a = QorServices::Interaction::ask(q, [&]() {
+        QorServices::Answer r;
+        r.text = QFileDialog::getSaveFileName(this, q.title, name, q.detail);
+        return r;
+    });
+    if (a.text.isEmpty())
+        return false;
+    name = a.text;
+    return true;
+}
+
+int rsVezaveMainWindow::fOpenNormal(rsCommandEvt*, int fofVer, ProjektIndex index, int flags, const QString& name)
+{
+    const QString previous = getFName();
+    QString file = name;
+    if (file.isEmpty() && !fOpenForm(file, fofVer))
+        return 0;
+    setFName(file);
+    const DB_ERROR res = showIoError(loadCaseFile(file, index, VORJAHRESDATEN_NEIN, nullptr, static_cast<unsigned long>(flags)));
+    if (res < 0 && res != DateiFabrik::NewerBuild) {
+        setFName(previous);   // the open case stays as it was
+        return 0;
+    }
+    updateLastProject(file);
+    return 1;
+}
+
+void rsVezaveMainWindow::resetProject()
+{
+    setFName(QString());
+    setMainCaption();
 }
 
 rsCommonMainWindow* rs_getCommonMainWindow()

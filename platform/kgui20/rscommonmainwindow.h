@@ -1,10 +1,17 @@
 #pragma once
 #include "qorplatformapi512/qorframelessmainwindow.h"
 #include "rsevents.h"
+#include "kcore20/dateifabrik.h"
+#include "kcore20/projektindex.h"
 #include <QList>
 #include <QPointer>
 
 class ViewControllerBase;
+#include <QStringList>
+
+namespace QOR {
+typedef QStringList filterList;
+}
 
 // Main-window layers of the framework. The program derives from rsVezaveMainWindow and
 // overrides the virtual hooks; the bases give the fallbacks.
@@ -19,6 +26,13 @@ public:
     virtual long command(rsCommandEvt* evt);
     // Windows-style messages; command messages are passed on to command().
     virtual long dispatch(rsEvent* evt);
+
+    // Rebuilds the parts of the GUI named by the flags; the requests are kept in order.
+    virtual void updateGui(unsigned long flags);
+    QList<unsigned long> guiUpdates() const { return m_guiUpdates; }
+    void clearGuiUpdates() { m_guiUpdates.clear(); }
+    // Closes (0, 0) the open popups.
+    virtual void fOpenClosePopups(int a, int b);
 
     // Ids that reached the framework's own fallback (no handler in the program), in order.
     QList<int> frameworkCommands() const { return m_frameworkCommands; }
@@ -68,21 +82,85 @@ private:
     int m_naviUpdates = 0;
     int m_naviRebuilds = 0;
     int m_rebuildCounter = 0;
+    QList<unsigned long> m_guiUpdates;
 };
 
+// The case-file layer: the window's file name, the recent files and the I/O messages.
 class rsProjectMainWindow : public rsCommonMainWindow
 {
     Q_OBJECT
 public:
     using rsCommonMainWindow::rsCommonMainWindow;
+
+    // The window's case file (kind 0); empty when the window has no file.
+    QString getFName(int kind = 0) const;
+    virtual void setFName(const QString& name);
+    // Status flags of the window (0x1 save under a new name only, 0x2 write-protected medium).
+    rsStatusFlags& statusFlags() { return m_status; }
+
+    virtual QString getIoErrorString(DB_ERROR code);
+    // Shows the message for a non-zero code and answers the code.
+    virtual DB_ERROR showIoError(DB_ERROR code);
+    // The framework accepts the file: it is no folder and not open in another case slot.
+    virtual bool checkIfDifferentFile(const QString& path);
+    // Enters the file (empty: the window's file) into the recent files; 1 when stored.
+    virtual int updateLastProject(const QString& path);
+    // Path of the recent-file entry (1-based).
+    virtual QString getLastProject(int index);
+    virtual void setMainCaption();
+    // Source file of an EÜR takeover.
+    QString getProjectDueFilename() const { return m_dueFile; }
+    void setProjectDueFilename(const QString& f) { m_dueFile = f; }
+
+    virtual int saveFlow(rsCommandEvt* evt, ProjektIndex index, int flag, const QString& name);
+    virtual int saveAsFlow(rsCommandEvt* evt, ProjektIndex index, int flag, const QString& name);
+
+private:
+    QString m_fileName;
+    QString m_dueFile;
+    rsStatusFlags m_status;
 };
 
-class rsVezaveMainWindow : public rsProjectMainWindow
+// What a window that loads and saves cases offers.
+class ProjectMainWindowInterface
+{
+public:
+    virtual ~ProjectMainWindowInterface() = default;
+    virtual DB_ERROR loadCaseFile(const QString& path, ProjektIndex index, VORJAHRESDATEN vorjahr,
+                                  DateiFabrik::TellumarProjectInfoInfoCollection* collection, unsigned long flags) = 0;
+    virtual DB_ERROR saveCaseFile(const QString& path, ProjektIndex index) = 0;
+    virtual DB_ERROR ladenDB(const QString& path, ProjektIndex index, VORJAHRESDATEN vorjahr,
+                             DateiFabrik::TellumarProjectInfoInfoCollection* collection, unsigned long flags) = 0;
+    virtual DB_ERROR sichernDB(const QString& path, ProjektIndex index) = 0;
+    virtual bool checkModeBeforeLoading(const QString& path) = 0;
+    virtual bool saveActiveCaseFile(const QString& path) = 0;
+};
+
+class rsVezaveMainWindow : public rsProjectMainWindow, public ProjectMainWindowInterface
 {
     Q_OBJECT
 public:
     using rsProjectMainWindow::rsProjectMainWindow;
     long command(rsCommandEvt* evt) override;
+
+    // Loads / writes a case file through the case-file factory.
+    DB_ERROR ladenDB(const QString& path, ProjektIndex index, VORJAHRESDATEN vorjahr,
+                     DateiFabrik::TellumarProjectInfoInfoCollection* collection, unsigned long flags) override;
+    DB_ERROR sichernDB(const QString& path, ProjektIndex index) override;
+    DB_ERROR loadCaseFile(const QString& path, ProjektIndex index, VORJAHRESDATEN vorjahr,
+                          DateiFabrik::TellumarProjectInfoInfoCollection* collection, unsigned long flags) override;
+    DB_ERROR saveCaseFile(const QString& path, ProjektIndex index) override;
+    bool checkModeBeforeLoading(const QString& path) override;
+    bool saveActiveCaseFile(const QString& path) override;
+
+    // The open dialog: fills name and the window's file name; false when cancelled.
+    virtual bool fOpenForm(QString& name, int fofVer);
+    // The save dialog: starts from name and writes the chosen name back; false when cancelled.
+    virtual bool fSaveAsForm(QString& name, const QOR::filterList& filters);
+    // The open command: the dialog, then the load.
+    virtual int fOpenNormal(rsCommandEvt* evt, int fofVer, ProjektIndex index, int flags, const QString& name);
+    // Empties the active case slot.
+    virtual void resetProject();
 };
 
 // The framework's common main widget (the window createMainWindow returned), or null.

@@ -57,3 +57,19 @@ QString Folders::confined(const QString& folder, const QString& name)
 }
 
 } // namespace QorPlatformApi
+
+void rs_makeHomeDirCurrentDir() { QDir::setCurrent(QorPlatformApi::Folders::writableHome()); }
+
+void rs_makeFileDirCurrentDir(const QString& filePath)
+{
+    const QString dir = QFileInfo(filePath).absolutePath();
+    if (QFileInfo(dir).isDir())
+        QDir::setCurrent(dir);
+}
+
+namespace QOR {
+namespace global {
+bool rs_isWritable(const QString& path) { return QFileInfo(path).isWritable(); }
+QString rs_toNativeSeparators(const QString& path) { return QDir::toNativeSeparators(path); }
+} // namespace global
+} // namespace QOR

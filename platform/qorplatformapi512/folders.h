@@ -24,3 +24,15 @@ public:
 };
 
 } // namespace QorPlatformApi
+
+// The writable home / the folder of a file becomes the current directory.
+void rs_makeHomeDirCurrentDir();
+void rs_makeFileDirCurrentDir(const QString& filePath);
+
+namespace QOR {
+namespace global {
+// An existing file or folder that this process may write to.
+bool rs_isWritable(const QString& path);
+QString rs_toNativeSeparators(const QString& path);
+} // namespace global
+} // namespace QOR

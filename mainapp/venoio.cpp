@@ -1,0 +1,525 @@
+// File side of the main window: open flow, after-load steps, close question, new case.
+#include "mainapp/rsdromainwindow.h"
+#include "mandverw/mvmsg.h"
+#include "kbae20/aa0006_.h"
+#include "kbae20/ad0031_.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/personenlist.h"
+#include "kcore20/project.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/tellumarparameter.h"
+#include "kcore20/venoini.h"
+#include "kcore20/vezave.h"
+#include "kgui20/autosave.h"
+#include "kgui20/lockfile.h"
+#include "kgui20/rscommonapplication.h"
+#include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorservices512/interaction.h"
+#include "qorservices512/message.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+const QString Private = QStringLiteral("Private");
+rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
+bool component(const char* name) { return rsOptionsGlobal::isComponent(QLatin1String(name)); }
+
+void setKeinFallAngelegt(int v) { opt()->updateOptionData(QStringLiteral("KeinFallAngelegt"), Private, v); }
+} // namespace
+
+long rsDroMainWindow::command(rsCommandEvt* evt)
+{
+    switch (evt->getCommandId()) {
+    case 1252:
+        return initNewCase(evt);
+    case 3079:
+    case 3068:
+        closeCaseFile();
+        return 1;
+    case 1314:
+        cleanUpAfterClose();
+        return 1;
+    case 3063:
+        return saveFlow(evt, ProjektIndex::activeIndex(), 0, QString());
+    default:
+        return rsVezaveMainWindow::command(evt);
+    }
+}
+
+// ---- neighbouring operations in their least form -------------------------------------------
+
+bool rsDroMainWindow::confirmLeavePlanspielModus(bool withoutAsking)
+{
+    if (!m_planspiel)
+        return false;
+    if (!withoutAsking) {
+        const QString text = QStringLiteral("$TR(Der_Planspielmodus) ist aktiviert. Zum Ausführen der gewählten Funktion")
+                             + QStringLiteral(" muss $TR(der_Planspielmodus) zunächst ausgeschaltet werden. Soll $TR(der_Planspielmodus)")
+                             + QStringLiteral(" jetzt ausgeschaltet und mit der gewählten Funktion fortgefahren werden?");
+        if (!QorServices::Message::yesNoQuestion(this, QStringLiteral("$TR(Planspielmodus) aktiv"), text))
+            return true;
+    }
+    m_planspiel = false;
+    return false;
+}
+
+bool rsDroMainWindow::prepareOpen() { return confirmLeavePlanspielModus(false); }
+
+void rsDroMainWindow::applyDefaultViewer(bool) {}
+
+void rsDroMainWindow::loadRegularBookings()
+{
+    if (opt()->getBoolOption(QStringLiteral("doEueDueNotCallRegelmaessigBuchen"), Private))
+        return;
+    if (metaObject()->indexOfSlot("doRegelmaessigBuchenAfterLoad()") >= 0)
+        QMetaObject::invokeMethod(this, "doRegelmaessigBuchenAfterLoad", Qt::QueuedConnection);
+}
+
+bool rsDroMainWindow::isMVMode() { return rs_getConstTellumarParameterPtr()->isClientMode(); }
+bool rsDroMainWindow::isUxbImportConnected() { return isMVMode(); }
+
+void rsDroMainWindow::startDueAuswahl(unsigned long, const QString& path, int)
+{
+    // The takeover wizards pick the path up from here.
+    opt()->updateOptionData(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private, path);
+}
+
+bool rsDroMainWindow::startEurDue(int, unsigned long, unsigned long, const QString&, const QString&)
+{
+    return false;   // no EÜR start assistant in this edition: the file is taken over here
+}
+
+void rsDroMainWindow::slotHandleModiSelection(unsigned long mode, int cmd, const QString&)
+{
+    if (mode && mode != QOR::Project::getCurrentModi())
+        QOR::Project::setCurrentModi(mode);
+    if (cmd == 1316) {
+        VenoIni::getInstance()->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"),
+                                            opt()->getOptionString(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private));
+        ScopedAutosaveOff off;
+        AutoSave::cleanUpAutoSave();
+        AutoSave::initAutoSave(3182);
+        LockFile::cleanUpLockFile();
+    }
+    QOR::global::PostQtWmCommand(cmd, 0L, this);
+}
+
+void rsDroMainWindow::showBackStage() { emit backstageShown(); }
+void rsDroMainWindow::closeBackStage() { emit backstageClosed(); }
+void rsDroMainWindow::updateToolbar() {}
+
+void rsDroMainWindow::cleanUpAfterClose()
+{
+    ScopedAutosaveOff off;
+    AutoSave::cleanUpAutoSave();
+    LockFile::cleanUpLockFile();
+}
+
+void rsDroMainWindow::openProjectFile()
+{
+    const QString path = VenoIni::getInstance()->readString(VenoIni::mainSection(), QStringLiteral("LastProject"));
+    openFileFlow(path, 0, false);
+}
+
+void rsDroMainWindow::toolbarSwitch(bool reloadHelp)
+{
+    Q_UNUSED(reloadHelp);
+    QMetaObject::invokeMethod(this, "updateToolbar", Qt::QueuedConnection);
+    if (!component("COMPONENTSDB_OPTION_FEAT_TOOLBAR")) {
+        if (component("COMPONENTSDB_OPTION_FEAT_RIBBON") || component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE"))
+            closeBackStage();
+        else
+            qor_logAssert(__FILE__, __LINE__, QStringLiteral("Keine Option Toolbar/Ribbon/Backstage"));
+    } else if (rsOptionsGlobal::isProg(QStringLiteral("VQ*"))) {
+        QMetaObject::invokeMethod(this, "showBackStage", Qt::QueuedConnection);
+    }
+}
+
+// ---- open flow -----------------------------------------------------------------------------
+
+int rsDroMainWindow::fOpenNormal(rsCommandEvt* evt, int fofVer, ProjektIndex index, int flags, const QString& name)
+{
+    if (prepareOpen())
+        return 1;
+    return rsVezaveMainWindow::fOpenNormal(evt, fofVer, index, flags, name);
+}
+
+int rsDroMainWindow::openFileFlow(const QString& path, int, bool convert)
+{
+    if (prepareOpen())
+        return 0;
+    const QString previousName = getFName();
+    if (path.isEmpty()) {
+        QString name = getFName();
+        if (!fOpenForm(name, 1))
+            return 0;
+    } else {
+        if (!QFileInfo(path).isFile()) {
+            setProperty("openAlsKopie", false);
+            showIoError(QFileInfo(path).isDir() ? DateiFabrik::IsFolder : DateiFabrik::NotFound);
+            return 0;
+        }
+        if (!rs_isAnyTest() && !checkIfDifferentFile(path)) {
+            setProperty("openAlsKopie", false);
+            return 0;
+        }
+        setFName(path);
+    }
+    const QString file = getFName();
+    if (file.isEmpty()) {
+        setProperty("openAlsKopie", false);
+        return 0;
+    }
+
+    DB_ERROR res = 0;
+    bool takeover = false;
+    {
+        const DateiFabrik::TellumarProjectInfo header(file, false);
+        takeover = header.getErrorValue(0) == DateiFabrik::PreviousYear
+                   || opt()->getBoolOption(QStringLiteral("DUE_ERZWINGEN"), Private);
+        if (takeover) {
+            const unsigned long m = header.getModiToLoadWith();
+            for (unsigned long listed : {0x20000ul, 0x80ul, 0x100ul, 0x1000ul, 0x4000ul, 0x80000ul, 0x100000ul, 0x800ul, 0x8ul})
+                if (m == listed && QOR::Project::isModiAvailable(m)) {
+                    opt()->updateOptionData(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private, file);
+                    startDueAuswahl(m, file, 0);
+                    return 1;
+                }
+            if (m == 0x200) {
+                const unsigned long current = QOR::Project::getCurrentModi();
+                if (startEurDue(2, m, current, file, QString()))
+                    return 0;
+                QOR::Project::setCurrentModi(current);
+            }
+        }
+        DateiFabrik::TellumarProjectInfoInfoCollection collection;
+        res = loadCaseFile(file, ProjektIndex::activeIndex(), takeover ? VORJAHRESDATEN_JA : VORJAHRESDATEN_NEIN,
+                           &collection, 0);
+        showIoError(res);
+        const bool failed = res < 0 && res != DateiFabrik::NewerBuild;
+        if (failed) {
+            setProperty("openAlsKopie", false);
+            // The open case stays; so does its name.
+            setFName(previousName);
+        } else {
+            checkPasswordAfterLoad(1);
+        }
+        // A failed takeover load ends here with its message; only a loaded source is taken over.
+        if (takeover && !failed) {
+            if (confirmLeavePlanspielModus(false))
+                return 1;
+            fOpenClosePopups(0, 0);
+            const QString source = file;
+            setFName(QString());
+            if (collection.showAuswahldialog()) {
+                QOR::global::GetGlobal()->setDatenuebernahmeModus(1);
+                opt()->updateOptionData(QStringLiteral("DatenuebernahmeAusProgrammAuswahl"), Private, 8);
+                opt()->updateOptionData(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private, source);
+                refreshAfterCaseChange(true);
+                QCoreApplication::postEvent(this, new rsUpdateGuiEvent(0));
+                if (component("COMPONENTSDB_OPTION_FEAT_RIBBON")) {
+                    toolbarSwitch(false);
+                    applyDefaultViewer(false);
+                }
+                updateGui(0xe);
+                return 1;
+            }
+        }
+    }
+    rs_makeHomeDirCurrentDir();
+    if (!convert) {
+        if (res < 0 && res != DateiFabrik::NewerBuild) {
+            if (component("COMPONENTSDB_OPTION_FEAT_RIBBON") || component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE"))
+                showBackStage();
+        } else {
+            setKeinFallAngelegt(0);
+            toolbarSwitch(true);
+            applyDefaultViewer(false);
+            updateGui(0xe);
+            updateLastProject(getFName());
+        }
+    }
+    if (!getFName().isEmpty())
+        loadRegularBookings();
+    return res >= 0 || res == DateiFabrik::NewerBuild ? 1 : 0;
+}
+
+DB_ERROR rsDroMainWindow::loadCaseFile(const QString& path, ProjektIndex index, VORJAHRESDATEN vorjahr,
+                                       DateiFabrik::TellumarProjectInfoInfoCollection* collection, unsigned long flags)
+{
+    DB_ERROR res = ladenDB(path, index, vorjahr, collection, flags);
+    if (res == DateiFabrik::WrongMode && vorjahr == VORJAHRESDATEN_JA) {
+        const unsigned long fileMode = DateiFabrik::TellumarProjectInfo(path).getModiToLoadWith();
+        const unsigned long current = QOR::Project::getCurrentModi();
+        if ((fileMode == 0x10000 && current == 2) || (fileMode == 2 && current == 0x10000))
+            res = ladenDB(path, index, VORJAHRESDATEN_NEIN, collection, flags);
+    }
+    if (res < 0 && res != DateiFabrik::NewerBuild)
+        return res;
+    if (vorjahr != VORJAHRESDATEN_NEIN) {
+        ScopedAutosaveOff off;
+        AutoSave::cleanUpAutoSave();
+        AutoSave::initAutoSave(3182);
+        LockFile::cleanUpLockFile();
+        if (!opt()->getBoolOption(QStringLiteral("DatenuebernahmeBescheid"), QStringLiteral("Printer")))
+            delete index.documentContainer(1, 1, 2);
+        if (!(flags & 0xe) && !isPlanspielModus()) {
+            AutoSave::autoSave(this, -1);
+            statusFlags().clear(0x1);
+        }
+    }
+    if (QOR::Project::isModiActive(0x10035))
+        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+            v->ensureFilter();
+    return res;
+}
+
+bool rsDroMainWindow::checkModeBeforeLoading(const QString& path)
+{
+    if (confirmLeavePlanspielModus(false) || path.isEmpty())
+        return false;
+    if (isUxbImportConnected()) {
+        QorServices::Message::message(this, QStringLiteral("Fehler"),
+                                      QStringLiteral("Mandantenfälle können nur über die Plattform bearbeitet werden."));
+        return false;
+    }
+    const QString native = QOR::global::rs_toNativeSeparators(path);
+    if (!QFileInfo(native).isFile() || !checkIfDifferentFile(native))
+        return false;
+    const unsigned long remembered = QOR::Project::getCurrentModi();
+    DateiFabrik::TellumarProjectInfo header(native, false);
+    const unsigned long m = header.getModiToLoadWith();
+    const bool available = QOR::Project::isModiAvailable(m);
+    if (available) {
+        QOR::Project::setCurrentModi(m);
+        if (m != remembered)
+            header.reset(false);
+    }
+    const DB_ERROR err = header.getErrorValue(0);
+    QOR::Project::setCurrentModi(remembered);
+    if (err != 0) {
+        showIoError(err);
+        return false;
+    }
+    if (!available) {
+        // Storing the path alone would open nothing; say why instead.
+        QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                      QStringLiteral("Die Datei gehört zu einem Programmteil, der in dieser Ausgabe nicht enthalten ist. Sie kann daher nicht geöffnet werden."));
+        return false;
+    }
+    VenoIni::getInstance()->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"), native);
+    opt()->updateOptionData(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private, native);
+    slotHandleModiSelection(m, 1316, QStringLiteral("NOTAVAILABLE"));
+    return true;
+}
+
+int rsDroMainWindow::updateLastProject(const QString& path)
+{
+    if (!path.isEmpty()) {
+        const DateiFabrik::TellumarProjectInfo header(path, false);
+        if (!header.valid() || !header.isCurrentVersion())
+            return 0;
+    }
+    int result = 0;
+    if (isUxbImportConnected())
+        emit signal_setMandantText(QString());
+    else if (!QOR::Project::isModiActive(0x2000))
+        result = rsVezaveMainWindow::updateLastProject(path);
+    setMainCaption();
+    return result;
+}
+
+// ---- after-load steps ----------------------------------------------------------------------
+
+bool rsDroMainWindow::checkPasswordAfterLoad(int mode)
+{
+    int result = 0;
+    if (opt()->getOptionInt(QStringLiteral("PasswortAbgefragt"), Private)) {
+        const DateiFabrik::TellumarProjectInfo header(getFName(), false);
+        if (header.hasPassword()) {
+            QorServices::Question q;
+            q.kind = QorServices::Question::Password;
+            q.title = QStringLiteral("Kennwort");
+            q.text = QStringLiteral("Bitte geben Sie das Kennwort der Datei ein.");
+            q.detail = opt()->getOptionString(QStringLiteral("FallPasswortHint"), QStringLiteral("FileProperties"));
+            const QorServices::Answer a = QorServices::Interaction::ask(q, nullptr);
+            result = header.checkPassword(a.text) ? 0 : 1;
+        }
+    }
+    opt()->updateOptionData(QStringLiteral("PasswortAbgefragt"), Private, 0);
+    if (result != 0) {
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        setFName(QString());
+        if (component("COMPONENTSDB_OPTION_FEAT_RIBBON") || component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE"))
+            QOR::global::PostQtWmCommand(3079, 0L, this);
+        return false;
+    }
+    if (mode != 2)
+        QTimer::singleShot(0, this, SLOT(slotDoAfterLaden()));
+    return true;
+}
+
+void rsDroMainWindow::slotDoAfterLaden()
+{
+    if (property("openAlsKopie").toBool()) {
+        if (QOR::global::rs_getTestFlags() & 0x4)
+            setFName(QString());
+    }
+    setProperty("openAlsKopie", false);
+}
+
+void rsDroMainWindow::reloadCaseData(bool reload)
+{
+    if (!reload)
+        return;
+    const ProjektIndex idx = ProjektIndex::activeIndex();
+    if (PersonenList* pn = PN(idx))
+        pn->setAllData(idx, 0);
+    if (Vezave* v = GetVezavePtrGlobal(idx))
+        v->UpdateAll();
+}
+
+void rsDroMainWindow::refreshAfterCaseChange(bool reload)
+{
+    emit signal_rebuildNaviView();
+    reloadCaseData(reload);
+    rs_makeHomeDirCurrentDir();
+    updateGui(0x28);
+    if (!getFName().isEmpty())
+        loadRegularBookings();
+    if (reload && QOR::Project::isModiActive(0x4000200))
+        updateGui(0x80);
+}
+
+// ---- close question and reset --------------------------------------------------------------
+
+bool rsDroMainWindow::confirmSaveBeforeClose()
+{
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    // Unsaved changes decide; "KeinFallAngelegt" may be stale and never hides them.
+    if (!v || !v->SichernNoetig())
+        return true;
+    const QString text = QStringLiteral("Möchten Sie die an der Datei vorgenommenen Änderungen jetzt $TR(speichern)?");
+    bool result = true;
+    bool save = false;
+    if (QOR::global::GetGlobal()->isVELMOVersion()) {
+        const int b = QorServices::Message::message(this, QStringLiteral("Achtung"), text,
+                                                    {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbrechen")});
+        if (b == 0)
+            save = true;
+        else if (b != 1)
+            result = false;
+    } else {
+        const auto a = QorServices::Message::saveQuestion(this, QStringLiteral("Achtung"), text);
+        if (a == QorServices::Message::Save)
+            save = true;
+        else if (a == QorServices::Message::Cancel)
+            result = false;
+    }
+    if (save) {
+        rsCommandEvt evt(3063);
+        if (saveFlow(&evt, ProjektIndex::activeIndex(), 0, QString()) == 0)
+            result = false;
+    }
+    QCoreApplication::processEvents();
+    return result;
+}
+
+void rsDroMainWindow::resetProject()
+{
+    rs_neuesProjekt(ProjektIndex::activeIndex());
+    rsVezaveMainWindow::resetProject();
+}
+
+bool rsDroMainWindow::closeCaseFile()
+{
+    static const char* guard = "rsVenoCommandMutex_3079";
+    if (property(guard).toInt() > 0)
+        return false;
+    setProperty(guard, 1);
+    const bool go = confirmSaveBeforeClose();
+    if (go) {
+        cleanUpAfterClose();
+        resetProject();
+        setKeinFallAngelegt(1);
+    }
+    setProperty(guard, 0);
+    return go;
+}
+
+// ---- new case ------------------------------------------------------------------------------
+
+int rsDroMainWindow::initNewCase(rsCommandEvt*)
+{
+    const ProjektIndex idx = ProjektIndex::activeIndex();
+    const int sync = mvSynchronizeCase(MVSync_createFromMV, MVSync_fromMV, QOR::Project::getCurrentModi(), 0, 2020, idx);
+    Vezave* v = GetVezavePtrGlobal(idx);
+    GlobalInst* g = QOR::global::GetGlobal();
+    if (v) {
+        auto element = [v](const QString& path) { return v->GetDB(path, true, false, true); };
+        for (int person = 0; person < 2; ++person) {
+            const QString n = QString::number(person + 1);
+            if (person == 0) {
+                DatenBase* stpfl = element(PersonenList::elementPath(0));
+                if (stpfl && stpfl->IstLeerAll()) {
+                    stpfl->release();
+                    stpfl = nullptr;
+                }
+                if (stpfl)
+                    g->SetBundesland(stpfl->getValue(QStringLiteral("aa1_Bundesland")).toInt());
+            } else if (DatenBase* spouse = element(PersonenList::elementPath(1))) {
+                DatenBase* stpfl = element(PersonenList::elementPath(0));
+                const int state = stpfl ? stpfl->getValue(QStringLiteral("aa1_Familienstand")).toInt() : -1;
+                if ((stpfl && (state == 0 || state == 6)) || spouse->IstLeerAll()) {
+                    spouse->release();
+                } else {
+                    g->SetBundesland(spouse->getValue(QStringLiteral("aa6_Bundesland")).toInt());
+                    if (auto* a = dynamic_cast<Aa0006_*>(spouse))
+                        a->adressOfStpfl();
+                }
+            }
+            if (DatenBase* further = element(QStringLiteral("Ad_[M]\\Ad0010_[%1]").arg(n)))
+                if (further->IstLeerAll())
+                    further->release();
+            if (DatenBase* stnr = element(QStringLiteral("Ad_[M]\\Ad0031_[%1]").arg(n))) {
+                if (stnr->getValue(QLatin1String(Ad0031_::StNr)).getText().isEmpty() || stnr->IstLeerAll())
+                    stnr->release();
+                else if (auto* a = dynamic_cast<Ad0031_*>(stnr))
+                    a->updateFromStNrFaNr();
+            }
+            if (DatenBase* eur = element(QStringLiteral("Eur_[M]\\Ad0031_[%1]").arg(n))) {
+                if (eur->IstLeerAll()) {
+                    eur->release();
+                } else {
+                    if (auto* a = dynamic_cast<Ad0031_*>(eur))
+                        a->updateFromStNrFaNr();
+                    g->SetBundesland(eur->getValue(QLatin1String(Ad0031_::Bundesland)).toInt());
+                }
+            }
+        }
+        v->setEditingStatusAllChilds(5);
+    }
+    if (sync != 0 && !QOR::Project::isModiActive(0x200))
+        updateGui(8);
+    if (component("COMPONENTSDB_OPTION_FEAT_RIBBON")) {
+        setKeinFallAngelegt(0);
+        updateGui(0x16);
+        updateGui(0x96);
+        toolbarSwitch(false);
+        applyDefaultViewer(false);
+        emit signal_rebuildNaviView();
+    } else {
+        updateGui(0x16);
+        updateGui(0x96);
+        if (component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE"))
+            closeBackStage();
+        QMetaObject::invokeMethod(this, "updateToolbar", Qt::QueuedConnection);
+    }
+    if (v)
+        v->UpdateAll();
+    return 1;
+}

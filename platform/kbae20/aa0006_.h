@@ -1,0 +1,17 @@
+#pragma once
+#include "kcore20/datenbase.h"
+
+// General data of the spouse ("Aa_[M]\Aa0006_"); the taxpayer's is "Aa_[M]\Aa0001_".
+class Aa0006_ : public DatenBase
+{
+public:
+    void initVars() override;
+    // Takes over the taxpayer's address (street, house number, postcode, town).
+    void adressOfStpfl();
+    int getBundesland() const { return getValue(QStringLiteral("aa6_Bundesland")).toInt(); }
+};
+
+// Field names of the general-data elements.
+namespace Aa {
+QStringList addressFields();   // without the "aa1_"/"aa6_" prefix
+}

@@ -1,0 +1,134 @@
+#pragma once
+#include "zdate.h"
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+class ProjektIndex;
+
+// Result of a case-file header check, load or save: 0 success, negative failure,
+// -11 a warning that counts as success.
+typedef int DB_ERROR;
+// Passed to a load: 0 a normal open, 1 the file is the source of a data takeover.
+enum VORJAHRESDATEN { VORJAHRESDATEN_NEIN = 0, VORJAHRESDATEN_JA = 1 };
+
+// The case-file format: one SQLite file per case with a header, the case properties
+// ("FileProperties"), the elements and their variables. Saving writes a new file beside the
+// target and renames it over the old one after the commit, so a crash never leaves a
+// half-written case.
+class DateiFabrik
+{
+public:
+    enum Error : int {
+        Ok = 0,
+        NotFound = -1,
+        IsFolder = -2,
+        Damaged = -3,
+        NoAccess = -4,
+        NextYear = -5,          // a file of a later program year
+        PreviousYear = -6,      // a previous year's file: taken over, not opened
+        WrongMode = -7,         // belongs to another program mode
+        NotPreviousYear = -8,   // a takeover source that is not a previous year's file
+        TooOld = -9,            // older than the previous year
+        NewerBuild = -11,       // written by a newer build of this year (readable)
+        NewerData = -12,        // newer data version: cannot be read
+        TestVersion = -16,      // written by a test build
+        OtherEdition = -17,     // a file of another edition
+        EurProgram = -20,       // a file of the EÜR program
+        EurProgramOtherYear = -28,
+        WriteFolderMissing = -40,
+        WriteFailed = -41,
+        RenameFailed = -42,
+        WriteInterrupted = -43,
+        NothingToSave = -44
+    };
+
+    static constexpr int DataVersionMajor = 20;
+    static constexpr int DataVersionMinor = 1;
+    // Load flag: a file of a newer data version may be read.
+    static constexpr unsigned long LoadNewerAllowed = 0x40;
+
+    struct PersonInfo
+    {
+        QString vorname;
+        QString nachname;
+        zDate geburtsdatum;
+    };
+
+    // Program data of a file's header.
+    class TellumarProjectInfoProgramData
+    {
+    public:
+        QString programId;
+        int programYear = 0;
+        unsigned long programMode = 0;
+        int dataMajor = 0;
+        int dataMinor = 0;
+        int build = 0;
+        bool testBuild = false;
+        QList<PersonInfo> persons;
+        int getMajorVersion() const { return dataMajor; }
+        int getBuildVersion() const { return build; }
+        QString getVorname() const { return persons.isEmpty() ? QString() : persons.first().vorname; }
+        QString getNachname() const { return persons.isEmpty() ? QString() : persons.first().nachname; }
+    };
+
+    // A case file's header, read without loading the case.
+    class TellumarProjectInfo
+    {
+    public:
+        TellumarProjectInfo(const QString& path, bool reserved = false);
+        // Reads the header again (after a mode switch the file is judged anew).
+        void reset(bool reserved = false);
+        // Whether the file can be opened now (0), or why not.
+        DB_ERROR getErrorValue(int vorjahresdaten) const;
+        unsigned long getModiToLoadWith() const { return m_data.programMode; }
+        bool valid() const { return m_readError == 0; }
+        bool isCurrentVersion() const;
+        const TellumarProjectInfoProgramData* getProgramInfoPtr() const { return valid() ? &m_data : nullptr; }
+        QString path() const { return m_path; }
+        bool hasPassword() const { return !m_pwHash.isEmpty(); }
+        // Compares with the stored verifier (true when the file has no password).
+        bool checkPassword(const QString& password) const;
+        int getMacValue() const { return 0; }
+
+    private:
+        QString m_path;
+        DB_ERROR m_readError = NotFound;
+        TellumarProjectInfoProgramData m_data;
+        QByteArray m_pwSalt;
+        QByteArray m_pwHash;
+    };
+
+    // The headers met during one load (the takeover chooses from them).
+    class TellumarProjectInfoInfoCollection
+    {
+    public:
+        void add(const TellumarProjectInfoProgramData& d) { m_items << d; }
+        QList<TellumarProjectInfoProgramData> items() const { return m_items; }
+        // True when there is something to take over (nothing to choose between one file).
+        bool showAuswahldialog() const { return !m_items.isEmpty(); }
+
+    private:
+        QList<TellumarProjectInfoProgramData> m_items;
+    };
+
+    // Writes the case of the slot to path. rememberFile: the slot records the path as its file
+    // (not for autosave copies).
+    static DB_ERROR save(const QString& path, const ProjektIndex& index, bool rememberFile = true);
+    // Loads path into the slot; on any failure the slot's case is left as it was.
+    static DB_ERROR load(const QString& path, const ProjektIndex& index, VORJAHRESDATEN vorjahr,
+                         TellumarProjectInfoInfoCollection* collection, unsigned long flags);
+
+    // German text for a code ("" for 0).
+    static QString errorText(DB_ERROR code);
+
+    // Test seam: runs after the new file is committed and before it replaces the target;
+    // false stops the save there, as a crash at that point would.
+    using InterruptHook = std::function<bool(const QString& newFile)>;
+    static void setSaveInterruptHook(InterruptHook hook);
+    // Test seam: header values written by the next saves (empty map: the program's own).
+    static void setHeaderOverride(const QVariantMap& values);
+};

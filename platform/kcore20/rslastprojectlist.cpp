@@ -1,0 +1,133 @@
+#include "rslastprojectlist.h"
+#include "qorplatformapi512/folders.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <memory>
+
+namespace {
+std::unique_ptr<rsLastProjectList>& inst()
+{
+    static std::unique_ptr<rsLastProjectList> p;
+    return p;
+}
+QString normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+} // namespace
+
+rsLastProjectList* rsLastProjectList::instance()
+{
+    if (!inst()) {
+        inst().reset(new rsLastProjectList);
+        inst()->load();
+    }
+    return inst().get();
+}
+
+void rsLastProjectList::reload() { inst().reset(); }
+
+QString rsLastProjectList::storePath() { return QorPlatformApi::Folders::writableHome() + QStringLiteral("/lastfiles.xml"); }
+
+QString rsLastProjectList::pathHash(const QString& path)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(normalised(path).toLower().toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+void rsLastProjectList::load()
+{
+    m_entries.clear();
+    m_error = 0;
+    QFile f(storePath());
+    if (!f.exists())
+        return;
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_error = 1;
+        return;
+    }
+    QXmlStreamReader r(&f);
+    while (r.readNextStartElement()) {
+        if (r.name() == QLatin1String("files"))
+            continue;
+        if (r.name() == QLatin1String("file")) {
+            Entry e;
+            const auto a = r.attributes();
+            e.path = a.value(QLatin1String("path")).toString();
+            e.mode = a.value(QLatin1String("mode")).toULong();
+            e.lastUsed = QDateTime::fromString(a.value(QLatin1String("used")).toString(), Qt::ISODate);
+            e.pinned = a.value(QLatin1String("pinned")) == QLatin1String("1");
+            if (!e.path.isEmpty())
+                m_entries << e;
+        }
+        r.skipCurrentElement();
+    }
+    if (r.hasError()) {
+        m_error = 2;
+        m_entries.clear();
+    }
+}
+
+bool rsLastProjectList::store()
+{
+    QSaveFile f(storePath());
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QXmlStreamWriter w(&f);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("files"));
+    for (const Entry& e : m_entries) {
+        w.writeStartElement(QStringLiteral("file"));
+        w.writeAttribute(QStringLiteral("path"), e.path);
+        w.writeAttribute(QStringLiteral("hash"), e.hash());
+        w.writeAttribute(QStringLiteral("mode"), QString::number(e.mode));
+        w.writeAttribute(QStringLiteral("used"), e.lastUsed.toString(Qt::ISODate));
+        w.writeAttribute(QStringLiteral("pinned"), e.pinned ? QStringLiteral("1") : QStringLiteral("0"));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return f.commit();
+}
+
+bool rsLastProjectList::add(const QString& path, unsigned long mode)
+{
+    if (path.isEmpty())
+        return false;
+    const QString p = normalised(path);
+    Entry e;
+    e.path = p;
+    e.mode = mode;
+    e.lastUsed = QDateTime::currentDateTime();
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].hash() == e.hash()) {
+            e.pinned = m_entries[i].pinned;
+            m_entries.removeAt(i);
+            break;
+        }
+    m_entries.prepend(e);
+    while (m_entries.size() > MaxEntries)
+        m_entries.removeLast();
+    return store();
+}
+
+bool rsLastProjectList::remove(const QString& path)
+{
+    const QString h = pathHash(path);
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].hash() == h) {
+            m_entries.removeAt(i);
+            return store();
+        }
+    return false;
+}
+
+QList<rsLastProjectList::Entry> rsLastProjectList::entries() const { return m_entries; }
+
+QString rsLastProjectList::path(int index) const
+{
+    return index >= 1 && index <= m_entries.size() ? m_entries[index - 1].path : QString();
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The list of recently used case files: one XML file in the writable home, newest first.
+// Entries are addressed by a stable hash of their path.
+class rsLastProjectList
+{
+public:
+    struct Entry
+    {
+        QString path;
+        unsigned long mode = 0;
+        QDateTime lastUsed;
+        bool pinned = false;
+        QString hash() const { return pathHash(path); }
+    };
+
+    static constexpr int MaxEntries = 20;
+    static rsLastProjectList* instance();
+    static QString storePath();
+    // The one hash of a path used wherever links carry a recent file.
+    static QString pathHash(const QString& path);
+
+    // Adds or moves the file to the front; false when the list could not be stored.
+    bool add(const QString& path, unsigned long mode);
+    bool remove(const QString& path);
+    QList<Entry> entries() const;
+    // 1-based, as the recent-file menu counts ("" when there is none).
+    QString path(int index) const;
+    int lastError() const { return m_error; }
+    // Tests: drop the cached list (reread from the store).
+    static void reload();
+
+private:
+    void load();
+    bool store();
+    QList<Entry> m_entries;
+    int m_error = 0;
+};

@@ -1,0 +1,73 @@
+#include "autosave.h"
+#include "rscommonapplication.h"
+#include "kcore20/dateifabrik.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/vezave.h"
+#include "qorplatformapi512/clock.h"
+#include "qorplatformapi512/folders.h"
+#include <QFile>
+
+namespace {
+struct State
+{
+    int suspended = 0;
+    int command = 0;
+    int interval = 600;
+    zTime time;
+    QDateTime cycleStart;
+};
+State& st()
+{
+    static State s;
+    return s;
+}
+} // namespace
+
+QString AutoSave::getAutoSaveName()
+{
+    return QorPlatformApi::Folders::writableHome() + QStringLiteral("/autosave")
+           + rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true);
+}
+
+zTime AutoSave::autoSaveTime(const zTime& time)
+{
+    const zTime old = st().time;
+    st().time = time;
+    return old;
+}
+
+void AutoSave::cleanUpAutoSave() { QFile::remove(getAutoSaveName()); }
+
+void AutoSave::initAutoSave(int command)
+{
+    st().command = command;
+    st().cycleStart = QorPlatformApi::Clock::now();
+}
+
+int AutoSave::autoSaveCommand() { return st().command; }
+bool AutoSave::isSuspended() { return st().suspended > 0; }
+int AutoSave::intervalSeconds() { return st().interval; }
+void AutoSave::setIntervalSeconds(int seconds) { st().interval = seconds; }
+QDateTime AutoSave::cycleStart() { return st().cycleStart; }
+
+bool AutoSave::autoSave(QWidget*, int mode)
+{
+    if (mode == -1) {
+        st().cycleStart = QorPlatformApi::Clock::now();
+        return false;
+    }
+    if (isSuspended())
+        return false;
+    const ProjektIndex idx = ProjektIndex::activeIndex();
+    Vezave* v = idx.vezave();
+    if (!v || !v->SichernNoetig())
+        return false;
+    const QDateTime now = QorPlatformApi::Clock::now();
+    if (st().cycleStart.isValid() && st().cycleStart.secsTo(now) < st().interval)
+        return false;
+    st().cycleStart = now;
+    return DateiFabrik::save(getAutoSaveName(), idx, false) == DateiFabrik::Ok;
+}
+
+ScopedAutosaveOff::ScopedAutosaveOff() { ++st().suspended; }
+ScopedAutosaveOff::~ScopedAutosaveOff() { --st().suspended; }

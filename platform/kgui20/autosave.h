@@ -1,0 +1,37 @@
+#pragma once
+#include "kcore20/zdate.h"
+#include <QDateTime>
+#include <QString>
+
+class QWidget;
+
+// Autosave of the active case: a copy written to one file in the writable home when the case
+// has unsaved changes and the interval has passed. A save does not count as a save of the case.
+class AutoSave
+{
+public:
+    static QString getAutoSaveName();
+    // Sets the autosave time of day and answers the previous one.
+    static zTime autoSaveTime(const zTime& time);
+    static void cleanUpAutoSave();
+    // Starts a new cycle for the current case; the command is the one the timer runs.
+    static void initAutoSave(int command);
+    static int autoSaveCommand();
+    // mode -1: restart the cycle (the case was just saved). Otherwise writes the copy when due;
+    // answers whether it wrote one.
+    static bool autoSave(QWidget* window, int mode);
+    static bool isSuspended();
+    static int intervalSeconds();
+    static void setIntervalSeconds(int seconds);
+    static QDateTime cycleStart();
+};
+
+// Autosave is suspended while a guard lives.
+class ScopedAutosaveOff
+{
+public:
+    ScopedAutosaveOff();
+    ~ScopedAutosaveOff();
+    ScopedAutosaveOff(const ScopedAutosaveOff&) = delete;
+    ScopedAutosaveOff& operator=(const ScopedAutosaveOff&) = delete;
+};
