@@ -301,14 +301,14 @@ bool rsDroMainWindow::checkModeBeforeLoading(const QString& path)
     }
     const DB_ERROR err = header.getErrorValue(0);
     QOR::Project::setCurrentModi(remembered);
-    if (err != 0) {
-        showIoError(err);
-        return false;
-    }
-    if (!available) {
+    if (!available && header.valid()) {
         // Storing the path alone would open nothing; say why instead.
         QorServices::Message::message(this, QStringLiteral("Hinweis"),
                                       QStringLiteral("Die Datei gehört zu einem Programmteil, der in dieser Ausgabe nicht enthalten ist. Sie kann daher nicht geöffnet werden."));
+        return false;
+    }
+    if (err != 0) {
+        showIoError(err);
         return false;
     }
     VenoIni::getInstance()->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"), native);

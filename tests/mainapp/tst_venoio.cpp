@@ -1,0 +1,350 @@
+#include "mainapp/rsdromainwindow.h"
+#include "kbae20/ad0031_.h"
+#include "kcore20/dateifabrik.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rslastprojectlist.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/vezave.h"
+#include "kgui20/lockfile.h"
+#include "testkit/testkit.h"
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QtTest>
+
+namespace {
+const char* const Vorname = "Aa_[M]\\Aa0001_\\aa1_Vorname";
+Vezave* active() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
+QString value(const char* path) { return active()->value(path).getText(); }
+} // namespace
+
+class TstVenoIo : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testkit::TempHome> m_home;
+    std::unique_ptr<rsDroMainWindow> m_win;
+
+    QString file(const QString& name) const { return m_home->path() + "/" + name; }
+    // Saves the active case under path through the window's save flow.
+    void saveAs(const QString& path)
+    {
+        testkit::InteractionScript s;
+        s.answerText(path);
+        QCOMPARE(m_win->saveFlow(nullptr, ProjektIndex::activeIndex(), 0, QString()), 1);
+        QCOMPARE(s.unexpected(), 0);
+    }
+
+private slots:
+    void init()
+    {
+        m_home.reset(new testkit::TempHome);
+        ProjektIndex::resetAll();
+        rsLastProjectList::reload();
+        QOR::Project::setCurrentModi(0x1);
+        QOR::Project::setAvailableModi(0x1 | 0x2 | 0x10000);
+        m_win.reset(new rsDroMainWindow);
+        LockFile::cleanUpLockFile();
+    }
+    void cleanup()
+    {
+        LockFile::cleanUpLockFile();
+        m_win.reset();
+        m_home.reset();
+    }
+
+    void newCaseSavedClosedAndOpenedAgain()
+    {
+        Vezave* v = active();
+        v->setValueAt(Vorname, DatenTyp("Erika"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Mustermann"));
+        v->setValueAt("Ad_[M]\\Sks0001_\\betrag", DatenTyp(EuroType::fromString("1.234,56")));
+        v->setValueAt("Losst_[M]\\Bds003_[1](1)\\datum", DatenTyp(zDate(2020, 5, 4)));
+        const int count = v->countVariables();
+        {
+            // A first save proposes the name from the persons.
+            testkit::InteractionScript s;
+            s.answerText(file("erika"));
+            QCOMPARE(m_win->saveFlow(nullptr, ProjektIndex::activeIndex(), 0, QString()), 1);
+            QCOMPARE(s.asked().first().kind, QorServices::Question::SaveFile);
+            QCOMPARE(s.asked().first().text, QStringLiteral("Erika Mustermann.tl20"));
+            QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("SaveAsCalledBySave", "Private"), 1);
+            QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("SaveAsFirstSave", "Private"), 1);
+        }
+        const QString saved = file("erika.tl20");   // the extension is added
+        QCOMPARE(m_win->getFName(), saved);
+        QVERIFY(m_win->windowTitle().startsWith("erika"));
+        QCOMPARE(rsLastProjectList::instance()->path(1), saved);
+        QVERIFY(QFile::exists(saved + ".lck"));
+        QCOMPARE(active()->SichernNoetig(), 0);
+
+        QVERIFY(m_win->closeCaseFile());
+        QVERIFY(active()->IstLeerAll());
+        QVERIFY(m_win->getFName().isEmpty());
+        QVERIFY(!QFile::exists(saved + ".lck"));
+
+        QCOMPARE(m_win->openFileFlow(saved, 0, false), 1);
+        QCOMPARE(active()->countVariables(), count);
+        QCOMPARE(value(Vorname), QStringLiteral("Erika"));
+        QCOMPARE(active()->value("Ad_[M]\\Sks0001_\\betrag").toEuro().getCent(), 123456LL);
+        QCOMPARE(active()->value("Losst_[M]\\Bds003_[1](1)\\datum").toDate(), zDate(2020, 5, 4));
+        QCOMPARE(m_win->getFName(), saved);
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("KeinFallAngelegt", "Private", -1), 0);
+    }
+
+    void openRefusesAndKeepsTheCase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing" << "Die Datei wurde nicht gefunden.";
+        QTest::newRow("folder") << "folder" << "Der angegebene Name bezeichnet einen Ordner und keine Datei.";
+        QTest::newRow("damaged") << "damaged" << "Die Datei ist beschädigt oder keine Falldatei dieses Programms.";
+        QTest::newRow("newer") << "newer" << "Die Datei wurde mit einer neueren Programmversion gespeichert und kann mit dieser Version nicht geöffnet werden. Bitte aktualisieren Sie das Programm.";
+    }
+    void openRefusesAndKeepsTheCase()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString bad = file("bad.tl20");
+        if (kind == "folder") {
+            QDir().mkpath(bad);
+        } else if (kind == "damaged") {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kein Fall");
+        } else if (kind == "newer") {
+            DateiFabrik::setHeaderOverride({{"dataMajor", 21}});
+            QCOMPARE(DateiFabrik::save(bad, ProjektIndex::neu(), false), DB_ERROR(0));
+            DateiFabrik::setHeaderOverride({});
+        }
+        active()->setValueAt(Vorname, DatenTyp("Offen"));
+        saveAs(file("offen.tl20"));
+        testkit::InteractionScript s;
+        s.answerButton(0);
+        QCOMPARE(m_win->openFileFlow(bad, 0, false), 0);
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(s.last().title, QStringLiteral("Fehler"));
+        QCOMPARE(s.last().text, message);
+        QCOMPARE(value(Vorname), QStringLiteral("Offen"));
+        QCOMPARE(m_win->getFName(), file("offen.tl20"));
+    }
+
+    void saveChecksFolderAndLockThenAsksForAName()
+    {
+        const QString held = file("gesperrt.tl20");
+        QProcess other;
+        other.start("sleep", {"30"});
+        QVERIFY(other.waitForStarted());
+        {
+            QFile f(held + ".lck");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("{\"user\":\"u\",\"host\":\"%1\",\"pid\":%2}").arg(QSysInfo::machineHostName()).arg(other.processId()).toUtf8());
+        }
+        m_win->setFName(held);
+        active()->setValueAt(Vorname, DatenTyp("X"));
+        testkit::InteractionScript s;
+        s.answerButton(0).answerText(file("anders.tl20"));
+        QCOMPARE(m_win->saveFlow(nullptr, ProjektIndex::activeIndex(), 0, QString()), 1);
+        QCOMPARE(s.asked().size(), 2);
+        QVERIFY(s.asked()[0].text.contains("Die Datei ist durch ein anderes Programm gesperrt."));
+        QVERIFY(s.asked()[0].text.contains("<ul>"));   // the long message outside the client editor
+        QCOMPARE(s.asked()[1].kind, QorServices::Question::SaveFile);
+        QCOMPARE(m_win->getFName(), file("anders.tl20"));
+        QVERIFY(!QFile::exists(held));
+        other.kill();
+        other.waitForFinished();
+
+        // Missing folder and a held lock both show, then the save dialog; cancelling keeps the name.
+        m_win->setFName(file("fehlt/x.tl20"));
+        testkit::InteractionScript s2;
+        s2.answerButton(0).answerClose();
+        QCOMPARE(m_win->saveFlow(nullptr, ProjektIndex::activeIndex(), 0, QString()), 0);
+        QCOMPARE(s2.asked()[0].text, QStringLiteral("Das angegebene Verzeichnis existiert nicht."));
+        QCOMPARE(m_win->getFName(), file("fehlt/x.tl20"));
+
+        // A write-protected medium goes to save-as with its message.
+        m_win->setFName(file("anders.tl20"));
+        m_win->statusFlags().set(0x2);
+        testkit::InteractionScript s3;
+        s3.answerButton(0).answerClose();
+        QCOMPARE(m_win->saveFlow(nullptr, ProjektIndex::activeIndex(), 0, QString()), 0);
+        QCOMPARE(s3.asked()[0].text, QStringLiteral("Der Datenträger ist schreibgeschützt."));
+    }
+
+    void refusedReplaceKeepsTheWindowsFile()
+    {
+        QFile existing(file("fall.tl20"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("fremd");
+        existing.close();
+        m_win->setFName(file("fall"));
+        active()->setValueAt(Vorname, DatenTyp("X"));
+        testkit::InteractionScript s;
+        s.answerButton("Abbrechen");
+        QCOMPARE(m_win->saveFlow(nullptr, ProjektIndex::activeIndex(), 0, QString()), 0);
+        QCOMPARE(s.last().text, QStringLiteral("Die Datei existiert schon. Möchten Sie diese Datei ersetzen?"));
+        // The name is not switched to the other file, so the next save cannot overwrite it.
+        QCOMPARE(m_win->getFName(), file("fall"));
+        existing.open(QIODevice::ReadOnly);
+        QCOMPARE(existing.readAll(), QByteArray("fremd"));
+    }
+
+    void saveAsWithFlagWritesTheChosenFile()
+    {
+        active()->setValueAt(Vorname, DatenTyp("Kopie"));
+        saveAs(file("haupt.tl20"));
+        rsLastProjectList::reload();
+        QFile::remove(rsLastProjectList::storePath());
+        testkit::InteractionScript s;
+        s.answerText(file("kopie.tl20"));
+        QCOMPARE(m_win->saveAsFlow(nullptr, ProjektIndex::activeIndex(), 1, QString()), 1);
+        QVERIFY(QFile::exists(file("kopie.tl20")));
+        QCOMPARE(m_win->getFName(), file("haupt.tl20"));
+        QVERIFY(rsLastProjectList::instance()->entries().isEmpty());
+    }
+
+    void interruptedSaveLeavesPreviousFileOpenable()
+    {
+        active()->setValueAt(Vorname, DatenTyp("Alt"));
+        saveAs(file("f.tl20"));
+        active()->setValueAt(Vorname, DatenTyp("Neu"));
+        DateiFabrik::setSaveInterruptHook([](const QString&) { return false; });
+        testkit::InteractionScript s;
+        s.answerButton(0);
+        QCOMPARE(m_win->saveFlow(nullptr, ProjektIndex::activeIndex(), 0, QString()), 0);
+        DateiFabrik::setSaveInterruptHook(nullptr);
+        QVERIFY(active()->SichernNoetig() != 0);
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        QCOMPARE(m_win->openFileFlow(file("f.tl20"), 0, false), 1);
+        QCOMPARE(value(Vorname), QStringLiteral("Alt"));
+    }
+
+    void closeQuestion_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("save") << "Speichern" << true << true;
+        QTest::newRow("discard") << "Nicht speichern" << true << false;
+        QTest::newRow("cancel") << "Abbrechen" << false << false;
+    }
+    void closeQuestion()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, result);
+        QFETCH(bool, saved);
+        active()->setValueAt(Vorname, DatenTyp("Alt"));
+        saveAs(file("c.tl20"));
+        active()->setValueAt(Vorname, DatenTyp("Neu"));
+        // A stale "no case" flag must not hide the changes.
+        rsOptionsGlobal::getInstance()->updateOptionData("KeinFallAngelegt", "Private", 1);
+        testkit::InteractionScript s;
+        s.answerButton(answer);
+        QCOMPARE(m_win->confirmSaveBeforeClose(), result);
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(s.last().title, QStringLiteral("Achtung"));
+        QCOMPARE(active()->SichernNoetig() == 0, saved);
+        const DateiFabrik::TellumarProjectInfo h(file("c.tl20"));
+        const ProjektIndex other = ProjektIndex::neu();
+        QCOMPARE(DateiFabrik::load(file("c.tl20"), other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QCOMPARE(GetVezavePtrGlobal(other)->value(Vorname).getText(), saved ? QStringLiteral("Neu") : QStringLiteral("Alt"));
+        QCOMPARE(value(Vorname), QStringLiteral("Neu"));   // the case is still open
+    }
+
+    void closeQuestionFailedSaveKeepsCase()
+    {
+        active()->setValueAt(Vorname, DatenTyp("Nie gespeichert"));
+        testkit::InteractionScript s;
+        s.answerButton("Speichern").answerClose();   // the save dialog is cancelled
+        QVERIFY(!m_win->closeCaseFile());
+        QCOMPARE(value(Vorname), QStringLiteral("Nie gespeichert"));
+        // Nothing to save: no question at all.
+        active()->ClearSichernNoetig();
+        testkit::InteractionScript quiet;
+        QVERIFY(m_win->confirmSaveBeforeClose());
+        QCOMPARE(quiet.asked().size(), 0);
+    }
+
+    void modeMissingFromEditionIsReported()
+    {
+        QOR::Project::setCurrentModi(0x200);
+        QCOMPARE(DateiFabrik::save(file("eur.eur20"), ProjektIndex::activeIndex(), false), DB_ERROR(0));
+        QOR::Project::setCurrentModi(0x1);
+        testkit::InteractionScript s;
+        s.answerButton(0);
+        QVERIFY(!m_win->checkModeBeforeLoading(file("eur.eur20")));
+        QCOMPARE(s.asked().size(), 1);
+        QVERIFY(s.last().text.contains("nicht enthalten"));
+        QVERIFY(rsOptionsGlobal::getInstance()->getOptionString("DatenuebernahmeDateiAusProgrammAuswahl", "Private").isEmpty());
+    }
+
+    void previousYearFileIsTakenOverUnnamed()
+    {
+        DateiFabrik::setHeaderOverride({{"programYear", 2019}});
+        active()->setValueAt(Vorname, DatenTyp("Vorjahr"));
+        QCOMPARE(DateiFabrik::save(file("vj.tl19"), ProjektIndex::activeIndex(), false), DB_ERROR(0));
+        DateiFabrik::setHeaderOverride({});
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        QCOMPARE(m_win->openFileFlow(file("vj.tl19"), 0, false), 1);
+        QCOMPARE(value(Vorname), QStringLiteral("Vorjahr"));
+        QVERIFY(m_win->getFName().isEmpty());
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("DatenuebernahmeAusProgrammAuswahl", "Private"), 8);
+
+        // A takeover source that fails to load ends the flow with its message.
+        QFile f(file("kaputt.tl19"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        rsOptionsGlobal::getInstance()->updateOptionData("DUE_ERZWINGEN", "Private", true);
+        rsOptionsGlobal::getInstance()->updateOptionData("DatenuebernahmeAusProgrammAuswahl", "Private", 0);
+        testkit::InteractionScript s;
+        s.answerButton(0);
+        QCOMPARE(m_win->openFileFlow(file("kaputt.tl19"), 0, false), 0);
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("DatenuebernahmeAusProgrammAuswahl", "Private"), 0);
+        QCOMPARE(value(Vorname), QStringLiteral("Vorjahr"));
+        rsOptionsGlobal::getInstance()->updateOptionData("DUE_ERZWINGEN", "Private", false);
+    }
+
+    void newCaseInitialisation()
+    {
+        Vezave* v = active();
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Bundesland", DatenTyp(1));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Familienstand", DatenTyp(1));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Strasse", DatenTyp("Hauptstr."));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Ort", DatenTyp("Ulm"));
+        v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp("Max"));
+        v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Bundesland", DatenTyp(3));
+        v->setValueAt("Ad_[M]\\Ad0031_[1]\\ad31_StNr", DatenTyp("9181081508155"));
+        v->setValueAt("Ad_[M]\\Ad0031_[2]\\ad31_FaNr", DatenTyp("2801"));   // tax number missing
+        v->setValueAt("Eur_[M]\\Ad0031_[1]\\ad31_StNr", DatenTyp("2893081508155"));
+        v->GetDB("Ad_[M]\\Ad0010_[1]");
+        QVERIFY(v->GetDB("Eur_[M]\\Ad0031_[2]"));   // empty
+        QCOMPARE(m_win->initNewCase(nullptr), 1);
+        // Taxpayer 1, taxpayer's EÜR element 1 (BW from 2893), spouse 3; the empty spouse EÜR element is gone.
+        QCOMPARE(QOR::global::GetGlobal()->getBundesland(), 3);
+        QCOMPARE(v->value("Aa_[M]\\Aa0006_\\aa6_Ort").getText(), QStringLiteral("Ulm"));
+        QCOMPARE(v->value("Ad_[M]\\Ad0031_[1]\\ad31_FaNr").getText(), QStringLiteral("9181"));
+        QCOMPARE(v->value("Ad_[M]\\Ad0031_[1]\\ad31_Bundesland").toInt(), 2);
+        QVERIFY(!v->GetDB("Ad_[M]\\Ad0031_[2]", true));
+        QVERIFY(!v->GetDB("Ad_[M]\\Ad0010_[1]", true));
+        QVERIFY(!v->GetDB("Eur_[M]\\Ad0031_[2]", true));
+        QCOMPARE(v->GetDB("Aa_[M]\\Aa0001_")->getEditingStatus(), 5);
+
+        // Without the spouse's data the last state is the taxpayer's EÜR one; a single taxpayer loses the spouse.
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        v = active();
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Bundesland", DatenTyp(1));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Familienstand", DatenTyp(6));
+        v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp("Max"));
+        v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Bundesland", DatenTyp(3));
+        v->setValueAt("Eur_[M]\\Ad0031_[1]\\ad31_StNr", DatenTyp("9181081508155"));
+        m_win->initNewCase(nullptr);
+        QVERIFY(!v->GetDB("Aa_[M]\\Aa0006_", true));
+        QCOMPARE(QOR::global::GetGlobal()->getBundesland(), 2);
+    }
+};
+
+QTEST_MAIN(TstVenoIo)
+#include "tst_venoio.moc"
