@@ -1,4 +1,5 @@
 #include "rsdromainwindow.h"
+#include <QFileInfo>
 #include "mainapp/viewcontroller.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/rsinet.h"
@@ -153,8 +154,12 @@ void rsDroMainWindow::UpdateDatenbankStatus()
 
 void rsDroMainWindow::setMainCaption()
 {
-    // The caption of a new, unsaved case: a blank and the program name with its year.
-    setWindowTitle(QStringLiteral(" ") + rs_replaceMacroText(rs_translate(QStringLiteral("PROGNAMEJAHR"))));
+    // The caption of a new, unsaved case: a blank and the program name with its year; a case
+    // with a file shows the file's name first.
+    const QString program = rs_replaceMacroText(rs_translate(QStringLiteral("PROGNAMEJAHR")));
+    const QString file = getFName();
+    setWindowTitle(file.isEmpty() ? QStringLiteral(" ") + program
+                                  : QFileInfo(file).completeBaseName() + QStringLiteral(" - ") + program);
 }
 
 void rsDroMainWindow::showElsterStapel() { QOR::global::PostQtWmCommand(1418); }

@@ -116,27 +116,12 @@ public:
     void setPlanspielModus(bool on) { m_planspiel = on; }
     virtual void applyDefaultViewer(bool select);
     virtual void loadRegularBookings();
-    static bool isMVMode();
     bool isUxbImportConnected();
-    virtual void startDueAuswahl(unsigned long mode, const QString& path, int batch);
     bool startEurDue(int kind, unsigned long fileMode, unsigned long restoreMode, const QString& path, const QString& target);
-    bool eurDueTempFile = false;
-
-signals:
-    void signal_setMandantText(const QString& text);
-    void signal_rebuildNaviView();
-
-public slots:
-    virtual void slotDoAfterLaden();
-    virtual void slotHandleModiSelection(unsigned long mode, int command, const QString& startcode);
-    virtual void showBackStage();
-    virtual void closeBackStage();
-    virtual void updateToolbar();
 
 private:
     int saveFlowTo(ProjektIndex index, int flag, const QString& name, const QString& target, bool commitName);
     void toolbarSwitch(bool reloadHelp);
-    bool m_planspiel = false;
     // ---- end of the case-file side ------------------------------------------------------
 
 public slots:

@@ -204,11 +204,6 @@ void rsDroMainWindow::setEditingStatusForAllChildsToGeneratedOrVast(QString p_dl
     notHandled("setEditingStatusForAllChildsToGeneratedOrVast", p_dlgpath);
 }
 
-void rsDroMainWindow::slotHandleModiSelection(PROGRAM_MODE modi, ulong command, QString startcode)
-{
-    notHandled("slotHandleModiSelection", n(modi) + QStringLiteral(", ") + n(command) + QStringLiteral(", ") + startcode);
-}
-
 void rsDroMainWindow::showFontSizeMenu()
 {
     notHandled("showFontSizeMenu");
@@ -272,12 +267,6 @@ void rsDroMainWindow::specialAction(const QString& action)
 void rsDroMainWindow::slot_showFirstPlausi()
 {
     notHandled("slot_showFirstPlausi");
-}
-
-int rsDroMainWindow::startDueAuswahl(PROGRAM_MODE modi, QString fall, int p_stapeldatenuebernahme)
-{
-    notHandled("startDueAuswahl", n(modi) + QStringLiteral(", ") + fall + QStringLiteral(", ") + n(p_stapeldatenuebernahme));
-    return 0;
 }
 
 void rsDroMainWindow::doPaluImport()
@@ -719,11 +708,6 @@ bool rsDroMainWindow::loadFall(QString fallpfad)
 void rsDroMainWindow::compareReferenzrechnung()
 {
     notHandled("compareReferenzrechnung");
-}
-
-void rsDroMainWindow::slotDoAfterLaden()
-{
-    notHandled("slotDoAfterLaden");
 }
 
 void rsDroMainWindow::slotDoAfterDatenuebernameDialog()

@@ -79,13 +79,13 @@ void rsDroMainWindow::loadRegularBookings()
         QMetaObject::invokeMethod(this, "doRegelmaessigBuchenAfterLoad", Qt::QueuedConnection);
 }
 
-bool rsDroMainWindow::isMVMode() { return rs_getConstTellumarParameterPtr()->isClientMode(); }
 bool rsDroMainWindow::isUxbImportConnected() { return isMVMode(); }
 
-void rsDroMainWindow::startDueAuswahl(unsigned long, const QString& path, int)
+int rsDroMainWindow::startDueAuswahl(PROGRAM_MODE, QString path, int)
 {
     // The takeover wizards pick the path up from here.
     opt()->updateOptionData(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private, path);
+    return 0;
 }
 
 bool rsDroMainWindow::startEurDue(int, unsigned long, unsigned long, const QString&, const QString&)
@@ -93,7 +93,7 @@ bool rsDroMainWindow::startEurDue(int, unsigned long, unsigned long, const QStri
     return false;   // no EÜR start assistant in this edition: the file is taken over here
 }
 
-void rsDroMainWindow::slotHandleModiSelection(unsigned long mode, int cmd, const QString&)
+void rsDroMainWindow::slotHandleModiSelection(PROGRAM_MODE mode, ulong cmd, QString)
 {
     if (mode && mode != QOR::Project::getCurrentModi())
         QOR::Project::setCurrentModi(mode);
@@ -105,12 +105,9 @@ void rsDroMainWindow::slotHandleModiSelection(unsigned long mode, int cmd, const
         AutoSave::initAutoSave(3182);
         LockFile::cleanUpLockFile();
     }
-    QOR::global::PostQtWmCommand(cmd, 0L, this);
+    QOR::global::PostQtWmCommand(static_cast<int>(cmd), 0L, this);
 }
 
-void rsDroMainWindow::showBackStage() { emit backstageShown(); }
-void rsDroMainWindow::closeBackStage() { emit backstageClosed(); }
-void rsDroMainWindow::updateToolbar() {}
 
 void rsDroMainWindow::cleanUpAfterClose()
 {
@@ -326,7 +323,7 @@ int rsDroMainWindow::updateLastProject(const QString& path)
     }
     int result = 0;
     if (isUxbImportConnected())
-        emit signal_setMandantText(QString());
+        emit signal_setMandantText(getMandantInfoHtml(false));
     else if (!QOR::Project::isModiActive(0x2000))
         result = rsVezaveMainWindow::updateLastProject(path);
     setMainCaption();

@@ -351,8 +351,6 @@ private slots:
         QTest::newRow("handelModiSelection(1,2)") << "handelModiSelection:1:2" << "handelModiSelection(1, 2, -1, 0)";
         QTest::newRow("handelModiSelection(1,2,5)") << "handelModiSelection:1:2:5" << "handelModiSelection(1, 2, 5, 0)";
         QTest::newRow("setupVezaveAutomatic()") << "setupVezaveAutomatic" << "setupVezaveAutomatic(0, false)";
-        QTest::newRow("startDueAuswahl(m,f)") << "startDueAuswahl:512:fall" << "startDueAuswahl(512, fall, 0)";
-        QTest::newRow("slotHandleModiSelection(m,c)") << "slotHandleModiSelection:1:1316" << "slotHandleModiSelection(1, 1316, )";
         QTest::newRow("showVastBelege()") << "showVastBelege" << "showVastBelege()";
         QTest::newRow("initToolbar(u)") << "initToolbar:3" << "initToolbar(3, 0)";
     }
@@ -401,11 +399,8 @@ private slots:
         f.name = QStringLiteral("Fall");
         QVERIFY(QMetaObject::invokeMethod(&w, "onCloudCreateUploadDone", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("a")),
                                           Q_ARG(QString, QStringLiteral("b")), Q_ARG(cloudFile, f)));
-        QVERIFY(QMetaObject::invokeMethod(&w, "slotHandleModiSelection", Qt::QueuedConnection, Q_ARG(PROGRAM_MODE, 0x1ul),
-                                          Q_ARG(ulong, 1316ul), Q_ARG(QString, QStringLiteral("NOTAVAILABLE"))));
         QCoreApplication::processEvents();
         QVERIFY(testkit::logLines().contains(QStringLiteral("rsDroMainWindow::onCloudCreateUploadDone(a, b, cloudFile) ohne Behandlung")));
-        QVERIFY(testkit::logLines().contains(QStringLiteral("rsDroMainWindow::slotHandleModiSelection(1, 1316, NOTAVAILABLE) ohne Behandlung")));
     }
 
     void properties_data()
