@@ -18,6 +18,8 @@ class QNetworkReply;
 class QTimer;
 class rsOptionsDict;
 class zWinDialog;
+class rsNaviNode;
+typedef int WinModeType;
 namespace QOR {
 class NewsManager;
 }
@@ -64,6 +66,32 @@ public:
     PROGRAM_MODE selectedModi() const { return m_selectedModi; }
 
     Q_INVOKABLE int handelModiSelection(ulong level, ulong cmd, int startUp = -1, int MandantenModus_ = 0);
+
+    // Command dispatch (venocmd.cpp): commandFirst first, then the dialog ids, the window's own
+    // ids and the framework.
+    long command(rsCommandEvt* evt) override;
+    long commandFirst(rsCommandEvt* evt) override;
+    // Tool commands and numbered root dialogs (venocmd2.cpp); 1 when the id is one of them.
+    long Aufruf_von_Tools(rsCommandEvt* evt);
+    static void openToolDialogByFactory(rsNaviNode* node, int id, WinModeType mode, const QString& title);
+    void openToolDialogByManager(rsNaviNode* node, const QString& title);
+    static void closeToolDialogFrame(WinModeType mode);
+    // Help, version page and companion programs (venocmd2.cpp).
+    long helpCommand(rsCommandEvt* evt);
+    long startCompanionProgram(int id);
+    // Executable name of a companion program (1 the first, 2 the second).
+    static QString companionExecutable(int which);
+
+    unsigned long closePopups(unsigned long flags) override;
+    virtual void selectDefaultViewer(const bool& flag);
+    virtual void resetDefaultViewer(bool select);
+    virtual void restartModeSelection(bool withQuestion, bool showStart);
+    virtual int openProjectFile(const QString& path);
+    virtual void openHandbuch(rsCommandEvt* evt);
+    virtual long switchPlanspielModus(rsCommandEvt* evt, int id);
+    // Command families whose handlers live with their own features; each answers the result
+    // the dispatch passes on.
+    virtual long handleCommandFamily(const char* family, rsCommandEvt* evt);
 
 signals:
     void logoutCloudStep1Finished();

@@ -64,3 +64,392 @@ int rsDroMainWindow::handelModiSelection(ulong level, ulong cmd, int startUp, in
     notHandled("handelModiSelection", QStringLiteral("%1, %2, %3, %4").arg(level).arg(cmd).arg(startUp).arg(MandantenModus_));
     return 0;
 }
+
+// ---- Command dispatch -----------------------------------------------------------------------
+
+#include "mainapp/commandreentryguard.h"
+#include "mainapp/filter/qor_themefilter.h"
+#include "mainapp/opendialog/opendialog.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/rsglobalpath.h"
+#include "kcore20/rstranslate.h"
+#include "kcore20/vezave.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include "kgui20/rsprofilespropertiesdlg.h"
+#include "kgui20/verwaltung.h"
+#include "kgui20/zwindialog.h"
+#include "qorservices512/message.h"
+#include <QApplication>
+
+CommandReentryGuard::CommandReentryGuard(QObject* window, int commandId)
+    : m_window(window), m_name(QStringLiteral("rsVenoCommandMutex_") + QString::number(commandId))
+{
+    const QByteArray key = m_name.toUtf8();
+    m_window->setProperty(key.constData(), m_window->property(key.constData()).toInt() + 1);
+}
+
+CommandReentryGuard::~CommandReentryGuard()
+{
+    const QByteArray key = m_name.toUtf8();
+    m_window->setProperty(key.constData(), m_window->property(key.constData()).toInt() - 1);
+}
+
+int CommandReentryGuard::count() const { return m_window->property(m_name.toUtf8().constData()).toInt(); }
+
+namespace {
+
+bool isDialogCommand(int id) { return (id >= 800 && id <= 868) || id == 911 || id == 912 || id == 914; }
+
+bool inList(int id, std::initializer_list<int> ids)
+{
+    for (int v : ids)
+        if (v == id)
+            return true;
+    return false;
+}
+
+bool isEditMenuCommand(int id)
+{
+    return (id >= 1208 && id <= 1211) || inList(id, {1216, 1217, 1228, 1230, 1231, 1232, 1235, 1236, 1237})
+           || (id >= 1239 && id <= 1244) || inList(id, {1246, 1247, 1250, 1353, 1354});
+}
+
+bool isProgramHelpCommand(int id) { return inList(id, {1601, 1604, 1605, 1615, 1616, 1679, 1681, 1682}); }
+
+bool isCompanionCommand(int id) { return (id >= 3085 && id <= 3092) || (id >= 3094 && id <= 3096); }
+
+bool isModeSwitchCommand(int id)
+{
+    return id == 1276 || id == 1277 || (id >= 1280 && id <= 1291) || id == 1294 || id == 1295 || id == 3068;
+}
+
+// The text argument of a command, empty when it carries a number.
+QString textArgument(const rsCommandEvt* evt) { return evt->hasStringValue() ? evt->getStringValue() : QString(); }
+
+enum class Own { No, Done, ThenFramework };
+
+} // namespace
+
+long rsDroMainWindow::command(rsCommandEvt* evt)
+{
+    if (const long first = commandFirst(evt))
+        return first;
+
+    const int id = evt->getCommandId();
+    if (isDialogCommand(id)) {
+        if (zWinDialog* top = GetFensterStack(1)->GetTop())
+            top->command(evt);
+        return 1;
+    }
+
+    Own own = Own::Done;
+    long result = 1;
+    if (id == 1200) {
+        if (QApplication::activeWindow() == rs_getCommonMainWindow())
+            bearbeiten_activated(1200);
+        own = Own::ThenFramework;
+    } else if (isEditMenuCommand(id)) {
+        bearbeiten_activated(id);
+        own = Own::ThenFramework;
+    } else if ((id >= 1219 && id <= 1223) || id == 1225) {
+        // The source dialog path travels as the command's text, never as an address.
+        QMetaObject::invokeMethod(this, "uebernahmeAusEUR", Qt::QueuedConnection, Q_ARG(int, id),
+                                  Q_ARG(QString, textArgument(evt)), Q_ARG(bool, false));
+        own = Own::ThenFramework;
+    } else if (id == 1224) {
+        QMetaObject::invokeMethod(this, "uebernahmeAusEURfuerMOSS", Qt::QueuedConnection);
+        own = Own::ThenFramework;
+    } else if (inList(id, {1213, 1214, 1215, 1245, 1248, 1249, 1227, 1258, 1251, 1256, 1259, 1260, 1261})) {
+        result = handleCommandFamily("accounts", evt);
+    } else if (inList(id, {1253, 1306, 1254})) {
+        result = handleCommandFamily("clientManagement", evt);
+    } else if (isModeSwitchCommand(id)) {
+        result = handleCommandFamily("quitAndModeSwitch", evt);
+    } else if (id == 1292) {
+        openProjectFile(textArgument(evt));
+    } else if (inList(id, {1305, 1334, 1335, 3060, 3079})) {
+        CommandReentryGuard guard(this, id);
+        if (guard.count() == 1)
+            result = handleCommandFamily("closeAndNew", evt);
+    } else if (id == 1314) {
+        restartModeSelection(true, true);
+    } else if (id == 1317 || id == 1318) {
+        bool ask = id == 1317;
+        QString text = QStringLiteral("Sollen die aktuellen Daten ohne weitere Nachfrage und ohne eine Prüfung, ob sie zu "
+                                      "noch ungesichert sind, gelöscht werden?");
+        if (id == 1318) {
+            const Vezave* vz = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+            ask = vz && vz->SichernNoetig() != 0;
+            text = QStringLiteral("Die aktuelle Datei enthält noch ungesicherte Daten. Sollen die aktuellen Daten trotzdem "
+                                  "ohne weitere Nachfrage gelöscht werden?");
+        }
+        if (ask && !QorServices::Message::yesNoQuestion(this, QStringLiteral("Neue Datei erzeugen?"), text, true))
+            return rsVezaveMainWindow::command(evt);
+        QApplication::beep();
+        restartModeSelection(false, false);
+    } else if (id == 1319) {
+        QApplication::beep();
+        restartModeSelection(false, false);
+    } else if (id == 1350 || id == 1351) {
+        if (QOR::Project::isModiActive(0x10037) && getViewController()) {
+            if (GetFensterStack(1)->GetTop())
+                GetFensterStack(1)->KillAll();
+            getViewController()->deleteViewer(0);
+        }
+        closePopups(0xFFFFFFFFul);
+        bool proceed = true;
+        filterDlg(this, proceed, true);
+        emit filterChanged();
+        updateGui(8);
+        updateNaviTree();
+    } else if (isProgramHelpCommand(id) || id == 1606 || id == 1622 || id == 1683) {
+        result = helpCommand(evt);
+    } else if (id >= 1609 && id <= 1611) {
+        openHandbuch(evt);
+    } else if (id == 3004 || id == 3005) {
+        const ProjektIndexUndoRedo* undo = ProjektIndex::activeIndex().GetUndoRedo();
+        if (!rs_isBackStageActive() && !QApplication::activeModalWidget() && undo && undo->isUndoRedoPossible()) {
+            if (id == 3004)
+                slotUndo();
+            else
+                slotRedo();
+        }
+        own = Own::ThenFramework;
+    } else if (id == 3032 || id == 3045) {
+        openKalender(id == 3032 ? QorServices::BesitzerType(1) : QorServices::BesitzerType(2));
+    } else if (id == 3044 || id == 3201) {
+        // Retired ids: consumed.
+    } else if (isCompanionCommand(id)) {
+        startCompanionProgram(id);
+        own = Own::ThenFramework;
+    } else if (id == 3220 || id == 3221) {
+        if (ViewControllerBase* vc = getViewController())
+            return vc->command(evt);
+    } else if (id == 3224) {
+        if (GetFensterStack(1)->GetTop())
+            GetFensterStack(1)->KillAll(evt);
+        importFromOtherPrograms(1340);
+    } else if (id == 3228) {
+        handleCommandFamily("updateLastProject", evt);
+        own = Own::ThenFramework;
+    } else if (id == 3431) {
+        helpCommand(evt);
+        own = Own::ThenFramework;
+    } else {
+        own = Own::No;
+    }
+
+    if (own == Own::Done)
+        return result;
+    return rsVezaveMainWindow::command(evt);
+}
+
+namespace {
+bool isViewCommand(int id)
+{
+    return inList(id, {1373, 1376, 1377, 1378, 1379, 1380, 1409, 1411, 1944, 1945})
+           || (id >= 2000 && id <= 2492) || (id >= 2495 && id <= 2996)
+           || inList(id, {3010, 3011, 3012, 3015, 3016, 3017, 3019})
+           || inList(id, {3065, 3066, 3067, 3069, 3070, 3071, 3204, 3205, 3206, 3215, 3226, 3227, 3231, 3232, 3251, 3252})
+           || inList(id, {8800, 8816, 9088, 9096, 9280, 9328, 9336, 12384, 12416, 12480, 12672, 12688, 13648, 16784});
+}
+
+bool isToolCommand(int id) { return inList(id, {1205, 1210, 1212, 1330, 1331, 1332, 1333, 1337, 1341, 1390}); }
+} // namespace
+
+long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
+{
+    const int id = evt->getCommandId();
+    auto toViewController = [this, evt]() -> long {
+        if (ViewControllerBase* vc = getViewController())
+            return vc->command(evt);
+        qor_logAssert(__FILE__, __LINE__, QStringLiteral("rsDroMainWindow::commandFirst : ViewController existiert nicht!"));
+        return 1;
+    };
+
+    if (isToolCommand(id)) {
+        Aufruf_von_Tools(evt);
+        return 1;
+    }
+    if (id == 1413)
+        return QOR::global::GetGlobal()->isVELMOVersion() ? (handleCommandFamily("themeToolbar", evt), 1) : toViewController();
+    if (isViewCommand(id))
+        return toViewController();
+
+    switch (id) {
+    case 29:
+        importFromOtherPrograms(29);
+        return 1;
+    case 1209:
+        QOR::global::GetGlobal()->setDatenuebernahmeModus(2);
+        handleCommandFamily("continueTakeover", evt);
+        return 1;
+    case 1252:
+        return handleCommandFamily("initNewCase", evt);
+    case 1307:
+        handleCommandFamily("receiptRetrieval", evt);
+        return 1;
+    case 1308:
+    case 1313:
+    case 1312:
+    case 3063:
+    case 3064:
+        handleCommandFamily("caseFileCommands", evt);
+        return 1;
+    case 1310:
+    case 1311:
+    case 1338:
+    case 1315:
+    case 3061:
+        return handleCommandFamily("caseFileCommands", evt);
+    case 1336:
+        if (m_OpenDialog)
+            m_OpenDialog->deleteLater();
+        m_OpenDialog = new OpenDialog(QOR::Project::getCurrentModi(), OpenDialog::Type(2), this);
+        m_OpenDialog->setWindowModality(Qt::WindowModal);
+        m_OpenDialog->show();
+        return 1;
+    case 1339:
+        return handleCommandFamily("batchTakeover", evt);
+    case 1412:
+        handleCommandFamily("interviewSwitch", evt);
+        return 1;
+    case 1415:
+    case 1416:
+    case 1417:
+    case 1418:
+    case 1431:
+    case 1432:
+        handleCommandFamily("elsterBatchAndCertificates", evt);
+        return 1;
+    case 1419:
+        closeBackStage(QStringLiteral("VEZAVE[M]"));
+        return 1;
+    case 1423:
+    case 1424:
+    case 1430:
+    case 1439:
+    case 1440:
+    case 1441:
+    case 1584:
+    case 1585:
+    case 1586:
+    case 1587:
+        // Preview (1 or 0), certificate retrieval and update check (1 or 42).
+        return handleCommandFamily("elsterAndUpdate", evt);
+    case 1436:
+    case 1437:
+    case 1438:
+        qor_logAssert(__FILE__, __LINE__, QStringLiteral("sollte nicht mehr aufgerufen werden"));
+        return 1;
+    case 1582:
+        if (Vezave* vz = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+            vz->clearFlagAllChilds(0x2000000, 0);
+        return 1;
+    case 1591:
+    case 1596:
+    case 1597: {
+        const QString page = id == 1591 ? QStringLiteral("Mitwirkung")
+                             : id == 1596 ? QStringLiteral("ELSTER-Zertifikat")
+                                          : QStringLiteral("Datenübertragung");
+        rsProfilesPropertiesDlg::start(this, page, Qt::WindowFlags(0x0A003000));
+        return 1;
+    }
+    case 1595:
+        QOR::global::runFile(rs_translate(QStringLiteral("WORKSHOP_ELSTERZERTIFIKAT")), 0, QStringList());
+        return 1;
+    case 1949:
+        selectDefaultViewer(false);
+        return 1;
+    case 1950: {
+        rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
+        if (opt->hasOption(QStringLiteral("NaviMode"), QString())) {
+            const int mode = opt->getOptionInt(QStringLiteral("NaviMode"), QString());
+            opt->updateOptionData(QStringLiteral("NaviMode"), QString(), mode == 64 ? 4 : 64);
+        }
+        resetDefaultViewer(true);
+        return 1;
+    }
+    case 3020:
+    case 3021:
+    case 3022:
+        return switchPlanspielModus(evt, 0);
+    case 3253:
+        setMainCaption();
+        return 1;
+    case 3258:
+        handleCommandFamily("compressAccountsDatabase", evt);
+        return 1;
+    case 8832:
+        QOR::global::PostQtWmCommand(1436, 0L);
+        return 1;
+    case 8968:
+        QOR::global::PostQtWmCommand(1437, 0L);
+        return 1;
+    case 8976:
+        QOR::global::PostQtWmCommand(1438, 0L);
+        return 1;
+    case 8984:
+    case 9008:
+    case 8992:
+    case 9000:
+        handleCommandFamily("elsterReports", evt);
+        return 1;
+    default:
+        break;
+    }
+    if (id >= 4096 && id <= 24575)
+        return Aufruf_von_Tools(evt) != 0 ? 1 : 0;
+    return 0;
+}
+
+long rsDroMainWindow::handleCommandFamily(const char* family, rsCommandEvt* evt)
+{
+    notHandled(family, QString::number(evt->getCommandId()));
+    return 1;
+}
+
+unsigned long rsDroMainWindow::closePopups(unsigned long flags)
+{
+    unsigned long result = 0;
+    if (flags & 2) {
+        QOR::global::SendQtWmCommand(3037, 0L, this);
+        result |= 2;
+    }
+    return result | rsVezaveMainWindow::closePopups(flags);
+}
+
+void rsDroMainWindow::selectDefaultViewer(const bool& flag)
+{
+    if (ViewControllerBase* vc = getViewController())
+        vc->selectDefaultViewer(true, flag);
+}
+
+void rsDroMainWindow::resetDefaultViewer(bool select)
+{
+    if (ViewControllerBase* vc = getViewController()) {
+        vc->setDefaultViewer(-1);
+        if (select)
+            vc->selectDefaultViewer(true, false);
+    }
+}
+
+void rsDroMainWindow::restartModeSelection(bool withQuestion, bool showStart)
+{
+    notHandled("restartModeSelection", QStringLiteral("%1, %2").arg(withQuestion).arg(showStart));
+}
+
+int rsDroMainWindow::openProjectFile(const QString& path)
+{
+    notHandled("openProjectFile", path);
+    return 0;
+}
+
+void rsDroMainWindow::openHandbuch(rsCommandEvt* evt) { notHandled("openHandbuch", QString::number(evt->getCommandId())); }
+
+long rsDroMainWindow::switchPlanspielModus(rsCommandEvt* evt, int)
+{
+    notHandled("switchPlanspielModus", QString::number(evt->getCommandId()));
+    return 1;
+}

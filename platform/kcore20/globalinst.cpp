@@ -1,6 +1,8 @@
 #include "globalinst.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
+#include <QCoreApplication>
+#include <QFileInfo>
 
 GlobalInst::GlobalInst()
     : m_programId(QStringLiteral("KQ_TELLUMAR")),
@@ -78,4 +80,14 @@ QString GlobalInst::getSaveDir() const
     const QString dir = m_saveDir.isEmpty() ? QorPlatformApi::Folders::writableHome() + QStringLiteral("/Faelle") : m_saveDir;
     QDir().mkpath(dir);
     return dir;
+FileVersionInfo GlobalInst::exeFileVersionData() const
+{
+    return FileVersionInfo::fromString(QCoreApplication::applicationVersion());
+}
+
+QString GlobalInst::starterFilename() const
+{
+    if (!m_starterFilename.isEmpty())
+        return m_starterFilename;
+    return QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : QString();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "fileversioninfo.h"
 #include <QString>
 #include <QVector>
 
@@ -80,7 +81,24 @@ public:
     bool IsImport() const { return m_import; }
     void SetImport(bool on) { m_import = on; }
 
+    // Version of the running executable (from the application version); invalid when unknown.
+    FileVersionInfo exeFileVersionData() const;
+    // File name of the starter the program was run from (the executable's by default).
+    QString starterFilename() const;
+    void setStarterFilename(const QString& name) { m_starterFilename = name; }
+
+    // Kind of the data takeover under way (0 none, 2 continue after the wizard).
+    int getDatenuebernahmeModus() const { return m_dueModus; }
+    void setDatenuebernahmeModus(int mode) { m_dueModus = mode; }
+
+    // Global flag word of the tax computation (bit 0x10: the computation pages).
+    unsigned long GetVezaveberechnungFlag() const { return m_berechnungFlag; }
+    void SetVezaveberechnungFlag(unsigned long flags) { m_berechnungFlag = flags; }
+
 private:
+    QString m_starterFilename;
+    int m_dueModus = 0;
+    unsigned long m_berechnungFlag = 0;
     QString m_programId;
     QString m_programName;
     int m_taxYear = 2019;

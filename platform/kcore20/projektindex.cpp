@@ -12,6 +12,7 @@ struct Slot
     std::unique_ptr<Vezave> vezave{new Vezave};
     std::unique_ptr<rsXMLOptionsDict> props{new rsXMLOptionsDict};
     std::unique_ptr<PersonenList> personen{new PersonenList};
+    ProjektIndexUndoRedo undo;
     QString fileName;
     int containerOpen = 0;
 };
@@ -94,6 +95,12 @@ Vezave* ProjektIndex::vezave() const
 {
     Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr;
     return s ? s->vezave.get() : nullptr;
+}
+
+ProjektIndexUndoRedo* ProjektIndex::GetUndoRedo() const
+{
+    Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr;
+    return s ? &s->undo : nullptr;
 }
 
 rsXMLOptionsDict* ProjektIndex::fileProperties() const

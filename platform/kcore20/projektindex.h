@@ -7,6 +7,17 @@ class rsXMLOptionsDict;
 class PersonenList;
 class ZeigeVezave;
 
+// Undo history of a case slot: whether an undo or redo step is at hand.
+class ProjektIndexUndoRedo
+{
+public:
+    bool isUndoRedoPossible() const { return m_possible; }
+    void setUndoRedoPossible(bool on) { m_possible = on; }
+
+private:
+    bool m_possible = false;
+};
+
 // Handle of a case slot. Several cases can be open at once; one of them is the active case
 // the user works on. A slot owns its tax object, its case properties ("FileProperties") and
 // remembers the file it came from.
@@ -41,6 +52,8 @@ public:
     void setFileName(const QString& path) const;
     // The holder of the case's tax computation (kreli20); null for a slot that does not exist.
     ZeigeVezave* getVezaveberechnungPtr() const;
+    // The slot's undo history (null for a slot that does not exist).
+    ProjektIndexUndoRedo* GetUndoRedo() const;
     // Replaces the case of this slot by a new empty case (no file, no properties).
     void resetCase() const;
     // Replaces the case of this slot by a loaded one (takes the tax object).

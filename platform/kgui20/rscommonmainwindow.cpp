@@ -237,9 +237,32 @@ void rsVezaveMainWindow::resetProject()
     setMainCaption();
 }
 
+namespace {
+QPointer<rsCommonMainWindow>& standInWindow()
+{
+    static QPointer<rsCommonMainWindow> w;
+    return w;
+}
+} // namespace
+
 rsCommonMainWindow* rs_getCommonMainWindow()
 {
     if (auto* app = rsCommonApplication::instance())
-        return qobject_cast<rsCommonMainWindow*>(app->commonMainWidget());
-    return nullptr;
+        if (auto* w = qobject_cast<rsCommonMainWindow*>(app->commonMainWidget()))
+            return w;
+    return standInWindow();
+}
+
+void rs_setCommonMainWindow(rsCommonMainWindow* window) { standInWindow() = window; }
+
+
+unsigned long rsCommonMainWindow::closePopups(unsigned long flags)
+{
+    ++m_closePopupsCalls;
+    return flags & 0x1;
+}
+
+QWidget* rsCommonMainWindow::getRibbonControl(const QString& name) const
+{
+    return name.isEmpty() ? nullptr : findChild<QWidget*>(name);
 }

@@ -24,6 +24,8 @@ public:
 
     // Numeric commands; answers non-zero when handled.
     virtual long command(rsCommandEvt* evt);
+    // First look at a command before command(); 0 = not handled here.
+    virtual long commandFirst(rsCommandEvt*) { return 0; }
     // Windows-style messages; command messages are passed on to command().
     virtual long dispatch(rsEvent* evt);
 
@@ -49,6 +51,11 @@ public:
     void rebuildNaviView() { ++m_naviRebuilds; }
     int naviUpdates() const { return m_naviUpdates; }
     int naviRebuilds() const { return m_naviRebuilds; }
+    // Closes the popups (flyouts, menus) the flag word names; answers what was closed.
+    virtual unsigned long closePopups(unsigned long flags);
+    int closePopupsCalls() const { return m_closePopupsCalls; }
+    // The ribbon control of that name (a child widget of the window), or null.
+    QWidget* getRibbonControl(const QString& name) const;
     // Desktop rebuilds requested since the last completed one.
     int rebuildCounter() const { return m_rebuildCounter; }
     void setRebuildCounter(int n) { m_rebuildCounter = n; }
@@ -83,6 +90,7 @@ private:
     int m_naviRebuilds = 0;
     int m_rebuildCounter = 0;
     QList<unsigned long> m_guiUpdates;
+    int m_closePopupsCalls = 0;
 };
 
 // The case-file layer: the window's file name, the recent files and the I/O messages.
@@ -165,3 +173,5 @@ public:
 
 // The framework's common main widget (the window createMainWindow returned), or null.
 rsCommonMainWindow* rs_getCommonMainWindow();
+// Without an application object (tests, tools) the window registered here stands in.
+void rs_setCommonMainWindow(rsCommonMainWindow* window);

@@ -1,4 +1,7 @@
 #include "rsdialogfactory.h"
+#include "rsnavitreebase.h"
+#include "zwindialog.h"
+#include <QHash>
 
 namespace {
 bool& withStatusbar()
@@ -6,7 +9,65 @@ bool& withStatusbar()
     static bool b = true;
     return b;
 }
+
+WinModeType& defaultMode()
+{
+    static WinModeType m = 1;
+    return m;
+}
+
+QHash<QString, rsDialogFactory::Builder>& builders()
+{
+    static QHash<QString, rsDialogFactory::Builder> b;
+    return b;
+}
 } // namespace
 
 void rsDialogFactory::setDlgFrameWithStatusbar(bool on) { withStatusbar() = on; }
 bool rsDialogFactory::isDlgFrameWithStatusbar() { return withStatusbar(); }
+WinModeType rsDialogFactory::getDefaultWinMode() { return defaultMode(); }
+void rsDialogFactory::setDefaultWinMode(WinModeType mode) { defaultMode() = mode; }
+
+void rsDialogFactory::registerDialog(const QString& dlgPath, Builder builder) { builders().insert(dlgPath, std::move(builder)); }
+void rsDialogFactory::clearRegisteredDialogs() { builders().clear(); }
+
+zWinDialog* rsDialogFactory::buildDialogFromNode(QWidget* parent, rsNaviNode* node, int)
+{
+    if (!node)
+        return nullptr;
+    zWinDialog* dlg = nullptr;
+    const auto it = builders().constFind(node->getDlgPath());
+    if (it != builders().constEnd())
+        dlg = (*it)(parent, node);
+    else {
+        dlg = new zWinDialog(parent);
+        dlg->setOrgCaption(node->getTitle());
+    }
+    if (!dlg)
+        return nullptr;
+    dlg->setDlgPath(node->getDlgPath());
+    auto* frame = new DlgFrame(defaultMode(), parent);
+    frame->setWindowTitle(dlg->windowTitle());
+    frame->addDialog(dlg);
+    GetFensterStack(1)->addDlgInfoFrame(frame);
+    GetFensterStack(1)->push(dlg);
+    return dlg;
+}
+
+rsNaviNode* rsDialogFactory::naviRootNode(rsNaviNode* start, int id, int owner)
+{
+    rsNaviTreeBase_* tree = rs_getNaviTree();
+    return tree ? tree->getNodeById(id, owner, start) : nullptr;
+}
+
+void rs_buildRootDialog(rsNaviNode* node)
+{
+    const WinModeType saved = rsDialogFactory::getDefaultWinMode();
+    rsDialogFactory::setDefaultWinMode(1);
+    if (zWinDialog* dlg = rsDialogFactory::buildDialogFromNode(nullptr, node, node ? node->getNodeId() : 0))
+        if (DlgFrame* frame = dlg->parentDlgFrame())
+            frame->show();
+    rsDialogFactory::setDefaultWinMode(saved);
+}
+
+void rs_buildRootDialog(int id, int owner) { rs_buildRootDialog(rsDialogFactory::naviRootNode(nullptr, id, owner)); }

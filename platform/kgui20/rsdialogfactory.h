@@ -1,9 +1,36 @@
 #pragma once
+#include "verwaltung.h"
+#include <QString>
+#include <functional>
 
-// Factory of the data-entry dialogs; here only the frame setting of new dialogs.
+class QWidget;
+class rsNaviNode;
+class zWinDialog;
+
+// Factory of the data-entry dialogs of the older dialog framework.
 class rsDialogFactory
 {
 public:
     static void setDlgFrameWithStatusbar(bool on);
     static bool isDlgFrameWithStatusbar();
+    // Window mode that new dialogs are built for (1 the main dialog area).
+    static WinModeType getDefaultWinMode();
+    static void setDefaultWinMode(WinModeType mode);
+
+    // Builds the dialog of a node into a new frame of the default window mode and puts both
+    // on the window stack; null without a node.
+    static zWinDialog* buildDialogFromNode(QWidget* parent, rsNaviNode* node, int id);
+    // The node of a numbered root dialog for that owner (searched below start, else in the
+    // navigation tree); null when there is none.
+    static rsNaviNode* naviRootNode(rsNaviNode* start, int id, int owner);
+
+    // Dialog classes by dialog path; without one a plain dialog with the node's title is built.
+    using Builder = std::function<zWinDialog*(QWidget* parent, rsNaviNode* node)>;
+    static void registerDialog(const QString& dlgPath, Builder builder);
+    static void clearRegisteredDialogs();
 };
+
+// Opens the root dialog of a node in the main dialog area.
+void rs_buildRootDialog(rsNaviNode* node);
+// The same for a numbered root node and an owner.
+void rs_buildRootDialog(int id, int owner);

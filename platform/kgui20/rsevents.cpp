@@ -79,6 +79,13 @@ long SendQtWmCommand(int commandId, const QString& value, QObject* target)
     return sendNow(evt, target);
 }
 
+void PostQtWmCommandEvent(rsCommandEvt* evt, QObject* target)
+{
+    PostQtEvent(evt, target);
+}
+
+long SendQtWmCommandEvent(rsCommandEvt& evt, QObject* target) { return sendNow(evt, target); }
+
 void PostQtEvent(QEvent* event, QObject* target)
 {
     if (QObject* t = resolve(target))

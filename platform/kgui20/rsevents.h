@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 #include "kcore20/rsstatusflags.h"
+#include <memory>
+#include <typeinfo>
 
 class QObject;
 
@@ -53,12 +55,33 @@ public:
     QString getStringValue() const;
     unsigned char flagByte() const { return m_flagByte; }
 
+    // An object that travels with a command posted within the program (a page list, an
+    // identifier). The event owns it; a command from outside never carries one, and a number
+    // is never read as an object's address.
+    template <class T>
+    void setPayload(std::shared_ptr<const T> object)
+    {
+        m_payload = std::move(object);
+        m_payloadType = m_payload ? &typeid(T) : nullptr;
+    }
+    // The payload when it is a T, else null.
+    template <class T>
+    std::shared_ptr<const T> payload() const
+    {
+        if (!m_payloadType || *m_payloadType != typeid(T))
+            return nullptr;
+        return std::static_pointer_cast<const T>(m_payload);
+    }
+    bool hasPayload() const { return m_payload != nullptr; }
+
     int m_LParamType = HAS_NUMERIC_VALUE;
 
 private:
     unsigned short m_commandId;
     QString m_string;
     unsigned char m_flagByte = 0;
+    std::shared_ptr<const void> m_payload;
+    const std::type_info* m_payloadType = nullptr;
 };
 
 // Rebuild request for the main window's GUI (QEvent 1101); the flag word selects the steps.
@@ -95,5 +118,16 @@ void PostQtWmCommand(int commandId, const QString& value, QObject* target = null
 long SendQtWmCommand(int commandId, long value = 0, QObject* target = nullptr);
 long SendQtWmCommand(int commandId, const QString& value, QObject* target = nullptr);
 void PostQtEvent(QEvent* event, QObject* target = nullptr);
+// Posts or sends a command event that was built by the caller (with a payload, say); the
+// posted event is owned by the event queue.
+void PostQtWmCommandEvent(rsCommandEvt* evt, QObject* target = nullptr);
+long SendQtWmCommandEvent(rsCommandEvt& evt, QObject* target = nullptr);
+template <class T>
+void PostQtWmCommandWithObject(int commandId, std::shared_ptr<const T> object, QObject* target = nullptr)
+{
+    auto* evt = new rsCommandEvt(commandId);
+    evt->setPayload<T>(std::move(object));
+    PostQtWmCommandEvent(evt, target);
+}
 } // namespace global
 } // namespace QOR

@@ -1,4 +1,17 @@
 #include "rsmainwidgetfactory.h"
+#include "rscommonmainwindow.h"
+#include "rshelppage.h"
+#include "rsnavitreebase.h"
+
+namespace {
+QPointer<rsHelpPage>& helpPage()
+{
+    static QPointer<rsHelpPage> p;
+    return p;
+}
+int g_helpReloads = 0;
+bool g_backstage = false;
+} // namespace
 
 rsMainWidgetFactory* rsMainWidgetFactory::getMainWidgetFactory()
 {
@@ -15,3 +28,28 @@ void rsMainWidgetFactory::setDialogFrameworkSystem(DialogFrameworkSystemImpl* sy
     m_tableEdit = tableEdit;
     m_fkTableEdit = fkTableEdit;
 }
+
+rsHelpPage* rsMainWidgetFactory::getHelpPage() { return helpPage(); }
+void rsMainWidgetFactory::setHelpPage(rsHelpPage* page) { helpPage() = page; }
+void rsMainWidgetFactory::reloadHelpPage(bool) { ++g_helpReloads; }
+int rsMainWidgetFactory::helpPageReloads() { return g_helpReloads; }
+
+QWidget* rsMainWidgetFactory::getCentralWidget(bool)
+{
+    rsCommonMainWindow* w = rs_getCommonMainWindow();
+    return w ? w->centralWidget() : nullptr;
+}
+
+bool rsMainWidgetFactory::useZWinDiaFramework(const rsNaviNode* node) { return node && !node->usesDialogManager(); }
+
+bool rs_isWidgetClosing(const QWidget* widget) { return widget && widget->property("rsWidgetClosing").toBool(); }
+void rs_setWidgetClosing(QWidget* widget, bool on)
+{
+    if (widget)
+        widget->setProperty("rsWidgetClosing", on);
+}
+
+QWidget* rs_getCentralWidgetInterface(QWidget* page) { return page; }
+
+bool rs_isBackStageActive() { return g_backstage; }
+void rs_setBackStageActive(bool on) { g_backstage = on; }

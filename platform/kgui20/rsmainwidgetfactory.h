@@ -1,9 +1,14 @@
 #pragma once
 #include <QString>
+#include <QPointer>
+#include <QWidget>
+
 class DialogFrameworkSystemImpl;
 class VezavePtrDlgFrameworkAdapter;
 class EuroTableEditDatabaseAccess;
 class EuroTableEditFkDatabaseAccess;
+class rsHelpPage;
+class rsNaviNode;
 
 // Owner of the central widget; keeps the dialog-framework objects the program registered.
 class rsMainWidgetFactory
@@ -20,6 +25,16 @@ public:
     QString getLastDlgPath(bool = false, bool = true) const { return m_lastDlgPath; }
     void setLastDlgPath(const QString& path) { m_lastDlgPath = path; }
 
+    // The help page beside the dialogs (null while none is shown).
+    static rsHelpPage* getHelpPage();
+    static void setHelpPage(rsHelpPage* page);
+    static void reloadHelpPage(bool force);
+    static int helpPageReloads();
+    // The central widget of the common main window.
+    static QWidget* getCentralWidget(bool create);
+    // Whether the node's dialog is built by the older dialog framework (rsDialogFactory).
+    static bool useZWinDiaFramework(const rsNaviNode* node);
+
 private:
     DialogFrameworkSystemImpl* m_system = nullptr;
     VezavePtrDlgFrameworkAdapter* m_adapter = nullptr;
@@ -27,3 +42,12 @@ private:
     EuroTableEditFkDatabaseAccess* m_fkTableEdit = nullptr;
     QString m_lastDlgPath;
 };
+
+// A widget that has begun to close (set by the framework before it deletes it).
+bool rs_isWidgetClosing(const QWidget* widget);
+void rs_setWidgetClosing(QWidget* widget, bool on);
+// The page widget behind a central-widget page: the page itself.
+QWidget* rs_getCentralWidgetInterface(QWidget* page);
+// The backstage (start area of the ribbon) covers the main window.
+bool rs_isBackStageActive();
+void rs_setBackStageActive(bool on);

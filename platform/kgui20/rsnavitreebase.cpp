@@ -81,3 +81,29 @@ void rs_setLastEditPath(const DatenBase* element, const QString& dlgPath)
     if (element)
         lastEditPaths().insert(element->path(), dlgPath);
 }
+
+namespace {
+void collectById(rsNaviNode* n, int id, std::vector<rsNaviNode*>& out)
+{
+    if (n->getNodeId() == id)
+        out.push_back(n);
+    for (int i = 0; i < n->childCount(); ++i)
+        collectById(n->child(i), id, out);
+}
+} // namespace
+
+rsNaviNode* rsNaviTreeBase_::getNodeById(int nodeId, int owner, rsNaviNode* start) const
+{
+    if (nodeId == 0)
+        return nullptr;
+    std::vector<rsNaviNode*> hits;
+    if (start)
+        collectById(start, nodeId, hits);
+    else
+        for (const auto& n : m_top)
+            collectById(n.get(), nodeId, hits);
+    for (rsNaviNode* n : hits)
+        if (owner == 0 || n->getShowOwner() == owner)
+            return n;
+    return hits.empty() ? nullptr : hits.front();
+}

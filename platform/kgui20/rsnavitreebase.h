@@ -22,6 +22,15 @@ public:
     bool isVisible() const { return m_visible; }
     void setVisible(bool on) { m_visible = on; }
     QorServices::NaviPath getDataPath() const { return m_dataPath; }
+    QString getDlgPath() const { return m_path; }
+    // Numeric node id of a root dialog (0 when none), help page, and whether the node's dialog
+    // belongs to the newer dialog framework (opened by path through its manager).
+    int getNodeId() const { return m_nodeId; }
+    void setNodeId(int id) { m_nodeId = id; }
+    QString getHelppath() const { return m_helpPath; }
+    void setHelppath(const QString& path) { m_helpPath = path; }
+    bool usesDialogManager() const { return m_dialogManager; }
+    void setUsesDialogManager(bool on) { m_dialogManager = on; }
 
     rsNaviNode* parent() const { return m_parent; }
     int childCount() const { return int(m_children.size()); }
@@ -34,6 +43,9 @@ private:
     int m_showOwner;
     bool m_visible = true;
     QorServices::NaviPath m_dataPath;
+    int m_nodeId = 0;
+    QString m_helpPath;
+    bool m_dialogManager = false;
     rsNaviNode* m_parent = nullptr;
     std::vector<std::unique_ptr<rsNaviNode>> m_children;
 };
@@ -52,6 +64,9 @@ public:
     rsNaviNode* getNode(const QString& dlgPath) const;
     // The first node (depth first, below start or in the whole tree) that edits that element.
     rsNaviNode* getNodeByDataPath(const QorServices::NaviPath& path, rsNaviNode* start = nullptr) const;
+    // The first node (depth first, below start or in the whole tree) with that node id; with
+    // an owner, a node showing that owner wins over one showing another.
+    rsNaviNode* getNodeById(int nodeId, int owner = 0, rsNaviNode* start = nullptr) const;
 
     // Whether titles name the person a dialog is about (two-person cases).
     virtual bool isOwnerDisplayed() const { return m_ownerDisplayed; }

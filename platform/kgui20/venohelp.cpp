@@ -1,4 +1,13 @@
 #include "venohelp.h"
+#include "qorplatformapi512/rslog.h"
+
+namespace {
+QList<QOR::VenoHelp::Call>& recorded()
+{
+    static QList<QOR::VenoHelp::Call> c;
+    return c;
+}
+} // namespace
 
 namespace QOR {
 QString VenoHelp::getHelpFileName(int helpId, unsigned long mode)
@@ -6,4 +15,18 @@ QString VenoHelp::getHelpFileName(int helpId, unsigned long mode)
     const QString kind = helpId == 1605 ? QStringLiteral("fachhilfe") : QStringLiteral("hilfe");
     return QStringLiteral("%1_%2.qhc").arg(kind).arg(mode, 0, 16);
 }
+
+void VenoHelp::call(const QString& helpFile, int command, const QString& page)
+{
+    recorded().append(Call{helpFile, command, page});
+    rs_logInfo(QStringLiteral("Hilfe: %1 %2 %3").arg(helpFile).arg(command).arg(page));
+}
+
+QList<VenoHelp::Call> VenoHelp::calls() { return recorded(); }
+void VenoHelp::clearCalls() { recorded().clear(); }
 } // namespace QOR
+
+void rs_venoHelp(QWidget*, int topic, unsigned long mode)
+{
+    QOR::VenoHelp::call(QOR::VenoHelp::getHelpFileName(topic, mode), 2, QString::number(topic));
+}

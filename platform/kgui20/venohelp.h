@@ -1,12 +1,31 @@
 #pragma once
+#include <QList>
 #include <QString>
+
+class QWidget;
 
 namespace QOR {
 // The program help: file names of the help for a help id (1604 program help, 1605 expert
-// help) in a program mode.
+// help) in a program mode, and the help viewer.
 class VenoHelp
 {
 public:
     static QString getHelpFileName(int helpId, unsigned long mode);
+
+    // Help command 2: show the page of the help file (empty file: the program's help).
+    // The viewer is a stand-in that records what it was asked to show.
+    struct Call
+    {
+        QString helpFile;
+        int command = 0;
+        QString page;
+        bool operator==(const Call& o) const { return helpFile == o.helpFile && command == o.command && page == o.page; }
+    };
+    static void call(const QString& helpFile, int command, const QString& page);
+    static QList<Call> calls();
+    static void clearCalls();
 };
 } // namespace QOR
+
+// The program help for a topic number in a program mode.
+void rs_venoHelp(QWidget* parent, int topic, unsigned long mode);

@@ -1,39 +1,80 @@
 #pragma once
+#include "formularapp.h"
+#include "identifikator.h"
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 class rsCommandEvt;
 class rsCommonMainWindow;
+class rsFviewTreeNode;
 
-// Kind of a viewer of the central view (form entry 19, form viewer 15 ...).
+// Kind of a viewer of the central view: 1 form viewer, 13 direct form viewer, 17 the viewer of
+// command 1409, 18 printing a page list, 19 form entry.
 typedef int ViewerType;
 
 // How the navigation opens the next dialog.
 enum NVOpenTyp { NV_OPEN_NEXT = 0, NV_OPEN_PREV = 1, NV_OPEN_FIRST = 2 };
 
-// The framework's controller of the central view: which viewer is shown, and the default one.
-class ViewControllerBase
+// The framework's controller of the central view: which viewer is shown, the default one,
+// the form views and the case's print information.
+class ViewControllerBase : public QObject
 {
+    Q_OBJECT
 public:
     explicit ViewControllerBase(rsCommonMainWindow* window);
-    virtual ~ViewControllerBase();
+    ~ViewControllerBase() override;
 
     // View commands; answers non-zero when handled (the base handles none).
     virtual long command(rsCommandEvt* evt);
 
     rsCommonMainWindow* mainWindow() const { return m_window; }
+    rsCommonMainWindow* getMainWin() const { return m_window; }
     // -2: no viewer at all; otherwise the kind of the current viewer.
     bool existViewer(ViewerType kind) const { return m_current == kind; }
     ViewerType currentViewer() const { return m_current; }
-    void selectViewer(ViewerType kind) { m_current = kind; }
+    void selectViewer(ViewerType kind, declSlist<Identifikator>* list = nullptr, rsFviewTreeNode* node = nullptr,
+                      bool = false, bool = true);
+    // Every viewer selected so far, in order.
+    QList<ViewerType> selectedViewers() const { return m_selected; }
     void deleteViewer(ViewerType kind);
     void setDefaultViewer(ViewerType kind) { m_default = kind; }
     ViewerType defaultViewer() const { return m_default; }
     // Shows the default viewer (the start viewer 0 while none is set).
     virtual void selectDefaultViewer(bool force);
+    void selectDefaultViewer(bool force, bool) { selectDefaultViewer(force); }
     void reset();
+
+    // Form contents of the case: the print information's, built anew with force.
+    virtual FormularTypeBase* getFInhalt(bool force);
+    virtual void discardFInhalt() { clearFInhalt(); }
+    void clearFInhalt() { m_printInfo.clearFInhalt(); }
+    EPA_* getPrintInfo() { return &m_printInfo; }
+    virtual int selectFormularViewer(declSlist<Identifikator>* pages, rsFviewTreeNode* node, ViewerType kind);
+    virtual int selectFormularDirektViewer(declSlist<Identifikator>* pages, rsFviewTreeNode* node);
+    virtual QOR::FormModelGuiBridge* createFormModelGuiBridge();
+
+    // The print dialog asked for a viewer; hands control back to it.
+    long handlePrintDialogMsg(bool again);
+    int handlePrintDialogMsgCount() const { return m_printDialogMsgs; }
+    // Remembers the open dialog's path from the navigation history.
+    void setLastOpenDialogPathFromProtokoll(bool);
+
+    // Form views (guarded; a live object counts as present).
+    QPointer<FormularApp> formView;
+    // Second view container with a form view of its own.
+    QPointer<FormularApp> secondFormHost;
+    bool printDialogMode = false;
+    int printReturnCommand = 0;
+    unsigned short lastViewerCommand = 0;
+    int openingCommand = 0;
+    int restoreViewerCommand = 0;
 
 private:
     rsCommonMainWindow* m_window;
     ViewerType m_current = -2;
     ViewerType m_default = -1;
+    QList<ViewerType> m_selected;
+    EPA_ m_printInfo;
+    int m_printDialogMsgs = 0;
 };

@@ -1,4 +1,5 @@
 #include "interaction.h"
+#include <QDialog>
 
 namespace QorServices {
 
@@ -19,6 +20,21 @@ Answer Interaction::ask(const Question& question, const std::function<Answer()>&
     if (handler())
         return handler()(question);
     return showReal ? showReal() : Answer();
+}
+
+int execDialog(QDialog* dialog, const QString& text)
+{
+    Question q;
+    q.kind = Question::Dialog;
+    q.title = dialog->windowTitle();
+    q.text = text;
+    q.buttons = QStringList{QStringLiteral("OK"), QStringLiteral("Abbrechen")};
+    const Answer a = Interaction::ask(q, [dialog] {
+        Answer real;
+        real.button = dialog->exec() == QDialog::Accepted ? 0 : 1;
+        return real;
+    });
+    return a.button == 0 ? QDialog::Accepted : QDialog::Rejected;
 }
 
 } // namespace QorServices

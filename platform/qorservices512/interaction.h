@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
+
 namespace QorServices {
 
 // Every modal question of the program (message boxes, choice boxes, file choosers, password
@@ -10,7 +12,7 @@ namespace QorServices {
 // handler (testkit::InteractionScript) that answers and records the question.
 struct Question
 {
-    enum Kind { MessageBox, Choice, OpenFile, SaveFile, Folder, Password, TextInput };
+    enum Kind { MessageBox, Choice, OpenFile, SaveFile, Folder, Password, TextInput, Dialog };   // Dialog: a modal frame, answered 0 = OK
     Kind kind = MessageBox;
     QString title;
     QString text;
@@ -36,5 +38,9 @@ public:
     // Answers through the handler when one is installed, otherwise through showReal.
     static Answer ask(const Question& question, const std::function<Answer()>& showReal);
 };
+
+// Runs a dialog modally through the seam (kind Dialog: button 0 accepts, anything else
+// rejects); answers QDialog::Accepted or QDialog::Rejected.
+int execDialog(QDialog* dialog, const QString& text = QString());
 
 } // namespace QorServices

@@ -49,3 +49,8 @@ Message::SaveAnswer Message::saveQuestion(QWidget* parent, const QString& title,
 }
 
 } // namespace QorServices
+
+void qorMessageError(QWidget* parent, const QString& text, bool, const QString& title)
+{
+    QorServices::Message::message(parent, title, text);
+}

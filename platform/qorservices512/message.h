@@ -26,3 +26,6 @@ public:
 };
 
 } // namespace QorServices
+
+// The framework's error box (the flag asks for a task-modal box; all boxes are modal here).
+void qorMessageError(QWidget* parent, const QString& text, bool taskModal, const QString& title);

@@ -1,4 +1,5 @@
 #include "testkit.h"
+#include "kcore20/rsglobalpath.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/venoini.h"
 #include "qorplatformapi512/clock.h"
@@ -72,6 +73,24 @@ QorServices::Answer InteractionScript::answer(const QorServices::Question& q)
     a.text = s.text;
     a.button = s.caption.isEmpty() ? s.button : q.buttons.indexOf(s.caption);
     return a;
+}
+
+ProcessRecorder::ProcessRecorder(bool startsSucceed)
+{
+    QOR::global::setStartDetachedRecorder([this, startsSucceed](const QString& program, const QStringList& args, const QString& dir) {
+        m_started << Start{program, args, dir};
+        return startsSucceed;
+    });
+    QOR::global::setRunFileRecorder([this](const QString& path, int, const QStringList&) {
+        m_opened << path;
+        return true;
+    });
+}
+
+ProcessRecorder::~ProcessRecorder()
+{
+    QOR::global::setStartDetachedRecorder(nullptr);
+    QOR::global::setRunFileRecorder(nullptr);
 }
 
 FixedClock::FixedClock(const QDateTime& at) { QorPlatformApi::Clock::setFixed(at); }

@@ -61,6 +61,27 @@ public:
     ~FixedClock();
 };
 
+// Records the programs and files the program would start or open, for the lifetime of the
+// object; nothing is really started.
+class ProcessRecorder
+{
+public:
+    struct Start
+    {
+        QString program;
+        QStringList arguments;
+        QString workingDir;
+    };
+    explicit ProcessRecorder(bool startsSucceed = true);
+    ~ProcessRecorder();
+    QList<Start> started() const { return m_started; }
+    QStringList opened() const { return m_opened; }
+
+private:
+    QList<Start> m_started;
+    QStringList m_opened;
+};
+
 inline QStringList asserts() { return QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Assert); }
 inline QStringList logLines() { return QorPlatformApi::LogSink::logTexts(); }
 

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+// File version of an executable: major.minor[.patch[.build]]; invalid when unknown.
+class FileVersionInfo
+{
+public:
+    FileVersionInfo() = default;
+    // From a version text such as "20.4" or "21.10.0.3".
+    static FileVersionInfo fromString(const QString& version);
+    bool isValid() const { return m_valid; }
+    int getFileMajorVersion() const { return m_major; }
+    int getFileMinorVersion() const { return m_minor; }
+
+private:
+    bool m_valid = false;
+    int m_major = 0;
+    int m_minor = 0;
+};

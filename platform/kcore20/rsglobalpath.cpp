@@ -1,0 +1,73 @@
+#include "rsglobalpath.h"
+#include "qorplatformapi512/rslog.h"
+#include <QDesktopServices>
+#include <QDir>
+#include <QProcess>
+#include <QUrl>
+
+namespace QOR {
+namespace global {
+
+namespace {
+RunFileRecorder& recorder()
+{
+    static RunFileRecorder r;
+    return r;
+}
+
+StartDetachedRecorder& starter()
+{
+    static StartDetachedRecorder r;
+    return r;
+}
+
+// A local path, a file: URL or an http(s) address; anything else (script, mail, custom
+// handlers) would run a program chosen by the text.
+bool toOpenableUrl(const QString& path, QUrl& url)
+{
+    const QString p = path.trimmed();
+    if (p.isEmpty())
+        return false;
+    const int colon = p.indexOf(QLatin1Char(':'));
+    // No scheme, or a drive letter: a path.
+    if (colon < 0 || colon == 1 || p.startsWith(QLatin1Char('/'))) {
+        url = QUrl::fromLocalFile(p);
+        return true;
+    }
+    url = QUrl(p, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file"));
+}
+} // namespace
+
+QString rs_toNativeSeparators(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString rs_getMaskedPath(const QString& path) { return path.toHtmlEscaped(); }
+
+bool runFile(const QString& path, int option, const QStringList& arguments)
+{
+    QUrl url;
+    if (!toOpenableUrl(path, url)) {
+        rs_logWarning(QStringLiteral("runFile: nicht geöffnet (kein Pfad und keine http(s)-Adresse): ") + path);
+        return false;
+    }
+    if (recorder())
+        return recorder()(path, option, arguments);
+    return QDesktopServices::openUrl(url);
+}
+
+void setRunFileRecorder(RunFileRecorder r) { recorder() = std::move(r); }
+
+bool startDetached(const QString& program, const QStringList& arguments, const QString& workingDir)
+{
+    if (program.isEmpty())
+        return false;
+    if (starter())
+        return starter()(program, arguments, workingDir);
+    return QProcess::startDetached(program, arguments, workingDir);
+}
+
+void setStartDetachedRecorder(StartDetachedRecorder r) { starter() = std::move(r); }
+
+} // namespace global
+} // namespace QOR

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace QOR {
+namespace global {
+
+QString rs_toNativeSeparators(const QString& path);
+// A path made safe for display inside an HTML text.
+QString rs_getMaskedPath(const QString& path);
+
+// Opens a file or folder with the desktop's default program, or an http(s) address in the
+// browser; any other scheme is refused. Answers whether it was handed on.
+// Tests install a recorder so that nothing is really opened.
+bool runFile(const QString& path, int option = 0, const QStringList& arguments = QStringList());
+using RunFileRecorder = std::function<bool(const QString& path, int option, const QStringList& arguments)>;
+void setRunFileRecorder(RunFileRecorder recorder);
+
+// Starts a program detached with an argument list (never a shell line). Answers whether it
+// started. Tests install a recorder so that nothing is really started.
+bool startDetached(const QString& program, const QStringList& arguments = QStringList(),
+                   const QString& workingDir = QString());
+using StartDetachedRecorder =
+    std::function<bool(const QString& program, const QStringList& arguments, const QString& workingDir)>;
+void setStartDetachedRecorder(StartDetachedRecorder recorder);
+
+} // namespace global
+} // namespace QOR

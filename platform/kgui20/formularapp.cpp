@@ -1,0 +1,61 @@
+#include "formularapp.h"
+
+void FormularSeite::newAnlage(int anlageId, DatenBase* planElement, int)
+{
+    if (!m_anlagen.contains(anlageId))
+        m_anlagen << anlageId;
+    m_plan.insert(anlageId, planElement);
+    m_created[anlageId] += 1;
+}
+
+FormularApp::FormularApp(QWidget* parent) : QWidget(parent) {}
+
+void FormularApp::updateFormularInhalt(FormularTypeBase* contents, declSlist<Identifikator>* list, rsFviewTreeNode*,
+                                       const QString&)
+{
+    Update u;
+    u.contents = contents;
+    u.withList = list != nullptr;
+    if (list)
+        u.pages = *list;
+    m_updates << u;
+    if (contents)
+        m_contents = contents;
+    if (list && !list->isEmpty())
+        m_lastPages = *list;
+    m_refreshPending = false;
+}
+
+void rs_fillListToShow(ViewControllerBase*, const declSlist<Identifikator>& lastPages, declSlist<Identifikator>* list,
+                       bool, bool)
+{
+    if (list)
+        for (const Identifikator& id : lastPages)
+            list->append(id);
+}
+
+namespace {
+EPA_::Builder& builder()
+{
+    static EPA_::Builder b;
+    return b;
+}
+FormularTypeBase* g_auffang = nullptr;
+} // namespace
+
+void EPA_::setBuilder(Builder b) { builder() = std::move(b); }
+
+FormularTypeBase* EPA_::getFInhalt(bool force)
+{
+    if (!m_contents || force) {
+        m_contents.reset(builder() ? builder()() : new FormularType);
+        if (m_contents)
+            m_contents->setGeneration(++m_generation);
+    }
+    return m_contents.get();
+}
+
+namespace QOR {
+FormularTypeBase* ActiveProject::getAuffangklasse() { return g_auffang; }
+void ActiveProject::setAuffangklasse(FormularTypeBase* formType) { g_auffang = formType; }
+} // namespace QOR

@@ -1,0 +1,154 @@
+#pragma once
+#include "identifikator.h"
+#include "kgui20/rsevents.h"
+#include <QHash>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class DatenBase;
+class ViewControllerBase;
+class rsFviewTreeNode;
+
+// One attachment list of a form type (general attachments of an owner kind).
+class FormularSeite
+{
+public:
+    void delAnlage(int anlageId) { m_anlagen.removeAll(anlageId); }
+    // Creates the attachment anew for the planning element (null: none).
+    void newAnlage(int anlageId, DatenBase* planElement, int reserved);
+    bool hasAnlage(int anlageId) const { return m_anlagen.contains(anlageId); }
+    QList<int> anlagen() const { return m_anlagen; }
+    // Planning element the attachment was last created for.
+    DatenBase* planElementOf(int anlageId) const { return m_plan.value(anlageId); }
+    int createdCount(int anlageId) const { return m_created.value(anlageId); }
+
+private:
+    QList<int> m_anlagen;
+    QHash<int, DatenBase*> m_plan;
+    QHash<int, int> m_created;
+};
+
+// Form contents of a case (what the form views show); its status word marks which pages.
+class FormularTypeBase : public rsStatusFlags
+{
+public:
+    virtual ~FormularTypeBase() = default;
+    void setFlag(unsigned long f, int) { set(f); }
+    void clearFlag(unsigned long f) { clear(f); }
+    int generation() const { return m_generation; }
+    void setGeneration(int g) { m_generation = g; }
+
+private:
+    int m_generation = 0;
+};
+
+// Form contents of the tax return, with attachment lists per owner kind.
+class FormularType : public FormularTypeBase
+{
+public:
+    FormularSeite* AllgAnlagen(int owner) { return &m_allg[owner]; }
+
+private:
+    QHash<int, FormularSeite> m_allg;
+};
+
+// A form view inside a form application: selects pages.
+class rsFormView : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    void selection(const Identifikator& id) { m_selected << id; }
+    QList<Identifikator> selected() const { return m_selected; }
+
+private:
+    QList<Identifikator> m_selected;
+};
+
+// The form viewer of the central view (and of a second view container).
+class FormularApp : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FormularApp(QWidget* parent = nullptr);
+    bool isActive() const { return m_active; }
+    void setActive(bool on) { m_active = on; }
+    rsFormView* getFormView() const { return m_formView; }
+    void setFormView(rsFormView* view) { m_formView = view; }
+
+    struct Update
+    {
+        FormularTypeBase* contents = nullptr;
+        declSlist<Identifikator> pages;
+        bool withList = false;
+    };
+    // Shows new contents (null: the contents it has), optionally on the pages of list.
+    void updateFormularInhalt(FormularTypeBase* contents, declSlist<Identifikator>* list, rsFviewTreeNode* node,
+                              const QString& text);
+    QList<Update> updates() const { return m_updates; }
+    FormularTypeBase* shownContents() const { return m_contents; }
+
+    // Set by the framework when the case changed under a view that is not shown.
+    bool isRefreshPending() const { return m_refreshPending; }
+    void setRefreshPending(bool on) { m_refreshPending = on; }
+    // Pages the view showed last.
+    declSlist<Identifikator> getLastPages() const { return m_lastPages; }
+    void setLastPages(const declSlist<Identifikator>& pages) { m_lastPages = pages; }
+
+private:
+    bool m_active = false;
+    bool m_refreshPending = false;
+    rsFormView* m_formView = nullptr;
+    FormularTypeBase* m_contents = nullptr;
+    declSlist<Identifikator> m_lastPages;
+    QList<Update> m_updates;
+};
+
+// Fills list with the pages to show again from the pages shown last.
+void rs_fillListToShow(ViewControllerBase* controller, const declSlist<Identifikator>& lastPages,
+                       declSlist<Identifikator>* list, bool, bool);
+
+// The case's print information: its form contents, built anew on request.
+class EPA_
+{
+public:
+    // The contents; built when there are none or force is set.
+    FormularTypeBase* getFInhalt(bool force);
+    // The current form type, null when there are no contents or they are not a tax form.
+    FormularType* getFormularType() const { return dynamic_cast<FormularType*>(m_contents.get()); }
+    void clearFInhalt() { m_contents.reset(); }
+    bool hasFInhalt() const { return m_contents != nullptr; }
+    unsigned long getOption() const { return m_option; }
+    void setOption(unsigned long option) { m_option = option; }
+    // How contents are built (tests: other contents than a tax form).
+    using Builder = std::function<FormularTypeBase*()>;
+    static void setBuilder(Builder builder);
+
+private:
+    std::unique_ptr<FormularTypeBase> m_contents;
+    unsigned long m_option = 0;
+    int m_generation = 0;
+};
+
+namespace QOR {
+// The active case's catch-all form type (flag 0x40: its pages changed).
+class ActiveProject
+{
+public:
+    static FormularTypeBase* getAuffangklasse();
+    static void setAuffangklasse(FormularTypeBase* formType);   // not owned
+};
+
+// Bridge between a form model and the form views.
+class FormModelGuiBridge
+{
+public:
+    virtual ~FormModelGuiBridge() = default;
+};
+
+class VezaveFormModelGuiBridge : public FormModelGuiBridge
+{
+};
+} // namespace QOR

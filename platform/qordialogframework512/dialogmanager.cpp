@@ -1,0 +1,56 @@
+#include "dialogmanager.h"
+#include "kgui20/rsnavitreebase.h"
+#include "qorservices512/interaction.h"
+#include <QHash>
+#include <memory>
+
+namespace Manager {
+
+DialogManager* DialogManager::instance(int type)
+{
+    static QHash<int, std::shared_ptr<DialogManager>> managers;
+    auto& m = managers[type];
+    if (!m)
+        m = std::make_shared<DialogManager>();
+    return m.get();
+}
+
+QString DialogManager::openDialog(const QString& naviPath, int, const QString&, const QString&, bool& ok)
+{
+    rsNaviTreeBase_* tree = rs_getNaviTree();
+    ok = tree && !naviPath.isEmpty() && tree->getNode(naviPath);
+    if (ok)
+        m_opened << naviPath;
+    return ok ? naviPath : QString();
+}
+
+void DialogManager::resetForTests()
+{
+    m_observer = nullptr;
+    m_opened.clear();
+}
+
+} // namespace Manager
+
+namespace Container {
+
+DialogWindow::DialogWindow(Manager::DialogManager* manager, QWidget* parent) : QWidget(parent), m_manager(manager) {}
+
+DialogWindow::~DialogWindow()
+{
+    if (m_manager && m_manager->observer() == this)
+        m_manager->setObserver(nullptr);
+}
+
+ModalDialogContainer::ModalDialogContainer(Manager::DialogManager* manager, DialogWindow* window, QWidget* parent)
+    : QDialog(parent), m_manager(manager), m_window(window)
+{
+}
+
+int ModalDialogContainer::exec()
+{
+    const QStringList opened = m_manager ? m_manager->openedPaths() : QStringList();
+    return QorServices::execDialog(this, opened.isEmpty() ? QString() : opened.last());
+}
+
+} // namespace Container
