@@ -2,6 +2,8 @@
 // the log, with its arguments. The Parts that bring a feature replace its entry here.
 #include "mainapp/rsdromainwindow.h"
 #include "kgui20/identifikator.h"
+#include "kcore20/projektindex.h"
+#include "kreli20/zeigevezave.h"
 #include <QRect>
 
 namespace {
@@ -181,7 +183,12 @@ void rsDroMainWindow::checkGuiAfterClose(zWinDialog*)
 
 void rsDroMainWindow::updateVezaveData()
 {
-    notHandled("updateVezaveData");
+    const ProjektIndex active = ProjektIndex::activeIndex();
+    if (ZeigeVezave* computation = active.getVezaveberechnungPtr())
+        computation->setBerechnungNoetig(true);
+    QOR::global::getLohnvezaveberechnungPtr_global(true, active);
+    if (ViewControllerBase* vc = getViewController())
+        vc->discardFInhalt();
 }
 
 void rsDroMainWindow::checkAfterDataSaved(zWinDialog*)

@@ -102,3 +102,8 @@ PersonenList* PN(const ProjektIndex& index)
         l->setAllData(index);
     return l;
 }
+
+QorServices::BesitzerType PersonenList::getDefaultAbgabeBesitzer(const ProjektIndex&, int) const
+{
+    return hasSpouse() ? QorServices::BesitzerBeide : QorServices::BesitzerStpfl;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include "zdate.h"
 #include <QMap>
+#include "qorservices512/besitzer.h"
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -52,6 +53,8 @@ public:
     // Identification numbers that more than one person has, each with those persons' names
     // ("Vorname Nachname"); false when every number is unique.
     bool hasDoubleIDs(QMap<QString, QStringList>& doubles) const;
+    // Whom the return is filed for by default: both with a spouse, else the taxpayer.
+    QorServices::BesitzerType getDefaultAbgabeBesitzer(const ProjektIndex& index, int reserved) const;
 
     // The taxpayer's birth date (the bad date when not entered).
     zDate getStpflGeburtsdatum() const { return person(0).geburtsdatum; }

@@ -52,6 +52,8 @@ public:
     void setFileName(const QString& path) const;
     // The holder of the case's tax computation (kreli20); null for a slot that does not exist.
     ZeigeVezave* getVezaveberechnungPtr() const;
+    // Drops the case's current computation; it is built anew when next used.
+    void deleteVezaveberechnungPtr() const;
     // The slot's undo history (null for a slot that does not exist).
     ProjektIndexUndoRedo* GetUndoRedo() const;
     // Replaces the case of this slot by a new empty case (no file, no properties).

@@ -21,6 +21,9 @@ public:
     // Main filter: the themes the user chose, one bit each.
     unsigned int getMainFilter() const { return m_mainFilter; }
     void setMainFilter(unsigned int filter) { m_mainFilter = filter; }
+    void clearMainFilter() { m_mainFilter = 0; }
+    // The planning element of the case ("Pl_[M]"), null when the case has none.
+    DatenBase* Pl() const { return child(QStringLiteral("Pl_[M]")); }
     // Second flag word of the case; bit 0x2: the main filter applies in the allowance mode.
     unsigned int getFilterFlags() const { return m_filterFlags; }
     void setFilterFlags(unsigned int flags) { m_filterFlags = flags; }

@@ -38,6 +38,21 @@ void TVezaveListe_::add(TVezave* computation)
         m_years.insert(computation->getJahr(), std::shared_ptr<TVezave>(computation));
 }
 
+void ZeigeVezave::setModus(unsigned long modus)
+{
+    if (modus != m_modus)
+        m_noetig = true;
+    m_modus = modus;
+}
+
+void ZeigeVezave::clear()
+{
+    m_vezave.reset();
+    m_noetig = true;
+    m_modus = 0;
+    m_ranModus = 0;
+}
+
 ZeigeLohnvezave::ZeigeLohnvezave() = default;
 ZeigeLohnvezave::~ZeigeLohnvezave() = default;
 void ZeigeLohnvezave::setLohnvezave(LohnvezaveBeide* computation) { m_lohn.reset(computation); }
@@ -79,6 +94,12 @@ ZeigeVezave* ProjektIndex::getVezaveberechnungPtr() const
 {
     CaseComputations* c = of(*this);
     return c ? &c->current : nullptr;
+}
+
+void ProjektIndex::deleteVezaveberechnungPtr() const
+{
+    if (CaseComputations* c = of(*this))
+        c->current.clear();
 }
 
 TVezaveListe_* rs_getTVezaveListe(const ProjektIndex& index)

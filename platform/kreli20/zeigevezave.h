@@ -19,10 +19,18 @@ public:
     bool isBerechnungNoetig() const { return m_noetig; }
     // Takes ownership; marks a recalculation as pending.
     void setVezave(TVezave* computation);
+    // Mode word of the computation (bit 0x10: the computation pages): 0 the mode asked for,
+    // 1 the mode it last ran in. A new mode asks for a recalculation.
+    unsigned long getModus(int which) const { return which == 1 ? m_ranModus : m_modus; }
+    void setModus(unsigned long modus);
+    // Drops the computation; it is built anew when next used.
+    void clear();
 
 private:
     std::unique_ptr<TVezave> m_vezave;
     bool m_noetig = true;
+    unsigned long m_modus = 0;
+    unsigned long m_ranModus = 0;
 };
 
 // The stored computations of other years of a case.
@@ -56,9 +64,12 @@ public:
     ~ZeigeLohnvezave();
     LohnvezaveBeide* LohnvezaveBerechnung() const { return m_lohn.get(); }
     void setLohnvezave(LohnvezaveBeide* computation);
+    unsigned long getModus() const { return m_modus; }
+    void setModus(unsigned long modus) { m_modus = modus; }
 
 private:
     std::unique_ptr<LohnvezaveBeide> m_lohn;
+    unsigned long m_modus = 0;
 };
 
 namespace QOR {
