@@ -47,7 +47,8 @@ void EPA_::setBuilder(Builder b) { builder() = std::move(b); }
 
 FormularTypeBase* EPA_::getFInhalt(bool force)
 {
-    if (!m_contents || force) {
+    if (!m_contents || m_stale || force) {
+        m_stale = false;
         m_contents.reset(builder() ? builder()() : new FormularType);
         if (m_contents)
             m_contents->setGeneration(++m_generation);

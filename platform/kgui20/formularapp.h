@@ -116,10 +116,12 @@ class EPA_
 public:
     // The contents; built when there are none or force is set.
     FormularTypeBase* getFInhalt(bool force);
-    // The current form type, null when there are no contents or they are not a tax form.
+    // The current form type, null when none was built or the contents are not a tax form. It
+    // stays after the contents were discarded, until they are built anew.
     FormularType* getFormularType() const { return dynamic_cast<FormularType*>(m_contents.get()); }
-    void clearFInhalt() { m_contents.reset(); }
-    bool hasFInhalt() const { return m_contents != nullptr; }
+    // Discards the contents: the next request builds them anew.
+    void clearFInhalt() { m_stale = true; }
+    bool hasFInhalt() const { return m_contents && !m_stale; }
     unsigned long getOption() const { return m_option; }
     void setOption(unsigned long option) { m_option = option; }
     // How contents are built (tests: other contents than a tax form).
@@ -128,6 +130,7 @@ public:
 
 private:
     std::unique_ptr<FormularTypeBase> m_contents;
+    bool m_stale = false;
     unsigned long m_option = 0;
     int m_generation = 0;
 };

@@ -223,6 +223,8 @@ private slots:
     {
         testkit::TempHome home;
         rsDroMainWindow w;
+        // Form entry exists only with its option.
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("Formularerfassung2"), QString(), 1);
         rsCommandEvt form(&w, 3019);
         QCOMPARE(w.getViewController()->command(&form), 1L);
         QCOMPARE(w.getViewController()->currentViewer(), 19);
