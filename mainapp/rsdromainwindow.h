@@ -108,7 +108,6 @@ signals:
 
     // ---- Case-file side (venoio.cpp, venoiov1.cpp) ----------------------------------------
 public:
-    long command(rsCommandEvt* evt) override;
 
     // Open flow
     int fOpenNormal(rsCommandEvt* evt, int fofVer, ProjektIndex index, int flags, const QString& name) override;

@@ -165,13 +165,18 @@ long rsDroMainWindow::command(rsCommandEvt* evt)
     } else if (inList(id, {1253, 1306, 1254})) {
         result = handleCommandFamily("clientManagement", evt);
     } else if (isModeSwitchCommand(id)) {
+        if (id == 3068)
+            closeCaseFile();
         result = handleCommandFamily("quitAndModeSwitch", evt);
     } else if (id == 1292) {
         openProjectFile(textArgument(evt));
     } else if (inList(id, {1305, 1334, 1335, 3060, 3079})) {
         CommandReentryGuard guard(this, id);
-        if (guard.count() == 1)
+        if (guard.count() == 1) {
+            if (id == 3079)
+                closeCaseFile();
             result = handleCommandFamily("closeAndNew", evt);
+        }
     } else if (id == 1314) {
         restartModeSelection(true, true);
     } else if (id == 1317 || id == 1318) {
@@ -231,7 +236,7 @@ long rsDroMainWindow::command(rsCommandEvt* evt)
             GetFensterStack(1)->KillAll(evt);
         importFromOtherPrograms(1340);
     } else if (id == 3228) {
-        handleCommandFamily("updateLastProject", evt);
+        updateLastProject(QString());
         own = Own::ThenFramework;
     } else if (id == 3431) {
         helpCommand(evt);
@@ -286,15 +291,19 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         handleCommandFamily("continueTakeover", evt);
         return 1;
     case 1252:
-        return handleCommandFamily("initNewCase", evt);
+        return initNewCase(evt);
     case 1307:
         handleCommandFamily("receiptRetrieval", evt);
+        return 1;
+    case 3063:
+        saveAsFlow(evt, ProjektIndex::activeIndex(), 0, QString());
+        return 1;
+    case 3064:
+        saveFlow(evt, ProjektIndex::activeIndex(), 0, QString());
         return 1;
     case 1308:
     case 1313:
     case 1312:
-    case 3063:
-    case 3064:
         handleCommandFamily("caseFileCommands", evt);
         return 1;
     case 1310:
@@ -437,13 +446,18 @@ void rsDroMainWindow::resetDefaultViewer(bool select)
 
 void rsDroMainWindow::restartModeSelection(bool withQuestion, bool showStart)
 {
+    // The mode selection itself comes with the start center; what stays of the old case goes.
     notHandled("restartModeSelection", QStringLiteral("%1, %2").arg(withQuestion).arg(showStart));
+    cleanUpAfterClose();
 }
 
 int rsDroMainWindow::openProjectFile(const QString& path)
 {
-    notHandled("openProjectFile", path);
-    return 0;
+    if (path.isEmpty()) {
+        openProjectFile();
+        return 1;
+    }
+    return openFileFlow(path, 0, false);
 }
 
 void rsDroMainWindow::openHandbuch(rsCommandEvt* evt) { notHandled("openHandbuch", QString::number(evt->getCommandId())); }

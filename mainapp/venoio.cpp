@@ -31,25 +31,6 @@ bool component(const char* name) { return rsOptionsGlobal::isComponent(QLatin1St
 void setKeinFallAngelegt(int v) { opt()->updateOptionData(QStringLiteral("KeinFallAngelegt"), Private, v); }
 } // namespace
 
-long rsDroMainWindow::command(rsCommandEvt* evt)
-{
-    switch (evt->getCommandId()) {
-    case 1252:
-        return initNewCase(evt);
-    case 3079:
-    case 3068:
-        closeCaseFile();
-        return 1;
-    case 1314:
-        cleanUpAfterClose();
-        return 1;
-    case 3063:
-        return saveFlow(evt, ProjektIndex::activeIndex(), 0, QString());
-    default:
-        return rsVezaveMainWindow::command(evt);
-    }
-}
-
 // ---- neighbouring operations in their least form -------------------------------------------
 
 bool rsDroMainWindow::confirmLeavePlanspielModus(bool withoutAsking)

@@ -80,6 +80,8 @@ QString GlobalInst::getSaveDir() const
     const QString dir = m_saveDir.isEmpty() ? QorPlatformApi::Folders::writableHome() + QStringLiteral("/Faelle") : m_saveDir;
     QDir().mkpath(dir);
     return dir;
+}
+
 FileVersionInfo GlobalInst::exeFileVersionData() const
 {
     return FileVersionInfo::fromString(QCoreApplication::applicationVersion());

@@ -87,10 +87,6 @@ public:
     QString starterFilename() const;
     void setStarterFilename(const QString& name) { m_starterFilename = name; }
 
-    // Kind of the data takeover under way (0 none, 2 continue after the wizard).
-    int getDatenuebernahmeModus() const { return m_dueModus; }
-    void setDatenuebernahmeModus(int mode) { m_dueModus = mode; }
-
     // Global flag word of the tax computation (bit 0x10: the computation pages).
     unsigned long GetVezaveberechnungFlag() const { return m_berechnungFlag; }
     void SetVezaveberechnungFlag(unsigned long flags) { m_berechnungFlag = flags; }
@@ -113,7 +109,6 @@ private:
     QString m_venoHlp;
     bool m_rebuildGUI = false;
     bool m_import = false;
-    int m_dueModus = 0;
     QString m_saveDir;
     QVector<DbSlot> m_slots;
 };

@@ -40,8 +40,6 @@ bool toOpenableUrl(const QString& path, QUrl& url)
 }
 } // namespace
 
-QString rs_toNativeSeparators(const QString& path) { return QDir::toNativeSeparators(path); }
-
 QString rs_getMaskedPath(const QString& path) { return path.toHtmlEscaped(); }
 
 bool runFile(const QString& path, int option, const QStringList& arguments)

@@ -29,3 +29,6 @@ bool zWinDialog::event(QEvent* e)
     }
     return QDialog::event(e);
 }
+
+DlgFrame* zWinDialog::parentDlgFrame() const { return m_frame; }
+void zWinDialog::setParentDlgFrame(DlgFrame* frame) { m_frame = frame; }

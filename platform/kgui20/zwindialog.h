@@ -60,8 +60,8 @@ public:
     QString getDlgPath() const { return m_dlgPath; }
     void setDlgPath(const QString& path) { m_dlgPath = path; }
     // The frame that hosts the dialog (null while it has none).
-    DlgFrame* parentDlgFrame() const { return m_frame; }
-    void setParentDlgFrame(DlgFrame* frame) { m_frame = frame; }
+    DlgFrame* parentDlgFrame() const;
+    void setParentDlgFrame(DlgFrame* frame);
     // Parse context for the dialog's texts; null: the active case.
     parseStruct* getParseStruct() const { return nullptr; }
 

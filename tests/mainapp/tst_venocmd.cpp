@@ -81,11 +81,11 @@ private slots:
         QTest::newRow("3044 retired") << 3044 << false << false << false << "" << 1L;
         QTest::newRow("3085 companion, then framework") << 3085 << false << false << true << "" << 0L;
         QTest::newRow("3093 between the companions") << 3093 << false << false << true << "" << 0L;
-        QTest::newRow("3228 last project, then framework") << 3228 << false << false << true << "updateLastProject:3228" << 0L;
+        QTest::newRow("3228 last project, then framework") << 3228 << false << false << true << "" << 0L;
         QTest::newRow("3431 ELSTER help, then framework") << 3431 << false << false << true << "" << 0L;
         // commandFirst
         QTest::newRow("29 import") << 29 << false << false << false << "" << 1L;
-        QTest::newRow("1252 new case result") << 1252 << false << false << false << "initNewCase:1252" << 5L;
+        QTest::newRow("1252 after a new case") << 1252 << false << false << false << "" << 1L;
         QTest::newRow("1315 open file result") << 1315 << false << false << false << "caseFileCommands:1315" << 5L;
         QTest::newRow("1308 properties: 1") << 1308 << false << false << false << "caseFileCommands:1308" << 1L;
         QTest::newRow("1430 certificates pass 42") << 1430 << false << false << false << "elsterAndUpdate:1430" << 5L;
@@ -109,6 +109,7 @@ private slots:
         QFETCH(long, result);
         testkit::TempHome home;
         testkit::ProcessRecorder processes;
+        testkit::InteractionScript script;
         CommandTestWindow w;
         w.familyResult = 5;
         if (family.startsWith(QLatin1String("accounts")) || family.startsWith(QLatin1String("client"))
