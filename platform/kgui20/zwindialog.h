@@ -1,15 +1,61 @@
 #pragma once
+#include "kgui20/rsevents.h"
 #include <QDialog>
+#include <QPointer>
+#include <QString>
 
-// Base of the framework's older dialogs: a dialog that belongs to one person of the case.
-class zWinDialog : public QDialog
+// Names a dialog resource: its number and the module that holds it (empty = default module).
+class zResId
 {
 public:
-    explicit zWinDialog(QWidget* parent = nullptr, int owner = 1) : QDialog(parent), m_owner(owner) {}
+    explicit zResId(int id = 0, const QString& module = QString()) : m_id(id), m_module(module) {}
+    int id() const { return m_id; }
+    QString module() const { return m_module; }
+
+private:
+    int m_id;
+    QString m_module;
+};
+
+// A dialog window of the program: belongs to one person of the case, edits one data element
+// and can receive numeric commands.
+class zWinDialog : public QDialog, public rsStatusFlags
+{
+    Q_OBJECT
+public:
+    explicit zWinDialog(QWidget* parent = nullptr, int owner = 1);
+    zWinDialog(QWidget* parent, const zResId& resId, QObject* editData = nullptr);
+    ~zWinDialog() override;
+
     // 1 taxpayer, 2 spouse, 3 both.
     int getOwner() const { return m_owner; }
     void setOwner(int owner) { m_owner = owner; }
 
+    // Commands routed to this window; 0 = not handled.
+    virtual long command(rsCommandEvt* evt);
+
+    void SetEditDaten(QObject* data) { m_editData = data; }
+    QObject* GetEditDaten() const { return m_editData; }
+    const zResId& resId() const { return m_resId; }
+
+    // The caption the dialog was built with.
+    QString getOrgCaption() const { return m_orgCaption; }
+    void setOrgCaption(const QString& caption);
+
+    // Data to controls and back.
+    virtual void DatenBase_Get() {}
+    virtual void DatenBase_Set() {}
+    virtual void postEditGui() {}
+    // The page's plausibility check; non-zero = no objection.
+    virtual int doDialogPlausi(int kind, bool show);
+    // Called once before the window is first shown.
+    virtual void initDialog() {}
+
+protected:
+    QPointer<QObject> m_editData;
+
 private:
-    int m_owner;
+    zResId m_resId;
+    QString m_orgCaption;
+    int m_owner = 1;
 };

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace QOR {
+namespace global {
+
+QString rs_toNativeSeparators(const QString& path);
+// A path made safe for display inside an HTML text.
+QString rs_getMaskedPath(const QString& path);
+
+// Opens a file or folder with the desktop's default program; answers whether it was handed on.
+// Tests install a recorder so that nothing is really opened.
+bool runFile(const QString& path, int option = 0, const QStringList& arguments = QStringList());
+using RunFileRecorder = std::function<bool(const QString& path, int option, const QStringList& arguments)>;
+void setRunFileRecorder(RunFileRecorder recorder);
+
+} // namespace global
+} // namespace QOR
