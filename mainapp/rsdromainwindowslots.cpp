@@ -627,11 +627,6 @@ void rsDroMainWindow::importFromOtherPrograms(int a0)
     notHandled("importFromOtherPrograms", n(a0));
 }
 
-void rsDroMainWindow::exportToOtherPrograms(int a0)
-{
-    notHandled("exportToOtherPrograms", n(a0));
-}
-
 void rsDroMainWindow::importOVLWebPortal()
 {
     notHandled("importOVLWebPortal");
