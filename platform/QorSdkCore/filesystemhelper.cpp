@@ -42,15 +42,18 @@ bool FileSystemHelper::writeFile(const QString& path, const QByteArray& data, QS
 }
 
 bool FileSystemHelper::createFileFromQRC(const QString& resourcePath, const QString& target, bool /*hidden*/,
-                                         bool replaceExisting)
+                                         bool replaceExisting, QString* error)
 {
     QFile res(resourcePath);
-    if (!res.open(QIODevice::ReadOnly))
+    if (!res.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Die Programmdatei \"%1\" fehlt.").arg(resourcePath);
         return false;
+    }
     const QByteArray bytes = res.readAll();
     if (QFileInfo::exists(target) && !replaceExisting)
         return true;
-    return writeFile(target, bytes);
+    return writeFile(target, bytes, error);
 }
 
 } // namespace QOR

@@ -10,7 +10,7 @@ public:
     // Writes the bytes of a Qt resource to target. With replaceExisting a file of the same
     // name is replaced, otherwise it is kept. Answers whether the target holds the resource.
     static bool createFileFromQRC(const QString& resourcePath, const QString& target, bool hidden,
-                                  bool replaceExisting);
+                                  bool replaceExisting, QString* error = nullptr);
 
     // Writes a file whole or not at all (temporary file, then rename). On failure answers false
     // and, when error is given, a German reason.

@@ -39,7 +39,14 @@ int rsDomDocumentTreeBase::readTreeFile(const QString& fileName, int)
     return setContent(&f) ? 1 : 0;
 }
 
-QByteArray rsDomDocumentTreeBase::toXml() const { return toByteArray(2); }
+QByteArray rsDomDocumentTreeBase::toXml() const
+{
+    // Indenting puts blanks around a character reference, which would become part of the text.
+    QString xml = toString(2);
+    static const QRegularExpression padded(QStringLiteral(">\\s*(&#x?[0-9A-Fa-f]+;)\\s*</"));
+    xml.replace(padded, QStringLiteral(">\\1</"));
+    return xml.toUtf8();
+}
 
 int rsDomDocumentTreeBase::writeTreeFile(const QString& fileName, int, QString* error)
 {

@@ -34,11 +34,8 @@ bool copyGdpduDocument(const QString& exportFolder, int which, QString* error)
         return true;
     }
     const QString target = exportFolder + QLatin1Char('/') + fileName;
-    if (QOR::FileSystemHelper::createFileFromQRC(QStringLiteral(":/gdpdu/%1").arg(resource), target, false, true))
-        return true;
-    if (error)
-        *error = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(target));
-    return false;
+    return QOR::FileSystemHelper::createFileFromQRC(QStringLiteral(":/gdpdu/%1").arg(resource), target, false, true,
+                                                    error);
 }
 
 namespace {
@@ -65,13 +62,6 @@ int writeGdpduIndexXml(GDPDUExportInfo* job)
                                                              QStringLiteral("index.xml"));
     const QString exportDir = QStringLiteral("%1/%2").arg(job->m_BaseDir, gdpduExportFolderName());
 
-    // An index left by an earlier export would describe files that may be gone.
-    if (QFileInfo::exists(indexPath) && !QFile::remove(indexPath)) {
-        job->m_Errors << QStringLiteral("Die vorhandene Datei \"%1\" kann nicht ersetzt werden.")
-                             .arg(QDir::toNativeSeparators(indexPath));
-        return -1;
-    }
-
     int count = 0;
     for (int slot = 0; slot < 2 && slot < job->m_Years.size(); ++slot) {
         if (job->m_Years[slot].m_Selected != 1)
@@ -81,23 +71,27 @@ int writeGdpduIndexXml(GDPDUExportInfo* job)
         else if (job->m_ExportKind == GDPDUExportInfo::KindFabu)
             count += exportGdpduFabu(job, slot, nullptr, &tree);
     }
+    // After a failure no index of an earlier export may stay behind: it could describe files
+    // that are gone or were not written again.
+    auto fail = [&](const QString& error) {
+        if (!error.isEmpty())
+            job->m_Errors << error;
+        if (QFileInfo::exists(indexPath) && !QFile::remove(indexPath))
+            job->m_Errors << QStringLiteral("Die veraltete Datei \"%1\" konnte nicht entfernt werden.")
+                                 .arg(QDir::toNativeSeparators(indexPath));
+        return -1;
+    };
     if (count <= 0)
-        return count;
+        return job->m_Errors.isEmpty() ? count : fail(QString());
 
     // The DTD first: an index is only written beside its DTD.
     QString error;
-    if (!copyGdpduDocument(exportDir, 0, &error)) {
-        job->m_Errors << error;
-        return -1;
-    }
-    if (!tree.writeTreeFile(indexPath, 1, &error)) {
-        job->m_Errors << error;
-        return -1;
-    }
-    if (!copyGdpduDocument(exportDir, job->m_ExportKind == GDPDUExportInfo::KindFabu ? 1 : 2, &error)) {
-        job->m_Errors << error;
-        return -1;
-    }
+    if (!copyGdpduDocument(exportDir, 0, &error))
+        return fail(error);
+    if (!tree.writeTreeFile(indexPath, 1, &error))
+        return fail(error);
+    if (!copyGdpduDocument(exportDir, job->m_ExportKind == GDPDUExportInfo::KindFabu ? 1 : 2, &error))
+        return fail(error);
     // Lock the books only after a complete export.
     if (job->m_ExportKind == GDPDUExportInfo::KindEur && job->m_Errors.isEmpty())
         lockExportedBookings();
