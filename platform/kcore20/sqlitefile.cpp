@@ -23,14 +23,23 @@ bool SqliteFile::open(const QString& path, const QStringList& schema, QString* e
         close();
         return false;
     }
+    // One transaction for the whole schema: a new file is created in one write.
+    m_db.transaction();
     QSqlQuery q(m_db);
     for (const QString& stmt : schema) {
         if (!q.exec(stmt)) {
             if (error)
                 *error = q.lastError().text();
+            m_db.rollback();
             close();
             return false;
         }
+    }
+    if (!m_db.commit()) {
+        if (error)
+            *error = m_db.lastError().text();
+        close();
+        return false;
     }
     return true;
 }

@@ -42,6 +42,7 @@ struct GdpduFixture
         s.bundesland = 2;
         bool ok = konto->kont()->setStamm001(s);
         QSqlDatabase* k = konto->GetDBConnect_Ptr();
+        k->transaction();
         const QString kp = "INSERT INTO eurKontenplan (Nummer, Bezeichnung, Aktiv, Anfangsbestand) VALUES (?, ?, ?, ?)";
         ok = ok && exec(k, kp, {1000, "Kasse", 1, 0}) && exec(k, kp, {1200, "Bank; Giro", 1, 100000})
              && exec(k, kp, {3400, "Wareneingang's", 1, 0}) && exec(k, kp, {4400, "Erlöse \"19%\"", 1, 0})
@@ -61,7 +62,9 @@ struct GdpduFixture
         const QString u = "INSERT INTO eurUmsatz (Kennziffer, Betrag) VALUES (?, ?)";
         ok = ok && exec(k, u, {81, 100099}) && exec(k, u, {86, 50050});
 
+        ok = k->commit() && ok;
         QSqlDatabase* f = fabu->GetDBConnectFabu_Ptr();
+        f->transaction();
         const QString fz = "INSERT INTO fabuFahrzeuge (FahrzeugID, Kennzeichen, Art, Marke, Listenpreis, Datum, "
                            "geschuetzt, fzGeloescht, Anschaffungsart, Treibstoffart1, Treibstoffeinheit1) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -92,7 +95,7 @@ struct GdpduFixture
              && exec(f, "INSERT INTO fabuTanken VALUES (?,?,?,?,?,?,?,?,?)",
                      {1, 1, "2020-06-01", 1500.0, 40.25, 55.5, 19.0, 1, "Super"})
              && exec(f, "INSERT INTO fabuZwecke VALUES (?, ?)", {1, "Kundenbesuch"});
-        return ok;
+        return f->commit() && ok;
     }
 
     ~GdpduFixture()
