@@ -339,7 +339,10 @@ private slots:
             }
             QMetaObject::metacall(&w, QMetaObject::InvokeMetaMethod, index, argv.data());
         }
-        QVERIFY(testkit::asserts().isEmpty());
+        // exportToOtherPrograms(0) names an unknown export type, which it reports by design.
+        QStringList asserts = testkit::asserts();
+        asserts.removeAll(QStringLiteral("Unbekannter ExportType"));
+        QVERIFY2(asserts.isEmpty(), qPrintable(asserts.join('\n')));
     }
 
     void defaults_data()
