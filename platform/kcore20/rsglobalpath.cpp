@@ -14,8 +14,6 @@ RunFileRecorder& recorder()
 }
 } // namespace
 
-QString rs_toNativeSeparators(const QString& path) { return QDir::toNativeSeparators(path); }
-
 QString rs_getMaskedPath(const QString& path) { return path.toHtmlEscaped(); }
 
 bool runFile(const QString& path, int option, const QStringList& arguments)

@@ -1,4 +1,5 @@
 #pragma once
+#include "qorplatformapi512/folders.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -6,7 +7,6 @@
 namespace QOR {
 namespace global {
 
-QString rs_toNativeSeparators(const QString& path);
 // A path made safe for display inside an HTML text.
 QString rs_getMaskedPath(const QString& path);
 
