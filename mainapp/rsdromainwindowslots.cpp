@@ -81,7 +81,14 @@ void rsDroMainWindow::setupVezaveAutomatic(QOR::BoxItem::Type p_type, bool p_rel
 
 void rsDroMainWindow::getBookingsFromBrelquist(bool p_withprogressbar)
 {
-    notHandled("getBookingsFromBrelquist", b(p_withprogressbar));
+    QOR::Brelquistbuchungen download(p_withprogressbar, this);
+    connect(&download, &QOR::Brelquistbuchungen::progressStart, this, &rsCommonMainWindow::progressBarStart,
+            Qt::DirectConnection);
+    connect(&download, &QOR::Brelquistbuchungen::progressStep, this, &rsCommonMainWindow::progressBarStep,
+            Qt::DirectConnection);
+    connect(&download, &QOR::Brelquistbuchungen::progressEnd, this, &rsCommonMainWindow::progressBarStop,
+            Qt::DirectConnection);
+    download.getBookingsFromBrelquist();
 }
 
 void rsDroMainWindow::generateProfileData()

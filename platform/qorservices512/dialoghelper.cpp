@@ -6,6 +6,8 @@ namespace QorServices {
 
 QWidget* DialogHelper::getDialogParent()
 {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
     if (QWidget* w = QApplication::activeWindow())
@@ -14,6 +16,20 @@ QWidget* DialogHelper::getDialogParent()
         if (qobject_cast<QMainWindow*>(w) && w->isVisible())
             return w;
     return nullptr;
+}
+
+WaitCursor::WaitCursor()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_set = true;
+    }
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (m_set)
+        QApplication::restoreOverrideCursor();
 }
 
 } // namespace QorServices
