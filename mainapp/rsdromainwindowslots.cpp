@@ -1,6 +1,7 @@
 // Slots whose features are not part of this build: each is reachable by name and says so in
 // the log, with its arguments. The Parts that bring a feature replace its entry here.
 #include "mainapp/rsdromainwindow.h"
+#include "services/finance/gui/brelquistbuchungen.h"
 #include "kgui20/identifikator.h"
 #include <QRect>
 

@@ -53,11 +53,6 @@ public:
     int rebuildCounter() const { return m_rebuildCounter; }
     void setRebuildCounter(int n) { m_rebuildCounter = n; }
 
-signals:
-    void backstageShown();
-    void backstageClosed();
-    // Tells the association platform that the program ends.
-    void signal_UXB_TAXPROGRAM_EXIT(int, int);
     // The status-bar progress of long work, as the last calls left it.
     struct Progress
     {
@@ -75,6 +70,12 @@ signals:
     int numberOfUnassignedBookings() const { return m_unassignedBookings; }
     // Asks the booking plug-in for the count.
     virtual void updateNumberOfUnassigendBookings();
+
+signals:
+    void backstageShown();
+    void backstageClosed();
+    // Tells the association platform that the program ends.
+    void signal_UXB_TAXPROGRAM_EXIT(int, int);
 
 public slots:
     virtual void specialAction(const QString& action);

@@ -302,6 +302,7 @@ private slots:
     void table()
     {
         testkit::TempHome home;
+        testkit::InteractionScript script;   // slots that ask (the cloud login) are answered "closed"
         rsDroMainWindow w;
         const QMetaObject* mo = w.metaObject();
         QCOMPARE(QByteArray(mo->className()), QByteArray("rsDroMainWindow"));
