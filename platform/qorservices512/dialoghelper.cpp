@@ -18,18 +18,4 @@ QWidget* DialogHelper::getDialogParent()
     return nullptr;
 }
 
-WaitCursor::WaitCursor()
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_set = true;
-    }
-}
-
-WaitCursor::~WaitCursor()
-{
-    if (m_set)
-        QApplication::restoreOverrideCursor();
-}
-
 } // namespace QorServices

@@ -12,17 +12,4 @@ public:
     static QWidget* getDialogParent();
 };
 
-// Shows the wait cursor while it lives (nothing without a GUI application).
-class WaitCursor
-{
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_set = false;
-};
-
 } // namespace QorServices

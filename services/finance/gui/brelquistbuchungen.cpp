@@ -13,6 +13,7 @@
 #include "kgui20/rsmessages.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/dialoghelper.h"
+#include "qorservices512/waitcursor.h"
 #include "qorservices512/message.h"
 #include "services/finance/core/orvikbankingplugin.h"
 
