@@ -58,13 +58,16 @@ int Saldenliste::getGdpduListe(QString& body)
         return 0;
     QSqlQuery q(*d);
     q.setForwardOnly(true);
+    // One pass over the booking lines: each line debits one side and credits the other.
     const bool ok = q.exec(QStringLiteral(
-        "SELECT kp.Nummer, kp.Bezeichnung, kp.Anfangsbestand, "
-        "COALESCE((SELECT SUM(Betrag) FROM eurVerbuchtBuchungszeilen z WHERE (z.Konto = kp.Nummer AND z.Haben = 0) "
-        "OR (z.Gegenkonto = kp.Nummer AND z.Haben <> 0)), 0) AS Soll, "
-        "COALESCE((SELECT SUM(Betrag) FROM eurVerbuchtBuchungszeilen z WHERE (z.Konto = kp.Nummer AND z.Haben <> 0) "
-        "OR (z.Gegenkonto = kp.Nummer AND z.Haben = 0)), 0) AS Haben "
-        "FROM eurKontenplan kp ORDER BY kp.Nummer"));
+        "SELECT kp.Nummer, kp.Bezeichnung, kp.Anfangsbestand, COALESCE(s.Soll, 0), COALESCE(s.Haben, 0) "
+        "FROM eurKontenplan kp LEFT JOIN ("
+        "SELECT Nr, SUM(Soll) AS Soll, SUM(Haben) AS Haben FROM ("
+        "SELECT Konto AS Nr, CASE WHEN Haben = 0 THEN Betrag ELSE 0 END AS Soll, "
+        "CASE WHEN Haben <> 0 THEN Betrag ELSE 0 END AS Haben FROM eurVerbuchtBuchungszeilen "
+        "UNION ALL SELECT Gegenkonto, CASE WHEN Haben <> 0 THEN Betrag ELSE 0 END, "
+        "CASE WHEN Haben = 0 THEN Betrag ELSE 0 END FROM eurVerbuchtBuchungszeilen) GROUP BY Nr) s "
+        "ON s.Nr = kp.Nummer ORDER BY kp.Nummer"));
     if (!ok)
         return 0;
     QString rows;
