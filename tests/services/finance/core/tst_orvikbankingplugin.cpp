@@ -1,5 +1,6 @@
 #include "services/finance/bookingfixtures.h"
 #include "kcore20/rszuzudidozarutils.h"
+#include "kcore20/dateifabrik.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
 #include <QtTest>
@@ -297,6 +298,44 @@ private slots:
         int s = -1;
         QCOMPARE(p->getAutomaticState(s), result);
         QCOMPARE(s, state);
+    }
+
+    // Everything the plug-in stores lives in the case and comes back with the case file.
+    void survivesSaveAndReload()
+    {
+        testkit::TempHome home;
+        QOR::OrvikBankingPlugin* p = freshCase();
+        int c1, c2, c3, n;
+        const QList<BoxItem> bookings{booking("b1", "Kirche", "Kirchgeld", "-60.00", "3010000"),
+                                      booking("b2", "Vermieter", "Miete", "-800.00")};
+        QVERIFY(p->setBookings(asBookings(bookings), "konto-1", c1, c2, c3));
+        QVERIFY(p->setBoxItems(QOR::UserGlobalId("anna-id"), "anna", BoxItem::Receipt, {receipt("r1", {2019}, "t/r1.png")},
+                               3, c1, c2, c3));
+        QVERIFY(QOR::OrvikBankingPlugin::element()->setBoxItemThumbnail(receipt("r1", {2019}), "PNG"));
+        QVERIFY(p->assignBookings(asBookings(bookings.mid(0, 1)), "Ad_[M]\\Sa0001_\\sa1_Kirchensteuer", "Sonderausgaben"));
+        QOR::BookingAccounts bank;
+        bank.addAccount(QOR::BookingAccount("konto-1", "Girokonto", "123"));
+        QVERIFY(p->setVisibleBookingAccounts(QOR::UserGlobalId("anna-id"), "anna", bank));
+        const QList<BoxItem> before = p->getBoxItems(false);
+
+        const QString path = home.path() + "/fall.tl20";
+        QCOMPARE(DateiFabrik::save(path, ProjektIndex::activeIndex()), DB_ERROR(0));
+        ProjektIndex::resetAll();
+        QVERIFY(p->getBoxItems(false).isEmpty());
+        const ProjektIndex loaded = ProjektIndex::neu();
+        QCOMPARE(DateiFabrik::load(path, loaded, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        ProjektIndex::setActiveIndex(loaded);
+
+        QCOMPARE(p->getBoxItems(false), before);
+        QCOMPARE(p->countBookings(QOR::BoxItemSearchType::AllItems, QOR::BoxItemAssignType::Assigned), 1);
+        QCOMPARE(p->countUnassignedBookings(), 1);
+        QCOMPARE(p->countAccounts(), 1);
+        QCOMPARE(QOR::OrvikBankingPlugin::element()->boxItemThumbnail("r1"), QByteArray("PNG"));
+        QOR::UserGlobalId id;
+        QString name;
+        p->getBoxItemsZelmKonto(id, name);
+        QCOMPARE(id.toString(), QStringLiteral("anna-id"));
+        QCOMPARE(QOR::OrvikBankingPlugin::element()->categoryTreeVersion(), 3);
     }
 
     void categoriesComeFromTheTree()
