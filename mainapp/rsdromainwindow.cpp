@@ -18,6 +18,8 @@
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include "qorservices512/message.h"
+#include "services/finance/core/orvikbankingplugin.h"
+#include "services/finance/gui/brelquistbuchungen.h"
 #include <QLabel>
 #include <QMetaMethod>
 #include <QSettings>
@@ -84,6 +86,11 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
     setCentralWidget(welcome);
     resize(1024, 700);
     setMainCaption();
+
+    // One booking plug-in for the whole run; the factory owns it.
+    QOR::BookingFactory* factory = QOR::BookingFactory::instance();
+    if (!factory->getPlugin(QOR::BookingPluginType::Orvik))
+        factory->addPlugin(QOR::BookingPluginType::Orvik, new QOR::OrvikBankingPlugin);
 }
 
 rsDroMainWindow::~rsDroMainWindow()

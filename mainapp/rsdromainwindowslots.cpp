@@ -1,6 +1,7 @@
 // Slots whose features are not part of this build: each is reachable by name and says so in
 // the log, with its arguments. The Parts that bring a feature replace its entry here.
 #include "mainapp/rsdromainwindow.h"
+#include "services/finance/gui/brelquistbuchungen.h"
 #include "kgui20/identifikator.h"
 #include "kcore20/projektindex.h"
 #include "kreli20/zeigevezave.h"
@@ -83,7 +84,14 @@ void rsDroMainWindow::setupVezaveAutomatic(QOR::BoxItem::Type p_type, bool p_rel
 
 void rsDroMainWindow::getBookingsFromBrelquist(bool p_withprogressbar)
 {
-    notHandled("getBookingsFromBrelquist", b(p_withprogressbar));
+    QOR::Brelquistbuchungen download(p_withprogressbar, this);
+    connect(&download, &QOR::Brelquistbuchungen::progressStart, this, &rsCommonMainWindow::progressBarStart,
+            Qt::DirectConnection);
+    connect(&download, &QOR::Brelquistbuchungen::progressStep, this, &rsCommonMainWindow::progressBarStep,
+            Qt::DirectConnection);
+    connect(&download, &QOR::Brelquistbuchungen::progressEnd, this, &rsCommonMainWindow::progressBarStop,
+            Qt::DirectConnection);
+    download.getBookingsFromBrelquist();
 }
 
 void rsDroMainWindow::generateProfileData()
@@ -632,11 +640,6 @@ void rsDroMainWindow::importFromElsterFormular(QString p_file)
 void rsDroMainWindow::importFromOtherPrograms(int a0)
 {
     notHandled("importFromOtherPrograms", n(a0));
-}
-
-void rsDroMainWindow::exportToOtherPrograms(int a0)
-{
-    notHandled("exportToOtherPrograms", n(a0));
 }
 
 void rsDroMainWindow::importOVLWebPortal()

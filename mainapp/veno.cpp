@@ -3,6 +3,7 @@
 #include "mainapp/venomodi.h"
 #include "vezave/assfunc.h"
 #include "kcore20/anlagendb2parserfunction.h"
+#include "kcore20/bookingplugin.h"
 #include "kcore20/dbconnect.h"
 #include "kcore20/personenlist.h"
 #include "kcore20/projektindex.h"
@@ -118,6 +119,7 @@ void exitAllLocal()
     for (int slot = 1; slot < GlobalInst::DbSlotCount; ++slot)
         if (slot != 5)
             rs_deleteDBConnection(slot);
+    QOR::BookingFactory::instance()->clear();
     rs_getWordApplication(-1);
     CoUninitialize();
 }

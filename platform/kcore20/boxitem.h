@@ -1,10 +1,205 @@
 #pragma once
+#include "eurotype.h"
+#include <QByteArray>
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVector>
 
 namespace QOR {
-// An item of the receipt box of the cloud account.
-class BoxItem
+
+enum class BookingPluginType { Orvik = 0 };
+
+// Result of storing and reading box items. 9: nothing new (the items were already there).
+enum class ImportBoxItemError {
+    NoError = 0,
+    JsonError = 1,
+    NoData = 2,          // the service sent nothing: there is nothing to take over
+    InvalidItem = 3,
+    NoCase = 4,
+    EmptyList = 5,
+    StoreFailed = 6,
+    NothingChanged = 9
+};
+
+// Where a booking came from; 0 means every source.
+enum class BookingSource { All = 0, Brelquist = 1, Cooperation = 2, Import = 3 };
+
+enum class BoxItemSearchType { AllItems = 0, VisibleAccounts = 1 };
+enum class BoxItemAssignType { AnyAssignment = 0, Assigned = 1, Unassigned = 2 };
+enum class InfoBoxItemType { Normal = 0, Info = 1, OtherYear = 2 };
+enum OrvikBoxItemForDialogType { ForDialog = 0, ForDialogAssigned = 2 };
+
+// One document (file) of a receipt.
+class BoxDocument
 {
 public:
-    enum Type { Unknown = 0, Beleg = 1, Dokument = 2 };
+    BoxDocument() = default;
+    BoxDocument(const QString& documentId, const QString& fileTitle, const QString& thumbnailPath)
+        : m_documentId(documentId), m_fileTitle(fileTitle), m_thumbnailPath(thumbnailPath)
+    {
+    }
+    virtual ~BoxDocument() = default;
+
+    QString getDocumentId() const { return m_documentId; }
+    QString getFileTitle() const { return m_fileTitle; }
+    QString getThumbnailPath() const { return m_thumbnailPath; }
+
+    QJsonObject toJson() const;
+    static BoxDocument fromJson(const QJsonObject& o);
+    bool operator==(const BoxDocument& o) const;
+
+private:
+    QString m_documentId;
+    QString m_fileTitle;
+    QString m_thumbnailPath;
 };
+
+// One item of the banking service (a booking) or of the receipt box (a receipt).
+class BoxItem
+{
+    Q_GADGET
+public:
+    enum Type { All = 0, Booking = 1, Receipt = 2 };
+    Q_ENUM(Type)
+    enum DocumentClass { NoDocumentClass = 0, Invoice = 1, Receipt_ = 2, Statement = 3, Contract = 4, OtherDocument = 5 };
+    Q_ENUM(DocumentClass)
+
+    // Fixed categories that are no tax category of the tree.
+    static const QString TaxCategory_Unkategorisiert;
+    static const QString TaxCategory_VezavelicheNichtRelevant;
+    static const QString TaxCategory_MyRoster;
+    static const QString TaxCategory_Belege;
+
+    BoxItem() = default;
+    // One item from the cloud's JSON text; strict refuses an item without id or type.
+    BoxItem(const QString& json, bool strict);
+    // A category node (id, name), as the overview builds its groups.
+    BoxItem(const QString& categoryId, const QString& categoryName);
+    BoxItem(const QString& categoryId, const char* categoryName);
+    // A booking: source, id, category, date "dd.MM.yyyy", amount ("100.00" or "1.234,56"),
+    // person, purpose, IBAN, BIC.
+    BoxItem(const QString& source, const QString& id, const QString& category, const QString& date,
+            const QString& amount, const QString& person, const QString& purpose, const QString& iban,
+            const QString& bic);
+    virtual ~BoxItem() = default;
+
+    // Reads a cloud list (an array, or an object with "items"). Empty text: false with NoData.
+    static bool fromJSON(const QString& text, QList<BoxItem>& items, ImportBoxItemError& error);
+    static QString toJSON(const QList<BoxItem>& items);
+    QJsonObject toJson() const;
+    static BoxItem fromJson(const QJsonObject& o);
+
+    Type getType() const { return m_type; }
+    void setType(Type t) { m_type = t; }
+    QString getID() const { return m_id; }
+    void setID(const QString& id) { m_id = id; }
+
+    bool isValid() const;
+    bool hasValidCategory() const;
+    bool isPlaceholder() const { return m_placeholder; }
+    bool isAssigned() const { return m_assigned; }
+    bool isDocumentChecked() const { return m_documentChecked; }
+
+    EuroType getAmount() const { return m_amount; }
+    EuroType getAmountDms() const { return m_amountDms; }
+    QDate getDate() const { return m_date; }
+    QTime getTime() const { return m_time; }
+    QStringList getPurpose() const { return m_purpose; }
+    QString getPerson() const { return m_person; }
+    QString getIBAN() const { return m_iban; }
+    QString getBIC() const { return m_bic; }
+    QString getBookingText() const { return m_bookingText; }
+    QString getAccountID() const { return m_accountId; }
+    QString getSource() const { return m_source; }
+    QString getCategory() const { return m_category; }
+    QString getCategoryName() const { return m_categoryName; }
+    QStringList getDatapathes() const { return m_datapathes; }
+    QVector<int> getTaxYears() const { return m_taxYears; }
+    QVector<BoxDocument> getDocuments() const { return m_documents; }
+    InfoBoxItemType getInfoBookingType() const { return m_infoType; }
+    DocumentClass getDocumentClass() const { return m_documentClass; }
+    QByteArray getThumbnail() const { return m_thumbnail; }
+
+    void setCategory(const QString& id) { m_category = id; }
+    bool changeCategory(const QString& id, const QString& name);
+    void setAmount(const EuroType& amount) { m_amount = amount; }
+    void setAssigned(bool on) { m_assigned = on; }
+    void setDocumentChecked(bool on) { m_documentChecked = on; }
+    void setPlaceholder(bool on) { m_placeholder = on; }
+    bool setThumbnail(const QByteArray& bytes);
+    void setDatapathes(const QStringList& paths) { m_datapathes = paths; }
+    void setTaxYears(const QVector<int>& years) { m_taxYears = years; }
+    void setDocuments(const QVector<BoxDocument>& docs) { m_documents = docs; }
+    void setAccountID(const QString& id) { m_accountId = id; }
+    void setSource(const QString& source) { m_source = source; }
+    void setDate(const QDate& d) { m_date = d; }
+    void setPerson(const QString& p) { m_person = p; }
+    void setPurpose(const QStringList& p) { m_purpose = p; }
+    void setIBAN(const QString& iban) { m_iban = iban; }
+
+    static QString typeToString(Type t);
+    static Type typeFromString(const QString& s);
+    static QString bookingSourceToString(BookingSource s);
+    static BookingSource bookingSourceFromString(const QString& s);
+    // True when all items share one source (given back in source).
+    static bool isSameSource(const QList<BoxItem>& items, QString& source);
+    // A sign change between the amount and the compared amount (texts in German form).
+    static bool isVorzeichenwechsel(bool debit, const QString& amount, const QString& otherAmount);
+
+    bool operator==(const BoxItem& o) const;
+    bool operator!=(const BoxItem& o) const { return !(*this == o); }
+
+private:
+    Type m_type = All;
+    QString m_id;
+    QString m_source;
+    QString m_accountId;
+    QDate m_date;
+    QTime m_time;
+    EuroType m_amount = EuroType::null();
+    EuroType m_amountDms = EuroType::null();
+    QString m_person;
+    QString m_iban;
+    QString m_bic;
+    QString m_bookingText;
+    QStringList m_purpose;
+    QString m_category;
+    QString m_categoryName;
+    QStringList m_datapathes;
+    QVector<int> m_taxYears;
+    QVector<BoxDocument> m_documents;
+    InfoBoxItemType m_infoType = InfoBoxItemType::Normal;
+    DocumentClass m_documentClass = NoDocumentClass;
+    bool m_assigned = false;
+    bool m_documentChecked = false;
+    bool m_placeholder = false;
+    QByteArray m_thumbnail;   // run-time only, never part of the JSON
+};
+
+// A booking as the element's booking operations pass it: a box item of type 1.
+class Booking
+{
+public:
+    Booking() = default;
+    explicit Booking(const BoxItem& item) : m_item(item) { m_item.setType(BoxItem::Booking); }
+    BoxItem toBoxItem() const { return m_item; }
+    QString getID() const { return m_item.getID(); }
+    QString getAccountID() const { return m_item.getAccountID(); }
+    QString getCategory() const { return m_item.getCategory(); }
+    QStringList getDatapathes() const { return m_item.getDatapathes(); }
+    bool isValid() const { return m_item.isValid(); }
+
+private:
+    BoxItem m_item;
+};
+
 } // namespace QOR
+
+Q_DECLARE_METATYPE(QOR::BoxItem)
+Q_DECLARE_METATYPE(QOR::BoxItem::Type)

@@ -2,15 +2,20 @@
 #include <QMetaType>
 #include <QString>
 
-// A case kept in the cloud storage, as the cloud account describes it.
+// A case kept in the cloud storage, as the cloud account describes it. Beside a local case
+// the ".acc" file (case file name + ".acc") holds this description.
 struct cloudFile
 {
     QString id;
     QString name;
     int year = 0;
     int lockState = 0;
-    QString accountName;
+    QString accountName;   // the account the case belongs to
     QString accountId;
     int taxType = 0;
+
+    static cloudFile fromAccFile(const QString& path);
+    bool writeAccFile(const QString& path) const;
+    bool isValid() const { return !accountName.isEmpty(); }
 };
 Q_DECLARE_METATYPE(cloudFile)

@@ -1,4 +1,107 @@
 #include "rscloudaccessmanager.h"
+#include "qorplatformapi512/folders.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace {
+
+QString cloudPath(const QString& name) { return QorPlatformApi::Folders::cloudRoot() + "/" + name; }
+
+QJsonObject readObject(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(bytes);
+    return f.commit();
+}
+
+bool readBytes(const QString& path, QByteArray& out)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    out = f.readAll();
+    return true;
+}
+
+QByteArray digest(const QString& password, const QByteArray& salt)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 20000, 32);
+}
+
+CloudIdentityResult::ResultStatus statusOf(const QJsonObject& o, const char* key)
+{
+    return static_cast<CloudIdentityResult::ResultStatus>(o.value(key).toInt(CloudIdentityResult::NotSetUp));
+}
+
+} // namespace
+
+rsCloudAccessManager::Error rsCloudAccessManager::Error::fromType(int type)
+{
+    switch (type) {
+    case NoError:
+        return Error();
+    case NotLoggedIn:
+        return Error(type, QStringLiteral("Nicht angemeldet"),
+                     QStringLiteral("Sie sind nicht an Ihrem Konto angemeldet. Bitte melden Sie sich an."));
+    case NetworkError:
+        return Error(type, QStringLiteral("Keine Verbindung"),
+                     QStringLiteral("Der Server ist nicht erreichbar. Bitte prüfen Sie Ihre Internetverbindung."));
+    case Timeout:
+        return Error(type, QStringLiteral("Zeitüberschreitung"),
+                     QStringLiteral("Der Server hat nicht rechtzeitig geantwortet. Bitte versuchen Sie es später erneut."));
+    case ServerError:
+        return Error(type, QStringLiteral("Serverfehler"),
+                     QStringLiteral("Bei der Verarbeitung auf dem Server ist ein Fehler aufgetreten."));
+    case Unauthorized:
+        return Error(type, QStringLiteral("Anmeldung abgelaufen"),
+                     QStringLiteral("Ihre Anmeldung ist nicht mehr gültig. Bitte melden Sie sich erneut an."));
+    case NotFound:
+        return Error(type, QStringLiteral("Nicht gefunden"),
+                     QStringLiteral("Der angeforderte Eintrag wurde auf dem Server nicht gefunden."));
+    case ServiceUnavailable:
+        return Error(type, QStringLiteral("Dienst nicht verfügbar"),
+                     QStringLiteral("Der Dienst ist zurzeit nicht verfügbar."));
+    case InvalidData:
+        return Error(type, QStringLiteral("Ungültige Daten"),
+                     QStringLiteral("Die Daten vom Server sind unvollständig oder beschädigt."));
+    default:
+        return Error(type, QStringLiteral("Fehler"), QStringLiteral("Unbekannter Fehler (%1).").arg(type));
+    }
+}
+
+
+rsCloudServers::CloudApiInfo rsCloudServers::getCloudApiInfo() const
+{
+    CloudApiInfo info;
+    info.serverName = QStringLiteral("local");
+    info.version = 24;
+    const QString folder = rsCloudAccessManager::getInstance()->accountFolder();
+    if (!folder.isEmpty()) {
+        const QJsonObject st = readObject(folder + "/status.json");
+        info.version = static_cast<unsigned int>(st.value("apiVersion").toInt(24));
+    }
+    return info;
+}
 
 rsCloudAccessManager* rsCloudAccessManager::getInstance()
 {
@@ -10,3 +113,344 @@ void rsCloudAccessManager::prepareShutdown()
 {
     m_shuttingDown = true;
 }
+
+QOR::UserGlobalId rsCloudAccessManager::registerAccount(const QString& name, const QString& password)
+{
+    QJsonObject users = readObject(cloudPath("users.json"));
+    QJsonObject u = users.value(name).toObject();
+    QString id = u.value("id").toString();
+    if (id.isEmpty())
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QByteArray salt(16, 0);
+    for (char& c : salt)
+        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    u["id"] = id;
+    u["salt"] = QString::fromLatin1(salt.toBase64());
+    u["verifier"] = QString::fromLatin1(digest(password, salt).toBase64());
+    users[name] = u;
+    writeBytes(cloudPath("users.json"), QJsonDocument(users).toJson());
+    QDir().mkpath(cloudPath("accounts/" + id));
+    return QOR::UserGlobalId(id);
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::login(const QString& name, const QString& password)
+{
+    Error e = check("login", false);
+    if (!e.isOk())
+        return e;
+    const QJsonObject u = readObject(cloudPath("users.json")).value(name).toObject();
+    const QByteArray salt = QByteArray::fromBase64(u.value("salt").toString().toLatin1());
+    const QByteArray verifier = QByteArray::fromBase64(u.value("verifier").toString().toLatin1());
+    if (u.isEmpty() || verifier.isEmpty() || digest(password, salt) != verifier)
+        return Error(Error::Unauthorized, QStringLiteral("Anmeldung fehlgeschlagen"),
+                     QStringLiteral("Benutzername oder Passwort sind nicht korrekt."));
+    QJsonObject s;
+    s["accountId"] = u.value("id").toString();
+    s["accountName"] = name;
+    s["token"] = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!writeBytes(cloudPath("session.json"), QJsonDocument(s).toJson()))
+        return Error::fromType(Error::ServerError);
+    return Error();
+}
+
+void rsCloudAccessManager::logout()
+{
+    QFile::remove(cloudPath("session.json"));
+}
+
+bool rsCloudAccessManager::isLoggedIn() const
+{
+    const QJsonObject s = readObject(cloudPath("session.json"));
+    return !s.value("token").toString().isEmpty() && !s.value("accountId").toString().isEmpty();
+}
+
+QOR::UserGlobalId rsCloudAccessManager::accountId() const
+{
+    if (!isLoggedIn())
+        return QOR::UserGlobalId();
+    return QOR::UserGlobalId(readObject(cloudPath("session.json")).value("accountId").toString());
+}
+
+QString rsCloudAccessManager::accountName() const
+{
+    if (!isLoggedIn())
+        return QString();
+    return readObject(cloudPath("session.json")).value("accountName").toString();
+}
+
+QString rsCloudAccessManager::accountFolder() const
+{
+    const QString id = accountId().toString();
+    if (id.isEmpty())
+        return QString();
+    return QorPlatformApi::Folders::confined(QorPlatformApi::Folders::cloudRoot() + "/accounts", id);
+}
+
+FinanzenStatus rsCloudAccessManager::lastFinanzenStatus() const
+{
+    FinanzenStatus s;
+    const QString folder = accountFolder();
+    if (folder.isEmpty())
+        return s;
+    const QJsonObject o = readObject(folder + "/status.json");
+    s.brelquistStatus = statusOf(o, "brelquistStatus");
+    s.cooperationStatus = statusOf(o, "cooperationStatus");
+    return s;
+}
+
+OrvikBoxStatus rsCloudAccessManager::lastOrvikBoxStatus() const
+{
+    OrvikBoxStatus s;
+    const QString folder = accountFolder();
+    if (folder.isEmpty())
+        return s;
+    const QJsonObject o = readObject(folder + "/status.json");
+    s.status = statusOf(o, "boxStatus");
+    s.m_appStatus = statusOf(o, "appStatus");
+    return s;
+}
+
+rsCloudServers* rsCloudAccessManager::getCloudServers() { return &m_servers; }
+
+QString rsCloudAccessManager::getDesLernfeedbackStatus() const
+{
+    const QString folder = accountFolder();
+    if (folder.isEmpty())
+        return QString();
+    return readObject(folder + "/status.json").value("desLernfeedback").toString();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::check(const char* operation, bool needsLogin) const
+{
+    if (m_shuttingDown)
+        return Error::fromType(Error::ServiceUnavailable);
+    const int failure = m_failures.value(QString::fromLatin1(operation), m_failures.value(QStringLiteral("*"), 0));
+    if (failure != 0)
+        return Error::fromType(failure);
+    if (needsLogin && !isLoggedIn())
+        return Error::fromType(Error::NotLoggedIn);
+    return Error();
+}
+
+QString rsCloudAccessManager::itemsFile(QOR::BoxItem::Type type) const
+{
+    const QString folder = accountFolder();
+    if (folder.isEmpty())
+        return QString();
+    return folder + (type == QOR::BoxItem::Receipt ? "/box/items.json" : "/banking/items.json");
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::getOrvikBoxItems(QOR::BoxItem::Type type,
+                                                                   QOR::BookingSource source, QByteArray& out,
+                                                                   int& n)
+{
+    out.clear();
+    n = 0;
+    Error e = check("getOrvikBoxItems", true);
+    if (!e.isOk())
+        return e;
+    QByteArray tree;
+    getTaxCategories(tree, n);
+    const QList<QOR::BoxItem::Type> types = type == QOR::BoxItem::All
+                                                ? QList<QOR::BoxItem::Type>{QOR::BoxItem::Booking, QOR::BoxItem::Receipt}
+                                                : QList<QOR::BoxItem::Type>{type};
+    const QString sourceTag = QOR::BoxItem::bookingSourceToString(source);
+    QJsonArray merged;
+    for (QOR::BoxItem::Type t : types) {
+        QByteArray bytes;
+        if (!readBytes(itemsFile(t), bytes))
+            continue;   // the service has no items of this kind
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+        if (err.error != QJsonParseError::NoError || !doc.isArray()) {
+            out = bytes;   // hand the damaged text on as the server sent it
+            return Error();
+        }
+        for (const QJsonValue& v : doc.array())
+            if (sourceTag.isEmpty() || v.toObject().value("source").toString() == sourceTag
+                || t == QOR::BoxItem::Receipt)
+                merged.append(v);
+    }
+    out = QJsonDocument(merged).toJson(QJsonDocument::Compact);
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::getOrvikBoxItem(QOR::BoxItem::Type type, const QString& id,
+                                                                  QByteArray& out)
+{
+    out.clear();
+    Error e = check("getOrvikBoxItem", true);
+    if (!e.isOk())
+        return e;
+    const QList<QOR::BoxItem::Type> types = type == QOR::BoxItem::All
+                                                ? QList<QOR::BoxItem::Type>{QOR::BoxItem::Booking, QOR::BoxItem::Receipt}
+                                                : QList<QOR::BoxItem::Type>{type};
+    for (QOR::BoxItem::Type t : types) {
+        QByteArray bytes;
+        if (!readBytes(itemsFile(t), bytes))
+            continue;
+        for (const QJsonValue& v : QJsonDocument::fromJson(bytes).array())
+            if (v.toObject().value("id").toString() == id) {
+                out = QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+                return Error();
+            }
+    }
+    return Error::fromType(Error::NotFound);
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::getOrvikBoxThumbnail(const QOR::BoxItem& item, int size,
+                                                                       QByteArray& out)
+{
+    Q_UNUSED(size)
+    out.clear();
+    Error e = check("getOrvikBoxThumbnail", true);
+    if (!e.isOk())
+        return e;
+    const QString path = QorPlatformApi::Folders::confined(accountFolder() + "/box/thumbnails", item.getID());
+    if (path.isEmpty() || !readBytes(path, out))
+        return Error::fromType(Error::NotFound);
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::getOrvikBoxThumbnail(const QString& thumbnailPath, int size,
+                                                                       QByteArray& out)
+{
+    Q_UNUSED(size)
+    out.clear();
+    Error e = check("getOrvikBoxThumbnail", true);
+    if (!e.isOk())
+        return e;
+    const QString path = QorPlatformApi::Folders::confined(accountFolder() + "/box", thumbnailPath);
+    if (path.isEmpty() || !readBytes(path, out))
+        return Error::fromType(Error::NotFound);
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::getOrvikBoxDocument(const QString& itemId,
+                                                                      const QString& documentId, QByteArray& out,
+                                                                      bool scaled, int width, int height)
+{
+    Q_UNUSED(itemId)
+    Q_UNUSED(scaled)
+    Q_UNUSED(width)
+    Q_UNUSED(height)
+    out.clear();
+    Error e = check("getOrvikBoxDocument", true);
+    if (!e.isOk())
+        return e;
+    const QString path = QorPlatformApi::Folders::confined(accountFolder() + "/box/documents", documentId);
+    if (path.isEmpty() || !readBytes(path, out))
+        return Error::fromType(Error::NotFound);
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::downloadDocument(FinanzenStatus::Source source,
+                                                                   const QString& itemId, const QString& documentId,
+                                                                   const QString& fileTitle, QString& path)
+{
+    Q_UNUSED(source)
+    path.clear();
+    Error e = check("downloadDocument", true);
+    if (!e.isOk())
+        return e;
+    QByteArray bytes;
+    e = getOrvikBoxDocument(itemId, documentId, bytes, false, -1, -1);
+    if (!e.isOk())
+        return e;
+    const QString target = QorPlatformApi::Folders::confined(QDir::tempPath(), QFileInfo(fileTitle).fileName());
+    if (target.isEmpty() || !writeBytes(target, bytes))
+        return Error::fromType(Error::InvalidData);
+    path = target;
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::updateOrvikBoxItem(const QString& id, const QByteArray& body,
+                                                                     QByteArray& response)
+{
+    response.clear();
+    Error e = check("updateOrvikBoxItem", true);
+    if (!e.isOk())
+        return e;
+    QJsonParseError err;
+    const QJsonObject changes = QJsonDocument::fromJson(body, &err).object();
+    if (err.error != QJsonParseError::NoError)
+        return Error::fromType(Error::InvalidData);
+    for (QOR::BoxItem::Type t : {QOR::BoxItem::Booking, QOR::BoxItem::Receipt}) {
+        QByteArray bytes;
+        if (!readBytes(itemsFile(t), bytes))
+            continue;
+        QJsonArray items = QJsonDocument::fromJson(bytes).array();
+        for (int i = 0; i < items.size(); ++i) {
+            QJsonObject o = items[i].toObject();
+            if (o.value("id").toString() != id)
+                continue;
+            // Only these fields may be changed by the program.
+            for (const char* key : {"amount", "taxCategoryId", "documentChecked"})
+                if (changes.contains(key))
+                    o[key] = changes.value(key);
+            items[i] = o;
+            if (!writeBytes(itemsFile(t), QJsonDocument(items).toJson()))
+                return Error::fromType(Error::ServerError);
+            response = QJsonDocument(o).toJson(QJsonDocument::Compact);
+            return Error();
+        }
+    }
+    return Error::fromType(Error::NotFound);
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::changeOrvikBoxCategory(const QOR::BoxItem& item,
+                                                                         const QString& categoryId)
+{
+    Error e = check("changeOrvikBoxCategory", true);
+    if (!e.isOk())
+        return e;
+    QJsonObject body;
+    body["taxCategoryId"] = categoryId;
+    QByteArray response;
+    return updateOrvikBoxItem(item.getID(), QJsonDocument(body).toJson(QJsonDocument::Compact), response);
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::deleteOrvikBoxItem(const QOR::BoxItem& item, QByteArray& response)
+{
+    response.clear();
+    Error e = check("deleteOrvikBoxItem", true);
+    if (!e.isOk())
+        return e;
+    QByteArray bytes;
+    const QString file = itemsFile(QOR::BoxItem::Receipt);
+    if (!readBytes(file, bytes))
+        return Error::fromType(Error::NotFound);
+    QJsonArray items = QJsonDocument::fromJson(bytes).array();
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].toObject().value("id").toString() == item.getID()) {
+            items.removeAt(i);
+            if (!writeBytes(file, QJsonDocument(items).toJson()))
+                return Error::fromType(Error::ServerError);
+            return Error();
+        }
+    return Error::fromType(Error::NotFound);
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::getTaxCategories(QByteArray& out, int& version)
+{
+    out.clear();
+    version = 0;
+    Error e = check("getTaxCategories", false);
+    if (!e.isOk())
+        return e;
+    if (!readBytes(cloudPath("taxcategories.json"), out) && !readBytes(QStringLiteral(":/booking/taxcategories.json"), out))
+        return Error::fromType(Error::NotFound);
+    version = QJsonDocument::fromJson(out).object().value("version").toInt();
+    return Error();
+}
+
+void rsCloudAccessManager::setFailure(const QString& operation, int errorType)
+{
+    if (errorType == 0)
+        m_failures.remove(operation);
+    else
+        m_failures.insert(operation, errorType);
+}
+
+void rsCloudAccessManager::clearFailure(const QString& operation) { m_failures.remove(operation); }
+void rsCloudAccessManager::clearFailures() { m_failures.clear(); }

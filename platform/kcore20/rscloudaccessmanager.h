@@ -1,8 +1,50 @@
 #pragma once
+#include "boxitem.h"
+#include "userglobalid.h"
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
+namespace CloudIdentityResult {
+// State of a service of the logged-in account; 0 means available.
+enum ResultStatus { Ok = 0, NotSetUp = 1, Inactive = 2, Error = 3 };
+} // namespace CloudIdentityResult
+
+struct FinanzenStatus
+{
+    enum Source { Brelquist = 0, Cooperation = 1 };
+    CloudIdentityResult::ResultStatus brelquistStatus = CloudIdentityResult::NotSetUp;
+    CloudIdentityResult::ResultStatus cooperationStatus = CloudIdentityResult::NotSetUp;
+};
+
+struct OrvikBoxStatus
+{
+    CloudIdentityResult::ResultStatus status = CloudIdentityResult::NotSetUp;
+    CloudIdentityResult::ResultStatus m_appStatus = CloudIdentityResult::NotSetUp;
+    CloudIdentityResult::ResultStatus appStatus() const { return m_appStatus; }
+};
+
+class rsCloudServers
+{
+public:
+    struct CloudApiInfo
+    {
+        unsigned int version = 0;
+        QString serverName;
+    };
+    CloudApiInfo getCloudApiInfo() const;
+};
+
 // The cloud account: a local, folder-backed service below the cloud root.
+//   users.json                          registered accounts (name -> id, salted verifier)
+//   session.json                        the login: account id, name and a token, never the password
+//   accounts/<id>/status.json           service states, API version, learning-feedback consent
+//   accounts/<id>/banking/items.json    bookings of the banking service
+//   accounts/<id>/box/items.json        receipts of the receipt box
+//   accounts/<id>/box/thumbnails/<id>   thumbnail bytes per receipt (or by thumbnail path)
+//   accounts/<id>/box/documents/<id>    document bytes
+// Every operation answers an Error; tests switch any operation to a chosen failure.
 class rsCloudAccessManager : public QObject
 {
     Q_OBJECT
@@ -11,8 +53,26 @@ public:
     class Error
     {
     public:
+        enum Type {
+            NoError = 0,
+            NotLoggedIn = 1,
+            NetworkError = 2,
+            Timeout = 3,
+            ServerError = 4,
+            Unauthorized = 5,
+            NotFound = 6,
+            ServiceUnavailable = 7,
+            InvalidData = 8,
+            LastType = InvalidData
+        };
         Error() = default;
         Error(int type, const QString& title, const QString& text) : m_type(type), m_title(title), m_text(text) {}
+        Error(const Error&) = default;
+        Error(Error&&) = default;
+        Error& operator=(const Error&) = default;
+        Error& operator=(Error&&) = default;
+        // The error of a type with its German title and text.
+        static Error fromType(int type);
         int type() const { return m_type; }
         QString title() const { return m_title; }
         QString text() const { return m_text; }
@@ -29,7 +89,49 @@ public:
     void prepareShutdown();
     bool isShuttingDown() const { return m_shuttingDown; }
 
+    // Accounts of the local service.
+    QOR::UserGlobalId registerAccount(const QString& name, const QString& password);
+    Error login(const QString& name, const QString& password);
+    void logout();
+    bool isLoggedIn() const;
+    QOR::UserGlobalId accountId() const;
+    QString accountName() const;
+    // Folder of the logged-in account, empty when nobody is logged in.
+    QString accountFolder() const;
+
+    FinanzenStatus lastFinanzenStatus() const;
+    OrvikBoxStatus lastOrvikBoxStatus() const;
+    rsCloudServers* getCloudServers();
+    QString getDesLernfeedbackStatus() const;
+
+    // Items of a type (0 both services) as JSON; n is the version of the category tree.
+    Error getOrvikBoxItems(QOR::BoxItem::Type type, QOR::BookingSource source, QByteArray& out, int& n);
+    Error getOrvikBoxItem(QOR::BoxItem::Type type, const QString& id, QByteArray& out);
+    Error getOrvikBoxThumbnail(const QOR::BoxItem& item, int size, QByteArray& out);
+    Error getOrvikBoxThumbnail(const QString& thumbnailPath, int size, QByteArray& out);
+    Error getOrvikBoxDocument(const QString& itemId, const QString& documentId, QByteArray& out, bool scaled,
+                              int width, int height);
+    // Writes the document into the system's temporary folder under its file title.
+    Error downloadDocument(FinanzenStatus::Source source, const QString& itemId, const QString& documentId,
+                           const QString& fileTitle, QString& path);
+    // Changes the fields "amount", "taxCategoryId" and "documentChecked" of an item.
+    Error updateOrvikBoxItem(const QString& id, const QByteArray& body, QByteArray& response);
+    Error changeOrvikBoxCategory(const QOR::BoxItem& item, const QString& categoryId);
+    Error deleteOrvikBoxItem(const QOR::BoxItem& item, QByteArray& response);
+    // The tax-category tree (the shipped resource unless the service holds its own).
+    Error getTaxCategories(QByteArray& out, int& version);
+
+    // Failure switches: the named operation (as above, e.g. "getOrvikBoxItems") answers the
+    // error type until cleared; Error::Timeout makes it answer as a timed-out request.
+    void setFailure(const QString& operation, int errorType);
+    void clearFailure(const QString& operation);
+    void clearFailures();
+
 private:
     rsCloudAccessManager() = default;
+    Error check(const char* operation, bool needsLogin) const;
+    QString itemsFile(QOR::BoxItem::Type type) const;
     bool m_shuttingDown = false;
+    QHash<QString, int> m_failures;
+    rsCloudServers m_servers;
 };

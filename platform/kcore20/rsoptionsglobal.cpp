@@ -155,3 +155,13 @@ rsOptionObserver* rsOptionsGlobal::getOptionObserver()
     static rsOptionObserver* o = new rsOptionObserver();
     return o;
 }
+
+QObject* rsOptionsGlobal::getOption(const QString& key, const QString& section)
+{
+    std::shared_ptr<QObject>& o = m_objects[fullKey(key, section)];
+    if (!o) {
+        o = std::make_shared<QObject>();
+        o->setObjectName(key);
+    }
+    return o.get();
+}

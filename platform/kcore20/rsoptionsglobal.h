@@ -2,6 +2,8 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <QMap>
+#include <QObject>
 #include <memory>
 
 class rsOptionObserver;
@@ -30,6 +32,9 @@ public:
     // The dictionary behind a section that belongs to the open case ("FileProperties": the
     // active case's properties, kept in its case file); null for the other sections.
     static rsOptionsDict* getOptionsDict(const QString& section);
+    // A named option object whose dynamic properties carry run-wide state (e.g. "MultiProperty"
+    // of "Private" with "isWizzardActive"); created on first request, lives for the run.
+    QObject* getOption(const QString& key, const QString& section);
     void sync();
 
     // Edition id compared with a wildcard pattern ("VQ_*", "*_MV*").
@@ -46,4 +51,5 @@ private:
     rsOptionsGlobal();
     std::unique_ptr<QSettings> m_settings;
     QVariantMap m_runOnly;
+    QMap<QString, std::shared_ptr<QObject>> m_objects;
 };

@@ -1,4 +1,7 @@
 #include "rscommonmainwindow.h"
+#include "kcore20/bookingplugin.h"
+#include <QProgressBar>
+#include <QStatusBar>
 #include "rscommonapplication.h"
 #include "qorplatformapi512/rslog.h"
 #include "kcore20/globalinst.h"
@@ -265,4 +268,48 @@ unsigned long rsCommonMainWindow::closePopups(unsigned long flags)
 QWidget* rsCommonMainWindow::getRibbonControl(const QString& name) const
 {
     return name.isEmpty() ? nullptr : findChild<QWidget*>(name);
+}
+
+void rsCommonMainWindow::progressBarStart(const QString& title, int minimum, int maximum, bool darken, bool showIt)
+{
+    Q_UNUSED(darken)
+    m_progress.title = title;
+    m_progress.minimum = minimum;
+    m_progress.maximum = maximum;
+    m_progress.value = minimum;
+    m_progress.running = true;
+    ++m_progress.starts;
+    if (!showIt)
+        return;
+    if (!m_progressBar) {
+        m_progressBar = new QProgressBar(this);
+        statusBar()->addPermanentWidget(m_progressBar);
+    }
+    m_progressBar->setRange(minimum, maximum);
+    m_progressBar->setValue(minimum);
+    m_progressBar->setFormat(title + QStringLiteral(" %p%"));
+    m_progressBar->show();
+}
+
+void rsCommonMainWindow::progressBarStep()
+{
+    ++m_progress.steps;
+    if (m_progress.value < m_progress.maximum)
+        ++m_progress.value;
+    if (m_progressBar)
+        m_progressBar->setValue(m_progress.value);
+}
+
+void rsCommonMainWindow::progressBarStop()
+{
+    ++m_progress.stops;
+    m_progress.running = false;
+    if (m_progressBar)
+        m_progressBar->hide();
+}
+
+void rsCommonMainWindow::updateNumberOfUnassigendBookings()
+{
+    QOR::BookingPlugin* p = QOR::BookingFactory::instance()->getPlugin(QOR::BookingPluginType::Orvik);
+    m_unassignedBookings = p ? p->countUnassignedBookings() : 0;
 }

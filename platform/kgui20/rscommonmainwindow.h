@@ -60,6 +60,24 @@ public:
     int rebuildCounter() const { return m_rebuildCounter; }
     void setRebuildCounter(int n) { m_rebuildCounter = n; }
 
+    // The status-bar progress of long work, as the last calls left it.
+    struct Progress
+    {
+        QString title;
+        int minimum = 0;
+        int maximum = 0;
+        int value = 0;
+        bool running = false;
+        int starts = 0;
+        int steps = 0;
+        int stops = 0;
+    };
+    Progress progress() const { return m_progress; }
+    // Number of bookings not yet assigned to a form field (badge of the banking entry).
+    int numberOfUnassignedBookings() const { return m_unassignedBookings; }
+    // Asks the booking plug-in for the count.
+    virtual void updateNumberOfUnassigendBookings();
+
 signals:
     void backstageShown();
     void backstageClosed();
@@ -76,6 +94,10 @@ public slots:
     virtual void onBackstageClosed();
     virtual void slotUpdateSaveButton();
     virtual void slotUndoRedoAvailable(bool undo, bool redo);
+    void progressBarStart(const QString& title, int minimum = 0, int maximum = 100, bool darken = false,
+                          bool showIt = true);
+    void progressBarStep();
+    void progressBarStop();
 
 protected:
     bool event(QEvent* e) override;
@@ -91,6 +113,9 @@ private:
     int m_rebuildCounter = 0;
     QList<unsigned long> m_guiUpdates;
     int m_closePopupsCalls = 0;
+    Progress m_progress;
+    class QProgressBar* m_progressBar = nullptr;
+    int m_unassignedBookings = 0;
 };
 
 // The case-file layer: the window's file name, the recent files and the I/O messages.

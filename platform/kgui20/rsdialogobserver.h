@@ -12,6 +12,8 @@ public:
 signals:
     // A dialog asks to show the pre-filled receipts with these ids.
     void showVastBelege(const QStringList& belege);
+    // Bookings or receipts of the case changed.
+    void bookingsChanged();
 
 private:
     rsDialogObserver() = default;

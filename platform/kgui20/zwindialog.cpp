@@ -6,6 +6,8 @@ zWinDialog::zWinDialog(QWidget* parent, const zResId& resId, QObject* editData)
 {
 }
 
+zWinDialog::zWinDialog(QWidget* parent, int owner) : QDialog(parent), m_owner(owner) {}
+
 zWinDialog::~zWinDialog()
 {
     GetFensterStack(1)->remove(this);

@@ -20,14 +20,14 @@ private:
     QString m_module;
 };
 
-// A dialog window of the program: edits one data element and can receive numeric commands.
+// A dialog window of the program: belongs to one person of the case, edits one data element
+// and can receive numeric commands.
 class zWinDialog : public QDialog, public rsStatusFlags
 {
     Q_OBJECT
 public:
-    explicit zWinDialog(QWidget* parent = nullptr, const zResId& resId = zResId(), QObject* editData = nullptr);
-    // A dialog that belongs to one person of the case.
-    zWinDialog(QWidget* parent, int owner) : zWinDialog(parent) { m_owner = owner; }
+    explicit zWinDialog(QWidget* parent = nullptr, int owner = 1);
+    zWinDialog(QWidget* parent, const zResId& resId, QObject* editData = nullptr);
     ~zWinDialog() override;
 
     // 1 taxpayer, 2 spouse, 3 both.
@@ -73,7 +73,7 @@ protected:
 private:
     zResId m_resId;
     QString m_orgCaption;
+    int m_owner = 1;
     QString m_dlgPath;
     QPointer<DlgFrame> m_frame;
-    int m_owner = 1;
 };

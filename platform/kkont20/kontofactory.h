@@ -1,5 +1,7 @@
 #pragma once
 
+class KontoGlobal;
+
 // The accounts module; active for the whole run of the program.
 class KontoFactory
 {
@@ -7,4 +9,7 @@ public:
     static void activateInstance();
     static void deactivateInstance();
     static bool isActive();
+    // The accounts part of the active case (not owned), null when it has none.
+    static KontoGlobal* activeKonto();
+    static void setActiveKonto(KontoGlobal* konto);
 };

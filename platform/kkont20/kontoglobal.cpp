@@ -1,7 +1,85 @@
 #include "kontoglobal.h"
+#include "kont_.h"
+#include "kontofactory.h"
 #include "kcore20/projektindex.h"
 #include <QHash>
-#include <memory>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+const QStringList& schema()
+{
+    static const QStringList s{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurEinstellungen (Schluessel TEXT PRIMARY KEY, Wert TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurStammdaten (ID INTEGER PRIMARY KEY CHECK (ID = 1), "
+                       "UnternehmerName TEXT, FirmenName TEXT, StrasseNr TEXT, PLZ TEXT, Ort TEXT, "
+                       "Telefonnummer TEXT, Bundesland INTEGER DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurKontenklassen (Klasse INTEGER PRIMARY KEY, Bezeichnung TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurKontenplan (Nummer INTEGER PRIMARY KEY, Bezeichnung TEXT, "
+                       "Klasse INTEGER, Aktiv INTEGER NOT NULL DEFAULT 1, Anfangsbestand INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurVezaveschluessel (Vezaveschluessel INTEGER PRIMARY KEY, "
+                       "Bezeichnung TEXT, Satz REAL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurVerbucht (Buchungsnummer INTEGER PRIMARY KEY, Belegdatum TEXT, "
+                       "Buchungsdatum TEXT, Belegnummer TEXT, Storno INTEGER NOT NULL DEFAULT 0, "
+                       "Storniert INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurVerbuchtBuchungszeilen (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "Buchungsnummer INTEGER NOT NULL, Buchungstext TEXT, Konto INTEGER, Gegenkonto INTEGER, "
+                       "Betrag INTEGER NOT NULL DEFAULT 0, Haben INTEGER NOT NULL DEFAULT 0, "
+                       "Vezaveschluessel INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS eurBuchungszeilenNr ON eurVerbuchtBuchungszeilen (Buchungsnummer)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurUmsatz (ID INTEGER PRIMARY KEY AUTOINCREMENT, Datum TEXT, "
+                       "Kennziffer INTEGER NOT NULL, Betrag INTEGER NOT NULL DEFAULT 0, Text TEXT)"),
+    };
+    return s;
+}
+} // namespace
+
+KontoGlobal::KontoGlobal(int slot) : m_slot(slot), m_kont(new Kont_(this)) {}
+KontoGlobal::~KontoGlobal()
+{
+    if (KontoFactory::activeKonto() == this)
+        KontoFactory::setActiveKonto(nullptr);
+}
+
+bool KontoGlobal::open(const QString& path, QString* error) { return m_file.open(path, schema(), error); }
+
+QString KontoGlobal::setting(const QString& key, const QString& def) const
+{
+    if (!m_file.isOpen())
+        return def;
+    QSqlQuery q(*const_cast<SqliteFile&>(m_file).db());
+    q.prepare(QStringLiteral("SELECT Wert FROM eurEinstellungen WHERE Schluessel = ?"));
+    q.addBindValue(key);
+    if (q.exec() && q.next())
+        return q.value(0).toString();
+    return def;
+}
+
+bool KontoGlobal::setSetting(const QString& key, const QString& value)
+{
+    if (!m_file.isOpen())
+        return false;
+    QSqlQuery q(*m_file.db());
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO eurEinstellungen (Schluessel, Wert) VALUES (?, ?)"));
+    q.addBindValue(key);
+    q.addBindValue(value);
+    return q.exec();
+}
+
+int KontoGlobal::getJahr() const { return setting(QStringLiteral("Jahr"), QStringLiteral("0")).toInt(); }
+void KontoGlobal::setJahr(int year) { setSetting(QStringLiteral("Jahr"), QString::number(year)); }
+QString KontoGlobal::getKontenplanName() const { return setting(QStringLiteral("Kontenplan")); }
+void KontoGlobal::setKontenplanName(const QString& name) { setSetting(QStringLiteral("Kontenplan"), name); }
+
+bool KontoGlobal::isFestschreibungMoeglich() const
+{
+    return setting(QStringLiteral("FestschreibungMoeglich"), QStringLiteral("1")) != QLatin1String("0");
+}
+
+void KontoGlobal::setFestschreibungMoeglich(bool on)
+{
+    setSetting(QStringLiteral("FestschreibungMoeglich"), on ? QStringLiteral("1") : QStringLiteral("0"));
+}
 
 namespace {
 QHash<QString, KontoGlobal::Variable>& variables()

@@ -1,14 +1,22 @@
 #pragma once
+#include "kcore20/sqlitefile.h"
+#include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class Kont_;
 class ProjektIndex;
 
-// The accounts object of a case. Its parser variables are named values that the accounts
-// module's parts register ("OFFENE_RECHNUNG_ID" with an invoice id as argument).
+// The accounts part of a case: its accounts database (EÜR books) and the settings kept in it,
+// and its parser variables, named values that the accounts module's parts register
+// ("OFFENE_RECHNUNG_ID" with an invoice id as argument).
 class KontoGlobal
 {
 public:
+    explicit KontoGlobal(int slot = -1);
+    ~KontoGlobal();
+
     // Computes a variable: the argument after the first comma of the name, the case, and the
     // result type to set (0 text, 1 number).
     using Variable = std::function<QString(const QString& argument, const ProjektIndex& index, int* resultType)>;
@@ -22,7 +30,28 @@ public:
     // text of type 0 and false.
     bool kontParser(const QString& name, bool flag, QString& result, int* resultType) const;
 
+    // Opens the accounts database file, creating its tables when missing.
+    bool open(const QString& path, QString* error = nullptr);
+    bool isOpen() const { return m_file.isOpen(); }
+    QSqlDatabase* GetDBConnect_Ptr() { return m_file.db(); }
+
+    // The accounts year, four digits (0 when not set).
+    int getJahr() const;
+    void setJahr(int year);
+    QString getKontenplanName() const;
+    void setKontenplanName(const QString& name);
+    // Whether the bookings may be locked (GoBD).
+    bool isFestschreibungMoeglich() const;
+    void setFestschreibungMoeglich(bool on);
+
+    // Settings of the accounts database (table eurEinstellungen).
+    QString setting(const QString& key, const QString& defaultValue = QString()) const;
+    bool setSetting(const QString& key, const QString& value);
+
+    Kont_* kont() { return m_kont.get(); }
+
 private:
-    explicit KontoGlobal(int slot) : m_slot(slot) {}
     int m_slot;
+    SqliteFile m_file;
+    std::unique_ptr<Kont_> m_kont;
 };

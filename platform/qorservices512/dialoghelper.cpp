@@ -6,6 +6,8 @@ namespace QorServices {
 
 QWidget* DialogHelper::getDialogParent()
 {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
     if (QWidget* w = QApplication::activeWindow())

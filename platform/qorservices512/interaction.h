@@ -19,12 +19,15 @@ struct Question
     QStringList buttons;   // captions in display order
     int defaultButton = -1;
     QString detail;        // file filter, start folder or prompt, by kind
+    QString checkboxText;  // a box's check box, empty when it has none
+    bool checkboxState = false;
 };
 
 struct Answer
 {
     int button = -1;       // index into Question::buttons; -1 = closed without a choice
     QString text;          // chosen path or typed text
+    bool checked = false;  // state of the box's check box when it closed
     bool accepted() const { return button >= 0 || !text.isEmpty(); }
 };
 

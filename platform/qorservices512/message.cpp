@@ -1,5 +1,6 @@
 #include "message.h"
 #include "interaction.h"
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -30,6 +31,56 @@ int Message::message(QWidget* parent, const QString& title, const QString& text,
                return a;
            })
         .button;
+}
+
+Message::Message(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
+                 int defaultButton)
+    : m_parent(parent), m_title(title), m_text(text), m_buttons(buttons), m_default(defaultButton)
+{
+}
+
+void Message::setCheckbox(const QString& text, bool checked)
+{
+    m_checkboxText = text;
+    m_checked = checked;
+}
+
+int Message::exec()
+{
+    Question q;
+    q.kind = Question::MessageBox;
+    q.title = m_title;
+    q.text = m_text;
+    q.buttons = m_buttons;
+    q.defaultButton = m_default;
+    q.checkboxText = m_checkboxText;
+    q.checkboxState = m_checked;
+    const Answer a = Interaction::ask(q, [&]() {
+        QMessageBox box(m_parent);
+        box.setWindowTitle(m_title);
+        box.setTextFormat(Qt::RichText);
+        box.setText(m_text);
+        QList<QAbstractButton*> made;
+        for (const QString& caption : m_buttons)
+            made << box.addButton(caption, QMessageBox::ActionRole);
+        if (m_default >= 0 && m_default < made.size())
+            box.setDefaultButton(static_cast<QPushButton*>(made[m_default]));
+        QCheckBox* cb = nullptr;
+        if (!m_checkboxText.isEmpty()) {
+            cb = new QCheckBox(m_checkboxText);
+            cb->setChecked(m_checked);
+            box.setCheckBox(cb);
+        }
+        box.exec();
+        Answer r;
+        r.button = made.indexOf(box.clickedButton());
+        r.checked = cb ? cb->isChecked() : m_checked;
+        return r;
+    });
+    m_clicked = a.button;
+    if (!m_checkboxText.isEmpty())
+        m_checked = a.checked;
+    return m_clicked;
 }
 
 bool Message::yesNoQuestion(QWidget* parent, const QString& title, const QString& text, bool defaultYes)

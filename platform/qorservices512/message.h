@@ -10,6 +10,14 @@ namespace QorServices {
 class Message
 {
 public:
+    // A box with an optional check box; exec() answers the pressed button's index, -1 when closed.
+    Message(QWidget* parent, const QString& title, const QString& text,
+            const QStringList& buttons = QStringList{QStringLiteral("OK")}, int defaultButton = 0);
+    void setCheckbox(const QString& text, bool checked);
+    int exec();
+    int clickedButton() const { return m_clicked; }
+    bool isChecked() const { return m_checked; }
+
     enum SaveAnswer { Save = 0, Discard = 1, Cancel = 2 };
 
     // Shows text with the given buttons; answers the index of the pressed button, -1 when closed.
@@ -23,6 +31,16 @@ public:
     static bool yesNoQuestion(QWidget* parent, const QString& title, const QString& text, bool defaultYes = true);
     // "Speichern"/"Nicht speichern"/"Abbrechen"; a closed box is Cancel.
     static SaveAnswer saveQuestion(QWidget* parent, const QString& title, const QString& text);
+
+private:
+    QWidget* m_parent;
+    QString m_title;
+    QString m_text;
+    QStringList m_buttons;
+    int m_default;
+    QString m_checkboxText;
+    bool m_checked = false;
+    int m_clicked = -1;
 };
 
 } // namespace QorServices

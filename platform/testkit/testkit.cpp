@@ -47,6 +47,23 @@ InteractionScript& InteractionScript::answerButton(const QString& caption)
     return *this;
 }
 
+InteractionScript& InteractionScript::answerButtonChecked(const QString& caption, bool checked)
+{
+    Scripted s;
+    s.caption = caption;
+    s.checked = checked ? 1 : 0;
+    m_answers << s;
+    return *this;
+}
+
+InteractionScript& InteractionScript::answerCloseChecked(bool checked)
+{
+    Scripted s;
+    s.checked = checked ? 1 : 0;
+    m_answers << s;
+    return *this;
+}
+
 InteractionScript& InteractionScript::answerText(const QString& text)
 {
     Scripted s;
@@ -65,12 +82,14 @@ QorServices::Answer InteractionScript::answer(const QorServices::Question& q)
 {
     m_asked << q;
     QorServices::Answer a;
+    a.checked = q.checkboxState;
     if (m_answers.isEmpty()) {
         ++m_unexpected;
         return a;
     }
     const Scripted s = m_answers.takeFirst();
     a.text = s.text;
+    a.checked = s.checked < 0 ? q.checkboxState : s.checked == 1;
     a.button = s.caption.isEmpty() ? s.button : q.buttons.indexOf(s.caption);
     return a;
 }

@@ -32,6 +32,9 @@ public:
 
     InteractionScript& answerButton(int index);
     InteractionScript& answerButton(const QString& caption);   // matched against the buttons
+    // Presses the button with the box's check box ticked (or not).
+    InteractionScript& answerButtonChecked(const QString& caption, bool checked);
+    InteractionScript& answerCloseChecked(bool checked);
     InteractionScript& answerText(const QString& text);         // file chooser, password, input
     InteractionScript& answerClose();
 
@@ -46,6 +49,7 @@ private:
         int button = -1;
         QString caption;
         QString text;
+        int checked = -1;   // -1: leave the check box as shown
     };
     QorServices::Answer answer(const QorServices::Question& q);
     QList<Scripted> m_answers;

@@ -302,6 +302,7 @@ private slots:
     void table()
     {
         testkit::TempHome home;
+        testkit::InteractionScript script;   // slots that ask (the cloud login) are answered "closed"
         rsDroMainWindow w;
         const QMetaObject* mo = w.metaObject();
         QCOMPARE(QByteArray(mo->className()), QByteArray("rsDroMainWindow"));
@@ -339,7 +340,10 @@ private slots:
             }
             QMetaObject::metacall(&w, QMetaObject::InvokeMetaMethod, index, argv.data());
         }
-        QVERIFY(testkit::asserts().isEmpty());
+        // exportToOtherPrograms(0) names an unknown export type, which it reports by design.
+        QStringList asserts = testkit::asserts();
+        asserts.removeAll(QStringLiteral("Unbekannter ExportType"));
+        QVERIFY2(asserts.isEmpty(), qPrintable(asserts.join('\n')));
     }
 
     void defaults_data()

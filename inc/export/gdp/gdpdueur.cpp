@@ -1,0 +1,200 @@
+#include "inc/export/gdp/gdpdueur.h"
+#include "inc/export/gdp/gdpduexportinfo.h"
+#include "inc/export/gdp/gdpdutablefile.h"
+#include "inc/export/gdp/rsdomdocumentexporttree.h"
+#include "QorSdkCore/gdpdutext.h"
+#include "kkont20/kont_.h"
+#include "kkont20/kontofactory.h"
+#include "kkont20/kontoglobal.h"
+#include "kkont20/qorgobd.h"
+#include <QMap>
+
+namespace {
+QSqlDatabase* accountsDb()
+{
+    KontoGlobal* k = KontoFactory::activeKonto();
+    return k ? k->GetDBConnect_Ptr() : nullptr;
+}
+
+// Whole euros, dropping the cents.
+qint64 roundedDown(qint64 cents) { return (cents / 100) * 100; }
+} // namespace
+
+int buildEurKontenplanTable(QString& header, QString& types, QString& body, int, QString* error)
+{
+    header = QStringLiteral("Nummer;Bezeichnung");
+    types = QStringLiteral("Numeric;AlphaNumeric");
+    return gdpduBuildRows(accountsDb(),
+                          QStringLiteral("SELECT Nummer, Bezeichnung FROM eurKontenplan WHERE Aktiv <> 0 ORDER BY Nummer"),
+                          {}, {{0, GdpduColumn::Bare}, {1, GdpduColumn::Text}}, body, QStringLiteral(";"), error);
+}
+
+int buildEurBuchungslisteTable(QString& header, QString& types, QString& body, int, QString* error)
+{
+    header = QStringLiteral("Belegdatum;Buchungsdatum;Buchungsnummer;Belegnummer;Buchungstext;Konto;Gegenkonto;Betrag;"
+                            "SollHaben");
+    types = QStringLiteral("Date;Date;Numeric;AlphaNumeric;AlphaNumeric;Numeric;Numeric;Numeric>Accuracy:2;AlphaNumeric");
+    const QString sql = QStringLiteral(
+        "SELECT b.Belegdatum, b.Buchungsdatum, b.Buchungsnummer, b.Belegnummer, bz.Buchungstext, bz.Konto, "
+        "bz.Gegenkonto, bz.Betrag AS Betrag, CASE WHEN bz.Haben <> 0 THEN 'H' ELSE 'S' END AS SollHaben, "
+        "b.Storno, b.Storniert, "
+        "CASE WHEN b.Storno <> 0 THEN 'Storno: ' || COALESCE(bz.Buchungstext, '') "
+        "WHEN b.Storniert <> 0 THEN 'Storniert: ' || COALESCE(bz.Buchungstext, '') "
+        "ELSE bz.Buchungstext END AS BuchungstextErweitert "
+        "FROM eurVerbucht b INNER JOIN eurVerbuchtBuchungszeilen bz ON b.Buchungsnummer = bz.Buchungsnummer "
+        "ORDER BY b.Belegdatum, bz.Buchungsnummer, bz.ID");
+    return gdpduBuildRows(accountsDb(), sql, {},
+                          {{0, GdpduColumn::Date},
+                           {1, GdpduColumn::Date},
+                           {2, GdpduColumn::Bare},
+                           {3, GdpduColumn::Text},
+                           {11, GdpduColumn::Text},
+                           {5, GdpduColumn::Bare},
+                           {6, GdpduColumn::Bare},
+                           {7, GdpduColumn::Cents},
+                           {8, GdpduColumn::Text}},
+                          body, QStringLiteral(";;;;;;;;"), error);
+}
+
+int buildEurSachkontenTable(QString& header, QString& types, QString& body, int, QString* error)
+{
+    header = QStringLiteral("Kontonummer;Kontobezeichnung;Buchungsdatum;Buchungsnummer;Belegnummer;Buchungstext;"
+                            "Gegenkonto;Buchungsbetrag;SollHaben");
+    types = QStringLiteral("Numeric;AlphaNumeric;Date;Numeric;AlphaNumeric;AlphaNumeric;Numeric;Numeric>Accuracy:2;"
+                           "AlphaNumeric");
+    // A line with the tax key 999999 belongs to the tax-key entry 0.
+    const QString sql = QStringLiteral(
+        "SELECT bz.Konto, kp.Bezeichnung, b.Buchungsdatum, b.Buchungsnummer, b.Belegnummer, bz.Buchungstext, "
+        "bz.Gegenkonto, ss.Bezeichnung AS Vezaveschluessel, bz.Betrag, "
+        "CASE WHEN bz.Haben <> 0 THEN 'H' ELSE 'S' END AS SollHaben "
+        "FROM eurVerbucht b "
+        "INNER JOIN eurVerbuchtBuchungszeilen bz ON b.Buchungsnummer = bz.Buchungsnummer "
+        "INNER JOIN eurKontenplan kp ON kp.Nummer = bz.Konto "
+        "INNER JOIN eurVezaveschluessel ss ON (bz.Vezaveschluessel = ss.Vezaveschluessel "
+        "OR (bz.Vezaveschluessel = 999999 AND ss.Vezaveschluessel = 0)) "
+        "ORDER BY bz.Konto, b.Buchungsdatum, bz.Buchungsnummer, bz.ID");
+    return gdpduBuildRows(accountsDb(), sql, {},
+                          {{0, GdpduColumn::Bare},
+                           {1, GdpduColumn::Text},
+                           {2, GdpduColumn::Date},
+                           {3, GdpduColumn::Bare},
+                           {4, GdpduColumn::Text},
+                           {5, GdpduColumn::Text},
+                           {6, GdpduColumn::Bare},
+                           {8, GdpduColumn::Cents},
+                           {9, GdpduColumn::Text}},
+                          body, QStringLiteral(";;;;;;;;"), error);
+}
+
+int buildEurSuSalisteTable(QString& header, QString& types, QString& body)
+{
+    header = QStringLiteral("KontoNummer;KontenName;AnfangssaldoSoll;AnfangssaldoHaben;BuchungsSummeSoll;"
+                            "BuchungsSummeHaben;SaldoSoll;SaldoHaben");
+    types = QStringLiteral("Numeric;AlphaNumeric;Numeric>Accuracy:2;Numeric>Accuracy:2;Numeric>Accuracy:2;"
+                           "Numeric>Accuracy:2;Numeric>Accuracy:2;Numeric>Accuracy:2");
+    body = QStringLiteral(";;;;;;;");
+    return QOR::Saldenliste::instance()->getGdpduListe(body);
+}
+
+void buildEurFirmenstammblatt(QString& header, QString& types, QString& body)
+{
+    header = QStringLiteral("UnternehmerName;FirmenName;StrasseNr;PLZ;Ort;Bundesland;Telefonnummer;Waehrung;"
+                            "Gewinnermittlungsart;Grundkontenplan");
+    types.clear();
+    KontoGlobal* konto = KontoFactory::activeKonto();
+    Stamm001_* stamm = konto ? konto->kont()->GetStamm001_Ptr(0) : nullptr;
+    QString plan = konto ? konto->getKontenplanName() : QString();
+    if (plan.isEmpty())
+        plan = QStringLiteral("EKR03");
+    const auto q = &QOR::GdpduText::quoted;
+    body.clear();
+    if (stamm) {
+        const int land = stamm->bundesland > 0 ? stamm->bundesland : 17;
+        body = QStringList{q(stamm->unternehmerName), q(stamm->firmenName), q(stamm->strasseNr), q(stamm->plz),
+                           q(stamm->ort), q(QString::number(land)), q(stamm->telefonnummer)}
+                   .join(QLatin1Char(';'));
+    } else {
+        body = QStringLiteral(";;;;;;");
+    }
+    body += QLatin1Char(';') + q(QStringLiteral("EUR")) + QLatin1Char(';')
+            + q(QStringLiteral("EinnahmenÜberschussrechnung")) + QLatin1Char(';') + q(plan);
+}
+
+bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, int)
+{
+    header.clear();
+    types.clear();
+    body.clear();
+    KontoGlobal* konto = KontoFactory::activeKonto();
+    QMap<unsigned long, rsUStKennziffer> map;
+    if (!konto || !konto->kont()->GetUmsaetzeFuer(0, map, 0, 0, 0))
+        return false;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const unsigned long number = it.value().number();
+        if (number == 0)
+            continue;
+        const qint64 base = roundedDown(it.value().amountCents());
+        header += QStringLiteral("BemGrdlg_%1;").arg(number);
+        types += QStringLiteral("Numeric;");
+        body += QOR::GdpduText::cents(base) + QLatin1Char(';');
+        double rate = 0;
+        if (number == 51 || number == 97)
+            rate = 0.16;
+        else if (number == 86 || number == 93)
+            rate = 0.07;
+        if (rate > 0) {
+            header += QStringLiteral("Vezave_%1;").arg(number);
+            types += QStringLiteral("Numeric;");
+            body += QOR::GdpduText::cents(qRound64(base * rate)) + QLatin1Char(';');
+        }
+    }
+    header.chop(1);
+    types.chop(1);
+    body.chop(1);
+    return true;
+}
+
+int listGdpduEurYears(QStringList& years)
+{
+    KontoGlobal* konto = KontoFactory::activeKonto();
+    years << QString::number(konto ? konto->getJahr() : 0);
+    return 1;
+}
+
+int exportGdpduEur(GDPDUExportInfo* job, int yearSlot, QProgressBar* progress, rsDomDocumentExportTree* tree)
+{
+    QString suffix = QStringLiteral("20");
+    if (KontoGlobal* konto = KontoFactory::activeKonto())
+        suffix = QString::number(konto->getJahr()).right(2);
+    suffix += QStringLiteral(".txt");
+
+    const QStringList stems = GDPDUExportInfo::fileStems(GDPDUExportInfo::KindEur);
+    QStringList descriptions = stems;
+    descriptions[3] = QStringLiteral("Summen- und Saldenliste");
+
+    return gdpduExportTables(
+        job, tree, eurTableFileWriter(), suffix, stems, descriptions,
+        [yearSlot](int pos, GdpduTableText& t) {
+            switch (pos) {
+            case 0:
+                buildEurFirmenstammblatt(t.header, t.types, t.body);
+                break;
+            case 1:
+                buildEurKontenplanTable(t.header, t.types, t.body, yearSlot, &t.error);
+                break;
+            case 2:
+                buildEurBuchungslisteTable(t.header, t.types, t.body, yearSlot, &t.error);
+                break;
+            case 3:
+                buildEurSuSalisteTable(t.header, t.types, t.body);
+                break;
+            case 4:
+                buildEurSachkontenTable(t.header, t.types, t.body, yearSlot, &t.error);
+                break;
+            case 5:
+                t.skip = !buildEurUmsatzvezaveTable(t.header, t.types, t.body, yearSlot);
+                break;
+            }
+        },
+        progress);
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class GDPDUExportInfo;
+class QProgressBar;
+class rsDomDocumentExportTree;
+
+// Writes the selected tables of the EÜR books and describes them in the index; answers the
+// number of files written.
+int exportGdpduEur(GDPDUExportInfo* job, int yearSlot, QProgressBar* progress, rsDomDocumentExportTree* tree);
+
+int buildEurKontenplanTable(QString& header, QString& types, QString& body, int yearSlot, QString* error = nullptr);
+int buildEurBuchungslisteTable(QString& header, QString& types, QString& body, int yearSlot, QString* error = nullptr);
+int buildEurSachkontenTable(QString& header, QString& types, QString& body, int yearSlot, QString* error = nullptr);
+int buildEurSuSalisteTable(QString& header, QString& types, QString& body);
+// The one Firmenstammblatt row.
+void buildEurFirmenstammblatt(QString& header, QString& types, QString& body);
+// The VAT statement; false when the books hold none.
+bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, int yearSlot);
+
+// The accounts year of the active case as the only year; answers 1.
+int listGdpduEurYears(QStringList& years);

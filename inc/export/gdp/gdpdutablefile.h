@@ -1,0 +1,85 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+#include <functional>
+
+class GDPDUExportInfo;
+class QProgressBar;
+class QSqlDatabase;
+class QTextCodec;
+class rsDomDocumentExportTree;
+class QWidget;
+
+// The program's main widget, the parent of the export's questions (null without one).
+QWidget* gdpduMainWidget();
+
+// Writes the table files of one export kind and remembers the overwrite answer for the run.
+class GdpduTableFileWriter
+{
+public:
+    enum Result { Written, Kept, Failed };
+
+    // Ticked "Auswahl für weitere Dateien merken?" in the last question.
+    bool rememberChoice = false;
+    // The last answer: overwrite existing files.
+    bool overwriteExisting = false;
+
+    // Asks before replacing an existing file. checkOnly: answer whether the file may be written.
+    Result write(const QString& path, bool checkOnly, const QString& header, const QString& body,
+                 QString* error = nullptr);
+
+    // The 8-bit code page of the table files (the default the index implies when it names none).
+    static QTextCodec* codec();
+};
+
+GdpduTableFileWriter& eurTableFileWriter();
+GdpduTableFileWriter& fabuTableFileWriter();
+
+// 1 = written (or, with checkOnly, may be written), else 0.
+int writeGdpduTableFile(const QString& path, int checkOnly, const QString& header, const QString& body);
+int writeFabuTableFile(const QString& path, int checkOnly, const QString& header, const QString& body);
+
+// How a column's value is written.
+struct GdpduColumn
+{
+    enum Form {
+        Bare,      // number as it is
+        Text,      // enclosed text
+        Date,      // enclosed, "dd.mm.yyyy"
+        Cents,     // integer cents as "1234,56"
+        Decimal2,  // number with two decimals
+        Code       // enclosed text from a code table
+    };
+    int index;
+    Form form;
+    const QStringList* codes = nullptr;
+};
+
+QString gdpduCodeText(const QStringList& codes, int value);
+// ISO date (optionally with a time) as "dd.mm.yyyy"; empty when it is no date.
+QString gdpduDateText(const QString& iso);
+
+// Runs the query and fills body with one line per row (each ending with a line feed).
+// Answers 1 with rows, 0 without (body = emptyRow + line feed), -1 when the query failed.
+int gdpduBuildRows(QSqlDatabase* db, const QString& sql, const QVariantList& binds,
+                   const QVector<GdpduColumn>& columns, QString& body, const QString& emptyRow,
+                   QString* error = nullptr);
+
+// The text of one table before it is written.
+struct GdpduTableText
+{
+    QString header;
+    QString types;
+    QString body;
+    bool skip = false;     // neither written nor described
+    QString error;         // the table could not be built
+};
+
+// The part both drivers share: checks the folder, then for each selected table builds, writes
+// and describes it. Only files that were written, or kept on purpose, are described.
+int gdpduExportTables(GDPDUExportInfo* job, rsDomDocumentExportTree* tree, GdpduTableFileWriter& writer,
+                      const QString& yearSuffix, const QStringList& stems, const QStringList& descriptions,
+                      const std::function<void(int position, GdpduTableText& text)>& build,
+                      QProgressBar* progress);

@@ -1,0 +1,123 @@
+#include "inc/export/gdp/gdpduwizzard.h"
+#include "inc/export/gdp/gdpduexportinfo.h"
+#include "inc/export/gdp/gdpduindex.h"
+#include "inc/export/gdp/gdpduwizzarddlg.h"
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/rsglobalpath.h"
+#include "kcore20/venoini.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorservices512/message.h"
+#include <QDir>
+#include <QFileInfo>
+
+GDPDUWizzardData::GDPDUWizzardData(QObject* parent) : QObject(parent)
+{
+    setObjectName(className());
+    init();
+}
+
+void GDPDUWizzardData::init()
+{
+    m_ExportInfo = nullptr;
+    m_ExportArt = 0;
+    m_ExportTable.clear();
+    m_alleTabellenAnAbwaehlen = true;
+    m_TableSelectCount = 1;
+    m_showYearSelector = 1;
+    m_ExportYear.clear();
+    m_overwrite_tested = 0;
+    m_exportDir.clear();
+    m_SummaryText.clear();
+}
+
+int GDPDUWizzardData::Rechnung()
+{
+    int n = 0;
+    for (const TableRow& r : m_ExportTable)
+        n += r.selected;
+    m_TableSelectCount = n;
+    return 1;
+}
+
+bool GDPDUWizzardData::selectAllTables(bool on)
+{
+    m_alleTabellenAnAbwaehlen = on;
+    for (TableRow& r : m_ExportTable)
+        r.selected = on ? 1 : 0;
+    Rechnung();
+    return on;
+}
+
+int GDPDUWizzardData::postEditDB(const QString& variable)
+{
+    if (!m_ExportInfo)
+        return 1;
+    if (variable == QLatin1String("m_ExportYear")) {
+        bool ok = false;
+        const int year = m_ExportYear.toInt(&ok);
+        if (ok && m_ExportInfo->m_Years.size() >= 2)
+            m_ExportInfo->m_Years[1] = GDPDUYearInfo{year, true, 1};
+    } else if (variable == QLatin1String("m_exportDir")) {
+        m_ExportInfo->m_BaseDir = m_exportDir;
+    }
+    return 1;
+}
+
+void gdpduExportToOtherPrograms(QWidget* mainWindow, int type)
+{
+    QString key;
+    int kind = 0;
+    if (type == 30) {
+        key = QStringLiteral("LastGDPDir");
+        kind = GDPDUExportInfo::KindEur;
+    } else if (type == 46) {
+        key = QStringLiteral("LastFABUGDPDir");
+        kind = GDPDUExportInfo::KindFabu;
+    } else {
+        qor_logAssert(__FILE__, __LINE__, QStringLiteral("Unbekannter ExportType"));
+        return;
+    }
+
+    VenoIni* ini = VenoIni::getInstance();
+    QString folder = ini->readString(VenoIni::mainSection(), key);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QOR::global::GetGlobal()->getSaveDir();
+
+    GDPDUExportInfo job;
+    if (GDPDUWizzardDialog::start(mainWindow, &job, kind, folder) != 16)
+        return;
+
+    const int count = writeGdpduIndexXml(&job);
+    if (!job.m_Errors.isEmpty()) {
+        QStringList reasons;
+        for (const QString& e : job.m_Errors)
+            reasons << e.toHtmlEscaped();
+        QorServices::Message::message(nullptr, QStringLiteral("Datenexport"),
+                                      QStringLiteral("<p>Der Export ist fehlgeschlagen.</p><p>%1</p>")
+                                          .arg(reasons.join(QStringLiteral("<br>"))));
+        return;
+    }
+    if (count <= 0) {
+        QorServices::Message::message(nullptr, QStringLiteral("Datenexport"),
+                                      QStringLiteral("Sie haben keine Dateien erzeugt."));
+        return;
+    }
+    ini->writeString(VenoIni::mainSection(), key, folder);
+
+    const QString exportDir =
+        QOR::global::rs_toNativeSeparators(folder + QLatin1Char('/') + gdpduExportFolderName());
+    const QString text =
+        QStringLiteral("<p>Ihre Daten wurden erfolgreich exportiert.</p>")
+        + QStringLiteral("<p><b>Verzeichnis: </b>%1</p>").arg(QOR::global::rs_getMaskedPath(exportDir))
+        + QStringLiteral("<p><b>Hinweis:</b><br>")
+        + QStringLiteral("Die Daten sind für die Verarbeitung durch die Programme der Finanzverwaltung aufgearbeitet und "
+                         "gespeichert worden. %1 kann die exportierten Dateien nicht wieder einlesen.</p>")
+              .arg(QOR::global::GetGlobal()->getProgramName().toHtmlEscaped());
+    const int pressed = QorServices::Message::message(mainWindow, QStringLiteral("Daten exportiert"), text,
+                                                      {QStringLiteral("Verzeichnis öffnen"), QStringLiteral("OK")}, 1);
+    if (pressed == 0)
+        QOR::global::runFile(exportDir, 0, QStringList());
+}
+
+void rsDroMainWindow::exportToOtherPrograms(int type) { gdpduExportToOtherPrograms(this, type); }

@@ -1,0 +1,25 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace QOR {
+
+class FileSystemHelper
+{
+public:
+    // Writes the bytes of a Qt resource to target. With replaceExisting a file of the same
+    // name is replaced, otherwise it is kept. Answers whether the target holds the resource.
+    static bool createFileFromQRC(const QString& resourcePath, const QString& target, bool hidden,
+                                  bool replaceExisting, QString* error = nullptr);
+
+    // Writes a file whole or not at all (temporary file, then rename). On failure answers false
+    // and, when error is given, a German reason.
+    static bool writeFile(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+    // Tests: pretend the disk has only this many bytes left for writeFile (-1 = no limit).
+    // Every successful write uses up its size.
+    static void setSimulatedFreeSpace(qint64 bytes);
+    static qint64 simulatedFreeSpace();
+};
+
+} // namespace QOR

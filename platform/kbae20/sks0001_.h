@@ -1,0 +1,101 @@
+#pragma once
+#include "kcore20/bookingaccounts.h"
+#include "kcore20/bookingtaxcategory.h"
+#include "kcore20/boxitem.h"
+#include "kcore20/datenbase.h"
+#include "kcore20/userglobalid.h"
+#include <QHash>
+#include <QPair>
+
+// Case element "Ad_[M]\Sks0001_": the case's bookings, receipt-box items, visible bank and
+// CSV accounts, the cloud accounts they belong to and the receipts' thumbnails. Everything
+// lives in text variables of the element, so the case file stores it with the case.
+class Sks0001_ : public DatenBase
+{
+public:
+    static const char* const Path;   // "Ad_[M]\Sks0001_"
+
+    Sks0001_();
+    void initVars() override;
+
+    // Bookings (box items of type 1).
+    QOR::ImportBoxItemError setBookings(const QList<QOR::Booking>& bookings, const QString& account, int& c1,
+                                        int& c2, int& c3);
+    QOR::ImportBoxItemError setBookingsFromCSV(const QOR::BookingAccount& account, const QList<QOR::BoxItem>& items,
+                                               int& c1, int& c2, int& c3);
+    bool updateBookings(const QList<QOR::Booking>& bookings, int& count);
+    // all false: only the bookings not yet assigned to a form field.
+    QList<QOR::Booking> getBookings(bool all) const;
+    QList<QOR::Booking> getBookingsForDialog(const QString& dialog, bool assigned) const;
+    // Assigns the bookings to the data path datapath of the dialog; false when none is in the case.
+    bool assignBookings(const QList<QOR::Booking>& bookings, const QString& datapath, const QString& dialog);
+    // Removes every assignment to datapath of dialog.
+    bool reassignBookingsForDialog(const QString& dialog, const QString& datapath);
+    int countBookings(QOR::BoxItemSearchType search, QOR::BoxItemAssignType assign) const;
+    int countBookingsForActiveAccounts(const QString& sourceTag) const;
+    int countUnassignedBookings(const QString& sourceTag) const;
+
+    // Accounts, as JSON texts.
+    QString getVisibleBookingAccounts() const;
+    QString getVisibleCSVAccounts() const;
+    QOR::ImportBoxItemError setVisibleBookingAccounts(const QOR::UserGlobalId& id, const QString& name,
+                                                      const QString& json, bool merge);
+    QOR::ImportBoxItemError setVisibleCSVAccounts(const QString& json, bool merge);
+    void getBankingZelmKonto(QOR::UserGlobalId& id, QString& name) const;
+    void getBoxItemsZelmKonto(QOR::UserGlobalId& id, QString& name) const;
+
+    // Box items. keepAssignments: an item already in the case keeps its form-field assignments.
+    // Items of another cloud account than the one the case's items belong to are refused.
+    QOR::ImportBoxItemError setBoxItems(const QOR::UserGlobalId& id, const QString& name, QOR::BoxItem::Type type,
+                                        const QList<QOR::BoxItem>& items, int categoryVersion, int& c1, int& c2,
+                                        int& c3, const bool& keepAssignments);
+    bool updateBoxItems(const QList<QOR::BoxItem>& items, int& count);
+    bool deleteBoxItems(const QList<QOR::BoxItem>& items, int& count);
+    // Receipts carry their stored thumbnail bytes unless lean is set.
+    QList<QOR::BoxItem> getBoxItems(bool lean) const;
+    QList<QOR::BoxItem> getBoxItems(const QStringList& ids) const;
+    // kind 0: the items assigned to the dialog; 2: those and every unassigned item.
+    QList<QOR::BoxItem> getBoxItemsForDialog(const QString& dialog, int kind) const;
+    QList<QOR::BoxItem> getBoxItemsForDialogs(const QStringList& dialogs, int kind) const;
+    QList<QOR::BoxItem> getBoxItemsInVisibleAccounts(const QList<QOR::BoxItem>& items) const;
+    bool assignBoxItems(const QList<QOR::BoxItem>& items, const QString& datapath, const QString& dialog);
+    bool reassignBoxItems(const QList<QOR::BoxItem>& items, const QString& datapath, const QString& dialog,
+                          bool keepOthers);
+    bool reassignBoxItemsForDialog(const QString& dialog, const QString& datapath);
+    int countBoxItems(QOR::BoxItem::Type type, QOR::BoxItemSearchType search, QOR::BoxItemAssignType assign) const;
+    bool createPlaceHolderBoxItems(const QList<QPair<QString, QStringList>>& items);
+    bool hasDocumentClassBoxItems(QOR::BoxItem::DocumentClass documentClass) const;
+    bool deleteAllOrvikBoxDocuments(QOR::BoxItem::Type type, int& count);
+
+    // Thumbnails, kept under createThumbnailUuiD(item id).
+    bool hasBoxItemThumbnail(const QOR::BoxItem& item) const;
+    bool setBoxItemThumbnail(const QOR::BoxItem& item, const QByteArray& bytes);
+    QByteArray boxItemThumbnail(const QString& itemId) const;
+    static QString createThumbnailUuiD(const QString& itemId);
+
+    // withFixed: the fixed categories (not categorised, receipts) come first.
+    QVector<QOR::BookingTaxCategory> getCategories(bool all, bool withFixed) const;
+    static QVector<QOR::BookingPathFragments> getDatapathFragmentListForTaxCategory(const QString& categoryId);
+    static QVector<unsigned long> getTaxCategoriesForDialog(const QString& dialog);
+    int categoryTreeVersion() const;
+
+private:
+    struct Assignment
+    {
+        QString datapath;
+        QString dialog;
+    };
+    const QList<QOR::BoxItem>& items() const;
+    QHash<QString, QList<Assignment>> assignments() const;
+    bool store(const QList<QOR::BoxItem>& items);
+    bool storeAssignments(const QHash<QString, QList<Assignment>>& a);
+    bool isVisibleAccount(const QOR::BoxItem& item) const;
+    bool isAssigned(const QString& id) const;
+    QOR::ImportBoxItemError merge(const QList<QOR::BoxItem>& incoming, bool keepAssignments, int& c1, int& c2,
+                                  int& c3);
+    QString text(const char* field) const;
+    bool setText(const char* field, const QString& value);
+
+    mutable QString m_cachedText;
+    mutable QList<QOR::BoxItem> m_cache;
+};

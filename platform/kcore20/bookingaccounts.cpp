@@ -1,0 +1,102 @@
+#include "bookingaccounts.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace QOR {
+
+BookingAccount::BookingAccount(const QString& accountId, const QString& accountName, const QString& konto,
+                               const QString& iban, bool active)
+    : m_accountId(accountId), m_accountName(accountName), m_konto(konto), m_iban(iban), m_active(active)
+{
+}
+
+QJsonObject BookingAccount::toJson() const
+{
+    QJsonObject o;
+    o["accountId"] = m_accountId;
+    o["accountName"] = m_accountName;
+    o["accountNumber"] = m_konto;
+    o["iban"] = m_iban;
+    o["bankName"] = m_bankName;
+    o["source"] = m_source;
+    o["active"] = m_active;
+    return o;
+}
+
+BookingAccount BookingAccount::fromJson(const QJsonObject& o)
+{
+    BookingAccount a(o.value("accountId").toString(), o.value("accountName").toString(),
+                     o.value("accountNumber").toString(), o.value("iban").toString(),
+                     o.value("active").toBool(true));
+    a.m_bankName = o.value("bankName").toString();
+    a.m_source = o.value("source").toString();
+    return a;
+}
+
+bool BookingAccounts::fromJSON(const QString& text, int& error, const QString& sourceFilter)
+{
+    error = 0;
+    m_accounts.clear();
+    if (text.trimmed().isEmpty())
+        return true;
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    QJsonArray list;
+    if (err.error == QJsonParseError::NoError && doc.isArray())
+        list = doc.array();
+    else if (err.error == QJsonParseError::NoError && doc.isObject())
+        list = doc.object().value("accounts").toArray();
+    else {
+        error = 1;
+        return false;
+    }
+    for (const QJsonValue& v : list) {
+        const BookingAccount a = BookingAccount::fromJson(v.toObject());
+        if (!a.isValid()) {
+            error = 3;
+            continue;
+        }
+        if (sourceFilter.isEmpty() || a.getSource() == sourceFilter)
+            m_accounts << a;
+    }
+    return error == 0;
+}
+
+QString BookingAccounts::toJSON() const
+{
+    QJsonArray a;
+    for (const BookingAccount& acc : m_accounts)
+        a.append(acc.toJson());
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+BookingAccount BookingAccounts::accountByAccountId(const QString& id) const
+{
+    for (const BookingAccount& a : m_accounts)
+        if (a.getAccountID() == id)
+            return a;
+    return BookingAccount();
+}
+
+QVector<BookingAccount> BookingAccounts::getAllAccounts(bool onlyActive) const
+{
+    if (!onlyActive)
+        return m_accounts;
+    QVector<BookingAccount> out;
+    for (const BookingAccount& a : m_accounts)
+        if (a.isActive())
+            out << a;
+    return out;
+}
+
+void BookingAccounts::addAccount(const BookingAccount& a)
+{
+    for (BookingAccount& have : m_accounts)
+        if (have.getAccountID() == a.getAccountID()) {
+            have = a;
+            return;
+        }
+    m_accounts << a;
+}
+
+} // namespace QOR

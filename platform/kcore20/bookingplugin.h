@@ -1,0 +1,101 @@
+#pragma once
+#include "bookingaccounts.h"
+#include "bookingtaxcategory.h"
+#include "boxitem.h"
+#include "userglobalid.h"
+#include <QMap>
+#include <QObject>
+#include <QPair>
+
+namespace QOR {
+
+// Base of a booking plug-in. The framework calls these operations whenever bookings,
+// accounts or box items of the open case are read, stored, assigned or counted; the
+// defaults hold nothing.
+class BookingPlugin : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BookingPlugin(BookingPluginType type, QObject* parent = nullptr);
+    ~BookingPlugin() override;
+    BookingPluginType pluginType() const { return m_type; }
+
+    virtual bool setBookings(const QList<Booking>& bookings, const QString& account, int& c1, int& c2, int& c3);
+    virtual bool setBookingsFromCSV(const BookingAccount& account, const QList<BoxItem>& items, int& c1, int& c2,
+                                    int& c3);
+    virtual bool updateBookings(const QList<Booking>& bookings, int& count);
+    virtual QList<Booking> getBookings(bool all);
+    virtual QList<Booking> getBookingsForDialog(const QString& dialog, bool assigned);
+    virtual bool assignBookings(const QList<Booking>& bookings, const QString& a, const QString& b);
+    virtual bool reassignBookingsForDialog(const QString& a, const QString& b);
+    virtual int countBookings(BoxItemSearchType search, BoxItemAssignType assign);
+    virtual int countAccounts();
+    virtual bool hasOnlyCSVAccounts();
+    virtual int countUnassignedBookings();
+    virtual bool hasBookingChanges();
+    virtual BookingAccounts getVisibleBookingAccounts();
+    virtual void getBankingZelmKonto(UserGlobalId& id, QString& name);
+    virtual bool setBoxItems(const UserGlobalId& id, const QString& name, BoxItem::Type type,
+                             const QList<BoxItem>& items, int n, int& c1, int& c2, int& c3);
+    virtual bool updateBoxItems(const QList<BoxItem>& items, int& count);
+    virtual BoxItem downloadBoxItem(const BoxItem::Type& type, const QString& id);
+    virtual bool deleteBoxItems(const QList<BoxItem>& items, int& count);
+    virtual QList<BoxItem> getBoxItems(bool all);
+    virtual QList<BoxItem> getBoxItemsForDialog(const QString& dialog, bool assigned);
+    virtual QList<BoxItem> getBoxItemsForDialogs(const QStringList& dialogs, bool assigned);
+    virtual bool assignBoxItems(const QList<BoxItem>& items, const QString& a, const QString& b);
+    virtual bool reassignBoxItemsForDialog(const QString& a, const QString& b);
+    virtual bool reassignBoxItems(const QList<BoxItem>& items, const QString& a, const QString& b);
+    virtual int countBoxItems(BoxItem::Type type, BoxItemSearchType search, BoxItemAssignType assign);
+    virtual bool hasBoxItemChanges();
+    virtual void getBoxItemsZelmKonto(UserGlobalId& id, QString& name);
+    virtual bool downloadBoxItems(BoxItem::Type type, int& c1, int& c2, int& c3);
+    virtual bool deleteAllOrvikBoxDocuments(BoxItem::Type type, int& count);
+    virtual bool getAutomaticState(int& state);
+    virtual QVector<BookingTaxCategory> getCategories(bool all, bool withFixed);
+    virtual QVector<BookingPathFragments> getDatapathFragmentListForTaxCategory(const QString& categoryId);
+    virtual QVector<unsigned long> getTaxCategoriesForDialog(const QString& dialog);
+    virtual bool createPlaceHolderBoxItems(const QList<QPair<QString, QStringList>>& items);
+    virtual bool hasDocumentClassBoxItems(BoxItem::DocumentClass documentClass);
+
+signals:
+    void progressStart(const QString& title, int min, int max, bool darken, bool show);
+    void progressStep();
+    void progressEnd();
+
+private:
+    BookingPluginType m_type;
+};
+
+// Registry of the booking plug-ins, one per type.
+class BookingFactory
+{
+public:
+    static BookingFactory* instance();
+
+    // Takes ownership; false when a plug-in of the type is already registered.
+    bool addPlugin(BookingPluginType type, BookingPlugin* plugin);
+    BookingPlugin* getPlugin(BookingPluginType type) const;
+    QList<BoxItem> getBoxItems(bool all) const;
+    bool updateBoxItems(const QList<BoxItem>& items, int& count) const;
+    bool deleteBoxItems(const QList<BoxItem>& items, int& count) const;
+    bool createPlaceHolderBoxItems(const QList<QPair<QString, QStringList>>& items) const;
+    int countActiveAccounts() const;
+    QVector<BookingAccount> getActiveAccounts() const;
+    // Deletes every plug-in (program end, tests).
+    void clear();
+
+private:
+    BookingFactory() = default;
+    QMap<int, BookingPlugin*> m_plugins;
+};
+
+// The one operation through which booking widgets ask for the tax categories.
+class IProxyBanking
+{
+public:
+    virtual ~IProxyBanking() = default;
+    virtual QVector<BookingTaxCategory> getCategories(bool all, bool withFixed) = 0;
+};
+
+} // namespace QOR

@@ -1,0 +1,325 @@
+#include "boxitem.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLocale>
+
+namespace QOR {
+
+const QString BoxItem::TaxCategory_Unkategorisiert = QStringLiteral("0");
+const QString BoxItem::TaxCategory_VezavelicheNichtRelevant = QStringLiteral("1");
+const QString BoxItem::TaxCategory_MyRoster = QStringLiteral("2");
+const QString BoxItem::TaxCategory_Belege = QStringLiteral("3");
+
+namespace {
+
+// Amounts travel as JSON numbers or as texts ("-12.30", German "1.234,56").
+EuroType amountFrom(const QJsonValue& v)
+{
+    if (v.isDouble())
+        return EuroType::fromDouble(v.toDouble());
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return EuroType::null();
+    if (s.contains(QLatin1Char(',')))
+        return EuroType::fromString(s);
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    return ok ? EuroType::fromDouble(d) : EuroType::null();
+}
+
+QJsonValue amountTo(const EuroType& e)
+{
+    if (e.isNull())
+        return QJsonValue();
+    return QString::number(static_cast<double>(e.getCent()) / 100.0, 'f', 2);
+}
+
+QStringList stringList(const QJsonValue& v)
+{
+    QStringList out;
+    if (v.isString()) {
+        out = v.toString().split(QLatin1Char('\n'));
+        return out;
+    }
+    for (const QJsonValue& e : v.toArray())
+        out << e.toString();
+    return out;
+}
+
+} // namespace
+
+QJsonObject BoxDocument::toJson() const
+{
+    QJsonObject o;
+    o["documentId"] = m_documentId;
+    o["fileTitle"] = m_fileTitle;
+    o["thumbnailPath"] = m_thumbnailPath;
+    return o;
+}
+
+BoxDocument BoxDocument::fromJson(const QJsonObject& o)
+{
+    return BoxDocument(o.value("documentId").toString(), o.value("fileTitle").toString(),
+                       o.value("thumbnailPath").toString());
+}
+
+bool BoxDocument::operator==(const BoxDocument& o) const
+{
+    return m_documentId == o.m_documentId && m_fileTitle == o.m_fileTitle && m_thumbnailPath == o.m_thumbnailPath;
+}
+
+BoxItem::BoxItem(const QString& json, bool strict)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return;
+    BoxItem item = fromJson(doc.object());
+    if (strict && !item.isValid())
+        return;
+    *this = item;
+}
+
+BoxItem::BoxItem(const QString& categoryId, const QString& categoryName)
+    : m_category(categoryId), m_categoryName(categoryName)
+{
+}
+
+BoxItem::BoxItem(const QString& categoryId, const char* categoryName)
+    : BoxItem(categoryId, QString::fromUtf8(categoryName))
+{
+}
+
+BoxItem::BoxItem(const QString& source, const QString& id, const QString& category, const QString& date,
+                 const QString& amount, const QString& person, const QString& purpose, const QString& iban,
+                 const QString& bic)
+    : m_type(Booking), m_id(id), m_source(source), m_person(person), m_iban(iban), m_bic(bic), m_category(category)
+{
+    m_date = QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
+    m_amount = amountFrom(QJsonValue(amount));
+    if (!purpose.isEmpty())
+        m_purpose = purpose.split(QLatin1Char('\n'));
+}
+
+QJsonObject BoxItem::toJson() const
+{
+    QJsonObject o;
+    o["id"] = m_id;
+    o["type"] = typeToString(m_type);
+    o["source"] = m_source;
+    o["accountId"] = m_accountId;
+    if (m_date.isValid())
+        o["date"] = m_date.toString(Qt::ISODate);
+    if (m_time.isValid())
+        o["time"] = m_time.toString(QStringLiteral("hh:mm:ss"));
+    o["amount"] = amountTo(m_amount);
+    if (!m_amountDms.isNull())
+        o["amountDms"] = amountTo(m_amountDms);
+    o["person"] = m_person;
+    o["iban"] = m_iban;
+    o["bic"] = m_bic;
+    o["bookingText"] = m_bookingText;
+    o["purpose"] = QJsonArray::fromStringList(m_purpose);
+    o["taxCategoryId"] = m_category;
+    o["taxCategoryName"] = m_categoryName;
+    o["datapathes"] = QJsonArray::fromStringList(m_datapathes);
+    QJsonArray years;
+    for (int y : m_taxYears)
+        years.append(y);
+    o["taxYears"] = years;
+    QJsonArray docs;
+    for (const BoxDocument& d : m_documents)
+        docs.append(d.toJson());
+    o["documents"] = docs;
+    o["infoType"] = static_cast<int>(m_infoType);
+    o["documentClass"] = static_cast<int>(m_documentClass);
+    o["assigned"] = m_assigned;
+    o["documentChecked"] = m_documentChecked;
+    o["placeholder"] = m_placeholder;
+    return o;
+}
+
+BoxItem BoxItem::fromJson(const QJsonObject& o)
+{
+    BoxItem b;
+    b.m_id = o.value("id").toString();
+    b.m_type = typeFromString(o.value("type").toString());
+    b.m_source = o.value("source").toString();
+    b.m_accountId = o.value("accountId").toString();
+    b.m_date = QDate::fromString(o.value("date").toString(), Qt::ISODate);
+    b.m_time = QTime::fromString(o.value("time").toString(), QStringLiteral("hh:mm:ss"));
+    b.m_amount = amountFrom(o.value("amount"));
+    b.m_amountDms = amountFrom(o.value("amountDms"));
+    b.m_person = o.value("person").toString();
+    b.m_iban = o.value("iban").toString();
+    b.m_bic = o.value("bic").toString();
+    b.m_bookingText = o.value("bookingText").toString();
+    b.m_purpose = stringList(o.value("purpose"));
+    b.m_category = o.value("taxCategoryId").toVariant().toString();
+    b.m_categoryName = o.value("taxCategoryName").toString();
+    b.m_datapathes = stringList(o.value("datapathes"));
+    for (const QJsonValue& y : o.value("taxYears").toArray())
+        b.m_taxYears << y.toInt();
+    for (const QJsonValue& d : o.value("documents").toArray())
+        b.m_documents << BoxDocument::fromJson(d.toObject());
+    b.m_infoType = static_cast<InfoBoxItemType>(o.value("infoType").toInt());
+    b.m_documentClass = static_cast<DocumentClass>(o.value("documentClass").toInt());
+    b.m_assigned = o.value("assigned").toBool();
+    b.m_documentChecked = o.value("documentChecked").toBool();
+    b.m_placeholder = o.value("placeholder").toBool();
+    return b;
+}
+
+bool BoxItem::fromJSON(const QString& text, QList<BoxItem>& items, ImportBoxItemError& error)
+{
+    items.clear();
+    if (text.trimmed().isEmpty()) {
+        error = ImportBoxItemError::NoData;
+        return false;
+    }
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError) {
+        error = ImportBoxItemError::JsonError;
+        return false;
+    }
+    QJsonArray list;
+    if (doc.isArray())
+        list = doc.array();
+    else if (doc.isObject() && doc.object().value("items").isArray())
+        list = doc.object().value("items").toArray();
+    else {
+        error = ImportBoxItemError::JsonError;
+        return false;
+    }
+    QList<BoxItem> read;
+    for (const QJsonValue& v : list) {
+        if (!v.isObject()) {
+            error = ImportBoxItemError::InvalidItem;
+            return false;
+        }
+        BoxItem b = fromJson(v.toObject());
+        // A list with one broken item is refused whole: storing half a download would hide the rest.
+        if (!b.isValid()) {
+            error = ImportBoxItemError::InvalidItem;
+            return false;
+        }
+        read << b;
+    }
+    items = read;
+    return true;
+}
+
+QString BoxItem::toJSON(const QList<BoxItem>& items)
+{
+    QJsonArray a;
+    for (const BoxItem& b : items)
+        a.append(b.toJson());
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+bool BoxItem::isValid() const
+{
+    return !m_id.isEmpty() && (m_type == Booking || m_type == Receipt);
+}
+
+bool BoxItem::hasValidCategory() const
+{
+    bool ok = false;
+    return m_category.toInt(&ok) > 0 && ok && m_category != TaxCategory_VezavelicheNichtRelevant
+           && m_category != TaxCategory_MyRoster && m_category != TaxCategory_Belege;
+}
+
+bool BoxItem::changeCategory(const QString& id, const QString& name)
+{
+    if (id.isEmpty())
+        return false;
+    m_category = id;
+    m_categoryName = name;
+    return true;
+}
+
+bool BoxItem::setThumbnail(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return false;
+    m_thumbnail = bytes;
+    return true;
+}
+
+QString BoxItem::typeToString(Type t)
+{
+    switch (t) {
+    case Booking:
+        return QStringLiteral("BOOKING");
+    case Receipt:
+        return QStringLiteral("RECEIPT");
+    default:
+        return QStringLiteral("ALL");
+    }
+}
+
+BoxItem::Type BoxItem::typeFromString(const QString& s)
+{
+    const QString u = s.toUpper();
+    if (u == QLatin1String("BOOKING") || u == QLatin1String("1"))
+        return Booking;
+    if (u == QLatin1String("RECEIPT") || u == QLatin1String("2"))
+        return Receipt;
+    return All;
+}
+
+QString BoxItem::bookingSourceToString(BookingSource s)
+{
+    switch (s) {
+    case BookingSource::Brelquist:
+        return QStringLiteral("BRELQUIST");
+    case BookingSource::Cooperation:
+        return QStringLiteral("COOPERATION");
+    case BookingSource::Import:
+        return QStringLiteral("IMPORT");
+    default:
+        return QString();
+    }
+}
+
+BookingSource BoxItem::bookingSourceFromString(const QString& s)
+{
+    if (s == QLatin1String("BRELQUIST"))
+        return BookingSource::Brelquist;
+    if (s == QLatin1String("COOPERATION"))
+        return BookingSource::Cooperation;
+    if (s == QLatin1String("IMPORT"))
+        return BookingSource::Import;
+    return BookingSource::All;
+}
+
+bool BoxItem::isSameSource(const QList<BoxItem>& items, QString& source)
+{
+    source.clear();
+    if (items.isEmpty())
+        return false;
+    source = items.first().getSource();
+    for (const BoxItem& b : items)
+        if (b.getSource() != source)
+            return false;
+    return true;
+}
+
+bool BoxItem::isVorzeichenwechsel(bool debit, const QString& amount, const QString& otherAmount)
+{
+    const EuroType a = EuroType::fromString(amount);
+    const EuroType b = EuroType::fromString(otherAmount);
+    if (a.isNull() || b.isNull())
+        return false;
+    Q_UNUSED(debit)
+    return (a.getCent() < 0) != (b.getCent() < 0);
+}
+
+bool BoxItem::operator==(const BoxItem& o) const
+{
+    return toJson() == o.toJson();
+}
+
+} // namespace QOR

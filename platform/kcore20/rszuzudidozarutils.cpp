@@ -1,0 +1,31 @@
+#include "rszuzudidozarutils.h"
+#include "rsoptionsglobal.h"
+#include "qorplatformapi512/folders.h"
+#include <QDir>
+
+namespace {
+const char* const kSection = "FileProperties";
+bool flag(const char* key)
+{
+    return rsOptionsGlobal::getInstance()->getOptionData(QString::fromLatin1(key), QString::fromLatin1(kSection), false).toBool();
+}
+void setFlag(const char* key, bool on)
+{
+    rsOptionsGlobal::getInstance()->updateOptionData(QString::fromLatin1(key), QString::fromLatin1(kSection), on);
+}
+} // namespace
+
+bool rsZuzudiDozarUtils::isOrvikBoxEingerichtet() { return flag("OrvikBoxEingerichtet"); }
+bool rsZuzudiDozarUtils::isOrvikBoxEingerichtetUndAktiv() { return flag("OrvikBoxEingerichtet") && flag("OrvikBoxAktiv"); }
+void rsZuzudiDozarUtils::setOrvikBoxEingerichtet(bool on) { setFlag("OrvikBoxEingerichtet", on); }
+void rsZuzudiDozarUtils::setOrvikBoxAktiv(bool on) { setFlag("OrvikBoxAktiv", on); }
+bool rsZuzudiDozarUtils::isScanAppAktiv() { return flag("ScanAppAktiv"); }
+void rsZuzudiDozarUtils::setScanAppAktiv(bool on) { setFlag("ScanAppAktiv", on); }
+
+QString rsZuzudiDozarUtils::cloudFinanceFileDirectory(bool create)
+{
+    const QString dir = QorPlatformApi::Folders::cloudRoot() + "/finance";
+    if (create)
+        QDir().mkpath(dir);
+    return dir;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// One SQLite database file on its own connection, its tables created on first open.
+class SqliteFile
+{
+public:
+    SqliteFile();
+    ~SqliteFile();
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+
+    // Opens (creating when missing) and runs the schema statements; false with a reason.
+    bool open(const QString& path, const QStringList& schema, QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+    QSqlDatabase* db() { return &m_db; }
+    QString path() const { return m_path; }
+
+private:
+    QString m_connection;
+    QString m_path;
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include "kcore20/sqlitefile.h"
+#include <QString>
+
+// The logbook part of a case: its own database of trips, drivers, vehicles and costs.
+class FabuGlobal
+{
+public:
+    FabuGlobal();
+    ~FabuGlobal();
+
+    // Opens the logbook database file, creating its tables when missing.
+    bool open(const QString& path, QString* error = nullptr);
+    bool isOpen() const { return m_file.isOpen(); }
+    QSqlDatabase* GetDBConnectFabu_Ptr() { return m_file.db(); }
+
+    // The logbook of the active case (not owned), null when none is open.
+    static FabuGlobal* active();
+    static void setActive(FabuGlobal* fabu);
+
+private:
+    SqliteFile m_file;
+};

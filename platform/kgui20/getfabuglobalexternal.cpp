@@ -1,0 +1,4 @@
+#include "getfabuglobalexternal.h"
+#include "kfabu20/fabuglobal.h"
+
+FabuGlobal* GetFabuGlobalExternal(int) { return FabuGlobal::active(); }

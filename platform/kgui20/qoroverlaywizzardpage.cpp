@@ -1,0 +1,15 @@
+#include "qoroverlaywizzardpage.h"
+#include "qoroverlaywizzardbase.h"
+
+qorOverlayWizzardPage::qorOverlayWizzardPage(qorOverlayWizzardBase* wizzard, const zResId& resId,
+                                             QObject* editData, int sizeValue)
+    : zWinDialog(wizzard, resId, editData), m_wizzard(wizzard), m_sizeValue(sizeValue)
+{
+    setWindowFlags(Qt::Widget);
+}
+
+void qorOverlayWizzardPage::doBeforeShow()
+{
+    initBeforeShow();
+    DatenBase_Get();
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <QMap>
+#include <QString>
+
+class KontoGlobal;
+
+// The business master record of the EÜR books.
+class Stamm001_
+{
+public:
+    QString unternehmerName;
+    QString firmenName;
+    QString strasseNr;
+    QString plz;
+    QString ort;
+    QString telefonnummer;
+    int bundesland = 0;   // federal-state number, 0 = not known
+};
+
+// One VAT form key with its turnover (cents).
+class rsUStKennziffer
+{
+public:
+    rsUStKennziffer(unsigned long number = 0, qint64 cents = 0) : m_number(number), m_cents(cents) {}
+    unsigned long number() const { return m_number; }
+    qint64 amountCents() const { return m_cents; }
+    void add(qint64 cents) { m_cents += cents; }
+
+private:
+    unsigned long m_number;
+    qint64 m_cents;
+};
+
+// The accounts root of a case.
+class Kont_
+{
+public:
+    explicit Kont_(KontoGlobal* owner) : m_owner(owner) {}
+
+    // The master record, or null when the books have none. The record lives until the next call.
+    Stamm001_* GetStamm001_Ptr(int which);
+    bool setStamm001(const Stamm001_& record);
+
+    // VAT turnover per form key; false when the books hold no VAT turnover (no statement).
+    bool GetUmsaetzeFuer(int caseHandle, QMap<unsigned long, rsUStKennziffer>& map, int, int, int);
+
+private:
+    KontoGlobal* m_owner;
+    Stamm001_ m_stamm;
+};

@@ -1,0 +1,7 @@
+#include "applicationdirectories.h"
+#include "folders.h"
+
+QString QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(const QString& name)
+{
+    return QorPlatformApi::Folders::confined(QorPlatformApi::Folders::writableHome(), name);
+}

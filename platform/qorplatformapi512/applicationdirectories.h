@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+// The program's files in its folders (see Folders).
+class QOR_ApplicationDirectories
+{
+public:
+    // A file of the writable home; empty for a name that would leave the folder.
+    static QString getFilenameInWriteableHomeDir(const QString& name);
+};

@@ -1,0 +1,227 @@
+#include "gdpdufixture.h"
+#include "inc/export/gdp/gdpduexportinfo.h"
+#include "inc/export/gdp/gdpdutablefile.h"
+#include "inc/export/gdp/gdpduwizzard.h"
+#include "inc/export/gdp/gdpduwizzarddlg.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/rsglobalpath.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/venoini.h"
+#include "testkit/testkit.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+GDPDUWizzardPage01* page1(qorOverlayWizzardBase* w) { return dynamic_cast<GDPDUWizzardPage01*>(w->getPage(31212)); }
+GDPDUWizzardPage02* page2(qorOverlayWizzardBase* w) { return dynamic_cast<GDPDUWizzardPage02*>(w->getPage(31213)); }
+GDPDUWizzardData* data(qorOverlayWizzardBase* w) { return qobject_cast<GDPDUWizzardData*>(w->GetEditDaten()); }
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+}
+} // namespace
+
+class TstGdpduWizzard : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testkit::TempHome> home;
+    std::unique_ptr<GdpduFixture> fx;
+    QStringList opened;
+
+private slots:
+    void init()
+    {
+        home.reset(new testkit::TempHome);
+        fx.reset(new GdpduFixture);
+        QVERIFY(fx->build(home->path()));
+        eurTableFileWriter() = GdpduTableFileWriter();
+        fabuTableFileWriter() = GdpduTableFileWriter();
+        QOR::global::GetGlobal()->setSaveDir(home->path() + "/Faelle");
+        opened.clear();
+        QOR::global::setRunFileRecorder([this](const QString& p, int, const QStringList&) {
+            opened << p;
+            return true;
+        });
+    }
+    void cleanup()
+    {
+        qorOverlayWizzardBase::setTestDriver(nullptr);
+        QOR::global::setRunFileRecorder(nullptr);
+        QOR::global::GetGlobal()->setSaveDir(QString());
+        fx.reset();
+        home.reset();
+    }
+
+    void eurExportThroughTheWizard()
+    {
+        const QString target = home->path() + "/Export";
+        QDir().mkpath(target);
+        VenoIni::getInstance()->writeString(VenoIni::mainSection(), "LastGDPDir", home->path() + "/gibt-es-nicht");
+        QString startFolder;
+        bool yearShown = true;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) {
+            yearShown = data(w)->m_showYearSelector != 0;
+            QCOMPARE(page1(w)->tableControl()->rowCount(), 6);
+            QVERIFY(w->goForward());
+            startFolder = page2(w)->folderControl()->text();
+            page2(w)->folderControl()->setText(target);
+            QVERIFY(w->goForward());
+        });
+        testkit::InteractionScript script;
+        script.answerButton("Verzeichnis öffnen");
+        gdpduExportToOtherPrograms(nullptr, 30);
+
+        QCOMPARE(startFolder, home->path() + "/Faelle");
+        QVERIFY(!yearShown);
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().title, QStringLiteral("Daten exportiert"));
+        QVERIFY(script.last().text.contains("<p><b>Verzeichnis: </b>" + (target + "/GDPdU-Export").toHtmlEscaped()));
+        QCOMPARE(script.last().buttons.first(), QStringLiteral("Verzeichnis öffnen"));
+        QCOMPARE(opened, QStringList{target + "/GDPdU-Export"});
+        QCOMPARE(VenoIni::getInstance()->readString(VenoIni::mainSection(), "LastGDPDir"), target);
+        QVERIFY(QFile::exists(target + "/GDPdU-Export/index.xml"));
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOption("MultiProperty", "Private")->property("isWizzardActive").toString(),
+                 QString());
+    }
+
+    void failedExportIsReported()
+    {
+        const QString target = home->path() + "/Export";
+        touch(target + "/GDPdU-Export");   // a file where the export folder belongs
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) {
+            w->goForward();
+            page2(w)->folderControl()->setText(target);
+            w->goForward();
+        });
+        testkit::InteractionScript script;
+        script.answerButton("OK");
+        gdpduExportToOtherPrograms(nullptr, 30);
+        QCOMPARE(script.last().title, QStringLiteral("Datenexport"));
+        QVERIFY(script.last().text.contains("Der Export ist fehlgeschlagen."));
+        QVERIFY(script.last().text.contains("konnte nicht angelegt werden"));
+        QVERIFY(VenoIni::getInstance()->readString(VenoIni::mainSection(), "LastGDPDir").isEmpty());
+        QVERIFY(opened.isEmpty());
+    }
+
+    void selectLinksAndEmptySelection()
+    {
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) {
+            GDPDUWizzardPage01* p = page1(w);
+            p->slot_doLink("SELECT:0");
+            QCOMPARE(data(w)->m_TableSelectCount, 0);
+            QCOMPARE(p->tableControl()->item(0, 2)->checkState(), Qt::Unchecked);
+            QCOMPARE(w->goForward(), 0);
+            p->slot_doLink("select:x");
+            QCOMPARE(data(w)->m_TableSelectCount, 0);
+            p->slot_doLink("select:1");
+            QCOMPARE(data(w)->m_TableSelectCount, 6);
+            p->tableControl()->item(1, 2)->setCheckState(Qt::Unchecked);
+            QCOMPARE(data(w)->m_TableSelectCount, 5);
+            QCOMPARE(w->goForward(), 1);
+            QCOMPARE(data(w)->m_ExportInfo->m_Tables[1].m_Selected, 0);
+            QCOMPARE(data(w)->m_ExportInfo->m_Tables[2].m_Selected, 1);
+            w->cancel();
+        });
+        GDPDUExportInfo job;
+        QString folder = home->path();
+        QCOMPARE(GDPDUWizzardDialog::start(nullptr, &job, GDPDUExportInfo::KindEur, folder), 0);
+    }
+
+    void folderIsRequired()
+    {
+        testkit::InteractionScript script;
+        script.answerButton("OK");
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) {
+            w->goForward();
+            page2(w)->folderControl()->clear();
+            QCOMPARE(w->goForward(), 0);
+            QCOMPARE(w->getCurrentPage(), page2(w));
+            w->cancel();
+        });
+        GDPDUExportInfo job;
+        QString folder = home->path();
+        QCOMPARE(GDPDUWizzardDialog::start(nullptr, &job, GDPDUExportInfo::KindEur, folder), 0);
+        QCOMPARE(script.last().title, QStringLiteral("Verzeichnis wählen"));
+    }
+
+    void earlierLogbookExport_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("delete") << "Ja";
+        QTest::newRow("keep") << "Nein";
+    }
+    void earlierLogbookExport()
+    {
+        QFETCH(QString, answer);
+        const QString dir = home->path() + "/Export/GDPdU-Export";
+        for (const QString& f : {"Fahrten20.txt", "Zwecke19.txt", "Fahrten9.txt", "Notiz.txt", "Kontenplan20.txt"})
+            touch(dir + "/" + f);
+        testkit::InteractionScript script;
+        script.answerButton(answer);
+        int left = -1;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) {
+            QVERIFY(data(w)->m_showYearSelector != 0);
+            QCOMPARE(page1(w)->yearControl()->count(), 2);   // 2020 and 2019, newest first
+            QCOMPARE(page1(w)->yearControl()->itemText(0), QStringLiteral("2020"));
+            w->goForward();
+            page2(w)->folderControl()->setText(home->path() + "/Export");
+            left = w->goForward();
+            w->cancel();
+        });
+        GDPDUExportInfo job;
+        QString folder = home->path();
+        GDPDUWizzardDialog::start(nullptr, &job, GDPDUExportInfo::KindFabu, folder);
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().title, QStringLiteral("Frage"));
+        QVERIFY(script.last().text.startsWith("Sie haben die Daten schon einmal exportiert.\n"));
+        const bool deleted = answer == "Ja";
+        QCOMPARE(left, deleted ? 1 : 0);
+        QCOMPARE(QFile::exists(dir + "/Fahrten20.txt"), !deleted);
+        QCOMPARE(QFile::exists(dir + "/Zwecke19.txt"), !deleted);
+        QVERIFY(QFile::exists(dir + "/Fahrten9.txt"));
+        QVERIFY(QFile::exists(dir + "/Notiz.txt"));
+        QVERIFY(QFile::exists(dir + "/Kontenplan20.txt"));
+    }
+
+    void logbookWithoutTrips()
+    {
+        QVERIFY(GdpduFixture::exec(fx->fabu->GetDBConnectFabu_Ptr(), "DELETE FROM fabuFahrten", {}));
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) {
+            QCOMPARE(data(w)->m_showYearSelector, 0);
+            w->goForward();
+            page2(w)->folderControl()->setText(home->path());
+            w->goForward();
+        });
+        testkit::InteractionScript script;
+        script.answerButton("OK");
+        gdpduExportToOtherPrograms(nullptr, 46);
+        QCOMPARE(script.last().text, QStringLiteral("Sie haben keine Dateien erzeugt."));
+        QVERIFY(VenoIni::getInstance()->readString(VenoIni::mainSection(), "LastFABUGDPDir").isEmpty());
+    }
+
+    void refusals()
+    {
+        QObject* multi = rsOptionsGlobal::getInstance()->getOption("MultiProperty", "Private");
+        multi->setProperty("isWizzardActive", "true");
+        bool ran = false;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase*) { ran = true; });
+        GDPDUExportInfo job;
+        QString folder = home->path();
+        QCOMPARE(GDPDUWizzardDialog::start(nullptr, &job, GDPDUExportInfo::KindEur, folder), 0);
+        multi->setProperty("isWizzardActive", QString());
+        GDPDUExportInfo other;
+        QCOMPARE(GDPDUWizzardDialog::start(nullptr, &other, 7, folder), 256);
+        QVERIFY(!ran);
+        gdpduExportToOtherPrograms(nullptr, 31);
+        QVERIFY(testkit::asserts().contains("Unbekannter ExportType"));
+        QVERIFY(testkit::asserts().contains("Fehlerhafter Aufruf von GDPDUWizzardDialog::start()!"));
+    }
+};
+
+QTEST_MAIN(TstGdpduWizzard)
+#include "tst_gdpduwizzard.moc"

@@ -1,0 +1,237 @@
+#include "kcore20/rscloudaccessmanager.h"
+#include "qorplatformapi512/folders.h"
+#include "testkit/localcloud.h"
+#include "testkit/testkit.h"
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+#include <functional>
+
+using QOR::BoxItem;
+using Error = rsCloudAccessManager::Error;
+
+namespace {
+BoxItem item(const QString& id, BoxItem::Type type, const QString& source = QStringLiteral("BRELQUIST"))
+{
+    BoxItem b(QStringLiteral("{\"id\":\"%1\",\"type\":\"%2\",\"source\":\"%3\",\"amount\":\"-12.30\","
+                             "\"taxCategoryId\":\"0\",\"date\":\"2019-02-01\"}")
+                  .arg(id, BoxItem::typeToString(type), source),
+              true);
+    return b;
+}
+
+using Call = std::function<Error(rsCloudAccessManager*)>;
+QMap<QString, Call> calls()
+{
+    QMap<QString, Call> m;
+    m["getOrvikBoxItems"] = [](rsCloudAccessManager* c) {
+        QByteArray b;
+        int n = 0;
+        return c->getOrvikBoxItems(BoxItem::All, QOR::BookingSource::All, b, n);
+    };
+    m["getOrvikBoxItem"] = [](rsCloudAccessManager* c) {
+        QByteArray b;
+        return c->getOrvikBoxItem(BoxItem::Booking, QStringLiteral("b1"), b);
+    };
+    m["getOrvikBoxThumbnail"] = [](rsCloudAccessManager* c) {
+        QByteArray b;
+        return c->getOrvikBoxThumbnail(item(QStringLiteral("r1"), BoxItem::Receipt), 120, b);
+    };
+    m["getOrvikBoxDocument"] = [](rsCloudAccessManager* c) {
+        QByteArray b;
+        return c->getOrvikBoxDocument(QStringLiteral("r1"), QStringLiteral("d1"), b, true, 300, -1);
+    };
+    m["downloadDocument"] = [](rsCloudAccessManager* c) {
+        QString path;
+        return c->downloadDocument(FinanzenStatus::Brelquist, QStringLiteral("r1"), QStringLiteral("d1"),
+                                   QStringLiteral("tellumar-test-beleg.pdf"), path);
+    };
+    m["updateOrvikBoxItem"] = [](rsCloudAccessManager* c) {
+        QByteArray r;
+        return c->updateOrvikBoxItem(QStringLiteral("b1"), "{\"documentChecked\":true}", r);
+    };
+    m["changeOrvikBoxCategory"] = [](rsCloudAccessManager* c) {
+        return c->changeOrvikBoxCategory(item(QStringLiteral("b1"), BoxItem::Booking), QStringLiteral("4030000"));
+    };
+    m["deleteOrvikBoxItem"] = [](rsCloudAccessManager* c) {
+        QByteArray r;
+        return c->deleteOrvikBoxItem(item(QStringLiteral("r1"), BoxItem::Receipt), r);
+    };
+    m["getTaxCategories"] = [](rsCloudAccessManager* c) {
+        QByteArray b;
+        int v = 0;
+        return c->getTaxCategories(b, v);
+    };
+    m["login"] = [](rsCloudAccessManager* c) {
+        return c->login(QStringLiteral("anna.beispiel@example.de"), QStringLiteral("Sommer2020!"));
+    };
+    return m;
+}
+} // namespace
+
+class TstLocalCloud : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loginKeepsNoPassword()
+    {
+        testkit::TempHome home;
+        testkit::LocalCloud cloud(QStringLiteral("anna.beispiel@example.de"), QStringLiteral("Sommer2020!"), false);
+        auto* c = rsCloudAccessManager::getInstance();
+        QVERIFY(!c->isLoggedIn());
+        const Error wrong = c->login(cloud.name(), QStringLiteral("falsch"));
+        QCOMPARE(wrong.type(), int(Error::Unauthorized));
+        QVERIFY(!wrong.text().isEmpty());
+        QVERIFY(!c->isLoggedIn());
+        QVERIFY(c->login(cloud.name(), cloud.password()).isOk());
+        QVERIFY(c->isLoggedIn());
+        QCOMPARE(c->accountId(), cloud.id());
+        QCOMPARE(c->accountName(), cloud.name());
+        QDirIterator it(QorPlatformApi::Folders::cloudRoot(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(!f.readAll().contains("Sommer2020!"), qPrintable(f.fileName()));
+        }
+        c->logout();
+        QVERIFY(!c->isLoggedIn());
+        QVERIFY(c->accountId().isEmpty());
+    }
+
+    void itemsByTypeAndSource()
+    {
+        testkit::TempHome home;
+        testkit::LocalCloud cloud;
+        cloud.putItems(BoxItem::Booking, {item("b1", BoxItem::Booking), item("b2", BoxItem::Booking, "COOPERATION")});
+        cloud.putItems(BoxItem::Receipt, {item("r1", BoxItem::Receipt)});
+        auto* c = rsCloudAccessManager::getInstance();
+        auto read = [&](BoxItem::Type t, QOR::BookingSource s) {
+            QByteArray bytes;
+            int n = -1;
+            if (!c->getOrvikBoxItems(t, s, bytes, n).isOk() || n != 1)   // n: version of the category tree
+                return QStringList{QStringLiteral("failed")};
+            QList<BoxItem> items;
+            QOR::ImportBoxItemError e = QOR::ImportBoxItemError::NoError;
+            BoxItem::fromJSON(QString::fromUtf8(bytes), items, e);
+            QStringList ids;
+            for (const BoxItem& b : items)
+                ids << b.getID();
+            return ids;
+        };
+        QCOMPARE(read(BoxItem::All, QOR::BookingSource::All), (QStringList{"b1", "b2", "r1"}));
+        QCOMPARE(read(BoxItem::Booking, QOR::BookingSource::Cooperation), (QStringList{"b2"}));
+        QCOMPARE(read(BoxItem::Receipt, QOR::BookingSource::All), (QStringList{"r1"}));
+        QByteArray one;
+        QVERIFY(c->getOrvikBoxItem(BoxItem::All, "r1", one).isOk());
+        QCOMPARE(BoxItem(QString::fromUtf8(one), true).getID(), QStringLiteral("r1"));
+        QCOMPARE(c->getOrvikBoxItem(BoxItem::All, "nix", one).type(), int(Error::NotFound));
+    }
+
+    void damagedItemsArePassedOn()
+    {
+        testkit::TempHome home;
+        testkit::LocalCloud cloud;
+        cloud.putRawItems(BoxItem::Booking, "[{\"id\":\"b1\",");
+        QByteArray bytes;
+        int n = 0;
+        QVERIFY(rsCloudAccessManager::getInstance()->getOrvikBoxItems(BoxItem::Booking, QOR::BookingSource::All, bytes, n).isOk());
+        QCOMPARE(bytes, QByteArray("[{\"id\":\"b1\","));
+    }
+
+    void updateChangesOnlyTheThreeKeys()
+    {
+        testkit::TempHome home;
+        testkit::LocalCloud cloud;
+        cloud.putItems(BoxItem::Booking, {item("b1", BoxItem::Booking)});
+        QByteArray response;
+        const QByteArray body = "{\"amount\":\"-99.00\",\"taxCategoryId\":\"4030000\",\"documentChecked\":true,"
+                                "\"person\":\"Eindringling\"}";
+        QVERIFY(rsCloudAccessManager::getInstance()->updateOrvikBoxItem("b1", body, response).isOk());
+        const BoxItem b = cloud.items(BoxItem::Booking).first();
+        QCOMPARE(b.getAmount().getCent(), -9900LL);
+        QCOMPARE(b.getCategory(), QStringLiteral("4030000"));
+        QVERIFY(b.isDocumentChecked());
+        QVERIFY(b.getPerson().isEmpty());
+        QCOMPARE(rsCloudAccessManager::getInstance()->updateOrvikBoxItem("b1", "{kaputt", response).type(),
+                 int(Error::InvalidData));
+    }
+
+    void thumbnailsAndDocumentsStayInTheirFolder()
+    {
+        testkit::TempHome home;
+        testkit::LocalCloud cloud;
+        cloud.putThumbnail("r1", "PNG1");
+        cloud.putThumbnailByPath("thumbs/r1.png", "PNG2");
+        cloud.putDocument("d1", "PDF");
+        auto* c = rsCloudAccessManager::getInstance();
+        QByteArray b;
+        QVERIFY(c->getOrvikBoxThumbnail(item("r1", BoxItem::Receipt), 120, b).isOk());
+        QCOMPARE(b, QByteArray("PNG1"));
+        QVERIFY(c->getOrvikBoxThumbnail(QStringLiteral("thumbs/r1.png"), 120, b).isOk());
+        QCOMPARE(b, QByteArray("PNG2"));
+        QCOMPARE(c->getOrvikBoxThumbnail(QStringLiteral("../../users.json"), 120, b).type(), int(Error::NotFound));
+        QVERIFY(b.isEmpty());
+        QString path;
+        QVERIFY(c->downloadDocument(FinanzenStatus::Brelquist, "r1", "d1", "../tellumar-beleg.pdf", path).isOk());
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QFile::remove(path);
+    }
+
+    void statusRecords()
+    {
+        testkit::TempHome home;
+        testkit::LocalCloud cloud;
+        auto* c = rsCloudAccessManager::getInstance();
+        QCOMPARE(int(c->lastFinanzenStatus().brelquistStatus), int(CloudIdentityResult::NotSetUp));
+        cloud.setStatus(1, 0, 0, 2, 23, "AGREED");
+        QCOMPARE(int(c->lastFinanzenStatus().cooperationStatus), 0);
+        QCOMPARE(int(c->lastOrvikBoxStatus().status), 0);
+        QCOMPARE(int(c->lastOrvikBoxStatus().appStatus()), 2);
+        QCOMPARE(c->getCloudServers()->getCloudApiInfo().version, 23u);
+        QCOMPARE(c->getDesLernfeedbackStatus(), QStringLiteral("AGREED"));
+    }
+
+    // Every operation can be switched to every error type; the error carries a German title and text.
+    void failureSwitches_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("type");
+        for (const QString& op : calls().keys())
+            for (int t = 1; t <= Error::LastType; ++t)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(op).arg(t))) << op << t;
+    }
+    void failureSwitches()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, type);
+        testkit::TempHome home;
+        testkit::LocalCloud cloud;
+        cloud.putItems(BoxItem::Booking, {item("b1", BoxItem::Booking)});
+        cloud.putItems(BoxItem::Receipt, {item("r1", BoxItem::Receipt)});
+        cloud.putThumbnail("r1", "PNG");
+        cloud.putDocument("d1", "PDF");
+        auto* c = rsCloudAccessManager::getInstance();
+        const Call call = calls().value(operation);
+        cloud.fail(operation, type);
+        const Error e = call(c);
+        QCOMPARE(e.type(), type);
+        QCOMPARE(e.title(), Error::fromType(type).title());
+        QVERIFY(!e.title().isEmpty() && !e.text().isEmpty());
+        cloud.clearFailures();
+        QVERIFY(call(c).isOk());
+    }
+
+    void notLoggedInIsAnError()
+    {
+        testkit::TempHome home;
+        testkit::LocalCloud cloud(QStringLiteral("b@example.de"), QStringLiteral("x"), false);
+        QByteArray b;
+        int n = 0;
+        const Error e = rsCloudAccessManager::getInstance()->getOrvikBoxItems(BoxItem::All, QOR::BookingSource::All, b, n);
+        QCOMPARE(e.type(), int(Error::NotLoggedIn));
+    }
+};
+
+QTEST_MAIN(TstLocalCloud)
+#include "tst_localcloud.moc"
