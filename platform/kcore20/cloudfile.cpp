@@ -18,6 +18,7 @@ cloudFile cloudFile::fromAccFile(const QString& path)
     c.accountName = o.value("accountName").toString();
     c.accountId = o.value("accountId").toString();
     c.taxType = o.value("taxType").toInt();
+    c.kind = o.value("kind").toString();
     return c;
 }
 
@@ -29,7 +30,8 @@ bool cloudFile::writeAccFile(const QString& path) const
                         {"lockState", lockState},
                         {"accountName", accountName},
                         {"accountId", accountId},
-                        {"taxType", taxType}};
+                        {"taxType", taxType},
+                        {"kind", kind}};
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;

@@ -13,6 +13,7 @@ struct cloudFile
     QString accountName;   // the account the case belongs to
     QString accountId;
     int taxType = 0;
+    QString kind;          // "EST", "UST" or "GST"
 
     static cloudFile fromAccFile(const QString& path);
     bool writeAccFile(const QString& path) const;

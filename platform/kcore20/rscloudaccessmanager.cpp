@@ -1,6 +1,8 @@
 #include "rscloudaccessmanager.h"
 #include "qorplatformapi512/folders.h"
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QSysInfo>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -454,3 +456,159 @@ void rsCloudAccessManager::setFailure(const QString& operation, int errorType)
 
 void rsCloudAccessManager::clearFailure(const QString& operation) { m_failures.remove(operation); }
 void rsCloudAccessManager::clearFailures() { m_failures.clear(); }
+
+// ---- stored cases ---------------------------------------------------------------------------
+
+namespace {
+QString caseKind(int fileType)
+{
+    switch (fileType) {
+    case 0:
+        return QStringLiteral("EST");
+    case 1:
+        return QStringLiteral("UST");
+    case 2:
+        return QStringLiteral("GST");
+    default:
+        return QString();
+    }
+}
+
+QString lockHolder()
+{
+    return QStringLiteral("%1@%2").arg(qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")), QSysInfo::machineHostName());
+}
+} // namespace
+
+QString rsCloudAccessManager::casesFolder() const
+{
+    const QString folder = accountFolder();
+    return folder.isEmpty() ? QString() : folder + "/cases";
+}
+
+QString rsCloudAccessManager::caseFile(const QString& id, const char* suffix) const
+{
+    const QString folder = casesFolder();
+    if (folder.isEmpty() || id.isEmpty())
+        return QString();
+    return QorPlatformApi::Folders::confined(folder, id + QLatin1String(suffix));
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::loadFileList(QList<cloudFile>& list, Filter filter, FilterType type)
+{
+    list.clear();
+    Error e = check("loadFileList", true);
+    if (!e.isOk())
+        return e;
+    const int thisYear = 2019;
+    const QString kind = caseKind(type);
+    const QDir dir(casesFolder());
+    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        const QJsonObject o = readObject(fi.absoluteFilePath());
+        if (o.isEmpty())
+            return Error::fromType(Error::InvalidData);
+        cloudFile f;
+        f.id = fi.completeBaseName();
+        f.name = o.value("name").toString();
+        f.year = o.value("year").toInt();
+        f.kind = o.value("kind").toString();
+        f.accountName = accountName();
+        f.accountId = accountId().toString();
+        f.lockState = lockState(f);
+        const bool yearOk = filter == FilterBothYears || (filter == FilterCurrentYear ? f.year == thisYear : f.year == thisYear - 1);
+        if (yearOk && (kind.isEmpty() || f.kind == kind))
+            list << f;
+    }
+    m_lastFileLists.insert(qMakePair(int(filter), int(type)), list);
+    return Error();
+}
+
+QList<cloudFile> rsCloudAccessManager::getLastFileList(Filter filter, FilterType type)
+{
+    const auto key = qMakePair(int(filter), int(type));
+    if (!m_lastFileLists.contains(key)) {
+        QList<cloudFile> list;
+        if (!loadFileList(list, filter, type).isOk())
+            return QList<cloudFile>();
+    }
+    return m_lastFileLists.value(key);
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::uploadFile(const QString& localPath, cloudFile& file)
+{
+    Error e = check("uploadFile", true);
+    if (!e.isOk())
+        return e;
+    QByteArray bytes;
+    if (!readBytes(localPath, bytes))
+        return Error::fromType(Error::NotFound);
+    if (file.id.isEmpty())
+        file.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QJsonObject o;
+    o["name"] = file.name.isEmpty() ? QFileInfo(localPath).completeBaseName() : file.name;
+    o["year"] = file.year;
+    o["kind"] = file.kind.isEmpty() ? QStringLiteral("EST") : file.kind;
+    if (!writeBytes(caseFile(file.id, ".case"), bytes) || !writeBytes(caseFile(file.id, ".json"), QJsonDocument(o).toJson()))
+        return Error::fromType(Error::ServerError);
+    file.accountName = accountName();
+    file.accountId = accountId().toString();
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::downloadFile(const cloudFile& file, const QString& localPath)
+{
+    Error e = check("downloadFile", true);
+    if (!e.isOk())
+        return e;
+    QByteArray bytes;
+    const QString stored = caseFile(file.id, ".case");
+    if (stored.isEmpty() || !readBytes(stored, bytes))
+        return Error::fromType(Error::NotFound);
+    if (!writeBytes(localPath, bytes) || !file.writeAccFile(localPath + QStringLiteral(".acc")))
+        return Error::fromType(Error::ServerError);
+    return Error();
+}
+
+int rsCloudAccessManager::lockState(const cloudFile& file) const
+{
+    if (caseFile(file.id, ".lock").isEmpty())
+        return 0;
+    const QJsonObject lock = readObject(caseFile(file.id, ".lock"));
+    if (lock.isEmpty())
+        return 0;
+    return lock.value("holder").toString() == lockHolder() && lock.value("account").toString() == accountId().toString() ? 1 : 2;
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::lockFile(const cloudFile& file)
+{
+    Error e = check("lockFile", true);
+    if (!e.isOk())
+        return e;
+    if (!QFileInfo::exists(caseFile(file.id, ".json")))
+        return Error::fromType(Error::NotFound);
+    const int state = lockState(file);
+    if (state == 2)
+        return Error(Error::ServerError, QStringLiteral("Datei gesperrt"),
+                     QStringLiteral("Die Datei wird gerade an einem anderen Rechner bearbeitet."));
+    if (state == 1)
+        return Error();
+    QJsonObject lock;
+    lock["holder"] = lockHolder();
+    lock["account"] = accountId().toString();
+    lock["since"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    if (!writeBytes(caseFile(file.id, ".lock"), QJsonDocument(lock).toJson()))
+        return Error::fromType(Error::ServerError);
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::unlockFile(const cloudFile& file)
+{
+    Error e = check("unlockFile", true);
+    if (!e.isOk())
+        return e;
+    if (lockState(file) == 2)
+        return Error(Error::ServerError, QStringLiteral("Datei gesperrt"),
+                     QStringLiteral("Die Sperre gehört einem anderen Rechner."));
+    QFile::remove(caseFile(file.id, ".lock"));
+    return Error();
+}

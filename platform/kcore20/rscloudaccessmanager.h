@@ -1,8 +1,11 @@
 #pragma once
 #include "boxitem.h"
+#include "cloudfile.h"
 #include "userglobalid.h"
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 
@@ -121,6 +124,24 @@ public:
     // The tax-category tree (the shipped resource unless the service holds its own).
     Error getTaxCategories(QByteArray& out, int& version);
 
+    // Stored cases of the account (accounts/<id>/cases/<caseId>.json with the case file
+    // <caseId>.case beside it). Filter: 0 this tax year's cases, 1 the previous year's, 2 both.
+    // FilterType: 0 income-tax cases ("EST"), 1 VAT ("UST"), 2 trade tax ("GST"), 3 all.
+    enum Filter { FilterCurrentYear = 0, FilterPreviousYear = 1, FilterBothYears = 2 };
+    enum FilterType { TypeEst = 0, TypeUst = 1, TypeGst = 2, TypeAll = 3 };
+    Error loadFileList(QList<cloudFile>& list, Filter filter, FilterType type);
+    // The cases of the last successful loadFileList with these values (loaded now when there was none).
+    QList<cloudFile> getLastFileList(Filter filter, FilterType type);
+    // Stores a local case file as a case of the account; fills the record's id.
+    Error uploadFile(const QString& localPath, cloudFile& file);
+    // Copies the case to localPath and writes its cloud description beside it (localPath + ".acc").
+    Error downloadFile(const cloudFile& file, const QString& localPath);
+    // A case is locked by one user at a time; locking a case this user already holds succeeds.
+    Error lockFile(const cloudFile& file);
+    Error unlockFile(const cloudFile& file);
+    // Lock state of the stored case: 0 free, 1 held by this user, 2 held by someone else.
+    int lockState(const cloudFile& file) const;
+
     // Failure switches: the named operation (as above, e.g. "getOrvikBoxItems") answers the
     // error type until cleared; Error::Timeout makes it answer as a timed-out request.
     void setFailure(const QString& operation, int errorType);
@@ -131,7 +152,10 @@ private:
     rsCloudAccessManager() = default;
     Error check(const char* operation, bool needsLogin) const;
     QString itemsFile(QOR::BoxItem::Type type) const;
+    QString casesFolder() const;
+    QString caseFile(const QString& id, const char* suffix) const;
     bool m_shuttingDown = false;
     QHash<QString, int> m_failures;
     rsCloudServers m_servers;
+    QHash<QPair<int, int>, QList<cloudFile>> m_lastFileLists;
 };

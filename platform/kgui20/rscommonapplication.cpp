@@ -1,4 +1,5 @@
 #include "rscommonapplication.h"
+#include "kcore20/modititle.h"
 #include "kcore20/project.h"
 #include "kcore20/tellumarparameter.h"
 #include "qorplatformapi512/testflags.h"
@@ -44,6 +45,20 @@ QString rsCommonApplication::fileExtensionForModi(unsigned long mode)
     if (mode & 0x8)
         return QStringLiteral(".gef20");
     return QStringLiteral(".tl20");
+}
+
+QOR::filterList rsCommonApplication::getFileOpenTypes(int kind)
+{
+    const QString ext = getCurrentFileExtensionWithPoint(nullptr, true);
+    QOR::filterList list;
+    list << QStringLiteral("Falldateien %1 (*%2)").arg(QOR::global::rs_modi2ModiJahr(QOR::Project::getCurrentModi())).arg(ext);
+    if (kind == 2) {
+        // The previous year's program writes the same extension with its own year digits.
+        QString prev = ext;
+        prev.replace(QStringLiteral("20"), QStringLiteral("19"));
+        list.prepend(QStringLiteral("Vorjahresdateien (*%1)").arg(prev));
+    }
+    return list;
 }
 
 QString rsCommonApplication::getCurrentFileExtensionWithPoint(void*, bool withPoint)

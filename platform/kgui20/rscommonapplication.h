@@ -1,4 +1,5 @@
 #pragma once
+#include "filterlist.h"
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -27,6 +28,9 @@ public:
     // Case-file extension of a program mode (with its point, ".tl20"); of the current mode.
     static QString fileExtensionForModi(unsigned long mode);
     static QString getCurrentFileExtensionWithPoint(void* reserved = nullptr, bool withPoint = true);
+    // The file types the open dialog offers: kind 1 this year's case files of the current mode,
+    // kind 2 also the previous year's.
+    static QOR::filterList getFileOpenTypes(int kind);
 
     // Test seam: called once the main window is shown, before the event loop starts.
     static void setRunHook(std::function<void(rsCommonApplication&)> hook);

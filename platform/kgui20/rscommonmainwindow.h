@@ -6,12 +6,10 @@
 #include <QList>
 #include <QPointer>
 
-class ViewControllerBase;
-#include <QStringList>
+#include "filterlist.h"
+#include "kcore20/venoini.h"
 
-namespace QOR {
-typedef QStringList filterList;
-}
+class ViewControllerBase;
 
 // Main-window layers of the framework. The program derives from rsVezaveMainWindow and
 // overrides the virtual hooks; the bases give the fallbacks.
@@ -28,6 +26,8 @@ public:
     virtual long commandFirst(rsCommandEvt*) { return 0; }
     // Windows-style messages; command messages are passed on to command().
     virtual long dispatch(rsEvent* evt);
+    // The installation's INI file of the window.
+    VenoIni* getIniPtr() const { return VenoIni::getInstance(); }
 
     // Rebuilds the parts of the GUI named by the flags; the requests are kept in order.
     virtual void updateGui(unsigned long flags);

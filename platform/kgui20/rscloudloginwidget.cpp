@@ -1,0 +1,50 @@
+#include "rscloudloginwidget.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+rsCloudLoginWidget::rsCloudLoginWidget(int widgetType, QWidget* parent)
+    : QWidget(parent)
+    , m_type(widgetType)
+{
+    setObjectName(QStringLiteral("rsCloudLoginWidget"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("CloudLoginName"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("CloudLoginPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("E-Mail-Adresse"), m_name);
+    form->addRow(QStringLiteral("Passwort"), m_password);
+    layout->addLayout(form);
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("CloudLoginError"));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    layout->addWidget(m_error);
+    auto* button = new QPushButton(QStringLiteral("Anmelden"), this);
+    button->setObjectName(QStringLiteral("CloudLoginButton"));
+    connect(button, &QPushButton::clicked, this, &rsCloudLoginWidget::anmelden);
+    layout->addWidget(button);
+}
+
+QString rsCloudLoginWidget::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
+
+void rsCloudLoginWidget::anmelden()
+{
+    const rsCloudAccessManager::Error error =
+        rsCloudAccessManager::getInstance()->login(m_name->text().trimmed(), m_password->text());
+    m_password->clear();
+    if (!error.isOk()) {
+        m_error->setText(error.title().isEmpty() ? error.text() : error.title() + QStringLiteral(": ") + error.text());
+        m_error->show();
+        return;
+    }
+    m_error->clear();
+    m_error->hide();
+    emit loggedIn();
+}

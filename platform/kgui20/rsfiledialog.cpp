@@ -1,0 +1,18 @@
+#include "rsfiledialog.h"
+#include "qorservices512/interaction.h"
+
+QString rsFileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                                      QString* selectedFilter, QFileDialog::Options options)
+{
+    QorServices::Question q;
+    q.kind = QorServices::Question::OpenFile;
+    q.title = caption;
+    q.text = dir;
+    q.detail = filter;
+    return QorServices::Interaction::ask(q, [&]() {
+               QorServices::Answer a;
+               a.text = QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter, options);
+               return a;
+           })
+        .text;
+}

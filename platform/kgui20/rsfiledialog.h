@@ -1,0 +1,12 @@
+#pragma once
+#include <QFileDialog>
+#include <QString>
+
+// The framework's file dialogs. They ask through the interaction seam (Question::OpenFile with
+// the caption as title, the start folder as text and the filter as detail), so tests answer them.
+class rsFileDialog
+{
+public:
+    static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                                   QString* selectedFilter = nullptr, QFileDialog::Options options = QFileDialog::Options());
+};
