@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+class QObject;
 class DialogFrameworkSystemImpl;
 class VezavePtrDlgFrameworkAdapter;
 class EuroTableEditDatabaseAccess;
@@ -10,6 +11,9 @@ class rsMainWidgetFactory
 {
 public:
     static rsMainWidgetFactory* getMainWidgetFactory();
+    // The form-entry application, once the form entry was built (command 3019); null before.
+    QObject* getFormularApp() const { return m_formularApp; }
+    void setFormularApp(QObject* app) { m_formularApp = app; }
     void setDialogFrameworkSystem(DialogFrameworkSystemImpl* system, VezavePtrDlgFrameworkAdapter* adapter,
                                   EuroTableEditDatabaseAccess* tableEdit, EuroTableEditFkDatabaseAccess* fkTableEdit);
     DialogFrameworkSystemImpl* system() const { return m_system; }
@@ -26,4 +30,5 @@ private:
     EuroTableEditDatabaseAccess* m_tableEdit = nullptr;
     EuroTableEditFkDatabaseAccess* m_fkTableEdit = nullptr;
     QString m_lastDlgPath;
+    QObject* m_formularApp = nullptr;
 };
