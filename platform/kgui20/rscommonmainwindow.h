@@ -26,6 +26,8 @@ public:
     virtual long dispatch(rsEvent* evt);
     // The installation's INI file of the window.
     VenoIni* getIniPtr() const { return VenoIni::getInstance(); }
+    // Builds the menu bar (the program's own menus; the fallback has none).
+    virtual void buildMenu() {}
 
     // Rebuilds the parts of the GUI named by the flags; the requests are kept in order.
     virtual void updateGui(unsigned long flags);

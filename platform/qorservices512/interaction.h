@@ -10,7 +10,7 @@ namespace QorServices {
 // handler (testkit::InteractionScript) that answers and records the question.
 struct Question
 {
-    enum Kind { MessageBox, Choice, OpenFile, SaveFile, Folder, Password, TextInput };
+    enum Kind { MessageBox, Choice, OpenFile, SaveFile, Folder, Password, TextInput, Menu };
     Kind kind = MessageBox;
     QString title;
     QString text;
