@@ -31,7 +31,7 @@ void AbstractButton::drawMenuIndicator(QPainter& p, const QRect& r, const QColor
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(c);
-    p.drawPolygon(QPolygon{QPoint(m.x() - 4, m.y() - 2), QPoint(m.x() + 4, m.y() - 2), QPoint(m.x(), m.y() + 3)});
+    p.drawPolygon(QPolygon(QVector<QPoint>{QPoint(m.x() - 4, m.y() - 2), QPoint(m.x() + 4, m.y() - 2), QPoint(m.x(), m.y() + 3)}));
     p.restore();
 }
 

@@ -35,7 +35,7 @@ QPixmap Icon::pixmap(const QString& name, const QSize& size, int style)
         p.setBrush(base);
         const QPointF c = r.center();
         const qreal s = r.width() / 4;
-        p.drawPolygon(QPolygonF{QPointF(c.x() - s * 0.7, c.y() - s), QPointF(c.x() - s * 0.7, c.y() + s), QPointF(c.x() + s, c.y())});
+        p.drawPolygon(QPolygonF(QVector<QPointF>{QPointF(c.x() - s * 0.7, c.y() - s), QPointF(c.x() - s * 0.7, c.y() + s), QPointF(c.x() + s, c.y())}));
         return pm;
     }
     p.setPen(QPen(base, 1.5));

@@ -31,7 +31,7 @@ void ScrollButton::paintEvent(QPaintEvent*)
     p.setBrush(Palette::color(dark ? QStringLiteral("COLOR_TEXT_ON_DARK") : QStringLiteral("COLOR_TEXT")));
     const QPoint c = rect().center();
     const int d = m_direction == Qt::UpArrow ? -1 : 1;
-    p.drawPolygon(QPolygon{QPoint(c.x() - 5, c.y() - 2 * d), QPoint(c.x() + 5, c.y() - 2 * d), QPoint(c.x(), c.y() + 3 * d)});
+    p.drawPolygon(QPolygon(QVector<QPoint>{QPoint(c.x() - 5, c.y() - 2 * d), QPoint(c.x() + 5, c.y() - 2 * d), QPoint(c.x(), c.y() + 3 * d)}));
 }
 
 ScrollAreaWithButton::ScrollAreaWithButton(QWidget* parent)
