@@ -27,3 +27,17 @@ void setRunFileRecorder(RunFileRecorder r) { recorder() = std::move(r); }
 
 } // namespace global
 } // namespace QOR
+
+namespace QOR {
+namespace global {
+namespace {
+bool& appStoreBuild()
+{
+    static bool b = false;
+    return b;
+}
+} // namespace
+bool programIsNotAppStore() { return !appStoreBuild(); }
+void setAppStoreBuildForTests(bool appStore) { appStoreBuild() = appStore; }
+} // namespace global
+} // namespace QOR

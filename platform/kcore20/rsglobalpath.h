@@ -16,5 +16,9 @@ bool runFile(const QString& path, int option = 0, const QStringList& arguments =
 using RunFileRecorder = std::function<bool(const QString& path, int option, const QStringList& arguments)>;
 void setRunFileRecorder(RunFileRecorder recorder);
 
+// False only in a build for an app store (which may not open folders of its own); tests switch it.
+bool programIsNotAppStore();
+void setAppStoreBuildForTests(bool appStore);
+
 } // namespace global
 } // namespace QOR
