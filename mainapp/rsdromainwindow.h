@@ -117,9 +117,15 @@ public:
     bool checkModeBeforeLoading(const QString& path) override;
     int updateLastProject(const QString& path) override;
     virtual void openProjectFile();
+    // Recent-file entry (numeric event) or the load of a path (string event).
+    int MenuLastProject(rsCommandEvt* evt) override;
+    void MenuLastProject_AfterLadenDB(int kind) override;
+    virtual void buildMenu();
     // After-load steps
     virtual bool checkPasswordAfterLoad(int mode);
     virtual void refreshAfterCaseChange(bool reload);
+    // After a sample case was made (kind 1: certificates, 2: notice, 0: plain).
+    virtual void updateGuiAfterLoad(int sampleKind);
     void reloadCaseData(bool reload);
     // Save side
     int saveFlow(rsCommandEvt* evt, ProjektIndex index, int flag, const QString& name) override;

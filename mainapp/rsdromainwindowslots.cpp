@@ -430,16 +430,6 @@ void rsDroMainWindow::bearbeiten_activated(int a0)
     notHandled("bearbeiten_activated", n(a0));
 }
 
-void rsDroMainWindow::showVideo(int id, int needCD)
-{
-    notHandled("showVideo", n(id) + QStringLiteral(", ") + n(needCD));
-}
-
-void rsDroMainWindow::showVideo(int id)
-{
-    notHandled("showVideo", n(id));
-}
-
 void rsDroMainWindow::showAnlage(int anlId)
 {
     notHandled("showAnlage", n(anlId));

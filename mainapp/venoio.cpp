@@ -13,6 +13,8 @@
 #include "kgui20/autosave.h"
 #include "kgui20/lockfile.h"
 #include "kgui20/rscommonapplication.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include "kcore20/rsoptionsdict.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
@@ -343,11 +345,61 @@ bool rsDroMainWindow::checkPasswordAfterLoad(int mode)
 
 void rsDroMainWindow::slotDoAfterLaden()
 {
+    if (opt()->getOptionInt(QStringLiteral("MusterfallGeneratorAktiv"), Private)) {
+        // The sample-case generator has just loaded a sample: it becomes a case without a file.
+        opt()->updateOptionDataNotPersistent(QStringLiteral("MusterfallGeneratorAktiv"), Private, 0);
+        setFName(QString());
+        const int kind = property("MusterfallType").toInt();
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        if (v) {
+            if (kind != 3 && kind != 4 && kind != 5)
+                v->setEditingStatusAllChilds(3);
+            v->SetSichernNoetig();
+        }
+        const QString printer = QStringLiteral("Printer");
+        if (kind == 3) {
+            opt()->updateOptionData(QStringLiteral("DatenuebernahmeVastBelege"), printer, 1);
+            opt()->updateOptionData(QStringLiteral("DatenuebernahmeVastBelege"), printer, 0);
+        } else if (kind == 4) {
+            opt()->updateOptionData(QStringLiteral("DatenuebernahmeBescheid"), printer, 1);
+            opt()->updateOptionData(QStringLiteral("DatenuebernahmeBescheid"), printer, 0);
+        }
+        if (auto* dict = dynamic_cast<rsXMLOptionsDict*>(rsOptionsGlobal::getOptionsDict(QStringLiteral("FileProperties")))) {
+            const QStringList filing = dict->getData(QStringLiteral("AbgabeAbgabeliste")).toStringList();
+            dict->clear();
+            if (!filing.isEmpty())
+                dict->setData(QStringLiteral("AbgabeAbgabeliste"), filing);
+            dict->setData(QStringLiteral("Musterfall"), 1);
+            if (kind == 3)
+                dict->setData(QStringLiteral("VaStFall"), 1);
+            if (kind == 5)
+                dict->setData(QStringLiteral("BankingFall"), 1);
+        }
+        opt()->updateOptionDataNotPersistent(QStringLiteral("MusterfallCountChanges"), Private, 0);
+        if (v)
+            v->UpdateAll();
+        updateGuiAfterLoad(kind == 3 ? 1 : kind == 4 ? 2 : 0);
+    }
     if (property("openAlsKopie").toBool()) {
         if (QOR::global::rs_getTestFlags() & 0x4)
             setFName(QString());
     }
     setProperty("openAlsKopie", false);
+}
+
+void rsDroMainWindow::updateGuiAfterLoad(int sampleKind)
+{
+    slotUpdateSaveButton();
+    setKeinFallAngelegt(0);
+    updateGui(0x16);
+    updateGui(0x96);
+    toolbarSwitch(false);
+    if (sampleKind == 1)
+        setProperty("mustervast", true);
+    else if (sampleKind == 2)
+        setProperty("musterbescheid", true);
+    applyDefaultViewer(false);
+    emit signal_rebuildNaviView();
 }
 
 void rsDroMainWindow::reloadCaseData(bool reload)
@@ -500,4 +552,59 @@ int rsDroMainWindow::initNewCase(rsCommandEvt*)
     if (v)
         v->UpdateAll();
     return 1;
+}
+
+// ---- recent files --------------------------------------------------------------------------
+
+int rsDroMainWindow::MenuLastProject(rsCommandEvt* evt)
+{
+    if (!evt->hasStringValue() && evt->getLParam() == 0) {
+        if (prepareOpen())
+            return 1;
+        const int index = MenuLastProject_Index(evt);
+        if (index == 0 || !MenuLastProject_FileCheck(index, false))
+            return 1;
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        if (v && v->SichernNoetig() && !confirmSaveBeforeClose())
+            return 1;
+        if (!checkModeBeforeLoading(getLastProject(index)))
+            updateGui(0x400);
+        return 1;
+    }
+    if (!MenuLastProject_PrepareLadenDB(1, false))
+        return 0;
+    MenuLastProject_BeforeLadenDB(1);
+    const QString previousName = getFName();
+    if (!evt->hasStringValue())
+        qor_logAssert(__FILE__, __LINE__, QStringLiteral("HAS_STRING_VALUE == m_LParamType: Kein Stringwert gesetzt."));
+    setFName(evt->hasStringValue() ? evt->getStringValue() : QString());
+    const DB_ERROR res = showIoError(loadCaseFile(getFName(), ProjektIndex::activeIndex(), VORJAHRESDATEN_NEIN, nullptr, 0));
+    if (res >= 0) {
+        MenuLastProject_PasswordCheck();
+        updateLastProject(getFName());
+    } else {
+        // The open case stays; a later save must not write it over the file that failed to load.
+        setFName(previousName);
+    }
+    MenuLastProject_AfterLadenDB(1);
+    return 1;
+}
+
+void rsDroMainWindow::buildMenu() {}
+
+void rsDroMainWindow::MenuLastProject_AfterLadenDB(int kind)
+{
+    buildMenu();
+    makeToolbarByModi(0);
+    updateLastProject(QString());
+    applyDefaultViewer(rsOptionsGlobal::isProg(QStringLiteral("VQ*")));
+    rsVezaveMainWindow::MenuLastProject_AfterLadenDB(kind);
+    ViewControllerBase* vc = getViewController();
+    rsMainWidgetFactory* factory = rsMainWidgetFactory::getMainWidgetFactory();
+    if (vc && vc->currentViewer() == 19 && factory && !factory->getFormularApp()) {
+        QObject* mainWidget = rs_getCommonMainWindow();
+        QOR::global::PostQtWmCommand(3019, 0L, mainWidget ? mainWidget : this);
+    }
+    if (!getFName().isEmpty())
+        loadRegularBookings();
 }

@@ -26,6 +26,17 @@ inline QString ELSTERSTAPEL_HELL() { return QStringLiteral("ELSTERSTAPEL_HELL");
 inline QString WINDOW_MINIMIZE() { return QStringLiteral("WINDOW_MINIMIZE"); }
 inline QString WINDOW_MAXIMIZE() { return QStringLiteral("WINDOW_MAXIMIZE"); }
 inline QString WINDOW_CLOSE() { return QStringLiteral("WINDOW_CLOSE"); }
+inline QString ORVIKWEBOEFFNEN() { return QStringLiteral("ORVIKWEBOEFFNEN"); }
+inline QString GO_HELL() { return QStringLiteral("GO_HELL"); }
+inline QString AVATAR() { return QStringLiteral("AVATAR"); }
+inline QString HILFE() { return QStringLiteral("HILFE"); }
+inline QString REISSZWECKELOSE() { return QStringLiteral("REISSZWECKELOSE"); }
+inline QString REISSZWECKEGESTECKT() { return QStringLiteral("REISSZWECKEGESTECKT"); }
+inline QString ZULETZTVERWENDETLOESCHEN() { return QStringLiteral("ZULETZTVERWENDETLOESCHEN"); }
+inline QString DATEIEIGENSCHAFTEN() { return QStringLiteral("DATEIEIGENSCHAFTEN"); }
+inline QString ORDNER() { return QStringLiteral("ORDNER"); }
+inline QString KOPIEOEFFNEN() { return QStringLiteral("KOPIEOEFFNEN"); }
+inline QString CLOUD() { return QStringLiteral("CLOUD"); }
 } // namespace KnownIconNames
 
 } // namespace QOR

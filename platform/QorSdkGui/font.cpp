@@ -3,12 +3,30 @@
 
 namespace QOR {
 
+namespace {
+double& delta()
+{
+    static double d = 0.0;
+    return d;
+}
+} // namespace
+
 QFont Font::font(int sizeStep, Weight weight)
 {
     QFont f = QGuiApplication::font();
-    f.setPointSizeF(7.0 + 1.5 * sizeStep);
+    f.setPointSizeF(7.0 + 1.5 * sizeStep + delta());
     f.setWeight(weight == Bold ? QFont::Bold : weight == SemiBold ? QFont::DemiBold : QFont::Normal);
     return f;
 }
+
+int Font::pixelSize(const QFont& font)
+{
+    if (!worksInPointSizes())
+        return font.pixelSize();
+    return int(font.pointSizeF() / scaleFactor() + 0.5);
+}
+
+void Font::setSizeDelta(double points) { delta() = points; }
+double Font::sizeDelta() { return delta(); }
 
 } // namespace QOR

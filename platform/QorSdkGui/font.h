@@ -4,12 +4,25 @@
 namespace QOR {
 
 // Fonts of the styled widget set; size steps 1 (smallest) and up, 3 is the normal text size.
+// The service works in point sizes; the user's font-size setting shifts every step.
 class Font
 {
 public:
     enum Weight { Normal, SemiBold, Bold };
     static QFont font(int sizeStep, Weight weight = Normal);
     static QFont normal(int sizeStep) { return font(sizeStep, Normal); }
+    static QFont semibold(int sizeStep) { return font(sizeStep, SemiBold); }
+    static QFont bold(int sizeStep) { return font(sizeStep, Bold); }
+
+    static bool worksInPointSizes() { return true; }
+    // Points per pixel of the service's sizes (1: a point size reads as pixels).
+    static double scaleFactor() { return 1.0; }
+    // Pixel size of a font of the service (point size / scale factor, rounded half up).
+    static int pixelSize(const QFont& font);
+
+    // The user's font-size setting in points (0: standard).
+    static void setSizeDelta(double points);
+    static double sizeDelta();
 };
 
 } // namespace QOR

@@ -1,10 +1,12 @@
 #include "palette.h"
+#include <QApplication>
 #include <QHash>
+#include <QWidget>
 
 namespace QOR {
 
 namespace {
-const QHash<QString, QColor>& colours()
+const QHash<QString, QColor>& standardColours()
 {
     static const QHash<QString, QColor> c{
         {QStringLiteral("COLOR_MAINMENU_BACKGROUND"), QColor(0x1f, 0x4e, 0x79)},
@@ -21,12 +23,89 @@ const QHash<QString, QColor>& colours()
         {QStringLiteral("COLOR_HEADER_BACKGROUND"), QColor(0xf2, 0xf2, 0xf2)},
         {QStringLiteral("COLOR_BOOKINGS_COMMON_BLUE"), QColor(0x1f, 0x6f, 0xb5)},
         {QStringLiteral("COLOR_BRAND"), QColor(0x00, 0x8c, 0x8c)},
+        {QStringLiteral("COLOR_STARTCENTER_BUTTON_BACKGROUND"), QColor(0x1f, 0x4e, 0x79)},
+        {QStringLiteral("COLOR_STARTCENTER_BUTTON_HOVER"), QColor(0x2b, 0x63, 0x96)},
+        {QStringLiteral("COLOR_STARTCENTER_BUTTON_SELECTED"), QColor(0x00, 0x8c, 0x8c)},
+        {QStringLiteral("COLOR_STARTCENTER_BUTTON_PRESSED"), QColor(0x00, 0x6a, 0x6a)},
+        {QStringLiteral("COLOR_STARTCENTER_SEPARATOR"), QColor(0xd0, 0xd7, 0xde)},
+        {QStringLiteral("COLOR_STARTCENTER_BAR"), QColor(0x17, 0x3b, 0x5c)},
+        {QStringLiteral("COLOR_WIZZARD_BACKGROUND"), QColor(0x14, 0x33, 0x50)},
+        {QStringLiteral("COLOR_HAIRLINE"), QColor(0xd0, 0xd7, 0xde)},
+        {QStringLiteral("COLOR_HAIRLINE_ON_DARK"), QColor(0x6f, 0x8f, 0xad)},
+        {QStringLiteral("COLOR_BUTTON_BACKGROUND"), QColor(0xf2, 0xf2, 0xf2)},
+        {QStringLiteral("COLOR_BUTTON_HOVER"), QColor(0xe3, 0xec, 0xf5)},
+        {QStringLiteral("COLOR_BUTTON_BORDER"), QColor(0xb8, 0xc4, 0xd0)},
     };
     return c;
 }
+
+QHash<QString, QColor>& overrides()
+{
+    static QHash<QString, QColor> o;
+    return o;
+}
+
+struct PaletteColours
+{
+    const char* window;
+    const char* text;
+};
+
+const QHash<QString, PaletteColours>& palettes()
+{
+    static const QHash<QString, PaletteColours> p{
+        {QStringLiteral("PALETTE_WIZZARD"), {"COLOR_WIZZARD_BACKGROUND", "COLOR_TEXT_ON_DARK"}},
+        {QStringLiteral("PALETTE_STARTCENTER_BAR"), {"COLOR_STARTCENTER_BAR", "COLOR_TEXT_ON_DARK"}},
+        {QStringLiteral("PALETTE_DLG_MANN"), {"COLOR_BACKGROUND", "COLOR_TEXT"}},
+        {QStringLiteral("PALETTE_NAVITREE"), {"COLOR_HEADER_BACKGROUND", "COLOR_TEXT"}},
+        {QStringLiteral("PALETTE_CENTRAL_VIEWER"), {"COLOR_BACKGROUND", "COLOR_TEXT"}},
+        {QStringLiteral("PALETTE_BUTTON_BAR"), {"COLOR_HEADER_BACKGROUND", "COLOR_TEXT"}},
+    };
+    return p;
+}
 } // namespace
 
-QColor Palette::color(const QString& name) { return colours().value(name, QColor(Qt::black)); }
-bool Palette::hasColor(const QString& name) { return colours().contains(name); }
+QColor Palette::color(const QString& name)
+{
+    const auto o = overrides().constFind(name);
+    if (o != overrides().constEnd())
+        return *o;
+    return standardColours().value(name, QColor(Qt::black));
+}
+
+bool Palette::hasColor(const QString& name) { return overrides().contains(name) || standardColours().contains(name); }
+void Palette::setColor(const QString& name, const QColor& colour) { overrides().insert(name, colour); }
+void Palette::resetColors() { overrides().clear(); }
+bool Palette::hasPalette(const QString& name) { return palettes().contains(name); }
+
+QPalette Palette::palette(const QString& name)
+{
+    QPalette pal = QApplication::palette();
+    const auto it = palettes().constFind(name);
+    if (it == palettes().constEnd())
+        return pal;
+    const QColor window = color(QLatin1String(it->window));
+    const QColor text = color(QLatin1String(it->text));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Window, window);
+        pal.setColor(g, QPalette::Base, window);
+        pal.setColor(g, QPalette::Button, window);
+        pal.setColor(g, QPalette::WindowText, text);
+        pal.setColor(g, QPalette::Text, text);
+        pal.setColor(g, QPalette::ButtonText, text);
+    }
+    pal.setColor(QPalette::Disabled, QPalette::Window, window);
+    pal.setColor(QPalette::Disabled, QPalette::Base, window);
+    return pal;
+}
 
 } // namespace QOR
+
+void rs_setPalette(QWidget* widget, const QString& paletteName, bool autoFill)
+{
+    if (!widget)
+        return;
+    widget->setPalette(QOR::Palette::palette(paletteName));
+    if (autoFill)
+        widget->setAutoFillBackground(true);
+}

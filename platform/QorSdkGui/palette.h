@@ -1,15 +1,32 @@
 #pragma once
+#include <QBrush>
 #include <QColor>
+#include <QPalette>
 #include <QString>
+
+class QWidget;
 
 namespace QOR {
 
-// Named colours of the styled widget set ("COLOR_MAINMENU_BACKGROUND" ...).
+// Named colours ("COLOR_MAINMENU_BACKGROUND" ...) and named palettes ("PALETTE_WIZZARD" ...) of the
+// styled widget set.
 class Palette
 {
 public:
     static QColor color(const QString& name);
     static bool hasColor(const QString& name);
+    static QColor namedColor(const QString& name) { return color(name); }
+    static QBrush namedBrush(const QString& name) { return QBrush(color(name)); }
+    // Replaces a colour for the run (an interface mode change); announce it with Css::interfaceModeChanged.
+    static void setColor(const QString& name, const QColor& colour);
+    static void resetColors();
+
+    // A named palette on top of the application palette; an unknown name gives that palette.
+    static QPalette palette(const QString& name);
+    static bool hasPalette(const QString& name);
 };
 
 } // namespace QOR
+
+// Gives the widget the named palette; with autoFill its background is painted from it.
+void rs_setPalette(QWidget* widget, const QString& paletteName, bool autoFill);

@@ -14,6 +14,7 @@ struct cloudFile
     QString accountId;
     int taxType = 0;
     QString kind;          // "EST", "UST" or "GST"
+    QString modified;      // "dd.MM.yyyy | hh:mm Uhr"
 
     static cloudFile fromAccFile(const QString& path);
     bool writeAccFile(const QString& path) const;

@@ -152,12 +152,14 @@ rsCloudAccessManager::Error rsCloudAccessManager::login(const QString& name, con
     s["token"] = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!writeBytes(cloudPath("session.json"), QJsonDocument(s).toJson()))
         return Error::fromType(Error::ServerError);
+    emit userLoggedIn();
     return Error();
 }
 
 void rsCloudAccessManager::logout()
 {
     QFile::remove(cloudPath("session.json"));
+    emit userLoggedOut();
 }
 
 bool rsCloudAccessManager::isLoggedIn() const

@@ -99,6 +99,12 @@ public:
     bool isLoggedIn() const;
     QOR::UserGlobalId accountId() const;
     QString accountName() const;
+
+signals:
+    void userLoggedIn();
+    void userLoggedOut();
+
+public:
     // Folder of the logged-in account, empty when nobody is logged in.
     QString accountFolder() const;
 

@@ -69,3 +69,17 @@ void setStartDetachedRecorder(StartDetachedRecorder r) { starter() = std::move(r
 
 } // namespace global
 } // namespace QOR
+
+namespace QOR {
+namespace global {
+namespace {
+bool& appStoreBuild()
+{
+    static bool b = false;
+    return b;
+}
+} // namespace
+bool programIsNotAppStore() { return !appStoreBuild(); }
+void setAppStoreBuildForTests(bool appStore) { appStoreBuild() = appStore; }
+} // namespace global
+} // namespace QOR

@@ -24,6 +24,9 @@ bool startDetached(const QString& program, const QStringList& arguments = QStrin
 using StartDetachedRecorder =
     std::function<bool(const QString& program, const QStringList& arguments, const QString& workingDir)>;
 void setStartDetachedRecorder(StartDetachedRecorder recorder);
+// False only in a build for an app store (which may not open folders of its own); tests switch it.
+bool programIsNotAppStore();
+void setAppStoreBuildForTests(bool appStore);
 
 } // namespace global
 } // namespace QOR

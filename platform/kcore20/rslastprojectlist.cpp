@@ -15,7 +15,13 @@ std::unique_ptr<rsLastProjectList>& inst()
     static std::unique_ptr<rsLastProjectList> p;
     return p;
 }
-QString normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+const QString CloudScheme = QStringLiteral("cloud://");
+QString normalised(const QString& path)
+{
+    if (path.startsWith(CloudScheme))
+        return path;
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
 } // namespace
 
 rsLastProjectList* rsLastProjectList::instance()
@@ -59,6 +65,9 @@ void rsLastProjectList::load()
             e.mode = a.value(QLatin1String("mode")).toULong();
             e.lastUsed = QDateTime::fromString(a.value(QLatin1String("used")).toString(), Qt::ISODate);
             e.pinned = a.value(QLatin1String("pinned")) == QLatin1String("1");
+            e.cloudFileId = a.value(QLatin1String("cloudid")).toInt();
+            e.cloudAccount = a.value(QLatin1String("account")).toString();
+            e.cloudDisplayText = a.value(QLatin1String("display")).toString();
             if (!e.path.isEmpty())
                 m_entries << e;
         }
@@ -86,6 +95,11 @@ bool rsLastProjectList::store()
         w.writeAttribute(QStringLiteral("mode"), QString::number(e.mode));
         w.writeAttribute(QStringLiteral("used"), e.lastUsed.toString(Qt::ISODate));
         w.writeAttribute(QStringLiteral("pinned"), e.pinned ? QStringLiteral("1") : QStringLiteral("0"));
+        if (e.cloudFileId > 0) {
+            w.writeAttribute(QStringLiteral("cloudid"), QString::number(e.cloudFileId));
+            w.writeAttribute(QStringLiteral("account"), e.cloudAccount);
+            w.writeAttribute(QStringLiteral("display"), e.cloudDisplayText);
+        }
         w.writeEndElement();
     }
     w.writeEndElement();
@@ -109,9 +123,42 @@ bool rsLastProjectList::add(const QString& path, unsigned long mode)
             break;
         }
     m_entries.prepend(e);
-    while (m_entries.size() > MaxEntries)
-        m_entries.removeLast();
+    trim();
     return store();
+}
+
+// Over the limit the oldest unpinned entries go first.
+void rsLastProjectList::trim()
+{
+    for (int i = m_entries.size() - 1; i >= 0 && m_entries.size() > MaxEntries; --i)
+        if (!m_entries[i].pinned)
+            m_entries.removeAt(i);
+}
+
+bool rsLastProjectList::update(const Entry& entry)
+{
+    if (entry.path.isEmpty())
+        return false;
+    Entry e = entry;
+    e.path = normalised(entry.path);
+    for (Entry& old : m_entries)
+        if (old.hash() == e.hash()) {
+            old = e;
+            return store();
+        }
+    m_entries.prepend(e);
+    trim();
+    return store();
+}
+
+bool rsLastProjectList::removeHash(const QString& hash)
+{
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].hash().compare(hash, Qt::CaseInsensitive) == 0) {
+            m_entries.removeAt(i);
+            return store();
+        }
+    return false;
 }
 
 bool rsLastProjectList::remove(const QString& path)

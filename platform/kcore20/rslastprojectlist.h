@@ -14,6 +14,10 @@ public:
         unsigned long mode = 0;
         QDateTime lastUsed;
         bool pinned = false;
+        // A case of the cloud storage (id > 0); its path is "cloud://<account>/<id>".
+        int cloudFileId = 0;
+        QString cloudAccount;
+        QString cloudDisplayText;
         QString hash() const { return pathHash(path); }
     };
 
@@ -26,6 +30,9 @@ public:
     // Adds or moves the file to the front; false when the list could not be stored.
     bool add(const QString& path, unsigned long mode);
     bool remove(const QString& path);
+    bool removeHash(const QString& hash);
+    // Replaces the entry with the same hash where it stands, or adds it in front.
+    bool update(const Entry& entry);
     QList<Entry> entries() const;
     // 1-based, as the recent-file menu counts ("" when there is none).
     QString path(int index) const;
@@ -36,6 +43,7 @@ public:
 private:
     void load();
     bool store();
+    void trim();
     QList<Entry> m_entries;
     int m_error = 0;
 };

@@ -10,4 +10,6 @@ public:
 
 signals:
     void fontSizeChanged(int delta);
+    // An option was stored, changed for the run or removed.
+    void optionsDataChanged();
 };

@@ -109,6 +109,7 @@ void rsOptionsGlobal::updateOptionData(const QString& key, const QString& sectio
     const QString k = fullKey(key, section);
     m_runOnly.remove(k);
     m_settings->setValue(k, value);
+    emit getOptionObserver()->optionsDataChanged();
 }
 
 void rsOptionsGlobal::updateOptionDataNotPersistent(const QString& key, const QString& section, const QVariant& value)
@@ -118,6 +119,7 @@ void rsOptionsGlobal::updateOptionDataNotPersistent(const QString& key, const QS
         return;
     }
     m_runOnly.insert(fullKey(key, section), value);
+    emit getOptionObserver()->optionsDataChanged();
 }
 
 void rsOptionsGlobal::removeOption(const QString& key, const QString& section)
@@ -129,6 +131,7 @@ void rsOptionsGlobal::removeOption(const QString& key, const QString& section)
     const QString k = fullKey(key, section);
     m_runOnly.remove(k);
     m_settings->remove(k);
+    emit getOptionObserver()->optionsDataChanged();
 }
 
 void rsOptionsGlobal::sync() { m_settings->sync(); }

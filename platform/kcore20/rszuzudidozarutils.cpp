@@ -29,3 +29,8 @@ QString rsZuzudiDozarUtils::cloudFinanceFileDirectory(bool create)
         QDir().mkpath(dir);
     return dir;
 }
+
+bool rsZuzudiDozarUtils::isCloudActive()
+{
+    return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("UseCloudFiles"), QStringLiteral("Private"));
+}

@@ -5,6 +5,8 @@
 class rsZuzudiDozarUtils
 {
 public:
+    // The cloud storage of case files is switched on (option "UseCloudFiles" of section "Private").
+    static bool isCloudActive();
     static bool isOrvikBoxEingerichtet();
     static bool isOrvikBoxEingerichtetUndAktiv();
     static void setOrvikBoxEingerichtet(bool on);

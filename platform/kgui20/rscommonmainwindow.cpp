@@ -8,6 +8,8 @@
 #include "kcore20/project.h"
 #include "kcore20/rslastprojectlist.h"
 #include "kcore20/vezave.h"
+#include "autosave.h"
+#include "lockfile.h"
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
 #include <QFileDialog>
@@ -247,6 +249,64 @@ QPointer<rsCommonMainWindow>& standInWindow()
     return w;
 }
 } // namespace
+int rsVezaveMainWindow::MenuLastProject(rsCommandEvt* evt)
+{
+    if (!evt->hasStringValue()) {
+        const int index = MenuLastProject_Index(evt);
+        if (index == 0 || !MenuLastProject_FileCheck(index, false))
+            return 1;
+        rsCommandEvt load(evt->getCommandId(), getLastProject(index));
+        return MenuLastProject(&load);
+    }
+    if (!MenuLastProject_PrepareLadenDB(1, false))
+        return 0;
+    MenuLastProject_BeforeLadenDB(1);
+    setFName(evt->getStringValue());
+    const DB_ERROR res = showIoError(loadCaseFile(getFName(), ProjektIndex::activeIndex(), VORJAHRESDATEN_NEIN, nullptr, 0));
+    if (res >= 0) {
+        MenuLastProject_PasswordCheck();
+        updateLastProject(getFName());
+    }
+    MenuLastProject_AfterLadenDB(1);
+    return 1;
+}
+
+int rsVezaveMainWindow::MenuLastProject_Index(rsCommandEvt* evt)
+{
+    const int index = evt->getCommandId() - RecentMenuFirstCommand + 1;
+    return index >= 1 && index <= rsLastProjectList::MaxEntries ? index : 0;
+}
+
+bool rsVezaveMainWindow::MenuLastProject_FileCheck(int index, bool quiet)
+{
+    const QString path = getLastProject(index);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).isFile())
+        return true;
+    if (!quiet)
+        showIoError(QFileInfo(path).isDir() ? DateiFabrik::IsFolder : DateiFabrik::NotFound);
+    rsLastProjectList::instance()->remove(path);
+    return false;
+}
+
+bool rsVezaveMainWindow::MenuLastProject_PrepareLadenDB(int, bool)
+{
+    fOpenClosePopups(0, 0);
+    return true;
+}
+
+void rsVezaveMainWindow::MenuLastProject_BeforeLadenDB(int)
+{
+    ScopedAutosaveOff off;
+    AutoSave::cleanUpAutoSave();
+    AutoSave::initAutoSave(3182);
+    LockFile::cleanUpLockFile();
+}
+
+void rsVezaveMainWindow::MenuLastProject_PasswordCheck() {}
+
+void rsVezaveMainWindow::MenuLastProject_AfterLadenDB(int) { setMainCaption(); }
 
 rsCommonMainWindow* rs_getCommonMainWindow()
 {

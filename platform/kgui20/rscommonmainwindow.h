@@ -28,6 +28,8 @@ public:
     virtual long dispatch(rsEvent* evt);
     // The installation's INI file of the window.
     VenoIni* getIniPtr() const { return VenoIni::getInstance(); }
+    // Builds the menu bar (the program's own menus; the fallback has none).
+    virtual void buildMenu() {}
 
     // Rebuilds the parts of the GUI named by the flags; the requests are kept in order.
     virtual void updateGui(unsigned long flags);
@@ -35,6 +37,9 @@ public:
     void clearGuiUpdates() { m_guiUpdates.clear(); }
     // Closes (0, 0) the open popups.
     virtual void fOpenClosePopups(int a, int b);
+    // Rebuilds the toolbar for the current program mode; the requests are kept in order.
+    virtual void makeToolbarByModi(int flags) { m_toolbarBuilds << flags; }
+    QList<int> toolbarBuilds() const { return m_toolbarBuilds; }
 
     // Ids that reached the framework's own fallback (no handler in the program), in order.
     QList<int> frameworkCommands() const { return m_frameworkCommands; }
@@ -116,6 +121,7 @@ private:
     Progress m_progress;
     class QProgressBar* m_progressBar = nullptr;
     int m_unassignedBookings = 0;
+    QList<int> m_toolbarBuilds;
 };
 
 // The case-file layer: the window's file name, the recent files and the I/O messages.
@@ -194,6 +200,21 @@ public:
     virtual int fOpenNormal(rsCommandEvt* evt, int fofVer, ProjektIndex index, int flags, const QString& name);
     // Empties the active case slot.
     virtual void resetProject();
+
+    // Steps of opening a recent file. The recent-file menu's entries are the commands
+    // RecentMenuFirstCommand.. (entry 1 first); an event with a string value carries the path.
+    static constexpr int RecentMenuFirstCommand = 1401;
+    virtual int MenuLastProject(rsCommandEvt* evt);
+    // Entry of the event (1-based); 0 when the event is no recent-file entry.
+    virtual int MenuLastProject_Index(rsCommandEvt* evt);
+    // The entry names an existing file; otherwise the user is told and the entry is dropped.
+    virtual bool MenuLastProject_FileCheck(int index, bool quiet);
+    // False stops the load before anything changed.
+    virtual bool MenuLastProject_PrepareLadenDB(int kind, bool quiet);
+    // The open case's autosave and lock file end before another file replaces it.
+    virtual void MenuLastProject_BeforeLadenDB(int kind);
+    virtual void MenuLastProject_PasswordCheck();
+    virtual void MenuLastProject_AfterLadenDB(int kind);
 };
 
 // The framework's common main widget (the window createMainWindow returned), or null.

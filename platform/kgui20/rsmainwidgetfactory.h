@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QObject;
 class DialogFrameworkSystemImpl;
 class VezavePtrDlgFrameworkAdapter;
 class EuroTableEditDatabaseAccess;
@@ -15,6 +16,9 @@ class rsMainWidgetFactory
 {
 public:
     static rsMainWidgetFactory* getMainWidgetFactory();
+    // The form-entry application, once the form entry was built (command 3019); null before.
+    QObject* getFormularApp() const { return m_formularApp; }
+    void setFormularApp(QObject* app) { m_formularApp = app; }
     void setDialogFrameworkSystem(DialogFrameworkSystemImpl* system, VezavePtrDlgFrameworkAdapter* adapter,
                                   EuroTableEditDatabaseAccess* tableEdit, EuroTableEditFkDatabaseAccess* fkTableEdit);
     DialogFrameworkSystemImpl* system() const { return m_system; }
@@ -41,6 +45,7 @@ private:
     EuroTableEditDatabaseAccess* m_tableEdit = nullptr;
     EuroTableEditFkDatabaseAccess* m_fkTableEdit = nullptr;
     QString m_lastDlgPath;
+    QObject* m_formularApp = nullptr;
 };
 
 // A widget that has begun to close (set by the framework before it deletes it).

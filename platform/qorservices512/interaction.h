@@ -12,7 +12,8 @@ namespace QorServices {
 // handler (testkit::InteractionScript) that answers and records the question.
 struct Question
 {
-    enum Kind { MessageBox, Choice, OpenFile, SaveFile, Folder, Password, TextInput, Dialog };   // Dialog: a modal frame, answered 0 = OK
+    // Dialog: a modal frame, answered 0 = OK.
+    enum Kind { MessageBox, Choice, OpenFile, SaveFile, Folder, Password, TextInput, Menu, Dialog };
     Kind kind = MessageBox;
     QString title;
     QString text;

@@ -8,6 +8,11 @@
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/vezave.h"
 #include "kgui20/lockfile.h"
+#include "kgui20/rsevents.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include "kgui20/viewcontrollerbase.h"
+#include "kcore20/rsoptionsdict.h"
+#include "kcore20/venoini.h"
 #include "testkit/testkit.h"
 #include <QFile>
 #include <QProcess>
@@ -18,6 +23,19 @@ namespace {
 const char* const Vorname = "Aa_[M]\\Aa0001_\\aa1_Vorname";
 Vezave* active() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
 QString value(const char* path) { return active()->value(path).getText(); }
+
+// Records the commands posted to an object.
+class CommandSpy : public QObject
+{
+public:
+    QList<int> ids;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == rsCommandEvt::EventType)
+            ids << static_cast<rsCommandEvt*>(e)->getCommandId();
+        return false;
+    }
+};
 } // namespace
 
 class TstVenoIo : public QObject
@@ -343,6 +361,164 @@ private slots:
         m_win->initNewCase(nullptr);
         QVERIFY(!v->GetDB("Aa_[M]\\Aa0006_", true));
         QCOMPARE(QOR::global::GetGlobal()->getBundesland(), 2);
+    }
+
+    void recentFileEntry_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("deleteFile");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("entry 1") << 1401 << false << true << QString();
+        QTest::newRow("file gone") << 1401 << true << false << QStringLiteral("Die Datei wurde nicht gefunden.");
+        QTest::newRow("no entry") << 1402 << false << false << QString();
+        QTest::newRow("not a menu entry") << 1316 << false << false << QString();
+    }
+    void recentFileEntry()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, deleteFile);
+        QFETCH(bool, stored);
+        QFETCH(QString, message);
+        const QString saved = file("zuletzt.tl20");
+        active()->setValueAt(Vorname, DatenTyp("Zuletzt"));
+        saveAs(saved);
+        QVERIFY(m_win->closeCaseFile());
+        if (deleteFile)
+            QVERIFY(QFile::remove(saved));
+        VenoIni::getInstance()->writeString(VenoIni::mainSection(), "LastProject", QString());
+        rsOptionsGlobal::getInstance()->updateOptionData("DatenuebernahmeDateiAusProgrammAuswahl", "Private", QString());
+        m_win->clearGuiUpdates();
+        testkit::InteractionScript s;
+        if (!message.isEmpty())
+            s.answerButton(0);
+        rsCommandEvt evt(command);
+        QCOMPARE(m_win->MenuLastProject(&evt), 1);
+        QCOMPARE(s.unexpected(), 0);
+        QCOMPARE(s.asked().isEmpty(), message.isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(s.last().text, message);
+        // The entry only stores the path and hands over to the mode switch; nothing is loaded here.
+        QVERIFY(m_win->getFName().isEmpty());
+        QCOMPARE(VenoIni::getInstance()->readString(VenoIni::mainSection(), "LastProject"), stored ? saved : QString());
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionString("DatenuebernahmeDateiAusProgrammAuswahl", "Private"),
+                 stored ? saved : QString());
+        QCOMPARE(rsLastProjectList::instance()->path(1), deleteFile ? QString() : saved);
+        QVERIFY(!m_win->guiUpdates().contains(0x400));
+    }
+
+    void recentFileLoadByPath()
+    {
+        const QString good = file("gut.tl20");
+        const QString other = file("anderer.tl20");
+        active()->setValueAt(Vorname, DatenTyp("Anderer"));
+        saveAs(other);
+        active()->setValueAt(Vorname, DatenTyp("Gut"));
+        m_win->setFName(QString());
+        saveAs(good);
+        const QString bad = file("kaputt.tl20");
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kein Fall");
+        }
+        {
+            // A file that does not load leaves the open case and its name alone.
+            testkit::InteractionScript s;
+            s.answerButton(0);
+            rsCommandEvt evt(1316, bad);
+            QCOMPARE(m_win->MenuLastProject(&evt), 1);
+            QCOMPARE(s.asked().size(), 1);
+            QCOMPARE(m_win->getFName(), good);
+            QCOMPARE(value(Vorname), QStringLiteral("Gut"));
+        }
+        rsCommandEvt evt(1316, other);
+        QCOMPARE(m_win->MenuLastProject(&evt), 1);
+        QCOMPARE(m_win->getFName(), other);
+        QCOMPARE(value(Vorname), QStringLiteral("Anderer"));
+        QCOMPARE(rsLastProjectList::instance()->path(1), other);
+        QCOMPARE(m_win->toolbarBuilds().last(), 0);
+    }
+
+    void afterLoadBuildsFormEntryOnce_data()
+    {
+        QTest::addColumn<int>("viewer");
+        QTest::addColumn<bool>("formApp");
+        QTest::addColumn<bool>("posted");
+        QTest::newRow("form entry, not built") << 19 << false << true;
+        QTest::newRow("form entry, built") << 19 << true << false;
+        QTest::newRow("other viewer") << 15 << false << false;
+    }
+    void afterLoadBuildsFormEntryOnce()
+    {
+        QFETCH(int, viewer);
+        QFETCH(bool, formApp);
+        QFETCH(bool, posted);
+        ViewControllerBase vc(m_win.get());
+        ViewControllerBase* previous = m_win->getViewController();
+        m_win->setViewController(&vc);
+        vc.selectViewer(viewer);
+        QObject app;
+        rsMainWidgetFactory::getMainWidgetFactory()->setFormularApp(formApp ? &app : nullptr);
+        CommandSpy spy;
+        m_win->installEventFilter(&spy);
+        m_win->MenuLastProject_AfterLadenDB(1);
+        QCoreApplication::sendPostedEvents(m_win.get());
+        m_win->removeEventFilter(&spy);
+        m_win->setViewController(previous);
+        rsMainWidgetFactory::getMainWidgetFactory()->setFormularApp(nullptr);
+        QCOMPARE(spy.ids.contains(3019), posted);
+    }
+
+    void sampleCaseAfterLoad_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("vast");
+        QTest::addColumn<bool>("banking");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("property");
+        QTest::newRow("certificates") << 3 << true << false << 0 << "mustervast";
+        QTest::newRow("notice") << 4 << false << false << 0 << "musterbescheid";
+        QTest::newRow("banking") << 5 << false << true << 0 << QString();
+        QTest::newRow("plain") << 0 << false << false << 3 << QString();
+    }
+    void sampleCaseAfterLoad()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, vast);
+        QFETCH(bool, banking);
+        QFETCH(int, status);
+        QFETCH(QString, property);
+        active()->setValueAt(Vorname, DatenTyp("Muster"));
+        saveAs(file("muster.tl20"));
+        rsXMLOptionsDict* props = ProjektIndex::activeIndex().fileProperties();
+        props->setData("AbgabeAbgabeliste", QStringList{"ESt"});
+        props->setData("FallName", "alt");
+        auto* o = rsOptionsGlobal::getInstance();
+        o->updateOptionDataNotPersistent("MusterfallGeneratorAktiv", "Private", 1);
+        o->updateOptionDataNotPersistent("MusterfallCountChanges", "Private", 7);
+        m_win->setProperty("MusterfallType", kind);
+        m_win->slotDoAfterLaden();
+        QVERIFY(m_win->getFName().isEmpty());
+        QVERIFY(active()->SichernNoetig());
+        QCOMPARE(o->getOptionInt("MusterfallGeneratorAktiv", "Private"), 0);
+        QCOMPARE(o->getOptionInt("MusterfallCountChanges", "Private"), 0);
+        QCOMPARE(o->getOptionInt("DatenuebernahmeVastBelege", "Printer"), 0);
+        QCOMPARE(o->getOptionInt("DatenuebernahmeBescheid", "Printer"), 0);
+        QCOMPARE(o->getOptionInt("KeinFallAngelegt", "Private", -1), 0);
+        props = ProjektIndex::activeIndex().fileProperties();
+        QCOMPARE(props->getData("Musterfall").toInt(), 1);
+        QCOMPARE(props->getData("VaStFall").toInt(), vast ? 1 : 0);
+        QCOMPARE(props->getData("BankingFall").toInt(), banking ? 1 : 0);
+        QVERIFY(!props->contains("FallName"));
+        QCOMPARE(props->getData("AbgabeAbgabeliste").toStringList(), QStringList{"ESt"});
+        QCOMPARE(active()->GetDB("Aa_[M]\\Aa0001_")->getEditingStatus(), status);
+        if (!property.isEmpty())
+            QVERIFY(m_win->property(property.toLatin1()).toBool());
+        // Consumed: the next load is an ordinary one.
+        m_win->setFName(file("muster.tl20"));
+        m_win->slotDoAfterLaden();
+        QCOMPARE(m_win->getFName(), file("muster.tl20"));
     }
 };
 

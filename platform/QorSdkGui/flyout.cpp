@@ -1,0 +1,25 @@
+#include "flyout.h"
+#include "palette.h"
+
+namespace QOR {
+
+Flyout::Flyout(QWidget* anchor, const QPoint& globalPos, Qt::WindowFlags flags, QWidget* parent)
+    : QFrame(parent ? parent : anchor, flags | Qt::Popup)
+    , m_anchor(anchor)
+    , m_point(globalPos)
+{
+    setFrameShape(QFrame::StyledPanel);
+    rs_setPalette(this, QStringLiteral("PALETTE_DLG_MANN"), true);
+}
+
+void Flyout::showEvent(QShowEvent* e)
+{
+    adjustSize();
+    // The point is the pointer's tip: the panel hangs below it, centred, or right-aligned when
+    // the pointer sits at the right (0x2).
+    const int x = (m_pointer & 0x2) ? m_point.x() - width() + 20 : m_point.x() - width() / 2;
+    move(x, m_point.y());
+    QFrame::showEvent(e);
+}
+
+} // namespace QOR

@@ -1,0 +1,28 @@
+#pragma once
+#include <QFrame>
+
+namespace QOR {
+
+// A pop-up panel that points at the widget it belongs to and closes when the user clicks
+// elsewhere.
+class Flyout : public QFrame
+{
+    Q_OBJECT
+public:
+    Flyout(QWidget* anchor, const QPoint& globalPos, Qt::WindowFlags flags = Qt::WindowFlags(), QWidget* parent = nullptr);
+    QWidget* anchor() const { return m_anchor; }
+    QPoint anchorPoint() const { return m_point; }
+    // Where the pointer sits on the panel's edge (bit flags of the widget set).
+    void setPointerPosition(int flags) { m_pointer = flags; }
+    int pointerPosition() const { return m_pointer; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QWidget* m_anchor;
+    QPoint m_point;
+    int m_pointer = 0;
+};
+
+} // namespace QOR

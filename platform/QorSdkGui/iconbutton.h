@@ -1,0 +1,29 @@
+#pragma once
+#include "abstractbutton.h"
+
+namespace QOR {
+
+// A flat button with a small icon and a caption. Style 0 stands on light backgrounds, styles 3 and 4
+// on dark bars (4 with a bolder caption).
+class IconButton : public AbstractButton
+{
+    Q_OBJECT
+public:
+    explicit IconButton(int buttonStyle = 0, QWidget* parent = nullptr);
+    void setButtonStyle(int buttonStyle);
+    int buttonStyle() const { return m_style; }
+    void setIconName(const QString& name);
+    QString iconName() const { return m_iconName; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool onDark() const { return m_style == 3 || m_style == 4; }
+    int m_style = 0;
+    QString m_iconName;
+};
+
+} // namespace QOR

@@ -1,0 +1,34 @@
+#pragma once
+#include "kcore20/qordateixml.h"
+#include <QAbstractButton>
+
+// A card for one recently used case file: mode, name, folder (or cloud account) and the time of
+// last use, with a pin at the top right. A click on the pin asks for (un)pinning through
+// togglePinn; a click elsewhere is the button's clicked.
+class rsFileButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    rsFileButton(const qorDateiXmlEntry& entry, QWidget* parent = nullptr, int style = 0);
+    qorDateiXmlEntry getXmlEntry() const { return m_entry; }
+    int buttonStyle() const { return m_style; }
+    // Changes the entry's pinned state; entryChanged reports the changed entry.
+    void setPinned(bool pinned);
+    QRect pinRect() const;
+    QSize sizeHint() const override { return QSize(170, 120); }
+
+signals:
+    void togglePinn(rsFileButton* button);
+    void entryChanged(const qorDateiXmlEntry& entry);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    qorDateiXmlEntry m_entry;
+    int m_style;
+    bool m_pinPressed = false;
+};

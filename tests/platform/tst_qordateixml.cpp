@@ -1,0 +1,105 @@
+#include "kcore20/qordateixml.h"
+#include "kcore20/rslastprojectlist.h"
+#include "testkit/testkit.h"
+#include <QFile>
+#include <QtTest>
+
+class TstQorDateiXml : public QObject
+{
+    Q_OBJECT
+
+    testkit::TempHome* m_home = nullptr;
+    QString file(const QString& name) const { return m_home->path() + QLatin1Char('/') + name; }
+
+private slots:
+    void init()
+    {
+        m_home = new testkit::TempHome;
+        rsLastProjectList::reload();
+    }
+    void cleanup()
+    {
+        delete m_home;
+        rsLastProjectList::reload();
+    }
+
+    // The registry is the main window's recent-file list: what one side stores, the other reads.
+    void sharesTheMainWindowsStore()
+    {
+        QVERIFY(rsLastProjectList::instance()->add(file("a.tlm"), ProgramMode::EST));
+        QVERIFY(rsLastProjectList::instance()->add(file("b.tlm"), ProgramMode::UST));
+        const QList<qorDateiXmlEntry> entries = qorDateiXml::instance()->getEntries(0, false, qorDateiXml::RegistryOrder);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0).getFilePath(), file("b.tlm"));
+        QCOMPARE(entries.at(0).getProgrammMode(), ProgramMode::UST);
+        QCOMPARE(entries.at(1).getFilePathHash(), rsLastProjectList::pathHash(file("a.tlm")));
+        QCOMPARE(qorDateiXml::pathHash(file("a.tlm")), rsLastProjectList::pathHash(file("a.tlm")));
+
+        qorDateiXmlEntry a = entries.at(1);
+        a.setPinned(true);
+        QVERIFY(qorDateiXml::instance()->addEntry(a));
+        rsLastProjectList::reload();
+        const QList<rsLastProjectList::Entry> stored = rsLastProjectList::instance()->entries();
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored.at(1).path, file("a.tlm"));   // updated where it stands
+        QVERIFY(stored.at(1).pinned);
+        QCOMPARE(rsLastProjectList::instance()->path(2), file("a.tlm"));
+    }
+
+    void cloudEntriesSurviveTheFile()
+    {
+        const QDateTime at(QDate(2020, 2, 1), QTime(8, 30));
+        QVERIFY(qorDateiXml::instance()->addEntry(
+            qorDateiXmlEntry::cloudEntry(12, QStringLiteral("anna"), QStringLiteral("Fall Anna"), ProgramMode::GST, at)));
+        rsLastProjectList::reload();
+        const qorDateiXmlEntry e = qorDateiXml::instance()->getEntries(0, false, 0).value(0);
+        QCOMPARE(e.getCloudFileId(), 12);
+        QCOMPARE(e.cloudAccountName(), QStringLiteral("anna"));
+        QCOMPARE(e.cloudFileDisplayText(), QStringLiteral("Fall Anna"));
+        QCOMPARE(e.getLastModified(), at);
+        QCOMPARE(qorDateiXml::instance()->entryByHash(e.getFilePathHash()), e);
+        QVERIFY(!qorDateiXmlEntry::cloudEntry(0, QStringLiteral("anna"), QString(), 1, at).isValid());
+    }
+
+    void filtersSortsAndRemoves()
+    {
+        rsLastProjectList* list = rsLastProjectList::instance();
+        QFile(file("here.tlm")).open(QIODevice::WriteOnly);
+        list->add(file("gone.tlm"), ProgramMode::EST);
+        list->add(file("here.tlm"), ProgramMode::EUE);
+        qorDateiXml* reg = qorDateiXml::instance();
+        QCOMPARE(reg->getEntries(ProgramMode::EUE, false, 0).size(), 1);
+        QCOMPARE(reg->getEntries(0, true, 0).size(), 1);
+        QCOMPARE(reg->getEntries(0, false, qorDateiXml::ByName).first().displayName(), QStringLiteral("gone"));
+        QVERIFY(reg->removeEntry(qorDateiXml::pathHash(file("gone.tlm"))));
+        QVERIFY(!reg->removeEntry(QStringLiteral("0000")));
+        QCOMPARE(reg->getEntries(0, false, 0).size(), 1);
+        QVERIFY(!reg->addEntry(qorDateiXmlEntry()));
+    }
+
+    // Over the limit the oldest unpinned files go; pinned ones stay.
+    void pinnedEntriesOutliveTheLimit()
+    {
+        qorDateiXml* reg = qorDateiXml::instance();
+        reg->addEntry(qorDateiXmlEntry(file("pinned.tlm"), ProgramMode::EST, QDateTime::currentDateTime(), true));
+        for (int i = 0; i < rsLastProjectList::MaxEntries + 3; ++i)
+            rsLastProjectList::instance()->add(file(QStringLiteral("f%1.tlm").arg(i)), ProgramMode::EST);
+        const QList<qorDateiXmlEntry> entries = reg->getEntries(0, false, 0);
+        QCOMPARE(entries.size(), int(rsLastProjectList::MaxEntries));
+        QVERIFY(entries.last().isPinned());
+    }
+
+    void unreadableStoreIsAnError()
+    {
+        QFile f(rsLastProjectList::storePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<files><file path=\"x\"");
+        f.close();
+        rsLastProjectList::reload();
+        QVERIFY(qorDateiXml::instance()->lastError() != 0);
+        QVERIFY(qorDateiXml::instance()->getEntries(0, false, 0).isEmpty());
+    }
+};
+
+QTEST_MAIN(TstQorDateiXml)
+#include "tst_qordateixml.moc"

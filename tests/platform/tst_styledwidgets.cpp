@@ -1,0 +1,136 @@
+#include "QorSdkCore/customevent.h"
+#include "QorSdkGui/css.h"
+#include "QorSdkGui/font.h"
+#include "QorSdkGui/hairline.h"
+#include "QorSdkGui/iconbutton.h"
+#include "QorSdkGui/label.h"
+#include "QorSdkGui/layerbutton.h"
+#include "QorSdkGui/palette.h"
+#include "QorSdkGui/scrollareawithbutton.h"
+#include <QVBoxLayout>
+#include <QtTest>
+
+class TstStyledWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        QOR::Palette::resetColors();
+        QOR::Font::setSizeDelta(0);
+    }
+
+    void styleSheetFillsNamedColours()
+    {
+        const QString sheet = QOR::Css::styleSheet(QStringLiteral("Button"));
+        QVERIFY(sheet.contains(QStringLiteral("QPushButton")));
+        QVERIFY(!sheet.contains(QLatin1Char('@')));
+        QVERIFY(sheet.contains(QOR::Palette::color(QStringLiteral("COLOR_BUTTON_BORDER")).name()));
+        QVERIFY(QOR::Css::styleSheet(QStringLiteral("NoSuchClass")).isEmpty());
+    }
+
+    // A mode change announced by the event makes every styled widget read its sheet again.
+    void interfaceModeChangeReloadsSheets()
+    {
+        QOR::Label label(QStringLiteral("x"));
+        QWidget plain;
+        QOR::Css::apply(&plain, QStringList{QStringLiteral("Label"), QStringLiteral("Button")});
+        const QString before = plain.styleSheet();
+        QVERIFY(before.contains(QStringLiteral("QLabel")) && before.contains(QStringLiteral("QPushButton")));
+        QVERIFY(before.indexOf(QStringLiteral("QLabel")) < before.indexOf(QStringLiteral("QPushButton")));
+
+        QOR::Palette::setColor(QStringLiteral("COLOR_BUTTON_BORDER"), QColor(0x12, 0x34, 0x56));
+        QVERIFY(!plain.styleSheet().contains(QStringLiteral("#123456")));   // not before the event
+        QOR::Css::interfaceModeChanged();
+        QVERIFY(plain.styleSheet().contains(QStringLiteral("#123456")));
+
+        QOR::Palette::setColor(QStringLiteral("COLOR_TEXT_GRAY"), QColor(0x65, 0x43, 0x21));
+        QEvent e(QOR::CustomEvent::InterfaceModeChange);
+        QCoreApplication::sendEvent(&label, &e);
+        QVERIFY(label.styleSheet().contains(QStringLiteral("#654321")));
+    }
+
+    void namedPalettes()
+    {
+        QWidget w;
+        rs_setPalette(&w, QStringLiteral("PALETTE_WIZZARD"), true);
+        QVERIFY(w.autoFillBackground());
+        QCOMPARE(w.palette().color(QPalette::Window), QOR::Palette::color(QStringLiteral("COLOR_WIZZARD_BACKGROUND")));
+        QCOMPARE(w.palette().color(QPalette::WindowText), QOR::Palette::color(QStringLiteral("COLOR_TEXT_ON_DARK")));
+        QWidget other;
+        rs_setPalette(&other, QStringLiteral("PALETTE_UNKNOWN"), false);
+        QVERIFY(!other.autoFillBackground());
+        QCOMPARE(other.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    }
+
+    void fontPixelSizeFollowsTheUsersSetting()
+    {
+        const int base = QOR::Font::pixelSize(QOR::Font::normal(3));
+        QOR::Font::setSizeDelta(2);
+        QCOMPARE(QOR::Font::pixelSize(QOR::Font::normal(3)), base + 2);
+        QVERIFY(QOR::Font::semibold(3).weight() > QOR::Font::normal(3).weight());
+    }
+
+    void hairLineWeight()
+    {
+        QOR::HairLine h(Qt::Horizontal);
+        h.setWeight(2);
+        QCOMPARE(h.maximumHeight(), 2);
+        QOR::HairLine v(Qt::Vertical);
+        v.setWeight(1);
+        v.setColor(QStringLiteral("COLOR_HAIRLINE_ON_DARK"));
+        QCOMPARE(v.maximumWidth(), 1);
+        QCOMPARE(v.colorName(), QStringLiteral("COLOR_HAIRLINE_ON_DARK"));
+    }
+
+    // The arrows show only while the content is taller than the area, and scroll it.
+    void scrollButtonsFollowTheContent()
+    {
+        QOR::ScrollAreaWithButton area;
+        area.setWidgetResizable(true);
+        area.resize(200, 200);
+        auto* content = new QWidget;
+        auto* lay = new QVBoxLayout(content);
+        auto* filler = new QWidget;
+        filler->setFixedHeight(50);
+        lay->addWidget(filler);
+        area.setContentWithAutoMargin(content);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(!area.scrollButtonDown()->isVisible());
+
+        filler->setFixedHeight(800);
+        QTRY_VERIFY(area.scrollButtonDown()->isVisible());
+        QVERIFY(!area.scrollButtonUp()->isEnabled());
+        QTest::mouseClick(area.scrollButtonDown(), Qt::LeftButton);
+        QTRY_VERIFY(area.scrollButtonUp()->isEnabled());
+        area.scrollButtonUp()->setStyle(1);
+        QCOMPARE(area.scrollButtonUp()->buttonStyle(), 1);
+    }
+
+    void buttonsKeepTheirNames()
+    {
+        QOR::IconButton b(4);
+        b.setText(QStringLiteral("Konto"));
+        b.setIconName(QStringLiteral("AVATAR"));
+        b.forceMenuIndicator(true);
+        QVERIFY(b.isMenuIndicatorForced());
+        QCOMPARE(b.iconName(), QStringLiteral("AVATAR"));
+        QOR::IconButton plain(0);
+        plain.setText(QStringLiteral("Konto"));
+        plain.setIconName(QStringLiteral("AVATAR"));
+        QVERIFY(b.sizeHint().width() > plain.sizeHint().width() - 1);
+
+        QOR::LayerButton layer(QString(), QString(), nullptr, 0);
+        layer.setBackgroundImage(QStringLiteral("pixmap:VIDEO_EST"));
+        layer.setLayerIcon(QStringLiteral("icon:PLAY"), QSize(32, 32));
+        QCOMPARE(layer.backgroundImage(), QStringLiteral("pixmap:VIDEO_EST"));
+        QCOMPARE(layer.layerIconSize(), QSize(32, 32));
+        QImage img(layer.size(), QImage::Format_ARGB32);
+        layer.render(&img);   // draws without a real image behind the name
+    }
+};
+
+QTEST_MAIN(TstStyledWidgets)
+#include "tst_styledwidgets.moc"
