@@ -373,3 +373,4 @@ void rsCommonMainWindow::updateNumberOfUnassigendBookings()
     QOR::BookingPlugin* p = QOR::BookingFactory::instance()->getPlugin(QOR::BookingPluginType::Orvik);
     m_unassignedBookings = p ? p->countUnassignedBookings() : 0;
 }
+void rs_setCommonMainWindow(rsCommonMainWindow* window) { standInWindow() = window; }

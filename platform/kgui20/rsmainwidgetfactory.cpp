@@ -1,4 +1,5 @@
 #include "rsmainwidgetfactory.h"
+#include "rsbackstagewidgetnative.h"
 #include "rscommonmainwindow.h"
 #include "rshelppage.h"
 #include "rsnavitreebase.h"
@@ -11,6 +12,7 @@ QPointer<rsHelpPage>& helpPage()
 }
 int g_helpReloads = 0;
 bool g_backstage = false;
+QStringList g_openedPaths;
 } // namespace
 
 rsMainWidgetFactory* rsMainWidgetFactory::getMainWidgetFactory()
@@ -50,6 +52,35 @@ void rs_setWidgetClosing(QWidget* widget, bool on)
 }
 
 QWidget* rs_getCentralWidgetInterface(QWidget* page) { return page; }
+void rsMainWidgetFactory::showBackStage()
+{
+    rsBackStageWidgetNative* w = rsBackStageWidgetNativeObject::instance();
+    if (!w) {
+        w = new rsBackStageWidgetNative(rs_getCommonMainWindow());
+        rsBackStageWidgetNativeObject::setInstance(w);
+    }
+    w->activate();
+}
+
+void rsMainWidgetFactory::closeBackStage()
+{
+    if (rsBackStageWidgetNative* w = rsBackStageWidgetNativeObject::instance())
+        w->deactivate(true);
+}
+
+void rsMainWidgetFactory::hideBackStage()
+{
+    if (rsBackStageWidgetNative* w = rsBackStageWidgetNativeObject::instance())
+        w->deactivate(false);
+}
+
+void rsMainWidgetFactory::openDialogByDlgPath(const QString& path)
+{
+    g_openedPaths << path;
+    getMainWidgetFactory()->setLastDlgPath(path);
+}
+QStringList rsMainWidgetFactory::openedDialogPaths() { return g_openedPaths; }
+void rsMainWidgetFactory::clearOpenedDialogPaths() { g_openedPaths.clear(); }
 
 bool rs_isBackStageActive() { return g_backstage; }
 void rs_setBackStageActive(bool on) { g_backstage = on; }

@@ -4,6 +4,8 @@
 #include <QWidget>
 
 class QObject;
+#include <QStringList>
+
 class DialogFrameworkSystemImpl;
 class VezavePtrDlgFrameworkAdapter;
 class EuroTableEditDatabaseAccess;
@@ -38,6 +40,18 @@ public:
     static QWidget* getCentralWidget(bool create);
     // Whether the node's dialog is built by the older dialog framework (rsDialogFactory).
     static bool useZWinDiaFramework(const rsNaviNode* node);
+
+    // The framework backstage over the main window's work area (rsBackStageWidgetNative).
+    static void showBackStage();
+    // Leaves the backstage for the case work area.
+    static void closeBackStage();
+    // Puts the backstage aside for a moment (it stays the active page).
+    static void hideBackStage();
+    // Opens the dialog of a navigation path ("DEFAULTDLG": the case's default dialog); the paths
+    // opened are kept in order.
+    static void openDialogByDlgPath(const QString& path);
+    static QStringList openedDialogPaths();
+    static void clearOpenedDialogPaths();
 
 private:
     DialogFrameworkSystemImpl* m_system = nullptr;

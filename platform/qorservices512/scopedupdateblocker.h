@@ -4,26 +4,26 @@
 
 namespace QorServices {
 
-// No repaints of the widget while the guard lives; the earlier state comes back afterwards.
+// Holds back repaints of a window while it lives, so a rebuild in several steps shows at once;
+// the earlier state comes back afterwards.
 class ScopedUpdateBlocker
 {
 public:
-    explicit ScopedUpdateBlocker(QWidget* widget) : m_widget(widget), m_was(widget && widget->updatesEnabled())
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(false);
-    }
-    ~ScopedUpdateBlocker()
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(m_was);
-    }
+    explicit ScopedUpdateBlocker(QWidget* widget);
+    // visible: the window is on screen (nothing to hold back otherwise); widget: the window, or
+    // null for the program's main window.
+    explicit ScopedUpdateBlocker(bool visible = true, bool block = true, QWidget* widget = nullptr);
+    ~ScopedUpdateBlocker();
     ScopedUpdateBlocker(const ScopedUpdateBlocker&) = delete;
     ScopedUpdateBlocker& operator=(const ScopedUpdateBlocker&) = delete;
 
+    // Blockers alive now (tests).
+    static int activeCount();
+
 private:
+    void block(QWidget* widget);
     QPointer<QWidget> m_widget;
-    bool m_was;
+    bool m_wasEnabled = true;
 };
 
 } // namespace QorServices

@@ -1,0 +1,94 @@
+#include "rsbackstagewidgetnative.h"
+#include "backstagedialogs.h"
+#include "rsmainwidgetfactory.h"
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QStackedWidget>
+
+namespace {
+QPointer<rsBackStageWidgetNative>& theWidget()
+{
+    static QPointer<rsBackStageWidgetNative> w;
+    return w;
+}
+} // namespace
+
+rsBackStageWidgetNative* rsBackStageWidgetNativeObject::instance() { return theWidget(); }
+void rsBackStageWidgetNativeObject::setInstance(rsBackStageWidgetNative* widget) { theWidget() = widget; }
+
+rsBackStageWidgetNative::rsBackStageWidgetNative(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("rsBackStageWidgetNative"));
+    setAutoFillBackground(true);
+    auto* layout = new QHBoxLayout(this);
+    m_list = new QListWidget(this);
+    m_list->setMaximumWidth(240);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_list);
+    layout->addWidget(m_stack, 1);
+    connect(m_list, &QListWidget::currentRowChanged, m_stack, &QStackedWidget::setCurrentIndex);
+    hide();
+}
+
+rsBackStageWidgetNative::~rsBackStageWidgetNative()
+{
+    // The pages belong to the registry, not to this widget.
+    for (QOR::BackstageDialogsInterface* page : QOR::BackstageDialogs::instance()->dialogs())
+        if (page->parentWidget() == m_stack)
+            page->setParent(nullptr);
+    if (m_active)
+        rs_setBackStageActive(false);
+}
+
+void rsBackStageWidgetNative::fillPages()
+{
+    for (QOR::BackstageDialogsInterface* page : QOR::BackstageDialogs::instance()->dialogs()) {
+        if (m_stack->indexOf(page) >= 0)
+            continue;
+        m_stack->addWidget(page);
+        m_list->addItem(page->DialogTitle());
+        m_list->item(m_list->count() - 1)->setData(Qt::UserRole, page->DialogKey());
+    }
+}
+
+void rsBackStageWidgetNative::showPage(const QString& key)
+{
+    fillPages();
+    int row = 0;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->data(Qt::UserRole).toString() == key)
+            row = i;
+    if (m_list->count() > 0) {
+        m_list->setCurrentRow(row);
+        if (auto* page = qobject_cast<QOR::BackstageDialogsInterface*>(m_stack->widget(row)))
+            page->beforeShow();
+    }
+}
+
+QString rsBackStageWidgetNative::currentPage() const
+{
+    auto* page = qobject_cast<QOR::BackstageDialogsInterface*>(m_stack->currentWidget());
+    return page ? page->DialogKey() : QString();
+}
+
+void rsBackStageWidgetNative::activate()
+{
+    fillPages();
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+    show();
+    raise();
+    m_active = true;
+    rs_setBackStageActive(true);
+}
+
+void rsBackStageWidgetNative::deactivate(bool closing)
+{
+    if (closing)
+        if (auto* page = qobject_cast<QOR::BackstageDialogsInterface*>(m_stack->currentWidget()))
+            page->beforeClose();
+    hide();
+    m_active = false;
+    rs_setBackStageActive(false);
+}

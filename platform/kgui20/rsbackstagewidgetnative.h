@@ -1,0 +1,44 @@
+#pragma once
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class QListWidget;
+class QStackedWidget;
+
+// The framework's backstage: a page over the main window's work area with the registered
+// backstage pages (QOR::BackstageDialogs) in a list on the left.
+class rsBackStageWidgetNative : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit rsBackStageWidgetNative(QWidget* parent = nullptr);
+    ~rsBackStageWidgetNative() override;
+
+    bool isBackStageActive() const { return m_active; }
+    // Shows the page with that key (the first page when the key is unknown).
+    void showPage(const QString& key);
+    QString currentPage() const;
+    // Texts the backstage received from the program (action texts it passes on).
+    void backstageAction(const QString& action) { m_actions << action; }
+    QStringList actions() const { return m_actions; }
+
+    // Called by the main-widget factory.
+    void activate();
+    void deactivate(bool closing);
+
+private:
+    void fillPages();
+    QListWidget* m_list = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    bool m_active = false;
+    QStringList m_actions;
+};
+
+class rsBackStageWidgetNativeObject
+{
+public:
+    // The backstage widget, or null while none was created.
+    static rsBackStageWidgetNative* instance();
+    static void setInstance(rsBackStageWidgetNative* widget);
+};
