@@ -159,16 +159,6 @@ void rsDroMainWindow::UpdateDatenbankStatus()
     // build yet, so there is nothing to refresh in either mode.
 }
 
-void rsDroMainWindow::setMainCaption()
-{
-    // The caption of a new, unsaved case: a blank and the program name with its year; a case
-    // with a file shows the file's name first.
-    const QString program = rs_replaceMacroText(rs_translate(QStringLiteral("PROGNAMEJAHR")));
-    const QString file = getFName();
-    setWindowTitle(file.isEmpty() ? QStringLiteral(" ") + program
-                                  : QFileInfo(file).completeBaseName() + QStringLiteral(" - ") + program);
-}
-
 void rsDroMainWindow::showElsterStapel() { QOR::global::PostQtWmCommand(1418); }
 
 void rsDroMainWindow::showVezaveberechnungVarListDlg()

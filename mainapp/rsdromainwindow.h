@@ -2,6 +2,7 @@
 #include "kcore20/boxitem.h"
 #include "kcore20/cloudfile.h"
 #include "kcore20/project.h"
+#include "mainapp/maincaption.h"
 #include "kgui20/identifikator.h"
 #include "kgui20/rscommonmainwindow.h"
 #include "kgui20/viewcontrollerbase.h"
@@ -64,6 +65,10 @@ public:
 
     QOR::NewsManager* newsManager() const { return m_newsManager; }
     PROGRAM_MODE selectedModi() const { return m_selectedModi; }
+
+    // Backstage, caption and mode selection.
+    bool executeAcceleratorCommand(int id) override;
+    MainCaption::Input mainCaptionInput();
 
     Q_INVOKABLE int handelModiSelection(ulong level, ulong cmd, int startUp = -1, int MandantenModus_ = 0);
 
@@ -374,6 +379,11 @@ private slots:
     void setFocusOnOverviewPage(QString p_dlgpath);
 
 protected:
+    // The case file the caption names, and the window's status flags 1 (restored) and 2
+    // (write-protected).
+    QString captionFileName() const;
+    bool captionStatusFlag(unsigned long flag) const;
+
     // Logs that a slot was reached whose feature is not part of this build.
     void notHandled(const char* slot, const QString& args = QString()) const;
 

@@ -27,41 +27,6 @@ void rsDroMainWindow::backstageAction(QString a0)
     notHandled("backstageAction", a0);
 }
 
-void rsDroMainWindow::callVideoBrowser()
-{
-    notHandled("callVideoBrowser");
-}
-
-void rsDroMainWindow::jumpToBackstageOpenNew()
-{
-    notHandled("jumpToBackstageOpenNew");
-}
-
-void rsDroMainWindow::showBackStage()
-{
-    notHandled("showBackStage");
-}
-
-void rsDroMainWindow::hideBackStage()
-{
-    notHandled("hideBackStage");
-}
-
-void rsDroMainWindow::showBackStageQueued()
-{
-    notHandled("showBackStageQueued");
-}
-
-void rsDroMainWindow::closeBackStage(QString otherDlgPath)
-{
-    notHandled("closeBackStage", otherDlgPath);
-}
-
-void rsDroMainWindow::registerBackstageDialogs()
-{
-    notHandled("registerBackstageDialogs");
-}
-
 void rsDroMainWindow::exportMBVD()
 {
     notHandled("exportMBVD");

@@ -19,6 +19,7 @@ cloudFile cloudFile::fromAccFile(const QString& path)
     c.accountId = o.value("accountId").toString();
     c.taxType = o.value("taxType").toInt();
     c.kind = o.value("kind").toString();
+    c.forTakeover = o.value("forTakeover").toBool();
     return c;
 }
 
@@ -31,7 +32,8 @@ bool cloudFile::writeAccFile(const QString& path) const
                         {"accountName", accountName},
                         {"accountId", accountId},
                         {"taxType", taxType},
-                        {"kind", kind}};
+                        {"kind", kind},
+                        {"forTakeover", forTakeover}};
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;

@@ -15,6 +15,10 @@ struct cloudFile
     int taxType = 0;
     QString kind;          // "EST", "UST" or "GST"
     QString modified;      // "dd.MM.yyyy | hh:mm Uhr"
+    bool forTakeover = false;   // handed over for a data takeover
+
+    // The name shown for the case (the name it has in the cloud).
+    QString humanReadableFileName() const { return name; }
 
     static cloudFile fromAccFile(const QString& path);
     bool writeAccFile(const QString& path) const;

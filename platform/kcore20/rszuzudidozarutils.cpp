@@ -1,4 +1,6 @@
 #include "rszuzudidozarutils.h"
+#include "cloudfile.h"
+#include <QFileInfo>
 #include "rsoptionsglobal.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
@@ -33,4 +35,14 @@ QString rsZuzudiDozarUtils::cloudFinanceFileDirectory(bool create)
 bool rsZuzudiDozarUtils::isCloudActive()
 {
     return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("UseCloudFiles"), QStringLiteral("Private"));
+}
+
+bool rsZuzudiDozarUtils::isZuzudiDozarFall(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path + QStringLiteral(".acc"));
+}
+
+bool rsZuzudiDozarUtils::isZuzudiDozarDueFall(const QString& path)
+{
+    return isZuzudiDozarFall(path) && cloudFile::fromAccFile(path + QStringLiteral(".acc")).forTakeover;
 }

@@ -15,4 +15,9 @@ public:
     static void setScanAppAktiv(bool on);
     // create: make the folder when it is missing.
     static QString cloudFinanceFileDirectory(bool create);
+    // A case of the cloud storage on this computer: its cloud description lies beside it
+    // (the file name plus ".acc").
+    static bool isZuzudiDozarFall(const QString& path);
+    // A cloud case handed over for a data takeover (its description says so).
+    static bool isZuzudiDozarDueFall(const QString& path);
 };

@@ -49,6 +49,8 @@ void rsCommonMainWindow::onBackstageClosed() {}
 void rsCommonMainWindow::slotUpdateSaveButton() {}
 void rsCommonMainWindow::slotUndoRedoAvailable(bool, bool) {}
 
+bool rsCommonMainWindow::executeAcceleratorCommand(int) { return true; }
+
 bool rsCommonMainWindow::event(QEvent* e)
 {
     if (e->type() == rsCommandEvt::EventType) {
@@ -307,6 +309,14 @@ void rsVezaveMainWindow::MenuLastProject_BeforeLadenDB(int)
 void rsVezaveMainWindow::MenuLastProject_PasswordCheck() {}
 
 void rsVezaveMainWindow::MenuLastProject_AfterLadenDB(int) { setMainCaption(); }
+
+namespace {
+QPointer<rsCommonMainWindow>& standInWindow()
+{
+    static QPointer<rsCommonMainWindow> w;
+    return w;
+}
+} // namespace
 
 rsCommonMainWindow* rs_getCommonMainWindow()
 {

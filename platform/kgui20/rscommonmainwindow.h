@@ -61,6 +61,11 @@ public:
     int closePopupsCalls() const { return m_closePopupsCalls; }
     // The ribbon control of that name (a child widget of the window), or null.
     QWidget* getRibbonControl(const QString& name) const;
+    // Asked before a keyboard accelerator's command runs; false stops it.
+    virtual bool executeAcceleratorCommand(int id);
+    // The selected ribbon tab (0: the start tab).
+    int getRibbonTab() const { return m_ribbonTab; }
+    void setRibbonTab(int tab) { m_ribbonTab = tab; }
     // Desktop rebuilds requested since the last completed one.
     int rebuildCounter() const { return m_rebuildCounter; }
     void setRebuildCounter(int n) { m_rebuildCounter = n; }
@@ -122,6 +127,7 @@ private:
     class QProgressBar* m_progressBar = nullptr;
     int m_unassignedBookings = 0;
     QList<int> m_toolbarBuilds;
+    int m_ribbonTab = 0;
 };
 
 // The case-file layer: the window's file name, the recent files and the I/O messages.

@@ -40,6 +40,11 @@ public:
     void setMaximizeButtonName(const QString& icon) { m_maximizeIcon = icon; }
     void setCloseButtonName(const QString& icon) { m_closeIcon = icon; }
     QWidget* logoFrame() const { return m_logoFrame; }
+    // Text and program name of the own title bar (rich text).
+    void setWindowTitlebarText(const QString& text) { m_titlebarText = text; }
+    QString windowTitlebarText() const { return m_titlebarText; }
+    void setWindowTitlebarProgramname(const QString& name) { m_titlebarProgramName = name; }
+    QString windowTitlebarProgramname() const { return m_titlebarProgramName; }
 
 private:
     customStyle m_style = Standard;
@@ -50,6 +55,8 @@ private:
     QMap<int, QAction*> m_actions;
     QString m_minimizeIcon, m_maximizeIcon, m_closeIcon;
     QWidget* m_logoFrame = nullptr;
+    QString m_titlebarText;
+    QString m_titlebarProgramName;
 };
 
 } // namespace QorPlatformApi

@@ -350,7 +350,6 @@ private slots:
     {
         QTest::addColumn<QString>("call");       // what is invoked by name
         QTest::addColumn<QString>("logged");     // the arguments the slot received
-        QTest::newRow("closeBackStage()") << "closeBackStage" << "closeBackStage()";
         QTest::newRow("toggleTTGelesenState(x)") << "toggleTTGelesenState:x" << "toggleTTGelesenState(x, root)";
         QTest::newRow("handelModiSelection(1,2)") << "handelModiSelection:1:2" << "handelModiSelection(1, 2, -1, 0)";
         QTest::newRow("handelModiSelection(1,2,5)") << "handelModiSelection:1:2:5" << "handelModiSelection(1, 2, 5, 0)";
