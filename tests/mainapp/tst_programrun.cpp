@@ -46,7 +46,7 @@ private slots:
             links->link(nullptr, QStringLiteral("slot:///main/specialAction(QString=openpatternletter)"));
             links->link(nullptr, QStringLiteral("slot:///main/showElsterSendeberichtVorjahr(int=-1)"));
             links->link(nullptr, QStringLiteral("slot:///main/handelModiSelection(ulong=1,ulong=3060)"));
-            links->link(nullptr, QStringLiteral("slot:///main/closeBackStage(QString=a%2Cb)"));
+            links->link(nullptr, QStringLiteral("slot:///main/showPrintDialog(QString=a%2Cb)"));
             // Not the window's own slots, a signal, unknown names, bad arguments: refused.
             links->link(nullptr, QStringLiteral("slot:///main/close()"));
             links->link(nullptr, QStringLiteral("slot:///main/deleteLater()"));
@@ -69,7 +69,7 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::specialAction(openpatternletter) ohne Behandlung")));
         QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::showElsterSendeberichtVorjahr(-1) ohne Behandlung")));
         QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::handelModiSelection(1, 3060, -1, 0) ohne Behandlung")));
-        QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::closeBackStage(a,b) ohne Behandlung")));
+        QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::showPrintDialog(a,b) ohne Behandlung")));
         int refused = 0;
         for (const QString& l : log)
             if (l.startsWith(QLatin1String("Link abgewiesen")))
