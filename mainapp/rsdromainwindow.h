@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class OpenDialog;
+class QDropEvent;
 class QOR_StartCenter;
 class QNetworkReply;
 class QTimer;
@@ -69,6 +70,20 @@ public:
     // Backstage, caption and mode selection.
     bool executeAcceleratorCommand(int id) override;
     MainCaption::Input mainCaptionInput();
+    bool switchModeTo(PROGRAM_MODE mode, int flag) override;
+    int MenuLastProject(const QString& path) override;
+    // Kind of an EÜR takeover for the accounts module's start assistant.
+    enum dueModeEUE { DUE_EINZELN = 1, DUE_DATEI = 2, DUE_STAPEL = 3, DUE_TEST = 4 };
+    void startDatenuebernahmeAusProgrammAuswahl(PROGRAM_MODE modi, const QString& file, const int& partial,
+                                                ProjektIndex index, unsigned long word1 = 0, unsigned long word2 = 0);
+    void startDatenuebernahmeWizard(int kind);
+    bool openFileWithModeCheck(PROGRAM_MODE mode, const QString& path);
+    // The viewer may change for another case (false: it may); true while the what-if mode stays.
+    virtual bool prepareViewerForCaseChange();
+    // True when the persons of the source case have died (no takeover then).
+    virtual bool checkDueVerstorbene(const QString& path);
+    // Drops what a takeover from the cloud storage left behind.
+    virtual void cleanUpCloudDue();
 
     Q_INVOKABLE int handelModiSelection(ulong level, ulong cmd, int startUp = -1, int MandantenModus_ = 0);
 
@@ -379,6 +394,10 @@ private slots:
     void setFocusOnOverviewPage(QString p_dlgpath);
 
 protected:
+    void dropEvent(QDropEvent* event) override;
+    // Closes every open data-entry dialog.
+    void killAllDialogs();
+
     // The case file the caption names, and the window's status flags 1 (restored) and 2
     // (write-protected).
     QString captionFileName() const;
@@ -388,6 +407,10 @@ protected:
     void notHandled(const char* slot, const QString& args = QString()) const;
 
 private:
+    void runLayoutSwitch(bool closeBackstage);
+    bool checkCasePassword(const QString& path);
+    void releaseOldCase(unsigned long command);
+
     bool m_planspiel = false;
     QPointer<OpenDialog> m_OpenDialog;
     QPointer<QOR_StartCenter> m_StartCenter;
@@ -408,3 +431,8 @@ private:
     bool m_eurDueTemporaryFile = false;
     QOR::NewsManager* m_newsManager = nullptr;
 };
+
+// Marks the pre-release state for the tax engine (option "TaxNoTax").
+void markTaxNoTaxInPreRelease();
+// Calls the export functions of the case modules; always true.
+bool callModuleExportFunctions();

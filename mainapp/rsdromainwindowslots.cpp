@@ -249,11 +249,6 @@ void rsDroMainWindow::slot_showFirstPlausi()
     notHandled("slot_showFirstPlausi");
 }
 
-void rsDroMainWindow::doPaluImport()
-{
-    notHandled("doPaluImport");
-}
-
 void rsDroMainWindow::dialogDone()
 {
     notHandled("dialogDone");

@@ -13,6 +13,7 @@
 #include "kgui20/viewcontrollerbase.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/scopedupdateblocker.h"
+#include "qorservices512/waitcursor.h"
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QMetaObject>
@@ -102,7 +103,7 @@ void rsDroMainWindow::hideBackStage()
 
 void rsDroMainWindow::closeBackStage(QString otherDlgPath)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QorServices::WaitCursor wait;
     if (useStartcenter()) {
         if (m_StartCenter) {
             m_StartCenter->setVisible(false);
@@ -131,7 +132,6 @@ void rsDroMainWindow::closeBackStage(QString otherDlgPath)
             }
         }
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void rsDroMainWindow::registerBackstageDialogs()
@@ -161,8 +161,11 @@ void rsDroMainWindow::registerBackstageDialogs()
 
 void rsDroMainWindow::jumpToBackstageOpenNew()
 {
-    if (isPlanspielModusActive())
-        return;
+    if (isPlanspielModusActive()) {
+        confirmLeavePlanspielModus(false);
+        if (isPlanspielModusActive())
+            return;
+    }
 
     if (component("COMPONENTSDB_OPTION_FEAT_TOOLBAR")) {
         if (rsOptionsGlobal::isProg(QStringLiteral("VQ*")))

@@ -46,9 +46,9 @@ void rsDroMainWindow::setMainCaption()
     setWindowTitle(out.windowTitle);
 }
 
-QString rsDroMainWindow::captionFileName() const { return ProjektIndex::activeIndex().fileName(); }
+QString rsDroMainWindow::captionFileName() const { return getFName(); }
 
 bool rsDroMainWindow::captionStatusFlag(unsigned long flag) const
 {
-    return (property("rsStatusFlags").toULongLong() & flag) == flag;
+    return const_cast<rsDroMainWindow*>(this)->statusFlags().isSet(flag);
 }

@@ -64,34 +64,6 @@ void rsDroMainWindow::loadRegularBookings()
 
 bool rsDroMainWindow::isUxbImportConnected() { return isMVMode(); }
 
-int rsDroMainWindow::startDueAuswahl(PROGRAM_MODE, QString path, int)
-{
-    // The takeover wizards pick the path up from here.
-    opt()->updateOptionData(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private, path);
-    return 0;
-}
-
-bool rsDroMainWindow::startEurDue(int, unsigned long, unsigned long, const QString&, const QString&)
-{
-    return false;   // no EÜR start assistant in this edition: the file is taken over here
-}
-
-void rsDroMainWindow::slotHandleModiSelection(PROGRAM_MODE mode, ulong cmd, QString)
-{
-    if (mode && mode != QOR::Project::getCurrentModi())
-        QOR::Project::setCurrentModi(mode);
-    if (cmd == 1316) {
-        VenoIni::getInstance()->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"),
-                                            opt()->getOptionString(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private));
-        ScopedAutosaveOff off;
-        AutoSave::cleanUpAutoSave();
-        AutoSave::initAutoSave(3182);
-        LockFile::cleanUpLockFile();
-    }
-    QOR::global::PostQtWmCommand(static_cast<int>(cmd), 0L, this);
-}
-
-
 void rsDroMainWindow::cleanUpAfterClose()
 {
     ScopedAutosaveOff off;

@@ -343,6 +343,39 @@ void DateiFabrik::TellumarProjectInfo::reset(bool)
     m_readError = Ok;
 }
 
+QString DateiFabrik::TellumarProjectInfo::passwordVerifier() const
+{
+    if (m_pwHash.isEmpty())
+        return QString();
+    return QString::fromLatin1(m_pwSalt.toBase64() + ':' + m_pwHash.toBase64());
+}
+
+QVariantMap DateiFabrik::TellumarProjectInfo::fileProperties() const
+{
+    QVariantMap props;
+    if (!valid())
+        return props;
+    Connection c(m_path);
+    QSqlQuery q(c.db());
+    if (!c.isOpen() || !q.exec(QStringLiteral("SELECT key, value FROM fileproperties")))
+        return props;
+    while (q.next()) {
+        const QJsonArray a = QJsonDocument::fromJson(q.value(1).toString().toUtf8()).array();
+        props.insert(q.value(0).toString(), a.isEmpty() ? QVariant() : a.first().toVariant());
+    }
+    props.remove(QLatin1String(VerifierKey));
+    props.remove(QLatin1String(PasswordKey));
+    return props;
+}
+
+bool DateiFabrik::checkPasswordVerifier(const QString& verifier, const QString& password)
+{
+    const QStringList parts = verifier.split(':');
+    if (parts.size() != 2 || parts[1].isEmpty())
+        return false;
+    return deriveKey(password, QByteArray::fromBase64(parts[0].toLatin1())) == QByteArray::fromBase64(parts[1].toLatin1());
+}
+
 bool DateiFabrik::TellumarProjectInfo::checkPassword(const QString& password) const
 {
     if (m_pwHash.isEmpty())

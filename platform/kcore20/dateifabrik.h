@@ -92,6 +92,10 @@ public:
         bool hasPassword() const { return !m_pwHash.isEmpty(); }
         // Compares with the stored verifier (true when the file has no password).
         bool checkPassword(const QString& password) const;
+        // The salted verifier of the password ("" without password) and the file's case
+        // properties, as stored.
+        QString passwordVerifier() const;
+        QVariantMap fileProperties() const;
         int getMacValue() const { return 0; }
 
     private:
@@ -121,6 +125,9 @@ public:
     // Loads path into the slot; on any failure the slot's case is left as it was.
     static DB_ERROR load(const QString& path, const ProjektIndex& index, VORJAHRESDATEN vorjahr,
                          TellumarProjectInfoInfoCollection* collection, unsigned long flags);
+
+    // Compares password with a verifier of a case file (salt and PBKDF2 key, as stored).
+    static bool checkPasswordVerifier(const QString& verifier, const QString& password);
 
     // German text for a code ("" for 0).
     static QString errorText(DB_ERROR code);

@@ -107,9 +107,15 @@ bool rsLastProjectList::store()
     return f.commit();
 }
 
+namespace {
+bool g_blocked = false;
+}
+
+void rsLastProjectList::blockEntryCreation(bool on) { g_blocked = on; }
+
 bool rsLastProjectList::add(const QString& path, unsigned long mode)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || g_blocked)
         return false;
     const QString p = normalised(path);
     Entry e;

@@ -37,6 +37,8 @@ public:
     // 1-based, as the recent-file menu counts ("" when there is none).
     QString path(int index) const;
     int lastError() const { return m_error; }
+    // While blocked, add() records nothing (a batch takeover writes many files).
+    static void blockEntryCreation(bool on);
     // Tests: drop the cached list (reread from the store).
     static void reload();
 

@@ -2,6 +2,7 @@
 #include "kcore20/bookingplugin.h"
 #include <QProgressBar>
 #include <QStatusBar>
+#include "kcore20/venoini.h"
 #include "rscommonapplication.h"
 #include "qorplatformapi512/rslog.h"
 #include "kcore20/globalinst.h"
@@ -93,6 +94,9 @@ bool rsProjectMainWindow::checkIfDifferentFile(const QString& path)
     if (fi.isDir())
         return false;
     const QString abs = fi.absoluteFilePath();
+    // The window's own case: nothing different to open.
+    if (!getFName().isEmpty() && QFileInfo(getFName()).absoluteFilePath() == abs)
+        return false;
     const ProjektIndex active = ProjektIndex::activeIndex();
     for (int slot = 0; slot < 64; ++slot) {
         const ProjektIndex idx = ProjektIndex::constructViaInteger(slot);
@@ -145,8 +149,20 @@ int rsProjectMainWindow::saveAsFlow(rsCommandEvt*, ProjektIndex index, int flag,
 
 long rsVezaveMainWindow::command(rsCommandEvt* evt)
 {
+    if (evt->getCommandId() == 1316)
+        return MenuLastProject(VenoIni::getInstance()->readString(VenoIni::mainSection(), QStringLiteral("LastProject")));
     return rsProjectMainWindow::command(evt);
 }
+
+int rsVezaveMainWindow::MenuLastProject(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    rsCommandEvt evt(1316);
+    return fOpenNormal(&evt, 1, ProjektIndex::activeIndex(), 0, path);
+}
+
+bool rsProjectMainWindow::switchModeTo(unsigned long, int) { return false; }
 
 DB_ERROR rsVezaveMainWindow::ladenDB(const QString& path, ProjektIndex index, VORJAHRESDATEN vorjahr,
                                      DateiFabrik::TellumarProjectInfoInfoCollection* collection, unsigned long flags)

@@ -153,6 +153,8 @@ public:
     // Path of the recent-file entry (1-based).
     virtual QString getLastProject(int index);
     virtual void setMainCaption();
+    // Switches the program mode (the framework's own switch does nothing).
+    virtual bool switchModeTo(unsigned long mode, int flag);
     // Source file of an EÜR takeover.
     QString getProjectDueFilename() const { return m_dueFile; }
     void setProjectDueFilename(const QString& f) { m_dueFile = f; }
@@ -204,6 +206,8 @@ public:
     virtual bool fSaveAsForm(QString& name, const QOR::filterList& filters);
     // The open command: the dialog, then the load.
     virtual int fOpenNormal(rsCommandEvt* evt, int fofVer, ProjektIndex index, int flags, const QString& name);
+    // Command 1316: opens the case chosen last (the INI key "LastProject").
+    virtual int MenuLastProject(const QString& path);
     // Empties the active case slot.
     virtual void resetProject();
 

@@ -16,6 +16,10 @@ public:
     QString getFilename() const { return m_filename; }
     void setFilename(const QString& file) { m_filename = file; }
 
+    // What the platform asked for last (1: a new case after a takeover).
+    int getUxbAction() const { return m_action; }
+    void setUxbAction(int action) { m_action = action; }
+
     // Tests: the next binds fail with this text (empty: they succeed).
     void setBindFailure(const QString& text) { m_failure = text; }
 
@@ -24,4 +28,5 @@ private:
     bool m_connected = false;
     QString m_filename;
     QString m_failure;
+    int m_action = 0;
 };

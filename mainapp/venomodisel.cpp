@@ -1,0 +1,276 @@
+// The end of every choice in the backstage, the start center and the open dialog: save the open
+// case, check the password of the chosen one, then post the command or switch the program mode.
+#include "mainapp/modiselectionsteps.h"
+#include "mainapp/rsdromainwindow.h"
+#include "mainapp/venomodi.h"
+#include "kcore20/fallinfo.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/rszuzudidozarutils.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/venoini.h"
+#include "kcore20/vezave.h"
+#include "kgui20/autosave.h"
+#include "kgui20/filepassworddialog.h"
+#include "kgui20/lockfile.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include "kimp20/rsuxbimport.h"
+#include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorservices512/dialoghelper.h"
+#include "qorservices512/message.h"
+#include "qorservices512/scopedupdateblocker.h"
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <memory>
+
+namespace {
+const QString Private = QStringLiteral("Private");
+rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
+bool component(const char* name) { return rsOptionsGlobal::isComponent(QLatin1String(name)); }
+
+QString chosenFile() { return opt()->getOptionString(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private); }
+
+} // namespace
+
+void rsDroMainWindow::runLayoutSwitch(bool closeBackstage)
+{
+    if (component("COMPONENTSDB_OPTION_FEAT_TOOLBAR")) {
+        if (rsOptionsGlobal::isProg(QStringLiteral("VQ*")))
+            QMetaObject::invokeMethod(qApp, [] { rsMainWidgetFactory::showBackStage(); }, Qt::QueuedConnection);
+    } else if (component("COMPONENTSDB_OPTION_FEAT_RIBBON") || component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE")) {
+        if (closeBackstage)
+            QMetaObject::invokeMethod(this, "closeBackStage", Qt::QueuedConnection);
+    } else {
+        qor_logAssert(__FILE__, __LINE__, QStringLiteral("Keine Option Toolbar/Ribbon/Backstage"));
+    }
+}
+
+bool rsDroMainWindow::checkCasePassword(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return true;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    std::unique_ptr<rsProfile> profile(rsProfileFactory::build(QStringLiteral("FileProperties"), true));
+    if (!profile || !FallInfo::StoreIntoDictExt(absolute, profile.get()))
+        return true;
+    if (profile->getString(QStringLiteral("FallPasswortschutz")) != QLatin1String("aktiviert"))
+        return true;
+    const int result = QOR::FilePasswordDialog::checkPassword(this, absolute, profile->getString(QStringLiteral("FallPasswort")),
+                                                              profile->getString(QStringLiteral("FallPasswortHint")), false);
+    if (result == 0)
+        return true;
+    opt()->updateOptionData(QStringLiteral("PasswortAbgefragt"), Private, 0);
+    if (rsZuzudiDozarUtils::isZuzudiDozarFall(absolute)) {
+        // The chosen cloud case was locked for opening: give it back.
+        const QString current = getFName();
+        setFName(absolute);
+        closeCloudFile();
+        setFName(current);
+    }
+    return false;
+}
+
+void rsDroMainWindow::releaseOldCase(unsigned long command)
+{
+    closeCloudFile();
+    if (!ModiSelectionSteps::applies(ModiSelectionSteps::ReleaseOldCase, command, 0))
+        return;
+    AutoSave::cleanUpAutoSave();
+    AutoSave::initAutoSave(3182);
+    LockFile::cleanUpLockFile();
+    std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> container(ProjektIndex::activeIndex().documentContainer(1, 1, 2));
+}
+
+void rsDroMainWindow::slotHandleModiSelection(PROGRAM_MODE modi, ulong command, QString startcode)
+{
+    Q_UNUSED(startcode);
+    typedef ModiSelectionSteps S;
+    QWidget* main = this;
+    opt()->updateOptionData(QStringLiteral("PasswortAbgefragt"), Private, 0);
+    main->setProperty("fromBackstage", QStringLiteral("0"));
+
+    if (confirmLeavePlanspielModus(false))
+        return;
+
+    if (S::applies(S::SameFile, command, modi) && !checkIfDifferentFile(chosenFile())) {
+        QMetaObject::invokeMethod(main, "updateToolbar", Qt::QueuedConnection);
+        if (component("COMPONENTSDB_OPTION_FEAT_TOOLBAR")) {
+            runLayoutSwitch(false);
+            activateWindow();
+        } else {
+            runLayoutSwitch(true);
+        }
+        return;
+    }
+
+    if (S::applies(S::SaveQuestion, command, modi)
+        && !(opt()->hasOption(QStringLiteral("KeinFallAngelegt"), Private)
+             && opt()->getOptionInt(QStringLiteral("KeinFallAngelegt"), Private) != 0)) {
+        Vezave* vezave = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        if (vezave && vezave->SichernNoetig()) {
+            const int answer = QorServices::Message::message(
+                QorServices::DialogHelper::getDialogParent(), QOR::global::GetGlobal()->getProgModeName(),
+                rs_replaceMacroText(QStringLiteral("Möchten Sie die erfassten Daten $TR(speichern)?")),
+                {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbrechen")}, 0);
+            if (answer != 0 && answer != 1) {
+                setProperty("openAlsKopie", false);
+                return;
+            }
+            if (answer == 0) {
+                rsCommandEvt evt(3063);
+                const int saved = saveAsFlow(&evt, ProjektIndex::activeIndex(), 0, QString());
+                VenoIni::getInstance()->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"), chosenFile());
+                if (saved == 0) {
+                    main->setProperty("fromBackstage", QStringLiteral("1"));
+                    QMetaObject::invokeMethod(this, "closeBackStage", Qt::QueuedConnection);
+                    setProperty("openAlsKopie", false);
+                    return;
+                }
+            }
+            if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+                v->ClearSichernNoetig();
+        }
+    }
+
+    if (S::applies(S::ViewerCheck, command, modi) && prepareViewerForCaseChange()) {
+        setProperty("openAlsKopie", false);
+        return;
+    }
+
+    ScopedAutosaveOff autosaveOff;
+
+    // The old case keeps its cloud lock, autosave and lock file until the chosen case's password
+    // has been given: a refused password must leave it as it was.
+    const bool checksPassword = S::applies(S::CasePassword, command, modi);
+    if (S::applies(S::CloseCloudFile, command, modi) && !checksPassword)
+        releaseOldCase(command);
+
+    if (S::applies(S::FromBackstage, command, modi)) {
+        main->setProperty("fromBackstage", QStringLiteral("1"));
+        if (command == 1304)
+            main->setProperty("musterfallFromBackstage", true);
+    }
+    if (S::applies(S::LotseOff, command, modi))
+        opt()->updateOptionData(QStringLiteral("Lotse"), QString(), 0);
+
+    if (checksPassword) {
+        const QString path = chosenFile();
+        opt()->removeOption(QStringLiteral("TempPasswort"), Private);
+        opt()->updateOptionDataNotPersistent(QStringLiteral("TempPasswort"), Private, QString());
+        opt()->updateOptionData(QStringLiteral("PasswortAbgefragt"), Private, 0);
+        if (!checkCasePassword(path)) {
+            setProperty("openAlsKopie", false);
+            return;
+        }
+        if (S::applies(S::CloseCloudFile, command, modi))
+            releaseOldCase(command);
+        if (command == 1338)
+            opt()->updateOptionData(QStringLiteral("DatenuebernahmeAusProgrammAuswahl"), Private, 1);
+    }
+
+    const bool uxbConnected = rsUxbImport::instance()->isConnected();
+    bool switchMode;
+    if (QOR::global::GetGlobal()->isVELMOVersion() && uxbConnected) {
+        switchMode = true;
+    } else {
+        if (command == 0)
+            return;
+        switchMode = !(modi == QOR::Project::getCurrentModi() || modi == 0);
+    }
+
+    QorServices::ScopedUpdateBlocker blocker(opt()->getOptionInt(QStringLiteral("UseStartcenter"), Private) == 0, true, nullptr);
+    killAllDialogs();
+    const bool refresh = S::refreshesAfter(command, modi);
+
+    if (switchMode) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        rsDroMainWindow* window = qobject_cast<rsDroMainWindow*>(rs_getCommonMainWindow());
+        if (!window)
+            return;
+        QOR::Project::addAvailableModi(modi);
+        window->m_selectedModi = modi;
+        if (command == 1293)
+            window->handelModiSelection(1, modi, -1, 0);
+        else
+            window->handelModiSelection(2, command, -1, 0);
+        if (refresh) {
+            QMetaObject::invokeMethod(main, "updateToolbar", Qt::QueuedConnection);
+            window->runLayoutSwitch(true);
+            if (QWidget* central = window->centralWidget())
+                QMetaObject::invokeMethod(central, "setFocus", Qt::QueuedConnection);
+            if (ViewControllerBase* vc = window->getViewController())
+                vc->selectDefaultViewer(false);
+        }
+        return;
+    }
+
+    QOR::global::PostQtWmCommand(static_cast<int>(command), 0L, main);
+    if (refresh) {
+        QMetaObject::invokeMethod(main, "updateToolbar", Qt::QueuedConnection);
+        if (modi != ProgramMode::EUE && modi != ProgramMode::FAHRTENBUCH) {
+            runLayoutSwitch(uxbConnected);
+            if (QWidget* central = centralWidget())
+                QMetaObject::invokeMethod(central, "setFocus", Qt::QueuedConnection);
+        }
+    }
+}
+
+bool rsDroMainWindow::switchModeTo(PROGRAM_MODE mode, int flag)
+{
+    rs_logInfo(QStringLiteral("rsDroMainWindow::switchModeTo(%1, %2)").arg(mode).arg(flag));
+    callModuleExportFunctions();
+    if (mode == 0)
+        return false;
+    if (mode == QOR::Project::getCurrentModi() && !isMVMode())
+        return false;
+    if (!QOR::Project::isModiAvailable(mode))
+        return false;
+    emit modeAboutToChanged(mode);
+    cleanUpProject(2, flag != 0);
+    QOR::global::GetGlobal()->setRestartModi(mode);
+    VenoModi::initProgramMode();
+    opt()->updateOptionDataNotPersistent(QStringLiteral("MainWindowInitInProgress"), Private, 1);
+    init();
+    opt()->updateOptionDataNotPersistent(QStringLiteral("MainWindowInitInProgress"), Private, 0);
+    cleanUpProject(1, false);
+    VenoModi::setHelpFiles(QOR::Project::getCurrentModi());
+    return true;
+}
+
+bool callModuleExportFunctions()
+{
+    // The case modules of this build register their elements statically; none exports more.
+    return true;
+}
+
+int rsDroMainWindow::MenuLastProject(const QString& path)
+{
+    return openFileFlow(path, 0, false);
+}
+
+bool rsDroMainWindow::prepareViewerForCaseChange() { return confirmLeavePlanspielModus(false); }
+
+bool rsDroMainWindow::checkDueVerstorbene(const QString&)
+{
+    // A case file's header names its persons without dates of death: nothing to refuse.
+    return false;
+}
+
+void rsDroMainWindow::cleanUpCloudDue()
+{
+    opt()->updateOptionData(QStringLiteral("DUE_FROM_ZUZUDIDOZAR"), Private, 0);
+    opt()->updateOptionData(QStringLiteral("ZUZUDIDOZAR_DUE_PATH"), Private, QString());
+}
+
+void rsDroMainWindow::killAllDialogs()
+{
+    for (QDialog* d : findChildren<QDialog*>())
+        if (d->isVisible())
+            d->reject();
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <QVariantMap>
+
+// A set of named values built for one purpose ("FileProperties" of a file that is not open).
+class rsProfile
+{
+public:
+    explicit rsProfile(const QString& name) : m_name(name) {}
+    QString name() const { return m_name; }
+    bool contains(const QString& key) const { return m_values.contains(key); }
+    QVariant getData(const QString& key) const { return m_values.value(key); }
+    QString getString(const QString& key) const { return m_values.value(key).toString(); }
+    void setData(const QString& key, const QVariant& value) { m_values.insert(key, value); }
+    QVariantMap values() const { return m_values; }
+
+private:
+    QString m_name;
+    QVariantMap m_values;
+};
+
+class rsProfileFactory
+{
+public:
+    // A new empty profile of that name; the caller owns it.
+    static rsProfile* build(const QString& name, bool empty = true);
+};
+
+// The case information of a case file that is not open.
+class FallInfo
+{
+public:
+    // Fills profile with the file's properties; "FallPasswort" holds the file's password
+    // verifier (never a password) and "FallPasswortschutz" is "aktiviert" for a protected file.
+    // False when the file cannot be read.
+    static bool StoreIntoDictExt(const QString& path, rsProfile* profile);
+};

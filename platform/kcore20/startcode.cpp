@@ -1,0 +1,3 @@
+#include "startcode.h"
+
+QString rs_getStartcodeForProgrammmode(unsigned long) { return QStringLiteral("NOTAVAILABLE"); }

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace QOR {
+
+// The password question for a protected case file, checked against the salted verifier kept in
+// the file. The typed text is compared and dropped; it is never stored or logged.
+class FilePasswordDialog
+{
+public:
+    enum Result { Richtig = 0, Falsch = 1, Abgebrochen = 2 };
+    static constexpr int MaxAttempts = 3;
+    // 0 when the right password was given; 1 after the last wrong attempt, 2 when cancelled.
+    static int checkPassword(QWidget* parent, const QString& path, const QString& verifier, const QString& hint,
+                             bool reserved);
+};
+
+} // namespace QOR
