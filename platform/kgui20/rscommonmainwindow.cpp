@@ -94,10 +94,10 @@ bool rsProjectMainWindow::checkIfDifferentFile(const QString& path)
     if (fi.isDir())
         return false;
     const QString abs = fi.absoluteFilePath();
-    // The window's own case: nothing different to open.
-    if (!getFName().isEmpty() && QFileInfo(getFName()).absoluteFilePath() == abs)
-        return false;
     const ProjektIndex active = ProjektIndex::activeIndex();
+    // The case open in the active slot: nothing different to open.
+    if (!active.fileName().isEmpty() && QFileInfo(active.fileName()).absoluteFilePath() == abs)
+        return false;
     for (int slot = 0; slot < 64; ++slot) {
         const ProjektIndex idx = ProjektIndex::constructViaInteger(slot);
         if (idx.isValid() && idx != active && !idx.fileName().isEmpty() && idx.fileName() == abs) {
