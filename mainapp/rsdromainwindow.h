@@ -408,6 +408,8 @@ protected:
 
 private:
     void runLayoutSwitch(bool closeBackstage);
+    // "Möchten Sie die erfassten Daten speichern?": 0 yes, 1 no, 2 cancel (also a closed box).
+    static int askSaveChangedCase();
     bool checkCasePassword(const QString& path);
     void releaseOldCase(unsigned long command);
 

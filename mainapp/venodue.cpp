@@ -45,8 +45,9 @@ bool needsSaving()
     return v && v->SichernNoetig();
 }
 
-// Yes 0, No 1, Cancel 2 (a closed box is a cancel).
-int askSave()
+} // namespace
+
+int rsDroMainWindow::askSaveChangedCase()
 {
     const int answer = QorServices::Message::message(
         QorServices::DialogHelper::getDialogParent(), QOR::global::GetGlobal()->getProgModeName(),
@@ -54,6 +55,8 @@ int askSave()
         {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbrechen")}, 0);
     return answer < 0 ? 2 : answer;
 }
+
+namespace {
 
 // A current-year file of these modes is still taken over into the other mode.
 bool currentYearFileTakenOver(unsigned long fileMode, PROGRAM_MODE modi)
@@ -84,7 +87,7 @@ int rsDroMainWindow::startDueAuswahl(PROGRAM_MODE modi, QString fall, int p_stap
     const bool batch = p_stapeldatenuebernahme == 1;
 
     if (!batch && opt()->getOptionInt(QStringLiteral("KeinFallAngelegt"), Private) == 0 && needsSaving()) {
-        int answer = askSave();
+        int answer = askSaveChangedCase();
         if (answer == 0) {
             rsCommandEvt evt(3063);
             if (saveAsFlow(&evt, ProjektIndex::activeIndex(), 0, QString()) == 0)

@@ -114,11 +114,8 @@ void rsDroMainWindow::slotHandleModiSelection(PROGRAM_MODE modi, ulong command, 
              && opt()->getOptionInt(QStringLiteral("KeinFallAngelegt"), Private) != 0)) {
         Vezave* vezave = GetVezavePtrGlobal(ProjektIndex::activeIndex());
         if (vezave && vezave->SichernNoetig()) {
-            const int answer = QorServices::Message::message(
-                QorServices::DialogHelper::getDialogParent(), QOR::global::GetGlobal()->getProgModeName(),
-                rs_replaceMacroText(QStringLiteral("Möchten Sie die erfassten Daten $TR(speichern)?")),
-                {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbrechen")}, 0);
-            if (answer != 0 && answer != 1) {
+            const int answer = askSaveChangedCase();
+            if (answer == 2) {
                 setProperty("openAlsKopie", false);
                 return;
             }
