@@ -71,7 +71,6 @@ public:
     bool executeAcceleratorCommand(int id) override;
     MainCaption::Input mainCaptionInput();
     bool switchModeTo(PROGRAM_MODE mode, int flag) override;
-    int MenuLastProject(const QString& path) override;
     // Kind of an EÜR takeover for the accounts module's start assistant.
     enum dueModeEUE { DUE_EINZELN = 1, DUE_DATEI = 2, DUE_STAPEL = 3, DUE_TEST = 4 };
     void startDatenuebernahmeAusProgrammAuswahl(PROGRAM_MODE modi, const QString& file, const int& partial,

@@ -246,11 +246,6 @@ bool callModuleExportFunctions()
     return true;
 }
 
-int rsDroMainWindow::MenuLastProject(const QString& path)
-{
-    return openFileFlow(path, 0, false);
-}
-
 bool rsDroMainWindow::prepareViewerForCaseChange() { return confirmLeavePlanspielModus(false); }
 
 bool rsDroMainWindow::checkDueVerstorbene(const QString&)

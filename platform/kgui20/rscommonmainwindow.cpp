@@ -149,17 +149,15 @@ int rsProjectMainWindow::saveAsFlow(rsCommandEvt*, ProjektIndex index, int flag,
 
 long rsVezaveMainWindow::command(rsCommandEvt* evt)
 {
-    if (evt->getCommandId() == 1316)
-        return MenuLastProject(VenoIni::getInstance()->readString(VenoIni::mainSection(), QStringLiteral("LastProject")));
+    // 1316: open the case chosen last (the INI key "LastProject") through the recent-file load.
+    if (evt->getCommandId() == 1316) {
+        const QString path = VenoIni::getInstance()->readString(VenoIni::mainSection(), QStringLiteral("LastProject"));
+        if (path.isEmpty())
+            return 0;
+        rsCommandEvt load(1316, path);
+        return MenuLastProject(&load);
+    }
     return rsProjectMainWindow::command(evt);
-}
-
-int rsVezaveMainWindow::MenuLastProject(const QString& path)
-{
-    if (path.isEmpty())
-        return 0;
-    rsCommandEvt evt(1316);
-    return fOpenNormal(&evt, 1, ProjektIndex::activeIndex(), 0, path);
 }
 
 bool rsProjectMainWindow::switchModeTo(unsigned long, int) { return false; }

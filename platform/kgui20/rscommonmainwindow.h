@@ -206,8 +206,6 @@ public:
     virtual bool fSaveAsForm(QString& name, const QOR::filterList& filters);
     // The open command: the dialog, then the load.
     virtual int fOpenNormal(rsCommandEvt* evt, int fofVer, ProjektIndex index, int flags, const QString& name);
-    // Command 1316: opens the case chosen last (the INI key "LastProject").
-    virtual int MenuLastProject(const QString& path);
     // Empties the active case slot.
     virtual void resetProject();
 
