@@ -96,9 +96,10 @@ void rsDroMainWindow::showBackStageQueued()
 void rsDroMainWindow::hideBackStage()
 {
     rsMainWidgetFactory::hideBackStage();
-    // No help page beside the dialogs here: the case's default dialog takes the place.
-    QorServices::ScopedUpdateBlocker blocker(isVisible(), true, nullptr);
-    rsMainWidgetFactory::openDialogByDlgPath(QStringLiteral("DEFAULTDLG"));
+    if (!rsMainWidgetFactory::getHelpPage()) {
+        QorServices::ScopedUpdateBlocker blocker(isVisible(), true, nullptr);
+        rsMainWidgetFactory::openDialogByDlgPath(QStringLiteral("DEFAULTDLG"));
+    }
 }
 
 void rsDroMainWindow::closeBackStage(QString otherDlgPath)
@@ -122,6 +123,7 @@ void rsDroMainWindow::closeBackStage(QString otherDlgPath)
         else if (otherDlgPath != QLatin1String("donotopen"))
             rsMainWidgetFactory::openDialogByDlgPath(otherDlgPath);
         updateNaviTree();
+        rsMainWidgetFactory::reloadHelpPage(true);
         if (QScreen* screen = this->screen()) {
             const int available = screen->availableGeometry().height();
             if (available < height()) {
