@@ -258,13 +258,6 @@ void rsVezaveMainWindow::resetProject()
     setMainCaption();
 }
 
-namespace {
-QPointer<rsCommonMainWindow>& standInWindow()
-{
-    static QPointer<rsCommonMainWindow> w;
-    return w;
-}
-} // namespace
 int rsVezaveMainWindow::MenuLastProject(rsCommandEvt* evt)
 {
     if (!evt->hasStringValue()) {
@@ -397,4 +390,3 @@ void rsCommonMainWindow::updateNumberOfUnassigendBookings()
     QOR::BookingPlugin* p = QOR::BookingFactory::instance()->getPlugin(QOR::BookingPluginType::Orvik);
     m_unassignedBookings = p ? p->countUnassignedBookings() : 0;
 }
-void rs_setCommonMainWindow(rsCommonMainWindow* window) { standInWindow() = window; }
