@@ -2,6 +2,7 @@
 #include "rsoptionsglobal.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 const char* const kSection = "FileProperties";
@@ -33,4 +34,9 @@ QString rsZuzudiDozarUtils::cloudFinanceFileDirectory(bool create)
 bool rsZuzudiDozarUtils::isCloudActive()
 {
     return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("UseCloudFiles"), QStringLiteral("Private"));
+}
+
+bool rsZuzudiDozarUtils::isZuzudiDozarFall(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path + QStringLiteral(".acc"));
 }

@@ -15,4 +15,8 @@ public:
     static void setScanAppAktiv(bool on);
     // create: make the folder when it is missing.
     static QString cloudFinanceFileDirectory(bool create);
+
+    // Cases of the cloud storage on this computer: a case file with its cloud description beside it
+    // (the file name plus ".acc").
+    static bool isZuzudiDozarFall(const QString& path);
 };
