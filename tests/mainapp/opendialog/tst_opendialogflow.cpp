@@ -58,10 +58,44 @@ private slots:
         QOR::Project::setAvailableModi(0x1 | 0x4);
         QOR::Project::setCurrentModi(0x1);
     }
+    void backstageOpensTheDialog_data();
+    void backstageOpensTheDialog();
     void recentCaseOpens();
     void sampleCaseOpensAsSampleCase();
     void nextCaseAfterASampleCaseIsNoSampleCase();
 };
+
+void TestOpenDialogFlow::backstageOpensTheDialog_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<qulonglong>("mode");
+    QTest::newRow("open") << "Backstage.Modi(1).OeffneOpenDialog" << 0 << 0x1ull;
+    QTest::newRow("takeover") << "backstage.modi(4).oeffneduedialog" << 2 << 0x4ull;
+    QTest::newRow("sample cases") << "Backstage.Modi(1).OeffneMusterfallDialog" << 4 << 0x1ull;
+}
+
+void TestOpenDialogFlow::backstageOpensTheDialog()
+{
+    QFETCH(QString, action);
+    QFETCH(int, type);
+    QFETCH(qulonglong, mode);
+    testkit::TempHome home;
+    Window main;
+    main.w.setProperty("PathFromOpenDialog", QStringLiteral("/alt"));
+    // The start center's "Öffnen" sends its action to the main window.
+    main.w.backstageAction(action);
+    auto* d = main.w.findChild<OpenDialog*>();
+    QVERIFY(d);
+    QCOMPARE(int(d->type()), type);
+    QCOMPARE(d->mode(), PROGRAM_MODE(mode));
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->windowModality(), Qt::WindowModal);
+    QVERIFY(main.w.property("PathFromOpenDialog").toString().isEmpty());
+    main.w.backstageAction(action);   // a second request replaces the first dialog
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(main.w.findChildren<OpenDialog*>().size(), 1);
+}
 
 void TestOpenDialogFlow::recentCaseOpens()
 {
