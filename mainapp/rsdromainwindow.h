@@ -135,7 +135,7 @@ public:
                           DateiFabrik::TellumarProjectInfoInfoCollection* collection, unsigned long flags) override;
     bool checkModeBeforeLoading(const QString& path) override;
     int updateLastProject(const QString& path) override;
-    virtual void openProjectFile();
+    void openProjectFile() override;
     // Recent-file entry (numeric event) or the load of a path (string event).
     int MenuLastProject(rsCommandEvt* evt) override;
     void MenuLastProject_AfterLadenDB(int kind) override;

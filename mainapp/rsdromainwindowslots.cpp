@@ -22,11 +22,6 @@ void rsDroMainWindow::showHelp(int a0)
     notHandled("showHelp", n(a0));
 }
 
-void rsDroMainWindow::backstageAction(QString a0)
-{
-    notHandled("backstageAction", a0);
-}
-
 void rsDroMainWindow::exportMBVD()
 {
     notHandled("exportMBVD");

@@ -37,6 +37,13 @@ inline QString DATEIEIGENSCHAFTEN() { return QStringLiteral("DATEIEIGENSCHAFTEN"
 inline QString ORDNER() { return QStringLiteral("ORDNER"); }
 inline QString KOPIEOEFFNEN() { return QStringLiteral("KOPIEOEFFNEN"); }
 inline QString CLOUD() { return QStringLiteral("CLOUD"); }
+inline QString HISTORY() { return QStringLiteral("HISTORY"); }
+inline QString ORVIKWEBDATEIOEFFNEN() { return QStringLiteral("ORVIKWEBDATEIOEFFNEN"); }
+inline QString MUSTERFALL() { return QStringLiteral("MUSTERFALL"); }
+inline QString LIRAPAX() { return QStringLiteral("LIRAPAX"); }
+inline QString ANDERE_VEZAVEPROGRAMME() { return QStringLiteral("ANDERE_VEZAVEPROGRAMME"); }
+inline QString DATENUEBERNAHME() { return QStringLiteral("DATENUEBERNAHME"); }
+inline QString HILFE_HELL() { return QStringLiteral("HILFE_HELL"); }
 } // namespace KnownIconNames
 
 } // namespace QOR

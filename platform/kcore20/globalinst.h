@@ -119,7 +119,5 @@ GlobalInst* GetGlobal();
 // Program name followed by the program's year ("Tellumar2020") or the year before.
 QString getProgramNameWithYear();
 QString getProgramNameWithPrevYear();
-// False only in the app-store build, which this build is not.
-inline bool programIsNotAppStore() { return true; }
 } // namespace global
 } // namespace QOR

@@ -61,14 +61,26 @@ qorDateiXml* qorDateiXml::instance()
     return &registry;
 }
 
+qorDateiXml* qorDateiXml::instanceLastYear()
+{
+    static qorDateiXml registry;
+    registry.m_lastYear = true;
+    return &registry;
+}
+
+rsLastProjectList* qorDateiXml::list() const
+{
+    return m_lastYear ? rsLastProjectList::instanceLastYear() : rsLastProjectList::instance();
+}
+
 QString qorDateiXml::pathHash(const QString& filePath) { return rsLastProjectList::pathHash(filePath); }
 
-int qorDateiXml::lastError() const { return rsLastProjectList::instance()->lastError(); }
+int qorDateiXml::lastError() const { return list()->lastError(); }
 
 QList<qorDateiXmlEntry> qorDateiXml::getEntries(PROGRAM_MODE mode, bool onlyExisting, int sortOrder) const
 {
     QList<qorDateiXmlEntry> out;
-    for (const rsLastProjectList::Entry& e : rsLastProjectList::instance()->entries()) {
+    for (const rsLastProjectList::Entry& e : list()->entries()) {
         if (mode != 0 && (e.mode & mode) == 0)
             continue;
         if (onlyExisting && e.cloudFileId <= 0 && !QFileInfo::exists(e.path))
@@ -90,7 +102,7 @@ QList<qorDateiXmlEntry> qorDateiXml::getEntries(PROGRAM_MODE mode, bool onlyExis
 
 qorDateiXmlEntry qorDateiXml::entryByHash(const QString& hash) const
 {
-    for (const rsLastProjectList::Entry& e : rsLastProjectList::instance()->entries())
+    for (const rsLastProjectList::Entry& e : list()->entries())
         if (e.hash().compare(hash, Qt::CaseInsensitive) == 0)
             return fromStore(e);
     return qorDateiXmlEntry();
@@ -108,7 +120,7 @@ bool qorDateiXml::addEntry(const qorDateiXmlEntry& entry)
     e.cloudFileId = entry.m_cloudFileId;
     e.cloudAccount = entry.m_cloudAccount;
     e.cloudDisplayText = entry.m_cloudDisplay;
-    return rsLastProjectList::instance()->update(e);
+    return list()->update(e);
 }
 
-bool qorDateiXml::removeEntry(const QString& hash) { return rsLastProjectList::instance()->removeHash(hash); }
+bool qorDateiXml::removeEntry(const QString& hash) { return list()->removeHash(hash); }

@@ -51,6 +51,8 @@ public:
     enum SortOrder { RegistryOrder = 0, ByLastModified = 1, ByName = 2 };
 
     static qorDateiXml* instance();
+    // The registry of the previous year's program.
+    static qorDateiXml* instanceLastYear();
     // The one hash of a file path, used wherever links carry a recent file.
     static QString pathHash(const QString& filePath);
 
@@ -62,4 +64,8 @@ public:
     // Stores a new entry in front, or updates the entry with the same hash where it stands.
     bool addEntry(const qorDateiXmlEntry& entry);
     bool removeEntry(const QString& hash);
+
+private:
+    class rsLastProjectList* list() const;
+    bool m_lastYear = false;
 };

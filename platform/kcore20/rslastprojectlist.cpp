@@ -15,6 +15,11 @@ std::unique_ptr<rsLastProjectList>& inst()
     static std::unique_ptr<rsLastProjectList> p;
     return p;
 }
+std::unique_ptr<rsLastProjectList>& instLastYear()
+{
+    static std::unique_ptr<rsLastProjectList> p;
+    return p;
+}
 const QString CloudScheme = QStringLiteral("cloud://");
 QString normalised(const QString& path)
 {
@@ -28,12 +33,32 @@ rsLastProjectList* rsLastProjectList::instance()
 {
     if (!inst()) {
         inst().reset(new rsLastProjectList);
+        inst()->m_store = storePath();
         inst()->load();
     }
     return inst().get();
 }
 
-void rsLastProjectList::reload() { inst().reset(); }
+rsLastProjectList* rsLastProjectList::instanceLastYear()
+{
+    if (!instLastYear()) {
+        instLastYear().reset(new rsLastProjectList);
+        instLastYear()->m_store = storePathLastYear();
+        instLastYear()->load();
+    }
+    return instLastYear().get();
+}
+
+QString rsLastProjectList::storePathLastYear()
+{
+    return QorPlatformApi::Folders::writableHome() + QStringLiteral("/lastfiles_vorjahr.xml");
+}
+
+void rsLastProjectList::reload()
+{
+    inst().reset();
+    instLastYear().reset();
+}
 
 QString rsLastProjectList::storePath() { return QorPlatformApi::Folders::writableHome() + QStringLiteral("/lastfiles.xml"); }
 
@@ -47,7 +72,7 @@ void rsLastProjectList::load()
 {
     m_entries.clear();
     m_error = 0;
-    QFile f(storePath());
+    QFile f(m_store);
     if (!f.exists())
         return;
     if (!f.open(QIODevice::ReadOnly)) {
@@ -81,7 +106,7 @@ void rsLastProjectList::load()
 
 bool rsLastProjectList::store()
 {
-    QSaveFile f(storePath());
+    QSaveFile f(m_store);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     QXmlStreamWriter w(&f);

@@ -23,6 +23,9 @@ public:
 
     static constexpr int MaxEntries = 20;
     static rsLastProjectList* instance();
+    // The list of the previous year's program (read and written like this year's).
+    static rsLastProjectList* instanceLastYear();
+    static QString storePathLastYear();
     static QString storePath();
     // The one hash of a path used wherever links carry a recent file.
     static QString pathHash(const QString& path);
@@ -48,4 +51,5 @@ private:
     void trim();
     QList<Entry> m_entries;
     int m_error = 0;
+    QString m_store;
 };

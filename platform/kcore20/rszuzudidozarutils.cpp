@@ -4,6 +4,7 @@
 #include "rsoptionsglobal.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 const char* const kSection = "FileProperties";

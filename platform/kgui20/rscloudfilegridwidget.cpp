@@ -13,11 +13,35 @@ rsCloudFileGridWidget::rsCloudFileGridWidget(int buttonStyle, QWidget* parent)
 void rsCloudFileGridWidget::setFileList(const QList<qorDateiXmlEntry>& entries, bool forTakeover)
 {
     m_forTakeover = forTakeover;
+    QList<rsFileButton*> buttons;
+    for (const qorDateiXmlEntry& e : entries)
+        buttons << new rsFileButton(e, this, m_style);
+    place(buttons);
+}
+
+void rsCloudFileGridWidget::setFileList(const QList<cloudFile>& files, rsCloudFileDialog::Type, bool forTakeover)
+{
+    m_forTakeover = forTakeover;
+    QList<rsFileButton*> buttons;
+    for (const cloudFile& f : files)
+        buttons << new rsFileButton(f, this, m_style);
+    place(buttons);
+}
+
+void rsCloudFileGridWidget::setMusterfaelle()
+{
+    QList<rsFileButton*> buttons;
+    for (int kind = 1; kind <= 5; ++kind)
+        buttons << rsFileButton::musterfall(kind, this, m_style);
+    place(buttons);
+}
+
+void rsCloudFileGridWidget::place(const QList<rsFileButton*>& buttons)
+{
     qDeleteAll(m_buttons);
     m_buttons.clear();
     int i = 0;
-    for (const qorDateiXmlEntry& e : entries) {
-        auto* b = new rsFileButton(e, this, m_style);
+    for (rsFileButton* b : buttons) {
         b->setFixedHeight(120);
         connect(b, &QAbstractButton::clicked, this, [this, b] { emit buttonClicked(b); });
         connect(b, &rsFileButton::togglePinn, this, &rsCloudFileGridWidget::togglePinn);

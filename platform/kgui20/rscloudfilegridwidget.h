@@ -5,6 +5,11 @@
 
 class QGridLayout;
 
+// How a cloud file list is shown: 0 the cases to open or take over.
+namespace rsCloudFileDialog {
+enum Type { OpenFiles = 0 };
+}
+
 // File buttons of recently used or cloud case files in a grid, four to a row.
 class rsCloudFileGridWidget : public QWidget
 {
@@ -14,6 +19,10 @@ public:
     explicit rsCloudFileGridWidget(int buttonStyle = 0, QWidget* parent = nullptr);
     // Replaces the buttons by one per entry, in order; forTakeover marks a list for the data takeover.
     void setFileList(const QList<qorDateiXmlEntry>& entries, bool forTakeover = false);
+    // Buttons for cases of the cloud storage.
+    void setFileList(const QList<cloudFile>& files, rsCloudFileDialog::Type type, bool forTakeover);
+    // Buttons for the five sample cases.
+    void setMusterfaelle();
     QList<rsFileButton*> buttons() const { return m_buttons; }
     bool isForTakeover() const { return m_forTakeover; }
 
@@ -23,6 +32,7 @@ signals:
     void entryChanged(const qorDateiXmlEntry& entry);
 
 private:
+    void place(const QList<rsFileButton*>& buttons);
     QGridLayout* m_grid;
     QList<rsFileButton*> m_buttons;
     int m_style;

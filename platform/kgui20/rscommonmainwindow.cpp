@@ -149,15 +149,21 @@ int rsProjectMainWindow::saveAsFlow(rsCommandEvt*, ProjektIndex index, int flag,
 
 long rsVezaveMainWindow::command(rsCommandEvt* evt)
 {
-    // 1316: open the case chosen last (the INI key "LastProject") through the recent-file load.
+    // 1316: open the case chosen last (the INI key "LastProject") through the project-open step.
     if (evt->getCommandId() == 1316) {
-        const QString path = VenoIni::getInstance()->readString(VenoIni::mainSection(), QStringLiteral("LastProject"));
-        if (path.isEmpty())
+        noteFrameworkCommand(1316);
+        if (VenoIni::getInstance()->readString(VenoIni::mainSection(), QStringLiteral("LastProject")).isEmpty())
             return 0;
-        rsCommandEvt load(1316, path);
-        return MenuLastProject(&load);
+        openProjectFile();
+        return 1;
     }
     return rsProjectMainWindow::command(evt);
+}
+
+void rsVezaveMainWindow::openProjectFile()
+{
+    rsCommandEvt load(1316, VenoIni::getInstance()->readString(VenoIni::mainSection(), QStringLiteral("LastProject")));
+    MenuLastProject(&load);
 }
 
 bool rsProjectMainWindow::switchModeTo(unsigned long, int) { return false; }

@@ -213,6 +213,8 @@ public:
     // RecentMenuFirstCommand.. (entry 1 first); an event with a string value carries the path.
     static constexpr int RecentMenuFirstCommand = 1401;
     virtual int MenuLastProject(rsCommandEvt* evt);
+    // Opens the case named by the INI key "LastProject" (command 1316).
+    virtual void openProjectFile();
     // Entry of the event (1-based); 0 when the event is no recent-file entry.
     virtual int MenuLastProject_Index(rsCommandEvt* evt);
     // The entry names an existing file; otherwise the user is told and the entry is dropped.

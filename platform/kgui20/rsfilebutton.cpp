@@ -4,6 +4,7 @@
 #include "QorSdkGui/icon.h"
 #include "QorSdkGui/palette.h"
 #include "kcore20/modititle.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -22,6 +23,38 @@ rsFileButton::rsFileButton(const qorDateiXmlEntry& entry, QWidget* parent, int s
     setToolTip(entry.getCloudFileId() > 0 ? entry.cloudAccountName() + QStringLiteral(": ") + entry.cloudFileDisplayText()
                                           : QDir::toNativeSeparators(entry.getFilePath()));
     setAccessibleName(text());
+}
+
+namespace {
+PROGRAM_MODE modeOfKind(const QString& kind)
+{
+    if (kind == QLatin1String("UST"))
+        return 0x80;
+    if (kind == QLatin1String("GST"))
+        return 0x100;
+    return 0x1;
+}
+} // namespace
+
+rsFileButton::rsFileButton(const cloudFile& file, QWidget* parent, int style)
+    : rsFileButton(qorDateiXmlEntry::cloudEntry(qMax(1, file.id.toInt()), file.accountName.isEmpty() ? QStringLiteral("-") : file.accountName,
+                                                file.name, modeOfKind(file.kind), QDateTime()),
+                   parent, style)
+{
+    m_cloudFile = file;
+    setText(file.name);
+    setToolTip(file.accountName + QStringLiteral(": ") + file.name);
+}
+
+rsFileButton* rsFileButton::musterfall(int kind, QWidget* parent, int style)
+{
+    static const char* const names[] = {"Ledig", "Verheiratet", "Mit Steuerdaten", "Mit Bescheid", "Mit Banking"};
+    const QString name = kind >= 1 && kind <= 5 ? QString::fromUtf8(names[kind - 1]) : QString();
+    auto* b = new rsFileButton(qorDateiXmlEntry(QStringLiteral("Musterfall ") + name, 0x1, QDateTime()), parent, style);
+    b->m_musterfallType = kind;
+    b->setText(QStringLiteral("Musterfall ") + name);
+    b->setToolTip(b->text());
+    return b;
 }
 
 void rsFileButton::setPinned(bool pinned)

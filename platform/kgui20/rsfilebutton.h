@@ -1,4 +1,5 @@
 #pragma once
+#include "kcore20/cloudfile.h"
 #include "kcore20/qordateixml.h"
 #include <QAbstractButton>
 
@@ -10,7 +11,14 @@ class rsFileButton : public QAbstractButton
     Q_OBJECT
 public:
     rsFileButton(const qorDateiXmlEntry& entry, QWidget* parent = nullptr, int style = 0);
+    // A case of the cloud storage as the cloud account lists it.
+    rsFileButton(const cloudFile& file, QWidget* parent, int style = 0);
+    // A sample case of a kind (1 single, 2 married, 3 pre-filled tax data, 4 assessment notice, 5 banking).
+    static rsFileButton* musterfall(int kind, QWidget* parent, int style = 0);
     qorDateiXmlEntry getXmlEntry() const { return m_entry; }
+    cloudFile getCloudFile() const { return m_cloudFile; }
+    // The sample-case kind, 0 for a file button.
+    int getMusterfallType() const { return m_musterfallType; }
     int buttonStyle() const { return m_style; }
     // Changes the entry's pinned state; entryChanged reports the changed entry.
     void setPinned(bool pinned);
@@ -31,4 +39,6 @@ private:
     qorDateiXmlEntry m_entry;
     int m_style;
     bool m_pinPressed = false;
+    cloudFile m_cloudFile;
+    int m_musterfallType = 0;
 };

@@ -1,4 +1,5 @@
-#include "mainapp/opendialog/opendialog.h"
+#include "mainapp/opendialog/lastfilepage.h"
+#include "kgui20/rsfilebutton.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/dateifabrik.h"
 #include "kcore20/globalinst.h"
@@ -54,9 +55,10 @@ class TestModiSelection : public QObject
     }
     void choose(const QString& path)
     {
-        OpenDialog dlg(QOR::Project::getCurrentModi(), OpenDialog::Oeffnen, m_win.get());
-        dlg.chooseRecentFile(path);
-        QCOMPARE(dlg.getErgebnis(), path);
+        // A click on the file in the open dialog's recent page.
+        const PROGRAM_MODE mode = QOR::Project::getCurrentModi();
+        LastFilePage page(true, false, mode, {qorDateiXmlEntry(path, mode, QDateTime::currentDateTime())}, nullptr);
+        page.findChildren<rsFileButton*>().first()->click();
     }
 
 private slots:

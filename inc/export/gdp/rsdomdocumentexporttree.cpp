@@ -107,33 +107,33 @@ void splitEntry(const QString& entry, QString& tag, QString& text)
 }
 } // namespace
 
-QDomElement createNestedTypeElement(rsDomDocumentExportTree& tree, const QStringList& spec)
+QDomElement createNestedTypeElement(rsDomDocumentExportTree& tree, const QStringList& typeDef)
 {
-    QDomElement e = tree.erzeugeElement(spec.value(0));
-    if (spec.size() == 1) {
-        if (spec[0] == QLatin1String("Date"))
+    QDomElement e = tree.erzeugeElement(typeDef.value(0));
+    if (typeDef.size() == 1) {
+        if (typeDef[0] == QLatin1String("Date"))
             e.appendChild(tree.erzeugeElement(QStringLiteral("Format"), QStringLiteral("DD.MM.YYYY")));
         return e;
     }
-    for (int i = 1; i < spec.size(); ++i) {
+    for (int i = 1; i < typeDef.size(); ++i) {
         QString tag, text;
-        splitEntry(spec[i], tag, text);
-        if (text.isEmpty() && spec[0] == QLatin1String("Date") && tag == QLatin1String("Format"))
+        splitEntry(typeDef[i], tag, text);
+        if (text.isEmpty() && typeDef[0] == QLatin1String("Date") && tag == QLatin1String("Format"))
             text = QStringLiteral("DD.MM.YYYY");
         e.appendChild(tree.erzeugeElement(tag, text));
     }
     return e;
 }
 
-int appendFlatTypeElements(rsDomDocumentExportTree& tree, QDomElement& parent, const QStringList& spec)
+int appendFlatTypeElements(rsDomDocumentExportTree& tree, QDomElement& parent, const QStringList& typeDef)
 {
-    parent.appendChild(tree.erzeugeElement(spec.value(0)));
-    for (int i = 1; i < spec.size(); ++i) {
+    parent.appendChild(tree.erzeugeElement(typeDef.value(0)));
+    for (int i = 1; i < typeDef.size(); ++i) {
         QString tag, text;
-        splitEntry(spec[i], tag, text);
-        if (text.isEmpty() && spec[0] == QLatin1String("AlphaNumeric") && tag == QLatin1String("MaxLength"))
+        splitEntry(typeDef[i], tag, text);
+        if (text.isEmpty() && typeDef[0] == QLatin1String("AlphaNumeric") && tag == QLatin1String("MaxLength"))
             text = QStringLiteral("255");
         parent.appendChild(tree.erzeugeElement(tag, text));
     }
-    return spec.size() >= 2 ? spec.size() : 0;
+    return typeDef.size() >= 2 ? typeDef.size() : 0;
 }

@@ -24,8 +24,8 @@ public:
     QDomElement createVariableLength(const QString& columnNames, const QString& columnTypes);
 };
 
-// An element with children, from a type spec such as {"Numeric", "Accuracy:2"}.
-QDomElement createNestedTypeElement(rsDomDocumentExportTree& tree, const QStringList& spec);
-// Appends spec[0] and its further entries as siblings into parent; answers the entry count when
+// An element with children, from a type definition such as {"Numeric", "Accuracy:2"}.
+QDomElement createNestedTypeElement(rsDomDocumentExportTree& tree, const QStringList& typeDef);
+// Appends typeDef[0] and its further entries as siblings into parent; answers the entry count when
 // there are two or more, else 0.
-int appendFlatTypeElements(rsDomDocumentExportTree& tree, QDomElement& parent, const QStringList& spec);
+int appendFlatTypeElements(rsDomDocumentExportTree& tree, QDomElement& parent, const QStringList& typeDef);
