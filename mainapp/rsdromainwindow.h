@@ -51,7 +51,20 @@ public:
     static bool isMVMode();
     void cleanUpProject(int mode, bool flag);
     void deleteViewController();
-    void updateEurGui();
+    // EÜR refreshes after takeovers and bookings (only in EÜR mode); both answer true.
+    bool updateEurGui();
+    bool afterEurDataChange();
+    // The refresh after a dialog closed, by the dialog's child id (from rsCheckGuiAfterCloseEvent).
+    virtual void checkGuiAfterCloseDeferred(int childId, int word, bool flag);
+    // True when the view controller shows a viewer of that type.
+    bool existViewer(int viewerType) const;
+    virtual bool isUxbImportAction();
+    // The second edition line refreshes its toolbar half a second later.
+    virtual void scheduleToolbarUpdate();
+    // The open dialog as a file chooser (mode 0: the current mode); result stays as it was when
+    // the dialog is cancelled.
+    virtual void chooseFileWithOpenDialog(QString* result, const PROGRAM_MODE& mode, bool previousYear,
+                                          const QString& title);
     virtual bool isPlanspielModusActive() const { return m_planspiel; }
     virtual QString getMandantInfoHtml(bool full);
     virtual void afterRebuildDesktop();
@@ -394,6 +407,7 @@ private slots:
 
 protected:
     void dropEvent(QDropEvent* event) override;
+    void customEvent(QEvent* event) override;
     // Closes every open data-entry dialog.
     void killAllDialogs();
 

@@ -144,31 +144,6 @@ void rsDroMainWindow::slotInitInfocenter(QWidget*)
     notHandled("slotInitInfocenter", QStringLiteral("QWidget*"));
 }
 
-void rsDroMainWindow::checkGuiAfterClose(zWinDialog*)
-{
-    notHandled("checkGuiAfterClose", QStringLiteral("zWinDialog*"));
-}
-
-void rsDroMainWindow::updateVezaveData()
-{
-    const ProjektIndex active = ProjektIndex::activeIndex();
-    if (ZeigeVezave* computation = active.getVezaveberechnungPtr())
-        computation->setBerechnungNoetig(true);
-    QOR::global::getLohnvezaveberechnungPtr_global(true, active);
-    if (ViewControllerBase* vc = getViewController())
-        vc->discardFInhalt();
-}
-
-void rsDroMainWindow::checkAfterDataSaved(zWinDialog*)
-{
-    notHandled("checkAfterDataSaved", QStringLiteral("zWinDialog*"));
-}
-
-void rsDroMainWindow::checkAfterDataSaved(QString p_dialogname, bool p_dialogChanged)
-{
-    notHandled("checkAfterDataSaved", p_dialogname + QStringLiteral(", ") + b(p_dialogChanged));
-}
-
 void rsDroMainWindow::setEditingStatusForAllChildsToFilled(QString p_dlgpath)
 {
     notHandled("setEditingStatusForAllChildsToFilled", p_dlgpath);
@@ -242,11 +217,6 @@ void rsDroMainWindow::specialAction(const QString& action)
 void rsDroMainWindow::slot_showFirstPlausi()
 {
     notHandled("slot_showFirstPlausi");
-}
-
-void rsDroMainWindow::dialogDone()
-{
-    notHandled("dialogDone");
 }
 
 void rsDroMainWindow::startKXAEinrichtung()
@@ -900,11 +870,6 @@ void rsDroMainWindow::cloudTimeout(QNetworkReply*, QTimer*)
     notHandled("cloudTimeout", QStringLiteral("QNetworkReply*") + QStringLiteral(", ") + QStringLiteral("QTimer*"));
 }
 
-void rsDroMainWindow::resendCallPersDatenUpdateGuiEvent()
-{
-    notHandled("resendCallPersDatenUpdateGuiEvent");
-}
-
 void rsDroMainWindow::onCloudCreateUploadDone(QString p_localFilePath, QString p_cloudSaveName, cloudFile)
 {
     notHandled("onCloudCreateUploadDone", p_localFilePath + QStringLiteral(", ") + p_cloudSaveName + QStringLiteral(", ") + QStringLiteral("cloudFile"));
@@ -915,7 +880,3 @@ void rsDroMainWindow::showElsterStapelSuccessMessage()
     notHandled("showElsterStapelSuccessMessage");
 }
 
-void rsDroMainWindow::setFocusOnOverviewPage(QString p_dlgpath)
-{
-    notHandled("setFocusOnOverviewPage", p_dlgpath);
-}

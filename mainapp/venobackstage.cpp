@@ -10,6 +10,8 @@
 #include "kgui20/backstagedialogs.h"
 #include "kgui20/rsbackstagewidgetnative.h"
 #include "kgui20/rsmainwidgetfactory.h"
+#include "kgui20/rsvideobrowser.h"
+#include "kgui20/verwaltung.h"
 #include "kgui20/viewcontrollerbase.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/scopedupdateblocker.h"
@@ -122,6 +124,8 @@ void rsDroMainWindow::closeBackStage(QString otherDlgPath)
                                                                                                : QStringLiteral("DEFAULTDLG"));
         else if (otherDlgPath != QLatin1String("donotopen"))
             rsMainWidgetFactory::openDialogByDlgPath(otherDlgPath);
+        if (component("COMPONENTSDB_OPTION_FEAT_RIBBON"))
+            setRibbonTab(1);
         updateNaviTree();
         rsMainWidgetFactory::reloadHelpPage(true);
         if (QScreen* screen = this->screen()) {
@@ -167,6 +171,9 @@ void rsDroMainWindow::jumpToBackstageOpenNew()
         confirmLeavePlanspielModus(false);
         if (isPlanspielModusActive())
             return;
+    } else if (rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("KeinFallAngelegt"), Private) == 0) {
+        if (Verwaltung* stack = GetFensterStack(1))
+            stack->saveTop(false, false, false, false);
     }
 
     if (component("COMPONENTSDB_OPTION_FEAT_TOOLBAR")) {
@@ -239,5 +246,6 @@ bool rsDroMainWindow::executeAcceleratorCommand(int id)
 
 void rsDroMainWindow::callVideoBrowser()
 {
-    rs_logInfo(QStringLiteral("VideoBrowser::call(\"\", 1, \"\")"));
+    // No video chosen: the browser opens on its list.
+    rsVideoBrowser::instance()->play(0, 1);
 }

@@ -3,6 +3,8 @@
 #include "kcore20/projektindex.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/tellumarparameter.h"
+#include "kgui20/autosave.h"
+#include "kgui20/lockfile.h"
 #include "qorplatformapi512/rslog.h"
 
 void rsDroMainWindow::init()
@@ -30,7 +32,15 @@ bool rsDroMainWindow::isMVMode() { return rs_getConstTellumarParameterPtr()->isC
 
 void rsDroMainWindow::cleanUpProject(int mode, bool flag)
 {
+    ScopedAutosaveOff autosaveOff;
     const bool closing = !flag && (mode == 0 || mode == 2);
+    if (closing) {
+        // The old case gives up its autosave copy, its lock file and its document store.
+        rs_logInfo(QStringLiteral("AutoSave::cleanUpAutoSave()"));
+        AutoSave::cleanUpAutoSave();
+        rs_logInfo(QStringLiteral("LockFile::cleanUpLockFile()"));
+        LockFile::cleanUpLockFile();
+    }
     if (mode == 1 && getViewController())
         getViewController()->reset();
     if (closing && !isMVMode()) {
@@ -45,12 +55,6 @@ void rsDroMainWindow::deleteViewController()
 {
     delete getViewController();
     setViewController(nullptr);
-}
-
-void rsDroMainWindow::updateEurGui()
-{
-    // The EÜR toolbar action, menu and recent-file list come with the menu and ribbon building.
-    notHandled("updateEurGui");
 }
 
 QString rsDroMainWindow::getMandantInfoHtml(bool)

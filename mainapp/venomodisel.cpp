@@ -16,6 +16,7 @@
 #include "kgui20/filepassworddialog.h"
 #include "kgui20/lockfile.h"
 #include "kgui20/rsmainwidgetfactory.h"
+#include "kgui20/verwaltung.h"
 #include "kimp20/rsuxbimport.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
@@ -102,6 +103,7 @@ void rsDroMainWindow::slotHandleModiSelection(PROGRAM_MODE modi, ulong command, 
         QMetaObject::invokeMethod(main, "updateToolbar", Qt::QueuedConnection);
         if (component("COMPONENTSDB_OPTION_FEAT_TOOLBAR")) {
             runLayoutSwitch(false);
+            buildMenu();
             activateWindow();
         } else {
             runLayoutSwitch(true);
@@ -122,7 +124,8 @@ void rsDroMainWindow::slotHandleModiSelection(PROGRAM_MODE modi, ulong command, 
             if (answer == 0) {
                 rsCommandEvt evt(3063);
                 const int saved = saveAsFlow(&evt, ProjektIndex::activeIndex(), 0, QString());
-                VenoIni::getInstance()->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"), chosenFile());
+                if (VenoIni* ini = getIniPtr())
+                    ini->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"), chosenFile());
                 if (saved == 0) {
                     main->setProperty("fromBackstage", QStringLiteral("1"));
                     QMetaObject::invokeMethod(this, "closeBackStage", Qt::QueuedConnection);
@@ -201,8 +204,7 @@ void rsDroMainWindow::slotHandleModiSelection(PROGRAM_MODE modi, ulong command, 
             window->runLayoutSwitch(true);
             if (QWidget* central = window->centralWidget())
                 QMetaObject::invokeMethod(central, "setFocus", Qt::QueuedConnection);
-            if (ViewControllerBase* vc = window->getViewController())
-                vc->selectDefaultViewer(false);
+            window->resetDefaultViewer(false);
         }
         return;
     }
@@ -262,6 +264,8 @@ void rsDroMainWindow::cleanUpCloudDue()
 
 void rsDroMainWindow::killAllDialogs()
 {
+    if (Verwaltung* stack = GetFensterStack(1))
+        stack->KillAll();
     for (QDialog* d : findChildren<QDialog*>())
         if (d->isVisible())
             d->reject();

@@ -378,9 +378,7 @@ bool DateiFabrik::checkPasswordVerifier(const QString& verifier, const QString& 
 
 bool DateiFabrik::TellumarProjectInfo::checkPassword(const QString& password) const
 {
-    if (m_pwHash.isEmpty())
-        return true;
-    return deriveKey(password, m_pwSalt) == m_pwHash;
+    return m_pwHash.isEmpty() || DateiFabrik::checkPasswordVerifier(passwordVerifier(), password);
 }
 
 bool DateiFabrik::TellumarProjectInfo::isCurrentVersion() const

@@ -11,6 +11,7 @@ namespace {
 struct State
 {
     int suspended = 0;
+    int writing = 0;
     int command = 0;
     int interval = 600;
     zTime time;
@@ -66,8 +67,13 @@ bool AutoSave::autoSave(QWidget*, int mode)
     if (st().cycleStart.isValid() && st().cycleStart.secsTo(now) < st().interval)
         return false;
     st().cycleStart = now;
+    ScopedInAutoSave writing;
     return DateiFabrik::save(getAutoSaveName(), idx, false) == DateiFabrik::Ok;
 }
+
+bool AutoSave::isInAutoSave() { return st().writing > 0; }
+ScopedInAutoSave::ScopedInAutoSave() { ++st().writing; }
+ScopedInAutoSave::~ScopedInAutoSave() { --st().writing; }
 
 ScopedAutosaveOff::ScopedAutosaveOff() { ++st().suspended; }
 ScopedAutosaveOff::~ScopedAutosaveOff() { --st().suspended; }

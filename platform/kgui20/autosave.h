@@ -21,9 +21,21 @@ public:
     // answers whether it wrote one.
     static bool autoSave(QWidget* window, int mode);
     static bool isSuspended();
+    // True while an autosave copy is being written (dialog saves then count only when changed).
+    static bool isInAutoSave();
     static int intervalSeconds();
     static void setIntervalSeconds(int seconds);
     static QDateTime cycleStart();
+};
+
+// Marks the time an autosave copy is written.
+class ScopedInAutoSave
+{
+public:
+    ScopedInAutoSave();
+    ~ScopedInAutoSave();
+    ScopedInAutoSave(const ScopedInAutoSave&) = delete;
+    ScopedInAutoSave& operator=(const ScopedInAutoSave&) = delete;
 };
 
 // Autosave is suspended while a guard lives.

@@ -56,6 +56,9 @@ public:
     void rebuildNaviView() { ++m_naviRebuilds; }
     int naviUpdates() const { return m_naviUpdates; }
     int naviRebuilds() const { return m_naviRebuilds; }
+    // The tax data of the active case changed (the framework refreshes its tax displays).
+    void vezaveData_has_changed() { ++m_vezaveDataChanges; }
+    int vezaveDataChanges() const { return m_vezaveDataChanges; }
     // Closes the popups (flyouts, menus) the flag word names; answers what was closed.
     virtual unsigned long closePopups(unsigned long flags);
     int closePopupsCalls() const { return m_closePopupsCalls; }
@@ -120,6 +123,7 @@ private:
     QPointer<QWidget> m_mainNaviView;
     int m_naviUpdates = 0;
     int m_naviRebuilds = 0;
+    int m_vezaveDataChanges = 0;
     int m_rebuildCounter = 0;
     QList<unsigned long> m_guiUpdates;
     int m_closePopupsCalls = 0;

@@ -8,12 +8,15 @@ class rsDialogObserver : public QObject
     Q_OBJECT
 public:
     static rsDialogObserver* getDialogObserver();
+    void emit_recalculatedFinished() { emit recalculatedFinished(); }
 
 signals:
     // A dialog asks to show the pre-filled receipts with these ids.
     void showVastBelege(const QStringList& belege);
     // Bookings or receipts of the case changed.
     void bookingsChanged();
+    // The tax of the active case was marked for recomputation after a dialog's save.
+    void recalculatedFinished();
 
 private:
     rsDialogObserver() = default;

@@ -10,7 +10,11 @@ public:
     using QWidget::QWidget;
     QString getDlgPath() const { return m_dlgPath; }
     void setDlgPath(const QString& path) { m_dlgPath = path; }
+    // Moves the focus to the overview page of that dialog path.
+    void setFocusOnOverviewPage(const QString& dlgPath) { m_overviewFocus = dlgPath; }
+    QString overviewFocusPath() const { return m_overviewFocus; }
 
 private:
     QString m_dlgPath;
+    QString m_overviewFocus;
 };

@@ -5,6 +5,7 @@
 #include <QString>
 
 class DlgFrame;
+class DatenBase;
 struct parseStruct;
 
 // Names a dialog resource: its number and the module that holds it (empty = default module).
@@ -40,6 +41,20 @@ public:
     void SetEditDaten(QObject* data) { m_editData = data; }
     QObject* GetEditDaten() const { return m_editData; }
     const zResId& resId() const { return m_resId; }
+    // The dialog's child id: the number of its resource.
+    int childId() const { return m_resId.id(); }
+    // A control's value differs from the data it was filled with.
+    bool controlHasChanged() const { return m_controlChanged; }
+    void setControlChanged(bool on) { m_controlChanged = on; }
+    // The case element the dialog edits and the type number of that element's first parent
+    // (-1 while the dialog edits no element).
+    DatenBase* GetEditDatenPtr() const { return m_editElement; }
+    int editParentType() const { return m_editElement ? m_editParentType : -1; }
+    void SetEditDatenPtr(DatenBase* element, int parentType)
+    {
+        m_editElement = element;
+        m_editParentType = parentType;
+    }
 
     // The caption the dialog was built with.
     QString getOrgCaption() const { return m_orgCaption; }
@@ -74,6 +89,9 @@ private:
     zResId m_resId;
     QString m_orgCaption;
     int m_owner = 1;
+    bool m_controlChanged = false;
+    DatenBase* m_editElement = nullptr;
+    int m_editParentType = -1;
     QString m_dlgPath;
     QPointer<DlgFrame> m_frame;
 };

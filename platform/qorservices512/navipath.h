@@ -11,6 +11,21 @@ public:
     explicit NaviPath(const QString& path) : m_path(path) {}
     QString toString() const { return m_path; }
     bool isEmpty() const { return m_path.isEmpty(); }
+    bool contains(const QString& part) const { return m_path.contains(part); }
+    // The owner its first marker names: "[M]" 1 (taxpayer), "[F]" 2 (spouse), "[B]" 3 (both);
+    // 0 without a marker.
+    int getBesitzer() const
+    {
+        const int open = m_path.indexOf(QLatin1Char('['));
+        if (open < 0 || open + 2 >= m_path.size() || m_path.at(open + 2) != QLatin1Char(']'))
+            return 0;
+        switch (m_path.at(open + 1).unicode()) {
+        case 'M': return 1;
+        case 'F': return 2;
+        case 'B': return 3;
+        default: return 0;
+        }
+    }
     bool operator==(const NaviPath& o) const { return m_path == o.m_path; }
 
 private:

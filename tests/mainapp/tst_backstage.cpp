@@ -6,9 +6,25 @@
 #include "kgui20/backstagedialogs.h"
 #include "kgui20/rsbackstagewidgetnative.h"
 #include "kgui20/rsmainwidgetfactory.h"
+#include "kgui20/verwaltung.h"
+#include "kgui20/zwindialog.h"
 #include "testkit/testkit.h"
 #include <QApplication>
 #include <QtTest>
+
+namespace {
+// A dialog on the window stack that counts the checks before its data are stored.
+class CheckedDialog : public zWinDialog
+{
+public:
+    int checks = 0;
+    int doDialogPlausi(int, bool) override
+    {
+        ++checks;
+        return 1;
+    }
+};
+} // namespace
 
 class TestBackstage : public QObject
 {
@@ -98,6 +114,7 @@ private slots:
         w.closeBackStage(other);
         QVERIFY(!rs_isBackStageActive());
         QCOMPARE(rsMainWidgetFactory::openedDialogPaths(), opened);
+        QCOMPARE(w.getRibbonTab(), 1);
         // Closed already: a second close opens nothing.
         w.closeBackStage(other);
         QCOMPARE(rsMainWidgetFactory::openedDialogPaths(), opened);
@@ -217,15 +234,30 @@ private slots:
         QVERIFY(findWidgetByName(QString()) != nullptr);
     }
 
+    void jumpBackToNewPage_data()
+    {
+        QTest::addColumn<int>("keinFall");
+        QTest::addColumn<int>("checks");
+        QTest::newRow("a case: the open dialog is stored first") << 0 << 1;
+        QTest::newRow("no case yet: nothing to store") << 1 << 0;
+    }
     void jumpBackToNewPage()
     {
+        QFETCH(int, keinFall);
+        QFETCH(int, checks);
         testkit::TempHome home;
         setOption("UseStartcenter", 0);
+        setOption("KeinFallAngelegt", keinFall);
         rsDroMainWindow w;
         rs_setCommonMainWindow(&w);
+        auto* open = new CheckedDialog;
+        GetFensterStack(1)->push(open);
         w.jumpToBackstageOpenNew();
+        QCOMPARE(open->checks, checks);
         QVERIFY(rs_isBackStageActive());
         w.closeBackStage(QStringLiteral("donotopen"));
+        GetFensterStack(1)->KillAll();
+        QCoreApplication::processEvents();
     }
 };
 

@@ -9,6 +9,7 @@
 #include "kcore20/rsoptionsdict.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/vezave.h"
+#include "kgui20/autosave.h"
 #include "kgui20/lockfile.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
@@ -53,6 +54,14 @@ class TestModiSelection : public QObject
         active()->setValueAt(Vorname, DatenTyp("geändert"));
         QVERIFY(active()->SichernNoetig());
     }
+    // The open case's autosave copy, as the autosave timer leaves it.
+    static QString writeAutosave()
+    {
+        QFile f(AutoSave::getAutoSaveName());
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+        return f.fileName();
+    }
     void choose(const QString& path)
     {
         // A click on the file in the open dialog's recent page.
@@ -90,11 +99,13 @@ private slots:
         openChanged(old);
         QCOMPARE(LockFile::heldFile(), old);
 
+        const QString autosave = writeAutosave();
         testkit::InteractionScript s;
         s.answerButton(QStringLiteral("Nein")).answerText(QStringLiteral("geheim"));
         QorPlatformApi::LogSink::clear();
         choose(chosen);
         QTRY_COMPARE(m_win->getFName(), chosen);
+        QVERIFY(!QFile::exists(autosave));
 
         QCOMPARE(s.unexpected(), 0);
         QCOMPARE(s.asked().size(), 2);
@@ -128,6 +139,8 @@ private slots:
         const QString old = makeCase("alt.tl20", "Alt");
         const QString chosen = makeCase("neu.tl20", "Neu", QStringLiteral("geheim"));
         openChanged(old);
+        const QString autosave = writeAutosave();
+        QorPlatformApi::LogSink::clear();
 
         testkit::InteractionScript s;
         s.answerButton(QStringLiteral("Nein"));
@@ -144,6 +157,8 @@ private slots:
         QCOMPARE(s.pending(), 0);
         QCOMPARE(m_win->getFName(), old);
         QCOMPARE(LockFile::heldFile(), old);
+        QVERIFY(QFile::exists(old + ".lck"));
+        QVERIFY(QFile::exists(autosave));
         QCOMPARE(active()->value(Vorname).getText(), QStringLiteral("geändert"));
         QCOMPARE(m_win->property("openAlsKopie").toBool(), false);
         QVERIFY(!m_win->frameworkCommands().contains(1316));
@@ -228,6 +243,7 @@ private slots:
     {
         const QString old = makeCase("alt.tl20", "Alt");
         QCOMPARE(m_win->openFileFlow(old, 0, false), 1);
+        LockFile::lockFile(old);
         QSignalSpy about(m_win.get(), SIGNAL(modeAboutToChanged(PROGRAM_MODE)));
         QorPlatformApi::LogSink::clear();
         QVERIFY(!m_win->switchModeTo(0x1, 0));   // the current mode
@@ -241,6 +257,7 @@ private slots:
         QVERIFY(testkit::logLines().contains(QStringLiteral("rsDroMainWindow::init()")));
         QCOMPARE(opt()->getOptionInt(QStringLiteral("MainWindowInitInProgress"), QStringLiteral("Private")), 0);
         QVERIFY(active()->value(Vorname).getText().isEmpty());
+        QVERIFY(!QFile::exists(old + ".lck"));   // the old case is given up
     }
 };
 

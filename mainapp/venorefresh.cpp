@@ -1,0 +1,223 @@
+// Bringing the window up to date after a dialog saved or closed: tax recomputation, form view,
+// navigation, elements a closed dialog left empty, viewer and toolbar, EÜR displays.
+#include "mainapp/guirefreshrules.h"
+#include "mainapp/opendialog/opendialog.h"
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/datenbase.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/vezave.h"
+#include "kgui20/autosave.h"
+#include "kgui20/rsdialogobserver.h"
+#include "kgui20/rsevents.h"
+#include "kgui20/rshelppage.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include "kgui20/verwaltung.h"
+#include "kgui20/zwindialog.h"
+#include "kimp20/rsuxbimport.h"
+#include "kreli20/zeigevezave.h"
+#include "qorservices512/interaction.h"
+#include "qorservices512/navipath.h"
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+
+void rsDroMainWindow::checkAfterDataSaved(QString p_dialogname, bool p_dialogChanged)
+{
+    if (GuiRefreshRules::nameSkipsRecalculation(p_dialogname))
+        return;
+    if (AutoSave::isInAutoSave() && !p_dialogChanged)
+        return;
+    updateVezaveData();
+}
+
+void rsDroMainWindow::checkAfterDataSaved(zWinDialog* dialog)
+{
+    if (!dialog || GuiRefreshRules::idSkipsRecalculation(dialog->childId(), dialog->editParentType()))
+        return;
+    const bool doIt = !AutoSave::isInAutoSave() || dialog->controlHasChanged();
+    if (!doIt)
+        return;
+    const QVariant noRecalculation = dialog->property("VEZAVEBERECHNUNG_NICHTDURCHFUEHREN");
+    if (noRecalculation.isValid() && noRecalculation.toBool()) {
+        if (ViewControllerBase* vc = getViewController())
+            vc->clearFInhalt();
+        return;
+    }
+    updateVezaveData();
+}
+
+void rsDroMainWindow::updateVezaveData()
+{
+    const ProjektIndex active = ProjektIndex::activeIndex();
+    if (ZeigeVezave* computation = active.getVezaveberechnungPtr())
+        computation->setBerechnungNoetig(true);
+    QOR::global::getLohnvezaveberechnungPtr_global(true, active);
+    if (ViewControllerBase* vc = getViewController())
+        vc->clearFInhalt();
+    vezaveData_has_changed();
+    if (rsDialogObserver* observer = rsDialogObserver::getDialogObserver())
+        observer->emit_recalculatedFinished();
+}
+
+void rsDroMainWindow::checkGuiAfterClose(zWinDialog* dialog)
+{
+    int childId = 0;
+    int word = 0;
+    bool flag = true;
+    if (dialog) {
+        childId = dialog->childId();
+        flag = dialog->isFlag(8);
+        QMetaObject::invokeMethod(this, "setFocusOnOverviewPage", Qt::QueuedConnection,
+                                  Q_ARG(QString, dialog->getDlgPath()));
+    }
+    QCoreApplication::postEvent(this, new rsCheckGuiAfterCloseEvent(childId, word, flag ? 1 : 0), 0);
+}
+
+void rsDroMainWindow::customEvent(QEvent* event)
+{
+    if (event->type() == rsCheckGuiAfterCloseEvent::EventType) {
+        auto* e = static_cast<rsCheckGuiAfterCloseEvent*>(event);
+        checkGuiAfterCloseDeferred(int(e->word1()), int(e->word2()), e->flagByte() != 0);
+        return;
+    }
+    rsVezaveMainWindow::customEvent(event);
+}
+
+namespace {
+// Releases an element a closed dialog left without any value.
+void releaseWhenEmpty(DatenBase* element)
+{
+    if (element && element->IstLeer())
+        element->release();
+}
+
+// The elements that dialogs 1140 and 7534 may leave behind empty; the dialog on top may still
+// be editing one of them.
+void cleanUpElements(int childId)
+{
+    if (childId != 1140 && childId != 7534)
+        return;
+    DatenBase* root = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (!root)
+        return;
+    DatenBase* a = root->GetDB(childId == 1140 ? QStringLiteral("Ki_[M]\\Ki0000_") : QStringLiteral("Re_[M]\\Re0001_"),
+                               false, false, true);
+    DatenBase* b = childId == 7534 ? root->GetDB(QStringLiteral("Re_[F]\\Re0001_"), false, false, true) : nullptr;
+    if (Verwaltung* stack = GetFensterStack(1))
+        if (zWinDialog* top = stack->GetTop()) {
+            const QorServices::NaviPath path(top->getDlgPath());
+            if (childId == 1140 && path.contains(QStringLiteral("KI0001")))
+                a = nullptr;
+            if (childId == 7534 && path.contains(QStringLiteral("RE0002"))) {
+                if (path.getBesitzer() != 2)
+                    a = nullptr;
+                else
+                    b = nullptr;
+            }
+        }
+    releaseWhenEmpty(a);
+    releaseWhenEmpty(b);
+}
+} // namespace
+
+void rsDroMainWindow::checkGuiAfterCloseDeferred(int childId, int, bool)
+{
+    auto stepA = [this] {
+        if (!existViewer(0))
+            selectDefaultViewer(false);
+        if (!rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Formularerfassung"), QString()))
+            updateToolbar();
+    };
+    switch (GuiRefreshRules::afterClose(childId)) {
+    case GuiRefreshRules::NaviViewerToolbar:
+        updateNaviTree();
+        stepA();
+        break;
+    case GuiRefreshRules::ViewerToolbar:
+        stepA();
+        break;
+    case GuiRefreshRules::ToolbarOnly:
+        updateToolbar();
+        break;
+    case GuiRefreshRules::CleanUpNaviViewer:
+        cleanUpElements(childId);
+        updateNaviTree();
+        if (!existViewer(-2)) {
+            if (!existViewer(0))
+                selectDefaultViewer(false);
+            updateToolbar();
+        }
+        break;
+    case GuiRefreshRules::EurGui:
+        updateEurGui();
+        break;
+    case GuiRefreshRules::Nothing:
+        break;
+    }
+}
+
+bool rsDroMainWindow::updateEurGui()
+{
+    if (!QOR::Project::isModiActive(ProgramMode::EUE))
+        return true;
+    updateToolbar();
+    if (QOR::global::GetGlobal()->isVELMOVersion()) {
+        buildMenu();
+        updateLastProject(QString());
+    }
+    setMainCaption();
+    return true;
+}
+
+bool rsDroMainWindow::afterEurDataChange()
+{
+    updateEurGui();
+    return true;
+}
+
+bool rsDroMainWindow::existViewer(int viewerType) const
+{
+    ViewControllerBase* vc = getViewController();
+    return vc && vc->existViewer(viewerType);
+}
+
+bool rsDroMainWindow::isUxbImportAction() { return rsUxbImport::instance()->getUxbAction() == 1; }
+
+void rsDroMainWindow::scheduleToolbarUpdate()
+{
+    if (QOR::global::GetGlobal()->isVELMOVersion())
+        QTimer::singleShot(500, this, &rsDroMainWindow::updateToolbar);
+}
+
+void rsDroMainWindow::chooseFileWithOpenDialog(QString* result, const PROGRAM_MODE& mode, bool previousYear,
+                                               const QString& title)
+{
+    const PROGRAM_MODE m = mode == 0 ? QOR::Project::getCurrentModi() : mode;
+    OpenDialog dialog(m, OpenDialog::Type(previousYear ? 3 : 1), this);
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    if (QorServices::execDialog(&dialog) == QDialog::Accepted && result)
+        *result = dialog.getErgebnis();
+}
+
+void rsDroMainWindow::setFocusOnOverviewPage(QString p_dlgpath)
+{
+    if (rsHelpPage* page = rsMainWidgetFactory::getHelpPage())
+        page->setFocusOnOverviewPage(p_dlgpath);
+}
+
+void rsDroMainWindow::resendCallPersDatenUpdateGuiEvent()
+{
+    QCoreApplication::postEvent(this, new rsUpdateGuiEvent(128), 0);
+}
+
+void rsDroMainWindow::dialogDone()
+{
+    if (Verwaltung* stack = GetFensterStack(1))
+        if (zWinDialog* top = stack->GetTop())
+            QOR::global::SendQtWmCommand(900, 0L, top);
+}
