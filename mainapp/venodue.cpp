@@ -266,6 +266,10 @@ void rsDroMainWindow::startDatenuebernahmeAusProgrammAuswahl(PROGRAM_MODE modi, 
     opt()->updateOptionData(QStringLiteral("DatenuebernahmeAusProgrammAuswahl"), Private, partial == 1 ? 0 : 8);
     if (partial == 1)
         return;
+    // The form view shows the old case; the takeover builds a new one.
+    if (rsMainWidgetFactory* factory = rsMainWidgetFactory::getMainWidgetFactory())
+        if (auto* formView = qobject_cast<QWidget*>(factory->getFormularApp()))
+            formView->close();
     QOR::global::PostQtWmCommand(1310, path, this);
 }
 

@@ -205,7 +205,7 @@ QString caseFileFilter()
 }
 } // namespace
 
-bool rsVezaveMainWindow::fOpenForm(QString& name, int)
+bool rsVezaveMainWindow::fOpenForm(QString& name, int fofVer)
 {
     QorServices::Question q;
     q.kind = QorServices::Question::OpenFile;
@@ -220,7 +220,9 @@ bool rsVezaveMainWindow::fOpenForm(QString& name, int)
     if (a.text.isEmpty())
         return false;
     name = a.text;
-    setFName(name);
+    // A takeover source (kind 2) is only read: it must never become the file the case is saved to.
+    if (fofVer != 2)
+        setFName(name);
     return true;
 }
 

@@ -1,7 +1,22 @@
 #include "mainapp/lastduedirectorieslist.h"
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/dateifabrik.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
 #include "kcore20/rsoptiongroup.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/tellumarparameter.h"
+#include "kgui20/rsmainwidgetfactory.h"
 #include "testkit/testkit.h"
 #include <QtTest>
+
+namespace {
+QString privateOption(const char* key)
+{
+    return rsOptionsGlobal::getInstance()->getOptionString(QLatin1String(key), QStringLiteral("Private"));
+}
+} // namespace
 
 class TestDueStarters : public QObject
 {
@@ -19,7 +34,95 @@ class TestDueStarters : public QObject
         return out;
     }
 
+    // A case file of the current mode saved by this tax year's program or the one before.
+    static QString caseFile(const QString& path, int programYear)
+    {
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        DateiFabrik::setHeaderOverride({{QStringLiteral("programYear"), programYear}});
+        const int rc = DateiFabrik::save(path, ProjektIndex::activeIndex(), false);
+        DateiFabrik::setHeaderOverride({});
+        return rc == 0 ? path : QString();
+    }
+
 private slots:
+    void takeoverFromAFile_data()
+    {
+        QTest::addColumn<bool>("given");       // the caller names the file; else the file chooser
+        QTest::addColumn<int>("programYear");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("handedOn");    // takeover command 1311 with the file
+        QTest::addColumn<int>("questions");
+        QTest::newRow("given previous-year file") << true << 2019 << 1 << true << 0;
+        QTest::newRow("given file: no previous-year check") << true << 2020 << 1 << true << 0;
+        QTest::newRow("chosen previous-year file") << false << 2019 << 1 << true << 1;
+        QTest::newRow("chosen current-year file: the user declines to open it") << false << 2020 << 0 << false << 2;
+    }
+    void takeoverFromAFile()
+    {
+        QFETCH(bool, given);
+        QFETCH(int, programYear);
+        QFETCH(int, result);
+        QFETCH(bool, handedOn);
+        QFETCH(int, questions);
+        testkit::TempHome home;
+        ProjektIndex::resetAll();
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        QOR::Project::setAvailableModi(0x1 | 0x2);
+        QOR::Project::setCurrentModi(0x1);
+        QDir(home.path()).mkpath(QStringLiteral("vorjahr"));
+        const QString file = caseFile(home.path() + QStringLiteral("/vorjahr/Meier.tl20"), programYear);
+        QVERIFY(!file.isEmpty());
+        std::unique_ptr<rsDroMainWindow> w(new rsDroMainWindow);
+        rs_setCommonMainWindow(w.get());
+        testkit::InteractionScript s;
+        if (!given)
+            s.answerText(file).answerButton(QStringLiteral("Nein"));
+
+        QCOMPARE(w->startDueAuswahl(0x1, given ? file : QString()), result);
+        QCOMPARE(s.asked().size(), questions);
+        QCOMPARE(QOR::Project::getCurrentModi(), 0x1ul);
+        QVERIFY(w->getFName().isEmpty());   // a takeover source never becomes the case's file
+        QCOMPARE(privateOption("DatenuebernahmeDateiAusProgrammAuswahl"), handedOn ? file : QString());
+        QCOMPARE(privateOption("DatenuebernahmeAusProgrammAuswahl"), handedOn ? QStringLiteral("8") : QString());
+        QCOMPARE(items(), handedOn ? QStringList{"vorjahr"} : QStringList());
+        if (!handedOn)
+            QCOMPARE(privateOption("DatenuebernahmeDateiVomAktuellenJahrAusProgrammAuswahl"), file);
+        rs_setCommonMainWindow(nullptr);
+    }
+
+    void cancelledFileChooserBringsTheBackstageBack()
+    {
+        testkit::TempHome home;
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_TOOLBAR"), false);
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"), true);
+        rsDroMainWindow w;
+        rs_setCommonMainWindow(&w);
+        testkit::InteractionScript s;
+        s.answerText(QString());
+        QCOMPARE(w.startDueAuswahl(0x1, QString()), 0);
+        QVERIFY(!rs_isBackStageActive());
+        QTRY_VERIFY(rs_isBackStageActive());
+        w.closeBackStage(QStringLiteral("donotopen"));
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"), false);
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_TOOLBAR"), true);
+        rs_setCommonMainWindow(nullptr);
+    }
+
+    void editionOfProgramType11StartsNoTakeover()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        TellumarParameter* p = rs_getTellumarParameterPtr();
+        QVERIFY(p);
+        const int before = p->getProgramType();
+        p->setProgramType(11);
+        testkit::InteractionScript s;
+        QCOMPARE(w.startDueAuswahl(0x1, QString()), 0);
+        p->setProgramType(before);
+        QCOMPARE(s.asked().size(), 0);
+    }
+
     void directoriesNewestFirstOnePerModeAndFolder()
     {
         testkit::TempHome home;

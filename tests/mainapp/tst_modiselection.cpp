@@ -179,19 +179,34 @@ private slots:
         QVERIFY(active()->SichernNoetig());
     }
 
-    void cancelledSaveQuestionStops()
+    void saveQuestionNotAnsweredByASaveStops_data()
     {
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("yes, but the save-as chooser is closed") << true;
+    }
+    void saveQuestionNotAnsweredByASaveStops()
+    {
+        QFETCH(bool, saveFails);
         const QString old = makeCase("alt.tl20", "Alt");
         const QString chosen = makeCase("neu.tl20", "Neu");
         openChanged(old);
         opt()->updateOptionData(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), QStringLiteral("Private"), chosen);
+        m_win->setProperty("openAlsKopie", true);
         testkit::InteractionScript s;
-        s.answerButton(QStringLiteral("Abbrechen"));
+        if (saveFails)
+            s.answerButton(QStringLiteral("Ja")).answerClose();
+        else
+            s.answerButton(QStringLiteral("Abbrechen"));
         m_win->slotHandleModiSelection(0x1, 1316, QStringLiteral("NOTAVAILABLE"));
         QCoreApplication::processEvents();
+        QCOMPARE(s.pending(), 0);
         QCOMPARE(m_win->getFName(), old);
+        QCOMPARE(LockFile::heldFile(), old);
         QCOMPARE(m_win->property("openAlsKopie").toBool(), false);
+        QCOMPARE(m_win->property("fromBackstage").toString(), saveFails ? QStringLiteral("1") : QStringLiteral("0"));
         QVERIFY(active()->SichernNoetig());
+        QVERIFY(!m_win->frameworkCommands().contains(1316));
     }
 
     void commandInTheSameModeIsPosted_data()
