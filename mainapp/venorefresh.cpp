@@ -125,19 +125,20 @@ void cleanUpElements(int childId)
 
 void rsDroMainWindow::checkGuiAfterCloseDeferred(int childId, int, bool)
 {
-    auto stepA = [this] {
+    // Step A keeps the toolbar of the form entry; step B refreshes it always.
+    auto viewerAndToolbar = [this](bool keepInFormEntry) {
         if (!existViewer(0))
             selectDefaultViewer(false);
-        if (!rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Formularerfassung"), QString()))
+        if (!keepInFormEntry || !rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Formularerfassung"), QString()))
             updateToolbar();
     };
     switch (GuiRefreshRules::afterClose(childId)) {
     case GuiRefreshRules::NaviViewerToolbar:
         updateNaviTree();
-        stepA();
+        viewerAndToolbar(true);
         break;
     case GuiRefreshRules::ViewerToolbar:
-        stepA();
+        viewerAndToolbar(true);
         break;
     case GuiRefreshRules::ToolbarOnly:
         updateToolbar();
@@ -145,11 +146,8 @@ void rsDroMainWindow::checkGuiAfterCloseDeferred(int childId, int, bool)
     case GuiRefreshRules::CleanUpNaviViewer:
         cleanUpElements(childId);
         updateNaviTree();
-        if (!existViewer(-2)) {
-            if (!existViewer(0))
-                selectDefaultViewer(false);
-            updateToolbar();
-        }
+        if (!existViewer(-2))
+            viewerAndToolbar(false);
         break;
     case GuiRefreshRules::EurGui:
         updateEurGui();
