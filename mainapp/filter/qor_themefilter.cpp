@@ -1,4 +1,5 @@
 #include "qor_themefilter.h"
+#include "kcore20/rsoptionsglobal.h"
 #include "qorplatformapi512/rslog.h"
 
 bool filterDlgPur(QWidget*, PROGRAM_MODE mode, bool& proceed, bool, bool)
@@ -12,5 +13,9 @@ bool filterDlgPur(QWidget*, PROGRAM_MODE mode, bool& proceed, bool, bool)
 
 bool filterDlg(QWidget* parent, bool& proceed, bool)
 {
+    // The interview sets its own filter: no question while it runs.
+    proceed = false;
+    if (rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Lotse"), QString()))
+        return true;
     return filterDlgPur(parent, QOR::Project::getCurrentModi(), proceed, false, false);
 }

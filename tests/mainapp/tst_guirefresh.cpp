@@ -1,6 +1,7 @@
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/datenbase.h"
 #include "kcore20/globalinst.h"
+#include "kcore20/project.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/vezave.h"
@@ -145,6 +146,7 @@ private slots:
         QTest::newRow("1080: toolbar even in form entry") << 1080 << 1 << true << 1 << 1 << 1;
         QTest::newRow("1080 without any viewer") << 1080 << -2 << false << 1 << 0 << 0;
         QTest::newRow("other dialog: nothing") << 4711 << 1 << false << 0 << 0 << 0;
+        QTest::newRow("12640 outside EÜR: nothing") << 12640 << 1 << false << 0 << 0 << 0;
     }
     void afterClose()
     {
@@ -168,6 +170,17 @@ private slots:
         QCOMPARE(m_win->defaultViewers, viewers);
         QCOMPARE(m_win->toolbarUpdates, toolbars);
         rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("Formularerfassung"), QString(), false);
+    }
+
+    void eurDialogRefreshesToolbarAndCaption()
+    {
+        QOR::Project::setAvailableModi(0x1 | 0x200);
+        QOR::Project::setCurrentModi(0x200);
+        m_win->setWindowTitle(QString());
+        m_win->checkGuiAfterCloseDeferred(12780, 0, false);
+        QCOMPARE(m_win->toolbarUpdates, 1);
+        QVERIFY(!m_win->windowTitle().isEmpty());
+        QOR::Project::setCurrentModi(0x1);
     }
 
     void emptyElementsOfClosedDialogs_data()

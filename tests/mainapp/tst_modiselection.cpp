@@ -11,6 +11,7 @@
 #include "kcore20/vezave.h"
 #include "kgui20/autosave.h"
 #include "kgui20/lockfile.h"
+#include "kgui20/rsmainwidgetfactory.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
@@ -252,6 +253,30 @@ private slots:
         QVERIFY(testkit::logLines().contains(logged));
         QCOMPARE(m_win->selectedModi(), 0x2ul);
         QVERIFY(!m_win->frameworkCommands().contains(int(command)));
+    }
+
+    void ribbonBackstageClosesOnlyOnAModeSwitch_data()
+    {
+        QTest::addColumn<unsigned long>("modi");
+        QTest::addColumn<bool>("stillShown");
+        QTest::newRow("same mode") << 0x1ul << true;
+        QTest::newRow("another mode") << 0x2ul << false;
+    }
+    void ribbonBackstageClosesOnlyOnAModeSwitch()
+    {
+        QFETCH(unsigned long, modi);
+        QFETCH(bool, stillShown);
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_TOOLBAR"), false);
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"), true);
+        opt()->updateOptionData(QStringLiteral("KeinFallAngelegt"), QStringLiteral("Private"), 1);
+        m_win->showBackStage();
+        QVERIFY(rs_isBackStageActive());
+        m_win->slotHandleModiSelection(modi, 4711, QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(rs_isBackStageActive(), stillShown);
+        m_win->closeBackStage(QStringLiteral("donotopen"));
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"), false);
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_TOOLBAR"), true);
     }
 
     void switchModeReinitialisesAndStartsANewCase()
