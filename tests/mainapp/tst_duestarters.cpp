@@ -7,6 +7,10 @@
 #include "kcore20/rsoptiongroup.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/tellumarparameter.h"
+#include "kcore20/venoini.h"
+#include "kgui20/rscommonapplication.h"
+#include "kkont20/rseurstartassi.h"
+#include "qorplatformapi512/folders.h"
 #include "kgui20/rsmainwidgetfactory.h"
 #include "testkit/testkit.h"
 #include <QtTest>
@@ -88,6 +92,59 @@ private slots:
         if (!handedOn)
             QCOMPARE(privateOption("DatenuebernahmeDateiVomAktuellenJahrAusProgrammAuswahl"), file);
         rs_setCommonMainWindow(nullptr);
+    }
+
+    void eurTakeover_data()
+    {
+        QTest::addColumn<int>("assistant");   // 1 finished, 0 cancelled, 2 finished without a new case
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("finished: saved under a free temporary name") << 1 << true;
+        QTest::newRow("cancelled") << 0 << false;
+        QTest::newRow("finished without a case") << 2 << false;
+    }
+    void eurTakeover()
+    {
+        QFETCH(int, assistant);
+        QFETCH(bool, saved);
+        testkit::TempHome home;
+        ProjektIndex::resetAll();
+        EurStartAssiRecorder::reset();
+        EurStartAssiRecorder::setResult(assistant);
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        QOR::Project::setAvailableModi(0x1 | 0x200);
+        QOR::Project::setCurrentModi(0x1);
+        QOR::Project::setCurrentModi(0x200);
+        const QString ext = rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true);
+        QOR::Project::setCurrentModi(0x1);
+        const QString folder = QorPlatformApi::Folders::writableHome();
+        QFile taken(folder + QStringLiteral("/eurtmp") + ext);   // left by an earlier takeover
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        const QString expected = folder + QStringLiteral("/eurtmp1") + ext;
+        rsDroMainWindow w;
+        rs_setCommonMainWindow(&w);
+        testkit::InteractionScript s;
+        if (saved)
+            s.answerText(expected);
+
+        QCOMPARE(w.startDueAuswahl(0x200, QString()), 0);
+        QCOMPARE(EurStartAssiRecorder::calls().size(), 1);
+        QCOMPARE(EurStartAssiRecorder::calls().first().kind, 1);
+        QCOMPARE(s.pending(), 0);
+        if (saved)
+            QCOMPARE(s.asked().first().text, expected);   // the name the save proposes
+        QCOMPARE(QFileInfo::exists(expected), saved);
+        QCOMPARE(taken.size(), 0);
+        QCOMPARE(VenoIni::getInstance()->readString(VenoIni::mainSection(), QStringLiteral("LastProject")),
+                 saved ? expected : QString());
+        QCOMPARE(privateOption("IsAfterDUE"), saved ? QStringLiteral("1") : QString());
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("doEueDueNotCallRegelmaessigBuchen"),
+                                                              QStringLiteral("Private")), 0);
+        if (assistant != 2)
+            QCOMPARE(QOR::Project::getCurrentModi(), 0x1ul);
+        QVERIFY(w.getFName().isEmpty());
+        rs_setCommonMainWindow(nullptr);
+        EurStartAssiRecorder::reset();
     }
 
     void cancelledFileChooserBringsTheBackstageBack()
