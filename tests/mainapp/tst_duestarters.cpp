@@ -147,6 +147,60 @@ private slots:
         EurStartAssiRecorder::reset();
     }
 
+    void openFileWithModeCheck_data()
+    {
+        QTest::addColumn<unsigned long>("mode");
+        QTest::addColumn<int>("programYear");   // 0: no file
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("showAll");   // "ShowAllFileTypes" afterwards
+        const unsigned long all = 0x80000000ul;
+        QTest::newRow("case file of the mode") << 0x1ul << 2020 << true << QString() << "0";
+        QTest::newRow("previous-year file: file error") << 0x1ul << 2019 << false
+                                                        << DateiFabrik::errorText(DateiFabrik::PreviousYear) << "";
+        QTest::newRow("missing file: file error") << 0x1ul << 0 << false << DateiFabrik::errorText(DateiFabrik::NotFound)
+                                                  << "";
+        QTest::newRow("all modes: case file") << all << 2020 << true << QString() << "0";
+        QTest::newRow("all modes: previous-year file") << all << 2019 << false
+                                                       << "kann nicht geladen werden, da es sich um eine Vorjahresdatei" << "0";
+        QTest::newRow("all modes: missing file") << all << 0 << false << QString() << "0";
+    }
+    void openFileWithModeCheck()
+    {
+        QFETCH(unsigned long, mode);
+        QFETCH(int, programYear);
+        QFETCH(bool, opened);
+        QFETCH(QString, message);
+        QFETCH(QString, showAll);
+        testkit::TempHome home;
+        ProjektIndex::resetAll();
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        QOR::Project::setAvailableModi(0x1 | 0x2);
+        QOR::Project::setCurrentModi(0x1);
+        QString file = home.path() + QStringLiteral("/Fall.tl20");
+        if (programYear != 0)
+            QVERIFY(!caseFile(file, programYear).isEmpty());
+        std::unique_ptr<rsDroMainWindow> w(new rsDroMainWindow);
+        rs_setCommonMainWindow(w.get());
+        testkit::InteractionScript s;
+        if (!message.isEmpty())
+            s.answerButton(0);
+
+        QCOMPARE(w->openFileWithModeCheck(mode, file), opened);
+        QCOMPARE(s.pending(), 0);
+        QCOMPARE(s.asked().isEmpty(), message.isEmpty());
+        if (!message.isEmpty())
+            QVERIFY2(s.asked().first().text.contains(message), qPrintable(s.asked().first().text));
+        QCOMPARE(QOR::Project::getAvailableModi(), 0x3ul);
+        QCOMPARE(QOR::Project::getCurrentModi(), 0x1ul);
+        QCOMPARE(privateOption("ShowAllFileTypes"), showAll);
+        const QString native = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+        QCOMPARE(privateOption("DatenuebernahmeDateiAusProgrammAuswahl"), opened ? native : QString());
+        QCOMPARE(VenoIni::getInstance()->readString(VenoIni::mainSection(), QStringLiteral("LastProject")),
+                 opened ? native : QString());
+        rs_setCommonMainWindow(nullptr);
+    }
+
     void cancelledFileChooserBringsTheBackstageBack()
     {
         testkit::TempHome home;
