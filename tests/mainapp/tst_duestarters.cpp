@@ -38,6 +38,14 @@ class TestDueStarters : public QObject
         return out;
     }
 
+    // No case open, mode 1 current among the available modes.
+    static void startIn(unsigned long available)
+    {
+        ProjektIndex::resetAll();
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        QOR::Project::setAvailableModi(available);
+        QOR::Project::setCurrentModi(0x1);
+    }
     // A case file of the current mode saved by this tax year's program or the one before.
     static QString caseFile(const QString& path, int programYear)
     {
@@ -69,10 +77,7 @@ private slots:
         QFETCH(bool, handedOn);
         QFETCH(int, questions);
         testkit::TempHome home;
-        ProjektIndex::resetAll();
-        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
-        QOR::Project::setAvailableModi(0x1 | 0x2);
-        QOR::Project::setCurrentModi(0x1);
+        startIn(0x1 | 0x2);
         QDir(home.path()).mkpath(QStringLiteral("vorjahr"));
         const QString file = caseFile(home.path() + QStringLiteral("/vorjahr/Meier.tl20"), programYear);
         QVERIFY(!file.isEmpty());
@@ -107,12 +112,9 @@ private slots:
         QFETCH(int, assistant);
         QFETCH(bool, saved);
         testkit::TempHome home;
-        ProjektIndex::resetAll();
         EurStartAssiRecorder::reset();
         EurStartAssiRecorder::setResult(assistant);
-        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
-        QOR::Project::setAvailableModi(0x1 | 0x200);
-        QOR::Project::setCurrentModi(0x1);
+        startIn(0x1 | 0x200);
         QOR::Project::setCurrentModi(0x200);
         const QString ext = rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true);
         QOR::Project::setCurrentModi(0x1);
@@ -173,10 +175,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, showAll);
         testkit::TempHome home;
-        ProjektIndex::resetAll();
-        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
-        QOR::Project::setAvailableModi(0x1 | 0x2);
-        QOR::Project::setCurrentModi(0x1);
+        startIn(0x1 | 0x2);
         QString file = home.path() + QStringLiteral("/Fall.tl20");
         if (programYear != 0)
             QVERIFY(!caseFile(file, programYear).isEmpty());
