@@ -1,18 +1,31 @@
 // File side of the main window: save, save-as, lock file and the default file name.
 #include "mainapp/rsdromainwindow.h"
 #include "mandverw/mvmsg.h"
+#include "kcore20/backuphandlers.h"
+#include "kcore20/fallinfo.h"
 #include "kcore20/globalinst.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/rserrorexception.h"
+#include "kcore20/rszuzudidozarutils.h"
 #include "kcore20/personenlist.h"
 #include "kcore20/project.h"
 #include "kcore20/rsoptionsdict.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/vezave.h"
 #include "kgui20/autosave.h"
+#include "kgui20/bookingstarter.h"
+#include "kgui20/rsbackstagewidgetnative.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include "kgui20/verwaltung.h"
+#include "kimp20/rsuxbimport.h"
+#include "kkont20/kontoglobal.h"
 #include "kgui20/lockfile.h"
 #include "kgui20/rscommonapplication.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/testflags.h"
+#include "qorplatformapi512/winapikernel.h"
 #include "qorservices512/message.h"
+#include "qorservices512/waitcursor.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -30,6 +43,64 @@ const QString LockLong = QStringLiteral(
     "folgende Möglichkeiten:</p><ul><li>$TR(Speichern) Sie die Datei im folgenden Dialog unter einem anderen Namen.</li>"
     "<li>Beenden Sie das andere Programm und $TR(speichern) Sie die Datei erneut.</li><li>Ist die Datei in keinem anderen "
     "Programm geöffnet, können Sie die Sperrdatei löschen. (Sie hat den gleichen Dateinamen ergänzt um die Endung .lck)</li></ul>");
+
+// Remembers the process error mode, switches it to 1 and restores it once.
+class ErrorModeScope
+{
+public:
+    ErrorModeScope() : m_previous(QorPlatformApi::WinApi::Kernel::setErrorMode(1)) {}
+    ~ErrorModeScope() { restore(); }
+    void restore()
+    {
+        if (m_active)
+            QorPlatformApi::WinApi::Kernel::setErrorMode(m_previous);
+        m_active = false;
+    }
+
+private:
+    unsigned m_previous;
+    bool m_active = true;
+};
+
+// An EÜR case with accounts books can be saved only once a chart of accounts was chosen.
+bool eurCaseHasData(QWidget* parent)
+{
+    if (!QOR::Project::isModiActive(0x200))
+        return true;
+    KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
+    if (!konto || !konto->isOpen() || !konto->getKontenplanName().isEmpty())
+        return true;
+    qorMessageError(parent, QStringLiteral("Sie können die Datei nicht $TR(speichern), da Sie noch keine Daten erfasst haben."),
+                    false, QStringLiteral("Fehler"));
+    return false;
+}
+
+// Hands the saved member case to the association platform; a refusal does not undo the save.
+void passSavedCaseToAssociation(rsCommonMainWindow* window)
+{
+    rsUxbImport* uxb = rsUxbImport::instance();
+    const unsigned long m = uxb->getUxbModus();
+    try {
+        if (m == 1 || m == 0x1000 || m == 0x800)
+            uxb->UpdateEKSData();
+        if (m == 1 || m == 2)
+            rsUxbImport::UpdatePersData(0, 3);
+        if (m == 1 || m == 2 || m == 0x1000 || m == 0x800)
+            emit window->signal_UXB_TAXDATA_SAVED(0, 0);
+    } catch (const rsErrorException& e) {
+        QorServices::Message::message(
+            nullptr, QStringLiteral("Fehler"),
+            QStringLiteral("Der Datenaustausch mit UXB konnte nicht durchgeführt werden auf Grund folgenden Fehlers:<br>")
+                + e.text().toHtmlEscaped());
+    }
+}
+
+// The backstage lists the cloud cases anew.
+void refreshBackstageCaseLists()
+{
+    if (auto* backstage = qobject_cast<rsBackStageWidgetNative*>(rs_getCentralWidgetInterface(rsBackStageWidgetNativeObject::instance())))
+        backstage->refreshPages(0, 4, 0x1000);
+}
 
 QString mainCaseDescription(unsigned long mode)
 {
@@ -89,7 +160,9 @@ QString rsDroMainWindow::getDefaultFileName(ProjektIndex index)
 
 int rsDroMainWindow::saveAsFlow(rsCommandEvt*, ProjektIndex index, int flag, const QString& name)
 {
-    if (QOR::Project::isModiActive(0x2000) || isMVMode())
+    if (!eurCaseHasData(this))
+        return 0;
+    if (QOR::Project::isModiActive(0x2000) || isMVMode() || rsZuzudiDozarUtils::isZuzudiDozarFall(getFName()))
         return 0;
     if (isPlanspielModus())
         setFName(QString());
@@ -113,15 +186,27 @@ int rsDroMainWindow::saveAsFlow(rsCommandEvt*, ProjektIndex index, int flag, con
         return 0;
     if (!old.isEmpty() && chosen != old)
         newName = true;
-    Q_UNUSED(newName);
-    if (flag == 0)
+    if (flag == 0) {
         setFName(chosen);
+        if (rsCloudAccessManager::getInstance()->isLoggedIn() && rsZuzudiDozarUtils::isZuzudiDozarFall(chosen))
+            refreshBackstageCaseLists();
+    }
     statusFlags().clear(0x2 | 0x1);
     setMainCaption();
     // With a non-zero flag the chosen file is written, but it does not become the window's file.
     const int result = saveFlowTo(index, flag, chosen, chosen, flag == 0);
-    if (result == 0 && flag == 0)
+    if (result != 0) {
+        const QString written = flag == 0 ? getFName() : chosen;
+        if ((QOR::Project::isModiActive(0x200) || QOR::Project::isModiActive(0x4000000)) && newName && !written.isEmpty()) {
+            QOR::BackupHandlersGuard handlers = QOR::BackupHandlerFactory::createHandlers(QOR::BackupModes::MODE_AFTER_FIRST_SAVE);
+            if (handlers.isValid()) {
+                QOR::BackupHandlerFactory::BaseConfig(handlers, QStringLiteral("nachErstemSpeichern"));
+                handlers->backup(written, QOR::BackupModes::MODE_ALL);
+            }
+        }
+    } else if (flag == 0) {
         setFName(previous);
+    }
     rs_makeHomeDirCurrentDir();
     if (flag == 0 && !isPlanspielModus())
         updateLastProject(getFName());
@@ -137,82 +222,134 @@ int rsDroMainWindow::saveAsFlow(rsCommandEvt*, ProjektIndex index, int flag, con
 
 int rsDroMainWindow::saveFlow(rsCommandEvt*, ProjektIndex index, int flag, const QString& name)
 {
+    return saveFlowTo(index, flag, name, QString(), true);
+}
+
+// target: the file to write; empty for the window's own file. commitName: the window takes the
+// name actually written (with the extension added) when the save goes ahead.
+int rsDroMainWindow::saveFlowTo(ProjektIndex index, int flag, const QString& name, const QString& target, bool commitName)
+{
     if (QOR::Project::isModiActive(0x2000))
         return 0;
     if (opt()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties"))
         && !(QOR::global::rs_getTestFlags() & 0x4))
         return 0;
-    if (isUxbImportConnected()) {
-        const QString received = mvGetCaseFilePath();
-        setFName(received);
-        const QFileInfo fi(received);
-        if (!received.isEmpty() && !fi.absoluteDir().exists())
-            QDir().mkdir(fi.absolutePath());
-        rs_makeFileDirCurrentDir(received);
-    }
-    if (getFName().isEmpty()) {
-        runOnly("SaveAsCalledBySave", 1);
-        return saveAsFlow(nullptr, index, flag, name);
-    }
-    return saveFlowTo(index, flag, name, getFName(), true);
-}
+    for (QOR::BookingStarter* starter : findChildren<QOR::BookingStarter*>())
+        if (!starter->closeEditMode())
+            return 0;
+    GetFensterStack(1)->saveTop(false, false, true, false);
 
-int rsDroMainWindow::saveFlowTo(ProjektIndex index, int flag, const QString& name, const QString& target, bool commitName)
-{
+    QString file = target;
+    rsUxbImport* uxb = rsUxbImport::instance();
+    const bool uxbConnected = uxb->isConnected();
+    if (uxbConnected || isUxbImportConnected()) {
+        if (uxbConnected) {
+            try {
+                setFName(uxb->getFilename(false, true, 0));
+            } catch (const rsUxbImport::rsUxbError& e) {
+                QorServices::Message::message(nullptr, QStringLiteral("Fehler"), e.text().toHtmlEscaped());
+                return 0;
+            }
+        } else {
+            if (!eurCaseHasData(this))
+                return 0;
+            const QString received = mvGetCaseFilePath();
+            setFName(received);
+            const QFileInfo fi(received);
+            if (!received.isEmpty() && !fi.absoluteDir().exists())
+                QDir().mkdir(fi.absolutePath());
+            rs_makeFileDirCurrentDir(received);
+        }
+        file = getFName();
+    }
+    if (file.isEmpty())
+        file = getFName();
+    if (file.isEmpty()) {
+        runOnly("SaveAsCalledBySave", 1);
+        const int r = saveAsFlow(nullptr, index, flag, name);
+        FallInfo::StoreIntoDict(getFName(), 3, nullptr, ProjektIndex::activeIndex());
+        if (rsZuzudiDozarUtils::isZuzudiDozarFall(getFName()))
+            updateToolbar();
+        return r;
+    }
+
     auto handOver = [&]() {
         runOnly("SaveAsCalledBySave", 1);
         return saveAsFlow(nullptr, index, flag, name);
     };
-    if (statusFlags().isSet(0x2)) {
-        QorServices::Message::message(this, QStringLiteral("Fehler"), QStringLiteral("Der Datenträger ist schreibgeschützt."));
-        return handOver();
-    }
-    if (statusFlags().isSet(0x1))
-        return handOver();
+    {
+        // No system boxes while the file is probed; restored on every way out of the checks.
+        ErrorModeScope errorMode;
+        if (statusFlags().isSet(0x2)) {
+            QorServices::Message::message(this, QStringLiteral("Fehler"), QStringLiteral("Der Datenträger ist schreibgeschützt."));
+            errorMode.restore();
+            return handOver();
+        }
+        if (statusFlags().isSet(0x1)) {
+            errorMode.restore();
+            return handOver();
+        }
 
-    // The extension goes on a local name; the window takes it only when the save goes ahead.
-    QString file = target;
-    const QString ext = rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true);
-    const QFileInfo fi(file);
-    const bool needsExt = fi.completeSuffix().isEmpty() || ('.' + fi.suffix()).toLower() != ext.toLower();
-    if (needsExt && (fi.suffix().isEmpty() || (QOR::global::rs_getTestFlags() == 0 && !rs_isAnyTest()))) {
-        file += ext;
-        if (QFileInfo::exists(file)
-            && QorServices::Message::message(this, QStringLiteral("Achtung"),
-                                             QStringLiteral("Die Datei existiert schon. Möchten Sie diese Datei ersetzen?"),
-                                             {QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")}, 1)
-                   != 0)
-            return 0;
+        // The extension goes on a local name; the window takes it only when the save goes ahead.
+        const QString ext = rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true);
+        const QFileInfo fi(file);
+        const bool needsExt = fi.completeSuffix().isEmpty() || ('.' + fi.suffix()).toLower() != ext.toLower();
+        if (needsExt && (fi.suffix().isEmpty() || (QOR::global::rs_getTestFlags() == 0 && !rs_isAnyTest()))) {
+            file += ext;
+            if (QFileInfo::exists(file)
+                && QorServices::Message::replaceQuestion(this, QStringLiteral("Achtung"),
+                                                         QStringLiteral("Die Datei existiert schon. Möchten Sie diese Datei ersetzen?"))
+                       != QorServices::Message::ButtonReplace)
+                return 0;
+        }
+        bool ok = true;
+        const QFileInfo written(file);
+        if (!written.absoluteDir().exists()) {
+            QorServices::Message::message(this, QStringLiteral("Fehler"), QStringLiteral("Das angegebene Verzeichnis existiert nicht."));
+            ok = false;
+        }
+        if (written.exists() && !QOR::global::rs_isWritable(file)) {
+            QorServices::Message::message(this, QStringLiteral("Fehler"), QStringLiteral("Der Datenträger ist schreibgeschützt."));
+            ok = false;
+        }
+        if (LockFile::isLocked(file)) {
+            QorServices::Message::message(this, QStringLiteral("Fehler"), isMVMode() ? LockShort : LockLong);
+            ok = false;
+        }
+        errorMode.restore();
+        if (!ok)
+            return handOver();
     }
-    bool ok = true;
-    const QFileInfo target2(file);
-    if (!target2.absoluteDir().exists()) {
-        QorServices::Message::message(this, QStringLiteral("Fehler"), QStringLiteral("Das angegebene Verzeichnis existiert nicht."));
-        ok = false;
-    }
-    if (target2.exists() && !QOR::global::rs_isWritable(file)) {
-        QorServices::Message::message(this, QStringLiteral("Fehler"), QStringLiteral("Der Datenträger ist schreibgeschützt."));
-        ok = false;
-    }
-    if (LockFile::isLocked(file)) {
-        QorServices::Message::message(this, QStringLiteral("Fehler"), isMVMode() ? LockShort : LockLong);
-        ok = false;
-    }
-    if (!ok)
-        return handOver();
     if (commitName && flag == 0)
         setFName(file);
 
-    const DB_ERROR res = saveCaseFile(file, index);
-    if (res == 0 && isMVMode()) {
-        mvAddStatusFlags(2);
-        mvSignalWaitEvent();
+    DB_ERROR res;
+    {
+        QorServices::WaitCursor wait;
+        FallInfo::StoreIntoDict(file, 3, nullptr, ProjektIndex::activeIndex());
+        res = saveCaseFile(file, index);
+        if (res == 0) {
+            if (uxbConnected)
+                passSavedCaseToAssociation(this);
+            else if (isMVMode()) {
+                mvAddStatusFlags(2);
+                mvSignalWaitEvent();
+            }
+        }
+        showIoError(res);
+        if (isPlanspielModus())
+            setFName(QString());
+        else if (flag == 0)
+            updateLastProject(file);
+        if (res == 0 && !getFName().isEmpty() && QOR::BackupHandlerFactory::isActive()) {
+            // The backup made before a risky change is obsolete once the case is saved.
+            QOR::BackupHandlersGuard handlers = QOR::BackupHandlerFactory::createHandlers(QOR::BackupModes::MODE_BEFORE_CHANGE);
+            if (handlers.isValid()) {
+                QOR::BackupHandlerFactory::BaseConfig(handlers, QString());
+                handlers->deleteBackup(file, QOR::BackupModes::MODE_BEFORE_CHANGE);
+            }
+        }
     }
-    showIoError(res);
-    if (isPlanspielModus())
-        setFName(QString());
-    else if (flag == 0)
-        updateLastProject(file);
     setMainCaption();
     return res == 0 ? 1 : 0;
 }
@@ -229,7 +366,7 @@ DB_ERROR rsDroMainWindow::saveCaseFile(const QString& path, ProjektIndex index)
             v->SetSichernNoetig();   // an autosave never counts as a save
         return res;
     }
-    if (isPlanspielModus())
+    if (isPlanspielModus() || rs_isIOTest(1))
         return res;
     {
         ScopedAutosaveOff off;

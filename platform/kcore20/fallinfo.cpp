@@ -1,5 +1,8 @@
 #include "fallinfo.h"
 #include "dateifabrik.h"
+#include "projektindex.h"
+#include "rsoptionsdict.h"
+#include <QFileInfo>
 
 rsProfile* rsProfileFactory::build(const QString& name, bool) { return new rsProfile(name); }
 
@@ -17,5 +20,18 @@ bool FallInfo::StoreIntoDictExt(const QString& path, rsProfile* profile)
     profile->setData(QStringLiteral("FallPasswort"), verifier);
     if (!verifier.isEmpty())
         profile->setData(QStringLiteral("FallPasswortschutz"), QStringLiteral("aktiviert"));
+    return true;
+}
+
+bool FallInfo::StoreIntoDict(const QString& path, int, rsXMLOptionsDict* dict, const ProjektIndex& index)
+{
+    if (!dict)
+        dict = index.fileProperties();
+    const QString file = path.isEmpty() ? index.fileName() : path;
+    if (!dict || file.isEmpty())
+        return false;
+    const QFileInfo fi(file);
+    dict->setData(QStringLiteral("FallName"), fi.fileName());
+    dict->setData(QStringLiteral("FallSpeicherort"), fi.absolutePath());
     return true;
 }

@@ -2,6 +2,9 @@
 #include <QString>
 #include <QVariantMap>
 
+class ProjektIndex;
+class rsXMLOptionsDict;
+
 // A set of named values built for one purpose ("FileProperties" of a file that is not open).
 class rsProfile
 {
@@ -34,4 +37,8 @@ public:
     // verifier (never a password) and "FallPasswortschutz" is "aktiviert" for a protected file.
     // False when the file cannot be read.
     static bool StoreIntoDictExt(const QString& path, rsProfile* profile);
+    // Records name ("FallName") and folder ("FallSpeicherort") of the case's file in dict, or
+    // in the case properties of index without one. An empty path stands for the slot's own
+    // file. kind says what happened (3 saved); false when there is no file or no dictionary.
+    static bool StoreIntoDict(const QString& path, int kind, rsXMLOptionsDict* dict, const ProjektIndex& index);
 };

@@ -66,6 +66,16 @@ void rsBackStageWidgetNative::showPage(const QString& key)
     }
 }
 
+void rsBackStageWidgetNative::refreshPages(int, int, unsigned)
+{
+    ++m_refreshes;
+    fillPages();
+    // The shown page reads its lists anew.
+    if (m_active)
+        if (auto* page = qobject_cast<QOR::BackstageDialogsInterface*>(m_stack->currentWidget()))
+            page->beforeShow();
+}
+
 QString rsBackStageWidgetNative::currentPage() const
 {
     auto* page = qobject_cast<QOR::BackstageDialogsInterface*>(m_stack->currentWidget());

@@ -23,6 +23,11 @@ public:
     void backstageAction(const QString& action) { m_actions << action; }
     QStringList actions() const { return m_actions; }
 
+    // Brings the pages up to date after the case list changed (a case went to or came from the
+    // cloud storage); the arguments name the page, the list and the reason.
+    virtual void refreshPages(int page, int list, unsigned reason);
+    int refreshCount() const { return m_refreshes; }
+
     // Called by the main-widget factory.
     void activate();
     void deactivate(bool closing);
@@ -33,6 +38,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     bool m_active = false;
     QStringList m_actions;
+    int m_refreshes = 0;
 };
 
 class rsBackStageWidgetNativeObject

@@ -96,6 +96,8 @@ signals:
     void backstageClosed();
     // Tells the association platform that the program ends.
     void signal_UXB_TAXPROGRAM_EXIT(int, int);
+    // Tells the association platform that the member's tax data was saved.
+    void signal_UXB_TAXDATA_SAVED(int, int);
 
 public slots:
     virtual void specialAction(const QString& action);

@@ -13,3 +13,25 @@ void rsUxbImport::bind()
         throw rsErrorException(m_failure);
     m_connected = true;
 }
+
+QString rsUxbImport::getFilename(bool, bool, int) const
+{
+    if (!m_connected || m_filename.isEmpty())
+        throw rsUxbError(QStringLiteral("Die Plattform hat keine Falldatei für dieses Mitglied übergeben."));
+    return m_filename;
+}
+
+void rsUxbImport::UpdateEKSData()
+{
+    if (!m_updateFailure.isEmpty())
+        throw rsErrorException(m_updateFailure);
+    m_updates << QStringLiteral("EKS");
+}
+
+void rsUxbImport::UpdatePersData(long what, long scope)
+{
+    rsUxbImport* i = instance();
+    if (!i->m_updateFailure.isEmpty())
+        throw rsErrorException(i->m_updateFailure);
+    i->m_updates << QStringLiteral("Pers(%1,%2)").arg(what).arg(scope);
+}

@@ -1,4 +1,5 @@
 #include "testflags.h"
+#include <QSet>
 
 namespace {
 struct TestState
@@ -6,6 +7,7 @@ struct TestState
     bool anyTest = false;
     unsigned long flags = 0;
     QString testId;
+    QSet<int> ioTests;
 };
 TestState& state()
 {
@@ -18,6 +20,14 @@ bool rs_isAnyTest() { return state().anyTest; }
 void rs_setAnyTest(bool on) { state().anyTest = on; }
 void rs_setTestModeTestId(const QString& id) { state().testId = id; }
 QString rs_getTestModeTestId() { return state().testId; }
+bool rs_isIOTest(int programType) { return state().ioTests.contains(programType); }
+void rs_setIOTest(int programType, bool on)
+{
+    if (on)
+        state().ioTests.insert(programType);
+    else
+        state().ioTests.remove(programType);
+}
 
 namespace QOR {
 namespace global {

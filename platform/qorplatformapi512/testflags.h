@@ -6,6 +6,9 @@ bool rs_isAnyTest();
 void rs_setAnyTest(bool on);
 void rs_setTestModeTestId(const QString& id);
 QString rs_getTestModeTestId();
+// The load-and-save test of a program type (1: the case files of this program) runs.
+bool rs_isIOTest(int programType);
+void rs_setIOTest(int programType, bool on);
 
 namespace QOR {
 namespace global {

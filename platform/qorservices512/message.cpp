@@ -99,6 +99,13 @@ Message::SaveAnswer Message::saveQuestion(QWidget* parent, const QString& title,
     return Cancel;
 }
 
+int Message::replaceQuestion(QWidget* parent, const QString& title, const QString& text, int defaultButton)
+{
+    const int b = message(parent, title, text, {QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")},
+                          defaultButton == ButtonReplace ? 0 : 1);
+    return b == 0 ? ButtonReplace : ButtonCancel;
+}
+
 } // namespace QorServices
 
 void qorMessageError(QWidget* parent, const QString& text, bool, const QString& title)

@@ -31,6 +31,9 @@ public:
     static bool yesNoQuestion(QWidget* parent, const QString& title, const QString& text, bool defaultYes = true);
     // "Speichern"/"Nicht speichern"/"Abbrechen"; a closed box is Cancel.
     static SaveAnswer saveQuestion(QWidget* parent, const QString& title, const QString& text);
+    // "Ersetzen"/"Abbrechen": answers ButtonReplace for the first, ButtonCancel for everything else.
+    enum ButtonType { ButtonCancel = 2, ButtonReplace = 0x400 };
+    static int replaceQuestion(QWidget* parent, const QString& title, const QString& text, int defaultButton = ButtonCancel);
 
 private:
     QWidget* m_parent;

@@ -1,0 +1,31 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+namespace QOR {
+
+// Entry point of the booking views inside the main window. While a booking is being edited
+// the view is in edit mode; leaving it stores the booking, unless its input is refused.
+class BookingStarter : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BookingStarter(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    bool isEditMode() const { return m_editMode; }
+    void setEditMode(bool on) { m_editMode = on; }
+    // Stores the edited booking; false refuses to leave (the input cannot be stored yet).
+    void setStoreEdit(std::function<bool()> store) { m_store = std::move(store); }
+
+    // Leaves the edit mode; false while it cannot be left.
+    Q_INVOKABLE bool closeEditMode();
+
+signals:
+    void editModeClosed();
+
+private:
+    bool m_editMode = false;
+    std::function<bool()> m_store;
+};
+
+} // namespace QOR
