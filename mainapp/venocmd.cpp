@@ -35,7 +35,7 @@ void rsDroMainWindow::cleanUpProject(int mode, bool flag)
     ScopedAutosaveOff autosaveOff;
     const bool closing = !flag && (mode == 0 || mode == 2);
     if (closing) {
-        // The old case gives up its autosave copy, its lock file and its document store.
+        // The old case gives up its autosave copy and its lock file.
         rs_logInfo(QStringLiteral("AutoSave::cleanUpAutoSave()"));
         AutoSave::cleanUpAutoSave();
         rs_logInfo(QStringLiteral("LockFile::cleanUpLockFile()"));
