@@ -1,16 +1,20 @@
-// Saving and loading a case with 50,000 variables: prints both times and the file size.
+// Saving and loading a case with 50,000 variables: prints both times and the file size, and the
+// time of a save through the main window (checks, lock file, autosave restart) for comparison.
+#include "mainapp/rsdromainwindow.h"
 #include "kcore20/dateifabrik.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/vezave.h"
 #include "testkit/testkit.h"
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     testkit::TempHome home;
     const int variables = argc > 1 ? std::atoi(argv[1]) : 50000;
     const ProjektIndex idx = ProjektIndex::activeIndex();
@@ -47,7 +51,22 @@ int main(int argc, char** argv)
             return 3;
         ProjektIndex::release(other);
     }
-    std::printf("variables: %d\nsave: %.1f ms\nload: %.1f ms\nfile size: %lld bytes\n", v->countVariables(),
-                double(saveMs) / rounds, double(loadMs) / rounds, static_cast<long long>(QFileInfo(path).size()));
+    const int count = v->countVariables();
+    qint64 windowMs = 0;
+    {
+        rsDroMainWindow window;
+        window.setFName(path);
+        for (int r = 0; r < rounds; ++r) {
+            v->SetSichernNoetig();
+            QElapsedTimer t;
+            t.start();
+            if (window.saveFlow(nullptr, idx, 0, QString()) != 1)
+                return 4;
+            windowMs += t.elapsed();
+        }
+    }
+    std::printf("variables: %d\nsave: %.1f ms\nload: %.1f ms\nfile size: %lld bytes\nsave through the window: %.1f ms\n",
+                count, double(saveMs) / rounds, double(loadMs) / rounds,
+                static_cast<long long>(QFileInfo(path).size()), double(windowMs) / rounds);
     return 0;
 }
