@@ -14,6 +14,7 @@
 #include "kgui20/autosave.h"
 #include "kgui20/bookingstarter.h"
 #include "kgui20/lockfile.h"
+#include "kgui20/rsbackstagewidgetnative.h"
 #include "kgui20/rscommonapplication.h"
 #include "kimp20/rsuxbimport.h"
 #include "kkont20/kontoglobal.h"
@@ -21,6 +22,7 @@
 #include "qorplatformapi512/testflags.h"
 #include "qorplatformapi512/winapikernel.h"
 #include "qorservices512/interaction.h"
+#include "testkit/localcloud.h"
 #include "testkit/testkit.h"
 #include <QFile>
 #include <QProcess>
@@ -378,6 +380,26 @@ private slots:
         konto->setKontenplanName("SKR03");
         saveAs(file("eur" + ext()));
         QVERIFY(QFile::exists(file("eur" + ext())));
+    }
+
+    void cloudCases()
+    {
+        testkit::LocalCloud cloud;
+        auto* backstage = new rsBackStageWidgetNative(m_win.get());
+        rsBackStageWidgetNativeObject::setInstance(backstage);
+        const QString cloudCase = file("wolke" + ext());
+        QFile acc(cloudCase + ".acc");
+        QVERIFY(acc.open(QIODevice::WriteOnly));
+        acc.close();
+        active()->setValueAt(Vorname, DatenTyp("W"));
+        saveAs(cloudCase);
+        QCOMPARE(backstage->refreshCount(), 1);   // the backstage lists the cloud case anew
+        // A cloud-stored case is never saved under another name.
+        testkit::InteractionScript s;
+        QCOMPARE(m_win->saveAsFlow(nullptr, ProjektIndex::activeIndex(), 0, QString()), 0);
+        QCOMPARE(s.asked().size(), 0);
+        QCOMPARE(m_win->getFName(), cloudCase);
+        rsBackStageWidgetNativeObject::setInstance(nullptr);
     }
 
     // The lock of a saved file stops another running instance of the program from writing it.
