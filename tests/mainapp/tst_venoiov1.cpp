@@ -16,6 +16,8 @@
 #include "kgui20/lockfile.h"
 #include "kgui20/rsbackstagewidgetnative.h"
 #include "kgui20/rscommonapplication.h"
+#include "kgui20/verwaltung.h"
+#include "kgui20/zwindialog.h"
 #include "kimp20/rsuxbimport.h"
 #include "kkont20/kontoglobal.h"
 #include "mandverw/mvmsg.h"
@@ -151,6 +153,19 @@ private slots:
             QVERIFY(!starter->isEditMode());
             QVERIFY(QFile::exists(target));
         }
+    }
+
+    // What the open dialog still holds goes into the file.
+    void openDialogInputIsSaved()
+    {
+        struct PendingInput : zWinDialog
+        {
+            void DatenBase_Set() override { active()->setValueAt(Vorname, DatenTyp("Aus dem Dialog")); }
+        } dialog;
+        GetFensterStack(1)->push(&dialog);
+        active()->setValueAt(Vorname, DatenTyp("Alt"));
+        saveAs(file("d" + ext()));
+        QCOMPARE(loadedName(file("d" + ext())), QStringLiteral("Aus dem Dialog"));
     }
 
     void extensionRules_data()
