@@ -31,6 +31,12 @@
 #include <QRegularExpression>
 
 namespace {
+// The file the last save wrote (the chosen name with the extension the checks added).
+QString& lastWrittenFile()
+{
+    static QString f;
+    return f;
+}
 const QString Private = QStringLiteral("Private");
 rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
 void runOnly(const char* key, int v) { opt()->updateOptionDataNotPersistent(QLatin1String(key), Private, v); }
@@ -194,9 +200,10 @@ int rsDroMainWindow::saveAsFlow(rsCommandEvt*, ProjektIndex index, int flag, con
     statusFlags().clear(0x2 | 0x1);
     setMainCaption();
     // With a non-zero flag the chosen file is written, but it does not become the window's file.
+    lastWrittenFile().clear();
     const int result = saveFlowTo(index, flag, chosen, chosen, flag == 0);
     if (result != 0) {
-        const QString written = flag == 0 ? getFName() : chosen;
+        const QString written = isPlanspielModus() ? QString() : lastWrittenFile();
         if ((QOR::Project::isModiActive(0x200) || QOR::Project::isModiActive(0x4000000)) && newName && !written.isEmpty()) {
             QOR::BackupHandlersGuard handlers = QOR::BackupHandlerFactory::createHandlers(QOR::BackupModes::MODE_AFTER_FIRST_SAVE);
             if (handlers.isValid()) {
@@ -211,7 +218,8 @@ int rsDroMainWindow::saveAsFlow(rsCommandEvt*, ProjektIndex index, int flag, con
     if (flag == 0 && !isPlanspielModus())
         updateLastProject(getFName());
     if (isPlanspielModus() && result != 0) {
-        updateLastProject(chosen);
+        // The recent files name the file that exists, with its extension.
+        updateLastProject(lastWrittenFile().isEmpty() ? chosen : lastWrittenFile());
         if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
             v->ClearSichernNoetig();
         setFName(QString());
@@ -322,6 +330,7 @@ int rsDroMainWindow::saveFlowTo(ProjektIndex index, int flag, const QString& nam
     }
     if (commitName && flag == 0)
         setFName(file);
+    lastWrittenFile() = file;
 
     DB_ERROR res;
     {

@@ -265,7 +265,7 @@ private slots:
         active()->setValueAt(Vorname, DatenTyp("P"));
         testkit::InteractionScript s;
         if (chosen)
-            s.answerText(file("plan" + ext()));
+            s.answerText(file("plan"));   // the extension is added
         else
             s.answerClose();
         QCOMPARE(save(m_win.get()), chosen ? 1 : 0);
@@ -273,6 +273,8 @@ private slots:
         QVERIFY(m_win->getFName().isEmpty());
         QCOMPARE(active()->SichernNoetig() == 0, chosen);
         QCOMPARE(rsLastProjectList::instance()->entries().size(), chosen ? 1 : 0);
+        if (chosen)
+            QCOMPARE(rsLastProjectList::instance()->path(1), file("plan" + ext()));
         QCOMPARE(QFile::exists(file("plan" + ext())), chosen);
         m_win->setPlanspielModus(false);
     }
