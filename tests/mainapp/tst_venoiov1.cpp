@@ -443,6 +443,47 @@ private slots:
         QVERIFY(!LockFile::isLocked(path));
     }
 
+    void newCaseGuiByEdition_data()
+    {
+        QTest::addColumn<bool>("ribbon");
+        QTest::addColumn<int>("keinFall");
+        QTest::newRow("ribbon") << true << 0;
+        QTest::newRow("no ribbon") << false << 1;   // the flag is left as it was
+    }
+    void newCaseGuiByEdition()
+    {
+        QFETCH(bool, ribbon);
+        QFETCH(int, keinFall);
+        const QStringList features{"COMPONENTSDB_OPTION_FEAT_RIBBON", "COMPONENTSDB_OPTION_FEAT_TOOLBAR",
+                                   "COMPONENTSDB_OPTION_FEAT_BACKSTAGE"};
+        QList<bool> before;
+        for (const QString& f : features)
+            before << rsOptionsGlobal::isComponent(f);
+        rsOptionsGlobal::setComponent("COMPONENTSDB_OPTION_FEAT_RIBBON", ribbon);
+        rsOptionsGlobal::setComponent("COMPONENTSDB_OPTION_FEAT_TOOLBAR", false);
+        rsOptionsGlobal::setComponent("COMPONENTSDB_OPTION_FEAT_BACKSTAGE", true);
+        rsOptionsGlobal::getInstance()->updateOptionData("KeinFallAngelegt", "Private", 1);
+        m_win->clearGuiUpdates();
+        QCOMPARE(m_win->initNewCase(nullptr), 1);
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("KeinFallAngelegt", "Private", -1), keinFall);
+        QCOMPARE(m_win->guiUpdates().mid(0, 2), (QList<unsigned long>{0x16, 0x96}));
+        for (int i = 0; i < features.size(); ++i)
+            rsOptionsGlobal::setComponent(features[i], before[i]);
+    }
+
+    // Yes to the close question with a save that never writes (a sample case) keeps the case open.
+    void closeQuestionSampleCaseIsKept()
+    {
+        active()->setValueAt(Vorname, DatenTyp("Muster"));
+        rsOptionsGlobal::getInstance()->updateOptionData("Musterfall", "FileProperties", true);
+        testkit::InteractionScript s;
+        s.answerButton("Speichern");
+        QVERIFY(!m_win->closeCaseFile());
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(active()->value(Vorname).getText(), QStringLiteral("Muster"));
+        QVERIFY(active()->SichernNoetig() != 0);
+    }
+
     // Each present element sets the federal state in turn; the spouse's EÜR tax number is last.
     void newCaseFederalStateOrder()
     {
