@@ -277,6 +277,16 @@ DB_ERROR DateiFabrik::save(const QString& path, const ProjektIndex& index, bool 
 
 // ---- header ----
 
+DateiFabrik::TellumarProjectInfoProgramData::TellumarProjectInfoProgramData(Vezave* vezave)
+{
+    DatenBase* e = vezave ? vezave->GetDB(PersonenList::elementPath(0), true, false, true) : nullptr;
+    if (!e)
+        return;
+    persons << PersonInfo{e->getValue(PersonenList::fieldName(0, QStringLiteral("Vorname"))).getText(),
+                          e->getValue(PersonenList::fieldName(0, QStringLiteral("Nachname"))).getText(),
+                          e->getValue(PersonenList::fieldName(0, QStringLiteral("Geburtsdatum"))).toDate()};
+}
+
 DateiFabrik::TellumarProjectInfo::TellumarProjectInfo(const QString& path, bool) : m_path(path) { reset(); }
 
 void DateiFabrik::TellumarProjectInfo::reset(bool)

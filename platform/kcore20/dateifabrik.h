@@ -7,6 +7,7 @@
 #include <functional>
 
 class ProjektIndex;
+class Vezave;
 
 // Result of a case-file header check, load or save: 0 success, negative failure,
 // -11 a warning that counts as success.
@@ -61,6 +62,9 @@ public:
     class TellumarProjectInfoProgramData
     {
     public:
+        TellumarProjectInfoProgramData() = default;
+        // The taxpayer of an open case (the header values stay unset).
+        explicit TellumarProjectInfoProgramData(Vezave* vezave);
         QString programId;
         int programYear = 0;
         unsigned long programMode = 0;

@@ -3,6 +3,8 @@
 #include "projektindex.h"
 #include "rsoptionsdict.h"
 #include <QFileInfo>
+#include "personenlist.h"
+#include "rsoptionsglobal.h"
 
 rsProfile* rsProfileFactory::build(const QString& name, bool) { return new rsProfile(name); }
 
@@ -34,4 +36,45 @@ bool FallInfo::StoreIntoDict(const QString& path, int, rsXMLOptionsDict* dict, c
     dict->setData(QStringLiteral("FallName"), fi.fileName());
     dict->setData(QStringLiteral("FallSpeicherort"), fi.absolutePath());
     return true;
+}
+
+void FallInfo::StorePersonsIntoDict(rsXMLOptionsDict* dict, const ProjektIndex& index)
+{
+    if (!dict)
+        dict = index.fileProperties();
+    PersonenList* pn = PN(index);
+    if (!dict || !pn)
+        return;
+    const Person stpfl = pn->person(0);
+    const Person spouse = pn->hasSpouse() ? pn->person(1) : Person();
+    dict->setData(QStringLiteral("VezavepflichtigerVorname"), stpfl.vorname);
+    dict->setData(QStringLiteral("VezavepflichtigerNachname"), stpfl.nachname);
+    dict->setData(QStringLiteral("EhegatteVorname"), spouse.vorname);
+    dict->setData(QStringLiteral("EhegatteNachname"), spouse.nachname);
+}
+
+void FallInfo::Clear(rsXMLOptionsDict* dict)
+{
+    if (!dict)
+        dict = ProjektIndex::activeIndex().fileProperties();
+    if (dict)
+        dict->clear();
+}
+
+rsProfilesDict::~rsProfilesDict() { qDeleteAll(m_profiles); }
+
+void rsProfilesDict::addProfile(rsProfile* profile)
+{
+    if (!profile)
+        return;
+    removeProfile(profile->name());
+    m_profiles.insert(profile->name(), profile);
+}
+
+void rsProfilesDict::removeProfile(const QString& name) { delete m_profiles.take(name); }
+
+rsProfilesDict* rsOptionsGlobal::getProfilesDict()
+{
+    static rsProfilesDict dict;
+    return &dict;
 }

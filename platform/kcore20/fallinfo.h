@@ -1,4 +1,5 @@
 #pragma once
+#include <QMap>
 #include <QString>
 #include <QVariantMap>
 
@@ -41,4 +42,26 @@ public:
     // in the case properties of index without one. An empty path stands for the slot's own
     // file. kind says what happened (3 saved); false when there is no file or no dictionary.
     static bool StoreIntoDict(const QString& path, int kind, rsXMLOptionsDict* dict, const ProjektIndex& index);
+    // The persons' names of the case in dict (null: the case properties of index).
+    static void StorePersonsIntoDict(rsXMLOptionsDict* dict, const ProjektIndex& index);
+    // Empties the case properties (null: those of the active case).
+    static void Clear(rsXMLOptionsDict* dict);
+};
+
+// The framework's profiles by name (rsOptionsGlobal::getProfilesDict); owns them.
+class rsProfilesDict
+{
+public:
+    ~rsProfilesDict();
+    rsProfile* getProfile(const QString& name) const { return m_profiles.value(name); }
+    // Takes the profile; one of the same name is replaced.
+    void addProfile(rsProfile* profile);
+    void removeProfile(const QString& name);
+    // Brings the profiles' state up to the open case; the calls are counted.
+    void updateStatus() { ++m_statusUpdates; }
+    int statusUpdates() const { return m_statusUpdates; }
+
+private:
+    QMap<QString, rsProfile*> m_profiles;
+    int m_statusUpdates = 0;
 };

@@ -12,5 +12,7 @@ FileVersionInfo FileVersionInfo::fromString(const QString& version)
     v.m_major = parts[0].toInt(&okMajor);
     v.m_minor = parts[1].toInt(&okMinor);
     v.m_valid = okMajor && okMinor && v.m_major >= 0 && v.m_minor >= 0;
+    if (parts.size() >= 4)
+        v.m_build = qMax(0, parts[3].toInt());
     return v;
 }

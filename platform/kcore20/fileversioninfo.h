@@ -11,9 +11,12 @@ public:
     bool isValid() const { return m_valid; }
     int getFileMajorVersion() const { return m_major; }
     int getFileMinorVersion() const { return m_minor; }
+    // The fourth part (0 when the text has none).
+    int getBuildVersion() const { return m_build; }
 
 private:
     bool m_valid = false;
     int m_major = 0;
     int m_minor = 0;
+    int m_build = 0;
 };

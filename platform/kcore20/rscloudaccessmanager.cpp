@@ -214,6 +214,8 @@ OrvikBoxStatus rsCloudAccessManager::lastOrvikBoxStatus() const
     return s;
 }
 
+rsCloudAccessManager::Error rsCloudAccessManager::checkAutomatikStatus() { return check("checkAutomatikStatus", true); }
+
 rsCloudServers* rsCloudAccessManager::getCloudServers() { return &m_servers; }
 
 QString rsCloudAccessManager::getDesLernfeedbackStatus() const

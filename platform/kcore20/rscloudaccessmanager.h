@@ -112,6 +112,9 @@ public:
     OrvikBoxStatus lastOrvikBoxStatus() const;
     rsCloudServers* getCloudServers();
     QString getDesLernfeedbackStatus() const;
+    // Asks the account for the state of its automatic services. The local service reads the
+    // states afresh on every ask, so this only answers whether the account can be reached.
+    Error checkAutomatikStatus();
 
     // Items of a type (0 both services) as JSON; n is the version of the category tree.
     Error getOrvikBoxItems(QOR::BoxItem::Type type, QOR::BookingSource source, QByteArray& out, int& n);

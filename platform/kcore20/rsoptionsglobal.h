@@ -9,6 +9,7 @@
 class rsOptionObserver;
 
 class rsOptionsDict;
+class rsProfilesDict;
 
 // The options store: a persistent INI file in the user's config folder (sections are groups)
 // plus a run-only overlay that wins over stored values until the program ends.
@@ -32,6 +33,8 @@ public:
     // The dictionary behind a section that belongs to the open case ("FileProperties": the
     // active case's properties, kept in its case file); null for the other sections.
     static rsOptionsDict* getOptionsDict(const QString& section);
+    // The framework's profiles (fallinfo.h).
+    static rsProfilesDict* getProfilesDict();
     // A named option object whose dynamic properties carry run-wide state (e.g. "MultiProperty"
     // of "Private" with "isWizzardActive"); created on first request, lives for the run.
     QObject* getOption(const QString& key, const QString& section);

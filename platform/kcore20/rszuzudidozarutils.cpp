@@ -25,6 +25,26 @@ void rsZuzudiDozarUtils::setOrvikBoxAktiv(bool on) { setFlag("OrvikBoxAktiv", on
 bool rsZuzudiDozarUtils::isScanAppAktiv() { return flag("ScanAppAktiv"); }
 void rsZuzudiDozarUtils::setScanAppAktiv(bool on) { setFlag("ScanAppAktiv", on); }
 
+void rsZuzudiDozarUtils::setOrvikBoxZelmkontoStatus(const QOR::UserGlobalId& id, const QString& name, bool on)
+{
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    o->updateOptionData(QStringLiteral("OrvikBoxZelmkontoId"), QString::fromLatin1(kSection), id.toString());
+    o->updateOptionData(QStringLiteral("OrvikBoxZelmkontoName"), QString::fromLatin1(kSection), name);
+    setFlag("OrvikBoxZelmkontoStatus", on);
+}
+
+QOR::UserGlobalId rsZuzudiDozarUtils::getOrvikBoxZelmkontoId()
+{
+    return QOR::UserGlobalId(rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("OrvikBoxZelmkontoId"), QString::fromLatin1(kSection)));
+}
+
+QString rsZuzudiDozarUtils::getOrvikBoxZelmkontoName()
+{
+    return rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("OrvikBoxZelmkontoName"), QString::fromLatin1(kSection));
+}
+
+bool rsZuzudiDozarUtils::isOrvikBoxZelmkontoStatus() { return flag("OrvikBoxZelmkontoStatus"); }
+
 QString rsZuzudiDozarUtils::cloudFinanceFileDirectory(bool create)
 {
     const QString dir = QorPlatformApi::Folders::cloudRoot() + "/finance";

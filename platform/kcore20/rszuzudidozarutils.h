@@ -1,4 +1,5 @@
 #pragma once
+#include "userglobalid.h"
 #include <QString>
 
 // Receipt-box and scan-app flags of the open case, and the folder of cloud finance files.
@@ -13,6 +14,11 @@ public:
     static void setOrvikBoxAktiv(bool on);
     static bool isScanAppAktiv();
     static void setScanAppAktiv(bool on);
+    // The cloud account the case's receipt box was set up for, and whether that holds.
+    static void setOrvikBoxZelmkontoStatus(const QOR::UserGlobalId& id, const QString& name, bool on);
+    static QOR::UserGlobalId getOrvikBoxZelmkontoId();
+    static QString getOrvikBoxZelmkontoName();
+    static bool isOrvikBoxZelmkontoStatus();
     // create: make the folder when it is missing.
     static QString cloudFinanceFileDirectory(bool create);
     // A case of the cloud storage on this computer: its cloud description lies beside it

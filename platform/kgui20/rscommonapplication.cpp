@@ -1,4 +1,5 @@
 #include "rscommonapplication.h"
+#include "kcore20/globalinst.h"
 #include "kcore20/modititle.h"
 #include "kcore20/project.h"
 #include "kcore20/tellumarparameter.h"
@@ -65,6 +66,35 @@ QString rsCommonApplication::getCurrentFileExtensionWithPoint(void*, bool withPo
 {
     const QString ext = fileExtensionForModi(QOR::Project::getCurrentModi());
     return withPoint ? ext : ext.mid(1);
+}
+
+namespace {
+QString shortFileDescription(unsigned long mode)
+{
+    if (mode & 0x200)
+        return QStringLiteral("EÜR");
+    if (mode & 0x80)
+        return QStringLiteral("USt");
+    if (mode & 0x100)
+        return QStringLiteral("GewSt");
+    if (mode & 0x4000000)
+        return QStringLiteral("Fahrtenbuch");
+    return QString();
+}
+} // namespace
+
+QString rsCommonApplication::getCurrentFileModiShortFileDescription(void*, bool withYear, bool)
+{
+    const QString d = shortFileDescription(QOR::Project::getCurrentModi());
+    if (d.isEmpty() || !withYear)
+        return d;
+    return d + QLatin1Char(' ') + QString::number(GlobalInst::ProgramYear);
+}
+
+QString rsCommonApplication::getCurrentFileModiShortFileDescription(const QString& name, unsigned long mode)
+{
+    const QString d = shortFileDescription(mode);
+    return d.isEmpty() ? name : name + QStringLiteral(" - ") + d;
 }
 
 rsCommonApplication* rsCommonApplication::instance()

@@ -28,6 +28,11 @@ public:
     // Case-file extension of a program mode (with its point, ".tl20"); of the current mode.
     static QString fileExtensionForModi(unsigned long mode);
     static QString getCurrentFileExtensionWithPoint(void* reserved = nullptr, bool withPoint = true);
+    // Short description of the current mode's case files for file names ("EÜR"; with the year
+    // "EÜR 2020"); empty for the income-tax return, whose files need none.
+    static QString getCurrentFileModiShortFileDescription(void* reserved, bool withYear, bool forFileName);
+    // name followed by " - " and the mode's description (name alone when the mode has none).
+    static QString getCurrentFileModiShortFileDescription(const QString& name, unsigned long mode);
     // The file types the open dialog offers: kind 1 this year's case files of the current mode,
     // kind 2 also the previous year's.
     static QOR::filterList getFileOpenTypes(int kind);

@@ -64,6 +64,8 @@ public:
     int closePopupsCalls() const { return m_closePopupsCalls; }
     // The ribbon control of that name (a child widget of the window), or null.
     QWidget* getRibbonControl(const QString& name) const;
+    // The window's ribbon (its child widget named "rsRibbonWidget"), or null without one.
+    QWidget* getRibbonWidget() const { return getRibbonControl(QStringLiteral("rsRibbonWidget")); }
     // Asked before a keyboard accelerator's command runs; false stops it.
     virtual bool executeAcceleratorCommand(int id);
     // The selected ribbon tab (0: the start tab).

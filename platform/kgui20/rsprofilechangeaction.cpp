@@ -7,7 +7,21 @@
 
 namespace {
 const QString Section = QStringLiteral("WindowGeometry");
+QList<int>& processed()
+{
+    static QList<int> list;
+    return list;
 }
+} // namespace
+
+void rsProfileChangeAction::processAction()
+{
+    processed() << m_actions;
+    m_actions.clear();
+}
+
+QList<int> rsProfileChangeAction::processedActions() { return processed(); }
+void rsProfileChangeAction::clearProcessedActions() { processed().clear(); }
 
 void rsProfileChangeAction::saveWidgetGeometry(const QWidget* widget, const QString& key)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPoint>
 #include <QSize>
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -33,4 +34,14 @@ public:
     // Applies the stored geometry of key, or the default placement; true when one was stored.
     static bool restoreWidgetGeometry(QWidget* widget, const QString& key, const rsPlacement& fallback);
     static bool hasWidgetGeometry(const QString& key);
+
+    // Profile change actions: collected, then run together. What an action changes in the
+    // user's profile is the profile's; the actions run so far are kept in order.
+    void addAction(int action) { m_actions << action; }
+    void processAction();
+    static QList<int> processedActions();
+    static void clearProcessedActions();
+
+private:
+    QList<int> m_actions;
 };

@@ -8,6 +8,7 @@ struct TestState
     unsigned long flags = 0;
     QString testId;
     QSet<int> ioTests;
+    QStringList subTests;
 };
 TestState& state()
 {
@@ -28,6 +29,8 @@ void rs_setIOTest(int programType, bool on)
     else
         state().ioTests.remove(programType);
 }
+bool rs_isSubTest(const QString& name) { return state().subTests.contains(name, Qt::CaseInsensitive); }
+void rs_setSubTests(const QStringList& names) { state().subTests = names; }
 
 namespace QOR {
 namespace global {

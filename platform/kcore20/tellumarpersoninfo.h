@@ -1,0 +1,22 @@
+#pragma once
+#include <QStringList>
+
+class Vezave;
+
+// The person records of a case as the framework hands them to other programs: 35 text fields
+// each (counted from 1): 1 salutation, 2 title, 3 last name, 4 first name, 5 birth date
+// ("dd.MM.yyyy"), 6 tax identification number, 7 street, 8 house number, 9 postcode, 10 town,
+// 11 federal state; the others are kept empty.
+class TellumarPersonInfo
+{
+public:
+    enum PersonArt { Vezavepflichtiger = 0, Ehegatte = 1 };
+    static constexpr int FieldCount = 35;
+
+    explicit TellumarPersonInfo(Vezave* vezave) : m_vezave(vezave) {}
+    // The person's record; all fields empty when the case has no such person.
+    QStringList getPersonInfo(PersonArt art) const;
+
+private:
+    Vezave* m_vezave;
+};
