@@ -187,6 +187,10 @@ public:
 private:
     int saveFlowTo(ProjektIndex index, int flag, const QString& name, const QString& target, bool commitName);
     void toolbarSwitch(bool reloadHelp);
+    // The open flow's load while the input/output test runs, and its checks afterwards.
+    DB_ERROR ioTestLoad(const QString& file, bool convert);
+    void ioTestRepeatedUpdateCheck();
+    void conversionCheck();
     // ---- end of the case-file side ------------------------------------------------------
 
 public slots:

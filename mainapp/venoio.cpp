@@ -15,6 +15,25 @@
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/rsmainwidgetfactory.h"
 #include "kcore20/rsoptionsdict.h"
+#include "kcore20/fileversioninfo.h"
+#include "kcore20/rsdatasource.h"
+#include "kcore20/tellumarpersoninfo.h"
+#include "kfabu20/fabuglobal.h"
+#include "kgui20/filenamehelper.h"
+#include "kgui20/getfabuglobalexternal.h"
+#include "kgui20/rsnavitreebase.h"
+#include "kreli20/zeigevezave.h"
+#include "qorservices512/waitcursor.h"
+#include "kcore20/bookingplugin.h"
+#include "kcore20/fallinfo.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/rszuzudidozarutils.h"
+#include "kgui20/filepassworddialog.h"
+#include "kgui20/qorplausilistendialog.h"
+#include "kgui20/rsprofilechangeaction.h"
+#include "kgui20/rsribbontoolbarview.h"
+#include "kgui20/verwaltung.h"
+#include "services/finance/core/orvikbankingplugin.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
@@ -23,6 +42,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -100,10 +120,145 @@ int rsDroMainWindow::fOpenNormal(rsCommandEvt* evt, int fofVer, ProjektIndex ind
     return rsVezaveMainWindow::fOpenNormal(evt, fofVer, index, flags, name);
 }
 
+namespace {
+void logStep(const QString& step) { rs_logInfo(QStringLiteral("try %1").arg(step)); }
+
+// Every value of the case by its path, to see what a recomputation changed.
+void collectValues(const DatenBase* e, QMap<QString, QString>& out)
+{
+    const Varlist& vars = e->vars();
+    for (int i = 0; i < vars.size(); ++i)
+        out.insert(e->path() + QLatin1Char('\\') + vars.at(i).name(), vars.at(i).value().toStorage());
+    for (const DatenBase* c : e->children())
+        collectValues(c, out);
+}
+
+QStringList changedValues(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
+{
+    QStringList changes;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        if (!after.contains(it.key()))
+            changes << QStringLiteral("%1: \"%2\" entfernt").arg(it.key(), it.value());
+        else if (after.value(it.key()) != it.value())
+            changes << QStringLiteral("%1: \"%2\" -> \"%3\"").arg(it.key(), it.value(), after.value(it.key()));
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it)
+        if (!before.contains(it.key()))
+            changes << QStringLiteral("%1: neu \"%2\"").arg(it.key(), it.value());
+    return changes;
+}
+
+// The EÜR books after a load: corrected once and marked as loaded.
+void correctEurAfterLoad(Vezave* v)
+{
+    if (DatenBase* eur = v ? v->child(QStringLiteral("Eur_[M]")) : nullptr) {
+        eur->UpdateAll();
+        eur->SetFlagAllChilds(0xa0000, 0);
+        eur->clearFlagAllChilds(0x600000, 0);
+    }
+}
+
+// In the input/output test the last dialog's element is touched as the dialog would; an
+// element that stays empty goes again.
+void touchLastDialogElement(Vezave* v)
+{
+    rsMainWidgetFactory* factory = rsMainWidgetFactory::getMainWidgetFactory();
+    rsNaviTreeBase_* tree = rs_getNaviTree();
+    if (!v || !factory || !tree)
+        return;
+    const rsNaviNode* node = tree->getNode(QorServices::NaviPath(factory->getLastDlgPath(true, false)).toString());
+    if (!node || !node->parent())
+        return;
+    const QString dataPath = node->getDataPath().toString();
+    if (dataPath.isEmpty() || dataPath == QLatin1String("UEBER[M]"))
+        return;
+    DatenBase* e = v->GetDB(dataPath, false, true, false, false);
+    if (e && e != v && e->IstLeerAll())
+        e->release();
+}
+} // namespace
+
+DB_ERROR rsDroMainWindow::ioTestLoad(const QString& file, bool convert)
+{
+    const bool eue = rs_isSubTest(QStringLiteral("eue")) || rs_isIOTest(0x10180);
+    if (eue)
+        QOR::Project::setCurrentModi(0x200);
+    const DateiFabrik::TellumarProjectInfo header(file, false);
+    const bool takeover = header.getErrorValue(0) == DateiFabrik::PreviousYear;
+    unsigned long flags = 9;
+    const FileVersionInfo exe = QOR::global::GetGlobal()->exeFileVersionData();
+    const DateiFabrik::TellumarProjectInfoProgramData* info = header.getProgramInfoPtr();
+    if (convert && exe.isValid() && info) {
+        const int major = info->getMajorVersion() - (header.getMacValue() ? 17 : 0);
+        if (exe.getFileMajorVersion() < major && info->getBuildVersion() <= exe.getBuildVersion())
+            flags = 0x49;
+    }
+    logStep(QStringLiteral("LoadProject"));
+    DateiFabrik::TellumarProjectInfoInfoCollection collection;
+    const DB_ERROR res = loadCaseFile(file, ProjektIndex::activeIndex(), takeover ? VORJAHRESDATEN_JA : VORJAHRESDATEN_NEIN,
+                                      &collection, flags);
+    const QString what = takeover ? QStringLiteral("imp ") : QStringLiteral("open");
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (res == 0) {
+        logStep(what);
+        touchLastDialogElement(v);
+    } else {
+        rs_logFatalError(QStringLiteral("%1 %2").arg(what).arg(res, 4));
+    }
+    if (eue) {
+        QOR::Project::setCurrentModi(0x200);
+        correctEurAfterLoad(v);
+        for (const char* further : {"Ust_[M]", "Gst_[M]"})
+            if (DatenBase* e = v ? v->child(QLatin1String(further)) : nullptr) {
+                e->SetFlagAllChilds(0x600000, 0);
+                e->UpdateAll();
+            }
+    }
+    return res;
+}
+
+void rsDroMainWindow::ioTestRepeatedUpdateCheck()
+{
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (v) {
+        logStep(QStringLiteral("UpdateAll"));
+        v->UpdateAll();
+        logStep(QStringLiteral("pushHistory"));
+        QMap<QString, QString> before;
+        collectValues(v, before);
+        logStep(QStringLiteral("UpdateAll"));
+        v->UpdateAll();
+        logStep(QStringLiteral("dumpHistory"));
+        QMap<QString, QString> after;
+        collectValues(v, after);
+        const QStringList changes = changedValues(before, after);
+        if (!changes.isEmpty())
+            rs_logFatalError(QStringLiteral("Wiederholter Aufruf von Updateall ändert Daten: %1.").arg(changes.join(QLatin1Char('\n'))));
+    }
+    if (ViewControllerBase* vc = getViewController()) {
+        logStep(QStringLiteral("getFInhalt"));
+        vc->getFInhalt(true);
+        vc->clearFInhalt();
+    }
+}
+
+void rsDroMainWindow::conversionCheck()
+{
+    const ProjektIndex idx = ProjektIndex::activeIndex();
+    if (Vezave* v = GetVezavePtrGlobal(idx)) {
+        logStep(QStringLiteral("UpdateAll"));
+        v->UpdateAll();
+    }
+    if (ZeigeVezave* calc = idx.getVezaveberechnungPtr()) {
+        logStep(QStringLiteral("VezaveBerechnung()"));
+        calc->VezaveBerechnung(true);
+    }
+}
+
 int rsDroMainWindow::openFileFlow(const QString& path, int, bool convert)
 {
     if (prepareOpen())
         return 0;
+    const bool ioTest = rs_isIOTest(1);
     const QString previousName = getFName();
     if (path.isEmpty()) {
         QString name = getFName();
@@ -111,6 +266,8 @@ int rsDroMainWindow::openFileFlow(const QString& path, int, bool convert)
             return 0;
     } else {
         if (!QFileInfo(path).isFile()) {
+            if (ioTest)
+                rs_logWarning(QStringLiteral("Datei nicht gefunden."));
             setProperty("openAlsKopie", false);
             showIoError(QFileInfo(path).isDir() ? DateiFabrik::IsFolder : DateiFabrik::NotFound);
             return 0;
@@ -128,11 +285,15 @@ int rsDroMainWindow::openFileFlow(const QString& path, int, bool convert)
     }
 
     DB_ERROR res = 0;
-    bool takeover = false;
-    {
+    if (ioTest) {
+        res = ioTestLoad(file, convert);
+        if (res < 0 && res != DateiFabrik::NewerBuild)
+            setFName(previousName);
+    } else {
+        QorServices::WaitCursor wait;
         const DateiFabrik::TellumarProjectInfo header(file, false);
-        takeover = header.getErrorValue(0) == DateiFabrik::PreviousYear
-                   || opt()->getBoolOption(QStringLiteral("DUE_ERZWINGEN"), Private);
+        const bool takeover = header.getErrorValue(0) == DateiFabrik::PreviousYear
+                              || opt()->getBoolOption(QStringLiteral("DUE_ERZWINGEN"), Private);
         if (takeover) {
             const unsigned long m = header.getModiToLoadWith();
             for (unsigned long listed : {0x20000ul, 0x80ul, 0x100ul, 0x1000ul, 0x4000ul, 0x80000ul, 0x100000ul, 0x800ul, 0x8ul})
@@ -167,6 +328,8 @@ int rsDroMainWindow::openFileFlow(const QString& path, int, bool convert)
             fOpenClosePopups(0, 0);
             const QString source = file;
             setFName(QString());
+            if (QOR::Project::isModiActive(0x200))
+                correctEurAfterLoad(GetVezavePtrGlobal(ProjektIndex::activeIndex()));
             if (collection.showAuswahldialog()) {
                 QOR::global::GetGlobal()->setDatenuebernahmeModus(1);
                 opt()->updateOptionData(QStringLiteral("DatenuebernahmeAusProgrammAuswahl"), Private, 8);
@@ -182,8 +345,11 @@ int rsDroMainWindow::openFileFlow(const QString& path, int, bool convert)
             }
         }
     }
+    if (ViewControllerBase* vc = getViewController())
+        vc->reset();
     rs_makeHomeDirCurrentDir();
-    if (!convert) {
+    if (!ioTest && !convert) {
+        QorServices::WaitCursor wait;
         if (res < 0 && res != DateiFabrik::NewerBuild) {
             if (component("COMPONENTSDB_OPTION_FEAT_RIBBON") || component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE"))
                 showBackStage();
@@ -197,6 +363,10 @@ int rsDroMainWindow::openFileFlow(const QString& path, int, bool convert)
     }
     if (!getFName().isEmpty())
         loadRegularBookings();
+    if (ioTest)
+        ioTestRepeatedUpdateCheck();
+    else if (convert)
+        conversionCheck();
     return res >= 0 || res == DateiFabrik::NewerBuild ? 1 : 0;
 }
 
@@ -291,22 +461,23 @@ bool rsDroMainWindow::checkPasswordAfterLoad(int mode)
 {
     int result = 0;
     if (opt()->getOptionInt(QStringLiteral("PasswortAbgefragt"), Private)) {
+        const QString hint = opt()->getOptionString(QStringLiteral("FallPasswortHint"), QStringLiteral("FileProperties"));
         const DateiFabrik::TellumarProjectInfo header(getFName(), false);
+        // The verifier is the file's own; a file without one has nothing to ask.
         if (header.hasPassword()) {
-            QorServices::Question q;
-            q.kind = QorServices::Question::Password;
-            q.title = QStringLiteral("Kennwort");
-            q.text = QStringLiteral("Bitte geben Sie das Kennwort der Datei ein.");
-            q.detail = opt()->getOptionString(QStringLiteral("FallPasswortHint"), QStringLiteral("FileProperties"));
-            const QorServices::Answer a = QorServices::Interaction::ask(q, nullptr);
-            result = header.checkPassword(a.text) ? 0 : 1;
+            rsCommonApplication* app = rsCommonApplication::instance();
+            QWidget* parent = app && app->commonMainWidget() ? app->commonMainWidget() : this;
+            result = QOR::FilePasswordDialog::checkPassword(parent, getFName(), header.passwordVerifier(), hint, false);
         }
     }
     opt()->updateOptionData(QStringLiteral("PasswortAbgefragt"), Private, 0);
     if (result != 0) {
         rs_neuesProjekt(ProjektIndex::activeIndex());
         setFName(QString());
-        if (component("COMPONENTSDB_OPTION_FEAT_RIBBON") || component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE"))
+        const bool toolbar = component("COMPONENTSDB_OPTION_FEAT_TOOLBAR");
+        const bool ribbon = component("COMPONENTSDB_OPTION_FEAT_RIBBON");
+        if ((toolbar && ribbon && rsRibbonToolbarView::getInstance()) || (ribbon && getRibbonWidget())
+            || component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE"))
             QOR::global::PostQtWmCommand(3079, 0L, this);
         return false;
     }
@@ -314,6 +485,50 @@ bool rsDroMainWindow::checkPasswordAfterLoad(int mode)
         QTimer::singleShot(0, this, SLOT(slotDoAfterLaden()));
     return true;
 }
+
+namespace {
+// A sample with an assessment notice: its first stored notice looks freshly retrieved. The
+// stored notices are the records "Bds0003_[n]" of the notice list "Losst_[M]\Bds0001_".
+void freshenSampleNotice(Vezave* v)
+{
+    DatenBase* list = v ? v->GetDB(QStringLiteral("Losst_[M]\\Bds0001_"), true, false, true) : nullptr;
+    const QList<DatenBase*> records = list ? list->childrenNamed(QStringLiteral("Bds0003_")) : QList<DatenBase*>();
+    if (records.isEmpty())
+        return;
+    DatenBase* first = records.first();
+    first->setValue(QStringLiteral("bds_Bescheiddatum"), DatenTyp(zDate::today().addDays(-3)));
+    first->setValue(QStringLiteral("bds_Uebermittlungszeitpunkt"), DatenTyp(zDateTime::currentDateTime().toString()));
+}
+
+// The case's receipt box follows the logged-in account when its items were stored under it.
+void takeOverReceiptBoxState()
+{
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    if (!QOR::Project::isModiActive(0x5) || !component("COMPONENTSDB_OPTION_FEAT_VEZAVE_AUTOMATIK") || !cloud->isLoggedIn())
+        return;
+    cloud->checkAutomatikStatus();
+    const OrvikBoxStatus box = cloud->lastOrvikBoxStatus();
+    if (box.status != CloudIdentityResult::Ok)
+        return;
+    QOR::BookingPlugin* plugin = QOR::BookingFactory::instance()->getPlugin(QOR::BookingPluginType::Orvik);
+    if (!plugin
+        || plugin->countBoxItems(QOR::BoxItem::Receipt, QOR::BoxItemSearchType::AllItems, QOR::BoxItemAssignType::AnyAssignment) <= 0)
+        return;
+    auto* orvik = dynamic_cast<QOR::OrvikBankingPlugin*>(plugin);
+    if (!orvik)
+        return;
+    QOR::UserGlobalId id;
+    QString name;
+    orvik->getBoxItemsZelmKonto(id, name);
+    if (id.isEmpty() || id != cloud->accountId())
+        return;
+    rsZuzudiDozarUtils::setOrvikBoxZelmkontoStatus(id, name, true);
+    rsZuzudiDozarUtils::setOrvikBoxEingerichtet(true);
+    rsZuzudiDozarUtils::setOrvikBoxAktiv(true);
+    if (!rsZuzudiDozarUtils::isScanAppAktiv())
+        rsZuzudiDozarUtils::setScanAppAktiv(box.appStatus() == CloudIdentityResult::Ok);
+}
+} // namespace
 
 void rsDroMainWindow::slotDoAfterLaden()
 {
@@ -335,10 +550,13 @@ void rsDroMainWindow::slotDoAfterLaden()
         } else if (kind == 4) {
             opt()->updateOptionData(QStringLiteral("DatenuebernahmeBescheid"), printer, 1);
             opt()->updateOptionData(QStringLiteral("DatenuebernahmeBescheid"), printer, 0);
+            freshenSampleNotice(v);
         }
         if (auto* dict = dynamic_cast<rsXMLOptionsDict*>(rsOptionsGlobal::getOptionsDict(QStringLiteral("FileProperties")))) {
             const QStringList filing = dict->getData(QStringLiteral("AbgabeAbgabeliste")).toStringList();
-            dict->clear();
+            FallInfo::Clear(dict);
+            FallInfo::StoreIntoDict(QString(), 5, nullptr, ProjektIndex::activeIndex());
+            FallInfo::StorePersonsIntoDict(dict, ProjektIndex::activeIndex());
             if (!filing.isEmpty())
                 dict->setData(QStringLiteral("AbgabeAbgabeliste"), filing);
             dict->setData(QStringLiteral("Musterfall"), 1);
@@ -351,12 +569,27 @@ void rsDroMainWindow::slotDoAfterLaden()
         if (v)
             v->UpdateAll();
         updateGuiAfterLoad(kind == 3 ? 1 : kind == 4 ? 2 : 0);
+    } else {
+        takeOverReceiptBoxState();
+        // The retrieval check belongs to the window's cloud side; editions without it skip it.
+        if (metaObject()->indexOfMethod("startOrvikAbrufAutomatic()") >= 0)
+            QMetaObject::invokeMethod(this, "startOrvikAbrufAutomatic", Qt::DirectConnection);
     }
+    rsProfileChangeAction profileAction;
+    profileAction.addAction(21);
+    profileAction.processAction();
+    for (const char* edition : {"*FABU*", "*KASSE*", "*EUR*", "*LOS*"})
+        if (rsOptionsGlobal::isProg(QLatin1String(edition))) {
+            rsOptionsGlobal::getProfilesDict()->updateStatus();
+            break;
+        }
     if (property("openAlsKopie").toBool()) {
         if (QOR::global::rs_getTestFlags() & 0x4)
             setFName(QString());
     }
     setProperty("openAlsKopie", false);
+    qorPlausilistenFlyout::kill();
+    qorPlausilistenDialog::kill();
 }
 
 void rsDroMainWindow::updateGuiAfterLoad(int sampleKind)
@@ -526,6 +759,92 @@ int rsDroMainWindow::initNewCase(rsCommandEvt*)
     return 1;
 }
 
+// ---- default file name for a first save --------------------------------------------------
+
+namespace {
+// The spouse's record counts when one of its person fields holds something.
+bool hasSpouseRecord(const QStringList& record)
+{
+    for (int f = 1; f <= record.size(); ++f)
+        if ((f <= 20 || (f >= 23 && f <= 26) || (f >= 31 && f <= 33)) && !record[f - 1].isEmpty())
+            return true;
+    return false;
+}
+
+QString firstVehiclePlate()
+{
+    FabuGlobal* fabu = GetFabuGlobalExternal(1);
+    if (!fabu || !fabu->isOpen())
+        return QString();
+    rsDataSource ds(fabu->GetDBConnectFabu_Ptr());
+    if (!ds.exec(QStringLiteral("SELECT Kennzeichen FROM fabuFahrzeuge WHERE fzGeloescht=0 ORDER BY FahrzeugID")) || !ds.next())
+        return QString();
+    return ds.fields().getString(QStringLiteral("Kennzeichen"));
+}
+} // namespace
+
+QString rsDroMainWindow::getDefaultFileName(ProjektIndex index)
+{
+    Vezave* v = GetVezavePtrGlobal(index);
+    QString first;
+    QString last;
+    {
+        const DateiFabrik::TellumarProjectInfoProgramData data(v);
+        first = data.getVorname();
+        last = data.getNachname();
+    }
+    QString spouseFirst;
+    QString spouseLast;
+    if (QOR::Project::isModiActive(0x10035) || QOR::Project::isModiActive(2)) {
+        const QStringList spouse = TellumarPersonInfo(v).getPersonInfo(TellumarPersonInfo::Ehegatte);
+        if (hasSpouseRecord(spouse)) {
+            spouseFirst = spouse[3];
+            spouseLast = spouse[2];
+        }
+    }
+    QString name = FileNameHelper::getDefaultProjectName(first, last, spouseFirst, spouseLast, QString(),
+                                                         FileNameHelper::PersonNames, FileNameHelper::FirstNameFirst);
+
+    // A converted case keeps the name it had in the mode it was made in.
+    QString earlier;
+    if (auto* dict = dynamic_cast<rsXMLOptionsDict*>(rsOptionsGlobal::getOptionsDict(QStringLiteral("FileProperties")))) {
+        const unsigned long madeIn = dict->getData(QStringLiteral("FallUrspruenglicherModi")).toULongLong();
+        if (madeIn != 0 && QOR::Project::isModiActive(madeIn))
+            earlier = QFileInfo(dict->getData(QStringLiteral("FallUrspruenglicherName")).toString()).completeBaseName();
+    }
+    bool takenOver = false;
+    const QString description = rsCommonApplication::getCurrentFileModiShortFileDescription(nullptr, true, true);
+    if (!earlier.isEmpty() && earlier != name + QStringLiteral(" - ") + description) {
+        name = earlier;
+        takenOver = true;
+        if (!description.isEmpty() && name.endsWith(description))
+            name = name.left(name.size() - description.size())
+                   + rsCommonApplication::getCurrentFileModiShortFileDescription(nullptr, false, true);
+    }
+
+    // After an EÜR takeover the source's name goes on with this year.
+    if (QOR::Project::isModiActive(0x200) && !getProjectDueFilename().isEmpty()) {
+        static const QRegularExpression previousYear(QStringLiteral("EÜR %1$").arg(GlobalInst::ProgramYear - 1));
+        name = QFileInfo(getProjectDueFilename()).baseName().replace(previousYear, QStringLiteral("EÜR %1").arg(GlobalInst::ProgramYear));
+        takenOver = true;
+        setProjectDueFilename(QString());
+    }
+    if (name.isEmpty() && QOR::Project::isModiActive(0x4000000))
+        name = firstVehiclePlate();
+
+    name = FileNameHelper::removeInvalidCharsFromFileName(name);
+    const QString ext = rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true);
+    const unsigned long mode = QOR::Project::getCurrentModi();
+    if (!name.isEmpty() && !isPlanspielModus())
+        return (takenOver ? name : rsCommonApplication::getCurrentFileModiShortFileDescription(name, mode)) + ext;
+    const QString pattern = isPlanspielModus() ? QStringLiteral("Planspiel%1") : QStringLiteral("Datei%1");
+    for (int n = 1;; ++n) {
+        const QString candidate = rsCommonApplication::getCurrentFileModiShortFileDescription(pattern.arg(n), mode) + ext;
+        if (!QFileInfo::exists(rs_makeFullPath(candidate)))
+            return candidate;
+    }
+}
+
 // ---- recent files --------------------------------------------------------------------------
 
 int rsDroMainWindow::MenuLastProject(rsCommandEvt* evt)
@@ -536,6 +855,7 @@ int rsDroMainWindow::MenuLastProject(rsCommandEvt* evt)
         const int index = MenuLastProject_Index(evt);
         if (index == 0 || !MenuLastProject_FileCheck(index, false))
             return 1;
+        GetFensterStack(1)->KillAll();
         Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
         if (v && v->SichernNoetig() && !confirmSaveBeforeClose())
             return 1;
@@ -543,6 +863,7 @@ int rsDroMainWindow::MenuLastProject(rsCommandEvt* evt)
             updateGui(0x400);
         return 1;
     }
+    GetFensterStack(1)->KillAll();
     if (!MenuLastProject_PrepareLadenDB(1, false))
         return 0;
     MenuLastProject_BeforeLadenDB(1);

@@ -107,62 +107,7 @@ void refreshBackstageCaseLists()
     if (auto* backstage = qobject_cast<rsBackStageWidgetNative*>(rs_getCentralWidgetInterface(rsBackStageWidgetNativeObject::instance())))
         backstage->refreshPages(0, 4, 0x1000);
 }
-
-QString mainCaseDescription(unsigned long mode)
-{
-    if (mode & 0x200)
-        return QStringLiteral("EÜR");
-    if (mode & 0x80)
-        return QStringLiteral("USt");
-    if (mode & 0x100)
-        return QStringLiteral("GewSt");
-    if (mode & 0x4000000)
-        return QStringLiteral("Fahrtenbuch");
-    return QString();
-}
-
-// Short description of a mode appended to a proposed name ("Name - EÜR"); none for the main mode.
-QString withModeDescription(const QString& name, unsigned long mode)
-{
-    const QString d = mainCaseDescription(mode);
-    return d.isEmpty() ? name : name + QStringLiteral(" - ") + d;
-}
-
-QString removeInvalidChars(QString name)
-{
-    name.remove(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")));
-    return name.trimmed();
-}
 } // namespace
-
-QString rsDroMainWindow::getDefaultFileName(ProjektIndex index)
-{
-    const unsigned long mode = QOR::Project::getCurrentModi();
-    const QString ext = rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true);
-    QString name;
-    if (PersonenList* pn = PN(index)) {
-        const Person p = pn->person(0);
-        QStringList parts;
-        if (!p.vorname.isEmpty() || !p.nachname.isEmpty())
-            parts << QStringList{p.vorname, p.nachname}.join(' ').trimmed();
-        if (pn->hasSpouse() && (QOR::Project::isModiActive(0x10035) || QOR::Project::isModiActive(2))) {
-            const Person s = pn->person(1);
-            const QString spouse = QStringList{s.vorname, s.nachname}.join(' ').trimmed();
-            if (!spouse.isEmpty())
-                parts << spouse;
-        }
-        name = parts.join(QStringLiteral(" und "));
-    }
-    name = removeInvalidChars(name);
-    if (!name.isEmpty() && !isPlanspielModus())
-        return withModeDescription(name, mode) + ext;
-    for (int n = 1;; ++n) {
-        const QString candidate =
-            withModeDescription((isPlanspielModus() ? QStringLiteral("Planspiel%1") : QStringLiteral("Datei%1")).arg(n), mode) + ext;
-        if (!QFileInfo::exists(QDir(QOR::global::GetGlobal()->getSaveDir()).filePath(candidate)))
-            return candidate;
-    }
-}
 
 int rsDroMainWindow::saveAsFlow(rsCommandEvt*, ProjektIndex index, int flag, const QString& name)
 {

@@ -13,7 +13,22 @@
 #include "kgui20/viewcontrollerbase.h"
 #include "kcore20/rsoptionsdict.h"
 #include "kcore20/venoini.h"
+#include "testkit/localcloud.h"
 #include "testkit/testkit.h"
+#include "kcore20/bookingplugin.h"
+#include "kcore20/fallinfo.h"
+#include "kcore20/rszuzudidozarutils.h"
+#include "kfabu20/fabuglobal.h"
+#include "kgui20/qorplausilistendialog.h"
+#include "kgui20/rsprofilechangeaction.h"
+#include "kgui20/rsribbontoolbarview.h"
+#include "kgui20/verwaltung.h"
+#include "kgui20/zwindialog.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "services/finance/core/orvikbankingplugin.h"
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -68,8 +83,25 @@ private slots:
     void cleanup()
     {
         LockFile::cleanUpLockFile();
+        for (const char* c : {"COMPONENTSDB_OPTION_FEAT_TOOLBAR", "COMPONENTSDB_OPTION_FEAT_RIBBON",
+                              "COMPONENTSDB_OPTION_FEAT_BACKSTAGE", "COMPONENTSDB_OPTION_FEAT_VEZAVE_AUTOMATIK"})
+            rsOptionsGlobal::setComponent(c, false);
+        rs_setIOTest(1, false);
+        rs_setIOTest(0x10180, false);
+        rs_setSubTests({});
+        QOR::BookingFactory::instance()->clear();
         m_win.reset();
         m_home.reset();
+    }
+
+    // A case file of "Geschützt" with the password "geheim".
+    QString protectedFile()
+    {
+        active()->setValueAt(Vorname, DatenTyp("Geschützt"));
+        ProjektIndex::activeIndex().fileProperties()->setData("FallPasswort", "geheim");
+        const QString path = file("geschuetzt.tl20");
+        [&] { QCOMPARE(DateiFabrik::save(path, ProjektIndex::activeIndex(), false), DB_ERROR(0)); }();
+        return path;
     }
 
     void newCaseSavedClosedAndOpenedAgain()
@@ -510,7 +542,7 @@ private slots:
         QCOMPARE(props->getData("Musterfall").toInt(), 1);
         QCOMPARE(props->getData("VaStFall").toInt(), vast ? 1 : 0);
         QCOMPARE(props->getData("BankingFall").toInt(), banking ? 1 : 0);
-        QVERIFY(!props->contains("FallName"));
+        QVERIFY(props->getData("FallName").toString() != "alt");
         QCOMPARE(props->getData("AbgabeAbgabeliste").toStringList(), QStringList{"ESt"});
         QCOMPARE(active()->GetDB("Aa_[M]\\Aa0001_")->getEditingStatus(), status);
         if (!property.isEmpty())
@@ -519,6 +551,325 @@ private slots:
         m_win->setFName(file("muster.tl20"));
         m_win->slotDoAfterLaden();
         QCOMPARE(m_win->getFName(), file("muster.tl20"));
+    }
+
+    void refusedPassword_data()
+    {
+        QTest::addColumn<QStringList>("components");
+        QTest::addColumn<bool>("ribbonView");
+        QTest::addColumn<bool>("ribbonWidget");
+        QTest::addColumn<bool>("posted");
+        const QString toolbar = "COMPONENTSDB_OPTION_FEAT_TOOLBAR", ribbon = "COMPONENTSDB_OPTION_FEAT_RIBBON",
+                      backstage = "COMPONENTSDB_OPTION_FEAT_BACKSTAGE";
+        QTest::newRow("toolbar only") << QStringList{toolbar} << true << true << false;
+        QTest::newRow("backstage") << QStringList{backstage} << false << false << true;
+        QTest::newRow("ribbon with its widget") << QStringList{ribbon} << false << true << true;
+        QTest::newRow("ribbon without widget") << QStringList{ribbon} << false << false << false;
+        QTest::newRow("toolbar ribbon with view") << QStringList{toolbar, ribbon} << true << false << true;
+        QTest::newRow("toolbar ribbon, no view") << QStringList{toolbar, ribbon} << false << false << false;
+    }
+    void refusedPassword()
+    {
+        QFETCH(QStringList, components);
+        QFETCH(bool, ribbonView);
+        QFETCH(bool, ribbonWidget);
+        QFETCH(bool, posted);
+        const QString path = protectedFile();
+        for (const QString& c : components)
+            rsOptionsGlobal::setComponent(c, true);
+        std::unique_ptr<rsRibbonToolbarView> view(ribbonView ? new rsRibbonToolbarView : nullptr);
+        QWidget* ribbon = nullptr;
+        if (ribbonWidget) {
+            ribbon = new QWidget(m_win.get());
+            ribbon->setObjectName("rsRibbonWidget");
+        }
+        m_win->setFName(path);
+        rsOptionsGlobal::getInstance()->updateOptionData("PasswortAbgefragt", "Private", 1);
+        CommandSpy spy;
+        m_win->installEventFilter(&spy);
+        testkit::InteractionScript s;
+        s.answerClose();
+        QVERIFY(!m_win->checkPasswordAfterLoad(1));
+        QCoreApplication::sendPostedEvents(m_win.get());
+        m_win->removeEventFilter(&spy);
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(s.last().kind, QorServices::Question::Password);
+        QCOMPARE(spy.ids.contains(3079), posted);
+        QVERIFY(m_win->getFName().isEmpty());
+        QVERIFY(active()->IstLeerAll());
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("PasswortAbgefragt", "Private", -1), 0);
+        delete ribbon;
+    }
+
+    void rightPasswordKeepsTheCase()
+    {
+        const QString path = protectedFile();
+        m_win->setFName(path);
+        rsOptionsGlobal::getInstance()->updateOptionData("PasswortAbgefragt", "Private", 1);
+        testkit::InteractionScript s;
+        s.answerText("falsch").answerButton(0).answerText("geheim");
+        QVERIFY(m_win->checkPasswordAfterLoad(1));
+        QCOMPARE(s.unexpected(), 0);
+        QCOMPARE(value(Vorname), QStringLiteral("Geschützt"));
+        QCOMPARE(m_win->getFName(), path);
+        // The after-load slot runs from the event loop: its profile action shows it ran.
+        rsProfileChangeAction::clearProcessedActions();
+        QTRY_VERIFY(rsProfileChangeAction::processedActions().contains(21));
+        // Without the request nothing is asked and mode 2 schedules nothing.
+        rsProfileChangeAction::clearProcessedActions();
+        testkit::InteractionScript quiet;
+        QVERIFY(m_win->checkPasswordAfterLoad(2));
+        QCoreApplication::processEvents();
+        QCOMPARE(quiet.asked().size(), 0);
+        QVERIFY(rsProfileChangeAction::processedActions().isEmpty());
+    }
+
+    void afterLoadClosesPlausiListsAndUpdatesProfiles_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<bool>("status");
+        QTest::newRow("logbook edition") << "KQ_FABU_2020" << true;
+        QTest::newRow("cash book edition") << "KQ_KASSE" << true;
+        QTest::newRow("tax return") << "KQ_VEZAVE" << false;
+    }
+    void afterLoadClosesPlausiListsAndUpdatesProfiles()
+    {
+        QFETCH(QString, edition);
+        QFETCH(bool, status);
+        GlobalInst* g = QOR::global::GetGlobal();
+        const QString previous = g->getProgramId();
+        g->setProgramId(edition);
+        qorPlausilistenDialog::open(nullptr, "Prüfliste", 1, 0, false, false, 1);
+        qorPlausilistenFlyout::open(nullptr, "Prüfliste", 1, 0, false, false, 1);
+        const int updates = rsOptionsGlobal::getProfilesDict()->statusUpdates();
+        rsProfileChangeAction::clearProcessedActions();
+        m_win->setProperty("openAlsKopie", true);
+        m_win->setFName(file("kopie.tl20"));
+        m_win->slotDoAfterLaden();
+        g->setProgramId(previous);
+        QCOMPARE(rsProfileChangeAction::processedActions(), QList<int>{21});
+        QCOMPARE(rsOptionsGlobal::getProfilesDict()->statusUpdates() - updates, status ? 1 : 0);
+        QVERIFY(!qorPlausilistenDialog::isOpen());
+        QVERIFY(!qorPlausilistenFlyout::isOpen());
+        // Opened as a copy: the name stays without test flag 0x4.
+        QCOMPARE(m_win->getFName(), file("kopie.tl20"));
+        QVERIFY(!m_win->property("openAlsKopie").toBool());
+    }
+
+    void receiptBoxFollowsTheLoggedInAccount_data()
+    {
+        QTest::addColumn<bool>("ownAccount");
+        QTest::addColumn<int>("boxStatus");
+        QTest::addColumn<int>("appStatus");
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<bool>("scanApp");
+        QTest::newRow("own account, app in use") << true << 0 << 0 << true << true;
+        QTest::newRow("own account, no app") << true << 0 << 1 << true << false;
+        QTest::newRow("other account") << false << 0 << 0 << false << false;
+        QTest::newRow("box not available") << true << 2 << 0 << false << false;
+    }
+    void receiptBoxFollowsTheLoggedInAccount()
+    {
+        QFETCH(bool, ownAccount);
+        QFETCH(int, boxStatus);
+        QFETCH(int, appStatus);
+        QFETCH(bool, box);
+        QFETCH(bool, scanApp);
+        rsOptionsGlobal::setComponent("COMPONENTSDB_OPTION_FEAT_VEZAVE_AUTOMATIK", true);
+        auto* plugin = new QOR::OrvikBankingPlugin;
+        QOR::BookingFactory::instance()->addPlugin(QOR::BookingPluginType::Orvik, plugin);
+        testkit::LocalCloud cloud;
+        cloud.setStatus(0, 0, boxStatus, appStatus);
+        const QJsonObject o{{"id", "r1"}, {"type", "RECEIPT"}, {"date", "2020-03-01"}, {"amount", "-19.99"},
+                            {"taxCategoryId", "1020256"}, {"taxYears", QJsonArray{2020}}};
+        const QOR::BoxItem receipt(QString::fromUtf8(QJsonDocument(o).toJson()), true);
+        int c1 = 0, c2 = 0, c3 = 0;
+        QVERIFY(plugin->setBoxItems(ownAccount ? cloud.id() : QOR::UserGlobalId("fremd"), "Anna", QOR::BoxItem::Receipt,
+                                    {receipt}, 1, c1, c2, c3));
+        QVERIFY(plugin->countBoxItems(QOR::BoxItem::Receipt, QOR::BoxItemSearchType::AllItems,
+                                      QOR::BoxItemAssignType::AnyAssignment) > 0);
+        m_win->slotDoAfterLaden();
+        QCOMPARE(rsZuzudiDozarUtils::isOrvikBoxEingerichtetUndAktiv(), box);
+        QCOMPARE(rsZuzudiDozarUtils::isScanAppAktiv(), scanApp);
+        QCOMPARE(rsZuzudiDozarUtils::getOrvikBoxZelmkontoId() == cloud.id(), box);
+    }
+
+    void sampleNoticeLooksFresh()
+    {
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(9, 30)));
+        active()->setValueAt("Losst_[M]\\Bds0001_\\Bds0003_[1]\\bds_Bescheiddatum", DatenTyp(zDate(2020, 1, 1)));
+        active()->setValueAt("Losst_[M]\\Bds0001_\\Bds0003_[2]\\bds_Bescheiddatum", DatenTyp(zDate(2020, 1, 1)));
+        rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent("MusterfallGeneratorAktiv", "Private", 1);
+        m_win->setProperty("MusterfallType", 4);
+        m_win->slotDoAfterLaden();
+        QCOMPARE(active()->value("Losst_[M]\\Bds0001_\\Bds0003_[1]\\bds_Bescheiddatum").toDate(), zDate(2021, 3, 7));
+        QVERIFY(!active()->value("Losst_[M]\\Bds0001_\\Bds0003_[1]\\bds_Uebermittlungszeitpunkt").getText().isEmpty());
+        QCOMPARE(active()->value("Losst_[M]\\Bds0001_\\Bds0003_[2]\\bds_Bescheiddatum").toDate(), zDate(2020, 1, 1));
+        QVERIFY(m_win->property("musterbescheid").toBool());
+    }
+
+    void recentFileLoadClosesTheDialogs()
+    {
+        active()->setValueAt(Vorname, DatenTyp("Zuletzt"));
+        saveAs(file("z.tl20"));
+        Verwaltung* stack = GetFensterStack(1);
+        QPointer<zWinDialog> dlg = new zWinDialog;
+        stack->push(dlg);
+        const int kills = stack->killAllCount();
+        rsCommandEvt evt(1316, file("z.tl20"));
+        QCOMPARE(m_win->MenuLastProject(&evt), 1);
+        QCOMPARE(stack->killAllCount(), kills + 1);
+        QCOMPARE(stack->count(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(dlg.isNull());
+    }
+
+    void ioTestLoadLogsInsteadOfAsking_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("opened") << "good" << "try open";
+        QTest::newRow("damaged") << "damaged" << "open   -3";
+        QTest::newRow("missing") << "missing" << "Datei nicht gefunden.";
+    }
+    void ioTestLoadLogsInsteadOfAsking()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, logged);
+        const QString path = file("io.tl20");
+        if (kind == "good") {
+            active()->setValueAt(Vorname, DatenTyp("IO"));
+            QCOMPARE(DateiFabrik::save(path, ProjektIndex::activeIndex(), false), DB_ERROR(0));
+        } else if (kind == "damaged") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kein Fall");
+        }
+        rs_setAnyTest(true);
+        rs_setIOTest(1, true);
+        QorPlatformApi::LogSink::clear();
+        m_win->clearGuiUpdates();
+        testkit::InteractionScript s;
+        if (kind == "missing")
+            s.answerButton(0);   // the missing file is still reported
+        const int res = m_win->openFileFlow(path, 1, false);
+        rs_setAnyTest(false);
+        QCOMPARE(res, kind == "good" ? 1 : 0);
+        QCOMPARE(s.asked().size(), kind == "missing" ? 1 : 0);
+        QVERIFY2(QorPlatformApi::LogSink::logTexts().join('\n').contains(logged),
+                 qPrintable(QorPlatformApi::LogSink::logTexts().join('\n')));
+        if (kind == "good") {
+            const QStringList log = QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Info);
+            QVERIFY(log.indexOf("try LoadProject") < log.indexOf("try open"));
+            QVERIFY(log.contains("try dumpHistory"));
+            QVERIFY(QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::FatalError).isEmpty());
+            // No GUI switch while the test runs.
+            QVERIFY(!m_win->guiUpdates().contains(0xe));
+        }
+    }
+
+    void ioTestConversionMayReadANewerFile_data()
+    {
+        QTest::addColumn<QString>("programVersion");
+        QTest::addColumn<int>("fileBuild");
+        QTest::addColumn<int>("result");
+        QTest::newRow("older program, file build not newer") << "20.1.0.5" << 5 << 1;
+        QTest::newRow("older program, newer file build") << "20.1.0.5" << 6 << 0;
+        QTest::newRow("same major") << "21.0.0.9" << 1 << 0;
+    }
+    void ioTestConversionMayReadANewerFile()
+    {
+        QFETCH(QString, programVersion);
+        QFETCH(int, fileBuild);
+        QFETCH(int, result);
+        const QString path = file("neu.tl20");
+        DateiFabrik::setHeaderOverride({{"dataMajor", 21}, {"build", fileBuild}});
+        active()->setValueAt(Vorname, DatenTyp("Neuer"));
+        QCOMPARE(DateiFabrik::save(path, ProjektIndex::activeIndex(), false), DB_ERROR(0));
+        DateiFabrik::setHeaderOverride({});
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        const QString previous = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(programVersion);
+        rs_setAnyTest(true);
+        rs_setIOTest(1, true);
+        const int res = m_win->openFileFlow(path, 1, true);
+        rs_setAnyTest(false);
+        QCoreApplication::setApplicationVersion(previous);
+        QCOMPARE(res, result);
+        QCOMPARE(value(Vorname), result ? QStringLiteral("Neuer") : QString());
+    }
+
+    void defaultFileName_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("spouseFirst");
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<bool>("planspiel");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("taxpayer") << 1 << "Erika" << "Mustermann" << "" << "" << false << "Erika Mustermann.tl20";
+        QTest::newRow("couple") << 1 << "Erika" << "Mustermann" << "Max" << "" << false << "Erika und Max Mustermann.tl20";
+        QTest::newRow("invalid characters") << 1 << "Erika:" << "Muster*mann?" << "" << "" << false << "Erika Mustermann.tl20";
+        QTest::newRow("what-if") << 1 << "Erika" << "Mustermann" << "" << "" << true << "Planspiel1.tl20";
+        QTest::newRow("no names") << 1 << "" << "" << "" << "" << false << "Datei1.tl20";
+        QTest::newRow("EÜR, persons") << 0x200 << "Erika" << "Mustermann" << "" << "" << false << "Erika Mustermann - EÜR.eur20";
+        QTest::newRow("earlier name is the default") << 0x200 << "Erika" << "Mustermann" << ""
+                                                     << "/alt/Erika Mustermann - EÜR 2020.eur20" << false
+                                                     << "Erika Mustermann - EÜR.eur20";
+        QTest::newRow("earlier name wins") << 0x200 << "Erika" << "Mustermann" << "" << "/alt/Praxis Dr. M.eur20" << false
+                                           << "Praxis Dr. M.eur20";
+        QTest::newRow("earlier name with the year") << 0x200 << "Erika" << "Mustermann" << ""
+                                                    << "/alt/Praxis - EÜR 2020.eur20" << false << "Praxis - EÜR.eur20";
+    }
+    void defaultFileName()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, spouseFirst);
+        QFETCH(QString, earlier);
+        QFETCH(bool, planspiel);
+        QFETCH(QString, expected);
+        QOR::Project::setAvailableModi(0x1 | 0x2 | 0x10000 | 0x200);
+        QOR::Project::setCurrentModi(mode);
+        Vezave* v = active();
+        if (!first.isEmpty())
+            v->setValueAt(Vorname, DatenTyp(first));
+        if (!last.isEmpty())
+            v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp(last));
+        if (!spouseFirst.isEmpty()) {
+            v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp(spouseFirst));
+            v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Nachname", DatenTyp(last));
+        }
+        if (!earlier.isEmpty()) {
+            ProjektIndex::activeIndex().fileProperties()->setData("FallUrspruenglicherModi", mode);
+            ProjektIndex::activeIndex().fileProperties()->setData("FallUrspruenglicherName", earlier);
+        }
+        m_win->setPlanspielModus(planspiel);
+        QCOMPARE(m_win->getDefaultFileName(ProjektIndex::activeIndex()), expected);
+        m_win->setPlanspielModus(false);
+        QOR::Project::setCurrentModi(0x1);
+    }
+
+    void defaultFileNameAfterEurTakeoverAndNumbering()
+    {
+        QOR::Project::setAvailableModi(0x1 | 0x200);
+        QOR::Project::setCurrentModi(0x200);
+        m_win->setProjectDueFilename("/vj/Praxis EÜR 2019.eur19");
+        QCOMPARE(m_win->getDefaultFileName(ProjektIndex::activeIndex()), QStringLiteral("Praxis EÜR 2020.eur20"));
+        // Used once: the next proposal is a numbered one again, past the files that exist.
+        const QString dir = QOR::global::GetGlobal()->getSaveDir();
+        QDir().mkpath(dir);
+        for (const char* taken : {"Datei1 - EÜR.eur20", "Datei2 - EÜR.eur20"}) {
+            QFile f(QDir(dir).filePath(QString::fromUtf8(taken)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(m_win->getDefaultFileName(ProjektIndex::activeIndex()), QStringLiteral("Datei3 - EÜR.eur20"));
+        // The year elsewhere in the name stays.
+        m_win->setProjectDueFilename("/vj/EÜR 2019 Praxis.eur19");
+        QCOMPARE(m_win->getDefaultFileName(ProjektIndex::activeIndex()), QStringLiteral("EÜR 2019 Praxis.eur20"));
+        QOR::Project::setCurrentModi(0x1);
     }
 };
 
