@@ -17,6 +17,7 @@
 #include "testkit/testkit.h"
 #include "kcore20/bookingplugin.h"
 #include "kcore20/fallinfo.h"
+#include "kcore20/rsadddatenbasebuildlist.h"
 #include "kcore20/rszuzudidozarutils.h"
 #include "kfabu20/fabuglobal.h"
 #include "kgui20/qorplausilistendialog.h"
@@ -29,6 +30,7 @@
 #include "services/finance/core/orvikbankingplugin.h"
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlQuery>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -38,6 +40,14 @@ namespace {
 const char* const Vorname = "Aa_[M]\\Aa0001_\\aa1_Vorname";
 Vezave* active() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
 QString value(const char* path) { return active()->value(path).getText(); }
+
+// An element whose recomputation changes its own data every time.
+class DriftingElement : public DatenBase
+{
+public:
+    void UpdateAll() override { setValue("zaehler", DatenTyp(getValue("zaehler").toInt() + 1)); }
+};
+const rsAddDatenBaseBuildList driftingElement("Tst0001_", [] { return new DriftingElement; });
 
 // Records the commands posted to an object.
 class CommandSpy : public QObject
@@ -870,6 +880,63 @@ private slots:
         m_win->setProjectDueFilename("/vj/EÜR 2019 Praxis.eur19");
         QCOMPARE(m_win->getDefaultFileName(ProjektIndex::activeIndex()), QStringLiteral("EÜR 2019 Praxis.eur20"));
         QOR::Project::setCurrentModi(0x1);
+    }
+
+    void defaultFileNameOfALogbookIsTheFirstVehicle()
+    {
+        QOR::Project::setAvailableModi(0x1 | 0x4000000);
+        QOR::Project::setCurrentModi(0x4000000);
+        FabuGlobal fabu;
+        QVERIFY(fabu.open(file("fabu.db")));
+        FabuGlobal::setActive(&fabu);
+        {
+            QSqlQuery q(*fabu.GetDBConnectFabu_Ptr());
+            QVERIFY(q.exec("INSERT INTO fabuFahrzeuge (FahrzeugID, Kennzeichen, fzGeloescht) VALUES (1, 'M-AB 1', 1)"));
+            QVERIFY(q.exec("INSERT INTO fabuFahrzeuge (FahrzeugID, Kennzeichen, fzGeloescht) VALUES (2, 'M:CD/2', 0)"));
+            QVERIFY(q.exec("INSERT INTO fabuFahrzeuge (FahrzeugID, Kennzeichen, fzGeloescht) VALUES (3, 'M-EF 3', 0)"));
+        }
+        // The deleted vehicle is passed over; the plate loses what a file name may not hold.
+        const QString name = m_win->getDefaultFileName(ProjektIndex::activeIndex());
+        FabuGlobal::setActive(nullptr);
+        QOR::Project::setCurrentModi(0x1);
+        QCOMPARE(name, QStringLiteral("MCD2 - Fahrtenbuch.fab20"));
+    }
+
+    void ioTestOfEurCasesLoadsInTheEurMode()
+    {
+        QOR::Project::setAvailableModi(0x1 | 0x200);
+        QOR::Project::setCurrentModi(0x200);
+        active()->setValueAt("Eur_[M]\\Ad0031_[1]\\ad31_StNr", DatenTyp("2893081508155"));
+        active()->GetDB("Eur_[M]\\Ad0031_[1]")->setFlags(0x600000);
+        QCOMPARE(DateiFabrik::save(file("praxis.eur20"), ProjektIndex::activeIndex(), false), DB_ERROR(0));
+        QOR::Project::setCurrentModi(0x1);
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        rs_setAnyTest(true);
+        rs_setIOTest(1, true);
+        rs_setSubTests({"eue"});
+        const int res = m_win->openFileFlow(file("praxis.eur20"), 1, false);
+        rs_setAnyTest(false);
+        QCOMPARE(res, 1);
+        QCOMPARE(QOR::Project::getCurrentModi(), 0x200ul);
+        const unsigned long flags = active()->GetDB("Eur_[M]\\Ad0031_[1]", true)->flags();
+        QCOMPARE(flags & 0xa0000ul, 0xa0000ul);
+        QCOMPARE(flags & 0x600000ul, 0ul);
+        QOR::Project::setCurrentModi(0x1);
+    }
+
+    void ioTestReportsARecomputationThatChangesData()
+    {
+        active()->setValueAt("Tst_[M]\\Tst0001_\\zaehler", DatenTyp(1));
+        QCOMPARE(DateiFabrik::save(file("drift.tl20"), ProjektIndex::activeIndex(), false), DB_ERROR(0));
+        rs_setAnyTest(true);
+        rs_setIOTest(1, true);
+        QorPlatformApi::LogSink::clear();
+        QCOMPARE(m_win->openFileFlow(file("drift.tl20"), 1, false), 1);
+        rs_setAnyTest(false);
+        const QStringList fatal = QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::FatalError);
+        QCOMPARE(fatal.size(), 1);
+        QVERIFY(fatal.first().startsWith("Wiederholter Aufruf von Updateall ändert Daten: "));
+        QVERIFY(fatal.first().contains("Tst0001_\\zaehler"));
     }
 };
 
