@@ -3,6 +3,7 @@
 #include "mandverw/mvmsg.h"
 #include "kbae20/aa0006_.h"
 #include "kbae20/ad0031_.h"
+#include "kbae20/gef0001_.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/personenlist.h"
 #include "kcore20/project.h"
@@ -802,6 +803,9 @@ QString rsDroMainWindow::getDefaultFileName(ProjektIndex index)
             spouseLast = spouse[2];
         }
     }
+    if (first.isEmpty() && last.isEmpty() && QOR::Project::isModiActive(8) && v)
+        if (auto* gef = dynamic_cast<Gef0001_*>(v->GetDB(QStringLiteral("Gef_[M]\\Gef0001_"), true, false, true)))
+            last = gef->getFilename();
     QString name = FileNameHelper::getDefaultProjectName(first, last, spouseFirst, spouseLast, QString(),
                                                          FileNameHelper::PersonNames, FileNameHelper::FirstNameFirst);
 

@@ -823,6 +823,7 @@ private slots:
         QTest::newRow("invalid characters") << 1 << "Erika:" << "Muster*mann?" << "" << "" << false << "Erika Mustermann.tl20";
         QTest::newRow("what-if") << 1 << "Erika" << "Mustermann" << "" << "" << true << "Planspiel1.tl20";
         QTest::newRow("no names") << 1 << "" << "" << "" << "" << false << "Datei1.tl20";
+        QTest::newRow("findings, partnership") << 8 << "" << "" << "" << "" << false << "Müller GbR.gef20";
         QTest::newRow("EÜR, persons") << 0x200 << "Erika" << "Mustermann" << "" << "" << false << "Erika Mustermann - EÜR.eur20";
         QTest::newRow("earlier name is the default") << 0x200 << "Erika" << "Mustermann" << ""
                                                      << "/alt/Erika Mustermann - EÜR 2020.eur20" << false
@@ -841,9 +842,10 @@ private slots:
         QFETCH(QString, earlier);
         QFETCH(bool, planspiel);
         QFETCH(QString, expected);
-        QOR::Project::setAvailableModi(0x1 | 0x2 | 0x10000 | 0x200);
+        QOR::Project::setAvailableModi(0x1 | 0x2 | 0x8 | 0x10000 | 0x200);
         QOR::Project::setCurrentModi(mode);
         Vezave* v = active();
+        v->setValueAt("Gef_[M]\\Gef0001_\\gef1_Bezeichnung", DatenTyp("Müller GbR"));
         if (!first.isEmpty())
             v->setValueAt(Vorname, DatenTyp(first));
         if (!last.isEmpty())
