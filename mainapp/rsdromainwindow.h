@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringList>
 
+class BackstageReshowGuard;
 class OpenDialog;
 class QDropEvent;
 class QOR_StartCenter;
@@ -124,6 +125,8 @@ public:
     // Command families whose handlers live with their own features; each answers the result
     // the dispatch passes on.
     virtual long handleCommandFamily(const char* family, rsCommandEvt* evt);
+    // Command 3060: a new case in the current mode, then back from the backstage to the case.
+    long newCaseFile(rsCommandEvt* evt);
 
 signals:
     void logoutCloudStep1Finished();
@@ -429,6 +432,10 @@ private:
     static int askSaveChangedCase();
     bool checkCasePassword(const QString& path);
     void releaseOldCase(unsigned long command);
+    // Backstage actions (venobackstageaction.cpp, venozuzudidozar.cpp).
+    void showOpenDialog(PROGRAM_MODE mode, int type, bool computerPage);
+    void openOtherFile(PROGRAM_MODE mode, BackstageReshowGuard& guard);
+    void openCloudFile(PROGRAM_MODE mode);
 
     bool m_planspiel = false;
     QPointer<OpenDialog> m_OpenDialog;

@@ -94,11 +94,6 @@ void rsDroMainWindow::showTaschenrechner()
     notHandled("showTaschenrechner");
 }
 
-void rsDroMainWindow::zuzudidozarAction(QString a0)
-{
-    notHandled("zuzudidozarAction", a0);
-}
-
 void rsDroMainWindow::moveOpenFileToCloud(QString a0)
 {
     notHandled("moveOpenFileToCloud", a0);

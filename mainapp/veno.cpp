@@ -201,7 +201,24 @@ QWidget* rsVenoApplication::createMainWindow()
                                 QStringLiteral("QMenuBar {background-color: %1; }")
                                     .arg(QOR::Palette::color(QStringLiteral("COLOR_MAINMENU_BACKGROUND")).name()));
     }
+    showBackstageAtStart(window);
     return window;
+}
+
+void rsVenoApplication::showBackstageAtStart(rsDroMainWindow* window)
+{
+    // The first edition line has the ribbon layout and starts from the start center; the second
+    // line's toolbar layout shows its own backstage page.
+    const bool secondLine = rsOptionsGlobal::isProg(QStringLiteral("VQ*"));
+    rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_TOOLBAR"), secondLine);
+    rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"), !secondLine);
+    rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
+    const QString Private = QStringLiteral("Private");
+    if (!opt->hasOption(QStringLiteral("UseStartcenter"), Private))
+        opt->updateOptionData(QStringLiteral("UseStartcenter"), Private, secondLine ? 0 : 1);
+    opt->updateOptionData(QStringLiteral("KeinFallAngelegt"), Private, 1);
+    // After the framework has shown the window.
+    QMetaObject::invokeMethod(window, "showBackStage", Qt::QueuedConnection);
 }
 
 void rsVenoApplication::destroyMainWindow()

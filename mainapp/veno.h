@@ -12,6 +12,7 @@ void applyDatabaseOverrides();
 class EuroTableEditDatabaseAccess;
 class EuroTableEditFkDatabaseAccess;
 class VezavePtrDlgFrameworkAdapter;
+class rsDroMainWindow;
 namespace Tellumar {
 class TellumarDialogFrameworkSystemImpl;
 }
@@ -33,6 +34,8 @@ protected:
     void exitAllLocal() override;
 
 private:
+    // Layout of the edition and the backstage the program opens on.
+    static void showBackstageAtStart(rsDroMainWindow* window);
     Tellumar::TellumarDialogFrameworkSystemImpl* m_system = nullptr;
     EuroTableEditDatabaseAccess* m_tableEdit = nullptr;
     EuroTableEditFkDatabaseAccess* m_fkTableEdit = nullptr;

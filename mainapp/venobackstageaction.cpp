@@ -1,36 +1,344 @@
 // The backstage's actions on the main window: "Backstage.Modi(N).<verb>", compared in lower case.
-#include "mainapp/rsdromainwindow.h"
+#include "mainapp/backstagereshowguard.h"
+#include "mainapp/backstage/qor_startcenter.h"
 #include "mainapp/opendialog/opendialog.h"
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/dateifabrik.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/qordateixml.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/rsglobalpath.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/rstranslate.h"
+#include "kcore20/startcode.h"
+#include "kcore20/venoini.h"
+#include "kgui20/backstagedialogs.h"
+#include "kgui20/rsbackstagewidgetnative.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rsevents.h"
+#include "kgui20/rslinkaction.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorservices512/message.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMetaObject>
 #include <QRegularExpression>
+
+namespace {
+const QString Private = QStringLiteral("Private");
+const QString ChosenFile = QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl");
+
+rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
+
+// Mode part "modi(N)"; 0 when it is no such part.
+PROGRAM_MODE modeOfPart(const QString& lowerPart)
+{
+    static const QRegularExpression pattern(QStringLiteral("^modi\\((\\d+)\\)$"));
+    const QRegularExpressionMatch m = pattern.match(lowerPart);
+    if (!m.hasMatch())
+        return 0;
+    bool ok = false;
+    const PROGRAM_MODE mode = m.captured(1).toULong(&ok, 10);
+    return ok ? mode : 0;
+}
+
+// The hash of a "verb(hash)" command, empty when the command does not match.
+QString hashOf(const QString& lowerCommand, const QRegularExpression& pattern)
+{
+    const QRegularExpressionMatch m = pattern.match(lowerCommand);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString recentPath(qorDateiXml* registry, const QString& hash)
+{
+    if (!registry || hash.isEmpty() || registry->lastError() != 0)
+        return QString();
+    const qorDateiXmlEntry entry = registry->entryByHash(hash);
+    return entry.isValid() ? entry.getFilePath() : QString();
+}
+
+void writeLastProject(const QString& path)
+{
+    if (rsCommonMainWindow* main = rs_getCommonMainWindow())
+        if (VenoIni* ini = main->getIniPtr()) {
+            ini->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"), path);
+            return;
+        }
+    VenoIni::getInstance()->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"), path);
+}
+
+// Available modes while a recent file's header is judged.
+unsigned long headerCheckModes(PROGRAM_MODE mode)
+{
+    if (QOR::global::GetGlobal()->isVELMOVersion())
+        return 0x4034B8Bul;
+    if (rsOptionsGlobal::isProg(QStringLiteral("KQ_BKVEZAVE")))
+        return mode;
+    return 0x41B5F8Bul;
+}
+} // namespace
 
 void rsDroMainWindow::backstageAction(QString action)
 {
+    BackstageReshowGuard guard;
     const QString lower = action.toLower();
-    const QStringList parts = lower.split(QLatin1Char('.'));
-    if (!lower.startsWith(QLatin1String("backstage.")) || lower.startsWith(QLatin1String("backstage.zuzudidozar"))
-        || parts.size() != 3) {
-        notHandled("backstageAction", action);
-        return;
-    }
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^modi\\((\\d+)\\)$")).match(parts.at(1));
-    const PROGRAM_MODE mode = m.hasMatch() ? m.captured(1).toULong() : 0;
-    const QString verb = parts.at(2);
 
-    int type = -1;
-    if (verb == QLatin1String("oeffneopendialog"))
-        type = OpenDialog::TYPE_OEFFNEN;
-    else if (verb == QLatin1String("oeffneduedialog"))
-        type = OpenDialog::TYPE_DUE;
-    else if (verb == QLatin1String("oeffnemusterfalldialog"))
-        type = OpenDialog::TYPE_MUSTERFALL;
-    if (type < 0) {
-        notHandled("backstageAction", action);
+    if (lower.startsWith(QLatin1String("backstage.zuzudidozar"))) {
+        zuzudidozarAction(action);
         return;
     }
-    setProperty("PathFromOpenDialog", QString());
+    if (lower.startsWith(QLatin1String("backstage.showvideo"))) {
+        static const QRegularExpression video(QStringLiteral("^showvideo\\((\\d+)\\)$"));
+        QString rest = action;
+        rest.remove(QStringLiteral("backstage."));
+        const QRegularExpressionMatch m = video.match(rest.toLower());
+        const int id = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (id > 0)
+            QMetaObject::invokeMethod(this, "showVideo", Qt::QueuedConnection, Q_ARG(int, id));
+        return;
+    }
+    if (!lower.startsWith(QLatin1String("backstage."))) {
+        // The framework's own texts ("cmdname=...") belong to its backstage page.
+        if (rsBackStageWidgetNative* backstage = rsBackStageWidgetNativeObject::instance())
+            backstage->backstageAction(action);
+        return;
+    }
+
+    const QStringList parts = action.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (parts.size() == 2) {
+        if (parts.at(1).toLower() == QLatin1String("lastdlg")) {
+            QMetaObject::invokeMethod(this, "updateToolbar", Qt::QueuedConnection);
+            closeBackStage(QString());
+        } else {
+            notHandled("backstageAction", action);   // the framework page's own words
+        }
+        return;
+    }
+    if (parts.size() != 3)
+        return;
+
+    PROGRAM_MODE mode = modeOfPart(parts.at(1).toLower());
+    const QString c = parts.at(2).toLower();
+    const QString startcode = rs_getStartcodeForProgrammmode(mode);
+
+    static const QRegularExpression eigenschaften(QStringLiteral("^eigenschaften\\(([a-f0-9]+)\\)$"));
+    static const QRegularExpression dueEigenschaften(QStringLiteral("^dueeigenschaften\\(([a-f0-9]+)\\)$"));
+    static const QRegularExpression deleteFile(QStringLiteral("^deletefile\\(([a-z0-9-_]+)\\)$"));
+    static const QRegularExpression showPath(QStringLiteral("^showpath\\(([a-z0-9-_]+)\\)$"));
+    static const QRegularExpression showDuePath(QStringLiteral("^showduepath\\(([a-z0-9-_]+)\\)$"));
+    static const QRegularExpression openLast(QStringLiteral("^openlastproject\\(([0-9a-f]+)\\)$"));
+    static const QRegularExpression dueProject(QStringLiteral("^dueproject\\(([0-9a-f]+)\\)$"));
+
+    // These five work whatever the mode part holds.
+    if (c.startsWith(QLatin1String("eigenschaften")) || c.startsWith(QLatin1String("dueeigenschaften"))) {
+        notHandled("backstageAction", action);   // the case-properties dialog is not part of this build
+        return;
+    }
+    if (c.startsWith(QLatin1String("deletefile"))) {
+        const QString hash = hashOf(c, deleteFile);
+        if (hash.isEmpty())
+            return;
+        const QString option = QStringLiteral("BackstageLoescheZuletztVerwendet");
+        if (opt()->getOptionInt(option, QString()) == 0) {
+            QorServices::Message box(this, QStringLiteral("Zuletzt verwendet"),
+                                     QStringLiteral("Soll die Datei aus der Liste der zuletzt verwendeten Dateien entfernt werden?"),
+                                     {QStringLiteral("Ja"), QStringLiteral("Nein")}, 0);
+            box.setCheckbox(QStringLiteral("Diese Frage nicht mehr stellen"), false);
+            if (box.exec() != 0)
+                return;
+            if (box.isChecked())
+                opt()->updateOptionData(option, QString(), 1);
+        }
+        qorDateiXml* registry = qorDateiXml::instance();
+        if (registry && registry->lastError() == 0)
+            registry->removeEntry(hash);
+        // The start center shows the registry's files: its row is built again.
+        if (m_StartCenter && m_StartCenter->centerWidget())
+            QMetaObject::invokeMethod(m_StartCenter->centerWidget(), "rebuildFileButtonWidget", Qt::QueuedConnection);
+        return;
+    }
+    if (c.startsWith(QLatin1String("showpath")) || c.startsWith(QLatin1String("showduepath"))) {
+        const bool due = c.startsWith(QLatin1String("showduepath"));
+        const QString path = recentPath(due ? qorDateiXml::instanceLastYear() : qorDateiXml::instance(),
+                                        hashOf(c, due ? showDuePath : showPath));
+        if (!path.isEmpty())
+            QOR::global::runFile(QFileInfo(path).absolutePath());
+        return;
+    }
+    if (mode == 0)
+        return;
+
+    const bool ctrlRule = (QOR::global::rs_getTestFlags() & 0x4) && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+
+    if (c == QLatin1String("new")) {
+        slotHandleModiSelection(mode, 3060, startcode);
+        if (mode == ProgramMode::EUE && QOR::Project::isModiActive(ProgramMode::EUE)) {
+            setProperty("eurAssiCalled", true);
+            QMetaObject::invokeMethod(qApp, [] { rsMainWidgetFactory::openDialogByDlgPath(QStringLiteral("KONT[M]\\STAMM001[0]")); },
+                                      Qt::QueuedConnection);
+        } else if (QOR::Project::isModiActive(0x8)) {
+            setProperty("gefAssiCalled", true);
+            QOR::global::PostQtWmCommand(1353, 0L, this);
+        } else if (QOR::Project::isModiActive(0x5) && rsCloudAccessManager::getInstance()->isLoggedIn()) {
+            setupVezaveAutomatic(QOR::BoxItem::Type(0), true);
+        }
+    } else if (c == QLatin1String("newvast")) {
+        setProperty("newvast", true);
+        setProperty("newvast_started_Form_Backstage", true);
+        slotHandleModiSelection(mode, 3060, startcode);
+    } else if (c == QLatin1String("start")) {
+        slotHandleModiSelection(mode, 1293, startcode);
+    } else if (c == QLatin1String("stapel")) {
+        slotHandleModiSelection(mode, 1339, startcode);
+    } else if (c == QLatin1String("musterfall")) {
+        slotHandleModiSelection(mode, 1304, QString());
+    } else if (c == QLatin1String("workshopdateifinden")) {
+        rsLinkAction::getSingleInstanz()->link(this, rs_translate(QStringLiteral("WORKSHOP_WIE_FINDE_ICH")));
+    } else if (c == QLatin1String("importkasse")) {
+        const bool noCase = (opt()->hasOption(QStringLiteral("KeinFallAngelegt"), Private)
+                             && opt()->getOptionInt(QStringLiteral("KeinFallAngelegt"), Private) != 0)
+                            || getFName().isEmpty();
+        if (noCase)
+            slotHandleModiSelection(mode, 1214, QString());
+        else
+            QorServices::Message::message(this, QStringLiteral("Achtung"),
+                                          QStringLiteral("Sie haben bereits eine Datei geöffnet. Bitte schließen Sie erst die "
+                                                         "aktuelle Datei bevor Sie eine Kasse importieren."));
+    } else if (c.startsWith(QLatin1String("openlastproject"))) {
+        opt()->updateOptionData(ChosenFile, Private, QString());
+        const QString hash = hashOf(c, openLast);
+        QString path;
+        if (!hash.isEmpty()) {
+            qorDateiXml* registry = qorDateiXml::instance();
+            if (registry && registry->lastError() == 0)
+                path = recentPath(registry, hash);
+            else
+                qor_logAssert(__FILE__, __LINE__, QStringLiteral("recent-files konnten nicht geladen werden"));
+        }
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            setProperty("openAlsKopie", false);
+            qorMessageError(this, QStringLiteral("Die Datei %1 existiert nicht.").arg(QDir::toNativeSeparators(path)), false,
+                            QStringLiteral("Fehler"));
+            if (QOR::BackstageDialogs* pages = QOR::BackstageDialogs::instance())
+                if (QOR::BackstageDialogsInterface* page = pages->dialog(QStringLiteral("recentfiles_news")))
+                    page->refresh();
+            return;
+        }
+        path = QOR::global::rs_toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        const unsigned long available = QOR::Project::getAvailableModi();
+        const PROGRAM_MODE current = QOR::Project::getCurrentModi();
+        QOR::Project::setAvailableModi(headerCheckModes(mode));
+        QOR::Project::setCurrentModi(mode);
+        const DB_ERROR result = DateiFabrik::TellumarProjectInfo(path, false).getErrorValue(0);
+        QOR::Project::setAvailableModi(available);
+        QOR::Project::setCurrentModi(current);
+        if (result == 0 || result == DateiFabrik::NewerBuild
+            || (result == DateiFabrik::TestVersion && (QOR::global::rs_getTestFlags() & 0x4))) {
+            opt()->updateOptionData(ChosenFile, Private, path);
+            writeLastProject(path);
+            slotHandleModiSelection(mode, 1316, QStringLiteral("NOTAVAILABLE"));
+        } else {
+            showIoError(result);
+            guard.arm();
+            setProperty("openAlsKopie", false);
+        }
+    } else if ((c == QLatin1String("oeffneopendialog") && !ctrlRule) || (c == QLatin1String("oeffneduedialog") && !ctrlRule)
+               || c == QLatin1String("oeffnemusterfalldialog")) {
+        const OpenDialog::Type type = c == QLatin1String("oeffneopendialog") ? OpenDialog::TYPE_OEFFNEN
+                                      : c == QLatin1String("oeffneduedialog") ? OpenDialog::TYPE_DUE
+                                                                               : OpenDialog::TYPE_MUSTERFALL;
+        setProperty("PathFromOpenDialog", QString());
+        showOpenDialog(mode, type, false);
+    } else if (c == QLatin1String("oeffnenweitere") || c == QLatin1String("oeffneopendialog")) {
+        openOtherFile(mode, guard);
+    } else if (c == QLatin1String("dueweitere") || c == QLatin1String("oeffneduedialog")) {
+        startDueAuswahl(mode, QString(), 0);
+    } else if (c.startsWith(QLatin1String("dueproject"))) {
+        const PROGRAM_MODE remembered = QOR::Project::getCurrentModi();
+        opt()->updateOptionData(ChosenFile, Private, QString());
+        const QString hash = hashOf(c, dueProject);
+        if (hash.isEmpty())
+            return;
+        qorDateiXml* registry = qorDateiXml::instanceLastYear();
+        if (!registry || registry->lastError() != 0) {
+            QOR::Project::setCurrentModi(remembered);
+            return;
+        }
+        QString path = recentPath(registry, hash);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return;
+        path = QOR::global::rs_toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        const DateiFabrik::TellumarProjectInfo header(path, false);
+        const bool withoutStartcenter = opt()->getOptionInt(QStringLiteral("UseStartcenter"), Private) == 0;
+        const bool closeFirst = withoutStartcenter && !rsOptionsGlobal::isProg(QStringLiteral("*VQ*"));
+        if (closeFirst) {
+            rsCommandEvt close(3079);
+            command(&close);
+        }
+        if (header.getModiToLoadWith() == ProgramMode::EUE) {
+            QOR::Project::setCurrentModi(ProgramMode::EUE);
+            if (!startEurDue(2, mode, remembered, path, QString())) {
+                QOR::Project::setCurrentModi(remembered);
+                if (withoutStartcenter) {
+                    rsCommandEvt close(3079);
+                    command(&close);
+                }
+            }
+        } else {
+            startDueAuswahl(mode, path, 0);
+        }
+    }
+}
+
+void rsDroMainWindow::showOpenDialog(PROGRAM_MODE mode, int type, bool computerPage)
+{
     if (m_OpenDialog)
         m_OpenDialog->deleteLater();
     m_OpenDialog = new OpenDialog(mode, OpenDialog::Type(type), this);
+    if (computerPage)
+        m_OpenDialog->selectComputerPage();
     m_OpenDialog->setWindowModality(Qt::WindowModal);
     m_OpenDialog->show();
+}
+
+void rsDroMainWindow::openOtherFile(PROGRAM_MODE mode, BackstageReshowGuard& guard)
+{
+    opt()->updateOptionData(ChosenFile, Private, QString());
+    if (!dynamic_cast<rsDroMainWindow*>(rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget()
+                                                                        : rs_getCommonMainWindow()))
+        return;
+
+    QString path;
+    const QString otherYear = QStringLiteral("DatenuebernahmeDateiVomAktuellenJahrAusProgrammAuswahl");
+    if (opt()->hasOption(otherYear, Private)) {
+        path = opt()->getOptionString(otherYear, Private);
+        opt()->removeOption(otherYear, Private);
+    }
+    if (path.isEmpty()) {
+        // The folder chosen on the open dialog's folder page (a blank: none) is where the chooser starts.
+        const QString fromOpenDialog = property("PathFromOpenDialog").toString();
+        setProperty("PathFromOpenDialog", QVariant());
+        QString chosen = fromOpenDialog.trimmed().isEmpty() ? QString() : QDir(fromOpenDialog.trimmed()).absolutePath() + QLatin1Char('/');
+        // The chooser's filter follows the mode; the open case keeps its name until the chosen one loads.
+        const PROGRAM_MODE current = QOR::Project::getCurrentModi();
+        const QString openCase = getFName();
+        if (mode != ProgramMode::ALL_FILES)
+            QOR::Project::setCurrentModi(mode);
+        const bool picked = fOpenForm(chosen, 1);
+        QOR::Project::setCurrentModi(current);
+        setFName(openCase);
+        if (!picked) {
+            guard.arm();
+            if (!fromOpenDialog.isEmpty())
+                showOpenDialog(mode, OpenDialog::TYPE_OEFFNEN, true);
+            return;
+        }
+        path = chosen;
+    }
+    if (!openFileWithModeCheck(mode, path))
+        guard.arm();
 }

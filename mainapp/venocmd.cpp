@@ -179,7 +179,10 @@ long rsDroMainWindow::command(rsCommandEvt* evt)
         if (guard.count() == 1) {
             if (id == 3079)
                 closeCaseFile();
-            result = handleCommandFamily("closeAndNew", evt);
+            if (id == 3060)
+                result = newCaseFile(evt);
+            else
+                result = handleCommandFamily("closeAndNew", evt);
         }
     } else if (id == 1314) {
         restartModeSelection(true, true);
@@ -415,6 +418,20 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
     if (id >= 4096 && id <= 24575)
         return Aufruf_von_Tools(evt) != 0 ? 1 : 0;
     return 0;
+}
+
+long rsDroMainWindow::newCaseFile(rsCommandEvt* evt)
+{
+    // The backstage's mode selection has asked about the open case already.
+    if (property("fromBackstage").toString() != QLatin1String("1") && !confirmSaveBeforeClose())
+        return 1;
+    cleanUpAfterClose();
+    resetProject();
+    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("KeinFallAngelegt"), QStringLiteral("Private"), 0);
+    initNewCase(evt);
+    setMainCaption();
+    closeBackStage(QString());
+    return 1;
 }
 
 long rsDroMainWindow::handleCommandFamily(const char* family, rsCommandEvt* evt)

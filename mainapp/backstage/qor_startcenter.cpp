@@ -31,6 +31,7 @@
 #include "kgui20/rsevents.h"
 #include "kgui20/rsfilebutton.h"
 #include "kgui20/rslinkaction.h"
+#include "kgui20/verwaltung.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/selectionmessage.h"
 #include "qorplatformapi512/rslog.h"
@@ -63,8 +64,11 @@ rsDroMainWindow* droMainWindow()
     return app ? dynamic_cast<rsDroMainWindow*>(app->commonMainWidget()) : nullptr;
 }
 
-// The dialog window stack arrives with the command side; until then no dialog window can be open.
-void closeDialogStack() {}
+void closeDialogStack()
+{
+    if (Verwaltung* stack = GetFensterStack(1))
+        stack->KillAll();
+}
 
 void dispatchLink(const QString& url) { rsLinkAction::getSingleInstanz()->link(nullptr, url); }
 

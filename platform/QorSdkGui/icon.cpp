@@ -38,6 +38,15 @@ QPixmap Icon::pixmap(const QString& name, const QSize& size, int style)
         p.drawPolygon(QPolygonF(QVector<QPointF>{QPointF(c.x() - s * 0.7, c.y() - s), QPointF(c.x() - s * 0.7, c.y() + s), QPointF(c.x() + s, c.y())}));
         return pm;
     }
+    if (bare.contains(QLatin1String("ARROW_RIGHT"))) {
+        // A chevron, not a lettered box: it points the way on large buttons.
+        p.setPen(QPen(base, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF c = r.center();
+        const qreal s = qMin(r.width(), r.height()) / 4;
+        p.drawPolyline(QPolygonF(QVector<QPointF>{QPointF(c.x() - s / 2, c.y() - s), QPointF(c.x() + s / 2, c.y()),
+                                                  QPointF(c.x() - s / 2, c.y() + s)}));
+        return pm;
+    }
     p.setPen(QPen(base, 1.5));
     p.setBrush(picture ? QBrush(Palette::color(QStringLiteral("COLOR_MAINMENU_BACKGROUND"))) : QBrush(Qt::NoBrush));
     p.drawRoundedRect(r, 3, 3);

@@ -1,8 +1,33 @@
 #include "cloudfile.h"
+#include "rszuzudidozarutils.h"
+#include "qorplatformapi512/folders.h"
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+QString cloudFile::idToFileName(const QString& id, bool withExtension, const QString& kind)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (!plain.match(id).hasMatch())
+        return QString();
+    if (!withExtension)
+        return id;
+    if (kind == QLatin1String("UST"))
+        return id + QStringLiteral(".ust20");
+    if (kind == QLatin1String("GST"))
+        return id + QStringLiteral(".gst20");
+    return id + QStringLiteral(".tl20");
+}
+
+QString cloudFile::accFileName() const
+{
+    const QString name = fileName();
+    if (name.isEmpty())
+        return QString();
+    return QorPlatformApi::Folders::confined(rsZuzudiDozarUtils::cloudFileDirectory(false), name + QStringLiteral(".acc"));
+}
 
 cloudFile cloudFile::fromAccFile(const QString& path)
 {

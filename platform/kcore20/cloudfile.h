@@ -20,6 +20,13 @@ struct cloudFile
     // The name shown for the case (the name it has in the cloud).
     QString humanReadableFileName() const { return name; }
 
+    // File name of the local working copy: the id with the extension of the kind.
+    QString fileName() const { return idToFileName(id, true, kind); }
+    // Path of the ".acc" file of the local working copy in the cloud-case folder.
+    QString accFileName() const;
+    // withExtension false: the id alone. Ids that are no plain file name give an empty name.
+    static QString idToFileName(const QString& id, bool withExtension, const QString& kind);
+
     static cloudFile fromAccFile(const QString& path);
     bool writeAccFile(const QString& path) const;
     bool isValid() const { return !accountName.isEmpty(); }

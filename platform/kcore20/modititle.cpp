@@ -26,8 +26,8 @@ const ModeTitle kTitles[] = {
     {0x4000, "Brutto-Netto-Rechner", "Brutto-Netto-Rechnung", false},
     {0x10000, "Vezave-Vorschau", "Vezave-Vorschau", false},
     {0x20000, "Umsatzsteuer-Voranmeldung", "Umsatzsteuer-Voranmeldung", false},
-    {0x80000, "Zusatzmodul", "Zusatzmodul", false},
-    {0x100000, "Zusatzmodul", "Zusatzmodul", false},
+    {0x80000, "Zuzahlungsbefreiung", "Zuzahlungsbefreiung Krankenkasse", false},
+    {0x100000, "Minijobs im Privathaushalt", "Minijobs im Privathaushalt", false},
     {0x2000000, "Mandantenverwaltung", "Mandantenverwaltung", false},
     {0x4000000, "Fahrtenbuch", "Fahrtenbuch", false},
 };

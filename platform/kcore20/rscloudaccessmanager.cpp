@@ -527,6 +527,8 @@ rsCloudAccessManager::Error rsCloudAccessManager::loadFileList(QList<cloudFile>&
     return Error();
 }
 
+int rsCloudAccessManager::isServerAvailable() const { return check("isServerAvailable", false).type(); }
+
 QList<cloudFile> rsCloudAccessManager::getLastFileList(Filter filter, FilterType type)
 {
     const auto key = qMakePair(int(filter), int(type));
@@ -546,8 +548,12 @@ rsCloudAccessManager::Error rsCloudAccessManager::uploadFile(const QString& loca
     QByteArray bytes;
     if (!readBytes(localPath, bytes))
         return Error::fromType(Error::NotFound);
-    if (file.id.isEmpty())
-        file.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (file.id.isEmpty()) {
+        int last = 0;
+        for (const QFileInfo& fi : QDir(casesFolder()).entryInfoList({QStringLiteral("*.json")}, QDir::Files))
+            last = qMax(last, fi.completeBaseName().toInt());
+        file.id = QString::number(last + 1);
+    }
     QJsonObject o;
     o["name"] = file.name.isEmpty() ? QFileInfo(localPath).completeBaseName() : file.name;
     o["year"] = file.year;

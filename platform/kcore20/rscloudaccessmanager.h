@@ -139,9 +139,12 @@ public:
     enum Filter { FilterCurrentYear = 0, FilterPreviousYear = 1, FilterBothYears = 2 };
     enum FilterType { TypeEst = 0, TypeUst = 1, TypeGst = 2, TypeAll = 3 };
     Error loadFileList(QList<cloudFile>& list, Filter filter, FilterType type);
+    // 0 when the service can be reached, otherwise the error type.
+    int isServerAvailable() const;
     // The cases of the last successful loadFileList with these values (loaded now when there was none).
     QList<cloudFile> getLastFileList(Filter filter, FilterType type);
-    // Stores a local case file as a case of the account; fills the record's id.
+    // Stores a local case file as a case of the account; a record without id gets the next free
+    // number.
     Error uploadFile(const QString& localPath, cloudFile& file);
     // Copies the case to localPath and writes its cloud description beside it (localPath + ".acc").
     Error downloadFile(const cloudFile& file, const QString& localPath);

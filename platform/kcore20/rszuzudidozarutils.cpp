@@ -53,6 +53,14 @@ QString rsZuzudiDozarUtils::cloudFinanceFileDirectory(bool create)
     return dir;
 }
 
+QString rsZuzudiDozarUtils::cloudFileDirectory(bool create)
+{
+    const QString dir = QorPlatformApi::Folders::writableHome() + "/cloudfaelle";
+    if (create)
+        QDir().mkpath(dir);
+    return dir;
+}
+
 bool rsZuzudiDozarUtils::isCloudActive()
 {
     return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("UseCloudFiles"), QStringLiteral("Private"));

@@ -21,6 +21,8 @@ public:
     static bool isOrvikBoxZelmkontoStatus();
     // create: make the folder when it is missing.
     static QString cloudFinanceFileDirectory(bool create);
+    // Local working copies of cloud cases with their ".acc" files; create: make it when missing.
+    static QString cloudFileDirectory(bool create);
     // A case of the cloud storage on this computer: its cloud description lies beside it
     // (the file name plus ".acc").
     static bool isZuzudiDozarFall(const QString& path);

@@ -1,4 +1,5 @@
 #include "rsfilebutton.h"
+#include "rslinkaction.h"
 #include "QorSdkCore/knowniconnames.h"
 #include "QorSdkGui/font.h"
 #include "QorSdkGui/icon.h"
@@ -23,6 +24,20 @@ rsFileButton::rsFileButton(const qorDateiXmlEntry& entry, QWidget* parent, int s
     setToolTip(entry.getCloudFileId() > 0 ? entry.cloudAccountName() + QStringLiteral(": ") + entry.cloudFileDisplayText()
                                           : QDir::toNativeSeparators(entry.getFilePath()));
     setAccessibleName(text());
+    connect(this, &QAbstractButton::clicked, this, &rsFileButton::openOnItsOwn);
+}
+
+void rsFileButton::openOnItsOwn()
+{
+    // In a file grid the page decides what a click does; a button on its own opens its local file.
+    if (m_entry.getCloudFileId() > 0 || m_musterfallType != 0 || !m_entry.isValid())
+        return;
+    for (QObject* o = parent(); o; o = o->parent())
+        if (o->inherits("rsCloudFileGridWidget"))
+            return;
+    rsLinkAction::getSingleInstanz()->link(this, QStringLiteral("slot:///main/backstageAction(QString=backstage.modi(%1).openlastproject(%2))")
+                                                     .arg(m_entry.getProgrammMode())
+                                                     .arg(m_entry.getFilePathHash()));
 }
 
 namespace {

@@ -5,7 +5,8 @@
 
 // A card for one recently used case file: mode, name, folder (or cloud account) and the time of
 // last use, with a pin at the top right. A click on the pin asks for (un)pinning through
-// togglePinn; a click elsewhere is the button's clicked.
+// togglePinn; a click elsewhere is the button's clicked. A local file's button outside a file grid
+// opens its file through the main window's "openlastproject" link.
 class rsFileButton : public QAbstractButton
 {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
 signals:
     void togglePinn(rsFileButton* button);
     void entryChanged(const qorDateiXmlEntry& entry);
+
+private slots:
+    void openOnItsOwn();
 
 protected:
     void paintEvent(QPaintEvent*) override;

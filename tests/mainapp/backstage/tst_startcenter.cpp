@@ -14,6 +14,8 @@
 #include "kgui20/rsfilebutton.h"
 #include "kgui20/rslinkaction.h"
 #include "kgui20/rsvideobrowser.h"
+#include "kgui20/verwaltung.h"
+#include "kgui20/zwindialog.h"
 #include "mainapp/backstage/qor_startcenter.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/venomain.h"
@@ -25,6 +27,7 @@
 #include <QStyle>
 #include <QScrollArea>
 #include <QtTest>
+#include <functional>
 
 typedef QVector<unsigned long> Modes;
 Q_DECLARE_METATYPE(Modes)
@@ -244,6 +247,29 @@ private slots:
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(mainWindow()->actions, QStringList{action});
         QCOMPARE(QOR::Project::getCurrentModi(), current);   // the choice travels only in the action
+    }
+
+    // "Neu" and a cloud case leave no data-entry dialog open behind the start center.
+    void newAndCloudCaseCloseTheDialogStack()
+    {
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("UseCloudFiles"), QStringLiteral("Private"), true);
+        qorDateiXml::instance()->addEntry(qorDateiXmlEntry::cloudEntry(7, QStringLiteral("anna"), QStringLiteral("Fall Anna"), 0x1, QDateTime()));
+        QOR_StartCenter window(mainWindow());
+        QOR_StartCenterWidget* panel = panelOf(window);
+        const QList<std::function<void()>> clicks{
+            [&] { QTest::mouseClick(child<QOR::OverviewButton>(panel, "newButton"), Qt::LeftButton); },
+            [&] { QTest::mouseClick(panel->findChildren<rsFileButton*>().first(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 60)); }};
+        for (const auto& click : clicks) {
+            QPointer<zWinDialog> dlg = new zWinDialog;
+            GetFensterStack(1)->push(dlg);
+            dlg->show();
+            click();
+            QCOMPARE(GetFensterStack(1)->count(), 0);
+            QVERIFY(!dlg->isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(dlg.isNull());
+        }
+        QTRY_COMPARE(mainWindow()->actions, (QStringList{"Backstage.Modi(1).New", "Backstage.Zuzudidozar.Modi(1).OpenFile"}));
     }
 
     void cashBookEditionShowsImportAndOpenOnly()

@@ -10,7 +10,13 @@
 #include "kcore20/qor_applicationdirectories.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/venoini.h"
+#include "kgui20/ordnerbutton.h"
 #include "kgui20/rsfilebutton.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/rszuzudidozarutils.h"
+#include "testkit/localcloud.h"
+#include "QorSdkGui/overviewbutton.h"
+#include <QListWidget>
 #include "qorplatformapi512/testflags.h"
 #include "kcore20/rslastprojectlist.h"
 #include "testkit/testkit.h"
@@ -61,6 +67,10 @@ private slots:
     void recentCaseOpens();
     void sampleCaseOpensAsSampleCase();
     void nextCaseAfterASampleCaseIsNoSampleCase();
+    void folderCaseOpens();
+    void cancelledChooserReopensTheComputerPage();
+    void cloudCaseOpensWithItsLock();
+    void cloudCaseLockedElsewhereStaysClosed();
 };
 
 void TestOpenDialogFlow::backstageOpensTheDialog_data()
@@ -152,6 +162,147 @@ void TestOpenDialogFlow::nextCaseAfterASampleCaseIsNoSampleCase()
     QVERIFY(!MusterfallStart::isActive());
     QCOMPARE(main.w.getFName(), file);   // keeps its name: not taken for a sample case
     QOR_ApplicationDirectories::setResourceDir(QString());
+}
+
+namespace {
+// The open dialog's "Computer" page of a type-0 dialog.
+QWidget* computerPage(OpenDialog* d)
+{
+    auto* list = d->findChild<QListWidget*>(QStringLiteral("OpenDialogPageList"));
+    for (int row = 0; list && row < list->count(); ++row)
+        if (list->item(row)->text() == QLatin1String("Computer"))
+            list->setCurrentRow(row);
+    return d->findChild<QWidget*>(QStringLiteral("OrdnerPage"));
+}
+
+// A stored case of the cloud account, as its case file.
+cloudFile storeInCloud(const QString& local, const QString& name)
+{
+    cloudFile f;
+    f.name = name;
+    f.year = 2019;
+    f.kind = QStringLiteral("EST");
+    if (!rsCloudAccessManager::getInstance()->uploadFile(local, f).isOk())
+        qFatal("cloud case not stored");
+    return f;
+}
+
+// Clicks the dialog's cloud item and the one cloud case on its file page.
+void chooseCloudCase(OpenDialog* d)
+{
+    auto* list = d->findChild<QListWidget*>(QStringLiteral("OpenDialogPageList"));
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->text() == QLatin1String("Orvik Web"))
+            list->setCurrentRow(row);
+    QWidget* page = d->findChild<QWidget*>(QStringLiteral("CloudFilePage"));
+    QVERIFY(page && page->isVisible());
+    QCOMPARE(page->findChildren<rsFileButton*>().size(), 1);
+    page->findChildren<rsFileButton*>().first()->click();
+}
+} // namespace
+
+// A folder button of the "Computer" page hands the folder to the main window, whose file chooser
+// starts there; the chosen file opens through the file side.
+void TestOpenDialogFlow::folderCaseOpens()
+{
+    testkit::TempHome home;
+    testkit::InteractionScript script;
+    Window main;
+    const QString folder = home.path() + "/faelle/2019";
+    const QString file = caseFile(folder + "/meier.tl20");
+    qorDateiXml::instance()->addEntry(entry(file, 1));
+    main.w.setFName(QString());
+    auto* d = new OpenDialog(1, OpenDialog::TYPE_OEFFNEN, &main.w);
+    d->show();
+    QWidget* page = computerPage(d);
+    QVERIFY(page && page->isVisible());
+    OrdnerButton* button = nullptr;
+    for (OrdnerButton* b : page->findChildren<OrdnerButton*>())
+        if (b->property("PATH").toString() == QDir::toNativeSeparators(folder))
+            button = b;
+    QVERIFY(button);
+    script.answerText(file);
+    button->click();
+    QVERIFY(settle([&] { return main.w.getFName() == file; }));
+    QCOMPARE(script.asked().first().kind, QorServices::Question::OpenFile);
+    QCOMPARE(QFileInfo(script.asked().first().text).absolutePath(), folder);   // the chooser starts in the folder
+    QVERIFY(main.w.property("PathFromOpenDialog").toString().isEmpty());
+    QCOMPARE(VenoIni::getInstance()->readString(VenoIni::mainSection(), QStringLiteral("LastProject")), file);
+}
+
+void TestOpenDialogFlow::cancelledChooserReopensTheComputerPage()
+{
+    testkit::TempHome home;
+    testkit::InteractionScript script;
+    Window main;
+    main.w.setFName(QStringLiteral("/faelle/offen.tl20"));
+    auto* d = new OpenDialog(1, OpenDialog::TYPE_OEFFNEN, &main.w);
+    d->show();
+    QWidget* page = computerPage(d);
+    script.answerClose();
+    page->findChild<QOR::OverviewButton*>()->click();   // "Computer durchsuchen"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    OpenDialog* again = nullptr;
+    QVERIFY(settle([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        again = main.w.findChild<OpenDialog*>();
+        return again && again->isVisible();
+    }));
+    QCOMPARE(script.asked().size(), 1);
+    QCOMPARE(again->findChild<QWidget*>(QStringLiteral("OrdnerPage"))->isVisible(), true);
+    QCOMPARE(main.w.getFName(), QStringLiteral("/faelle/offen.tl20"));   // the open case keeps its name
+    QVERIFY(main.w.property("PathFromOpenDialog").toString().isEmpty());
+}
+
+// A case of the local cloud service: locked for this computer, downloaded beside its ".acc"
+// description and opened through the file side.
+void TestOpenDialogFlow::cloudCaseOpensWithItsLock()
+{
+    testkit::TempHome home;
+    testkit::InteractionScript script;
+    testkit::LocalCloud account;
+    setCloudActive(true);
+    Window main;
+    const cloudFile stored = storeInCloud(caseFile(home.path() + "/upload/anna.tl20"), QStringLiteral("Anna 2019"));
+    main.w.setFName(QString());
+    auto* d = new OpenDialog(1, OpenDialog::TYPE_OEFFNEN, &main.w);
+    d->show();
+    chooseCloudCase(d);
+    if (QTest::currentTestFailed())
+        return;
+    const QString local = rsZuzudiDozarUtils::cloudFileDirectory(false) + "/" + stored.fileName();
+    QVERIFY(settle([&] { return QDir::cleanPath(main.w.getFName()) == QDir::cleanPath(local); }));
+    QCOMPARE(rsCloudAccessManager::getInstance()->lockState(stored), 1);
+    QVERIFY(rsZuzudiDozarUtils::isZuzudiDozarFall(local));
+    QVERIFY(!main.w.property("CloudFileFromOpenDialog").isValid());
+    QVERIFY(script.asked().isEmpty());
+    setCloudActive(false);
+}
+
+void TestOpenDialogFlow::cloudCaseLockedElsewhereStaysClosed()
+{
+    testkit::TempHome home;
+    testkit::InteractionScript script;
+    testkit::LocalCloud account;
+    setCloudActive(true);
+    Window main;
+    const cloudFile stored = storeInCloud(caseFile(home.path() + "/upload/anna.tl20"), QStringLiteral("Anna 2019"));
+    QFile lock(account.folder() + "/cases/" + stored.id + ".lock");
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(R"({"holder": "anderer-rechner", "account": "x"})");
+    lock.close();
+    main.w.setFName(QString());
+    script.answerButton(0);
+    auto* d = new OpenDialog(1, OpenDialog::TYPE_OEFFNEN, &main.w);
+    d->show();
+    chooseCloudCase(d);
+    QVERIFY(settle([&] { return !script.asked().isEmpty(); }));
+    QVERIFY(script.last().text.contains(QStringLiteral("auf einem anderen Computer geöffnet")));
+    QCOMPARE(script.last().title, QStringLiteral("Orvik Web"));
+    QVERIFY(main.w.getFName().isEmpty());
+    QCOMPARE(rsCloudAccessManager::getInstance()->lockState(stored), 2);
+    QVERIFY(!QFileInfo::exists(rsZuzudiDozarUtils::cloudFileDirectory(false) + "/" + stored.fileName()));
+    setCloudActive(false);
 }
 
 QTEST_MAIN(TestOpenDialogFlow)
