@@ -15,6 +15,7 @@
 
 class BackstageReshowGuard;
 class OpenDialog;
+class QCloseEvent;
 class QDropEvent;
 class QOR_StartCenter;
 class QNetworkReply;
@@ -415,6 +416,7 @@ private slots:
 protected:
     void dropEvent(QDropEvent* event) override;
     void customEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     // Closes every open data-entry dialog.
     void killAllDialogs();
 

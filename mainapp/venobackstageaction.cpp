@@ -2,6 +2,7 @@
 #include "mainapp/backstagereshowguard.h"
 #include "mainapp/backstage/qor_startcenter.h"
 #include "mainapp/opendialog/opendialog.h"
+#include "mainapp/opendialog/opendialogpages.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/dateifabrik.h"
 #include "kcore20/globalinst.h"
@@ -12,7 +13,6 @@
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/rstranslate.h"
 #include "kcore20/startcode.h"
-#include "kcore20/venoini.h"
 #include "kgui20/backstagedialogs.h"
 #include "kgui20/rsbackstagewidgetnative.h"
 #include "kgui20/rscommonapplication.h"
@@ -59,16 +59,6 @@ QString recentPath(qorDateiXml* registry, const QString& hash)
         return QString();
     const qorDateiXmlEntry entry = registry->entryByHash(hash);
     return entry.isValid() ? entry.getFilePath() : QString();
-}
-
-void writeLastProject(const QString& path)
-{
-    if (rsCommonMainWindow* main = rs_getCommonMainWindow())
-        if (VenoIni* ini = main->getIniPtr()) {
-            ini->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"), path);
-            return;
-        }
-    VenoIni::getInstance()->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"), path);
 }
 
 // Available modes while a recent file's header is judged.
@@ -239,7 +229,7 @@ void rsDroMainWindow::backstageAction(QString action)
         if (result == 0 || result == DateiFabrik::NewerBuild
             || (result == DateiFabrik::TestVersion && (QOR::global::rs_getTestFlags() & 0x4))) {
             opt()->updateOptionData(ChosenFile, Private, path);
-            writeLastProject(path);
+            OpenDialogPages::writeLastProject(path);
             slotHandleModiSelection(mode, 1316, QStringLiteral("NOTAVAILABLE"));
         } else {
             showIoError(result);

@@ -74,6 +74,7 @@ int rsDroMainWindow::handelModiSelection(ulong level, ulong cmd, int startUp, in
 #include "mainapp/commandreentryguard.h"
 #include "mainapp/filter/qor_themefilter.h"
 #include "mainapp/opendialog/opendialog.h"
+#include "mainapp/backstage/qor_startcenter.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/rsglobalpath.h"
 #include "kcore20/rstranslate.h"
@@ -85,6 +86,7 @@ int rsDroMainWindow::handelModiSelection(ulong level, ulong cmd, int startUp, in
 #include "kgui20/zwindialog.h"
 #include "qorservices512/message.h"
 #include <QApplication>
+#include <QCloseEvent>
 
 CommandReentryGuard::CommandReentryGuard(QObject* window, int commandId)
     : m_window(window), m_name(QStringLiteral("rsVenoCommandMutex_") + QString::number(commandId))
@@ -169,8 +171,11 @@ long rsDroMainWindow::command(rsCommandEvt* evt)
     } else if (inList(id, {1253, 1306, 1254})) {
         result = handleCommandFamily("clientManagement", evt);
     } else if (isModeSwitchCommand(id)) {
-        if (id == 3068)
-            closeCaseFile();
+        if (id == 3068 && closeCaseFile() && m_StartCenter && m_StartCenter->isVisible()) {
+            // Closing the start center ends the program: there is no case to go back to.
+            QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+            return 1;
+        }
         result = handleCommandFamily("quitAndModeSwitch", evt);
     } else if (id == 1292) {
         openProjectFile(textArgument(evt));
@@ -418,6 +423,14 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
     if (id >= 4096 && id <= 24575)
         return Aufruf_von_Tools(evt) != 0 ? 1 : 0;
     return 0;
+}
+
+void rsDroMainWindow::closeEvent(QCloseEvent* event)
+{
+    rsVezaveMainWindow::closeEvent(event);
+    // The start center belongs to the window: the program ends with both.
+    if (event->isAccepted() && m_StartCenter)
+        m_StartCenter->hide();
 }
 
 long rsDroMainWindow::newCaseFile(rsCommandEvt* evt)

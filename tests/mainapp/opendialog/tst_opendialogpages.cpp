@@ -325,6 +325,7 @@ void TestOpenDialogPages::takeoverPages()
         bigButton(&page, QStringLiteral("Workshop: So übernehmen Sie Daten aus ElsterFormular"))->click();
         QCOMPARE(closed.count(), 0);
         QCOMPARE(links.count(), 1);
+        QVERIFY(links.first().at(1).toString().startsWith(QLatin1String("https://")));   // the key has its link text
         bigButton(&page, QStringLiteral("Datenübernahme aus ElsterFormular starten"))->click();
         QCOMPARE(main.calls, QStringList{QStringLiteral("doPaluImport()")});
         QCOMPARE(closed.count(), 1);

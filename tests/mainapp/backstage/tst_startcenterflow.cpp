@@ -1,0 +1,205 @@
+// The start center in front of the real main window: its choices end in the main window's case.
+#include "QorSdkGui/overviewbutton.h"
+#include "kcore20/dateifabrik.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/qordateixml.h"
+#include "kcore20/rslastprojectlist.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/vezave.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rsfilebutton.h"
+#include "kgui20/rslinkaction.h"
+#include "mainapp/backstage/qor_startcenter.h"
+#include "mainapp/rsdromainwindow.h"
+#include "qorplatformapi512/testflags.h"
+#include "testkit/testkit.h"
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+class TestApp : public rsCommonApplication
+{
+public:
+    using rsCommonApplication::rsCommonApplication;
+    rsDroMainWindow* window = nullptr;
+
+protected:
+    void initProgramMode() override {}
+    QWidget* createMainWindow() override
+    {
+        window = new rsDroMainWindow;
+        rs_setCommonMainWindow(window);
+        rsLinkAction::getSingleInstanz()->setMainSlots(rsDroMainWindow::linkableSlots());
+        return window;
+    }
+    void destroyMainWindow() override
+    {
+        rs_setCommonMainWindow(nullptr);
+        delete window;
+    }
+    void initAllLocal() override {}
+    void exitAllLocal() override {}
+};
+
+rsDroMainWindow* mainWindow() { return static_cast<TestApp*>(rsCommonApplication::instance())->window; }
+
+QOR_StartCenter* startCenter()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("QOR_StartCenter") && w->isVisible())
+            return qobject_cast<QOR_StartCenter*>(w);
+    return nullptr;
+}
+
+template <typename F> bool settle(F done)
+{
+    for (int i = 0; i < 50 && !done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
+QString caseFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    rs_neuesProjekt(ProjektIndex::activeIndex());
+    if (DateiFabrik::save(path, ProjektIndex::activeIndex(), false) != 0)
+        qFatal("case file not written");
+    return path;
+}
+
+int option(const QString& key) { return rsOptionsGlobal::getInstance()->getOptionInt(key, QStringLiteral("Private")); }
+} // namespace
+
+class TestStartCenterFlow : public QObject
+{
+    Q_OBJECT
+
+    testkit::TempHome* m_home = nullptr;
+
+    // The program as it starts: ribbon layout, start center shown instead of the main window.
+    QOR_StartCenter* showStartCenter()
+    {
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_TOOLBAR"), false);
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"), true);
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("UseStartcenter"), QStringLiteral("Private"), 1);
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("KeinFallAngelegt"), QStringLiteral("Private"), 1);
+        mainWindow()->showBackStage();
+        return startCenter();
+    }
+
+private slots:
+    void init()
+    {
+        m_home = new testkit::TempHome;
+        rsLastProjectList::reload();
+        rs_setAnyTest(true);
+        QOR::Project::setAvailableModi(0x1 | 0x2);
+        QOR::Project::setCurrentModi(0x1);
+        mainWindow()->setFName(QString());
+    }
+    void cleanup()
+    {
+        mainWindow()->closeBackStage(QString());
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"), false);
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_TOOLBAR"), true);
+        delete m_home;
+        m_home = nullptr;
+        rsLastProjectList::reload();
+    }
+
+    void newCaseReachesTheMainWindow()
+    {
+        testkit::InteractionScript script;   // a fresh start asks nothing
+        const QString old = caseFile(m_home->path() + "/faelle/alt.tl20");
+        mainWindow()->setFName(old);
+        QOR_StartCenter* center = showStartCenter();
+        QVERIFY(center);
+        QVERIFY(!mainWindow()->isVisible());
+        QTest::mouseClick(center->centerWidget()->findChild<QOR::OverviewButton*>(QStringLiteral("newButton")), Qt::LeftButton);
+        QVERIFY(settle([] { return !startCenter() && mainWindow()->isVisible(); }));
+        QVERIFY(mainWindow()->getFName().isEmpty());   // a new case, not the old file
+        QCOMPARE(option(QStringLiteral("KeinFallAngelegt")), 0);
+        QCOMPARE(QOR::Project::getCurrentModi(), 0x1ul);
+        QVERIFY(script.asked().isEmpty());
+    }
+
+    void recentCaseOpens()
+    {
+        testkit::InteractionScript script;
+        const QString file = caseFile(m_home->path() + "/faelle/familie.tl20");
+        mainWindow()->setFName(QString());
+        qorDateiXml::instance()->addEntry(qorDateiXmlEntry(file, 0x1, QDateTime::currentDateTime()));
+        QOR_StartCenter* center = showStartCenter();
+        QVERIFY(center);
+        const QList<rsFileButton*> buttons = center->centerWidget()->findChildren<rsFileButton*>();
+        QCOMPARE(buttons.size(), 1);
+        QTest::mouseClick(buttons.first(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 60));
+        QVERIFY(settle([&] { return mainWindow()->getFName() == file && !startCenter() && mainWindow()->isVisible(); }));
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"),
+                                                                 QStringLiteral("Private")),
+                 file);
+        QVERIFY(script.asked().isEmpty());
+    }
+
+    // A recent file that is gone, or a hash no entry has: the message names the path, nothing opens
+    // and the start center stays.
+    void missingRecentFile_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("file deleted") << true;
+        QTest::newRow("unknown hash") << false;
+    }
+    void missingRecentFile()
+    {
+        QFETCH(bool, listed);
+        testkit::InteractionScript script;
+        script.answerButton(0);
+        const QString gone = m_home->path() + "/faelle/weg.tl20";
+        if (listed)
+            qorDateiXml::instance()->addEntry(qorDateiXmlEntry(gone, 0x1, QDateTime::currentDateTime()));
+        QVERIFY(showStartCenter());
+        mainWindow()->setProperty("openAlsKopie", true);
+        mainWindow()->backstageAction(QStringLiteral("backstage.modi(1).openlastproject(%1)")
+                                          .arg(listed ? qorDateiXml::pathHash(gone) : QStringLiteral("abc123")));
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().title, QStringLiteral("Fehler"));
+        QCOMPARE(script.last().text, QStringLiteral("Die Datei %1 existiert nicht.").arg(listed ? QDir::toNativeSeparators(gone) : QString()));
+        QVERIFY(!mainWindow()->property("openAlsKopie").toBool());
+        settle([] { return false; });
+        QVERIFY(startCenter());
+        QVERIFY(mainWindow()->getFName().isEmpty());
+    }
+
+    // "Dateien finden" of the open dialog and the panel's workshop link lead to the workshop page.
+    void workshopLinkIsTranslated()
+    {
+        QStringList links;
+        QMetaObject::Connection c = connect(rsLinkAction::getSingleInstanz(), &rsLinkAction::doLink, this,
+                                            [&](const QObject*, const QString& url, const QString&) { links << url; });
+        mainWindow()->backstageAction(QStringLiteral("Backstage.Modi(1).WorkshopDateiFinden"));
+        disconnect(c);
+        QCOMPARE(links.size(), 1);
+        QVERIFY(links.first().startsWith(QLatin1String("https://")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestApp app(argc, argv, false);
+    TestStartCenterFlow test;
+    int rc = 0;
+    rsCommonApplication::setRunHook([&](rsCommonApplication& a) {
+        rc = QTest::qExec(&test, argc, argv);
+        QMetaObject::invokeMethod(&a, "quit", Qt::QueuedConnection);
+    });
+    app.main();
+    rsCommonApplication::setRunHook(nullptr);
+    return rc;
+}
+
+#include "tst_startcenterflow.moc"
