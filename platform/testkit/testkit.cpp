@@ -1,9 +1,13 @@
 #include "testkit.h"
+#include "kcore20/dateifabrik.h"
+#include "kcore20/projektindex.h"
 #include "kcore20/rsglobalpath.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/venoini.h"
 #include "qorplatformapi512/clock.h"
 #include "qorplatformapi512/folders.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace testkit {
@@ -114,5 +118,14 @@ ProcessRecorder::~ProcessRecorder()
 
 FixedClock::FixedClock(const QDateTime& at) { QorPlatformApi::Clock::setFixed(at); }
 FixedClock::~FixedClock() { QorPlatformApi::Clock::setFixed(QDateTime()); }
+
+QString writeCaseFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    rs_neuesProjekt(ProjektIndex::activeIndex());
+    if (DateiFabrik::save(path, ProjektIndex::activeIndex(), false) != 0)
+        qFatal("case file not written");
+    return path;
+}
 
 } // namespace testkit

@@ -86,6 +86,9 @@ private:
     QStringList m_opened;
 };
 
+// A new empty case of the active slot saved as a case file (folders created); answers the path.
+QString writeCaseFile(const QString& path);
+
 inline QStringList asserts() { return QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Assert); }
 inline QStringList logLines() { return QorPlatformApi::LogSink::logTexts(); }
 

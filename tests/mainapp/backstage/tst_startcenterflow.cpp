@@ -62,15 +62,6 @@ template <typename F> bool settle(F done)
     return done();
 }
 
-QString caseFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    rs_neuesProjekt(ProjektIndex::activeIndex());
-    if (DateiFabrik::save(path, ProjektIndex::activeIndex(), false) != 0)
-        qFatal("case file not written");
-    return path;
-}
-
 int option(const QString& key) { return rsOptionsGlobal::getInstance()->getOptionInt(key, QStringLiteral("Private")); }
 } // namespace
 
@@ -114,7 +105,7 @@ private slots:
     void newCaseReachesTheMainWindow()
     {
         testkit::InteractionScript script;   // a fresh start asks nothing
-        const QString old = caseFile(m_home->path() + "/faelle/alt.tl20");
+        const QString old = testkit::writeCaseFile(m_home->path() + "/faelle/alt.tl20");
         mainWindow()->setFName(old);
         QOR_StartCenter* center = showStartCenter();
         QVERIFY(center);
@@ -130,7 +121,7 @@ private slots:
     void recentCaseOpens()
     {
         testkit::InteractionScript script;
-        const QString file = caseFile(m_home->path() + "/faelle/familie.tl20");
+        const QString file = testkit::writeCaseFile(m_home->path() + "/faelle/familie.tl20");
         mainWindow()->setFName(QString());
         qorDateiXml::instance()->addEntry(qorDateiXmlEntry(file, 0x1, QDateTime::currentDateTime()));
         QOR_StartCenter* center = showStartCenter();

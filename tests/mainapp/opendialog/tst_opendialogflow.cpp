@@ -25,16 +25,6 @@
 using namespace opendialogtest;
 
 namespace {
-// A case file of the program's own format.
-QString caseFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    rs_neuesProjekt(ProjektIndex::activeIndex());
-    if (DateiFabrik::save(path, ProjektIndex::activeIndex(), false) != 0)
-        qFatal("case file not written");
-    return path;
-}
-
 // Runs the events the main window queued until the condition holds (or a few rounds passed).
 template <typename F> bool settle(F done)
 {
@@ -110,7 +100,7 @@ void TestOpenDialogFlow::recentCaseOpens()
     testkit::TempHome home;
     testkit::InteractionScript script;   // no question expected
     Window main;
-    const QString file = caseFile(home.path() + "/faelle/familie.tl20");
+    const QString file = testkit::writeCaseFile(home.path() + "/faelle/familie.tl20");
     main.w.setFName(QString());
     auto* d = new OpenDialog(1, OpenDialog::TYPE_OEFFNEN, &main.w);
     QList<qorDateiXmlEntry> list{entry(file, 1)};
@@ -131,7 +121,7 @@ void TestOpenDialogFlow::sampleCaseOpensAsSampleCase()
     testkit::TempHome home;
     testkit::InteractionScript script;
     QOR_ApplicationDirectories::setResourceDir(home.path() + "/resources");
-    caseFile(home.path() + "/resources/konfigurator_ledig.conf2019");
+    testkit::writeCaseFile(home.path() + "/resources/konfigurator_ledig.conf2019");
     Window main;
     main.w.setFName(QString());
     auto* d = new OpenDialog(1, OpenDialog::TYPE_MUSTERFALL, &main.w);
@@ -154,7 +144,7 @@ void TestOpenDialogFlow::nextCaseAfterASampleCaseIsNoSampleCase()
     page.findChildren<rsFileButton*>().first()->click();
     QVERIFY(settle([&] { return !MusterfallStart::isActive(); }));   // no load followed: mark taken back
 
-    const QString file = caseFile(home.path() + "/faelle/echt.tl20");
+    const QString file = testkit::writeCaseFile(home.path() + "/faelle/echt.tl20");
     main.w.setFName(QString());
     LastFilePage recent(true, false, 1, {entry(file, 1)}, nullptr);
     recent.findChildren<rsFileButton*>().first()->click();
@@ -175,17 +165,28 @@ QWidget* computerPage(OpenDialog* d)
     return d->findChild<QWidget*>(QStringLiteral("OrdnerPage"));
 }
 
-// A stored case of the cloud account, as its case file.
-cloudFile storeInCloud(const QString& local, const QString& name)
+// A logged-in account of the local cloud service with one stored case, the cloud storage on and
+// the main window without a case; the dialog of type 0 shows the cloud item.
+struct CloudCase
 {
-    cloudFile f;
-    f.name = name;
-    f.year = 2019;
-    f.kind = QStringLiteral("EST");
-    if (!rsCloudAccessManager::getInstance()->uploadFile(local, f).isOk())
-        qFatal("cloud case not stored");
-    return f;
-}
+    testkit::TempHome home;
+    testkit::InteractionScript script;
+    testkit::LocalCloud account;
+    Window main;
+    cloudFile stored;
+    CloudCase()
+    {
+        setCloudActive(true);
+        stored.name = QStringLiteral("Anna 2019");
+        stored.year = 2019;
+        stored.kind = QStringLiteral("EST");
+        if (!rsCloudAccessManager::getInstance()->uploadFile(testkit::writeCaseFile(home.path() + "/upload/anna.tl20"), stored).isOk())
+            qFatal("cloud case not stored");
+        main.w.setFName(QString());
+    }
+    ~CloudCase() { setCloudActive(false); }
+    QString local() const { return rsZuzudiDozarUtils::cloudFileDirectory(false) + "/" + stored.fileName(); }
+};
 
 // Clicks the dialog's cloud item and the one cloud case on its file page.
 void chooseCloudCase(OpenDialog* d)
@@ -209,7 +210,7 @@ void TestOpenDialogFlow::folderCaseOpens()
     testkit::InteractionScript script;
     Window main;
     const QString folder = home.path() + "/faelle/2019";
-    const QString file = caseFile(folder + "/meier.tl20");
+    const QString file = testkit::writeCaseFile(folder + "/meier.tl20");
     qorDateiXml::instance()->addEntry(entry(file, 1));
     main.w.setFName(QString());
     auto* d = new OpenDialog(1, OpenDialog::TYPE_OEFFNEN, &main.w);
@@ -258,51 +259,36 @@ void TestOpenDialogFlow::cancelledChooserReopensTheComputerPage()
 // description and opened through the file side.
 void TestOpenDialogFlow::cloudCaseOpensWithItsLock()
 {
-    testkit::TempHome home;
-    testkit::InteractionScript script;
-    testkit::LocalCloud account;
-    setCloudActive(true);
-    Window main;
-    const cloudFile stored = storeInCloud(caseFile(home.path() + "/upload/anna.tl20"), QStringLiteral("Anna 2019"));
-    main.w.setFName(QString());
-    auto* d = new OpenDialog(1, OpenDialog::TYPE_OEFFNEN, &main.w);
+    CloudCase c;
+    auto* d = new OpenDialog(1, OpenDialog::TYPE_OEFFNEN, &c.main.w);
     d->show();
     chooseCloudCase(d);
     if (QTest::currentTestFailed())
         return;
-    const QString local = rsZuzudiDozarUtils::cloudFileDirectory(false) + "/" + stored.fileName();
-    QVERIFY(settle([&] { return QDir::cleanPath(main.w.getFName()) == QDir::cleanPath(local); }));
-    QCOMPARE(rsCloudAccessManager::getInstance()->lockState(stored), 1);
-    QVERIFY(rsZuzudiDozarUtils::isZuzudiDozarFall(local));
-    QVERIFY(!main.w.property("CloudFileFromOpenDialog").isValid());
-    QVERIFY(script.asked().isEmpty());
-    setCloudActive(false);
+    QVERIFY(settle([&] { return QDir::cleanPath(c.main.w.getFName()) == QDir::cleanPath(c.local()); }));
+    QCOMPARE(rsCloudAccessManager::getInstance()->lockState(c.stored), 1);
+    QVERIFY(rsZuzudiDozarUtils::isZuzudiDozarFall(c.local()));
+    QVERIFY(!c.main.w.property("CloudFileFromOpenDialog").isValid());
+    QVERIFY(c.script.asked().isEmpty());
 }
 
 void TestOpenDialogFlow::cloudCaseLockedElsewhereStaysClosed()
 {
-    testkit::TempHome home;
-    testkit::InteractionScript script;
-    testkit::LocalCloud account;
-    setCloudActive(true);
-    Window main;
-    const cloudFile stored = storeInCloud(caseFile(home.path() + "/upload/anna.tl20"), QStringLiteral("Anna 2019"));
-    QFile lock(account.folder() + "/cases/" + stored.id + ".lock");
+    CloudCase c;
+    QFile lock(c.account.folder() + "/cases/" + c.stored.id + ".lock");
     QVERIFY(lock.open(QIODevice::WriteOnly));
     lock.write(R"({"holder": "anderer-rechner", "account": "x"})");
     lock.close();
-    main.w.setFName(QString());
-    script.answerButton(0);
-    auto* d = new OpenDialog(1, OpenDialog::TYPE_OEFFNEN, &main.w);
+    c.script.answerButton(0);
+    auto* d = new OpenDialog(1, OpenDialog::TYPE_OEFFNEN, &c.main.w);
     d->show();
     chooseCloudCase(d);
-    QVERIFY(settle([&] { return !script.asked().isEmpty(); }));
-    QVERIFY(script.last().text.contains(QStringLiteral("auf einem anderen Computer geöffnet")));
-    QCOMPARE(script.last().title, QStringLiteral("Orvik Web"));
-    QVERIFY(main.w.getFName().isEmpty());
-    QCOMPARE(rsCloudAccessManager::getInstance()->lockState(stored), 2);
-    QVERIFY(!QFileInfo::exists(rsZuzudiDozarUtils::cloudFileDirectory(false) + "/" + stored.fileName()));
-    setCloudActive(false);
+    QVERIFY(settle([&] { return !c.script.asked().isEmpty(); }));
+    QVERIFY(c.script.last().text.contains(QStringLiteral("auf einem anderen Computer geöffnet")));
+    QCOMPARE(c.script.last().title, QStringLiteral("Orvik Web"));
+    QVERIFY(c.main.w.getFName().isEmpty());
+    QCOMPARE(rsCloudAccessManager::getInstance()->lockState(c.stored), 2);
+    QVERIFY(!QFileInfo::exists(c.local()));
 }
 
 QTEST_MAIN(TestOpenDialogFlow)
