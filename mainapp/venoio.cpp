@@ -33,6 +33,7 @@
 #include "kgui20/qorplausilistendialog.h"
 #include "kgui20/rsprofilechangeaction.h"
 #include "kgui20/rsribbontoolbarview.h"
+#include "kcore20/rsinet.h"
 #include "kgui20/verwaltung.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include "qorplatformapi512/folders.h"
@@ -691,6 +692,7 @@ bool rsDroMainWindow::closeCaseFile()
 
 int rsDroMainWindow::initNewCase(rsCommandEvt*)
 {
+    GetFensterStack(1)->KillAll();
     const ProjektIndex idx = ProjektIndex::activeIndex();
     const int sync = mvSynchronizeCase(MVSync_createFromMV, MVSync_fromMV, QOR::Project::getCurrentModi(), 0, 2020, idx);
     Vezave* v = GetVezavePtrGlobal(idx);
@@ -751,12 +753,13 @@ int rsDroMainWindow::initNewCase(rsCommandEvt*)
     } else {
         updateGui(0x16);
         updateGui(0x96);
-        if (component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE"))
-            closeBackStage();
+        if (component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE") && rs_isBackStageActive())
+            rsMainWidgetFactory::closeBackStage();
         QMetaObject::invokeMethod(this, "updateToolbar", Qt::QueuedConnection);
     }
     if (v)
         v->UpdateAll();
+    rsInet::callActionsOnStart();
     return 1;
 }
 

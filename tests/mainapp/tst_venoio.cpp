@@ -6,6 +6,7 @@
 #include "kcore20/projektindex.h"
 #include "kcore20/rslastprojectlist.h"
 #include "kcore20/rsoptionsglobal.h"
+#include "kcore20/rsinet.h"
 #include "kcore20/vezave.h"
 #include "kgui20/lockfile.h"
 #include "kgui20/rsevents.h"
@@ -381,7 +382,11 @@ private slots:
         v->setValueAt("Eur_[M]\\Ad0031_[1]\\ad31_StNr", DatenTyp("2893081508155"));
         v->GetDB("Ad_[M]\\Ad0010_[1]");
         QVERIFY(v->GetDB("Eur_[M]\\Ad0031_[2]"));   // empty
+        GetFensterStack(1)->push(new zWinDialog);   // a dialog still open from the case before
+        const int startActions = rsInet::actionsOnStartCalls();
         QCOMPARE(m_win->initNewCase(nullptr), 1);
+        QCOMPARE(GetFensterStack(1)->count(), 0);
+        QCOMPARE(rsInet::actionsOnStartCalls(), startActions + 1);
         // Taxpayer 1, taxpayer's EÜR element 1 (BW from 2893), spouse 3; the empty spouse EÜR element is gone.
         QCOMPARE(QOR::global::GetGlobal()->getBundesland(), 3);
         QCOMPARE(v->value("Aa_[M]\\Aa0006_\\aa6_Ort").getText(), QStringLiteral("Ulm"));
