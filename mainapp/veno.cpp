@@ -25,13 +25,22 @@
 #include "QorSdkCore/osversioninfo.h"
 #include "QorSdkGui/font.h"
 #include "QorSdkGui/palette.h"
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
+#include <QTranslator>
 
 using QorPlatformApi::QorFramelessMainWindow;
 
 rsVenoApplication::rsVenoApplication(int& argc, char** argv)
     : rsCommonApplication(argc, argv, false)
 {
+    // Qt's own dialogs (the file chooser among them) speak German too.
+    static QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTexts);
 }
 
 rsVenoApplication::~rsVenoApplication() = default;
@@ -217,6 +226,9 @@ void rsVenoApplication::showBackstageAtStart(rsDroMainWindow* window)
     if (!opt->hasOption(QStringLiteral("UseStartcenter"), Private))
         opt->updateOptionData(QStringLiteral("UseStartcenter"), Private, secondLine ? 0 : 1);
     opt->updateOptionData(QStringLiteral("KeinFallAngelegt"), Private, 1);
+    // While the start center stands in for the hidden main window, closing a dialog over it must not
+    // end the program: the main window's close does.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // After the framework has shown the window.
     QMetaObject::invokeMethod(window, "showBackStage", Qt::QueuedConnection);
 }

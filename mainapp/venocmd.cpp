@@ -428,9 +428,13 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
 void rsDroMainWindow::closeEvent(QCloseEvent* event)
 {
     rsVezaveMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
     // The start center belongs to the window: the program ends with both.
-    if (event->isAccepted() && m_StartCenter)
+    if (m_StartCenter)
         m_StartCenter->hide();
+    if (!QGuiApplication::quitOnLastWindowClosed())
+        QCoreApplication::quit();
 }
 
 long rsDroMainWindow::newCaseFile(rsCommandEvt* evt)

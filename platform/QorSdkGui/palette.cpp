@@ -11,6 +11,9 @@ const QHash<QString, QColor>& standardColours()
     static const QHash<QString, QColor> c{
         {QStringLiteral("COLOR_MAINMENU_BACKGROUND"), QColor(0x1f, 0x4e, 0x79)},
         {QStringLiteral("COLOR_NAVITREE_SELECTED"), QColor(0xd6, 0xe6, 0xf5)},
+        {QStringLiteral("COLOR_NAVITREE_HOVER"), QColor(0xe3, 0xec, 0xf5)},
+        {QStringLiteral("COLOR_NAVITREE_BACKGROUND"), QColor(0xf2, 0xf2, 0xf2)},
+        {QStringLiteral("COLOR_DIALOG_HAIRLINE"), QColor(0xd0, 0xd7, 0xde)},
         {QStringLiteral("COLOR_IMPORTANT_TEXT"), QColor(0xc0, 0x00, 0x00)},
         {QStringLiteral("COLOR_TEXT"), QColor(0x33, 0x33, 0x33)},
         {QStringLiteral("COLOR_BACKGROUND"), QColor(0xff, 0xff, 0xff)},
@@ -59,7 +62,8 @@ const QHash<QString, PaletteColours>& palettes()
         {QStringLiteral("PALETTE_DLG_MANN"), {"COLOR_BACKGROUND", "COLOR_TEXT"}},
         {QStringLiteral("PALETTE_NAVITREE"), {"COLOR_HEADER_BACKGROUND", "COLOR_TEXT"}},
         {QStringLiteral("PALETTE_CENTRAL_VIEWER"), {"COLOR_BACKGROUND", "COLOR_TEXT"}},
-        {QStringLiteral("PALETTE_BUTTON_BAR"), {"COLOR_HEADER_BACKGROUND", "COLOR_TEXT"}},
+        // Dark, as the light help button on it expects.
+        {QStringLiteral("PALETTE_BUTTON_BAR"), {"COLOR_STARTCENTER_BAR", "COLOR_TEXT_ON_DARK"}},
     };
     return p;
 }

@@ -134,7 +134,7 @@ void rsFileButton::paintEvent(QPaintEvent*)
     p.setPen(onDark);
     p.setFont(QOR::Font::normal(2));
     p.drawText(QRect(r.left(), r.top(), r.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QOR::global::rs_modi2ModiTitle(m_entry.getProgrammMode()));
+               p.fontMetrics().elidedText(QOR::global::rs_modi2ModiTitle(m_entry.getProgrammMode()), Qt::ElideRight, r.width()));
     p.setFont(QOR::Font::semibold(3));
     const QRect name(r.left(), r.top() + 22, rect().width() - 20, 40);
     p.drawText(name, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
