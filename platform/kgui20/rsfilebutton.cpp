@@ -140,10 +140,15 @@ void rsFileButton::paintEvent(QPaintEvent*)
     p.drawText(name, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
     p.setFont(QOR::Font::normal(2));
     const QString where = m_entry.getCloudFileId() > 0 ? m_entry.cloudAccountName()
-                                                       : QDir::toNativeSeparators(QFileInfo(m_entry.getFilePath()).path());
+                          : m_musterfallType != 0     ? QString()   // a sample case lies nowhere
+                                                      : QDir::toNativeSeparators(QFileInfo(m_entry.getFilePath()).path());
     const QRect folder(r.left(), rect().bottom() - 44, rect().width() - 20, 18);
     p.drawText(folder, Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(where, Qt::ElideMiddle, folder.width()));
-    if (m_entry.getLastModified().isValid())
-        p.drawText(QRect(r.left(), rect().bottom() - 24, rect().width() - 20, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   m_entry.getLastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm")) + QStringLiteral(" Uhr"));
+    if (m_entry.getLastModified().isValid()) {
+        const QRect when(r.left(), rect().bottom() - 24, rect().width() - 20, 18);
+        QString text = m_entry.getLastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm")) + QStringLiteral(" Uhr");
+        if (p.fontMetrics().horizontalAdvance(text) > when.width())
+            text.chop(4);   // the time without " Uhr" on a narrow card
+        p.drawText(when, Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
 }

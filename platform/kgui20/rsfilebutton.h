@@ -24,7 +24,7 @@ public:
     // Changes the entry's pinned state; entryChanged reports the changed entry.
     void setPinned(bool pinned);
     QRect pinRect() const;
-    QSize sizeHint() const override { return QSize(200, 120); }
+    QSize sizeHint() const override { return QSize(170, 120); }
 
 signals:
     void togglePinn(rsFileButton* button);
