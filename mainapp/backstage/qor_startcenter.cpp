@@ -198,6 +198,7 @@ QOR_StartCenterWidget::QOR_StartCenterWidget(QWidget* parent) : QWidget(parent)
 
     m_recentLabel = new QOR::Label(QStringLiteral("Zuletzt verwendet"), this);
     m_recentLabel->setObjectName(QStringLiteral("recentLabel"));
+    m_recentLabel->setProperty("onDark", true);   // light text on the dark bar
     m_recentLabel->setAutoFillBackground(true);
     m_recentLabel->setFixedHeight(27);
     m_recentLabel->setIndent(10);
