@@ -33,7 +33,8 @@ void IconButton::setIconName(const QString& name)
 QSize IconButton::sizeHint() const
 {
     const QFontMetrics fm(font());
-    int w = Pad * 2 + (m_iconName.isEmpty() ? 0 : IconSize) + fm.horizontalAdvance(text());
+    // Two pixels of slack: the eliding in paintEvent measures fractional widths.
+    int w = Pad * 2 + (m_iconName.isEmpty() ? 0 : IconSize) + fm.horizontalAdvance(text()) + 2;
     if (!m_iconName.isEmpty() && !text().isEmpty())
         w += Pad;
     if (isMenuIndicatorForced())
