@@ -1,3 +1,4 @@
+#include "apptestmain.h"
 #include "QorSdkGui/css.h"
 #include "QorSdkGui/font.h"
 #include "QorSdkGui/hairline.h"
@@ -594,19 +595,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestApp app(argc, argv, false);
-    TestStartCenter test;
-    int rc = 0;
-    rsCommonApplication::setRunHook([&](rsCommonApplication& a) {
-        rc = QTest::qExec(&test, argc, argv);
-        QMetaObject::invokeMethod(&a, "quit", Qt::QueuedConnection);
-    });
-    app.main();
-    rsCommonApplication::setRunHook(nullptr);
-    return rc;
-}
+int main(int argc, char** argv) { return runTestUnderApplication<TestApp, TestStartCenter>(argc, argv); }
 
 #include "tst_startcenter.moc"

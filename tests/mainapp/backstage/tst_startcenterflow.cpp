@@ -1,4 +1,5 @@
 // The start center in front of the real main window: its choices end in the main window's case.
+#include "apptestmain.h"
 #include "QorSdkGui/overviewbutton.h"
 #include "kcore20/dateifabrik.h"
 #include "kcore20/globalinst.h"
@@ -178,19 +179,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestApp app(argc, argv, false);
-    TestStartCenterFlow test;
-    int rc = 0;
-    rsCommonApplication::setRunHook([&](rsCommonApplication& a) {
-        rc = QTest::qExec(&test, argc, argv);
-        QMetaObject::invokeMethod(&a, "quit", Qt::QueuedConnection);
-    });
-    app.main();
-    rsCommonApplication::setRunHook(nullptr);
-    return rc;
-}
+int main(int argc, char** argv) { return runTestUnderApplication<TestApp, TestStartCenterFlow>(argc, argv); }
 
 #include "tst_startcenterflow.moc"
