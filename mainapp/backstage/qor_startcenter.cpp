@@ -677,17 +677,12 @@ void QOR_StartCenterWidget::cloudButtonClicked()
         return;
     }
     const qorDateiXmlEntry entry = filebutton->getXmlEntry();
-    cloudFile file;
-    file.id = QString::number(entry.getCloudFileId());
-    file.name = entry.cloudFileDisplayText();
-    file.year = 2019;
-    file.accountName = entry.cloudAccountName();
+    cloudFile file = entry.toCloudFile();
     const QDateTime modified = entry.getLastModified();
     if (modified.isValid())
         file.modified = modified.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" | ")
                         + modified.time().toString(QStringLiteral("hh:mm")) + QStringLiteral(" Uhr");
     const PROGRAM_MODE mode = entry.getProgrammMode();
-    file.kind = mode == ProgramMode::GST ? QStringLiteral("GST") : mode == ProgramMode::UST ? QStringLiteral("UST") : QStringLiteral("EST");
     widget->setProperty("CloudFileFromOpenDialog", QVariant::fromValue(file));
     closeDialogStack();
     QMetaObject::invokeMethod(widget, "backstageAction", Qt::QueuedConnection,

@@ -64,13 +64,8 @@ void LastFilePage::buttonClickedFromXMLFiles(QAbstractButton* button)
         return;
     }
 
-    cloudFile file;
-    file.id = QString::number(entry.getCloudFileId());
-    file.name = entry.cloudFileDisplayText();
-    file.year = 2019;
-    file.accountName = entry.cloudAccountName();
+    const cloudFile file = entry.toCloudFile();
     const PROGRAM_MODE entryMode = entry.getProgrammMode();
-    file.kind = entryMode == 0x100 ? QStringLiteral("GST") : entryMode == 0x80 ? QStringLiteral("UST") : QStringLiteral("EST");
     QWidget* main = OpenDialogPages::mainWidget();
     if (main)
         main->setProperty("CloudFileFromOpenDialog", QVariant::fromValue(file));

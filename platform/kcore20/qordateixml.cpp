@@ -124,3 +124,15 @@ bool qorDateiXml::addEntry(const qorDateiXmlEntry& entry)
 }
 
 bool qorDateiXml::removeEntry(const QString& hash) { return list()->removeHash(hash); }
+
+cloudFile qorDateiXmlEntry::toCloudFile() const
+{
+    cloudFile file;
+    file.id = QString::number(getCloudFileId());
+    file.name = cloudFileDisplayText();
+    file.year = 2019;
+    file.accountName = cloudAccountName();
+    const PROGRAM_MODE mode = getProgrammMode();
+    file.kind = mode == ProgramMode::GST ? QStringLiteral("GST") : mode == ProgramMode::UST ? QStringLiteral("UST") : QStringLiteral("EST");
+    return file;
+}

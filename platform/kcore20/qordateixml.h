@@ -1,4 +1,5 @@
 #pragma once
+#include "cloudfile.h"
 #include "project.h"
 #include <QDateTime>
 #include <QList>
@@ -9,6 +10,9 @@ class qorDateiXmlEntry
 {
 public:
     qorDateiXmlEntry() = default;
+    // The cloud case a recent entry stands for (a case of the previous tax year), without its
+    // modification text.
+    cloudFile toCloudFile() const;
     // A local file.
     qorDateiXmlEntry(const QString& filePath, PROGRAM_MODE mode, const QDateTime& lastModified, bool pinned = false);
     // A case of the cloud storage.
