@@ -8,4 +8,4 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR" --parallel "$(nproc)" "$@"
+cmake --build "$BUILD_DIR" --parallel "${TELLUMAR_JOBS:-$(nproc)}" "$@"
