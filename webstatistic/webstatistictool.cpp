@@ -24,7 +24,8 @@ WriteResult writeWhole(const QString &path, const QString &text)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return WriteResult::OpenFailed;
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
+    // commit() alone renames even when the flush of a buffered write failed.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         file.commit();
         return WriteResult::WriteFailed;

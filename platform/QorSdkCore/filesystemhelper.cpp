@@ -34,11 +34,27 @@ bool FileSystemHelper::writeFile(const QString& path, const QByteArray& data, QS
         f.cancelWriting();
         return fail(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, why));
     }
-    if (!f.commit())
-        return fail(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, f.errorString()));
+    if (!commitSaveFile(f, error))
+        return false;
     if (freeSpace() >= 0)
         freeSpace() -= data.size();
     return true;
+}
+
+bool FileSystemHelper::commitSaveFile(QSaveFile& file, QString* error)
+{
+    const bool flushed = file.error() == QFileDevice::NoError && file.flush();
+    const QString why = file.errorString();
+    if (!flushed)
+        file.cancelWriting();
+    if (flushed && file.commit())
+        return true;
+    if (!flushed)
+        file.commit();   // drops the temporary file
+    if (error)
+        *error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                     .arg(file.fileName(), flushed ? file.errorString() : why);
+    return false;
 }
 
 bool FileSystemHelper::createFileFromQRC(const QString& resourcePath, const QString& target, bool /*hidden*/,

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QSaveFile;
+
 namespace QOR {
 
 class FileSystemHelper
@@ -15,6 +17,11 @@ public:
     // Writes a file whole or not at all (temporary file, then rename). On failure answers false
     // and, when error is given, a German reason.
     static bool writeFile(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+    // Ends a QSaveFile whose bytes were all written: flushes first, because commit() alone
+    // renames even when the flush of a small, buffered write failed. On any failure the
+    // temporary file is dropped, the old file stays and error gets a German reason.
+    static bool commitSaveFile(QSaveFile& file, QString* error = nullptr);
 
     // Tests: pretend the disk has only this many bytes left for writeFile (-1 = no limit).
     // Every successful write uses up its size.

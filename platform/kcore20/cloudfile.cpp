@@ -1,11 +1,11 @@
 #include "cloudfile.h"
 #include "rszuzudidozarutils.h"
 #include "qorplatformapi512/folders.h"
+#include "QorSdkCore/filesystemhelper.h"
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 QString cloudFile::idToFileName(const QString& id, bool withExtension, const QString& kind)
 {
@@ -59,9 +59,5 @@ bool cloudFile::writeAccFile(const QString& path) const
                         {"taxType", taxType},
                         {"kind", kind},
                         {"forTakeover", forTakeover}};
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(QJsonDocument(o).toJson());
-    return f.commit();
+    return QOR::FileSystemHelper::writeFile(path, QJsonDocument(o).toJson());
 }

@@ -1,5 +1,6 @@
 #include "rscloudaccessmanager.h"
 #include "qorplatformapi512/folders.h"
+#include "QorSdkCore/filesystemhelper.h"
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QSysInfo>
@@ -11,7 +12,6 @@
 #include <QJsonObject>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace {
@@ -29,11 +29,7 @@ QJsonObject readObject(const QString& path)
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return f.commit();
+    return QOR::FileSystemHelper::writeFile(path, bytes);
 }
 
 bool readBytes(const QString& path, QByteArray& out)

@@ -1,10 +1,11 @@
 #include "rslastprojectlist.h"
 #include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/rslog.h"
+#include "QorSdkCore/filesystemhelper.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <memory>
@@ -106,10 +107,8 @@ void rsLastProjectList::load()
 
 bool rsLastProjectList::store()
 {
-    QSaveFile f(m_store);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    QXmlStreamWriter w(&f);
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
     w.setAutoFormatting(true);
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("files"));
@@ -129,7 +128,12 @@ bool rsLastProjectList::store()
     }
     w.writeEndElement();
     w.writeEndDocument();
-    return f.commit();
+    QString error;
+    if (!QOR::FileSystemHelper::writeFile(m_store, bytes, &error)) {
+        rs_logWarning(error);
+        return false;
+    }
+    return true;
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace testkit {
 
@@ -26,6 +28,25 @@ TempHome::~TempHome()
     rsOptionsGlobal::reload();
     VenoIni::setFileName(QString());
     QorPlatformApi::Folders::setRoot(QString());
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit l{};
+    getrlimit(RLIMIT_FSIZE, &l);
+    m_previous = l.rlim_cur;
+    l.rlim_cur = static_cast<rlim_t>(qMax<qint64>(0, bytes));
+    setrlimit(RLIMIT_FSIZE, &l);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit l{};
+    getrlimit(RLIMIT_FSIZE, &l);
+    l.rlim_cur = static_cast<rlim_t>(m_previous);
+    setrlimit(RLIMIT_FSIZE, &l);
+    std::signal(SIGXFSZ, m_previousHandler);
 }
 
 InteractionScript::InteractionScript()

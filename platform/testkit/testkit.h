@@ -86,6 +86,21 @@ private:
     QStringList m_opened;
 };
 
+// A full disk for this process: while the object lives no file may grow beyond `bytes`, so a
+// write past it fails as it would on a full disk (the kernel's file-size limit, its signal ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    quint64 m_previous = 0;
+    void (*m_previousHandler)(int) = nullptr;
+};
+
 // A new empty case of the active slot saved as a case file (folders created); answers the path.
 QString writeCaseFile(const QString& path);
 

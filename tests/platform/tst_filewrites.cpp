@@ -1,0 +1,129 @@
+#include "QorSdkCore/filesystemhelper.h"
+#include "kcore20/cloudfile.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/rslastprojectlist.h"
+#include "testkit/localcloud.h"
+#include "testkit/testkit.h"
+#include <QtTest>
+#include <functional>
+
+namespace {
+using Writer = std::function<bool(const QString& target)>;
+
+// The files beside a target, without the program's logs (a failure is logged).
+QStringList filesBeside(const QString& target)
+{
+    QStringList files = QDir(QFileInfo(target).path()).entryList(QDir::Files);
+    files.removeAll(QStringLiteral("tellumar.log"));
+    files.removeAll(QStringLiteral("assert.log"));
+    return files;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+cloudFile someCloudFile()
+{
+    cloudFile c;
+    c.id = QStringLiteral("7");
+    c.name = QStringLiteral("Steuer 2020");
+    c.accountName = QStringLiteral("anna.beispiel@example.de");
+    c.kind = QStringLiteral("EST");
+    return c;
+}
+
+cloudFile& uploaded()
+{
+    static cloudFile f;
+    return f;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Writer)
+
+// A write that fails on a full disk is a failed operation: the old file stays as it was and no
+// temporary file is left beside it. The writes here are small enough to sit in Qt's write buffer,
+// where only the flush before the rename sees the failure.
+class TstFileWrites : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<Writer>("write");
+        QTest::addColumn<QString>("relativeTarget");
+        QTest::newRow("writeFile") << Writer([](const QString& t) {
+            return QOR::FileSystemHelper::writeFile(t, QByteArray(200, 'n'));
+        }) << "home/datei.txt";
+        QTest::newRow("cloud description") << Writer([](const QString& t) {
+            return someCloudFile().writeAccFile(t);
+        }) << "home/fall.tl20.acc";
+        QTest::newRow("recent files") << Writer([](const QString&) {
+            return rsLastProjectList::instance()->add(QStringLiteral("/daten/neu.tl20"), 1);
+        }) << "";
+        QTest::newRow("cloud download") << Writer([](const QString& t) {
+            return rsCloudAccessManager::getInstance()->downloadFile(uploaded(), t).isOk();
+        }) << "home/cloud/fall.tl20";
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(Writer, write);
+        QFETCH(QString, relativeTarget);
+        testkit::TempHome home;
+        testkit::LocalCloud cloud;
+        rsLastProjectList::reload();
+        QString target = home.path() + QLatin1Char('/') + relativeTarget;
+        if (relativeTarget.isEmpty()) {
+            QVERIFY(rsLastProjectList::instance()->add(QStringLiteral("/daten/alt.tl20"), 1));
+            target = rsLastProjectList::storePath();
+        } else {
+            put(target, "alter Inhalt");
+        }
+        put(home.path() + QStringLiteral("/quelle.tl20"), QByteArray(300, 'c'));
+        uploaded() = someCloudFile();
+        uploaded().id.clear();
+        QVERIFY(rsCloudAccessManager::getInstance()->uploadFile(home.path() + QStringLiteral("/quelle.tl20"), uploaded()).isOk());
+        const QByteArray before = contents(target);
+        const QStringList filesBefore = filesBeside(target);
+        bool written = true;
+        {
+            testkit::FileSizeLimit fullDisk(16);
+            written = write(target);
+        }
+        QVERIFY(!written);
+        QCOMPARE(contents(target), before);
+        QCOMPARE(filesBeside(target), filesBefore);
+        rsLastProjectList::reload();
+    }
+
+    void failedWriteHasAGermanReason()
+    {
+        testkit::TempHome home;
+        const QString target = home.path() + QStringLiteral("/bericht.txt");
+        QString error;
+        {
+            testkit::FileSizeLimit fullDisk(0);
+            QVERIFY(!QOR::FileSystemHelper::writeFile(target, "Inhalt", &error));
+        }
+        QVERIFY2(error.startsWith(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden").arg(target)), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QOR::FileSystemHelper::writeFile(target, "Inhalt", &error));
+        QCOMPARE(contents(target), QByteArray("Inhalt"));
+    }
+};
+
+QTEST_MAIN(TstFileWrites)
+#include "tst_filewrites.moc"
