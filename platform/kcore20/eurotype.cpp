@@ -1,6 +1,38 @@
 #include "eurotype.h"
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
+
+namespace {
+constexpr qint64 MaxCents = std::numeric_limits<qint64>::max();
+constexpr qint64 MinCents = std::numeric_limits<qint64>::min();
+
+// Amounts from files and sums are bounded by the 64-bit range instead of wrapping around.
+qint64 saturated(double cents)
+{
+    if (cents >= 9223372036854775807.0)
+        return MaxCents;
+    if (cents <= -9223372036854775808.0)
+        return MinCents;
+    return static_cast<qint64>(std::llround(cents));
+}
+
+qint64 saturatedSum(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    if (!__builtin_add_overflow(a, b, &r))
+        return r;
+    return b > 0 ? MaxCents : MinCents;
+}
+
+qint64 saturatedDifference(qint64 a, qint64 b)
+{
+    qint64 r = 0;
+    if (!__builtin_sub_overflow(a, b, &r))
+        return r;
+    return b < 0 ? MaxCents : MinCents;
+}
+} // namespace
 
 EuroType EuroType::fromCent(qint64 cents)
 {
@@ -13,7 +45,7 @@ EuroType EuroType::fromDouble(double euros)
 {
     if (!std::isfinite(euros))
         return null();
-    return fromCent(static_cast<qint64>(std::llround(euros * 100.0)));
+    return fromCent(saturated(euros * 100.0));
 }
 
 EuroType EuroType::null()
@@ -53,15 +85,14 @@ QString EuroType::getText(int decimals, bool withoutGrouping) const
     if (m_null)
         return QString();
     decimals = qBound(0, decimals, 2);
-    qint64 v = m_cents;
-    // Round away the decimals that are not shown.
+    // The magnitude in unsigned arithmetic: the smallest amount has no positive counterpart.
+    quint64 a = m_cents < 0 ? 0 - static_cast<quint64>(m_cents) : static_cast<quint64>(m_cents);
+    // Round away the decimals that are not shown, halves away from zero.
     if (decimals < 2) {
-        const qint64 unit = decimals == 1 ? 10 : 100;
-        const qint64 half = unit / 2;
-        v = (v >= 0 ? (v + half) / unit : (v - half) / unit) * unit;
+        const quint64 unit = decimals == 1 ? 10 : 100;
+        a = (a + unit / 2) / unit * unit;
     }
-    const bool negative = v < 0;
-    const quint64 a = static_cast<quint64>(negative ? -v : v);
+    const bool negative = m_cents < 0 && a != 0;
     QString whole = QString::number(a / 100);
     if (!withoutGrouping)
         for (int i = whole.size() - 3; i > 0; i -= 3)
@@ -76,23 +107,23 @@ EuroType EuroType::operator+(const EuroType& o) const
 {
     if (m_null && o.m_null)
         return null();
-    return fromCent(m_cents + o.m_cents);
+    return fromCent(saturatedSum(m_cents, o.m_cents));
 }
 
 EuroType EuroType::operator-(const EuroType& o) const
 {
     if (m_null && o.m_null)
         return null();
-    return fromCent(m_cents - o.m_cents);
+    return fromCent(saturatedDifference(m_cents, o.m_cents));
 }
 
-EuroType EuroType::operator-() const { return m_null ? null() : fromCent(-m_cents); }
+EuroType EuroType::operator-() const { return m_null ? null() : fromCent(saturatedDifference(0, m_cents)); }
 
 EuroType EuroType::operator*(double f) const
 {
     if (m_null)
         return null();
-    return fromCent(static_cast<qint64>(std::llround(static_cast<double>(m_cents) * f)));
+    return fromCent(saturated(static_cast<double>(m_cents) * f));
 }
 
 EuroType& EuroType::operator+=(const EuroType& o) { return *this = *this + o; }

@@ -3,6 +3,7 @@
 #include "kcore20/zdate.h"
 #include "testkit/testkit.h"
 #include <QtTest>
+#include <limits>
 
 class TstValueTypes : public QObject
 {
@@ -47,6 +48,9 @@ private slots:
         QTest::newRow("round to euro") << 12350LL << 0 << "124";
         QTest::newRow("round negative") << -12350LL << 0 << "-124";
         QTest::newRow("one decimal") << 1234LL << 1 << "12,3";
+        QTest::newRow("rounds to zero without sign") << -40LL << 0 << "0";
+        QTest::newRow("smallest amount") << std::numeric_limits<qlonglong>::min() << 0 << "-92.233.720.368.547.758";
+        QTest::newRow("largest amount") << std::numeric_limits<qlonglong>::max() << 1 << "92.233.720.368.547.758,1";
     }
     void euroText()
     {
@@ -67,6 +71,22 @@ private slots:
         QCOMPARE(EuroType::fromDouble(-2.5).getCent(), -250LL);
         QVERIFY(EuroType::null().getText().isEmpty());
         QVERIFY(EuroType::null() != EuroType::fromCent(0));
+    }
+
+    // Amounts at the ends of the 64-bit range (a stored value may hold any of them) stay at the
+    // end instead of wrapping around to the other sign.
+    void euroLimitsSaturate()
+    {
+        const qint64 min = std::numeric_limits<qint64>::min();
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const EuroType smallest = DatenTyp::fromStorage(DatenTyp::Euro, QString::number(min)).toEuro();
+        QCOMPARE(smallest.getCent(), min);
+        QCOMPARE(smallest.getText(), QStringLiteral("-92.233.720.368.547.758,08"));
+        QCOMPARE((-smallest).getCent(), max);
+        QCOMPARE((smallest - EuroType::fromCent(1)).getCent(), min);
+        QCOMPARE((EuroType::fromCent(max) + EuroType::fromCent(1)).getCent(), max);
+        QCOMPARE((EuroType::fromCent(max) * 2.0).getCent(), max);
+        QCOMPARE(EuroType::fromDouble(-1e30).getCent(), min);
     }
 
     void datesUseProgramClock()
