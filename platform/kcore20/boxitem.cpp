@@ -163,8 +163,14 @@ BoxItem BoxItem::fromJson(const QJsonObject& o)
         b.m_taxYears << y.toInt();
     for (const QJsonValue& d : o.value("documents").toArray())
         b.m_documents << BoxDocument::fromJson(d.toObject());
-    b.m_infoType = static_cast<InfoBoxItemType>(o.value("infoType").toInt());
-    b.m_documentClass = static_cast<DocumentClass>(o.value("documentClass").toInt());
+    // Values the program does not know fall back to the plain kind instead of leaving the enumeration.
+    const int info = o.value("infoType").toInt();
+    b.m_infoType = info >= 0 && info <= static_cast<int>(InfoBoxItemType::OtherYear) ? static_cast<InfoBoxItemType>(info)
+                                                                                     : InfoBoxItemType::Normal;
+    const int documentClass = o.value("documentClass").toInt();
+    b.m_documentClass = documentClass >= NoDocumentClass && documentClass <= OtherDocument
+                            ? static_cast<DocumentClass>(documentClass)
+                            : NoDocumentClass;
     b.m_assigned = o.value("assigned").toBool();
     b.m_documentChecked = o.value("documentChecked").toBool();
     b.m_placeholder = o.value("placeholder").toBool();

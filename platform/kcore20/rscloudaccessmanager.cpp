@@ -46,9 +46,14 @@ QByteArray digest(const QString& password, const QByteArray& salt)
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 20000, 32);
 }
 
+// A state the program does not know (a newer service, a damaged record) counts as an error of the
+// service, never as a value outside the enumeration.
 CloudIdentityResult::ResultStatus statusOf(const QJsonObject& o, const char* key)
 {
-    return static_cast<CloudIdentityResult::ResultStatus>(o.value(key).toInt(CloudIdentityResult::NotSetUp));
+    const int v = o.value(key).toInt(CloudIdentityResult::NotSetUp);
+    if (v < CloudIdentityResult::Ok || v > CloudIdentityResult::Error)
+        return CloudIdentityResult::Error;
+    return static_cast<CloudIdentityResult::ResultStatus>(v);
 }
 
 } // namespace

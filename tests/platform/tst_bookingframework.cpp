@@ -79,6 +79,20 @@ private slots:
         QVERIFY(items.isEmpty());
     }
 
+    void unknownKindsFallBack()
+    {
+        QList<BoxItem> items;
+        QOR::ImportBoxItemError err = QOR::ImportBoxItemError::NoError;
+        QVERIFY(BoxItem::fromJSON(QStringLiteral("[{\"id\":\"a\",\"type\":\"RECEIPT\",\"documentClass\":4711,\"infoType\":-3},"
+                                                 "{\"id\":\"b\",\"type\":\"RECEIPT\",\"documentClass\":3,\"infoType\":2}]"),
+                                  items, err));
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(int(items[0].getDocumentClass()), int(BoxItem::NoDocumentClass));
+        QCOMPARE(int(items[0].getInfoBookingType()), int(QOR::InfoBoxItemType::Normal));
+        QCOMPARE(int(items[1].getDocumentClass()), int(BoxItem::Statement));
+        QCOMPARE(int(items[1].getInfoBookingType()), int(QOR::InfoBoxItemType::OtherYear));
+    }
+
     void emptyListIsRead()
     {
         QList<BoxItem> items;
