@@ -115,6 +115,16 @@ rsCloudAccessManager* rsCloudAccessManager::getInstance()
 void rsCloudAccessManager::prepareShutdown()
 {
     m_shuttingDown = true;
+    removeDownloadedDocuments();
+}
+
+void rsCloudAccessManager::removeDownloadedDocuments()
+{
+    const QString folder = QorPlatformApi::Folders::privateDocuments();
+    if (folder.isEmpty())
+        return;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(f.absoluteFilePath());
 }
 
 QOR::UserGlobalId rsCloudAccessManager::registerAccount(const QString& name, const QString& password)
@@ -160,6 +170,7 @@ rsCloudAccessManager::Error rsCloudAccessManager::login(const QString& name, con
 void rsCloudAccessManager::logout()
 {
     QFile::remove(cloudPath("session.json"));
+    removeDownloadedDocuments();   // the account's receipts are no longer to be seen
     emit userLoggedOut();
 }
 
@@ -364,8 +375,11 @@ rsCloudAccessManager::Error rsCloudAccessManager::downloadDocument(FinanzenStatu
     e = getOrvikBoxDocument(itemId, documentId, bytes, false, -1, -1);
     if (!e.isOk())
         return e;
-    const QString target = QorPlatformApi::Folders::confined(QDir::tempPath(), QFileInfo(fileTitle).fileName());
-    if (target.isEmpty() || !writeBytes(target, bytes))
+    const QString target = QorPlatformApi::Folders::confined(QorPlatformApi::Folders::privateDocuments(),
+                                                             QFileInfo(fileTitle).fileName());
+    if (target.isEmpty() || !writeBytes(target, bytes)
+        || !QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                              | QFileDevice::WriteUser))
         return Error::fromType(Error::InvalidData);
     path = target;
     return Error();

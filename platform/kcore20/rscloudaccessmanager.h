@@ -88,8 +88,10 @@ public:
     };
 
     static rsCloudAccessManager* getInstance();
-    // Last call before the program ends: no operation may start afterwards.
+    // Last call before the program ends: no operation may start afterwards; the downloaded
+    // documents are removed.
     void prepareShutdown();
+    void removeDownloadedDocuments();
     bool isShuttingDown() const { return m_shuttingDown; }
 
     // Accounts of the local service.
@@ -123,7 +125,8 @@ public:
     Error getOrvikBoxThumbnail(const QString& thumbnailPath, int size, QByteArray& out);
     Error getOrvikBoxDocument(const QString& itemId, const QString& documentId, QByteArray& out, bool scaled,
                               int width, int height);
-    // Writes the document into the system's temporary folder under its file title.
+    // Writes the document under its file title into the user's private documents folder, where
+    // it stays until the logout or the end of the program (removeDownloadedDocuments).
     Error downloadDocument(FinanzenStatus::Source source, const QString& itemId, const QString& documentId,
                            const QString& fileTitle, QString& path);
     // Changes the fields "amount", "taxCategoryId" and "documentChecked" of an item.

@@ -1,6 +1,7 @@
 #include "folders.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -37,6 +38,19 @@ QString Folders::dataFolder() { return ensured(baseRoot() + "/data"); }
 QString Folders::cloudRoot() { return ensured(baseRoot() + "/cloud"); }
 QString Folders::elsterOutbox() { return ensured(baseRoot() + "/elster/outbox"); }
 QString Folders::elsterInbox() { return ensured(baseRoot() + "/elster/inbox"); }
+
+QString Folders::privateDocuments()
+{
+    const QString path = baseRoot() + "/dokumente";
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        return QString();
+    QDir().mkpath(path);
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                         | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser))
+        return QString();
+    return path;
+}
 
 QString Folders::executableDir()
 {

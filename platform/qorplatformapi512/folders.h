@@ -13,6 +13,9 @@ public:
     static QString cloudRoot();      // local cloud service
     static QString elsterOutbox();   // transmissions written here
     static QString elsterInbox();    // notices and pre-filled data read from here
+    // Documents fetched for viewing (receipts of the cloud account): readable by the user alone
+    // (mode 700, made so again on every call); "" when it is no plain folder of its own.
+    static QString privateDocuments();
     static QString executableDir();
 
     // All folders below root (created on demand); empty string restores the defaults.

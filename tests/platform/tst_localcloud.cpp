@@ -174,8 +174,21 @@ private slots:
         QVERIFY(b.isEmpty());
         QString path;
         QVERIFY(c->downloadDocument(FinanzenStatus::Brelquist, "r1", "d1", "../tellumar-beleg.pdf", path).isOk());
-        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
-        QFile::remove(path);
+        // Receipts are for the user alone and go with the login.
+        const QString folder = QorPlatformApi::Folders::privateDocuments();
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("tellumar-beleg.pdf"));
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                            | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(c->downloadDocument(FinanzenStatus::Brelquist, "r1", "d1", "zweiter.pdf", path).isOk());
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+        c->logout();
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
     }
 
     void statusRecords()
@@ -190,6 +203,12 @@ private slots:
         QCOMPARE(int(c->lastOrvikBoxStatus().appStatus()), 2);
         QCOMPARE(c->getCloudServers()->getCloudApiInfo().version, 23u);
         QCOMPARE(c->getDesLernfeedbackStatus(), QStringLiteral("AGREED"));
+        // States the program does not know are errors of the service.
+        cloud.setStatus(7, -1, 99, 3);
+        QCOMPARE(int(c->lastFinanzenStatus().brelquistStatus), int(CloudIdentityResult::Error));
+        QCOMPARE(int(c->lastFinanzenStatus().cooperationStatus), int(CloudIdentityResult::Error));
+        QCOMPARE(int(c->lastOrvikBoxStatus().status), int(CloudIdentityResult::Error));
+        QCOMPARE(int(c->lastOrvikBoxStatus().appStatus()), int(CloudIdentityResult::Error));
     }
 
     // Every operation can be switched to every error type; the error carries a German title and text.
