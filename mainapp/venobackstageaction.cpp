@@ -211,7 +211,7 @@ void rsDroMainWindow::backstageAction(QString action)
         }
         if (path.isEmpty() || !QFileInfo::exists(path)) {
             setProperty("openAlsKopie", false);
-            qorMessageError(this, QStringLiteral("Die Datei %1 existiert nicht.").arg(QDir::toNativeSeparators(path)), false,
+            qorMessageError(this, QStringLiteral("Die Datei %1 existiert nicht.").arg(QDir::toNativeSeparators(path).toHtmlEscaped()), false,
                             QStringLiteral("Fehler"));
             if (QOR::BackstageDialogs* pages = QOR::BackstageDialogs::instance())
                 if (QOR::BackstageDialogsInterface* page = pages->dialog(QStringLiteral("recentfiles_news")))

@@ -356,7 +356,7 @@ bool rsDroMainWindow::openFileWithModeCheck(PROGRAM_MODE mode, const QString& pa
             this, QStringLiteral("Fehler"),
             QStringLiteral("Die Datei %1 kann nicht geladen werden, da es sich um eine Vorjahresdatei handelt. Bitte benutzen "
                            "Sie die Datenübernahme um die Daten aus dieser Vorjahresdatei in eine neue Datei zu übernehmen.")
-                .arg(path));
+                .arg(path.toHtmlEscaped()));
         restore();
         return false;
     }

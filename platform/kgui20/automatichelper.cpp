@@ -19,7 +19,7 @@ bool AutomaticHelper::mustAskForBankingOrBox(QString& text)
         return false;
     text = QStringLiteral("Die automatischen Dienste dieses Falls gehören zum Konto %1. Sie sind mit dem Konto %2 "
                           "angemeldet.")
-               .arg(acc.accountName, cloud->accountName());
+               .arg(acc.accountName.toHtmlEscaped(), cloud->accountName().toHtmlEscaped());
     return true;
 }
 
@@ -34,7 +34,7 @@ AutomaticHelper::Choices AutomaticHelper::showAutomaticInFalschemKonto(Automatic
 {
     const int b = QorServices::Message::message(
         parent, QStringLiteral("Frage"),
-        text + QStringLiteral("<br><br>Bitte melden Sie sich mit dem Konto %1 an, um die Daten zu aktualisieren.").arg(caseUser),
+        text + QStringLiteral("<br><br>Bitte melden Sie sich mit dem Konto %1 an, um die Daten zu aktualisieren.").arg(caseUser.toHtmlEscaped()),
         {QStringLiteral("Konto wechseln"), QStringLiteral("Abbrechen")}, 1);
     return b == 0 ? SwitchAccount : Cancel;
 }

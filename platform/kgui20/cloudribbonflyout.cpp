@@ -12,6 +12,7 @@ CloudRibbonFlyout::CloudRibbonFlyout(QWidget* anchor, const QPoint& globalPos, Q
     auto* layout = new QVBoxLayout(this);
     auto* who = new Label(QStringLiteral("Angemeldet als %1").arg(rsCloudAccessManager::getInstance()->accountName()), this);
     who->setObjectName(QStringLiteral("accountName"));
+    who->setTextFormat(Qt::PlainText);   // the name is the user's own text
     layout->addWidget(who);
     auto* logout = new Button(QStringLiteral("Abmelden"), this);
     logout->setObjectName(QStringLiteral("logoutButton"));

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QTextDocument>
 
 namespace QOR {
 
@@ -25,7 +26,9 @@ int FilePasswordDialog::checkPassword(QWidget* parent, const QString& path, cons
         QorServices::Answer a = QorServices::Interaction::ask(q, [&] {
             QorServices::Answer real;
             bool ok = false;
-            real.text = QInputDialog::getText(parent, q.title, q.text + (q.detail.isEmpty() ? QString() : "\n" + q.detail),
+            // The file name and the hint are plain text, never markup.
+            real.text = QInputDialog::getText(parent, q.title,
+                                              Qt::convertFromPlainText(q.text + (q.detail.isEmpty() ? QString() : "\n" + q.detail)),
                                               QLineEdit::Password, QString(), &ok);
             real.button = ok ? 0 : 1;
             return real;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 
 rsFileButton::rsFileButton(const qorDateiXmlEntry& entry, QWidget* parent, int style)
     : QAbstractButton(parent)
@@ -21,10 +22,16 @@ rsFileButton::rsFileButton(const qorDateiXmlEntry& entry, QWidget* parent, int s
     setFocusPolicy(Qt::StrongFocus);
     setFixedWidth(sizeHint().width());
     setText(entry.displayName());
-    setToolTip(entry.getCloudFileId() > 0 ? entry.cloudAccountName() + QStringLiteral(": ") + entry.cloudFileDisplayText()
-                                          : QDir::toNativeSeparators(entry.getFilePath()));
+    setPlainToolTip(entry.getCloudFileId() > 0 ? entry.cloudAccountName() + QStringLiteral(": ") + entry.cloudFileDisplayText()
+                                               : QDir::toNativeSeparators(entry.getFilePath()));
     setAccessibleName(text());
     connect(this, &QAbstractButton::clicked, this, &rsFileButton::openOnItsOwn);
+}
+
+void rsFileButton::setPlainToolTip(const QString& text)
+{
+    // A tool tip that looks like markup is shown as markup: names and paths are escaped.
+    setToolTip(Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap));
 }
 
 void rsFileButton::openOnItsOwn()
@@ -58,7 +65,7 @@ rsFileButton::rsFileButton(const cloudFile& file, QWidget* parent, int style)
 {
     m_cloudFile = file;
     setText(file.name);
-    setToolTip(file.accountName + QStringLiteral(": ") + file.name);
+    setPlainToolTip(file.accountName + QStringLiteral(": ") + file.name);
 }
 
 rsFileButton* rsFileButton::musterfall(int kind, QWidget* parent, int style)
@@ -68,7 +75,7 @@ rsFileButton* rsFileButton::musterfall(int kind, QWidget* parent, int style)
     auto* b = new rsFileButton(qorDateiXmlEntry(QStringLiteral("Musterfall ") + name, 0x1, QDateTime()), parent, style);
     b->m_musterfallType = kind;
     b->setText(QStringLiteral("Musterfall ") + name);
-    b->setToolTip(b->text());
+    b->setPlainToolTip(b->text());
     return b;
 }
 

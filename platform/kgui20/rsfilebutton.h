@@ -40,6 +40,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void setPlainToolTip(const QString& text);
     qorDateiXmlEntry m_entry;
     int m_style;
     bool m_pinPressed = false;

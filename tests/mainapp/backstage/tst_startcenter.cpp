@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QtTest>
 #include <functional>
 
@@ -519,6 +520,25 @@ private slots:
         QCOMPARE(file.modified, QStringLiteral("04.03.2020 | 09:05 Uhr"));
         QCOMPARE(file.kind, QStringLiteral("EST"));
         QVERIFY(child<QWidget>(panelOf(window), "cloudButton"));   // the cloud bar
+    }
+
+    // Names and paths of recent files are shown as text: markup in them is neither rendered nor a link.
+    void namesWithMarkupAreShownAsText()
+    {
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("UseCloudFiles"), QStringLiteral("Private"), true);
+        const QString path = m_home->path() + QStringLiteral("/<a href=\"mailto:x@example.com\">Fall</a>.tlm");
+        qorDateiXml::instance()->addEntry(qorDateiXmlEntry(path, ProgramMode::EST, QDateTime(QDate(2020, 5, 1), QTime(10, 0))));
+        qorDateiXml::instance()->addEntry(qorDateiXmlEntry::cloudEntry(8, QStringLiteral("<b>anna</b>"),
+                                                                       QStringLiteral("Fall <i>neu</i>"), 0x1, QDateTime()));
+        QOR_StartCenter window(mainWindow());
+        QStringList shown;
+        for (rsFileButton* b : panelOf(window)->findChildren<rsFileButton*>()) {
+            QTextDocument d;
+            d.setHtml(b->toolTip());
+            shown << d.toPlainText();
+        }
+        shown.sort();
+        QCOMPARE(shown, (QStringList{QDir::toNativeSeparators(path), QStringLiteral("<b>anna</b>: Fall <i>neu</i>")}));
     }
 
     void videoIds_data()

@@ -17,6 +17,7 @@
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QApplication>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -142,15 +143,18 @@ private slots:
     void missingRecentFile_data()
     {
         QTest::addColumn<bool>("listed");
-        QTest::newRow("file deleted") << true;
-        QTest::newRow("unknown hash") << false;
+        QTest::addColumn<QString>("name");
+        QTest::newRow("file deleted") << true << "weg.tl20";
+        QTest::newRow("unknown hash") << false << "weg.tl20";
+        QTest::newRow("markup in the name") << true << "<a href=\"mailto:x@example.com\">weg</a>.tl20";
     }
     void missingRecentFile()
     {
         QFETCH(bool, listed);
+        QFETCH(QString, name);
         testkit::InteractionScript script;
         script.answerButton(0);
-        const QString gone = m_home->path() + "/faelle/weg.tl20";
+        const QString gone = m_home->path() + "/faelle/" + name;
         if (listed)
             qorDateiXml::instance()->addEntry(qorDateiXmlEntry(gone, 0x1, QDateTime::currentDateTime()));
         QVERIFY(showStartCenter());
@@ -159,7 +163,11 @@ private slots:
                                           .arg(listed ? qorDateiXml::pathHash(gone) : QStringLiteral("abc123")));
         QCOMPARE(script.asked().size(), 1);
         QCOMPARE(script.last().title, QStringLiteral("Fehler"));
-        QCOMPARE(script.last().text, QStringLiteral("Die Datei %1 existiert nicht.").arg(listed ? QDir::toNativeSeparators(gone) : QString()));
+        // The box shows rich text: the path in it reads as it is, never as a link.
+        QTextDocument shown;
+        shown.setHtml(script.last().text);
+        QCOMPARE(shown.toPlainText(),
+                 QStringLiteral("Die Datei %1 existiert nicht.").arg(listed ? QDir::toNativeSeparators(gone) : QString()).simplified());
         QVERIFY(!mainWindow()->property("openAlsKopie").toBool());
         settle([] { return false; });
         QVERIFY(startCenter());
