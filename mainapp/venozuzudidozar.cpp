@@ -142,10 +142,12 @@ void rsDroMainWindow::openCloudFile(PROGRAM_MODE mode)
         guard.arm();
         const QString account = cloud()->accountId().toString();
         if (!chosen.accountId.isEmpty() && chosen.accountId != account) {
+            // Names come from the cloud: data in the text, never macros of it.
             QString text = QStringLiteral("<p>Die Datei <i>%1</i> gehört zu einem anderen $TR(ZELMKONTO).</p>")
-                               .arg(chosen.humanReadableFileName().toHtmlEscaped());
+                               .arg(rs_macroDataText(chosen.humanReadableFileName(), RepFormatHtml));
             if (!chosen.accountName.isEmpty())
-                text += QStringLiteral("<p>Bitte melden Sie sich als \"%1\" an.</p>").arg(chosen.accountName.toHtmlEscaped());
+                text += QStringLiteral("<p>Bitte melden Sie sich als \"%1\" an.</p>")
+                            .arg(rs_macroDataText(chosen.accountName, RepFormatHtml));
             cloudMessage(QStringLiteral("$TR(ORVIK_WEB)"), text);
         } else {
             cloudMessage(QStringLiteral("$TR(ORVIK_WEB)"), QStringLiteral("Die Datei konnte nicht gefunden werden."));

@@ -10,6 +10,7 @@
 #include "kcore20/qor_applicationdirectories.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/venoini.h"
+#include "kcore20/vezave.h"
 #include "kgui20/ordnerbutton.h"
 #include "kgui20/rsfilebutton.h"
 #include "kcore20/rscloudaccessmanager.h"
@@ -61,6 +62,7 @@ private slots:
     void cancelledChooserReopensTheComputerPage();
     void cloudCaseOpensWithItsLock();
     void cloudCaseLockedElsewhereStaysClosed();
+    void cloudNamesAreDataInTheMessage();
 };
 
 void TestOpenDialogFlow::backstageOpensTheDialog_data()
@@ -289,6 +291,28 @@ void TestOpenDialogFlow::cloudCaseLockedElsewhereStaysClosed()
     QVERIFY(c.main.w.getFName().isEmpty());
     QCOMPARE(rsCloudAccessManager::getInstance()->lockState(c.stored), 2);
     QVERIFY(!QFileInfo::exists(c.local()));
+}
+
+// The names of a case and an account come from the cloud: the message shows them as they are,
+// neither as macros (which would show case data) nor as markup.
+void TestOpenDialogFlow::cloudNamesAreDataInTheMessage()
+{
+    CloudCase c;
+    GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp("Geheim"));
+    cloudFile other;
+    other.id = QStringLiteral("999");
+    other.accountId = QStringLiteral("anderes-konto");
+    other.name = QStringLiteral("Fall $GET(Aa_[M]\\Aa0001_\\aa1_Vorname) <b>neu</b>");
+    other.accountName = QStringLiteral("$TR(ZELMKONTO)");
+    c.main.w.setProperty("CloudFileFromOpenDialog", QVariant::fromValue(other));
+    c.script.answerButton(0);
+    c.main.w.zuzudidozarAction(QStringLiteral("Backstage.Zuzudidozar.Modi(1).OpenFile"));
+    QCOMPARE(c.script.asked().size(), 1);
+    const QString text = c.script.last().text;
+    QVERIFY2(text.contains(QStringLiteral("$GET(Aa_[M]\\Aa0001_\\aa1_Vorname) &lt;b&gt;neu&lt;/b&gt;")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\"$TR(ZELMKONTO)\"")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("Geheim")));
+    QVERIFY(text.contains(QStringLiteral("zelm:Konto")));   // the message's own macro is still expanded
 }
 
 QTEST_MAIN(TestOpenDialogFlow)
