@@ -37,7 +37,13 @@ zTime AutoSave::autoSaveTime(const zTime& time)
     return old;
 }
 
-void AutoSave::cleanUpAutoSave() { QFile::remove(getAutoSaveName()); }
+void AutoSave::cleanUpAutoSave()
+{
+    const rsCommonApplication* app = rsCommonApplication::instance();
+    if (app && app->endsWithoutInteraction())
+        return;
+    QFile::remove(getAutoSaveName());
+}
 
 void AutoSave::initAutoSave(int command)
 {
@@ -67,6 +73,16 @@ bool AutoSave::autoSave(QWidget*, int mode)
     if (st().cycleStart.isValid() && st().cycleStart.secsTo(now) < st().interval)
         return false;
     st().cycleStart = now;
+    ScopedInAutoSave writing;
+    return DateiFabrik::save(getAutoSaveName(), idx, false) == DateiFabrik::Ok;
+}
+
+bool AutoSave::saveNow()
+{
+    const ProjektIndex idx = ProjektIndex::activeIndex();
+    Vezave* v = idx.vezave();
+    if (!v || !v->SichernNoetig())
+        return false;
     ScopedInAutoSave writing;
     return DateiFabrik::save(getAutoSaveName(), idx, false) == DateiFabrik::Ok;
 }

@@ -13,6 +13,8 @@ public:
     static QString getAutoSaveName();
     // Sets the autosave time of day and answers the previous one.
     static zTime autoSaveTime(const zTime& time);
+    // Removes the copy, unless the program ends without asking: then it is what the next start
+    // restores.
     static void cleanUpAutoSave();
     // Starts a new cycle for the current case; the command is the one the timer runs.
     static void initAutoSave(int command);
@@ -20,6 +22,9 @@ public:
     // mode -1: restart the cycle (the case was just saved). Otherwise writes the copy when due;
     // answers whether it wrote one.
     static bool autoSave(QWidget* window, int mode);
+    // Writes the copy now when the active case has unsaved changes, whatever the interval or a
+    // suspension (the program is ending without asking); answers whether it wrote one.
+    static bool saveNow();
     static bool isSuspended();
     // True while an autosave copy is being written (dialog saves then count only when changed).
     static bool isInAutoSave();

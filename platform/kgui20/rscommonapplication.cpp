@@ -1,11 +1,35 @@
 #include "rscommonapplication.h"
+#include "autosave.h"
+#include "lockfile.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/modititle.h"
 #include "kcore20/project.h"
 #include "kcore20/tellumarparameter.h"
+#include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
+// Self-pipe: the handler only writes the signal's number; the event loop does the rest.
+int g_signalSockets[2] = {-1, -1};
+const int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction g_previous[3];
+
+extern "C" void onTerminationSignal(int signal)
+{
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    if (g_signalSockets[0] >= 0 && ::write(g_signalSockets[0], &number, 1) < 0) {
+        // Full or closed: the program is ending already.
+    }
+    errno = saved;
+}
+
 std::function<void(rsCommonApplication&)>& runHook()
 {
     static std::function<void(rsCommonApplication&)> h;
@@ -120,8 +144,56 @@ bool rsCommonApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
+void rsCommonApplication::watchTerminationSignals(bool on)
+{
+    if (on == (m_signalNotifier != nullptr))
+        return;
+    if (on) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSockets) != 0) {
+            rs_logError(QStringLiteral("Signale können nicht abgefangen werden: Das Programm endet bei SIGTERM ohne seine Abschlussschritte."));
+            return;
+        }
+        ::fcntl(g_signalSockets[0], F_SETFL, O_NONBLOCK);
+        m_signalNotifier = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, this);
+        connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
+            unsigned char number = 0;
+            if (::read(g_signalSockets[1], &number, 1) == 1)
+                endWithoutInteraction(number);
+        });
+        struct sigaction action = {};
+        action.sa_handler = onTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int i = 0; i < 3; ++i)
+            sigaction(kTerminationSignals[i], &action, &g_previous[i]);
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        sigaction(kTerminationSignals[i], &g_previous[i], nullptr);
+    delete m_signalNotifier;
+    m_signalNotifier = nullptr;
+    for (int& fd : g_signalSockets) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+void rsCommonApplication::endWithoutInteraction(int signal)
+{
+    if (m_endsWithoutInteraction)
+        return;
+    m_endsWithoutInteraction = true;
+    rs_logInfo(QStringLiteral("Signal %1: Das Programm wird ohne Rückfrage beendet.").arg(signal));
+    if (!AutoSave::saveNow())
+        rs_logInfo(QStringLiteral("Keine ungesicherten Änderungen."));
+    LockFile::cleanUpLockFile();
+    // Ends every event loop, those of open dialogs as well; main() then runs the close steps.
+    exit(0);
+}
+
 int rsCommonApplication::main()
 {
+    watchTerminationSignals(true);
     initProgramMode();
     initAllLocal();
     m_mainWidget = createMainWindow();
@@ -132,6 +204,7 @@ int rsCommonApplication::main()
     m_exitCode = m_escaped ? -1 : exec();
     destroyMainWindow();
     exitAllLocal();
+    watchTerminationSignals(false);
     if (m_escaped) {
         std::exception_ptr e = m_escaped;
         m_escaped = nullptr;

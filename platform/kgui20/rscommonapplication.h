@@ -40,6 +40,12 @@ public:
     // Test seam: called once the main window is shown, before the event loop starts.
     static void setRunHook(std::function<void(rsCommonApplication&)> hook);
 
+    // Ends the program without a question (on SIGTERM, SIGINT and SIGHUP, which main() hands
+    // to this through the event loop): unsaved changes stay in the autosave copy for the next
+    // start, the lock file is released and the exit code is 0.
+    void endWithoutInteraction(int signal);
+    bool endsWithoutInteraction() const { return m_endsWithoutInteraction; }
+
 protected:
     virtual void initProgramMode() = 0;
     virtual QWidget* createMainWindow() = 0;
@@ -48,7 +54,10 @@ protected:
     virtual void exitAllLocal() = 0;
 
 private:
+    void watchTerminationSignals(bool on);
     QPointer<QWidget> m_mainWidget;
+    class QSocketNotifier* m_signalNotifier = nullptr;
+    bool m_endsWithoutInteraction = false;
     int m_exitCode = 0;
     std::exception_ptr m_escaped;
 };

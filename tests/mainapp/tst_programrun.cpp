@@ -2,11 +2,17 @@
 #include "mainapp/rsdromainwindow.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/rslinkaction.h"
+#include "kcore20/dateifabrik.h"
 #include "kcore20/dbconnect.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/vezave.h"
+#include "kgui20/autosave.h"
+#include "kgui20/lockfile.h"
 #include "testkit/testkit.h"
 #include "windows/com.h"
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
 
 namespace {
 int runMain()
@@ -88,6 +94,50 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("CoInitialize: Done   - [0]")));
         QCOMPARE(rs_comInitCount(), 0);
         QVERIFY(!rs_isDBConnected(0));
+    }
+
+    // A signal to end ends the program as if it were quit without questions: the unsaved change
+    // is in the autosave copy, the case is no longer locked, the exit code is 0.
+    void terminationSignalEndsWithoutQuestions_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminationSignalEndsWithoutQuestions()
+    {
+        QFETCH(int, signal);
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        const char* const vorname = "Aa_[M]\\Aa0001_\\aa1_Vorname";
+        QString caseFile;
+        QString autosave;
+        bool lockedBefore = false;
+        rsCommonApplication::setRunHook([&](rsCommonApplication& app) {
+            caseFile = testkit::writeCaseFile(home.path() + QStringLiteral("/faelle/offen.tl20"));
+            lockedBefore = LockFile::lockFile(caseFile);
+            autosave = AutoSave::getAutoSaveName();
+            Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+            v->setValueAt(QString::fromLatin1(vorname), DatenTyp("Erika"));
+            v->SetSichernNoetig();
+            std::raise(signal);
+            // Only if the signal never reaches the event loop: end the run so the test fails instead of hanging.
+            QTimer::singleShot(10000, &app, [] { QCoreApplication::exit(3); });
+        });
+        const int rc = runMain();
+        rsCommonApplication::setRunHook(nullptr);
+
+        QCOMPARE(rc, 0);
+        QVERIFY(lockedBefore);
+        QVERIFY(!QFileInfo::exists(LockFile::lockPath(caseFile)));
+        QVERIFY(script.asked().isEmpty());
+        QVERIFY(testkit::logLines().contains(QStringLiteral("Signal %1: Das Programm wird ohne Rückfrage beendet.").arg(signal)));
+        QVERIFY(QFileInfo::exists(autosave));
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        QCOMPARE(DateiFabrik::load(autosave, ProjektIndex::activeIndex(), VORJAHRESDATEN(0), nullptr, 0), DB_ERROR(0));
+        QCOMPARE(GetVezavePtrGlobal(ProjektIndex::activeIndex())->value(QString::fromLatin1(vorname)).getText(),
+                 QStringLiteral("Erika"));
     }
 };
 
