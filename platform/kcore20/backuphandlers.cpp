@@ -2,6 +2,7 @@
 #include "rslastprojectlist.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
+#include "QorSdkCore/filesystemhelper.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,12 +42,11 @@ bool BackupHandlers::backup(const QString& path, unsigned mask)
         return false;
     const QString target = folder + QLatin1Char('/')
                            + copyName(m_mode, QDateTime::currentDateTime(), m_label, QFileInfo(path).fileName());
-    // Copied under a temporary name first, so a broken copy never looks like a backup.
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(path, part) || !QFile::rename(part, target)) {
-        QFile::remove(part);
-        rs_logWarning(QStringLiteral("Sicherung nicht angelegt: ") + path);
+    // Written whole or not at all, so a broken copy (a full disk) never looks like a backup.
+    QFile source(path);
+    QString error;
+    if (!source.open(QIODevice::ReadOnly) || !FileSystemHelper::writeFile(target, source.readAll(), &error)) {
+        rs_logWarning(QStringLiteral("Sicherung nicht angelegt: ") + path + (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QLatin1Char(')')));
         return false;
     }
     return true;

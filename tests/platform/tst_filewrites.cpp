@@ -1,4 +1,5 @@
 #include "QorSdkCore/filesystemhelper.h"
+#include "kcore20/backuphandlers.h"
 #include "kcore20/cloudfile.h"
 #include "kcore20/rscloudaccessmanager.h"
 #include "kcore20/rslastprojectlist.h"
@@ -107,6 +108,23 @@ private slots:
         QCOMPARE(contents(target), before);
         QCOMPARE(filesBeside(target), filesBefore);
         rsLastProjectList::reload();
+    }
+
+    void fullDiskLeavesNoBackup()
+    {
+        testkit::TempHome home;
+        const QString source = home.path() + QStringLiteral("/fall.tl20");
+        put(source, QByteArray(300, 'c'));
+        QOR::BackupHandlers handlers(0x10);
+        {
+            testkit::FileSizeLimit fullDisk(16);
+            QVERIFY(!handlers.backup(source, 0x10));
+        }
+        QVERIFY(QDir(QOR::BackupHandlers::folderOf(source)).entryList(QDir::Files).isEmpty());
+        QVERIFY(handlers.backup(source, 0x10));
+        const QList<QOR::BackupHandlers::Entry> copies = QOR::BackupHandlers::backups(source);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(contents(copies.first().file), QByteArray(300, 'c'));
     }
 
     void failedWriteHasAGermanReason()
