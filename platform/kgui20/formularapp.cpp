@@ -1,4 +1,7 @@
 #include "formularapp.h"
+#include "rscommonmainwindow.h"
+#include "rstoolbar.h"
+#include "kcore20/rsoptionsglobal.h"
 
 void FormularSeite::newAnlage(int anlageId, DatenBase* planElement, int)
 {
@@ -60,3 +63,18 @@ namespace QOR {
 FormularTypeBase* ActiveProject::getAuffangklasse() { return g_auffang; }
 void ActiveProject::setAuffangklasse(FormularTypeBase* formType) { g_auffang = formType; }
 } // namespace QOR
+
+void FormularApp::createToolbarActions(bool quickAccess, rsToolBar* bar)
+{
+    if (!bar)
+        if (rsCommonMainWindow* window = rs_getCommonMainWindow())
+            bar = window->getToolbar(1, 1);
+    // The form viewer has no commands of its own yet: it keeps the quick-access ones.
+    if (bar && quickAccess)
+        bar->addQuickAccessCommands();
+}
+
+bool QOR::global::rs_isFormularerfassung()
+{
+    return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Formularerfassung"), QString());
+}

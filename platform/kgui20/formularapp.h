@@ -10,6 +10,7 @@
 class DatenBase;
 class ViewControllerBase;
 class rsFviewTreeNode;
+class rsToolBar;
 
 // One attachment list of a form type (general attachments of an owner kind).
 class FormularSeite
@@ -90,6 +91,9 @@ public:
     QList<Update> updates() const { return m_updates; }
     FormularTypeBase* shownContents() const { return m_contents; }
 
+    // The form viewer's buttons on bar (null: the main window's toolbar).
+    static void createToolbarActions(bool quickAccess, rsToolBar* bar);
+
     // Set by the framework when the case changed under a view that is not shown.
     bool isRefreshPending() const { return m_refreshPending; }
     void setRefreshPending(bool on) { m_refreshPending = on; }
@@ -136,6 +140,11 @@ private:
 };
 
 namespace QOR {
+namespace global {
+// Direct form entry is on (option "Formularerfassung", no section).
+bool rs_isFormularerfassung();
+} // namespace global
+
 // The active case's catch-all form type (flag 0x40: its pages changed).
 class ActiveProject
 {

@@ -13,8 +13,17 @@
 #include "lockfile.h"
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
+#include "rsbannerbar.h"
+#include "rscommands.h"
+#include "rsribbonwidget.h"
+#include "rssinglemenus.h"
+#include "rstoolbar.h"
+#include "viewcontrollerbase.h"
+#include <QMenuBar>
+#include "kcore20/rsoptionsglobal.h"
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QToolBar>
 
 rsCommonMainWindow::rsCommonMainWindow(QWidget* parent, Qt::WindowFlags flags)
     : QorPlatformApi::QorFramelessMainWindow(parent, flags)
@@ -58,6 +67,8 @@ bool rsCommonMainWindow::event(QEvent* e)
         dispatch(static_cast<rsEvent*>(e));
         return true;
     }
+    if (e->type() == QEvent::Show)
+        setupCommandBars();
     return QorPlatformApi::QorFramelessMainWindow::event(e);
 }
 
@@ -398,3 +409,105 @@ void rsCommonMainWindow::updateNumberOfUnassigendBookings()
     QOR::BookingPlugin* p = QOR::BookingFactory::instance()->getPlugin(QOR::BookingPluginType::Orvik);
     m_unassignedBookings = p ? p->countUnassignedBookings() : 0;
 }
+
+// ---- Command bars ----------------------------------------------------------------------------
+
+namespace {
+bool feature(const char* name) { return rsOptionsGlobal::isComponent(QLatin1String(name)); }
+
+QToolBar* hostBar(QMainWindow* window, const QString& name)
+{
+    auto* host = new QToolBar(window);
+    host->setObjectName(name);
+    host->setMovable(false);
+    host->setFloatable(false);
+    host->toggleViewAction()->setVisible(false);
+    return host;
+}
+} // namespace
+
+void rsCommonMainWindow::setupCommandBars()
+{
+    rsCommands* commands = rsCommands::getInstance();
+    commands->attachShortcuts(this);
+    const bool ribbon = feature("COMPONENTSDB_OPTION_FEAT_RIBBON");
+    const bool menus = !ribbon || feature("COMPONENTSDB_OPTION_FEAT_MENUE");
+
+    // Rows from the top: toolbar, ribbon, banner bar.
+    if (!m_toolBar) {
+        m_toolBar = new rsToolBar(this);
+        addToolBar(Qt::TopToolBarArea, m_toolBar);
+        m_toolBar->toggleViewAction()->setVisible(false);
+    }
+    if (ribbon && !m_ribbonHost) {
+        m_ribbonHost = hostBar(this, QStringLiteral("rsRibbonBar"));
+        addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, m_ribbonHost);
+        m_ribbon = new rsRibbonWidget(this, m_ribbonHost);
+        m_ribbonHost->addWidget(m_ribbon);
+    }
+    if (m_ribbonHost)
+        m_ribbonHost->setVisible(ribbon);
+    if (!ribbon && !m_bannerHost) {
+        m_bannerHost = hostBar(this, QStringLiteral("rsBannerBarHost"));
+        addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, m_bannerHost);
+        m_bannerBar = new rsBannerBar(m_bannerHost);
+        m_bannerBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_bannerHost->addWidget(m_bannerBar);
+    }
+    if (m_bannerHost)
+        m_bannerHost->setVisible(!ribbon);
+
+    rsSingleMenus* single = rsSingleMenus::getInstance();
+    if (menus && (!single->getMenuBar() || menuWidget() != single->getMenuBar())) {
+        if (QMenuBar* bar = single->createMenuBar())
+            setMenuBar(bar);
+    }
+
+    if (!m_toolbarInitDone) {
+        m_toolbarInitDone = true;
+        ViewControllerBase* vc = getViewController();
+        initToolbar(m_toolbarFlags, vc ? vc->currentViewer() : 0);
+    }
+}
+
+void rsCommonMainWindow::updateRibbon()
+{
+    rsCommands::getInstance();
+    if (!m_ribbon && rsOptionsGlobal::isComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON")))
+        setupCommandBars();
+    if (m_ribbon)
+        m_ribbon->refresh();
+    rsSingleMenus::getInstance()->refresh();
+}
+
+rsRibbonWidget* rsCommonMainWindow::getRibbon() const { return m_ribbon; }
+
+rsBannerBar* rsCommonMainWindow::getBannerBar() const
+{
+    return m_bannerHost && !rsOptionsGlobal::isComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON")) ? m_bannerBar.data()
+                                                                                                         : nullptr;
+}
+
+rsToolBar* rsCommonMainWindow::getToolbar(int which, int create)
+{
+    if (which != 1)
+        return nullptr;
+    if (!m_toolBar && create) {
+        m_toolBar = new rsToolBar(this);
+        addToolBar(Qt::TopToolBarArea, m_toolBar);
+    }
+    return m_toolBar;
+}
+
+void rsCommonMainWindow::initToolbar(unsigned long flags, int)
+{
+    m_toolbarFlags = flags;
+    rsToolBar* bar = getToolbar(1, 1);
+    bar->removeActionsAndDelete();
+    bar->addQuickAccessCommands();
+    bar->show();
+}
+
+void rsCommonMainWindow::updateToolbar() { updateRibbon(); }

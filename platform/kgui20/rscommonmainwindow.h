@@ -10,6 +10,10 @@
 #include "kcore20/venoini.h"
 
 class ViewControllerBase;
+class rsBannerBar;
+class rsRibbonWidget;
+class rsToolBar;
+class QToolBar;
 
 // Main-window layers of the framework. The program derives from rsVezaveMainWindow and
 // overrides the virtual hooks; the bases give the fallbacks.
@@ -71,6 +75,25 @@ public:
     // The selected ribbon tab (0: the start tab).
     int getRibbonTab() const { return m_ribbonTab; }
     void setRibbonTab(int tab) { m_ribbonTab = tab; }
+    // ---- Command bars, all from the command table (rsCommands) --------------------------------
+    // Builds what the edition's switches ask for: the ribbon ("COMPONENTSDB_OPTION_FEAT_RIBBON"),
+    // the menu bar (no ribbon, or "..._MENUE" too), the toolbar, and the banner bar (no ribbon);
+    // puts the command shortcuts on the window. Runs again on every show; builds only what is missing.
+    void setupCommandBars();
+    // The ribbon's tabs and groups for the current program mode (the ribbon is built when missing).
+    virtual void updateRibbon();
+    rsRibbonWidget* getRibbon() const;
+    // The banner bar (editions without a ribbon), null in the others.
+    rsBannerBar* getBannerBar() const;
+    // The toolbar (which 1: the main toolbar); with create 0 null while there is none.
+    rsToolBar* getToolbar(int which, int create);
+    // Builds the toolbar's buttons for the viewer vt and keeps the toolbar flag word.
+    virtual void initToolbar(unsigned long flags, int vt);
+    // Shows the toolbar and ribbon entries of the current program mode.
+    virtual void updateToolbar();
+    unsigned long toolbarFlags() const { return m_toolbarFlags; }
+    void setToolbarFlags(unsigned long flags) { m_toolbarFlags = flags; }
+
     // Desktop rebuilds requested since the last completed one.
     int rebuildCounter() const { return m_rebuildCounter; }
     void setRebuildCounter(int n) { m_rebuildCounter = n; }
@@ -136,6 +159,13 @@ private:
     int m_unassignedBookings = 0;
     QList<int> m_toolbarBuilds;
     int m_ribbonTab = 0;
+    QPointer<rsRibbonWidget> m_ribbon;
+    QPointer<QToolBar> m_ribbonHost;
+    QPointer<rsToolBar> m_toolBar;
+    QPointer<rsBannerBar> m_bannerBar;
+    QPointer<QToolBar> m_bannerHost;
+    unsigned long m_toolbarFlags = 0;
+    bool m_toolbarInitDone = false;
 };
 
 // The case-file layer: the window's file name, the recent files and the I/O messages.

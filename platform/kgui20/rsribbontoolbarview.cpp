@@ -1,4 +1,9 @@
 #include "rsribbontoolbarview.h"
+#include "rscommands.h"
+#include "rscommonmainwindow.h"
+#include "rstoolbar.h"
+#include <QHBoxLayout>
+#include <QToolBar>
 
 namespace {
 QPointer<rsRibbonToolbarView>& current()
@@ -8,7 +13,17 @@ QPointer<rsRibbonToolbarView>& current()
 }
 } // namespace
 
-rsRibbonToolbarView::rsRibbonToolbarView(QWidget* parent) : QWidget(parent) { current() = this; }
+rsRibbonToolbarView::rsRibbonToolbarView(QWidget* parent) : QWidget(parent)
+{
+    current() = this;
+    setObjectName(QStringLiteral("rsRibbonToolbarView"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_bar = new QToolBar(this);
+    m_bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_bar->setIconSize(QSize(20, 20));
+    layout->addWidget(m_bar);
+}
 
 rsRibbonToolbarView::~rsRibbonToolbarView()
 {
@@ -17,3 +32,33 @@ rsRibbonToolbarView::~rsRibbonToolbarView()
 }
 
 rsRibbonToolbarView* rsRibbonToolbarView::getInstance() { return current(); }
+
+rsRibbonToolbarView* rsRibbonToolbarView::getInstanceVelmo()
+{
+    if (!current()) {
+        rsCommonMainWindow* window = rs_getCommonMainWindow();
+        rsToolBar* toolbar = window ? window->getToolbar(1, 0) : nullptr;
+        if (!toolbar)
+            return nullptr;
+        toolbar->addWidget(new rsRibbonToolbarView(toolbar));
+    }
+    current()->updateView();
+    return current();
+}
+
+void rsRibbonToolbarView::updateView()
+{
+    ++m_updates;
+    rsCommands* commands = rsCommands::getInstance();
+    // The commands' own actions: they show and hide with the program mode.
+    if (m_bar->actions().size() >= commands->rows().size() && !m_bar->actions().isEmpty())
+        return;
+    m_bar->clear();
+    for (const QString& tab : commands->tabs())
+        for (const QString& group : commands->groups(tab)) {
+            if (!m_bar->actions().isEmpty())
+                m_bar->addSeparator();
+            for (int id : commands->idsOf(tab, group))
+                m_bar->addAction(commands->action(id));
+        }
+}

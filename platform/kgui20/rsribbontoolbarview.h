@@ -2,7 +2,10 @@
 #include <QPointer>
 #include <QWidget>
 
-// The command bar drawn as a ribbon inside the toolbar; at most one exists.
+class QToolBar;
+
+// The command bar drawn as a ribbon inside the toolbar; at most one exists. It shows the
+// commands of the command table, a section per group; commands of other program modes hide.
 class rsRibbonToolbarView : public QWidget
 {
     Q_OBJECT
@@ -11,10 +14,15 @@ public:
     ~rsRibbonToolbarView() override;
     // The view, or null while there is none.
     static rsRibbonToolbarView* getInstance();
+    // The view of the second edition line on the main window's toolbar, made there when there is
+    // none; null without a toolbar.
+    static rsRibbonToolbarView* getInstanceVelmo();
     // Rebuilds the view's entries for the current case; the rebuilds are counted.
-    void updateView() { ++m_updates; }
+    void updateView();
     int updates() const { return m_updates; }
+    QToolBar* bar() const { return m_bar; }
 
 private:
     int m_updates = 0;
+    QToolBar* m_bar = nullptr;
 };

@@ -1,0 +1,153 @@
+#include "rsribbonwidget.h"
+#include "rscommands.h"
+#include "rscommonmainwindow.h"
+#include "rsmainwidgetfactory.h"
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+const char* const kTabProperty = "rsRibbonTab";
+const char* const kGroupProperty = "rsRibbonGroup";
+} // namespace
+
+rsRibbonWidget::rsRibbonWidget(rsCommonMainWindow* window, QWidget* parent) : QTabWidget(parent), m_window(window)
+{
+    setObjectName(QStringLiteral("rsRibbonWidget"));
+    setDocumentMode(true);
+    connect(this, &QTabWidget::currentChanged, this, &rsRibbonWidget::onCurrentChanged);
+    connect(rsCommands::getInstance(), &rsCommands::modeApplied, this, &rsRibbonWidget::refresh);
+    if (m_window)
+        m_window->installEventFilter(this);
+    rebuild();
+}
+
+void rsRibbonWidget::rebuild()
+{
+    const QSignalBlocker block(this);
+    while (count() > 0) {
+        QWidget* page = widget(0);
+        removeTab(0);
+        delete page;
+    }
+    addTab(new QWidget, QStringLiteral("Datei"));
+    rsCommands* commands = rsCommands::getInstance();
+    for (const QString& tab : commands->tabs()) {
+        auto* page = new QWidget;
+        page->setProperty(kTabProperty, tab);
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(4, 2, 4, 2);
+        for (const QString& group : commands->groups(tab)) {
+            auto* box = new QWidget(page);
+            box->setProperty(kGroupProperty, group);
+            auto* column = new QVBoxLayout(box);
+            column->setContentsMargins(2, 0, 2, 0);
+            column->setSpacing(0);
+            auto* bar = new QToolBar(box);
+            bar->setObjectName(QStringLiteral("rsRibbonGroup_%1_%2").arg(tab, group));
+            bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            bar->setIconSize(QSize(32, 32));
+            for (int id : commands->idsOf(tab, group))
+                bar->addAction(commands->action(id));
+            auto* caption = new QLabel(group, box);
+            caption->setAlignment(Qt::AlignCenter);
+            column->addWidget(bar);
+            column->addWidget(caption);
+            row->addWidget(box);
+        }
+        row->addStretch(1);
+        addTab(page, tab);
+    }
+    m_lastTab = count() > 1 ? 1 : 0;
+    setCurrentIndex(m_lastTab);
+    refresh();
+}
+
+void rsRibbonWidget::refresh()
+{
+    rsCommands* commands = rsCommands::getInstance();
+    for (int i = 1; i < count(); ++i) {
+        QWidget* page = widget(i);
+        const QString tab = page->property(kTabProperty).toString();
+        bool anyGroup = false;
+        for (QWidget* box : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QString group = box->property(kGroupProperty).toString();
+            if (group.isEmpty())
+                continue;
+            bool any = false;
+            for (int id : commands->idsOf(tab, group))
+                any = any || commands->isShown(id);
+            box->setVisible(any);
+            anyGroup = anyGroup || any;
+        }
+        setTabVisible(i, anyGroup);
+    }
+    if (!isTabVisible(currentIndex()) || currentIndex() == 0) {
+        const QSignalBlocker block(this);
+        for (int i = 1; i < count(); ++i)
+            if (isTabVisible(i)) {
+                setCurrentIndex(i);
+                m_lastTab = i;
+                break;
+            }
+    }
+}
+
+void rsRibbonWidget::onCurrentChanged(int index)
+{
+    if (index != 0) {
+        m_lastTab = index;
+        if (m_window)
+            m_window->setRibbonTab(index);
+        return;
+    }
+    // "Datei" is no page of its own: it opens the backstage, and the ribbon keeps its tab.
+    ++m_backstageRequests;
+    {
+        const QSignalBlocker block(this);
+        setCurrentIndex(m_lastTab);
+    }
+    if (!m_window)
+        return;
+    m_window->setRibbonTab(0);
+    if (!QMetaObject::invokeMethod(m_window, "showBackStage", Qt::QueuedConnection))
+        rsMainWidgetFactory::showBackStage();
+}
+
+bool rsRibbonWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Back from the backstage: the ribbon's tab is the window's tab again.
+    if (watched == m_window && event->type() == QEvent::Show && m_window->getRibbonTab() == 0 && currentIndex() > 0)
+        m_window->setRibbonTab(currentIndex());
+    return QTabWidget::eventFilter(watched, event);
+}
+
+QStringList rsRibbonWidget::shownTabs() const
+{
+    QStringList result;
+    for (int i = 0; i < count(); ++i)
+        if (isTabVisible(i))
+            result << tabText(i);
+    return result;
+}
+
+QStringList rsRibbonWidget::shownGroups(const QString& tab) const
+{
+    QStringList result;
+    for (int i = 1; i < count(); ++i) {
+        if (widget(i)->property(kTabProperty).toString() != tab || !isTabVisible(i))
+            continue;
+        for (QWidget* box : widget(i)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!box->property(kGroupProperty).toString().isEmpty() && !box->isHidden())
+                result << box->property(kGroupProperty).toString();
+    }
+    return result;
+}
+
+QToolBar* rsRibbonWidget::groupBar(const QString& tab, const QString& group) const
+{
+    return findChild<QToolBar*>(QStringLiteral("rsRibbonGroup_%1_%2").arg(tab, group));
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <QPointer>
+#include <QTabWidget>
+
+class rsCommonMainWindow;
+class QToolBar;
+
+// The ribbon: the first tab "Datei" opens the backstage; behind it one tab per tab of the
+// command table, with a box of buttons per group. Tabs and groups without a command of the
+// current program mode are hidden. Named "rsRibbonWidget" (rsCommonMainWindow::getRibbonWidget).
+class rsRibbonWidget : public QTabWidget
+{
+    Q_OBJECT
+public:
+    explicit rsRibbonWidget(rsCommonMainWindow* window, QWidget* parent = nullptr);
+
+    // Tabs and groups anew from the command table.
+    void rebuild();
+    // Shows the groups and tabs that have a command of the current mode.
+    void refresh();
+
+    // Shown tabs and the shown groups of a tab (captions), for checks.
+    QStringList shownTabs() const;
+    QStringList shownGroups(const QString& tab) const;
+    // The box of a group (its buttons are the commands' actions).
+    QToolBar* groupBar(const QString& tab, const QString& group) const;
+    int backstageRequests() const { return m_backstageRequests; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onCurrentChanged(int index);
+
+    QPointer<rsCommonMainWindow> m_window;
+    int m_lastTab = 1;
+    int m_backstageRequests = 0;
+};
