@@ -156,7 +156,9 @@ public:
     // Recent-file entry (numeric event) or the load of a path (string event).
     int MenuLastProject(rsCommandEvt* evt) override;
     void MenuLastProject_AfterLadenDB(int kind) override;
-    virtual void buildMenu();
+    // Menu bar by the edition's switches (venomenu.cpp); setupMenuBar also shows it.
+    void buildMenu() override;
+    void setupMenuBar();
     // After-load steps
     virtual bool checkPasswordAfterLoad(int mode);
     virtual void refreshAfterCaseChange(bool reload);

@@ -415,15 +415,7 @@ void rsDroMainWindow::slot_openIndiTermin()
     notHandled("slot_openIndiTermin");
 }
 
-void rsDroMainWindow::initToolbar(ulong a0, ViewerType vt)
-{
-    notHandled("initToolbar", n(a0) + QStringLiteral(", ") + n(vt));
-}
 
-void rsDroMainWindow::updateToolbar()
-{
-    notHandled("updateToolbar");
-}
 
 void rsDroMainWindow::nextDlg(NVOpenTyp a0)
 {

@@ -454,6 +454,9 @@ long rsDroMainWindow::newCaseFile(rsCommandEvt* evt)
 long rsDroMainWindow::handleCommandFamily(const char* family, rsCommandEvt* evt)
 {
     notHandled(family, QString::number(evt->getCommandId()));
+    // A menu entry, button or key of a family not built yet tells the user so.
+    QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                  QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
     return 1;
 }
 

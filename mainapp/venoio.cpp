@@ -890,8 +890,6 @@ int rsDroMainWindow::MenuLastProject(rsCommandEvt* evt)
     return 1;
 }
 
-void rsDroMainWindow::buildMenu() {}
-
 void rsDroMainWindow::MenuLastProject_AfterLadenDB(int kind)
 {
     buildMenu();

@@ -355,7 +355,6 @@ private slots:
         QTest::newRow("handelModiSelection(1,2,5)") << "handelModiSelection:1:2:5" << "handelModiSelection(1, 2, 5, 0)";
         QTest::newRow("setupVezaveAutomatic()") << "setupVezaveAutomatic" << "setupVezaveAutomatic(0, false)";
         QTest::newRow("showVastBelege()") << "showVastBelege" << "showVastBelege()";
-        QTest::newRow("initToolbar(u)") << "initToolbar:3" << "initToolbar(3, 0)";
     }
 
     void defaults()
@@ -382,8 +381,6 @@ private slots:
             ok = QMetaObject::invokeMethod(&w, name, Q_ARG(PROGRAM_MODE, parts[1].toULong()), Q_ARG(ulong, parts[2].toULong()));
         } else if (name == "toggleTTGelesenState") {
             ok = QMetaObject::invokeMethod(&w, name, Q_ARG(QString, parts[1]));
-        } else if (name == "initToolbar") {
-            ok = QMetaObject::invokeMethod(&w, name, Q_ARG(ulong, parts[1].toULong()));
         } else {
             ok = QMetaObject::invokeMethod(&w, name);
         }
