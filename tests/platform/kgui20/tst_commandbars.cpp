@@ -1,0 +1,234 @@
+#include "kcore20/project.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/rscommands.h"
+#include "kgui20/rscommonmainwindow.h"
+#include "kgui20/rsribbonwidget.h"
+#include "kgui20/rssinglemenus.h"
+#include "kgui20/rstoolbar.h"
+#include "testkit/testkit.h"
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+const char* const kTable =
+    "# a comment\n"
+    "3060 | Neu       | Start | Datei      | ICON_NEU | New  | *     | T\n"
+    "3064 | Speichern | Start | Datei      | SP       | Save | *     | T\n"
+    "1336 | Übernahme | Start | Übernahme  | DUE      |      | 0x1   |\n"
+    "1606 | Hilfe     | Hilfe | Hilfe      | HILFE    | F1   | 0x200 |\n";
+
+// Records the commands that reach the window, and what the accelerators were asked.
+class Window : public rsCommonMainWindow
+{
+public:
+    long command(rsCommandEvt* evt) override
+    {
+        received << evt->getCommandId();
+        return 1;
+    }
+    bool executeAcceleratorCommand(int id) override
+    {
+        asked << id;
+        return id != 1606;
+    }
+    QList<int> received;
+    QList<int> asked;
+};
+
+void setRibbon(bool ribbon, bool menu)
+{
+    rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"), ribbon);
+    rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_MENUE"), menu);
+}
+} // namespace
+
+class TestCommandBars : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(rsCommands::loadTable(QString::fromUtf8(kTable)));
+        QOR::Project::setCurrentModi(0x1);
+    }
+    void cleanup()
+    {
+        rsCommands::resetTable();
+        setRibbon(true, false);
+    }
+
+    void programTableIsAccepted()
+    {
+        rsCommands::resetTable();
+        QString error;
+        QFile f(QStringLiteral(":/commands/commands.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!rsCommands::parse(QString::fromUtf8(f.readAll()), &error).isEmpty());
+        QCOMPARE(error, QString());
+        QVERIFY(rsCommands::getInstance()->action(3064));
+    }
+
+    void damagedTableIsRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("columns") << "3070 | Neu | Start | Datei | X | | *" << "8 Spalten";
+        QTest::newRow("id") << "30x0 | Neu | Start | Datei | X | | * |" << "ungültige Befehlsnummer";
+        QTest::newRow("id range") << "70000 | Neu | Start | Datei | X | | * |" << "ungültige Befehlsnummer";
+        QTest::newRow("twice") << "3060 | Neu | Start | Datei | X | | * |" << "doppelt";
+        QTest::newRow("caption") << "3070 |  | Start | Datei | X | | * |" << "nicht leer";
+        QTest::newRow("key") << "3070 | Neu | Start | Datei | X | Strg+Blub | * |" << "Tastenkürzel";
+        QTest::newRow("modes") << "3070 | Neu | Start | Datei | X | | 12 |" << "Programmmodi";
+        QTest::newRow("no mode") << "3070 | Neu | Start | Datei | X | | 0x0 |" << "Programmmodi";
+        QTest::newRow("toolbar") << "3070 | Neu | Start | Datei | X | | * | ja" << "Symbolleiste";
+    }
+    void damagedTableIsRefusedWhole()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, why);
+        QString error;
+        const QString text = QString::fromUtf8(kTable) + line + QLatin1Char('\n');
+        QVERIFY(rsCommands::parse(text, &error).isEmpty());
+        QVERIFY2(error.startsWith(QStringLiteral("Zeile 6: ")) && error.contains(why), qPrintable(error));
+        // The table in use stays as it was.
+        QVERIFY(!rsCommands::loadTable(text));
+        QVERIFY(rsCommands::getInstance()->action(3060));
+        QVERIFY(!rsCommands::getInstance()->action(3070));
+    }
+
+    void actionsFollowTheModeAndPostTheirCommand()
+    {
+        Window w;
+        rs_setCommonMainWindow(&w);
+        rsCommands* c = rsCommands::getInstance();
+        QVERIFY(c->isShown(1336));
+        QVERIFY(!c->isShown(1606));
+        QOR::Project::setCurrentModi(0x200);
+        c = rsCommands::getInstance();
+        QVERIFY(!c->action(1336)->isVisible() && !c->action(1336)->isEnabled());
+        QVERIFY(c->isShown(1606) && c->isShown(3060));
+
+        c->action(1336)->trigger();   // hidden in this mode: nothing is posted
+        c->action(3060)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.received, QList<int>{3060});
+        rs_setCommonMainWindow(nullptr);
+    }
+
+    void shortcutsAskTheAcceleratorFirst()
+    {
+        Window w;
+        rs_setCommonMainWindow(&w);
+        QOR::Project::setCurrentModi(0x200);
+        rsCommands* c = rsCommands::getInstance();
+        c->attachShortcuts(&w);
+        QCOMPARE(c->shortcut(3064)->key(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(c->action(3064)->shortcut(), QKeySequence(QKeySequence::Save));
+        QVERIFY(!c->shortcut(1336));   // no key in the table
+        emit c->shortcut(3064)->activated();
+        emit c->shortcut(1606)->activated();   // the window refuses it
+        QCoreApplication::processEvents();
+        QCOMPARE(w.asked, (QList<int>{3064, 1606}));
+        QCOMPARE(w.received, QList<int>{3064});
+        QOR::Project::setCurrentModi(0x1);
+        rsCommands::getInstance();
+        QVERIFY(!c->shortcut(1606)->isEnabled());
+        rs_setCommonMainWindow(nullptr);
+    }
+
+    void ribbonTabsAndGroupsFromTheTable()
+    {
+        setRibbon(true, false);
+        Window w;
+        w.setupCommandBars();
+        rsRibbonWidget* ribbon = w.getRibbon();
+        QVERIFY(ribbon);
+        QCOMPARE(w.getRibbonWidget(), static_cast<QWidget*>(ribbon));
+        QVERIFY(!w.menuWidget());
+        // Mode 0x1: no help command, so no "Hilfe" tab.
+        QCOMPARE(ribbon->shownTabs(), (QStringList{"Datei", "Start"}));
+        QCOMPARE(ribbon->shownGroups(QStringLiteral("Start")), (QStringList{"Datei", "Übernahme"}));
+        QCOMPARE(ribbon->groupBar(QStringLiteral("Start"), QStringLiteral("Datei"))->actions().size(), 2);
+        QOR::Project::setCurrentModi(0x200);
+        w.updateRibbon();
+        QCOMPARE(ribbon->shownTabs(), (QStringList{"Datei", "Start", "Hilfe"}));
+        QCOMPARE(ribbon->shownGroups(QStringLiteral("Start")), QStringList{"Datei"});
+
+        // The first tab opens the backstage; the ribbon stays on its page.
+        ribbon->setCurrentIndex(2);
+        QCOMPARE(w.getRibbonTab(), 2);
+        ribbon->setCurrentIndex(0);
+        QCOMPARE(ribbon->backstageRequests(), 1);
+        QCOMPARE(ribbon->currentIndex(), 2);
+        QCOMPARE(w.getRibbonTab(), 0);
+    }
+
+    void menuBarForEditionsWithMenus_data()
+    {
+        QTest::addColumn<bool>("ribbon");
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<bool>("hasMenuBar");
+        QTest::newRow("ribbon only") << true << false << false;
+        QTest::newRow("ribbon and menu") << true << true << true;
+        QTest::newRow("no ribbon") << false << false << true;
+    }
+    void menuBarForEditionsWithMenus()
+    {
+        QFETCH(bool, ribbon);
+        QFETCH(bool, menu);
+        QFETCH(bool, hasMenuBar);
+        setRibbon(ribbon, menu);
+        Window w;
+        w.setupCommandBars();
+        QCOMPARE(w.menuWidget() != nullptr, hasMenuBar);
+        QCOMPARE(w.getRibbon() != nullptr, ribbon);
+        QCOMPARE(w.getBannerBar() != nullptr, !ribbon);
+        if (!hasMenuBar)
+            return;
+        auto* bar = qobject_cast<QMenuBar*>(w.menuWidget());
+        QCOMPARE(bar, rsSingleMenus::getInstance()->getMenuBar());
+        QStringList menus;
+        for (QAction* a : bar->actions())
+            if (a->isVisible())
+                menus << a->text();
+        QCOMPARE(menus, QStringList{"Start"});   // mode 0x1 has no help command
+        QMenu* start = bar->actions().first()->menu();
+        QCOMPARE(start->actions().size(), 4);   // two commands, a separator, one command
+        QCOMPARE(start->actions().first(), rsCommands::getInstance()->action(3060));
+    }
+
+    void toolbarOwnsItsButtons()
+    {
+        Window w;
+        rs_setCommonMainWindow(&w);
+        w.setupCommandBars();
+        rsToolBar* bar = w.getToolbar(1, 0);
+        QVERIFY(bar);
+        // The framework's quick-access commands.
+        QVERIFY(bar->getAction(3060) && bar->getAction(3064));
+        QVERIFY(!bar->getAction(1336));
+        QVERIFY(bar->getAction(3060) != rsCommands::getInstance()->action(3060));
+        QVERIFY(!bar->addCommand(4711));
+
+        QPointer<QAction> own = bar->getAction(3064);
+        QAction* shared = rsCommands::getInstance()->action(1336);
+        bar->addAction(shared);
+        bar->removeActionsAndDelete();
+        QVERIFY(bar->actions().isEmpty());
+        QVERIFY(!own);
+        QCOMPARE(rsCommands::getInstance()->action(1336), shared);   // not the toolbar's to delete
+
+        bar->addCommand(3064)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.received, QList<int>{3064});
+        rs_setCommonMainWindow(nullptr);
+    }
+};
+
+QTEST_MAIN(TestCommandBars)
+#include "tst_commandbars.moc"
