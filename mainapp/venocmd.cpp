@@ -453,6 +453,9 @@ long rsDroMainWindow::newCaseFile(rsCommandEvt* evt)
 
 long rsDroMainWindow::handleCommandFamily(const char* family, rsCommandEvt* evt)
 {
+    // 3079 has closed the case before it gets here.
+    if (evt->getCommandId() == 3079)
+        return 1;
     notHandled(family, QString::number(evt->getCommandId()));
     // A menu entry, button or key of a family not built yet tells the user so.
     QorServices::Message::message(this, QStringLiteral("Hinweis"),

@@ -49,15 +49,6 @@ const QHash<QString, QKeySequence::StandardKey>& standardKeys()
     return keys;
 }
 
-// Every key binding of a shortcut text (a standard key can have several).
-QList<QKeySequence> bindings(const QString& text)
-{
-    auto it = standardKeys().find(text);
-    if (it != standardKeys().end())
-        return QKeySequence::keyBindings(it.value());
-    return {QKeySequence::fromString(text, QKeySequence::PortableText)};
-}
-
 } // namespace
 
 rsCommands::rsCommands() : QObject(QCoreApplication::instance()) {}
@@ -116,11 +107,14 @@ QVector<rsCommandRow> rsCommands::parse(const QString& text, QString* error)
         if (r.caption.isEmpty() || r.tab.isEmpty() || r.group.isEmpty())
             return fail(n + 1, QStringLiteral("Beschriftung, Registerkarte und Gruppe dürfen nicht leer sein"));
         const QString key = f.at(5).trimmed();
-        if (!key.isEmpty()) {
-            const QList<QKeySequence> keys = bindings(key);
-            if (keys.isEmpty() || keys.first().isEmpty() || keys.first()[0] == int(Qt::Key_unknown))
+        if (standardKeys().contains(key)) {
+            // The platform's convention; some standard keys have no binding on some platforms.
+            r.shortcuts = QKeySequence::keyBindings(standardKeys().value(key));
+        } else if (!key.isEmpty()) {
+            const QKeySequence seq = QKeySequence::fromString(key, QKeySequence::PortableText);
+            if (seq.isEmpty() || seq[0] == int(Qt::Key_unknown))
                 return fail(n + 1, QStringLiteral("unbekanntes Tastenkürzel \"%1\"").arg(key));
-            r.shortcuts = keys;
+            r.shortcuts = {seq};
         }
         const QString modes = f.at(6).trimmed();
         if (modes == QLatin1String("*")) {

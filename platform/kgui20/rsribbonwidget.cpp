@@ -113,7 +113,10 @@ void rsRibbonWidget::onCurrentChanged(int index)
     if (!m_window)
         return;
     m_window->setRibbonTab(0);
-    if (!QMetaObject::invokeMethod(m_window, "showBackStage", Qt::QueuedConnection))
+    // The program's window chooses the backstage's form; a bare window shows the framework's page.
+    if (m_window->metaObject()->indexOfMethod("showBackStage()") >= 0)
+        QMetaObject::invokeMethod(m_window, "showBackStage", Qt::QueuedConnection);
+    else
         rsMainWidgetFactory::showBackStage();
 }
 

@@ -33,6 +33,8 @@ public:
     // Opens the accounts database file, creating its tables when missing.
     bool open(const QString& path, QString* error = nullptr);
     bool isOpen() const { return m_file.isOpen(); }
+    // Closes the accounts database (the case keeps no accounts data then).
+    void close() { m_file.close(); }
     QSqlDatabase* GetDBConnect_Ptr() { return m_file.db(); }
 
     // The accounts year, four digits (0 when not set).

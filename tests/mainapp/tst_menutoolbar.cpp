@@ -273,6 +273,7 @@ private slots:
         w.updateToolbar();
         QVERIFY(!w.getToolbar(1, 0)->getAction(1238)->isVisible());
         rs_setCommonMainWindow(nullptr);
+        konto->close();
     }
 };
 
