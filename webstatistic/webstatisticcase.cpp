@@ -1,5 +1,6 @@
 #include "webstatistic/webstatisticcase.h"
 
+#include "webstatistic/jsonread.h"
 #include "webstatistic/navipath.h"
 #include "webstatistic/rsperiod.h"
 #include "webstatistic/webstatglobal.h"
@@ -10,77 +11,13 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QRegularExpression>
 
-#include <cmath>
-#include <limits>
 
 using webstat::EuroType;
 
 namespace {
 
-bool readBool(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isBool() && v.toBool();
-}
-
-int readInt(const QJsonObject &o, const char *key, int fallback)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble())
-        return fallback;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::floor(d) != d || d < double(std::numeric_limits<int>::min())
-        || d > double(std::numeric_limits<int>::max()))
-        return fallback;
-    return int(d);
-}
-
-QString readText(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? v.toString() : QString();
-}
-
-EuroType readMoney(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? WebStatisticUtil::euroFromText(v.toString()) : EuroType();
-}
-
-QDate readDate(const QJsonObject &o, const char *key)
-{
-    static const QRegularExpression form(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}$"));
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isString())
-        return QDate();
-    const QString s = v.toString();
-    if (!form.match(s).hasMatch())
-        return QDate();
-    return QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
-}
-
-QJsonObject readObject(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isObject() ? v.toObject() : QJsonObject();
-}
-
-QJsonArray readArray(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isArray() ? v.toArray() : QJsonArray();
-}
-
-QString normalisePath(QString path)
-{
-    static const QRegularExpression pair(QStringLiteral("\\{\\d+\\@\\d+\\}"));
-    static const QRegularExpression single(QStringLiteral("\\{\\d+\\}"));
-    path.replace(pair, QStringLiteral("{1@1}"));
-    path.replace(single, QStringLiteral("{1@1}"));
-    return path;
-}
+using namespace webstat::json;
 
 WebStatisticCase::Bescheidnummern readNummern(const QJsonObject &o, const char *key)
 {
