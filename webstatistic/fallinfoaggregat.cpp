@@ -25,7 +25,7 @@ void FallInfoAggregat::finish()
         return;
     m_anteilPasswort = WebStatisticUtil::percentage(m_mitPasswort, m_faelle, false);
     m_anteilDatenuebernahme = WebStatisticUtil::percentage(m_ausDatenuebernahme, m_faelle, false);
-    m_durchschnittGeoeffnet = WebStatisticUtil::percentage(m_geoeffnetSumme, m_faelle, true);
+    m_durchschnittGeoeffnet = double(m_geoeffnetSumme) / double(m_faelle);
     m_anteilGrund = WebStatisticUtil::percentage(m_grundveranlagung, m_faelle, false);
     m_anteilZusammen = WebStatisticUtil::percentage(m_zusammenveranlagung, m_faelle, false);
     m_anteilEinzel = WebStatisticUtil::percentage(m_einzelveranlagung, m_faelle, false);

@@ -14,7 +14,7 @@ private:
     int m_faelle = 0;
     int m_mitPasswort = 0;
     int m_ausDatenuebernahme = 0;
-    int m_geoeffnetSumme = 0;
+    qint64 m_geoeffnetSumme = 0;  // 64 bits: large open counts must not wrap
     int m_grundveranlagung = 0;
     int m_zusammenveranlagung = 0;
     int m_einzelveranlagung = 0;

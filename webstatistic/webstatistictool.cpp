@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
+
 // The template lives in this static library's own resource file, which a program or a
 // test linking the library registers only through this call.
 static void initWebStatisticResources() { Q_INIT_RESOURCE(webstatistic); }
@@ -47,7 +51,84 @@ QString hinweiseHtml(int gelesen, const QStringList &unlesbar)
     return html;
 }
 
+// Length of the valid UTF-8 sequence at bytes[i], 0 when there is none.
+int utf8SequenceAt(const QByteArray &bytes, int i)
+{
+    const uchar c = uchar(bytes.at(i));
+    if (c < 0x80)
+        return 1;
+    int len = 0;
+    uint cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + len > bytes.size())
+        return 0;
+    for (int k = 1; k < len; ++k) {
+        const uchar t = uchar(bytes.at(i + k));
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    const uint smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < smallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
 } // namespace
+
+QString WebStatisticTool::escapedFileName(const QByteArray &bytes)
+{
+    QString text;
+    for (int i = 0; i < bytes.size();) {
+        const int len = utf8SequenceAt(bytes, i);
+        if (len > 0) {
+            text += QString::fromUtf8(bytes.constData() + i, len);
+            i += len;
+        } else {
+            text += QStringLiteral("\\x") + QString::number(uchar(bytes.at(i)), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            ++i;
+        }
+    }
+    return text;
+}
+
+QStringList WebStatisticTool::getUndecodableJsonFiles(const QString &dir)
+{
+    QStringList names;
+#ifdef Q_OS_UNIX
+    // Qt's directory listing leaves out names it cannot decode; they are found here so
+    // that the report can name them instead of missing them without a word.
+    if (dir.isEmpty())
+        return names;
+    DIR *d = opendir(QFile::encodeName(dir).constData());
+    if (!d)
+        return names;
+    while (const dirent *e = readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name.size() < 5 || name.right(5).toLower() != ".json")
+            continue;
+        if (QFile::encodeName(QFile::decodeName(name)) == name)
+            continue;
+        names << escapedFileName(name);
+    }
+    closedir(d);
+    names.sort();
+#else
+    Q_UNUSED(dir)
+#endif
+    return names;
+}
 
 QStringList WebStatisticTool::getJsonFiles(const QString &dir)
 {
@@ -94,7 +175,8 @@ bool WebStatisticTool::createWebStatisticHtml(const QString &jsonDir, const QStr
         return false;
     }
     const QStringList files = getJsonFiles(jsonDir);
-    if (files.isEmpty()) {
+    const QStringList undecodable = getUndecodableJsonFiles(jsonDir);
+    if (files.isEmpty() && undecodable.isEmpty()) {
         errorText = QStringLiteral("Keine JSON-Dateien im Verzeichnis %1 gefunden.").arg(jsonDir);
         return false;
     }
@@ -115,7 +197,7 @@ bool WebStatisticTool::createWebStatisticHtml(const QString &jsonDir, const QStr
     // Each file is read once and the same record goes to the three subsets, so a file
     // that changes during the run cannot count differently in them.
     int gelesen = 0;
-    QStringList unlesbar;
+    QStringList unlesbar = undecodable;
     for (const QString &name : files) {
         const WebStatisticCase c(jsonDir + QDir::separator() + name);
         if (c.isValid()) {

@@ -37,6 +37,10 @@ public:
     bool createWebStatisticHtml(const QString &jsonDir, const QString &htmlPath, QString &errorText);
 
     static QStringList getJsonFiles(const QString &dir);
+    // "*.json" files whose names the listing above cannot decode, shown with their
+    // invalid bytes escaped ("fall\xFF.json").
+    static QStringList getUndecodableJsonFiles(const QString &dir);
+    static QString escapedFileName(const QByteArray &bytes);
 
     // The built-in report template.
     static QString builtinTemplate();

@@ -2,10 +2,12 @@
 
 #include "webstatistic/webstatistictool.h"
 
+#include <QTextCodec>
 #include <QtTest>
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using wstest::CaseBuilder;
 using wstest::CaseFolder;
@@ -46,6 +48,8 @@ private slots:
     void errorTexts();
     void listsJsonFilesOnly();
     void damagedFilesAreNamedAndSkipped();
+    void undecodableNamesAreNamed();
+    void largeOpenCountsDoNotWrap();
     void subsetsAndSampleCases();
     void caseTextsAreEscapedAndNotExpanded();
     void progressAndDuration_data();
@@ -105,6 +109,42 @@ void TstWebStatisticTool::damagedFilesAreNamedAndSkipped()
         QVERIFY2(html.contains(QStringLiteral("<li>%1</li>").arg(name)), name);
     // Only the one good case counts.
     QVERIFY(html.contains(QStringLiteral("<p>Anzahl der berücksichtigten Fälle: 1<table>  <tr><th>Beschreibung</th><th>Wert</th></tr>  <tr><td>Anzahl Fälle mit Passwort")));
+}
+
+void TstWebStatisticTool::undecodableNamesAreNamed()
+{
+    // As the program runs: file names are UTF-8.
+    QTextCodec *before = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    CaseFolder folder;
+    folder.add(CaseBuilder());
+    const QByteArray raw = QFile::encodeName(folder.path()) + "/f\xc3\xa4ll\xff.json";
+    FILE *f = fopen(raw.constData(), "w");
+    QVERIFY(f);
+    fputs("{}", f);
+    fclose(f);
+    QTemporaryDir out;
+    QString error;
+    const bool ok = WebStatisticTool().createWebStatisticHtml(folder.path(), out.filePath("r.html"), error);
+    QTextCodec::setCodecForLocale(before);
+    unlink(raw.constData());
+    QVERIFY(ok);
+    const QString html = readText(out.filePath("r.html"));
+    QVERIFY(html.contains(QStringLiteral("<p>Eingelesene JSON-Dateien: 1")));
+    QVERIFY(html.contains(QStringLiteral("<p>Nicht lesbare JSON-Dateien (übersprungen): 1")));
+    QVERIFY(html.contains(QStringLiteral("<li>fäll\\xFF.json</li>")));
+}
+
+void TstWebStatisticTool::largeOpenCountsDoNotWrap()
+{
+    CaseFolder folder;
+    for (int i = 0; i < 2; ++i)
+        folder.add(CaseBuilder().set("FallInfo", "AnzahlFallGeoeffnet", 2147483647));
+    QTemporaryDir out;
+    QString error;
+    QVERIFY(WebStatisticTool().createWebStatisticHtml(folder.path(), out.filePath("r.html"), error));
+    QVERIFY(readText(out.filePath("r.html"))
+                .contains(QStringLiteral("<tr><td>Fall durchschnittlich geöffnet</td><td>2147483647.00</td></tr>")));
 }
 
 void TstWebStatisticTool::subsetsAndSampleCases()
