@@ -14,6 +14,9 @@ public:
 
     int count() const { return m_parts.size(); }
     QString partName(int i) const;
+    // The parts joined again: two paths are equal when their forms are.
+    QString canonical() const { return m_parts.join(QLatin1Char('\\')); }
+    bool operator==(const NaviPath &o) const { return m_parts == o.m_parts; }
 
 private:
     QStringList m_parts;

@@ -142,3 +142,33 @@ QString WebStatisticUtil::fillPlaceholders(const QString &text, const QHash<QStr
     }
     return out;
 }
+
+QString WebStatisticUtil::fillArgs(const QString &text, const QStringList &args)
+{
+    auto numberAt = [&text](int i) {
+        if (text.at(i) != QLatin1Char('%') || i + 1 >= text.size())
+            return 0;
+        const ushort c = text.at(i + 1).unicode();
+        return c >= '1' && c <= '9' ? int(c - '0') : 0;
+    };
+    bool present[10] = {};
+    for (int i = 0; i < text.size(); ++i)
+        present[numberAt(i)] = true;
+    int argOf[10];
+    int next = 0;
+    for (int k = 1; k <= 9; ++k)
+        argOf[k] = present[k] ? next++ : -1;
+
+    QString out;
+    out.reserve(text.size() + 16 * args.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const int k = numberAt(i);
+        if (k > 0 && argOf[k] < args.size()) {
+            out += args.at(argOf[k]);
+            ++i;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -54,4 +55,7 @@ public:
     // Replaces the placeholders of text (keys written with their percent signs, "%name%")
     // in one pass over text; inserted values are never searched again.
     static QString fillPlaceholders(const QString &text, const QHash<QString, QString> &values);
+    // Fills %1..%9 in one pass, the first argument into the lowest number present, the
+    // second into the next, as QString::arg would, but an argument holding "%2" stays as it is.
+    static QString fillArgs(const QString &text, const QStringList &args);
 };
