@@ -37,7 +37,14 @@ void takeValue(bool &leer, CountShare &anzahl, CountShare &ueber50, EuroType &mi
     sum += a;
 }
 
-QString cell(const QString &text) { return QStringLiteral("<td>") + text + QStringLiteral("</td>"); }
+// Cells are appended to the page in place: building each as a temporary made the refund
+// tables the largest fixed cost of a report.
+void appendCell(QString &out, const QString &text)
+{
+    out += QLatin1String("<td>");
+    out += text;
+    out += QLatin1String("</td>");
+}
 QString header(const QString &text) { return QStringLiteral("        <th>") + text + QStringLiteral("</th>"); }
 } // namespace
 
@@ -80,16 +87,25 @@ void ErstattungsWerte::finish(int anzahlBasis)
     wertDurchschnitt = U::average(wertSumme, anzahl.count);
 }
 
-QString ErstattungsWerte::toHtmlCells(const QString &label, int anzahlBasis)
+void ErstattungsWerte::appendHtmlCells(QString &out, const QString &label, int anzahlBasis)
 {
     finish(anzahlBasis);
-    return cell(label) + cell(U::countPercent(anzahl)) + cell(U::money(basisMin)) + cell(U::money(basisMax))
-           + cell(U::money(basisDurchschnitt)) + cell(U::countPercent(erstattungen))
-           + cell(U::countPercent(erstattungenUeber50)) + cell(U::money(erstattungMin))
-           + cell(U::money(erstattungMax)) + cell(U::money(erstattungDurchschnitt))
-           + cell(U::countPercent(nachzahlungen)) + cell(U::countPercent(nachzahlungenUeber50))
-           + cell(U::money(nachzahlungMin)) + cell(U::money(nachzahlungMax))
-           + cell(U::money(nachzahlungDurchschnitt)) + cell(U::money(wertDurchschnitt));
+    appendCell(out, label);
+    appendCell(out, U::countPercent(anzahl));
+    appendCell(out, U::money(basisMin));
+    appendCell(out, U::money(basisMax));
+    appendCell(out, U::money(basisDurchschnitt));
+    appendCell(out, U::countPercent(erstattungen));
+    appendCell(out, U::countPercent(erstattungenUeber50));
+    appendCell(out, U::money(erstattungMin));
+    appendCell(out, U::money(erstattungMax));
+    appendCell(out, U::money(erstattungDurchschnitt));
+    appendCell(out, U::countPercent(nachzahlungen));
+    appendCell(out, U::countPercent(nachzahlungenUeber50));
+    appendCell(out, U::money(nachzahlungMin));
+    appendCell(out, U::money(nachzahlungMax));
+    appendCell(out, U::money(nachzahlungDurchschnitt));
+    appendCell(out, U::money(wertDurchschnitt));
 }
 
 QString ErstattungsWerte::toInlineRow(int kategorie, bool mitKindern, const EuroType &grenze, int anzahlBasis)
@@ -154,12 +170,15 @@ QString ErstattungsGruppe::toHtml(const QString &label, int anzahlBasis)
         headCells += header(h);
 
     QString html;
+    html.reserve(64 * 1024);
     html += QStringLiteral("<tr>") + QStringLiteral("<td valign=\"top\">") + label + QStringLiteral("</td>");
     html += QStringLiteral("  <td>") + QStringLiteral("    <h2>Werte</h2>")
             + QStringLiteral("    <table class=\"inner\">") + QStringLiteral("      <tr>");
     html += header(QStringLiteral("Auswertung")) + headCells + QStringLiteral("      </tr>");
     auto row = [&html, anzahlBasis](ErstattungsWerte &w, const QString &l) {
-        html += QStringLiteral("      <tr>") + w.toHtmlCells(l, anzahlBasis) + QStringLiteral("      </tr>");
+        html += QLatin1String("      <tr>");
+        w.appendHtmlCells(html, l, anzahlBasis);
+        html += QLatin1String("      </tr>");
     };
     row(alle, QStringLiteral("Alle Fälle"));
     row(ohneKinder, QStringLiteral("Fälle ohne Kinder"));
@@ -167,12 +186,16 @@ QString ErstattungsGruppe::toHtml(const QString &label, int anzahlBasis)
     html += QStringLiteral("    </table>");
     if (!keineBaender) {
         const QString first = lohn ? QStringLiteral("Gruppe (Bruttolohn)") : QStringLiteral("Gruppe (Einkünfte)");
+        std::vector<QString> bandLabels;
+        bandLabels.reserve(baender.size());
+        for (size_t i = 0; i < baender.size(); ++i)
+            bandLabels.push_back(U::euroBandLabel(baender, int(i)));
         auto bandTable = [&](const char *title, std::vector<ErstattungsWerte> &records) {
             html += QStringLiteral("    <h2>") + QString::fromUtf8(title) + QStringLiteral("</h2>");
             html += QStringLiteral("    <table class=\"inner\">") + QStringLiteral("      <tr>") + header(first)
                     + headCells + QStringLiteral("      </tr>");
             for (size_t i = 0; i < records.size(); ++i)
-                row(records[i], U::euroBandLabel(baender, int(i)));
+                row(records[i], i < bandLabels.size() ? bandLabels[i] : QString());
             html += QStringLiteral("    </table>");
         };
         bandTable("Gruppierte Werte (Alle)", alleNachBand);

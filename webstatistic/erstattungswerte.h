@@ -12,7 +12,8 @@ public:
 
     void add(const EuroType &basis, const EuroType &wert);
     void finish(int anzahlBasis);
-    QString toHtmlCells(const QString &label, int anzahlBasis);
+    // Appends the label cell and the fifteen value cells of one table row.
+    void appendHtmlCells(QString &out, const QString &label, int anzahlBasis);
     // One row of the average-refund table; empty for categories other than 1 and 2.
     QString toInlineRow(int kategorie, bool mitKindern, const EuroType &grenze, int anzahlBasis);
 

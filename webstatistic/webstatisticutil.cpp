@@ -113,7 +113,13 @@ EuroType WebStatisticUtil::euroFromText(const QString &text)
 
 QString WebStatisticUtil::countPercent(int count, double percent)
 {
-    return QString::number(count) + QStringLiteral(" (") + fixed2(percent) + QStringLiteral(" %)");
+    QString text;
+    text.reserve(32);
+    text += QString::number(count);
+    text += QLatin1String(" (");
+    text += fixed2(percent);
+    text += QLatin1String(" %)");
+    return text;
 }
 
 QString WebStatisticUtil::countPercent(const CountShare &c) { return countPercent(c.count, c.percent); }
