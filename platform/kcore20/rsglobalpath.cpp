@@ -42,6 +42,8 @@ bool toOpenableUrl(const QString& path, QUrl& url)
 
 QString rs_getMaskedPath(const QString& path) { return path.toHtmlEscaped(); }
 
+QUrl rs_getNativeUrl(const QString& path) { return QUrl::fromLocalFile(QDir::fromNativeSeparators(path)); }
+
 bool runFile(const QString& path, int option, const QStringList& arguments)
 {
     QUrl url;

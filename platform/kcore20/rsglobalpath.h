@@ -2,6 +2,7 @@
 #include "qorplatformapi512/folders.h"
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 
 namespace QOR {
@@ -9,6 +10,9 @@ namespace global {
 
 // A path made safe for display inside an HTML text.
 QString rs_getMaskedPath(const QString& path);
+
+// The URL under which the desktop opens a local file.
+QUrl rs_getNativeUrl(const QString& path);
 
 // Opens a file or folder with the desktop's default program, or an http(s) address in the
 // browser; any other scheme is refused. Answers whether it was handed on.

@@ -16,3 +16,18 @@ QString rsFileDialog::getOpenFileName(QWidget* parent, const QString& caption, c
            })
         .text;
 }
+
+QString rsFileDialog::getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
+                                           QFileDialog::Options options)
+{
+    QorServices::Question q;
+    q.kind = QorServices::Question::Folder;
+    q.title = caption;
+    q.text = dir;
+    return QorServices::Interaction::ask(q, [&]() {
+               QorServices::Answer a;
+               a.text = QFileDialog::getExistingDirectory(parent, caption, dir, options);
+               return a;
+           })
+        .text;
+}

@@ -5,3 +5,5 @@ QString QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(const QString&
 {
     return QorPlatformApi::Folders::confined(QorPlatformApi::Folders::writableHome(), name);
 }
+
+QString QOR_DevDirectories::getWDir() { return QorPlatformApi::Folders::executableDir(); }

@@ -8,3 +8,11 @@ public:
     // A file of the writable home; empty for a name that would leave the folder.
     static QString getFilenameInWriteableHomeDir(const QString& name);
 };
+
+// The developer's working folder, below which a developer build finds files it may read
+// in place of built-in resources (the folder of the executable).
+class QOR_DevDirectories
+{
+public:
+    static QString getWDir();
+};

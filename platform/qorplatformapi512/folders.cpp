@@ -52,6 +52,14 @@ QString Folders::privateDocuments()
     return path;
 }
 
+QString Folders::desktop()
+{
+    if (!rootOverride().isEmpty())
+        return ensured(rootOverride() + "/Desktop");
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return d.isEmpty() ? QDir::homePath() : d;
+}
+
 QString Folders::executableDir()
 {
     if (QCoreApplication::instance())

@@ -17,6 +17,8 @@ public:
     // (mode 700, made so again on every call); "" when it is no plain folder of its own.
     static QString privateDocuments();
     static QString executableDir();
+    // The user's desktop (below the root while tests redirect the folders).
+    static QString desktop();
 
     // All folders below root (created on demand); empty string restores the defaults.
     static void setRoot(const QString& root);
