@@ -127,6 +127,43 @@ DatenBase* DatenBase::GetDB(const DatenPfad& p, bool create, bool noInit)
     return cur;
 }
 
+DatenBase* DatenBase::GetDB(const QString& path, DatenBase** createdTop, bool create, bool silent, bool readOnly,
+                            bool noInit)
+{
+    if (createdTop)
+        *createdTop = nullptr;
+    const DatenPfad p = DatenPfad::parse(path);
+    if (!p.isValid()) {
+        if (!silent)
+            qor_logAssert(__FILE__, __LINE__, p.error());
+        return nullptr;
+    }
+    DatenBase* found = GetDB(p, false, noInit);
+    if (found || !create || readOnly)
+        return found;
+    // Walk down as far as the path exists; the first missing step is the outermost new element.
+    DatenBase* cur = this;
+    DatenBase* top = nullptr;
+    if (p.hasModule()) {
+        DatenBase* m = cur->child(p.moduleKey());
+        if (!m)
+            top = m = cur->createChild(p.moduleName(), 0, 0, p.marker(), noInit);
+        cur = m;
+    }
+    for (const DatenPfadElement& e : p.elements()) {
+        DatenBase* c = cur->child(e.key());
+        if (!c) {
+            c = cur->createChild(e.name, e.index, e.count, QString(), noInit);
+            if (!top)
+                top = c;
+        }
+        cur = c;
+    }
+    if (createdTop)
+        *createdTop = top;
+    return cur;
+}
+
 DatenTyp DatenBase::value(const QString& path)
 {
     const DatenPfad p = DatenPfad::parse(path);
@@ -159,7 +196,7 @@ bool DatenBase::IstLeerAll() const
 
 void DatenBase::release()
 {
-    const bool hadData = !IstLeerAll();
+    const bool hadData = !IstLeerAll() && !root()->isGenTemp();
     if (DatenBase* p = m_parent) {
         if (hadData)
             SetSichernNoetig();

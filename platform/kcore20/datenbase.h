@@ -51,6 +51,19 @@ public:
     DatenBase* GetDB(const QString& path, bool readOnly = false, bool create = true, bool silent = false,
                      bool noInit = false);
     DatenBase* GetDB(const DatenPfad& path, bool create = true, bool noInit = false);
+    // The same; createdTop receives the outermost element this call created (null when it
+    // created none), which a caller that only looks removes again with release().
+    DatenBase* GetDB(const QString& path, DatenBase** createdTop, bool create, bool silent, bool readOnly,
+                     bool noInit);
+
+    // Temporary generation: set on a case's root while elements are created only to be
+    // looked at; releasing them then does not mark the case changed.
+    bool isGenTemp() const { return m_genTemp; }
+    void setGenTemp(bool on) { m_genTemp = on; }
+    // Hooks before an element's texts are shown in the navigation; the defaults do nothing.
+    virtual void initForNaviTree() {}
+    virtual int GetViewNo() const { return 0; }
+    virtual void Initialisierung(int viewNo) { Q_UNUSED(viewNo) }
     // Value at a path (relative to this element) with a field.
     DatenTyp value(const QString& path);
     bool setValueAt(const QString& path, const DatenTyp& value);
@@ -94,6 +107,7 @@ private:
     int m_editingStatus = 0;
     unsigned long m_flags = 0;
     int m_variante = 0;
+    bool m_genTemp = false;
     DatenBase* m_parent = nullptr;
     Varlist m_vars;
     QList<DatenBase*> m_children;

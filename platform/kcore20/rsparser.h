@@ -71,6 +71,11 @@ public:
     int getDecoration() const { return m_decoration; }
     QString getText() const { return m_text; }
     Callback getCallback() const { return m_callback; }
+    // The variable stack of an expansion: set up before texts of the context's element are
+    // expanded, removed afterwards.
+    void initVarStack() { m_varStack = true; }
+    void killVarStack() { m_varStack = false; }
+    bool hasVarStack() const { return m_varStack; }
     ErrorString& getErrorString() { return m_errors; }
     const ErrorString& getErrorString() const { return m_errors; }
 
@@ -85,6 +90,7 @@ private:
     zWinDialog* m_dialog = nullptr;
     int m_outputFormat = 0;
     int m_year;
+    bool m_varStack = false;
     ErrorString m_errors;
 };
 
