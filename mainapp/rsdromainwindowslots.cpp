@@ -812,11 +812,6 @@ void rsDroMainWindow::exportGefReferenzData()
     notHandled("exportGefReferenzData");
 }
 
-void rsDroMainWindow::createWebStatistic()
-{
-    notHandled("createWebStatistic");
-}
-
 void rsDroMainWindow::createJsonFileOfControlsFromDialogs()
 {
     notHandled("createJsonFileOfControlsFromDialogs");
