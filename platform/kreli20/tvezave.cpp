@@ -1,6 +1,8 @@
 #include "tvezave.h"
 #include "vezaveberechnungstatic.h"
+#include "kcore20/datenbase.h"
 #include "kcore20/eurotype.h"
+#include <algorithm>
 
 TVezave::TVezave(int year) : m_year(year) {}
 
@@ -43,4 +45,37 @@ void TVezave::Vezaveberechnung()
     for (TVezave* v : MultiVezavePtr)
         if (v)
             v->Vezaveberechnung();
+}
+
+namespace {
+// Allowances of 2020 in cents (§ 9a Nr. 1a, § 10c EStG).
+const qint64 kArbeitnehmerPauschbetrag = 100000;
+const qint64 kSonderausgabenPauschbetrag = 3600;
+
+qint64 centsAt(DatenBase* fall, const QString& path)
+{
+    const EuroType e = fall->value(path).toEuro();
+    return e.isNull() ? 0 : e.getCent();
+}
+} // namespace
+
+void TVezave::LeseFalldaten(DatenBase* fall)
+{
+    if (!fall)
+        return;
+    const qint64 brutto = centsAt(fall, QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"));
+    const qint64 wk = centsAt(fall, QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Werbungskosten"));
+    // The allowance never makes wage income negative; higher real expenses may.
+    const qint64 einkuenfte = brutto > 0 ? (wk > kArbeitnehmerPauschbetrag ? brutto - wk : std::max<qint64>(0, brutto - kArbeitnehmerPauschbetrag))
+                                         : -wk;
+    const qint64 sa = centsAt(fall, QStringLiteral("So_[M]\\So0001_\\so1_Vorsorgeaufwendungen"))
+                      + centsAt(fall, QStringLiteral("So_[M]\\So0001_\\so1_Kirchensteuer"))
+                      + centsAt(fall, QStringLiteral("So_[M]\\So0001_\\so1_Spenden"));
+    const qint64 abzug = std::max(sa, kSonderausgabenPauschbetrag);
+    const qint64 zvE = std::max<qint64>(0, einkuenfte - abzug);
+    set(QStringLiteral("NichtselbstaendigeArbeit[0].Bruttoarbeitslohn"), DatenTyp(EuroType::fromCent(brutto)));
+    set(QStringLiteral("NichtselbstaendigeArbeit[0].Einkuenfte"), DatenTyp(EuroType::fromCent(einkuenfte)));
+    set(QStringLiteral("Sonderausgaben"), DatenTyp(EuroType::fromCent(abzug)));
+    // Whole euros: the tariff drops the cents of the taxable income.
+    set(QStringLiteral("zvE"), DatenTyp(EuroType::fromCent(zvE / 100 * 100)));
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "kcore20/varlist.h"
+
+class DatenBase;
 #include <QString>
 #include <memory>
 
@@ -58,6 +60,11 @@ public:
     // Derives "ESt" and "SolZ" from "zvE" (splitting for the joint assessment), in this
     // computation and its variants.
     void Vezaveberechnung();
+
+    // Takes the inputs from a case: wage income ("Ea_[M]\Ea0001_") less the employee
+    // allowance or higher expenses, less the special expenses ("So_[M]\So0001_", at least the
+    // flat amount) gives "zvE". Reading never changes the case.
+    void LeseFalldaten(DatenBase* fall);
 
 private:
     int m_year;

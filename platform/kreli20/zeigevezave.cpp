@@ -1,6 +1,7 @@
 #include "zeigevezave.h"
 #include "lohnvezavebeide.h"
 #include "tvezave.h"
+#include "kcore20/globalinst.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/vezave.h"
 #include <QHash>
@@ -10,7 +11,14 @@ ZeigeVezave::~ZeigeVezave() = default;
 
 TVezave* ZeigeVezave::VezaveBerechnung(bool recalc)
 {
+    if (!m_vezave && m_fall) {
+        m_vezave.reset(new TVezave(QOR::global::GetGlobal()->getVezavejahr_4(0)));
+        m_fromFall = true;
+        m_noetig = true;
+    }
     if (m_vezave && recalc && m_noetig) {
+        if (m_fromFall)
+            m_vezave->LeseFalldaten(m_fall);
         m_vezave->Vezaveberechnung();
         m_noetig = false;
     }
@@ -20,6 +28,7 @@ TVezave* ZeigeVezave::VezaveBerechnung(bool recalc)
 void ZeigeVezave::setVezave(TVezave* computation)
 {
     m_vezave.reset(computation);
+    m_fromFall = false;
     m_noetig = true;
 }
 
@@ -48,6 +57,7 @@ void ZeigeVezave::setModus(unsigned long modus)
 void ZeigeVezave::clear()
 {
     m_vezave.reset();
+    m_fromFall = false;
     m_noetig = true;
     m_modus = 0;
     m_ranModus = 0;
@@ -85,6 +95,7 @@ CaseComputations* of(const ProjektIndex& index)
     if (it == c.end() || it.value()->vezave != index.vezave()) {
         it = c.insert(index.toInt(), std::make_shared<CaseComputations>());
         it.value()->vezave = index.vezave();
+        it.value()->current.setFall(index.vezave());
     }
     return it.value().get();
 }

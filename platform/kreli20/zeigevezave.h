@@ -2,6 +2,7 @@
 #include <QMap>
 #include <memory>
 
+class DatenBase;
 class ProjektIndex;
 class TVezave;
 class Varlist;
@@ -12,9 +13,12 @@ class ZeigeVezave
 public:
     ZeigeVezave();
     ~ZeigeVezave();
-    // The current computation (null when the case has none), recomputed first when a
-    // recalculation is pending and recalc is true.
+    // The current computation, recomputed first when a recalculation is pending and recalc is
+    // true. Without one set from outside, a holder that knows its case builds it from the
+    // case's data (null otherwise).
     TVezave* VezaveBerechnung(bool recalc);
+    // The case whose data the computation reads (not owned).
+    void setFall(DatenBase* fall) { m_fall = fall; }
     void setBerechnungNoetig(bool on) { m_noetig = on; }
     bool isBerechnungNoetig() const { return m_noetig; }
     // Takes ownership; marks a recalculation as pending.
@@ -28,6 +32,8 @@ public:
 
 private:
     std::unique_ptr<TVezave> m_vezave;
+    DatenBase* m_fall = nullptr;
+    bool m_fromFall = false;
     bool m_noetig = true;
     unsigned long m_modus = 0;
     unsigned long m_ranModus = 0;
