@@ -1,4 +1,5 @@
 #include "projektindex.h"
+#include "globalinst.h"
 #include "personenlist.h"
 #include "rsoptionsdict.h"
 #include "vezave.h"
@@ -136,6 +137,8 @@ void ProjektIndex::resetCase() const
     s->props.reset(new rsXMLOptionsDict);
     s->personen.reset(new PersonenList);
     s->fileName.clear();
+    s->undo.clear();
+    QOR::global::GetGlobal()->SetRebuildGUI();
 }
 
 void ProjektIndex::installCase(Vezave* vezave, const QVariantMap& properties, const QString& fileName) const
@@ -150,6 +153,8 @@ void ProjektIndex::installCase(Vezave* vezave, const QVariantMap& properties, co
     s->props->setValues(properties);
     s->personen.reset(new PersonenList);
     s->fileName = fileName;
+    s->undo.clear();
+    QOR::global::GetGlobal()->SetRebuildGUI();
 }
 
 ProjektIndex::DocumentContainerOpenRAII::DocumentContainerOpenRAII(const ProjektIndex& index, int, int, int)
@@ -196,3 +201,47 @@ void ProjektIndex::resetAll()
 }
 
 void rs_neuesProjekt(const ProjektIndex& index) { index.resetCase(); }
+
+void ProjektIndexUndoRedo::record(const QString& elementPath, const QString& field, const DatenTyp& before,
+                                  const DatenTyp& after)
+{
+    m_steps.resize(m_done);
+    m_steps.append(Step{elementPath, field, before, after});
+    m_done = m_steps.size();
+}
+
+bool ProjektIndexUndoRedo::undo(DatenBase* root, Step* step)
+{
+    if (!root || !canUndo())
+        return false;
+    const Step& s = m_steps[m_done - 1];
+    DatenBase* e = root->GetDB(s.elementPath, false, true, true);
+    if (!e)
+        return false;
+    e->setValue(s.field, s.before);
+    --m_done;
+    if (step)
+        *step = s;
+    return true;
+}
+
+bool ProjektIndexUndoRedo::redo(DatenBase* root, Step* step)
+{
+    if (!root || !canRedo())
+        return false;
+    const Step& s = m_steps[m_done];
+    DatenBase* e = root->GetDB(s.elementPath, false, true, true);
+    if (!e)
+        return false;
+    e->setValue(s.field, s.after);
+    ++m_done;
+    if (step)
+        *step = s;
+    return true;
+}
+
+void ProjektIndexUndoRedo::clear()
+{
+    m_steps.clear();
+    m_done = 0;
+}

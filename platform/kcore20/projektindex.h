@@ -1,20 +1,46 @@
 #pragma once
 #include <QString>
+#include "datentyp.h"
 #include <QVariantMap>
+#include <QVector>
+
+class DatenBase;
 
 class Vezave;
 class rsXMLOptionsDict;
 class PersonenList;
 class ZeigeVezave;
 
-// Undo history of a case slot: whether an undo or redo step is at hand.
+// Undo history of a case slot: the value changes made through the editors, undone and redone
+// in order.
 class ProjektIndexUndoRedo
 {
 public:
-    bool isUndoRedoPossible() const { return m_possible; }
+    struct Step
+    {
+        QString elementPath;   // from the case root
+        QString field;
+        DatenTyp before;
+        DatenTyp after;
+    };
+
+    // The framework's own undo steps (outside this history) are at hand.
     void setUndoRedoPossible(bool on) { m_possible = on; }
+    bool isUndoRedoPossible() const { return m_possible || canUndo() || canRedo(); }
+
+    // Records a change; a new change drops the steps that were undone.
+    void record(const QString& elementPath, const QString& field, const DatenTyp& before, const DatenTyp& after);
+    bool canUndo() const { return m_done > 0; }
+    bool canRedo() const { return m_done < m_steps.size(); }
+    // Puts the value back (undo) or again (redo) in the case below root; answers the step, or
+    // false when there is none or its element cannot be reached.
+    bool undo(DatenBase* root, Step* step = nullptr);
+    bool redo(DatenBase* root, Step* step = nullptr);
+    void clear();
 
 private:
+    QVector<Step> m_steps;
+    int m_done = 0;
     bool m_possible = false;
 };
 

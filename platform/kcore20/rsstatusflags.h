@@ -6,6 +6,7 @@ class rsStatusFlags
 public:
     explicit rsStatusFlags(unsigned long flags = 0) : m_flags(flags) {}
     unsigned long flags() const { return m_flags; }
+    unsigned long getFlags() const { return m_flags; }
     bool isSet(unsigned long f) const { return (m_flags & f) == f; }
     bool isFlag(unsigned long f) const { return isSet(f); }
     void set(unsigned long f) { m_flags |= f; }
