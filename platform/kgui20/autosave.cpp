@@ -6,6 +6,7 @@
 #include "qorplatformapi512/clock.h"
 #include "qorplatformapi512/folders.h"
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 struct State
@@ -73,6 +74,9 @@ bool AutoSave::autoSave(QWidget*, int mode)
     if (st().cycleStart.isValid() && st().cycleStart.secsTo(now) < st().interval)
         return false;
     st().cycleStart = now;
+    // A case saved under the autosave name itself: its file is never written over by a copy.
+    if (!idx.fileName().isEmpty() && QFileInfo(idx.fileName()).absoluteFilePath() == QFileInfo(getAutoSaveName()).absoluteFilePath())
+        return false;
     ScopedInAutoSave writing;
     return DateiFabrik::save(getAutoSaveName(), idx, false) == DateiFabrik::Ok;
 }

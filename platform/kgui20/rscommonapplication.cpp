@@ -212,3 +212,9 @@ int rsCommonApplication::main()
     }
     return m_exitCode;
 }
+
+void rs_quitApplication()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, "quit", Qt::QueuedConnection);
+}

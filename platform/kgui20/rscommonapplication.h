@@ -61,3 +61,6 @@ private:
     int m_exitCode = 0;
     std::exception_ptr m_escaped;
 };
+
+// Ends the program: the event loop stops once the events now queued have run.
+void rs_quitApplication();

@@ -1,4 +1,11 @@
 #include "rscommonmainwindow.h"
+#include "rscentralwidget.h"
+#include "rsdataview.h"
+#include "rsstatusinfo.h"
+#include "kreli20/zeigevezave.h"
+#include <QCoreApplication>
+#include <QTimer>
+#include "rsnaviview.h"
 #include "kcore20/bookingplugin.h"
 #include <QProgressBar>
 #include <QStatusBar>
@@ -28,7 +35,39 @@
 rsCommonMainWindow::rsCommonMainWindow(QWidget* parent, Qt::WindowFlags flags)
     : QorPlatformApi::QorFramelessMainWindow(parent, flags)
 {
+    m_appTimer = new QTimer(this);
+    m_appTimer->setInterval(30000);
+    connect(m_appTimer, &QTimer::timeout, this, [this] { appTimerTimeout(); });
+    m_appTimer->start();
 }
+
+void rsCommonMainWindow::updateNaviTree()
+{
+    ++m_naviUpdates;
+    if (auto* view = qobject_cast<rsNaviView*>(m_mainNaviView.data()))
+        view->updateStatus();
+}
+
+void rsCommonMainWindow::rebuildNaviView()
+{
+    ++m_naviRebuilds;
+    if (auto* view = qobject_cast<rsNaviView*>(m_mainNaviView.data()))
+        view->rebuild();
+}
+
+void rsCommonMainWindow::createMainNaviView()
+{
+    if (m_mainNaviView)
+        return;
+    rsNaviTreeBase_* tree = rs_getNaviTree();
+    if (!tree) {
+        tree = rsNaviTree_::getTree();
+        rs_setNaviTree(tree);
+    }
+    setMainNaviView(new rsNaviThemeView(this, tree, nullptr));
+}
+
+int rsCommonMainWindow::prepareQuitWithoutInteraction(bool) { return 0; }
 
 rsCommonMainWindow::~rsCommonMainWindow() = default;
 
@@ -51,8 +90,62 @@ void rsCommonMainWindow::specialAction(const QString& action)
 }
 
 void rsCommonMainWindow::slotTitlebarSave() {}
-void rsCommonMainWindow::slotUndo() {}
-void rsCommonMainWindow::slotRedo() {}
+
+void rsCommonMainWindow::slotUndo()
+{
+    const ProjektIndex active = ProjektIndex::activeIndex();
+    if (ProjektIndexUndoRedo* history = active.GetUndoRedo())
+        if (history->undo(GetVezavePtrGlobal(active)))
+            afterUndoRedo();
+}
+
+void rsCommonMainWindow::slotRedo()
+{
+    const ProjektIndex active = ProjektIndex::activeIndex();
+    if (ProjektIndexUndoRedo* history = active.GetUndoRedo())
+        if (history->redo(GetVezavePtrGlobal(active)))
+            afterUndoRedo();
+}
+
+void rsCommonMainWindow::afterUndoRedo()
+{
+    if (auto* central = qobject_cast<rsCentralWidget*>(centralWidget()))
+        central->dataView()->refresh();
+    updateVezaveData();
+}
+
+void rsCommonMainWindow::updateVezaveData()
+{
+    if (ZeigeVezave* computation = ProjektIndex::activeIndex().getVezaveberechnungPtr())
+        computation->setBerechnungNoetig(true);
+    vezaveData_has_changed();
+}
+
+void rsCommonMainWindow::vezaveData_has_changed()
+{
+    ++m_vezaveDataChanges;
+    refreshStatusInfo();
+}
+
+rsStatusInfo* rsCommonMainWindow::statusInfo()
+{
+    if (!m_statusInfo) {
+        m_statusInfo = new rsStatusInfo(this);
+        statusBar()->addWidget(m_statusInfo, 1);
+    }
+    return m_statusInfo;
+}
+
+void rsCommonMainWindow::refreshStatusInfo() { statusInfo()->refresh(); }
+
+void rsCommonMainWindow::deleteMainNaviView()
+{
+    if (QWidget* view = m_mainNaviView) {
+        m_mainNaviView = nullptr;
+        view->hide();
+        view->deleteLater();
+    }
+}
 void rsCommonMainWindow::slotTitlebarCalculator() {}
 void rsCommonMainWindow::onBackstageShown() {}
 void rsCommonMainWindow::onBackstageClosed() {}
@@ -77,7 +170,14 @@ void rsCommonMainWindow::customEvent(QEvent* e)
     QorPlatformApi::QorFramelessMainWindow::customEvent(e);
 }
 
-void rsCommonMainWindow::updateGui(unsigned long flags) { m_guiUpdates << flags; }
+void rsCommonMainWindow::updateGui(unsigned long flags)
+{
+    m_guiUpdates << flags;
+    // Below 0x80 the word asks for a rebuild; the high bits carry special requests.
+    if (flags < 0x80)
+        QOR::global::GetGlobal()->SetRebuildGUI();
+    QCoreApplication::postEvent(this, new rsUpdateGuiEvent(flags));
+}
 void rsCommonMainWindow::fOpenClosePopups(int, int) {}
 
 QString rsProjectMainWindow::getFName(int) const { return m_fileName; }
@@ -191,6 +291,7 @@ DB_ERROR rsVezaveMainWindow::sichernDB(const QString& path, ProjektIndex index)
     if (res == 0)
         if (Vezave* v = GetVezavePtrGlobal(index))
             v->ClearSichernNoetig();
+    refreshStatusInfo();
     return res;
 }
 

@@ -5,6 +5,7 @@
 #include "kcore20/projektindex.h"
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 
 #include "filterlist.h"
 #include "kcore20/venoini.h"
@@ -55,13 +56,29 @@ public:
     // The navigation view beside the central view (may be null).
     QWidget* getMainNaviView() const { return m_mainNaviView; }
     void setMainNaviView(QWidget* view) { m_mainNaviView = view; }
-    // Navigation refresh: updateNaviTree keeps the tree, rebuildNaviView builds it anew.
-    void updateNaviTree() { ++m_naviUpdates; }
-    void rebuildNaviView() { ++m_naviRebuilds; }
+    // Navigation refresh: updateNaviTree keeps the view's entries, rebuildNaviView builds them anew.
+    void updateNaviTree();
+    void rebuildNaviView();
+    // The navigation-view factory; the fallback builds the theme view on the navigation tree.
+    virtual void createMainNaviView();
+    // Prepares an end of the program without questions (before an update is installed);
+    // 1: the program must not end now.
+    virtual int prepareQuitWithoutInteraction(bool force);
+    // The developer's command and spy windows (recorded: the developer tools are not built).
+    void showDevCmdWindow(int show) { m_devWindows << QStringLiteral("DevCmdWin:%1").arg(show); }
+    void showDevSpyWindow(int show) { m_devWindows << QStringLiteral("DevSpyWin:%1").arg(show); }
+    QStringList devWindows() const { return m_devWindows; }
+    // The application timer that ticks appTimerTimeout (every 30 seconds while the window lives).
+    class QTimer* appTimer() const { return m_appTimer; }
     int naviUpdates() const { return m_naviUpdates; }
     int naviRebuilds() const { return m_naviRebuilds; }
     // The tax data of the active case changed (the framework refreshes its tax displays).
-    void vezaveData_has_changed() { ++m_vezaveDataChanges; }
+    void vezaveData_has_changed();
+    // The case state and the computed taxes in the status bar (created on first use).
+    class rsStatusInfo* statusInfo();
+    void refreshStatusInfo();
+    // Removes the navigation view (deleted later).
+    void deleteMainNaviView();
     int vezaveDataChanges() const { return m_vezaveDataChanges; }
     // Closes the popups (flyouts, menus) the flag word names; answers what was closed.
     virtual unsigned long closePopups(unsigned long flags);
@@ -125,6 +142,10 @@ signals:
     void signal_UXB_TAXDATA_SAVED(int, int);
 
 public slots:
+    // The case data changed: the computation is due again and the displays refresh.
+    virtual void updateVezaveData();
+    // The tick of the application timer (autosave in the program's window).
+    virtual void appTimerTimeout() {}
     virtual void specialAction(const QString& action);
     virtual void slotTitlebarSave();
     virtual void slotUndo();
@@ -166,6 +187,10 @@ private:
     QPointer<QToolBar> m_bannerHost;
     unsigned long m_toolbarFlags = 0;
     bool m_toolbarInitDone = false;
+    class rsStatusInfo* m_statusInfo = nullptr;
+    class QTimer* m_appTimer = nullptr;
+    QStringList m_devWindows;
+    void afterUndoRedo();
 };
 
 // The case-file layer: the window's file name, the recent files and the I/O messages.

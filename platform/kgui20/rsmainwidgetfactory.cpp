@@ -1,5 +1,6 @@
 #include "rsmainwidgetfactory.h"
 #include "rsbackstagewidgetnative.h"
+#include "rscentralwidget.h"
 #include "rscommonmainwindow.h"
 #include "rshelppage.h"
 #include "rsnavitreebase.h"
@@ -36,10 +37,17 @@ void rsMainWidgetFactory::setHelpPage(rsHelpPage* page) { helpPage() = page; }
 void rsMainWidgetFactory::reloadHelpPage(bool) { ++g_helpReloads; }
 int rsMainWidgetFactory::helpPageReloads() { return g_helpReloads; }
 
-QWidget* rsMainWidgetFactory::getCentralWidget(bool)
+QWidget* rsMainWidgetFactory::getCentralWidget(bool create)
 {
     rsCommonMainWindow* w = rs_getCommonMainWindow();
-    return w ? w->centralWidget() : nullptr;
+    if (!w)
+        return nullptr;
+    auto* central = qobject_cast<rsCentralWidget*>(w->centralWidget());
+    if (!central && create) {
+        central = new rsCentralWidget(w);
+        w->setCentralWidget(central);
+    }
+    return central;
 }
 
 bool rsMainWidgetFactory::useZWinDiaFramework(const rsNaviNode* node) { return node && !node->usesDialogManager(); }

@@ -36,7 +36,8 @@ public:
     static void setHelpPage(rsHelpPage* page);
     static void reloadHelpPage(bool force);
     static int helpPageReloads();
-    // The central widget of the common main window.
+    // The central view of the common main window (an rsCentralWidget); with create it is made
+    // when the window has none.
     static QWidget* getCentralWidget(bool create);
     // Whether the node's dialog is built by the older dialog framework (rsDialogFactory).
     static bool useZWinDiaFramework(const rsNaviNode* node);

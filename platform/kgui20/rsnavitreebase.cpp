@@ -1,5 +1,7 @@
 #include "rsnavitreebase.h"
 #include "kcore20/datenbase.h"
+#include "rsordermode.h"
+#include "kbae20/ea0001_.h"
 
 rsNaviNode::rsNaviNode(const QString& dlgPath, const QString& title, int showOwner, const QorServices::NaviPath& dataPath)
     : m_path(dlgPath), m_title(title), m_showOwner(showOwner), m_dataPath(dataPath)
@@ -31,6 +33,7 @@ void rsNaviTreeBase_::clear()
 {
     m_byPath.clear();
     m_top.clear();
+    ++m_generation;
 }
 
 rsNaviNode* rsNaviTreeBase_::getNode(const QString& dlgPath) const { return m_byPath.value(dlgPath); }
@@ -106,4 +109,68 @@ rsNaviNode* rsNaviTreeBase_::getNodeById(int nodeId, int owner, rsNaviNode* star
         if (owner == 0 || n->getShowOwner() == owner)
             return n;
     return hits.empty() ? nullptr : hits.front();
+}
+
+void rsNaviNode::setOrderMode(const QString& mode) { rs_setOrderMode(mode); }
+
+namespace {
+struct NodeDef
+{
+    QString dlgPath;
+    QString title;
+    QString dataPath;   // empty for a theme node
+    int nodeId;
+    int owner;
+    QString fields;     // "field=Label;..."
+};
+
+// Themes, each followed by its dialogs.
+QVector<NodeDef> definition()
+{
+    return {
+        {QStringLiteral("AA[M]"), QStringLiteral("Persönliche Daten"), QString(), 0, 3, QString()},
+        {QStringLiteral("AA[M]\\AA0001"), QStringLiteral("Steuerpflichtige Person"), QStringLiteral("Aa_[M]\\Aa0001_"), 4112, 1,
+         QStringLiteral("aa1_Vorname=Vorname;aa1_Nachname=Nachname;aa1_Geburtsdatum=Geburtsdatum")},
+        {QStringLiteral("AA[F]\\AA0006"), QStringLiteral("Ehegatte / Lebenspartner"), QStringLiteral("Aa_[M]\\Aa0006_"), 4120, 2,
+         QStringLiteral("aa6_Vorname=Vorname;aa6_Nachname=Nachname;aa6_Geburtsdatum=Geburtsdatum")},
+        {QStringLiteral("EA[M]"), QStringLiteral("Einkünfte"), QString(), 0, 3, QString()},
+        {QStringLiteral("EA[M]\\EA0001"), QStringLiteral("Arbeitslohn"), Ea0001_::elementPath(), 4616, 1,
+         QStringLiteral("ea1_Arbeitgeber=Arbeitgeber;ea1_Bruttoarbeitslohn=Bruttoarbeitslohn;ea1_Werbungskosten=Werbungskosten;"
+                        "ea1_BeschaeftigtVon=Beschäftigt vom;ea1_BeschaeftigtBis=Beschäftigt bis")},
+        {QStringLiteral("SO[M]"), QStringLiteral("Abzüge"), QString(), 0, 3, QString()},
+        {QStringLiteral("SO[M]\\SO0001"), QStringLiteral("Sonderausgaben"), So0001_::elementPath(), 5128, 3,
+         QStringLiteral("so1_Vorsorgeaufwendungen=Vorsorgeaufwendungen;so1_Kirchensteuer=Gezahlte Kirchensteuer;so1_Spenden=Spenden")},
+    };
+}
+} // namespace
+
+rsNaviTree_* rsNaviTree_::getTree()
+{
+    static rsNaviTree_* tree = [] {
+        auto* t = new rsNaviTree_;
+        t->build();
+        return t;
+    }();
+    return tree;
+}
+
+void rsNaviTree_::build()
+{
+    rsNaviNode* theme = nullptr;
+    for (const NodeDef& d : definition()) {
+        const QString& data = d.dataPath;
+        auto node = std::make_unique<rsNaviNode>(d.dlgPath, d.title, d.owner,
+                                                 data.isEmpty() ? QorServices::NaviPath() : QorServices::NaviPath(data));
+        node->setNodeId(d.nodeId);
+        rsNaviNode::FieldList fields;
+        for (const QString& f : d.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const int eq = f.indexOf(QLatin1Char('='));
+            fields.append({f.left(eq), f.mid(eq + 1)});
+        }
+        node->setFields(fields);
+        if (data.isEmpty())
+            theme = addNode(std::move(node));
+        else
+            addNode(std::move(node), theme);
+    }
 }

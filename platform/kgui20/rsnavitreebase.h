@@ -1,7 +1,9 @@
 #pragma once
 #include "qorservices512/navipath.h"
 #include <QHash>
+#include <QPair>
 #include <QString>
+#include <QVector>
 #include <memory>
 #include <vector>
 
@@ -26,7 +28,15 @@ public:
     // Numeric node id of a root dialog (0 when none), help page, and whether the node's dialog
     // belongs to the newer dialog framework (opened by path through its manager).
     int getNodeId() const { return m_nodeId; }
+    int getId() const { return m_nodeId; }
     void setNodeId(int id) { m_nodeId = id; }
+    // The fields the node's form shows, each with its German label, in order (empty: all
+    // variables of the element).
+    typedef QVector<QPair<QString, QString>> FieldList;
+    FieldList getFields() const { return m_fields; }
+    void setFields(const FieldList& fields) { m_fields = fields; }
+    // Order of the nodes in the navigation views ("sp", "ph" or empty), for all nodes.
+    static void setOrderMode(const QString& mode);
     QString getHelppath() const { return m_helpPath; }
     void setHelppath(const QString& path) { m_helpPath = path; }
     bool usesDialogManager() const { return m_dialogManager; }
@@ -46,9 +56,12 @@ private:
     int m_nodeId = 0;
     QString m_helpPath;
     bool m_dialogManager = false;
+    FieldList m_fields;
     rsNaviNode* m_parent = nullptr;
     std::vector<std::unique_ptr<rsNaviNode>> m_children;
 };
+
+typedef rsNaviNode rsNaviBaseNode;
 
 // The navigation tree of the program: nodes by dialog path and by data path.
 class rsNaviTreeBase_
@@ -67,6 +80,10 @@ public:
     // The first node (depth first, below start or in the whole tree) with that node id; with
     // an owner, a node showing that owner wins over one showing another.
     rsNaviNode* getNodeById(int nodeId, int owner = 0, rsNaviNode* start = nullptr) const;
+    int topLevelCount() const { return int(m_top.size()); }
+    rsNaviNode* topLevel(int i) const { return m_top[size_t(i)].get(); }
+    // Counts every clear(): views that keep dialog paths know when to look again.
+    int generation() const { return m_generation; }
 
     // Whether titles name the person a dialog is about (two-person cases).
     virtual bool isOwnerDisplayed() const { return m_ownerDisplayed; }
@@ -76,6 +93,17 @@ private:
     std::vector<std::unique_ptr<rsNaviNode>> m_top;
     QHash<QString, rsNaviNode*> m_byPath;
     bool m_ownerDisplayed = true;
+    int m_generation = 0;
+};
+
+// The framework's navigation tree over the case's data elements: persons, income, deductions.
+class rsNaviTree_ : public rsNaviTreeBase_
+{
+public:
+    // The one tree of the program, built on first use.
+    static rsNaviTree_* getTree();
+    // Fills the tree from the navigation's definition (after clear()).
+    void build();
 };
 
 // The navigation tree of the main window; null while there is none.

@@ -1,5 +1,96 @@
 #include "rsnaviview.h"
 #include "rscommonmainwindow.h"
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+const int PathRole = Qt::UserRole + 1;
+}
+
+rsNaviView::rsNaviView(QWidget* parent, rsNaviTreeBase_* tree, rsNaviNodeFilter filter)
+    : QWidget(parent), m_tree(tree), m_filter(filter)
+{
+    setObjectName(QStringLiteral("rsNaviView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("rsNaviViewTree"));
+    m_list->setHeaderHidden(true);
+    m_list->setColumnCount(1);
+    layout->addWidget(m_list);
+    connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            emit nodeSelected(item->data(0, PathRole).toString());
+    });
+    rebuild();
+}
+
+void rsNaviView::updateStatus()
+{
+    ++m_statusUpdates;
+    // A cleared tree leaves the entries pointing nowhere: build them again.
+    if (m_tree && m_tree->generation() != m_generation)
+        rebuild();
+}
+
+void rsNaviView::addItems(rsNaviNode* node, QTreeWidgetItem* parent)
+{
+    if (!node->isVisible() || (m_filter && !m_filter(node)))
+        return;
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_list);
+    item->setText(0, node->getTitle());
+    item->setData(0, PathRole, node->getDlgPath());
+    // Themes only group their dialogs.
+    if (node->getDataPath().isEmpty())
+        item->setFlags(Qt::ItemIsEnabled);
+    for (int i = 0; i < node->childCount(); ++i)
+        addItems(node->child(i), item);
+}
+
+void rsNaviView::rebuild()
+{
+    ++m_rebuilds;
+    const QString current = currentDlgPath();
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    m_generation = m_tree ? m_tree->generation() : -1;
+    if (m_tree)
+        for (int i = 0; i < m_tree->topLevelCount(); ++i)
+            addItems(m_tree->topLevel(i), nullptr);
+    m_list->expandAll();
+    if (!current.isEmpty())
+        selectDlgPath(current);
+}
+
+QString rsNaviView::currentDlgPath() const
+{
+    const QTreeWidgetItem* item = m_list->currentItem();
+    return item ? item->data(0, PathRole).toString() : QString();
+}
+
+rsNaviNode* rsNaviView::currentNode() const
+{
+    return m_tree && m_tree->generation() == m_generation ? m_tree->getNode(currentDlgPath()) : nullptr;
+}
+
+bool rsNaviView::selectDlgPath(const QString& dlgPath)
+{
+    for (QTreeWidgetItemIterator it(m_list); *it; ++it)
+        if ((*it)->data(0, PathRole).toString() == dlgPath && ((*it)->flags() & Qt::ItemIsSelectable)) {
+            m_list->setCurrentItem(*it);
+            return true;
+        }
+    return false;
+}
+
+QStringList rsNaviView::shownDlgPaths() const
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(m_list); *it; ++it)
+        out << (*it)->data(0, PathRole).toString();
+    return out;
+}
 
 rsNaviView* rs_getNaviView()
 {

@@ -9,12 +9,15 @@ void ViewControllerBase::selectViewer(ViewerType kind, declSlist<Identifikator>*
 {
     m_current = kind;
     m_selected << kind;
+    emit viewerChanged(kind);
 }
 
 void ViewControllerBase::deleteViewer(ViewerType kind)
 {
-    if (m_current == kind)
+    if (m_current == kind || kind == -2) {
         m_current = -2;
+        emit viewerChanged(-2);
+    }
 }
 
 void ViewControllerBase::selectDefaultViewer(bool)
@@ -26,6 +29,7 @@ void ViewControllerBase::reset()
 {
     m_current = -2;
     m_default = -1;
+    emit viewerChanged(-2);
 }
 
 FormularTypeBase* ViewControllerBase::getFInhalt(bool force) { return m_printInfo.getFInhalt(force); }

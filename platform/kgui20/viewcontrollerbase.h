@@ -64,6 +64,12 @@ public:
     QPointer<FormularApp> formView;
     // Second view container with a form view of its own.
     QPointer<FormularApp> secondFormHost;
+
+signals:
+    // The current viewer changed (-2: none).
+    void viewerChanged(ViewerType kind);
+
+public:
     bool printDialogMode = false;
     int printReturnCommand = 0;
     unsigned short lastViewerCommand = 0;

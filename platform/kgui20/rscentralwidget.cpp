@@ -1,0 +1,97 @@
+#include "rscentralwidget.h"
+#include "rscommonmainwindow.h"
+#include "rsdataview.h"
+#include "rsnaviview.h"
+#include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+rsCentralWidget::rsCentralWidget(rsCommonMainWindow* window) : QStackedWidget(window), m_window(window)
+{
+    setObjectName(QStringLiteral("rsCentralWidget"));
+    m_workplace = new QSplitter(Qt::Horizontal, this);
+    m_workplace->setObjectName(QStringLiteral("rsWorkplace"));
+    m_naviHost = new QWidget(m_workplace);
+    auto* naviLayout = new QVBoxLayout(m_naviHost);
+    naviLayout->setContentsMargins(0, 0, 0, 0);
+    auto* viewer = new QWidget(m_workplace);
+    auto* viewerLayout = new QVBoxLayout(viewer);
+    m_title = new QLabel(viewer);
+    QFont f = m_title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    f.setBold(true);
+    m_title->setFont(f);
+    m_dataView = new rsDataView(viewer);
+    viewerLayout->addWidget(m_title);
+    viewerLayout->addWidget(m_dataView, 1);
+    m_workplace->addWidget(m_naviHost);
+    m_workplace->addWidget(viewer);
+    m_workplace->setStretchFactor(1, 1);
+    m_workplace->setSizes({260, 700});
+    addWidget(m_workplace);
+    connect(m_dataView, &rsDataView::valueEdited, this, [this] {
+        if (m_window)
+            m_window->updateVezaveData();
+    });
+}
+
+rsNaviView* rsCentralWidget::naviView() const { return m_navi; }
+
+void rsCentralWidget::adoptNaviView()
+{
+    // The desktop asks the window's navigation-view factory for a view it lacks.
+    if (m_window && !m_window->getMainNaviView())
+        m_window->createMainNaviView();
+    auto* navi = qobject_cast<rsNaviView*>(m_window ? m_window->getMainNaviView() : nullptr);
+    if (navi == m_navi)
+        return;
+    if (m_navi)
+        disconnect(m_navi, nullptr, this, nullptr);
+    m_navi = navi;
+    if (!navi)
+        return;
+    navi->setParent(m_naviHost);
+    m_naviHost->layout()->addWidget(navi);
+    connect(navi, &rsNaviView::nodeSelected, this, &rsCentralWidget::showDlgPath);
+}
+
+void rsCentralWidget::applyViewer(ViewerType kind) { m_dataView->setReadOnly(kind == 1); }
+
+void rsCentralWidget::updateCentralWidget()
+{
+    ++m_updates;
+    ViewControllerBase* vc = m_window ? m_window->getViewController() : nullptr;
+    if (vc != m_controller) {
+        if (m_controller)
+            disconnect(m_controller, nullptr, this, nullptr);
+        m_controller = vc;
+        if (vc)
+            connect(vc, &ViewControllerBase::viewerChanged, this, &rsCentralWidget::applyViewer);
+    }
+    applyViewer(vc ? vc->currentViewer() : -2);
+    adoptNaviView();
+    setCurrentWidget(m_workplace);
+    if (m_navi) {
+        m_navi->updateStatus();
+        m_navi->show();
+        // The first dialog when nothing is selected yet.
+        if (!m_navi->currentNode()) {
+            for (const QString& path : m_navi->shownDlgPaths())
+                if (m_navi->selectDlgPath(path))
+                    break;
+        }
+        showDlgPath(m_navi->currentDlgPath());
+    } else {
+        m_dataView->refresh();
+    }
+    if (m_window)
+        m_window->refreshStatusInfo();
+}
+
+bool rsCentralWidget::showDlgPath(const QString& dlgPath)
+{
+    rsNaviNode* node = m_navi && m_navi->tree() ? m_navi->tree()->getNode(dlgPath) : nullptr;
+    m_dataView->showNode(node);
+    m_title->setText(node ? node->getTitle() : QString());
+    return node != nullptr;
+}

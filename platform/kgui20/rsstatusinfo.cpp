@@ -1,0 +1,56 @@
+#include "rsstatusinfo.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/vezave.h"
+#include "kreli20/tvezave.h"
+#include "kreli20/zeigevezave.h"
+#include "rscommonapplication.h"
+#include <QHBoxLayout>
+#include <QLabel>
+
+rsStatusInfo::rsStatusInfo(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("rsStatusInfo"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 0);
+    m_state = new QLabel(this);
+    m_tax = new QLabel(this);
+    layout->addWidget(m_state);
+    layout->addSpacing(24);
+    layout->addWidget(m_tax);
+    refresh();
+}
+
+namespace {
+QString euro(const DatenTyp& v)
+{
+    const EuroType e = v.toEuro();
+    return (e.isNull() ? EuroType::fromCent(0) : e).getText() + QStringLiteral(" €");
+}
+} // namespace
+
+void rsStatusInfo::refresh()
+{
+    const ProjektIndex active = ProjektIndex::activeIndex();
+    const Vezave* v = GetVezavePtrGlobal(active);
+    QStringList state;
+    state << (v && v->SichernNoetig() ? QStringLiteral("Ungespeicherte Änderungen") : QStringLiteral("Keine ungespeicherten Änderungen"));
+    if (rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties")))
+        state << QStringLiteral("Musterfall");
+    QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
+    if (!main)
+        main = window();
+    if (main && main->property("isPlanspielModusActive").toInt() != 0)
+        state << QStringLiteral("Planspielmodus");
+    m_state->setText(state.join(QStringLiteral(" · ")));
+
+    TVezave* st = nullptr;
+    if (ZeigeVezave* z = active.getVezaveberechnungPtr())
+        st = z->VezaveBerechnung(true);
+    m_tax->setText(st ? QStringLiteral("Einkommensteuer: %1   Solidaritätszuschlag: %2")
+                            .arg(euro(st->get(QStringLiteral("ESt"))), euro(st->get(QStringLiteral("SolZ"))))
+                      : QString());
+}
+
+QString rsStatusInfo::stateText() const { return m_state->text(); }
+QString rsStatusInfo::taxText() const { return m_tax->text(); }

@@ -1,0 +1,21 @@
+#pragma once
+#include <QWidget>
+
+class QLabel;
+
+// The case's state and its computed taxes in the main window's status bar: unsaved changes,
+// sample case, what-if mode, income tax and solidarity surcharge of the active case.
+class rsStatusInfo : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit rsStatusInfo(QWidget* parent = nullptr);
+    // Reads the active case again (cheap: the computation runs only when it is due).
+    void refresh();
+    QString stateText() const;
+    QString taxText() const;
+
+private:
+    QLabel* m_state;
+    QLabel* m_tax;
+};
