@@ -10,6 +10,7 @@
 #include "kcore20/rstranslate.h"
 #include "kcore20/venoini.h"
 #include "kgui20/newsmanager.h"
+#include "kgui20/rscentralwidget.h"
 #include "kgui20/rsdialogobserver.h"
 #include "kgui20/rsupdateinfo.h"
 #include "kimp20/rsuxbimport.h"
@@ -20,7 +21,6 @@
 #include "qorservices512/message.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include "services/finance/gui/brelquistbuchungen.h"
-#include <QLabel>
 #include <QMetaMethod>
 #include <QSettings>
 #include <QShortcut>
@@ -81,9 +81,8 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
     disconnect(rsOptionsGlobal::getOptionObserver(), &rsOptionObserver::fontSizeChanged, this, &rsDroMainWindow::setCurrentFont);
     connect(rsOptionsGlobal::getOptionObserver(), &rsOptionObserver::fontSizeChanged, this, &rsDroMainWindow::setCurrentFont);
 
-    auto* welcome = new QLabel(QStringLiteral("Willkommen bei Tellumar"), this);
-    welcome->setAlignment(Qt::AlignCenter);
-    setCentralWidget(welcome);
+    setCentralWidget(new rsCentralWidget(this));
+    statusInfo();
     resize(1024, 700);
     setMainCaption();
 

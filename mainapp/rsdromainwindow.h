@@ -23,6 +23,7 @@ class QTimer;
 class rsOptionsDict;
 class zWinDialog;
 class rsNaviNode;
+typedef rsNaviNode rsNaviBaseNode;
 typedef int WinModeType;
 namespace QOR {
 class NewsManager;
@@ -51,8 +52,18 @@ public:
     void resetModiState();
     static bool isUXBMode();
     static bool isMVMode();
-    void cleanUpProject(int mode, bool flag);
+    // Closes down the open case: mode 0 window end, 2 before a mode switch, 1 after it (a new
+    // empty case); keep holds on to the autosave copy and the lock file.
+    void cleanUpProject(int mode, bool keep);
     void deleteViewController();
+    // The navigation view by the option "DlgViewer" (16 tool box, 64 theme bar, else themes).
+    void createMainNaviView() override;
+    // 1: the program must not end now (a save was cancelled or failed, unless force).
+    int prepareQuitWithoutInteraction(bool force) override;
+    // Navigation after a rebuild: the tree, the default viewer, the desktop flag.
+    virtual void refreshNavigation() { afterRebuildDesktop(); }
+    // Whether the client-management path applies to a mode re-selection (never in this class).
+    virtual bool isMandantReselection() { return false; }
     // EÜR refreshes after takeovers and bookings (only in EÜR mode); both answer true.
     bool updateEurGui();
     bool afterEurDataChange();
@@ -236,7 +247,7 @@ public slots:
     virtual void setMainCaption();
     virtual void slotInitInfocenter(QWidget*);
     virtual void checkGuiAfterClose(zWinDialog*);
-    virtual void updateVezaveData();
+    void updateVezaveData() override;
     virtual void checkAfterDataSaved(zWinDialog*);
     virtual void checkAfterDataSaved(QString p_dialogname, bool p_dialogChanged);
     void setEditingStatusForAllChildsToFilled(QString p_dlgpath);
@@ -307,7 +318,7 @@ public slots:
     virtual void updateToolbar();
     virtual void nextDlg(NVOpenTyp);
     void doRegelmaessigBuchenAfterLoad();
-    void appTimerTimeout();
+    void appTimerTimeout() override;
     void showWorkshopDialog();
     void showAntragDialog();
     void showElstamAntragDialog();
@@ -417,7 +428,10 @@ private slots:
 
 protected:
     void dropEvent(QDropEvent* event) override;
+    // Rebuild requests (rsUpdateGuiEvent below 0x80), their special requests, and the check
+    // after a closed dialog (rsCheckGuiAfterCloseEvent).
     void customEvent(QEvent* event) override;
+    void specialGuiRequest(unsigned long flags);
     void closeEvent(QCloseEvent* event) override;
     // Closes every open data-entry dialog.
     void killAllDialogs();
@@ -461,6 +475,9 @@ private:
     bool m_eurDueTemporaryFile = false;
     QOR::NewsManager* m_newsManager = nullptr;
 };
+
+// The node filter of every navigation view the main window builds.
+bool naviNodeFilter(rsNaviBaseNode* node);
 
 // Marks the pre-release state for the tax engine (option "TaxNoTax").
 void markTaxNoTaxInPreRelease();

@@ -427,11 +427,6 @@ void rsDroMainWindow::doRegelmaessigBuchenAfterLoad()
     notHandled("doRegelmaessigBuchenAfterLoad");
 }
 
-void rsDroMainWindow::appTimerTimeout()
-{
-    notHandled("appTimerTimeout");
-}
-
 void rsDroMainWindow::showWorkshopDialog()
 {
     notHandled("showWorkshopDialog");

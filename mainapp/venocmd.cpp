@@ -3,16 +3,7 @@
 #include "kcore20/projektindex.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/tellumarparameter.h"
-#include "kgui20/autosave.h"
-#include "kgui20/lockfile.h"
 #include "qorplatformapi512/rslog.h"
-
-void rsDroMainWindow::init()
-{
-    rs_logInfo(QStringLiteral("rsDroMainWindow::init()"));
-    m_initDone = true;
-    m_dispatchWord2 = 0;
-}
 
 void rsDroMainWindow::resetModiState()
 {
@@ -29,33 +20,6 @@ void rsDroMainWindow::resetModiState()
 bool rsDroMainWindow::isUXBMode() { return rs_getConstTellumarParameterPtr()->isUXBMode() != 0; }
 
 bool rsDroMainWindow::isMVMode() { return rs_getConstTellumarParameterPtr()->isClientMode(); }
-
-void rsDroMainWindow::cleanUpProject(int mode, bool flag)
-{
-    ScopedAutosaveOff autosaveOff;
-    const bool closing = !flag && (mode == 0 || mode == 2);
-    if (closing) {
-        // The old case gives up its autosave copy and its lock file.
-        rs_logInfo(QStringLiteral("AutoSave::cleanUpAutoSave()"));
-        AutoSave::cleanUpAutoSave();
-        rs_logInfo(QStringLiteral("LockFile::cleanUpLockFile()"));
-        LockFile::cleanUpLockFile();
-    }
-    if (mode == 1 && getViewController())
-        getViewController()->reset();
-    if (closing && !isMVMode()) {
-        rs_logInfo(QStringLiteral("rs_getCommonApplication()->saveSettings();"));
-        rsOptionsGlobal::getInstance()->sync();
-    }
-    if (mode == 1)
-        rs_neuesProjekt(ProjektIndex::activeIndex());
-}
-
-void rsDroMainWindow::deleteViewController()
-{
-    delete getViewController();
-    setViewController(nullptr);
-}
 
 QString rsDroMainWindow::getMandantInfoHtml(bool)
 {
@@ -486,13 +450,6 @@ void rsDroMainWindow::resetDefaultViewer(bool select)
         if (select)
             vc->selectDefaultViewer(true, false);
     }
-}
-
-void rsDroMainWindow::restartModeSelection(bool withQuestion, bool showStart)
-{
-    // The mode selection itself comes with the start center; what stays of the old case goes.
-    notHandled("restartModeSelection", QStringLiteral("%1, %2").arg(withQuestion).arg(showStart));
-    cleanUpAfterClose();
 }
 
 int rsDroMainWindow::openProjectFile(const QString& path)

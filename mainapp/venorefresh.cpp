@@ -20,7 +20,17 @@
 #include "kreli20/zeigevezave.h"
 #include "qorservices512/interaction.h"
 #include "qorservices512/navipath.h"
+#include "kcore20/rserrorexception.h"
+#include "kgui20/rscentralwidget.h"
+#include "kgui20/rscommonapplication.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/scopeperformancechecker.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorservices512/message.h"
+#include "qorservices512/scopedupdateblocker.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -78,12 +88,74 @@ void rsDroMainWindow::checkGuiAfterClose(zWinDialog* dialog)
 
 void rsDroMainWindow::customEvent(QEvent* event)
 {
-    if (event->type() == rsCheckGuiAfterCloseEvent::EventType) {
+    const quint16 type = quint16(event->type());
+    if (type == quint16(rsCheckGuiAfterCloseEvent::EventType)) {
         auto* e = static_cast<rsCheckGuiAfterCloseEvent*>(event);
         checkGuiAfterCloseDeferred(int(e->word1()), int(e->word2()), e->flagByte() != 0);
         return;
     }
-    rsVezaveMainWindow::customEvent(event);
+    if (type != quint16(rsUpdateGuiEvent::EventType)) {
+        rsVezaveMainWindow::customEvent(event);
+        return;
+    }
+    const unsigned long flags = static_cast<rsUpdateGuiEvent*>(event)->getFlags();
+    if (flags >= 0x80) {
+        specialGuiRequest(flags);
+        return;
+    }
+    GlobalInst* global = QOR::global::GetGlobal();
+    if (!global->isRebuildGUI())
+        return;
+    QorPlatformApi::ScopePerformanceChecker perf(QStringLiteral("RS_UPDATEGUIEVENT"), 2);
+    QorServices::ScopedUpdateBlocker blocker(this);
+    global->ClearRebuildGUI();
+    perf.snapshot(QStringLiteral("ClearRebuildGUI"));
+    buildMenu();
+    perf.snapshot(QStringLiteral("buildMenu"));
+    const bool full = (flags & 0x1) != 0;
+    selectDefaultViewer(full);
+    perf.snapshot(full ? QStringLiteral("rebuildDesktop(true)") : QStringLiteral("rebuildDesktop"));
+    refreshNavigation();
+    perf.snapshot(QStringLiteral("AllgemeineAngabensindvoll"));
+    if (auto* central = qobject_cast<rsCentralWidget*>(rsMainWidgetFactory::getMainWidgetFactory()->getCentralWidget(false))) {
+        central->updateCentralWidget();
+        perf.snapshot(QStringLiteral("updateCentralWidget"));
+    }
+    setMainCaption();
+    perf.snapshot(QStringLiteral("setMainCaption"));
+    updateLastProject(QString());
+    perf.snapshot(QStringLiteral("updateLastProject"));
+    if (QOR::global::rs_getTestFlags() & 0x4)
+        perf.snapshot(QStringLiteral("checkDelayLoadDlls"));
+    global->ClearRebuildGUI();
+    perf.snapshot(QStringLiteral("ClearRebuildGUI2"));
+}
+
+void rsDroMainWindow::specialGuiRequest(unsigned long flags)
+{
+    if (flags & 0x80) {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            connect(dialog, SIGNAL(destroyed()), this, SLOT(resendCallPersDatenUpdateGuiEvent()));
+    } else if (flags & 0x100) {
+        checkGuiAfterClose(nullptr);
+    } else if (flags & 0x400) {
+        rsMainWidgetFactory::openDialogByDlgPath(QStringLiteral("DEFAULTDLG"));
+    } else if (flags & 0x800) {
+        if (!rsUxbImport::instance()->isConnected())
+            return;
+        try {
+            rsUxbImport::UpdatePersData(0, 2);
+        } catch (const rsErrorException& e) {
+            QorServices::Message::message(
+                nullptr, QStringLiteral("Fehler"),
+                QStringLiteral("Der Datenaustausch mit UXB konnte nicht durchgeführt werden auf Grund folgenden Fehlers:\n")
+                    + e.text());
+            if (e.errorCode() == 64)
+                rs_quitApplication();
+        }
+    } else if (flags & 0x1000) {
+        rs_logWarning(QStringLiteral("Abgleich mit der Mandantenverwaltung übergangen: keine Mandantenverwaltung angebunden"));
+    }
 }
 
 namespace {

@@ -1,0 +1,180 @@
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/vezave.h"
+#include "kgui20/rscentralwidget.h"
+#include "kgui20/rsdataview.h"
+#include "kgui20/rsnaviview.h"
+#include "kgui20/rsstatusinfo.h"
+#include "testkit/testkit.h"
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+Vezave* fall() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
+const QString kPerson = QStringLiteral("AA[M]\\AA0001");
+const QString kWage = QStringLiteral("EA[M]\\EA0001");
+} // namespace
+
+class TestDataView : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testkit::TempHome> m_home;
+    std::unique_ptr<rsDroMainWindow> m_win;
+
+    rsCentralWidget* central() const { return qobject_cast<rsCentralWidget*>(m_win->centralWidget()); }
+    rsDataView* view() const { return central()->dataView(); }
+
+    // Types text into the value cell of the field through its editor and presses Enter.
+    void type(const QString& field, const QString& text)
+    {
+        const int row = view()->rowOf(field);
+        QVERIFY(row >= 0);
+        view()->edit(view()->model()->index(row, 1));
+        auto* editor = view()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits queued, and the view takes the text queued after that.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        m_home.reset(new testkit::TempHome);
+        ProjektIndex::resetAll();
+        m_win.reset(new rsDroMainWindow);
+        rs_setCommonMainWindow(m_win.get());
+        m_win->show();
+        central()->updateCentralWidget();
+    }
+    void cleanup()
+    {
+        rs_setCommonMainWindow(nullptr);
+        m_win.reset();
+        m_home.reset();
+    }
+
+    void workplaceShowsNavigationAndFirstDialog()
+    {
+        rsNaviView* navi = central()->naviView();
+        QVERIFY(navi && navi->isVisible());
+        QCOMPARE(navi->shownDlgPaths(),
+                 (QStringList{"AA[M]", kPerson, "AA[F]\\AA0006", "EA[M]", kWage, "SO[M]", "SO[M]\\SO0001"}));
+        QCOMPARE(view()->elementPath(), QStringLiteral("Aa_[M]\\Aa0001_"));
+        QCOMPARE(view()->fieldAt(0), QStringLiteral("aa1_Vorname"));
+        QVERIFY(navi->selectDlgPath(kWage));
+        QCOMPARE(view()->elementPath(), QStringLiteral("Ea_[M]\\Ea0001_"));
+        // Showing an element creates nothing in the case.
+        QVERIFY(!fall()->GetDB(QStringLiteral("Ea_[M]\\Ea0001_"), true, false, true));
+        QCOMPARE(fall()->SichernNoetig(), 0);
+    }
+
+    void edits_data()
+    {
+        QTest::addColumn<QString>("dlgPath");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("text") << kPerson << "aa1_Vorname" << "Erika" << true << "Erika" << "";
+        QTest::newRow("date") << kPerson << "aa1_Geburtsdatum" << "3.4.1980" << true << "03.04.1980" << "";
+        QTest::newRow("date cleared") << kPerson << "aa1_Geburtsdatum" << "" << true << "" << "";
+        QTest::newRow("date not in the calendar") << kPerson << "aa1_Geburtsdatum" << "31.02.1980" << false << "01.01.1970"
+                                                  << "„31.02.1980“ ist kein gültiges Datum. Bitte geben Sie das Datum in der Form TT.MM.JJJJ ein.";
+        QTest::newRow("date word") << kPerson << "aa1_Geburtsdatum" << "gestern" << false << "01.01.1970"
+                                   << "„gestern“ ist kein gültiges Datum. Bitte geben Sie das Datum in der Form TT.MM.JJJJ ein.";
+        QTest::newRow("amount") << kWage << "ea1_Bruttoarbeitslohn" << "45.000,5" << true << "45.000,50" << "";
+        QTest::newRow("amount without grouping") << kWage << "ea1_Bruttoarbeitslohn" << "1234 €" << true << "1.234,00" << "";
+        QTest::newRow("amount three decimals") << kWage << "ea1_Bruttoarbeitslohn" << "12,345" << false << "100,00"
+                                               << "„12,345“ ist kein gültiger Betrag. Bitte geben Sie den Betrag in der Form 1.234,56 ein.";
+        QTest::newRow("amount letters") << kWage << "ea1_Werbungskosten" << "viel" << false << "100,00"
+                                        << "„viel“ ist kein gültiger Betrag. Bitte geben Sie den Betrag in der Form 1.234,56 ein.";
+    }
+    void edits()
+    {
+        QFETCH(QString, dlgPath);
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(bool, accepted);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        // Every field starts with a value, so that a refusal shows what stays.
+        fall()->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum"), DatenTyp(zDate(1970, 1, 1)));
+        for (const char* f : {"ea1_Bruttoarbeitslohn", "ea1_Werbungskosten"})
+            fall()->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\") + f, DatenTyp(EuroType::fromCent(10000)));
+        fall()->ClearSichernNoetig();
+        QVERIFY(central()->naviView());
+        QVERIFY(central()->naviView()->selectDlgPath(dlgPath));
+        central()->showDlgPath(dlgPath);
+        const int row = view()->rowOf(field);
+        const DatenTyp before = fall()->value(view()->elementPath() + QStringLiteral("\\") + field);
+
+        testkit::InteractionScript script;
+        script.answerButton(0);
+        type(field, input);
+
+        QCOMPARE(view()->valueText(row), shown);
+        const DatenTyp after = fall()->value(view()->elementPath() + QStringLiteral("\\") + field);
+        if (accepted) {
+            QVERIFY(script.asked().isEmpty());
+            QCOMPARE(rsDataView::displayText(after), shown);
+            QVERIFY(fall()->SichernNoetig() != 0);
+        } else {
+            QCOMPARE(script.asked().size(), 1);
+            QCOMPARE(script.last().title, QStringLiteral("Fehler"));
+            QCOMPARE(script.last().text, message);
+            QCOMPARE(after, before);
+            QCOMPARE(fall()->SichernNoetig(), 0);
+            QVERIFY(!ProjektIndex::activeIndex().GetUndoRedo()->canUndo());
+        }
+    }
+
+    void readOnlyInTheFormViewer()
+    {
+        m_win->getViewController()->selectViewer(1);
+        QVERIFY(view()->isReadOnly());
+        QVERIFY(!view()->setValueText(0, QStringLiteral("Erika")));
+        QCOMPARE(fall()->SichernNoetig(), 0);
+        m_win->getViewController()->selectViewer(19);
+        QVERIFY(!view()->isReadOnly());
+    }
+
+    // The wage reaches the computation and the status bar; undo and redo take it back and again.
+    void editReachesTaxAndUndo()
+    {
+        rsStatusInfo* status = m_win->statusInfo();
+        QCOMPARE(status->stateText(), QStringLiteral("Keine ungespeicherten Änderungen"));
+        QCOMPARE(status->taxText(), QStringLiteral("Einkommensteuer: 0,00 €   Solidaritätszuschlag: 0,00 €"));
+        QVERIFY(central()->naviView()->selectDlgPath(kWage));
+        // 31.036 euro less the employee allowance and the flat special expenses: 30.000 taxable.
+        QVERIFY(view()->setValueText(view()->rowOf(QStringLiteral("ea1_Bruttoarbeitslohn")), QStringLiteral("31.036")));
+        QCOMPARE(status->stateText(), QStringLiteral("Ungespeicherte Änderungen"));
+        QVERIFY(status->taxText().startsWith(QStringLiteral("Einkommensteuer: 5.187,00 €")));
+
+        QOR::global::SendQtWmCommand(3004, 0L, m_win.get());
+        QCOMPARE(view()->valueText(view()->rowOf(QStringLiteral("ea1_Bruttoarbeitslohn"))), QString());
+        QCOMPARE(status->taxText(), QStringLiteral("Einkommensteuer: 0,00 €   Solidaritätszuschlag: 0,00 €"));
+        QOR::global::SendQtWmCommand(3005, 0L, m_win.get());
+        QCOMPARE(view()->valueText(view()->rowOf(QStringLiteral("ea1_Bruttoarbeitslohn"))), QStringLiteral("31.036,00"));
+        QVERIFY(status->taxText().startsWith(QStringLiteral("Einkommensteuer: 5.187,00 €")));
+    }
+
+    void statusNamesSampleCaseAndWhatIfMode()
+    {
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("Musterfall"), QStringLiteral("FileProperties"), 1);
+        m_win->setPlanspielModus(true);
+        m_win->refreshStatusInfo();
+        QCOMPARE(m_win->statusInfo()->stateText(),
+                 QStringLiteral("Keine ungespeicherten Änderungen · Musterfall · Planspielmodus"));
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("Musterfall"), QStringLiteral("FileProperties"), 0);
+    }
+};
+
+QTEST_MAIN(TestDataView)
+#include "tst_dataview.moc"
