@@ -124,7 +124,14 @@ void rsCommonMainWindow::updateVezaveData()
 void rsCommonMainWindow::vezaveData_has_changed()
 {
     ++m_vezaveDataChanges;
-    refreshStatusInfo();
+    // Once the handler that changed the data has finished: several changes, one computation.
+    if (m_statusRefreshPending)
+        return;
+    m_statusRefreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_statusRefreshPending = false;
+        refreshStatusInfo();
+    });
 }
 
 rsStatusInfo* rsCommonMainWindow::statusInfo()

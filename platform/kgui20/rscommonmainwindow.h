@@ -72,7 +72,8 @@ public:
     class QTimer* appTimer() const { return m_appTimer; }
     int naviUpdates() const { return m_naviUpdates; }
     int naviRebuilds() const { return m_naviRebuilds; }
-    // The tax data of the active case changed (the framework refreshes its tax displays).
+    // The tax data of the active case changed; the tax displays refresh when the event loop
+    // next runs.
     void vezaveData_has_changed();
     // The case state and the computed taxes in the status bar (created on first use).
     class rsStatusInfo* statusInfo();
@@ -189,6 +190,7 @@ private:
     bool m_toolbarInitDone = false;
     class rsStatusInfo* m_statusInfo = nullptr;
     class QTimer* m_appTimer = nullptr;
+    bool m_statusRefreshPending = false;
     QStringList m_devWindows;
     void afterUndoRedo();
 };

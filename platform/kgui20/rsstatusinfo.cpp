@@ -46,7 +46,7 @@ void rsStatusInfo::refresh()
 
     TVezave* st = nullptr;
     if (ZeigeVezave* z = active.getVezaveberechnungPtr())
-        st = z->VezaveBerechnung(true);
+        st = z->VezaveBerechnungAusFall(true);
     m_tax->setText(st ? QStringLiteral("Einkommensteuer: %1   Solidaritätszuschlag: %2")
                             .arg(euro(st->get(QStringLiteral("ESt"))), euro(st->get(QStringLiteral("SolZ"))))
                       : QString());

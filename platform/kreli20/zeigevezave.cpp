@@ -9,13 +9,18 @@
 ZeigeVezave::ZeigeVezave() = default;
 ZeigeVezave::~ZeigeVezave() = default;
 
-TVezave* ZeigeVezave::VezaveBerechnung(bool recalc)
+TVezave* ZeigeVezave::VezaveBerechnungAusFall(bool recalc)
 {
     if (!m_vezave && m_fall) {
         m_vezave.reset(new TVezave(QOR::global::GetGlobal()->getVezavejahr_4(0)));
         m_fromFall = true;
         m_noetig = true;
     }
+    return VezaveBerechnung(recalc);
+}
+
+TVezave* ZeigeVezave::VezaveBerechnung(bool recalc)
+{
     if (m_vezave && recalc && m_noetig) {
         if (m_fromFall)
             m_vezave->LeseFalldaten(m_fall);

@@ -13,10 +13,12 @@ class ZeigeVezave
 public:
     ZeigeVezave();
     ~ZeigeVezave();
-    // The current computation, recomputed first when a recalculation is pending and recalc is
-    // true. Without one set from outside, a holder that knows its case builds it from the
-    // case's data (null otherwise).
+    // The current computation (null when the case has none), recomputed first when a
+    // recalculation is pending and recalc is true.
     TVezave* VezaveBerechnung(bool recalc);
+    // As VezaveBerechnung; a holder without a computation that knows its case builds one
+    // from the case's data first (the displays of the computation ask this way).
+    TVezave* VezaveBerechnungAusFall(bool recalc);
     // The case whose data the computation reads (not owned).
     void setFall(DatenBase* fall) { m_fall = fall; }
     void setBerechnungNoetig(bool on) { m_noetig = on; }

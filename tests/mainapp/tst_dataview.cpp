@@ -154,13 +154,16 @@ private slots:
         QVERIFY(central()->naviView()->selectDlgPath(kWage));
         // 31.036 euro less the employee allowance and the flat special expenses: 30.000 taxable.
         QVERIFY(view()->setValueText(view()->rowOf(QStringLiteral("ea1_Bruttoarbeitslohn")), QStringLiteral("31.036")));
+        QCoreApplication::processEvents();
         QCOMPARE(status->stateText(), QStringLiteral("Ungespeicherte Änderungen"));
         QVERIFY(status->taxText().startsWith(QStringLiteral("Einkommensteuer: 5.187,00 €")));
 
         QOR::global::SendQtWmCommand(3004, 0L, m_win.get());
+        QCoreApplication::processEvents();
         QCOMPARE(view()->valueText(view()->rowOf(QStringLiteral("ea1_Bruttoarbeitslohn"))), QString());
         QCOMPARE(status->taxText(), QStringLiteral("Einkommensteuer: 0,00 €   Solidaritätszuschlag: 0,00 €"));
         QOR::global::SendQtWmCommand(3005, 0L, m_win.get());
+        QCoreApplication::processEvents();
         QCOMPARE(view()->valueText(view()->rowOf(QStringLiteral("ea1_Bruttoarbeitslohn"))), QStringLiteral("31.036,00"));
         QVERIFY(status->taxText().startsWith(QStringLiteral("Einkommensteuer: 5.187,00 €")));
     }

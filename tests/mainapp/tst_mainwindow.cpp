@@ -49,7 +49,10 @@ private slots:
         QCOMPARE(w.objectName(), QStringLiteral("rsDroMainWindow"));
         QCOMPARE(countLog(QStringLiteral("rsDroMainWindow::init()")), testRun ? 1 : 0);
         QVERIFY(dynamic_cast<ViewController*>(w.getViewController()));
-        QVERIFY(!w.getMainNaviView());
+        // A test run's set-up builds the navigation view, hidden until the desktop shows it.
+        QCOMPARE(w.getMainNaviView() != nullptr, testRun);
+        if (testRun)
+            QVERIFY(w.getMainNaviView()->isHidden());
         QCOMPARE(w.selectedModi(), 0ul);
 
         QOR::NewsManager* news = w.newsManager();

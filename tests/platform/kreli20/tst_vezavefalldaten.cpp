@@ -45,7 +45,7 @@ private slots:
         fall->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Werbungskosten"), euro(werbungskosten));
         fall->setValueAt(QStringLiteral("So_[M]\\So0001_\\so1_Vorsorgeaufwendungen"), euro(vorsorge));
         const int changesBefore = fall->SichernNoetig();
-        TVezave* st = ProjektIndex::activeIndex().getVezaveberechnungPtr()->VezaveBerechnung(true);
+        TVezave* st = ProjektIndex::activeIndex().getVezaveberechnungPtr()->VezaveBerechnungAusFall(true);
         QVERIFY(st);
         QCOMPARE(st->get(QStringLiteral("zvE")).toEuro().getText(), zvE);
         // Reading the case for the computation is no change of the case.
@@ -58,7 +58,9 @@ private slots:
         Vezave* fall = GetVezavePtrGlobal(idx);
         ZeigeVezave* z = idx.getVezaveberechnungPtr();
         fall->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), euro(QStringLiteral("31.036")));
-        QCOMPARE(z->VezaveBerechnung(true)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.187,00"));
+        // Only a display of the computation makes the case build one.
+        QVERIFY(!z->VezaveBerechnung(true));
+        QCOMPARE(z->VezaveBerechnungAusFall(true)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.187,00"));
         fall->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), euro(QStringLiteral("1.000")));
         QCOMPARE(z->VezaveBerechnung(true)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.187,00"));
         z->setBerechnungNoetig(true);
