@@ -58,6 +58,19 @@ int AutoSave::intervalSeconds() { return st().interval; }
 void AutoSave::setIntervalSeconds(int seconds) { st().interval = seconds; }
 QDateTime AutoSave::cycleStart() { return st().cycleStart; }
 
+namespace {
+// The copy is written whole through the case-file writer; a case saved under the autosave name
+// itself is never written over by a copy.
+bool writeCopy(const ProjektIndex& idx)
+{
+    const QString name = AutoSave::getAutoSaveName();
+    if (!idx.fileName().isEmpty() && QFileInfo(idx.fileName()).absoluteFilePath() == QFileInfo(name).absoluteFilePath())
+        return false;
+    ScopedInAutoSave writing;
+    return DateiFabrik::save(name, idx, false) == DateiFabrik::Ok;
+}
+} // namespace
+
 bool AutoSave::autoSave(QWidget*, int mode)
 {
     if (mode == -1) {
@@ -74,11 +87,7 @@ bool AutoSave::autoSave(QWidget*, int mode)
     if (st().cycleStart.isValid() && st().cycleStart.secsTo(now) < st().interval)
         return false;
     st().cycleStart = now;
-    // A case saved under the autosave name itself: its file is never written over by a copy.
-    if (!idx.fileName().isEmpty() && QFileInfo(idx.fileName()).absoluteFilePath() == QFileInfo(getAutoSaveName()).absoluteFilePath())
-        return false;
-    ScopedInAutoSave writing;
-    return DateiFabrik::save(getAutoSaveName(), idx, false) == DateiFabrik::Ok;
+    return writeCopy(idx);
 }
 
 bool AutoSave::saveNow()
@@ -87,8 +96,7 @@ bool AutoSave::saveNow()
     Vezave* v = idx.vezave();
     if (!v || !v->SichernNoetig())
         return false;
-    ScopedInAutoSave writing;
-    return DateiFabrik::save(getAutoSaveName(), idx, false) == DateiFabrik::Ok;
+    return writeCopy(idx);
 }
 
 bool AutoSave::isInAutoSave() { return st().writing > 0; }
