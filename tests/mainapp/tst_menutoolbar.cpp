@@ -78,6 +78,9 @@ private slots:
         testkit::InteractionScript script;   // every question is closed
         testkit::ProcessRecorder processes;
         QOR::Project::setCurrentModi(mode);
+        // The first edition line's layout, as the program sets it at start (the rebuild after a
+        // new case builds the menu for it).
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"), true);
         RecordingWindow w;
         rs_setCommonMainWindow(&w);
         QAction* action = rsCommands::getInstance()->action(id);
