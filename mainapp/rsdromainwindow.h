@@ -23,7 +23,6 @@ class QTimer;
 class rsOptionsDict;
 class zWinDialog;
 class rsNaviNode;
-typedef rsNaviNode rsNaviBaseNode;
 typedef int WinModeType;
 namespace QOR {
 class NewsManager;
@@ -477,7 +476,7 @@ private:
 };
 
 // The node filter of every navigation view the main window builds.
-bool naviNodeFilter(rsNaviBaseNode* node);
+bool naviNodeFilter(rsNaviNode* node);
 
 // Marks the pre-release state for the tax engine (option "TaxNoTax").
 void markTaxNoTaxInPreRelease();

@@ -46,7 +46,7 @@ void releaseCaseFiles(bool restartAutosave)
 bool isEurOrLogbook() { return QOR::Project::isModiActive(ProgramMode::EUE) || QOR::Project::isModiActive(0x4000000); }
 } // namespace
 
-bool naviNodeFilter(rsNaviBaseNode* node)
+bool naviNodeFilter(rsNaviNode* node)
 {
     if (!node)
         return false;
@@ -106,7 +106,7 @@ void rsDroMainWindow::createMainNaviView()
     if (getMainNaviView())
         return;
     rs_logInfo(QStringLiteral("rsDroMainWindow::createMainNaviView()"));
-    rsNaviBaseNode::setOrderMode(rs_getOrderMode());
+    rsNaviNode::setOrderMode(rs_getOrderMode());
     rsNaviTreeBase_* tree = rs_getNaviTree();
     if (!tree) {
         tree = rsNaviTree_::getTree();

@@ -61,7 +61,6 @@ private:
     std::vector<std::unique_ptr<rsNaviNode>> m_children;
 };
 
-typedef rsNaviNode rsNaviBaseNode;
 
 // The navigation tree of the program: nodes by dialog path and by data path.
 class rsNaviTreeBase_

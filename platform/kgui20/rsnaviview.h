@@ -6,7 +6,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // Decides whether the navigation shows a node.
-typedef bool (*rsNaviNodeFilter)(rsNaviBaseNode* node);
+typedef bool (*rsNaviNodeFilter)(rsNaviNode* node);
 
 // The navigation view beside the central view: the themes and dialogs of a navigation tree
 // that the filter lets through. Selecting a dialog makes it the current node.
