@@ -13,6 +13,8 @@
 
 using namespace enginetest;
 
+Q_DECLARE_METATYPE(std::string)
+
 class TstRuleFile : public QObject
 {
     Q_OBJECT
@@ -179,37 +181,42 @@ private slots:
         QCOMPARE(engine->categorize(make_booking("A", "A")).id, -1);
     }
 
-    void backreference_is_refused()
+    void every_valid_pattern_loads_data()
     {
-        rule_file_writer w;
-        w.add_rule(6).add(make_term(f_purpose, o_contains, 1).with_text("(A+)+\\1"));
-        int result = 0;
-        load_engine(w, &result);
-        QCOMPARE(result, -2);
+        QTest::addColumn<std::string>("pattern");
+        QTest::addColumn<std::string>("matching");
+        QTest::addColumn<std::string>("other");
+        std::string names;
+        for (int i = 0; i < 400; ++i)
+            names += (i ? "|" : "") + std::string("HAENDLER") + std::to_string(i);
+        QTest::newRow("ordinary") << std::string(".*MIETE.*(MAI|JUNI)\\s\\d{4}") << std::string("MIETE MAI 2020")
+                                  << std::string("MIETE APRIL 2020");
+        QTest::newRow("long alternation") << "(" + names + ") .*" << std::string("HAENDLER399 DANKE")
+                                          << std::string("HAENDLER400 DANKE");
+        QTest::newRow("large bounded repeat") << std::string("[A-Z0-9]{1,2500}") << std::string("AB12")
+                                              << std::string("AB-12");
+        QTest::newRow("back-reference") << std::string("(AB)\\1 .*") << std::string("ABAB X") << std::string("ABAC X");
+        QTest::newRow("long literal") << std::string(2000, 'A') << std::string(2000, 'A') << std::string(1999, 'A');
+        QTest::newRow("deep nesting") << std::string(300, '(') + "A" + std::string(300, ')') << std::string("A")
+                                      << std::string("AA");
+        QTest::newRow("big repetition") << std::string("A{0,20000}") << std::string(3000, 'A') << std::string("B");
+        QTest::newRow("nested repetition") << std::string("((A{0,100}){0,100})") << std::string(50, 'A')
+                                           << std::string("AB");
+        QTest::newRow("lookahead") << std::string("(?=.*KFZ).*STEUER.*") << std::string("STEUER KFZ")
+                                   << std::string("STEUER HUND");
     }
-
-    void oversized_patterns_are_refused_data()
+    void every_valid_pattern_loads()
     {
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<int>("result");
-        QTest::newRow("ordinary") << ".*MIETE.*(MAI|JUNI)\\s\\d{4}" << 0;
-        QTest::newRow("long") << QString(2000, 'A') << -2;
-        QTest::newRow("deep nesting") << QString(300, '(') + "A" + QString(300, ')') << -2;
-        QTest::newRow("big repetition") << "A{0,20000}" << -2;
-        QTest::newRow("nested repetition") << "((A{0,100}){0,100})" << -2;
-        QTest::newRow("small repetition") << "(A{1,20}B){2,3}" << 0;
-    }
-    void oversized_patterns_are_refused()
-    {
-        QFETCH(QString, pattern);
-        QFETCH(int, result);
+        QFETCH(std::string, pattern);
+        QFETCH(std::string, matching);
+        QFETCH(std::string, other);
         rule_file_writer w;
-        w.add_rule(6).add(make_term(f_purpose, o_contains, 1).with_text(pattern.toStdString()));
+        w.add_rule(6).add(make_term(f_purpose, o_contains, 1).with_text(pattern));
         int got = 1;
         auto engine = load_engine(w, &got);
-        QCOMPARE(got, result);
-        if (result != 0)
-            QVERIFY(engine->log_text().find("Error while importing categorization rules") != std::string::npos);
+        QCOMPARE(got, 0);
+        QCOMPARE(engine->categorize(make_booking("X", matching)).id, 6);
+        QVERIFY(engine->categorize(make_booking("X", other)).id <= 0);
     }
 
     void truncated_files_never_crash()
