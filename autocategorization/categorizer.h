@@ -89,6 +89,7 @@ public:
 
 private:
     struct term_record;
+    void clear_definitions();
     bool read_term(std::istream& in, bool keyword_form, term_record& out);
     std::string read_value(std::istream& in, std::uint32_t kind);
     std::string trace(std::size_t index, const types::rule& r, std::int32_t id) const;
