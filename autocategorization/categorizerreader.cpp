@@ -159,6 +159,13 @@ void categorizer::clear_definitions()
 
 int categorizer::read_definitions(std::istream& in)
 {
+    const int result = read_records(in);
+    build_index();
+    return result;
+}
+
+int categorizer::read_records(std::istream& in)
+{
     clear_definitions();
 
     // A file may end between two records (what is missing reads as nothing), never inside one.

@@ -3,6 +3,7 @@
 // 10,000 keywords and 200 template lists; bookings with German purposes of 1 to 4 lines.
 // "realistic": the seeded shape of the rule set generator (rules hanging on a few thousand
 // merchant keywords, further terms that often hold, keyword tables, template lists).
+// An argument "uniform" or "realistic" runs only that shape.
 // "--outcomes realistic|modest N" prints one outcome line per booking instead (the golden
 // file of the engine tests is made this way).
 #include "autocategorization/categorizer.h"
@@ -142,11 +143,15 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // An argument names the one shape to run.
+    const std::string only = argc == 2 ? argv[1] : std::string();
     const tools::ruleset_shape shape = tools::realistic_shape();
     std::mt19937 rng(42);
-    run("uniform", rule_file(), [&](std::size_t n) { return bookings(n, rng); });
+    if (only.empty() || only == "uniform")
+        run("uniform", rule_file(), [&](std::size_t n) { return bookings(n, rng); });
     std::uint32_t seed = 100;
-    run("realistic", tools::generate_rule_file(shape),
-        [&](std::size_t n) { return tools::generate_bookings(shape, n, seed++); });
+    if (only.empty() || only == "realistic")
+        run("realistic", tools::generate_rule_file(shape),
+            [&](std::size_t n) { return tools::generate_bookings(shape, n, seed++); });
     return 0;
 }
