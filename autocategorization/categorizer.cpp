@@ -4,6 +4,7 @@
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace autocategorization_manager {
@@ -15,6 +16,11 @@ categorizer::categorizer()
     , m_definition_version("File not loaded!")
     , m_definition_date("File not loaded!")
 {
+}
+
+void categorizer::build_index()
+{
+    m_index.build(*m_rules, *m_template_rules, m_keyword_tables, m_combination_members);
 }
 
 categorizer::~categorizer()
@@ -123,32 +129,45 @@ std::string categorizer::trace(std::size_t index, const types::rule& r, std::int
 types::category_score categorizer::apply_rules(std::uint32_t mode, const types::booking_texts& in)
 {
     try {
-        m_template_rules->depth = 0;
-        for (const auto& entry : m_template_rules->lists()) {
-            entry.second->set_state(types::rule_list::not_evaluated);
-            entry.second->set_best_score(0);
-        }
         auto& rules = m_rules->rules();
-        for (auto& r : rules)
-            r.set_state(0);
+        if (m_index.size() != rules.size())
+            build_index();
+        m_template_rules->depth = 0;
+        for (types::rule_list* list : m_index.template_lists()) {
+            list->set_state(types::rule_list::not_evaluated);
+            list->set_best_score(0);
+        }
 
-        for (const auto& table : m_keyword_tables) {
+        // open[i]: rule i may still match. Rules whose first term cannot hold are never looked at.
+        std::vector<std::uint8_t>& open = m_open;
+        m_index.mark(in, open);
+
+        for (std::size_t k = 0; k < m_keyword_tables.size(); ++k) {
             types::match_result found;
-            table.evaluate(0, in, &found);
-            for (const std::uint32_t n : table.governed_rules()) {
+            m_keyword_tables[k].evaluate(0, in, &found);
+            // Both lists ascending: every governed rule that no keyword named is closed.
+            auto named = found.rule_numbers.begin();
+            for (const std::uint32_t n : m_index.governed(k)) {
                 if (n == 0 || n > rules.size())
                     continue;
-                auto& r = rules[n - 1];
-                if (r.is_open() && found.rule_numbers.count(n) == 0)
-                    r.set_state(1);
+                while (named != found.rule_numbers.end() && *named < n)
+                    ++named;
+                if (named == found.rule_numbers.end() || *named != n)
+                    open[n - 1] = 0;
             }
         }
 
+        std::vector<std::uint32_t>& reachable = m_reachable;
+        reachable.clear();
+        for (std::size_t i = 0; i < open.size(); ++i)
+            if (open[i])
+                reachable.push_back(static_cast<std::uint32_t>(i));
+
         types::category_score best(0);
-        for (std::size_t i = 0; i < rules.size(); ++i) {
-            const auto& r = rules[i];
-            if (!r.is_final() || !r.is_open())
+        for (const std::uint32_t i : reachable) {
+            if (!m_index.at(i).final_rule)
                 continue;
+            const auto& r = rules[i];
             best = r.evaluate(mode, in);
             if (best.id > 0) {
                 best.text = trace(i, r, best.id);
@@ -159,25 +178,24 @@ types::category_score categorizer::apply_rules(std::uint32_t mode, const types::
         }
 
         std::vector<types::category_score> candidates;
-        std::set<std::uint32_t> excluded;
+        std::vector<std::uint32_t>& excluded = m_excluded;
+        excluded.clear();
         std::uint32_t top = 0;
-        for (std::size_t i = 0; i < rules.size(); ++i) {
+        for (const std::uint32_t i : reachable) {
+            const rule_index::facts& f = m_index.at(i);
+            if (f.final_rule || !open[i])
+                continue;
+            if (f.max_score <= top && !f.combination_member)
+                continue;
+            if (f.exclusion_group != 0 && std::find(excluded.begin(), excluded.end(), f.exclusion_group) != excluded.end())
+                continue;
             const auto& r = rules[i];
-            if (r.is_final() || !r.is_open())
-                continue;
-            if (r.max_score() <= top
-                && !types::contains_number(m_combination_members, static_cast<std::uint32_t>(r.main_category().id))
-                && !types::contains_number(m_combination_members, static_cast<std::uint32_t>(r.second_category().id))
-                && !types::contains_number(m_combination_members, static_cast<std::uint32_t>(r.third_category().id)))
-                continue;
-            if (r.exclusion_group() != 0 && excluded.count(r.exclusion_group()))
-                continue;
             best = r.evaluate(mode, in);
             if (best.id <= 0)
                 continue;
             for (const std::uint32_t n : r.suppressed_rules())
                 if (n >= 1 && n <= rules.size())
-                    rules[n - 1].set_state(1);
+                    open[n - 1] = 0;
             best.text = trace(i, r, best.id);
             if (logger->is_enabled(log::debug))
                 logger->debug("RULE_LOGGING: 1;" + best.text);
@@ -185,8 +203,8 @@ types::category_score categorizer::apply_rules(std::uint32_t mode, const types::
                 return best;
             top = std::max(top, best.score);
             candidates.push_back(best);
-            if (r.exclusion_group() != 0 && best.score > 80)
-                excluded.insert(r.exclusion_group());
+            if (f.exclusion_group != 0 && best.score > 80)
+                excluded.push_back(f.exclusion_group);
         }
 
         if (candidates.empty())

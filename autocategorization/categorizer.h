@@ -3,6 +3,7 @@
 #include "autocategorization/booking.h"
 #include "autocategorization/logger.h"
 #include "autocategorization/rule.h"
+#include "autocategorization/ruleindex.h"
 #include "autocategorization/terms/base.h"
 #include "autocategorization/types.h"
 
@@ -89,6 +90,9 @@ public:
 
 private:
     struct term_record;
+    void clear_definitions();
+    int read_records(std::istream& in);
+    void build_index();
     bool read_term(std::istream& in, bool keyword_form, term_record& out);
     std::string read_value(std::istream& in, std::uint32_t kind);
     std::string trace(std::size_t index, const types::rule& r, std::int32_t id) const;
@@ -102,6 +106,11 @@ private:
     std::shared_ptr<log::logger> logger;
     std::string m_definition_version;
     std::string m_definition_date;
+    rule_index m_index;
+    // Per-booking working storage of apply_rules, kept to spare allocations.
+    std::vector<std::uint8_t> m_open;
+    std::vector<std::uint32_t> m_reachable;
+    std::vector<std::uint32_t> m_excluded;
 };
 
 } // namespace autocategorization_manager

@@ -136,7 +136,17 @@ int categorizer::load(std::istream& in)
     return read_definitions(in);
 }
 
-int categorizer::read_definitions(std::istream& in)
+namespace {
+
+// The data ended inside a record: the file is damaged, and nothing of it is used.
+struct damaged_file : std::runtime_error
+{
+    damaged_file() : std::runtime_error("rule file ends inside a record") {}
+};
+
+} // namespace
+
+void categorizer::clear_definitions()
 {
     m_keyword_tables.clear();
     m_rules = std::make_shared<types::rule_list>();
@@ -145,9 +155,28 @@ int categorizer::read_definitions(std::istream& in)
     m_template_rules = std::make_shared<types::template_rule_list>();
     m_combination_rules.clear();
     m_combination_members.clear();
+}
+
+int categorizer::read_definitions(std::istream& in)
+{
+    const int result = read_records(in);
+    build_index();
+    return result;
+}
+
+int categorizer::read_records(std::istream& in)
+{
+    clear_definitions();
+
+    // A file may end between two records (what is missing reads as nothing), never inside one.
+    const auto ended = [&in] { return in.peek() == std::char_traits<char>::eof(); };
+    const auto whole = [&in] {
+        if (in.eof() || in.fail())
+            throw damaged_file();
+    };
 
     try {
-        if (in.peek() == std::char_traits<char>::eof())
+        if (ended())
             return 0;
         if (read_string(in, 6) != "KRVACF") {
             logger->debug("!!! No categorisation definition stream !!!");
@@ -164,8 +193,11 @@ int categorizer::read_definitions(std::istream& in)
         logger->debug("Definition file version: " + m_definition_version + "\n" + "Date: " + m_definition_date + "\n");
 
         const std::uint32_t rule_count = read_uint_le(in, 2);
+        whole();
         std::uint32_t sequence = 1;
-        for (std::uint32_t r = 0; r < rule_count && !in.eof(); ++r) {
+        for (std::uint32_t r = 0; r < rule_count; ++r) {
+            if (ended())
+                return 0;
             const std::int32_t first = read_id(in);
             const std::int32_t second = read_id(in);
             const std::int32_t third = read_id(in);
@@ -174,19 +206,17 @@ int categorizer::read_definitions(std::istream& in)
             const std::uint32_t exclusion = read_uint_le(in, 4);
             const std::uint32_t base_score = read_uint_le(in, 1);
             const std::uint32_t term_count = read_uint_le(in, 2);
+            whole();
             if (first <= 0 && second <= 0 && third <= 0 && template_id <= 0)
                 continue; // dropped: no terms and no suppression list follow
 
             std::vector<terms::term_ptr> rule_terms;
             std::uint32_t max_score = base_score;
             for (std::uint32_t i = 0; i < term_count; ++i) {
-                if (in.eof()) {
-                    // Terms past the end read as zeros: a mandatory term that never holds.
-                    rule_terms.push_back(create_term(0, 0, 0, 0, 0, false, {}, {}));
-                    break;
-                }
                 term_record t;
-                if (!read_term(in, false, t))
+                const bool kept = read_term(in, false, t);
+                whole();
+                if (!kept)
                     continue;
                 max_score += t.weight;
                 auto term = create_term(t.field, t.operation, t.kind, t.position, t.weight, t.negated,
@@ -198,6 +228,7 @@ int categorizer::read_definitions(std::istream& in)
             const std::uint32_t suppression_count = read_uint_le(in, 2);
             for (std::uint32_t i = 0; i < suppression_count && !in.eof(); ++i)
                 suppressed.insert(read_uint_le(in, 2));
+            whole();
 
             logger->debug("rule for: " + std::to_string(first) + ";" + std::to_string(second) + ";"
                           + std::to_string(third) + "; final: " + (is_final ? "1" : "0")
@@ -219,8 +250,13 @@ int categorizer::read_definitions(std::istream& in)
             }
         }
 
+        if (ended())
+            return 0;
         const std::uint32_t combination_count = read_uint_le(in, 2);
-        for (std::uint32_t c = 0; c < combination_count && !in.eof(); ++c) {
+        whole();
+        for (std::uint32_t c = 0; c < combination_count; ++c) {
+            if (ended())
+                return 0;
             const std::int32_t id = read_id(in);
             const std::uint32_t score = read_uint_le(in, 1);
             const std::uint32_t members = read_uint_le(in, 1);
@@ -229,21 +265,28 @@ int categorizer::read_definitions(std::istream& in)
                 const std::int32_t member = read_id(in);
                 const std::uint32_t member_score = read_uint_le(in, 1);
                 parts.emplace_back(member, member_score);
-                m_combination_members.insert(static_cast<std::uint32_t>(member));
             }
+            whole();
+            for (const auto& part : parts)
+                m_combination_members.insert(static_cast<std::uint32_t>(part.id));
             m_combination_rules.emplace_back(types::category_score(id, score), std::move(parts));
         }
 
-        const std::uint32_t table_count = read_uint_le(in, 2);
-        if (in.eof())
+        if (ended())
             return 0;
-        for (std::uint32_t k = 0; k < table_count && !in.eof(); ++k) {
+        const std::uint32_t table_count = read_uint_le(in, 2);
+        whole();
+        for (std::uint32_t k = 0; k < table_count; ++k) {
+            if (ended())
+                return 0;
             const std::uint32_t term_count = read_uint_le(in, 2);
+            whole();
             std::vector<terms::term_ptr> table_terms;
             types::number_set governed;
-            for (std::uint32_t i = 0; i < term_count && !in.eof(); ++i) {
+            for (std::uint32_t i = 0; i < term_count; ++i) {
                 term_record t;
                 read_term(in, true, t);
+                whole();
                 for (const auto& v : t.values)
                     governed.insert(v.rule_numbers.begin(), v.rule_numbers.end());
                 if (t.kind >= 14 || t.values.empty())
@@ -260,6 +303,13 @@ int categorizer::read_definitions(std::istream& in)
                 m_keyword_tables.emplace_back(std::move(table_terms), std::move(governed));
         }
         return 0;
+    } catch (const damaged_file& e) {
+        logger->error("Error while importing categorization rules\n");
+        logger->error(std::string("Reason: ") + e.what());
+        clear_definitions();
+        m_definition_version = "File not loaded!";
+        m_definition_date = "File not loaded!";
+        return -2;
     } catch (const std::exception& e) {
         logger->error("Error while importing categorization rules\n");
         logger->error(std::string("Reason: ") + e.what());

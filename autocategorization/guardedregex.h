@@ -1,8 +1,9 @@
 #pragma once
-// Regular expressions of the engine (ECMAScript grammar). Patterns come from the rule file, so
-// matching must neither hang on backtracking nor recurse once per input byte: with libstdc++ the
-// automaton runs in its polynomial (breadth-first) mode, where time grows linearly with the text
-// and the stack with the pattern only. Patterns that need backtracking (back-references) are refused.
+// The engine's own fixed regular expressions (ECMAScript grammar): normalisation, pattern terms and
+// the built-in splits. Matching must neither hang on backtracking nor recurse once per input byte:
+// with libstdc++ the automaton runs in its polynomial (breadth-first) mode, where time grows
+// linearly with the text and the stack with the pattern only. Patterns of the rule file are
+// rule_pattern (rulepattern.h).
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -14,13 +15,6 @@ class guarded_regex
 public:
     // Throws std::regex_error for a pattern that does not compile or that would need backtracking.
     explicit guarded_regex(const std::string& pattern);
-
-    // Patterns from outside (the rule file) must also be small: the library builds and runs its
-    // automaton recursively, so a very long or heavily repeated pattern would exhaust the stack.
-    // Throws std::regex_error (error_complexity) for such a pattern.
-    static void check_size(const std::string& pattern);
-    static constexpr std::size_t max_pattern_length = 512;
-    static constexpr std::size_t max_pattern_states = 2000;
 
     bool full_match(const std::string& text) const;
     bool full_match(const std::string& text, std::smatch& groups) const;

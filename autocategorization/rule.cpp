@@ -35,8 +35,8 @@ category_score rule::evaluate(std::uint32_t mode, const booking_texts& in) const
     for (const auto& term : m_terms) {
         if (!term)
             continue;
-        match_result result;
-        const std::uint32_t returned = term->evaluate(in, &result);
+        // What matched is not needed here; without a result the terms store nothing.
+        const std::uint32_t returned = term->evaluate(in, nullptr);
         const bool held = (returned != 0) != term->negated();
         if (term->weight() == 0) {
             if (!held)

@@ -109,6 +109,10 @@ struct booking_texts
     std::string account;
     std::uint32_t number_a = 0;
     std::uint32_t number_b = 0;
+
+    // Working storage of the terms, reused from term to term so that evaluating a rule copies no text.
+    mutable std::vector<const std::string*> scratch_candidates;
+    mutable std::vector<std::string> scratch_entries;
 };
 
 } // namespace types

@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5svg5-dev
-  libboost-dev libboost-date-time-dev
+  libboost-dev libboost-date-time-dev libboost-regex-dev
   libbenchmark-dev
   libxml2-utils xvfb xauth
 )

@@ -45,16 +45,26 @@ keywords base::complete_placeholders(const std::string& account, const std::stri
     return done;
 }
 
+namespace {
+
+// The entry a position selector names (n > 0 the n-th, n < 0 the n-th from the end), or -1.
+std::int64_t picked_index(std::size_t size, std::int32_t position)
+{
+    const auto count = static_cast<std::int64_t>(size);
+    if (position > 0 && count >= position)
+        return position - 1;
+    if (position < 0 && count + position >= 0)
+        return count + position;
+    return -1;
+}
+
+} // namespace
+
 std::vector<std::string> base::pick(const std::vector<std::string>& list, std::int32_t position)
 {
     if (position == 0)
         return list;
-    const auto count = static_cast<std::int64_t>(list.size());
-    std::int64_t index = -1;
-    if (position > 0 && count >= position)
-        index = position - 1;
-    else if (position < 0 && count + position >= 0)
-        index = count + position;
+    const std::int64_t index = picked_index(list.size(), position);
     if (index < 0)
         return {};
     return {list[static_cast<std::size_t>(index)]};
@@ -68,33 +78,62 @@ void base::log_error(const std::string& text) const
 
 std::uint32_t base::evaluate(const types::booking_texts& in, types::match_result* result)
 {
-    const keywords placeholders = complete_placeholders(in.account, in.bank_code);
+    static const keywords no_placeholders;
+    keywords completed;
+    if (!m_placeholder_values.empty())
+        completed = complete_placeholders(in.account, in.bank_code);
+    const keywords& placeholders = m_placeholder_values.empty() ? no_placeholders : completed;
 
-    std::vector<std::string> candidates;
+    // The non-empty candidates, pointing into the booking's texts: nothing is copied.
+    std::vector<const std::string*>& kept = in.scratch_candidates;
+    kept.clear();
+    const auto keep = [&kept](const std::string& c) {
+        if (!c.empty())
+            kept.push_back(&c);
+    };
+    const auto keep_picked = [&](const std::vector<std::string>& from) {
+        if (m_position == 0) {
+            for (const auto& e : from)
+                keep(e);
+            return;
+        }
+        const std::int64_t i = picked_index(from.size(), m_position);
+        if (i >= 0)
+            keep(from[static_cast<std::size_t>(i)]);
+    };
+    std::vector<std::string> lines;
+    std::string number;
     bool list_field = false;
     const std::vector<std::string>* list = nullptr;
     switch (m_field) {
-    case 0: candidates.push_back(in.code_text); break;
-    case 1: candidates.push_back(in.amount_text); break;
-    case 2: candidates.push_back(in.normalized_purpose); break;
+    case 0: keep(in.code_text); break;
+    case 1: keep(in.amount_text); break;
+    case 2: keep(in.normalized_purpose); break;
     case 3: list = &in.normalized_words; break;
-    case 4: candidates.push_back(in.purpose); break;
+    case 4: keep(in.purpose); break;
     case 5: list = &in.purpose_words; break;
-    case 6: candidates = pick(split_at(in.purpose, '\n'), m_position); break;
-    case 8:
-        candidates.push_back(in.normalized_purpose);
-        candidates.push_back(in.purpose);
+    case 6:
+        lines = split_at(in.purpose, '\n');
+        keep_picked(lines);
         break;
-    case 9: {
-        candidates = pick(in.normalized_words, m_position);
-        const auto more = pick(in.purpose_words, m_position);
-        candidates.insert(candidates.end(), more.begin(), more.end());
+    case 8:
+        keep(in.normalized_purpose);
+        keep(in.purpose);
+        break;
+    case 9:
+        keep_picked(in.normalized_words);
+        keep_picked(in.purpose_words);
         list_field = true;
         break;
-    }
-    case 10: candidates.push_back(std::to_string(in.number_a)); break;
-    case 11: candidates.push_back(std::to_string(in.number_b)); break;
-    case 13: candidates.push_back(in.additional_text); break;
+    case 10:
+        number = std::to_string(in.number_a);
+        keep(number);
+        break;
+    case 11:
+        number = std::to_string(in.number_b);
+        keep(number);
+        break;
+    case 13: keep(in.additional_text); break;
     case 14: list = &in.additional_words; break;
     default: break;
     }
@@ -116,30 +155,36 @@ std::uint32_t base::evaluate(const types::booking_texts& in, types::match_result
             has_index = true;
             index = static_cast<std::size_t>(count + m_position);
         }
-        candidates = *list;
+        for (const auto& e : *list)
+            keep(e);
     }
-
-    std::vector<std::string> kept;
-    kept.reserve(candidates.size());
-    for (auto& c : candidates)
-        if (!c.empty())
-            kept.push_back(std::move(c));
     if (kept.empty())
         return 0;
     if (has_index && index >= kept.size())
         return 0;
 
+    // Phrases are read from the kept entries as one list: the word list itself when none was empty.
+    const auto entries = [&]() -> const std::vector<std::string>& {
+        if (list && kept.size() == list->size())
+            return *list;
+        std::vector<std::string>& copy = in.scratch_entries;
+        copy.resize(kept.size());
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            copy[i].assign(*kept[i]);
+        return copy;
+    };
+
     auto each = [&](auto check) {
         if (has_index)
-            return check(kept[index]);
-        for (const auto& c : kept)
-            if (check(c))
+            return check(*kept[index]);
+        for (const std::string* c : kept)
+            if (check(*c))
                 return true;
         return false;
     };
     auto every = [&](auto check) {
-        for (const auto& c : kept)
-            if (check(c))
+        for (const std::string* c : kept)
+            if (check(*c))
                 return true;
         return false;
     };
@@ -157,14 +202,15 @@ std::uint32_t base::evaluate(const types::booking_texts& in, types::match_result
         break;
     case op_equals:
         if (list_field) {
+            const std::vector<std::string>& words = entries();
             if (has_index) {
-                held = phrase_equals(kept, static_cast<std::uint32_t>(index), placeholders, result);
+                held = phrase_equals(words, static_cast<std::uint32_t>(index), placeholders, result);
             } else if (m_collect_mode) {
                 // Collecting from start 0 already searches every later start.
-                held = phrase_equals(kept, 0, placeholders, result);
+                held = phrase_equals(words, 0, placeholders, result);
             } else {
-                for (std::size_t s = 0; s < kept.size() && !held; ++s)
-                    held = phrase_equals(kept, static_cast<std::uint32_t>(s), placeholders, result);
+                for (std::size_t s = 0; s < words.size() && !held; ++s)
+                    held = phrase_equals(words, static_cast<std::uint32_t>(s), placeholders, result);
             }
         } else {
             held = every([&](const std::string& c) { return equals(c, placeholders, result); });

@@ -11,10 +11,8 @@ regular_expression::regular_expression(std::uint32_t field, std::uint32_t operat
     : base(field, operation, kind, position, weight, negated, std::move(values), std::move(placeholder_values))
 {
     m_patterns.reserve(m_values.size());
-    for (const auto& v : m_values) {
-        guarded_regex::check_size(v.text);
-        m_patterns.push_back(std::make_shared<guarded_regex>(v.text));
-    }
+    for (const auto& v : m_values)
+        m_patterns.push_back(std::make_shared<rule_pattern>(v.text));
 }
 
 std::uint32_t regular_expression::evaluate(const types::booking_texts& in, types::match_result* result)
@@ -58,15 +56,19 @@ std::uint32_t regular_expression::evaluate(const types::booking_texts& in, types
         if (c.empty())
             continue;
         for (std::size_t i = 0; i < m_patterns.size(); ++i) {
-            try {
-                if (m_patterns[i]->full_match(c)) {
-                    if (result)
-                        result->text = m_values[i].text;
-                    return 100;
-                }
-            } catch (const std::exception& e) {
-                // A text the pattern cannot be run on counts as no match.
-                log_error(std::string("Error in regular expression \"") + m_values[i].text + "\": " + e.what() + "\n");
+            std::string why;
+            switch (m_patterns[i]->full_match(c, why)) {
+            case rule_pattern::outcome::match:
+                if (result)
+                    result->text = m_values[i].text;
+                return 100;
+            case rule_pattern::outcome::failed:
+                // Counts as no match; said once so that a slow pattern cannot flood the log.
+                if (m_patterns[i]->first_failure())
+                    log_error("Error in regular expression \"" + m_values[i].text + "\": " + why + "\n");
+                break;
+            case rule_pattern::outcome::no_match:
+                break;
             }
         }
     }

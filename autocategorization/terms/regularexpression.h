@@ -1,5 +1,5 @@
 #pragma once
-#include "autocategorization/guardedregex.h"
+#include "autocategorization/rulepattern.h"
 #include "autocategorization/terms/base.h"
 
 #include <memory>
@@ -11,14 +11,14 @@ namespace terms {
 class regular_expression : public base
 {
 public:
-    // Throws std::regex_error when a value is no usable pattern.
+    // Throws boost::regex_error when a value is no valid pattern.
     regular_expression(std::uint32_t field, std::uint32_t operation, std::uint32_t kind, std::int32_t position,
                        std::uint32_t weight, bool negated, keywords values, keywords placeholder_values);
 
     std::uint32_t evaluate(const types::booking_texts& in, types::match_result* result) override;
 
 private:
-    std::vector<std::shared_ptr<guarded_regex>> m_patterns;
+    std::vector<std::shared_ptr<rule_pattern>> m_patterns;
 };
 
 } // namespace terms

@@ -3,6 +3,7 @@
 #include "autocategorization/text.h"
 
 #include <algorithm>
+#include <bitset>
 #include <string_view>
 
 namespace autocategorization_manager {
@@ -31,6 +32,8 @@ void text::set_collect_mode(bool on)
     base::set_collect_mode(on);
     m_index.clear();
     m_lengths.clear();
+    m_texts.clear();
+    m_first_words.clear();
     m_max_words = 0;
     if (!on)
         return;
@@ -40,6 +43,8 @@ void text::set_collect_mode(bool on)
         m_max_words = std::max(m_max_words, v.words.size());
         m_index[std::string_view(v.text)].push_back(i);
         m_lengths.push_back(v.text.size());
+        m_texts.add(v.text);
+        m_first_words.add(v.words.front());
     }
     std::sort(m_lengths.begin(), m_lengths.end());
     m_lengths.erase(std::unique(m_lengths.begin(), m_lengths.end()), m_lengths.end());
@@ -62,6 +67,8 @@ bool text::first_match(const std::string& t, const keywords& placeholders, types
 
 void text::collect_equal(std::string_view t, types::match_result* result) const
 {
+    if (!m_texts.may_contain(t))
+        return;
     const auto it = m_index.find(t);
     if (it == m_index.end())
         return;
@@ -102,8 +109,20 @@ bool text::ends_with(const std::string& t, const keywords& placeholders, types::
 
 bool text::contains(const std::string& t, const keywords& placeholders, types::match_result* result)
 {
-    return scan(t, placeholders, result,
-                [](const std::string& c, const std::string& k) { return c.find(k) != std::string::npos; });
+    const auto occurs = [](const std::string& c, const std::string& k) { return c.find(k) != std::string::npos; };
+    if (!m_collect_mode)
+        return first_match(t, placeholders, result, occurs);
+    // A collecting term tries all its values: one of two bytes or more can only occur where
+    // its first two bytes do, which a table of the text's byte pairs tells at once.
+    const auto pair_of = [](char a, char b) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(a)) << 8 | static_cast<unsigned char>(b);
+    };
+    std::bitset<65536> pairs;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i)
+        pairs.set(pair_of(t[i], t[i + 1]));
+    return scan(t, placeholders, result, [&](const std::string& c, const std::string& k) {
+        return (k.size() < 2 || pairs.test(pair_of(k[0], k[1]))) && occurs(c, k);
+    });
 }
 
 template <typename Match>
@@ -129,10 +148,14 @@ bool text::scan(const std::string& t, const keywords& placeholders, types::match
     return false;
 }
 
-void text::collect_phrases(const std::vector<std::string>& entries, std::size_t from, types::match_result* result) const
+void text::collect_phrases(const std::vector<std::string>& entries, std::size_t from, types::match_result* result)
 {
     // A value matches when its text equals the first entries joined by blanks; every such value counts.
-    std::string phrase;
+    // Entries hold no blank, so the first entry must be a value's first word.
+    if (!m_first_words.may_contain(entries[from]))
+        return;
+    std::string& phrase = m_phrase;
+    phrase.clear();
     const std::size_t most = std::min(entries.size() - from, m_max_words);
     for (std::size_t w = 0; w < most; ++w) {
         if (w > 0)

@@ -1,5 +1,6 @@
 #pragma once
 #include "autocategorization/terms/base.h"
+#include "autocategorization/textfilter.h"
 
 #include <string_view>
 #include <unordered_map>
@@ -29,12 +30,16 @@ private:
     template <typename Match>
     bool scan(const std::string& t, const keywords& placeholders, types::match_result* result, Match match);
     void collect_equal(std::string_view t, types::match_result* result) const;
-    void collect_phrases(const std::vector<std::string>& entries, std::size_t from, types::match_result* result) const;
+    void collect_phrases(const std::vector<std::string>& entries, std::size_t from, types::match_result* result);
 
     std::size_t m_max_words = 0; // most words of any value, for the phrase search
     // Collecting terms look their values up by text; the views point into m_values.
     std::unordered_map<std::string_view, std::vector<std::size_t>> m_index;
     std::vector<std::size_t> m_lengths; // distinct value lengths, ascending
+    // Most texts a collecting term is asked about name none of its values: these say so cheaply.
+    text_filter m_texts;       // the values' texts
+    text_filter m_first_words; // the first word of every value, where a phrase must start
+    std::string m_phrase;      // reused while phrases are put together
 };
 
 } // namespace terms

@@ -1,10 +1,17 @@
-// Load and categorisation times of the engine on a generated rule file of realistic size:
-// 3,000 rules with 4 terms each, 300 regular expressions, 20 keyword tables with 10,000
-// keywords and 200 template lists; bookings with German purposes of 1 to 4 lines.
+// Load and categorisation times of the engine on two generated rule files:
+// "uniform": 3,000 rules with 4 terms each, 300 regular expressions, 20 keyword tables with
+// 10,000 keywords and 200 template lists; bookings with German purposes of 1 to 4 lines.
+// "realistic": the seeded shape of the rule set generator (rules hanging on a few thousand
+// merchant keywords, further terms that often hold, keyword tables, template lists).
+// An argument "uniform" or "realistic" runs only that shape.
+// "--outcomes realistic|modest N" prints one outcome line per booking instead (the golden
+// file of the engine tests is made this way).
 #include "autocategorization/categorizer.h"
 #include "autocategorization/rulefilewriter.h"
+#include "autocategorization/rulesetgenerator.h"
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -93,29 +100,58 @@ double seconds_since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-} // namespace
-
-int main()
+void run(const char* name, const std::string& bytes,
+         const std::function<std::vector<types::booking>(std::size_t)>& make_bookings)
 {
-    const std::string bytes = rule_file();
-    std::printf("rule file: %zu bytes\n", bytes.size());
-
+    std::printf("[%s] rule file: %zu bytes\n", name, bytes.size());
     categorizer engine;
     auto start = std::chrono::steady_clock::now();
     std::istringstream in(bytes);
     const int result = engine.load(in);
-    std::printf("load: %.3f s (result %d, %zu rules, %zu template lists, %zu keyword tables)\n", seconds_since(start),
-                result, engine.rules().size(), engine.template_rules()->size(), engine.keyword_tables().size());
-
-    std::mt19937 rng(42);
+    std::printf("[%s] load: %.3f s (result %d, %zu rules, %zu template lists, %zu keyword tables)\n", name,
+                seconds_since(start), result, engine.rules().size(), engine.template_rules()->size(),
+                engine.keyword_tables().size());
     for (const std::size_t n : {1000, 10000, 100000}) {
-        const auto batch = bookings(n, rng);
+        const auto batch = make_bookings(n);
         std::size_t hits = 0;
         start = std::chrono::steady_clock::now();
         for (const auto& b : batch)
             hits += engine.categorize(b).id > 0;
         const double s = seconds_since(start);
-        std::printf("categorise %6zu bookings: %.3f s (%.1f us each, %zu with a category)\n", n, s, s * 1e6 / n, hits);
+        std::printf("[%s] categorise %6zu bookings: %.3f s (%.1f us each, %zu with a category)\n", name, n, s,
+                    s * 1e6 / n, hits);
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--outcomes") {
+        const tools::ruleset_shape shape =
+            std::string(argv[2]) == "modest" ? tools::modest_shape() : tools::realistic_shape();
+        categorizer engine;
+        std::ostringstream log;
+        engine.set_log_stream(log);
+        engine.log().set_stamp(false);
+        engine.set_log_level_debug();
+        std::istringstream in(tools::generate_rule_file(shape));
+        if (engine.load(in) != 0)
+            return 1;
+        for (const auto& b : tools::generate_bookings(shape, std::stoul(argv[3]), 11))
+            std::printf("%s\n", tools::outcome_line(engine, log, b).c_str());
+        return 0;
+    }
+
+    // An argument names the one shape to run.
+    const std::string only = argc == 2 ? argv[1] : std::string();
+    const tools::ruleset_shape shape = tools::realistic_shape();
+    std::mt19937 rng(42);
+    if (only.empty() || only == "uniform")
+        run("uniform", rule_file(), [&](std::size_t n) { return bookings(n, rng); });
+    std::uint32_t seed = 100;
+    if (only.empty() || only == "realistic")
+        run("realistic", tools::generate_rule_file(shape),
+            [&](std::size_t n) { return tools::generate_bookings(shape, n, seed++); });
     return 0;
 }

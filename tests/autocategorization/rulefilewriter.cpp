@@ -146,8 +146,12 @@ void rule_file_writer::put_rule(std::string& out, const rule_record& r)
         put_u16(out, n);
 }
 
-std::string rule_file_writer::bytes() const
+std::string rule_file_writer::bytes(std::vector<std::size_t>* record_ends) const
 {
+    auto mark = [&](const std::string& out) {
+        if (record_ends)
+            record_ends->push_back(out.size());
+    };
     std::string out = magic;
     put_u8(out, major);
     put_u8(out, minor);
@@ -156,9 +160,13 @@ std::string rule_file_writer::bytes() const
     put_u8(out, month);
     put_u16(out, year);
     put_u16(out, static_cast<std::uint32_t>(rule_count >= 0 ? rule_count : static_cast<int>(rules.size())));
-    for (const auto& r : rules)
+    mark(out);
+    for (const auto& r : rules) {
         put_rule(out, r);
+        mark(out);
+    }
     put_u16(out, static_cast<std::uint32_t>(combinations.size()));
+    mark(out);
     for (const auto& c : combinations) {
         put_id(out, c.category);
         put_u8(out, c.score);
@@ -167,12 +175,15 @@ std::string rule_file_writer::bytes() const
             put_id(out, m.first);
             put_u8(out, m.second);
         }
+        mark(out);
     }
     put_u16(out, static_cast<std::uint32_t>(keyword_tables.size()));
+    mark(out);
     for (const auto& k : keyword_tables) {
         put_u16(out, static_cast<std::uint32_t>(k.terms.size()));
         for (const auto& t : k.terms)
             put_term(out, t, true);
+        mark(out);
     }
     return out;
 }

@@ -95,7 +95,8 @@ public:
 
     rule_record& add_rule(std::int32_t first, std::uint8_t base_score = 100);
 
-    std::string bytes() const;
+    // With record_ends, the offsets at which each record (header, rule, count, ...) ends.
+    std::string bytes(std::vector<std::size_t>* record_ends = nullptr) const;
     // Whole or not at all: written to a temporary file and renamed.
     bool write(const std::string& path) const;
 

@@ -13,6 +13,8 @@
 
 using namespace enginetest;
 
+Q_DECLARE_METATYPE(std::string)
+
 class TstRuleFile : public QObject
 {
     Q_OBJECT
@@ -179,62 +181,105 @@ private slots:
         QCOMPARE(engine->categorize(make_booking("A", "A")).id, -1);
     }
 
-    void backreference_is_refused()
+    void every_valid_pattern_loads_data()
     {
-        rule_file_writer w;
-        w.add_rule(6).add(make_term(f_purpose, o_contains, 1).with_text("(A+)+\\1"));
-        int result = 0;
-        load_engine(w, &result);
-        QCOMPARE(result, -2);
+        QTest::addColumn<std::string>("pattern");
+        QTest::addColumn<std::string>("matching");
+        QTest::addColumn<std::string>("other");
+        std::string names;
+        for (int i = 0; i < 400; ++i)
+            names += (i ? "|" : "") + std::string("HAENDLER") + std::to_string(i);
+        QTest::newRow("ordinary") << std::string(".*MIETE.*(MAI|JUNI)\\s\\d{4}") << std::string("MIETE MAI 2020")
+                                  << std::string("MIETE APRIL 2020");
+        QTest::newRow("long alternation") << "(" + names + ") .*" << std::string("HAENDLER399 DANKE")
+                                          << std::string("HAENDLER400 DANKE");
+        QTest::newRow("large bounded repeat") << std::string("[A-Z0-9]{1,2500}") << std::string("AB12")
+                                              << std::string("AB-12");
+        QTest::newRow("back-reference") << std::string("(AB)\\1 .*") << std::string("ABAB X") << std::string("ABAC X");
+        QTest::newRow("long literal") << std::string(2000, 'A') << std::string(2000, 'A') << std::string(1999, 'A');
+        QTest::newRow("deep nesting") << std::string(300, '(') + "A" + std::string(300, ')') << std::string("A")
+                                      << std::string("AA");
+        QTest::newRow("big repetition") << std::string("A{0,20000}") << std::string(3000, 'A') << std::string("B");
+        QTest::newRow("nested repetition") << std::string("((A{0,100}){0,100})") << std::string(50, 'A')
+                                           << std::string("AB");
+        QTest::newRow("lookahead") << std::string("(?=.*KFZ).*STEUER.*") << std::string("STEUER KFZ")
+                                   << std::string("STEUER HUND");
     }
-
-    void oversized_patterns_are_refused_data()
+    void every_valid_pattern_loads()
     {
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<int>("result");
-        QTest::newRow("ordinary") << ".*MIETE.*(MAI|JUNI)\\s\\d{4}" << 0;
-        QTest::newRow("long") << QString(2000, 'A') << -2;
-        QTest::newRow("deep nesting") << QString(300, '(') + "A" + QString(300, ')') << -2;
-        QTest::newRow("big repetition") << "A{0,20000}" << -2;
-        QTest::newRow("nested repetition") << "((A{0,100}){0,100})" << -2;
-        QTest::newRow("small repetition") << "(A{1,20}B){2,3}" << 0;
-    }
-    void oversized_patterns_are_refused()
-    {
-        QFETCH(QString, pattern);
-        QFETCH(int, result);
+        QFETCH(std::string, pattern);
+        QFETCH(std::string, matching);
+        QFETCH(std::string, other);
         rule_file_writer w;
-        w.add_rule(6).add(make_term(f_purpose, o_contains, 1).with_text(pattern.toStdString()));
+        w.add_rule(6).add(make_term(f_purpose, o_contains, 1).with_text(pattern));
         int got = 1;
         auto engine = load_engine(w, &got);
-        QCOMPARE(got, result);
-        if (result != 0)
-            QVERIFY(engine->log_text().find("Error while importing categorization rules") != std::string::npos);
+        QCOMPARE(got, 0);
+        QCOMPARE(engine->categorize(make_booking("X", matching)).id, 6);
+        QVERIFY(engine->categorize(make_booking("X", other)).id <= 0);
     }
 
-    void truncated_files_never_crash()
+    void truncated_files()
     {
+        // Cut at every byte: between two records the file loads (what is missing reads as
+        // nothing), inside the magic it is no rule file, inside any other record it is damaged
+        // and nothing of it is used.
         rule_file_writer w;
         auto& r = w.add_rule(5, 50);
-        r.add(make_term(f_purpose, o_contains, 0).with_text("MIETE"));
-        r.add(make_term(f_purpose, o_contains, 0).with_text("MAI"));
-        w.add_rule(6).add(make_term(f_purpose, o_contains, 0).with_text("STROM"));
+        r.add(make_term(f_purpose, o_contains, 0).with_text("MIETE").with_text("MAI"));
+        r.add(make_term(f_purpose, o_contains, 0).with_text("JUNI"));
+        w.add_rule(0).term_count = 2;
+        w.add_rule(6).add(make_term(f_purpose, o_contains, 0).with_text("STROM")).suppressed = {1};
+        w.combinations.push_back({99, 5, {{5, 0}, {6, 0}}});
         tools::keyword_table_record table;
         table.terms.push_back(make_term(f_purpose_words, o_equals, 0).with_text("STROM", {2}));
         w.keyword_tables.push_back(table);
-        const std::string full = w.bytes();
-        for (std::size_t cut = 0; cut < full.size(); ++cut) {
+        std::vector<std::size_t> ends;
+        const std::string full = w.bytes(&ends);
+        for (std::size_t cut = 0; cut <= full.size(); ++cut) {
             categorizer engine;
+            engine.set_log_to_buffer(true);
+            engine.set_log_level_error();
             std::istringstream in(full.substr(0, cut));
-            const int result = engine.load(in);
-            QVERIFY(result == 0 || result == -1);
-            engine.categorize(make_booking("X", "MIETE MAI STROM"));
+            const bool between = cut == 0 || std::find(ends.begin(), ends.end(), cut) != ends.end();
+            const int expected = between ? 0 : cut < 6 ? -1 : -2;
+            QVERIFY2(engine.load(in) == expected, qPrintable(QString("cut at %1").arg(cut)));
+            if (expected == -2) {
+                QCOMPARE(engine.rules().size(), std::size_t(0));
+                QVERIFY(engine.template_rules()->empty());
+                QVERIFY(engine.combination_rules().empty());
+                QVERIFY(engine.combination_members().empty());
+                QVERIFY(engine.keyword_tables().empty());
+                QCOMPARE(engine.definition_version(), std::string("File not loaded!"));
+                QVERIFY(engine.log_text().find("Error while importing categorization rules\n") != std::string::npos);
+                QCOMPARE(engine.categorize(make_booking("X", "MIETE JUNI STROM")).id, -1);
+            }
         }
-        // A rule cut inside its terms never matches on the terms it lost.
+    }
+
+    void cut_inside_lists_data()
+    {
+        QTest::addColumn<std::string>("cut_before");
+        QTest::addColumn<int>("back"); // bytes before the found text
+        QTest::newRow("inside a value list") << std::string("MAI") << 3; // before the second value's type
+        QTest::newRow("inside a member list") << std::string("\x06\x00\x00\x00\x00") << 0;
+    }
+    void cut_inside_lists()
+    {
+        // Fewer values or members would let a term or a combination hold where it never should.
+        QFETCH(std::string, cut_before);
+        QFETCH(int, back);
+        rule_file_writer w;
+        w.add_rule(5, 50).add(make_term(f_purpose, o_equals, 0).with_text("MIETE").with_text("MAI"));
+        w.add_rule(6).add(make_term(f_purpose, o_contains, 0).with_text("STROM"));
+        w.combinations.push_back({99, 5, {{5, 0}, {6, 0}}});
+        const std::string full = w.bytes();
+        const auto at = full.rfind(cut_before);
+        QVERIFY(at != std::string::npos);
         categorizer engine;
-        std::istringstream in(full.substr(0, full.find("MAI")));
-        QCOMPARE(engine.load(in), 0);
-        QVERIFY(engine.categorize(make_booking("X", "MIETE")).id <= 0);
+        std::istringstream in(full.substr(0, at - static_cast<std::size_t>(back)));
+        QCOMPARE(engine.load(in), -2);
+        QCOMPARE(engine.categorize(make_booking("X", "MIETE")).id, -1);
     }
 
     void wrong_counts_end_quickly()
@@ -247,9 +292,9 @@ private slots:
         const auto start = std::chrono::steady_clock::now();
         int result = 0;
         auto engine = load_engine(w, &result);
-        QCOMPARE(result, 0);
+        QCOMPARE(result, -2); // the file ends inside the second term
         QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
-        QCOMPARE(engine->categorize(make_booking("X", "X")).id, 0);
+        QCOMPARE(engine->categorize(make_booking("X", "X")).id, -1);
     }
 
     void reload_replaces_everything()

@@ -232,6 +232,27 @@ private slots:
         QVERIFY(engine.log_text().find("Error in regular expression") != std::string::npos);
     }
 
+    void regular_expression_budget()
+    {
+        // Catastrophic backtracking on a crafted purpose: stopped by the step budget, no match,
+        // one log line however often it happens; the pattern still matches where it can.
+        categorizer engine;
+        engine.set_log_to_buffer(true);
+        engine.set_log_level_error();
+        auto term = engine.create_term(4, 0, 1, 0, 0, false, values_of({"(A+)+B"}, false), {});
+        const auto crafted = texts_for(std::string(40, 'A') + "!");
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(term->evaluate(crafted, nullptr), 0u);
+        QCOMPARE(term->evaluate(crafted, nullptr), 0u);
+        QVERIFY(timer.elapsed() < 20000);
+        const std::string log = engine.log_text();
+        const std::string line = "Error in regular expression \"(A+)+B\"";
+        QVERIFY2(log.find(line) != std::string::npos, log.c_str());
+        QCOMPARE(log.find(line, log.find(line) + 1), std::string::npos);
+        QCOMPARE(term->evaluate(texts_for("AAB"), nullptr), 100u);
+    }
+
     void pattern_terms_data()
     {
         QTest::addColumn<int>("kind");

@@ -1,0 +1,39 @@
+#pragma once
+// Seeded rule sets and bookings shaped like real ones: most rules hang on one of a few thousand
+// merchant keywords, many carry further terms that often hold, some use regular expressions,
+// template lists or keyword tables. The same seed gives the same bytes on every platform.
+#include "autocategorization/categorizer.h"
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace autocategorization_manager {
+namespace tools {
+
+struct ruleset_shape
+{
+    std::uint32_t seed = 1;
+    std::size_t merchants = 2000;
+    std::size_t rules = 3000;
+    std::size_t regexes = 150;
+    std::size_t template_lists = 200;
+    std::size_t keyword_tables = 20;
+    std::size_t keywords_per_table = 500;
+    std::size_t combinations = 300;
+};
+
+// The bench's realistic shape and a smaller one for tests.
+ruleset_shape realistic_shape();
+ruleset_shape modest_shape();
+
+std::string generate_rule_file(const ruleset_shape& shape);
+std::vector<types::booking> generate_bookings(const ruleset_shape& shape, std::size_t count, std::uint32_t seed);
+
+// One line per booking: id, score, number of split parts, a hash of what the engine logged for it
+// and the trace text. The engine logs at debug level into the given stream, without time stamps.
+std::string outcome_line(categorizer& engine, std::ostringstream& log, const types::booking& b);
+
+} // namespace tools
+} // namespace autocategorization_manager
