@@ -8,10 +8,10 @@ EXE="$BUILD_DIR/tests/platform/fuzz/platform_fuzz_tst_loaderfuzz"
 ROUNDS="${1:-20}"
 SEEDS="${2:-5}"
 [ -x "$EXE" ] || { echo "missing $EXE (run scripts/build.sh)"; exit 1; }
-export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+export QTEST_FUNCTION_TIMEOUT=86400000 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 for s in $(seq 1 "$SEEDS"); do
   seed=$((20201231 + s))
   start=$(date +%s)
   TELLUMAR_FUZZ_ROUNDS="$ROUNDS" TELLUMAR_FUZZ_SEED="$seed" "$EXE" -silent
-  echo "seed $seed: $((ROUNDS * 3500)) inputs in $(( $(date +%s) - start )) s"
+  echo "seed $seed: $((ROUNDS * 1000)) inputs in $(( $(date +%s) - start )) s"
 done

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QtTest>
+#include <algorithm>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +42,7 @@ void runSql(const QString& path, const QStringList& statements)
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery q(db);
+        QVERIFY(q.exec("PRAGMA synchronous=OFF"));
         for (const QString& st : statements)
             QVERIFY2(q.exec(st), qPrintable(st + ": " + q.lastError().text()));
         db.close();
@@ -222,7 +224,7 @@ private slots:
         QTest::addColumn<QStringList>("damage");
         const QString lastElement = "(SELECT max(id) FROM elements)";
         QTest::newRow("two elements of one key") << QStringList{
-            "INSERT INTO elements SELECT max(id) + 1, parent, name, marker, idx, cnt, status, flags FROM elements "
+            "INSERT INTO elements SELECT " + lastElement + " + 1, parent, name, marker, idx, cnt, status, flags FROM elements "
             "WHERE name = 'Aa0001_'"};
         QTest::newRow("two roots") << QStringList{"INSERT INTO elements VALUES (" + lastElement + " + 1, 0, 'X', '', 0, 0, 0, 0)"};
         QTest::newRow("unknown parent") << QStringList{"INSERT INTO elements VALUES (" + lastElement + " + 1, 9999, 'X', '', 0, 0, 0, 0)"};
@@ -387,8 +389,10 @@ private slots:
     {
         const QString path = m_home->path() + "/gleichzeitig.tl20";
         for (int round = 0; round < 20; ++round) {
-            int go[2];
-            QVERIFY(::pipe(go) == 0);
+            // go: all start at once; result: each says whether it got the lock; end: the holders
+            // keep running until every result is in, as a program holding a lock does.
+            int go[2], result[2], end[2];
+            QVERIFY(::pipe(go) == 0 && ::pipe(result) == 0 && ::pipe(end) == 0);
             QList<pid_t> children;
             for (int c = 0; c < 3; ++c) {
                 const pid_t pid = ::fork();
@@ -396,23 +400,40 @@ private slots:
                 if (pid == 0) {
                     char b;
                     ::close(go[1]);
+                    ::close(end[1]);
                     if (::read(go[0], &b, 1) != 1)
                         ::_exit(3);
-                    ::_exit(LockFile::takeLock(path) == LockFile::Taken ? 0 : 1);
+                    b = LockFile::takeLock(path) == LockFile::Taken ? '1' : '0';
+                    if (::write(result[1], &b, 1) != 1)
+                        ::_exit(3);
+                    while (::read(end[0], &b, 1) > 0) {
+                    }
+                    ::_exit(0);
                 }
                 children << pid;
             }
             ::close(go[0]);
+            ::close(result[1]);
+            ::close(end[0]);
             QCOMPARE(::write(go[1], "xxx", 3), ssize_t(3));
             ::close(go[1]);
-            int won = 0;
+            char got[3];
+            int have = 0;
+            while (have < 3) {
+                const ssize_t n = ::read(result[0], got + have, size_t(3 - have));
+                if (n <= 0)
+                    break;
+                have += int(n);
+            }
+            ::close(result[0]);
+            ::close(end[1]);
             for (pid_t pid : children) {
                 int status = 0;
                 QCOMPARE(::waitpid(pid, &status, 0), pid);
-                QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) <= 1);
-                won += WEXITSTATUS(status) == 0 ? 1 : 0;
+                QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
             }
-            QCOMPARE(won, 1);
+            QCOMPARE(have, 3);
+            QCOMPARE(int(std::count(got, got + 3, '1')), 1);
             QVERIFY(QFile::remove(LockFile::lockPath(path)));
         }
     }

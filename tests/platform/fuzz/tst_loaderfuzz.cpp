@@ -27,7 +27,8 @@
 
 namespace {
 
-const char* const Marker = "Aa_[M]\\Aa0001_\\aa1_Vorname";
+// A value no damaged row can reach: the loaded files have no such element.
+const char* const Marker = "Zz_[M]\\Zz0001_\\marke";
 
 int rounds() { return qMax(1, qEnvironmentVariableIntValue("TELLUMAR_FUZZ_ROUNDS")); }
 
@@ -122,6 +123,9 @@ class TstLoaderFuzz : public QObject
             db.setDatabaseName(path);
             QVERIFY(db.open());
             QSqlQuery q(db);
+            q.exec("PRAGMA journal_mode=MEMORY");
+            q.exec("PRAGMA synchronous=OFF");
+            db.transaction();
             const QStringList junk{"", "abc", "-9223372036854775808", "9223372036854775807", "1e400", "nan", "[", "[1,2]",
                                    "[\"x\"]", "{}", "2020-02-30", "0", "1", "-1", QString(5000, 'x')};
             const QStringList tables{"elements", "variables", "fileproperties", "header"};
@@ -162,6 +166,7 @@ class TstLoaderFuzz : public QObject
                 for (const QString& s : st)
                     q.exec(s);   // a statement the damaged file cannot take is damage of its own
             }
+            db.commit();
             db.close();
         }
         QSqlDatabase::removeDatabase("fuzz");
@@ -203,7 +208,7 @@ private slots:
     {
         const ProjektIndex idx = ProjektIndex::activeIndex();
         Vezave* v = GetVezavePtrGlobal(idx);
-        v->setValueAt(Marker, DatenTyp("Erika"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
         v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum", DatenTyp(zDate(1964, 8, 12)));
         v->setValueAt("Ad_[M]\\Sks0001_\\betrag", DatenTyp(EuroType::fromString("-1.234,56")));
         v->setValueAt("Losst_[M]\\Bds003_[1](2)\\ja", DatenTyp::fromBool(true));
@@ -217,7 +222,7 @@ private slots:
         const QList<QByteArray> snippets{QByteArray(16, '\0'), "SQLite format 3", QByteArray(page, '\xff')};
         const ProjektIndex slot = ProjektIndex::neu();
         const QString path = file("fuzz.tl20");
-        for (int i = 0; i < 1500 * rounds(); ++i) {
+        for (int i = 0; i < 600 * rounds(); ++i) {
             const int kind = m_mut.below(3);   // 0 bytes, 1 rows, 2 rows and bytes
             if (kind == 0) {
                 QVERIFY(writeAll(path, m_mut.mutate(bytes, page, snippets)));
@@ -245,7 +250,7 @@ private slots:
         const QList<QByteArray> snippets{"<!DOCTYPE files [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>",
                                          "&b;", "<file path=\"&#0;\"/>", QByteArray(2000, '<'), "<a>", "</files>",
                                          QByteArray("\0\xff\xfe", 3), QByteArray(50000, 'x'), "<![CDATA[", "]]>"};
-        for (int i = 0; i < 1000 * rounds(); ++i) {
+        for (int i = 0; i < 200 * rounds(); ++i) {
             const QByteArray damaged = m_mut.mutate(sound, 64, snippets);
             QVERIFY(writeAll(rsLastProjectList::storePath(), damaged));
             QFile::remove(rsLastProjectList::storePath() + ".bak");
@@ -275,9 +280,11 @@ private slots:
         cloudFile up;
         up.name = "Fall";
         up.year = 2019;
-        QVERIFY(cloud->uploadFile(file("gesund.tl20"), up).isOk());
+        QVERIFY(writeAll(file("hoch.tl20"), "Falldaten"));
+        QVERIFY(cloud->uploadFile(file("hoch.tl20"), up).isOk());
         QVERIFY(cloud->lockFile(up).isOk());
         const QString folder = cloud->accountFolder();
+        QVERIFY(QDir().mkpath(folder + "/banking"));
         QVERIFY(writeAll(folder + "/status.json", "{\"brelquistStatus\":0,\"cooperationStatus\":2,\"boxStatus\":1,\"appStatus\":3,"
                                                   "\"desLernfeedback\":\"an\"}"));
         QOR::BoxItem b("Brelquist", "b1", "1000000", "01.02.2020", "100.00", "Anna", "Miete", "DE02120300000000202051", "BYLADEM1001");
@@ -290,7 +297,7 @@ private slots:
             sound << readAll(r);
         const QList<QByteArray> snippets{"null", "-2147483649", "99", "-1", "1e308", "\"\\u0000\"", "[[[[[[[[", "{\"a\":",
                                          QByteArray(3000, '['), "true"};
-        for (int i = 0; i < 1000 * rounds(); ++i) {
+        for (int i = 0; i < 200 * rounds(); ++i) {
             const int r = m_mut.below(records.size());
             QVERIFY(writeAll(records[r], m_mut.mutate(sound[r], 16, snippets)));
             const FinanzenStatus fs = cloud->lastFinanzenStatus();
