@@ -78,3 +78,52 @@ function(tellumar_add_bench name)
     target_link_libraries(${name} PRIVATE benchmark::benchmark)
   endif()
 endfunction()
+
+# Sanitized builds for the tests labelled "asan": AddressSanitizer and UBSan, every report fatal.
+set(TELLUMAR_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+set(TELLUMAR_SANITIZE_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
+
+# tellumar_sanitized_module(<module>): <module>_asan, the platform module's sources built with the
+# sanitizers and linked to the sanitized copies of the platform modules it depends on.
+function(tellumar_sanitized_module name)
+  if(TARGET ${name}_asan)
+    return()
+  endif()
+  get_target_property(_src ${name} SOURCES)
+  get_target_property(_deps ${name} LINK_LIBRARIES)
+  add_library(${name}_asan STATIC EXCLUDE_FROM_ALL ${_src})
+  target_include_directories(${name}_asan PUBLIC ${CMAKE_SOURCE_DIR}/platform)
+  target_compile_options(${name}_asan PRIVATE ${TELLUMAR_SANITIZE_FLAGS})
+  get_property(_modules GLOBAL PROPERTY TELLUMAR_PLATFORM_MODULES)
+  set(_linked)
+  foreach(_d IN LISTS _deps)
+    if(_d IN_LIST _modules)
+      tellumar_sanitized_module(${_d})
+      list(APPEND _linked ${_d}_asan)
+    else()
+      list(APPEND _linked ${_d})
+    endif()
+  endforeach()
+  target_link_libraries(${name}_asan PUBLIC ${_linked})
+endfunction()
+
+# tellumar_add_sanitized_test(<name> SOURCES <files> [MODULES <platform modules>] [LIBS <libs>])
+# A test built with the sanitizers, with the sanitized copies of the platform modules; CTest label "asan".
+function(tellumar_add_sanitized_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;MODULES;LIBS" ${ARGN})
+  set(_libs)
+  foreach(_m IN LISTS ARG_MODULES)
+    tellumar_sanitized_module(${_m})
+    list(APPEND _libs ${_m}_asan)
+  endforeach()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${TELLUMAR_SANITIZE_FLAGS})
+  target_link_options(${name} PRIVATE -fsanitize=address,undefined)
+  target_link_libraries(${name} PRIVATE ${_libs} ${ARG_LIBS} Qt5::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    LABELS asan
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${TELLUMAR_SANITIZE_ENV}"
+    TIMEOUT 300)
+endfunction()

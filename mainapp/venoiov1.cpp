@@ -68,6 +68,12 @@ private:
     bool m_active = true;
 };
 
+// A saved case file keeps its lock, except for autosave copies, sample-game and test saves.
+bool savedFileKeepsLock(const QString& path, bool planspiel)
+{
+    return path != AutoSave::getAutoSaveName() && !planspiel && !rs_isIOTest(1);
+}
+
 // An EÜR case with accounts books can be saved only once a chart of accounts was chosen.
 bool eurCaseHasData(QWidget* parent)
 {
@@ -265,7 +271,11 @@ int rsDroMainWindow::saveFlowTo(ProjektIndex index, int flag, const QString& nam
             QorServices::Message::message(this, QStringLiteral("Fehler"), QStringLiteral("Der Datenträger ist schreibgeschützt."));
             ok = false;
         }
-        if (LockFile::isLocked(file)) {
+        // The lock is taken before the file is written, so that of two programs saving the
+        // same file at once only one goes ahead.
+        const bool locked = savedFileKeepsLock(file, isPlanspielModus()) ? ok && LockFile::takeLock(file) == LockFile::HeldByOther
+                                                                          : LockFile::isLocked(file);
+        if (locked) {
             QorServices::Message::message(this, QStringLiteral("Fehler"), isMVMode() ? LockShort : LockLong);
             ok = false;
         }
@@ -320,14 +330,13 @@ DB_ERROR rsDroMainWindow::saveCaseFile(const QString& path, ProjektIndex index)
             v->SetSichernNoetig();   // an autosave never counts as a save
         return res;
     }
-    if (isPlanspielModus() || rs_isIOTest(1))
+    if (!savedFileKeepsLock(path, isPlanspielModus()))
         return res;
     {
         ScopedAutosaveOff off;
         const zTime previous = AutoSave::autoSaveTime(zTime::badTime());
         AutoSave::cleanUpAutoSave();
         AutoSave::autoSaveTime(previous);
-        LockFile::cleanUpLockFile();
         AutoSave::autoSave(this, -1);
         statusFlags().clear(0x1 | 0x2);
         LockFile::lockFile(path);

@@ -7,6 +7,7 @@
 #include "vezave.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
+#include "qorplatformapi512/winapikernel.h"
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,13 +19,19 @@
 #include <QJsonObject>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSysInfo>
+#include <QVector>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -50,12 +57,15 @@ QVariantMap& headerOverride()
 class Connection
 {
 public:
-    explicit Connection(const QString& path)
+    // readOnly: reading a file never changes it (nor creates one that is missing).
+    explicit Connection(const QString& path, bool readOnly = false)
     {
         static std::atomic<int> counter{0};
         m_name = QStringLiteral("tellumar_case_%1").arg(counter++);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         m_open = db.open();
     }
     ~Connection()
@@ -123,16 +133,16 @@ bool execAll(QSqlDatabase& db, const QStringList& statements)
     return true;
 }
 
+// Writes the element tree in pre-order (a parent before its children) without recursion, so
+// that no depth of the tree can overflow the stack.
 struct Writer
 {
     QSqlQuery elem;
     QSqlQuery var;
     qint64 nextId = 1;
-    bool ok = true;
 
-    void write(const DatenBase* e, qint64 parent)
+    bool writeOne(const DatenBase* e, qint64 id, qint64 parent)
     {
-        const qint64 id = nextId++;
         elem.bindValue(0, id);
         elem.bindValue(1, parent);
         elem.bindValue(2, e->name());
@@ -141,32 +151,88 @@ struct Writer
         elem.bindValue(5, e->count());
         elem.bindValue(6, e->getEditingStatus());
         elem.bindValue(7, static_cast<qlonglong>(e->flags()));
-        if (!elem.exec()) {
-            ok = false;
-            return;
-        }
+        if (!elem.exec())
+            return false;
         const Varlist& vl = e->vars();
-        for (int i = 0; i < vl.size() && ok; ++i) {
+        for (int i = 0; i < vl.size(); ++i) {
             const Variable& v = vl.at(i);
             var.bindValue(0, id);
             var.bindValue(1, v.name());
             var.bindValue(2, static_cast<int>(v.declaredTyp()));
             var.bindValue(3, static_cast<int>(v.value().typ()));
             var.bindValue(4, v.value().toStorage());
-            ok = var.exec();
+            if (!var.exec())
+                return false;
         }
-        for (const DatenBase* c : e->children()) {
-            if (!ok)
-                return;
-            write(c, id);
+        return true;
+    }
+
+    bool write(const DatenBase* root)
+    {
+        QVector<QPair<const DatenBase*, qint64>> todo{{root, 0}};
+        while (!todo.isEmpty()) {
+            const auto [e, parent] = todo.takeLast();
+            const qint64 id = nextId++;
+            if (!writeOne(e, id, parent))
+                return false;
+            const QList<DatenBase*> children = e->children();
+            for (int i = children.size() - 1; i >= 0; --i)
+                todo.append({children.at(i), id});
         }
+        return true;
     }
 };
 
-QString tempNameFor(const QString& path)
+const QString TempMark = QStringLiteral(".tellumar-");
+const QString TempSuffix = QStringLiteral(".tmp");
+
+QString hostTag()
 {
-    const QFileInfo fi(path);
-    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".%1.neu").arg(QCoreApplication::applicationPid());
+    QString h = QSysInfo::machineHostName();
+    h.replace('/', '_');
+    return h;
+}
+
+// Temporary files of interrupted saves of a process of this host that no longer runs.
+void removeStaleTemps(const QString& folder)
+{
+    static const QRegularExpression re(QStringLiteral("^\\..+\\.tellumar-(\\d+)@(.*)\\.tmp$"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral(".*") + TempMark + QStringLiteral("*") + TempSuffix},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = re.match(name);
+        if (!m.hasMatch() || m.captured(2) != hostTag())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == QCoreApplication::applicationPid() || QorPlatformApi::WinApi::Kernel::isProcessAlive(pid))
+            continue;
+        if (QFile::remove(dir.filePath(name)))
+            rs_logInfo(QStringLiteral("Verwaiste Speicherdatei entfernt: ") + dir.filePath(name));
+    }
+}
+
+// The file a save replaces: the final target of a symbolic link, so that the link stays.
+QString resolveTarget(const QString& path)
+{
+    QFileInfo fi(path);
+    for (int hops = 0; fi.isSymLink() && hops < 40; ++hops) {
+        const QString next = fi.symLinkTarget();
+        if (next.isEmpty())
+            return QString();
+        fi = QFileInfo(next);
+    }
+    return fi.isSymLink() ? QString() : fi.absoluteFilePath();
+}
+
+bool fsyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
@@ -213,7 +279,8 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
     for (auto it = headerOverride().constBegin(); it != headerOverride().constEnd(); ++it)
         header.insert(it.key(), it.value());
     QSqlQuery hq(db);
-    hq.prepare(QStringLiteral("INSERT INTO header (key, value) VALUES (?, ?)"));
+    if (!hq.prepare(QStringLiteral("INSERT INTO header (key, value) VALUES (?, ?)")))
+        return DateiFabrik::WriteFailed;
     for (auto it = header.constBegin(); it != header.constEnd(); ++it) {
         hq.bindValue(0, it.key());
         hq.bindValue(1, it.value().toString());
@@ -221,7 +288,8 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
             return DateiFabrik::WriteFailed;
     }
     QSqlQuery pq(db);
-    pq.prepare(QStringLiteral("INSERT INTO fileproperties (key, value) VALUES (?, ?)"));
+    if (!pq.prepare(QStringLiteral("INSERT INTO fileproperties (key, value) VALUES (?, ?)")))
+        return DateiFabrik::WriteFailed;
     for (auto it = props2.constBegin(); it != props2.constEnd(); ++it) {
         pq.bindValue(0, it.key());
         pq.bindValue(1, QString::fromUtf8(QJsonDocument(QJsonArray{QJsonValue::fromVariant(it.value())}).toJson(QJsonDocument::Compact)));
@@ -230,14 +298,109 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
     }
 
     Writer w{QSqlQuery(db), QSqlQuery(db)};
-    w.elem.prepare(QStringLiteral("INSERT INTO elements VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    w.var.prepare(QStringLiteral("INSERT INTO variables VALUES (?, ?, ?, ?, ?)"));
-    if (v)
-        w.write(v, 0);
-    if (!w.ok || !db.commit()) {
+    const bool prepared = w.elem.prepare(QStringLiteral("INSERT INTO elements VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
+                          && w.var.prepare(QStringLiteral("INSERT INTO variables VALUES (?, ?, ?, ?, ?)"));
+    if (!prepared || (v && !w.write(v)) || !db.commit()) {
         rs_logError(QStringLiteral("Falldatei nicht geschrieben: ") + db.lastError().text());
         return DateiFabrik::WriteFailed;
     }
+    return DateiFabrik::Ok;
+}
+
+// Reads the whole case of a file; on any damage nothing of it is handed out. Every query's
+// error counts: a loop over rows ends on a read error just as at the end of the table.
+DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props)
+{
+    constexpr DB_ERROR Damaged = DateiFabrik::Damaged;
+    Connection c(path, true);
+    if (!c.isOpen())
+        return Damaged;
+    QSqlDatabase db = c.db();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok")) {
+        rs_logWarning(QStringLiteral("Falldatei beschädigt: ") + path);
+        return Damaged;
+    }
+    auto rowsFailed = [&q]() { return q.lastError().isValid(); };
+
+    std::unique_ptr<Vezave> v(new Vezave);
+    struct Placed
+    {
+        DatenBase* element;
+        int depth;
+    };
+    QHash<qint64, Placed> byId;
+    if (!q.exec(QStringLiteral("SELECT id, parent, name, marker, idx, cnt, status, flags FROM elements ORDER BY id")))
+        return Damaged;
+    while (q.next()) {
+        bool ok[6];
+        const qint64 id = q.value(0).toLongLong(&ok[0]);
+        const qint64 parent = q.value(1).toLongLong(&ok[1]);
+        const int idx = q.value(4).toInt(&ok[2]);
+        const int cnt = q.value(5).toInt(&ok[3]);
+        const int status = q.value(6).toInt(&ok[4]);
+        const qlonglong flags = q.value(7).toLongLong(&ok[5]);
+        if (std::find(std::begin(ok), std::end(ok), false) != std::end(ok) || byId.contains(id))
+            return Damaged;
+        Placed placed{nullptr, 0};
+        if (parent == 0 && byId.isEmpty()) {
+            placed.element = v.get();
+        } else {
+            const auto p = byId.constFind(parent);
+            const QString name = q.value(2).toString();
+            const QString marker = q.value(3).toString();
+            if (p == byId.constEnd() || name.isEmpty() || p->depth >= DateiFabrik::MaxElementDepth)
+                return Damaged;
+            // Two rows of one key would make the second replace (and free) the first.
+            if (p->element->child(DatenBase::keyOf(name, idx, cnt, marker)))
+                return Damaged;
+            placed = {p->element->createChild(name, idx, cnt, marker, false), p->depth + 1};
+        }
+        placed.element->setEditingStatus(status);
+        placed.element->setFlags(static_cast<unsigned long>(flags));
+        byId.insert(id, placed);
+    }
+    if (rowsFailed() || byId.isEmpty())
+        return Damaged;
+
+    if (!q.exec(QStringLiteral("SELECT element, name, declared, type, value FROM variables")))
+        return Damaged;
+    QSet<QPair<qint64, QString>> seen;
+    while (q.next()) {
+        bool okId = false, okDeclared = false, okType = false, okValue = false;
+        const qint64 id = q.value(0).toLongLong(&okId);
+        const QString name = q.value(1).toString();
+        const int declared = q.value(2).toInt(&okDeclared);
+        const int type = q.value(3).toInt(&okType);
+        const auto e = byId.constFind(id);
+        if (!okId || !okDeclared || !okType || e == byId.constEnd() || name.isEmpty() || !DatenTyp::isTyp(declared)
+            || !DatenTyp::isTyp(type) || seen.contains({id, name}))
+            return Damaged;
+        seen.insert({id, name});
+        const DatenTyp value = DatenTyp::fromStorage(static_cast<DatenTyp::Typ>(type), q.value(4).toString(), &okValue);
+        if (!okValue)
+            return Damaged;
+        if (declared != DatenTyp::Leer)
+            e->element->vars().declare(name, static_cast<DatenTyp::Typ>(declared));
+        e->element->vars().set(name, value);
+    }
+    if (rowsFailed())
+        return Damaged;
+
+    if (!q.exec(QStringLiteral("SELECT key, value FROM fileproperties")))
+        return Damaged;
+    while (q.next()) {
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(q.value(1).toString().toUtf8(), &err);
+        const QString key = q.value(0).toString();
+        if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1 || props.contains(key))
+            return Damaged;
+        props.insert(key, doc.array().first().toVariant());
+    }
+    if (rowsFailed())
+        return Damaged;
+    out = v.release();
     return DateiFabrik::Ok;
 }
 
@@ -246,18 +409,48 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
 void DateiFabrik::setSaveInterruptHook(InterruptHook hook) { interruptHook() = std::move(hook); }
 void DateiFabrik::setHeaderOverride(const QVariantMap& values) { headerOverride() = values; }
 
+QString DateiFabrik::tempFileFor(const QString& target, qint64 pid)
+{
+    const QFileInfo fi(target);
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + TempMark
+           + QStringLiteral("%1@%2").arg(pid).arg(hostTag()) + TempSuffix;
+}
+
 DB_ERROR DateiFabrik::save(const QString& path, const ProjektIndex& index, bool rememberFile)
 {
     if (!index.vezave())
         return NothingToSave;
-    const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.absoluteDir().exists())
+    if (path.isEmpty())
+        return WriteFolderMissing;
+    const QString target = resolveTarget(path);
+    if (target.isEmpty())
+        return WriteFailed;   // a loop of symbolic links
+    const QFileInfo fi(target);
+    if (!fi.absoluteDir().exists())
         return WriteFolderMissing;
     if (fi.isDir())
         return IsFolder;
-    const QString temp = tempNameFor(path);
+    removeStaleTemps(fi.absolutePath());
+    const QString temp = tempFileFor(target, QCoreApplication::applicationPid());
     QFile::remove(temp);   // left over from an interrupted save of this process
-    DB_ERROR res = writeCase(temp, index);
+    // The new file is private while it is written and then takes the permissions of the file it
+    // replaces (of a new file: as the process creates files).
+    const QByteArray nativeTemp = QFile::encodeName(temp);
+    const int fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return WriteFailed;
+    DB_ERROR res = ::close(fd) == 0 ? writeCase(temp, index) : WriteFailed;
+    struct stat old;
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (res == Ok && ::chmod(nativeTemp.constData(), mode) != 0)
+        res = WriteFailed;
     if (res == Ok && !fsyncFile(temp))
         res = WriteFailed;
     if (res != Ok) {
@@ -266,12 +459,14 @@ DB_ERROR DateiFabrik::save(const QString& path, const ProjektIndex& index, bool 
     }
     if (interruptHook() && !interruptHook()(temp))
         return WriteInterrupted;
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
+    if (std::rename(nativeTemp.constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(temp);
         return RenameFailed;
     }
+    if (!fsyncFolder(fi.absolutePath()))
+        rs_logWarning(QStringLiteral("Ordner nach dem Speichern nicht synchronisiert: ") + fi.absolutePath());
     if (rememberFile)
-        index.setFileName(fi.absoluteFilePath());
+        index.setFileName(QFileInfo(path).absoluteFilePath());
     return Ok;
 }
 
@@ -318,7 +513,7 @@ void DateiFabrik::TellumarProjectInfo::reset(bool)
             return;
         }
     }
-    Connection c(m_path);
+    Connection c(m_path, true);
     QSqlDatabase db = c.db();
     QSqlQuery q(db);
     if (!c.isOpen() || !q.exec(QStringLiteral("PRAGMA application_id")) || !q.next() || q.value(0).toInt() != ApplicationId
@@ -329,7 +524,10 @@ void DateiFabrik::TellumarProjectInfo::reset(bool)
     QHash<QString, QString> h;
     while (q.next())
         h.insert(q.value(0).toString(), q.value(1).toString());
-    if (!h.contains(QStringLiteral("programId")) || !h.contains(QStringLiteral("dataMajor"))) {
+    QJsonParseError personsError;
+    const QJsonDocument persons = QJsonDocument::fromJson(h.value(QStringLiteral("persons"), QStringLiteral("[]")).toUtf8(), &personsError);
+    if (q.lastError().isValid() || !h.contains(QStringLiteral("programId")) || !h.contains(QStringLiteral("dataMajor"))
+        || personsError.error != QJsonParseError::NoError || !persons.isArray()) {
         m_readError = Damaged;
         return;
     }
@@ -340,7 +538,7 @@ void DateiFabrik::TellumarProjectInfo::reset(bool)
     m_data.dataMinor = h.value(QStringLiteral("dataMinor")).toInt();
     m_data.build = h.value(QStringLiteral("build")).toInt();
     m_data.testBuild = h.value(QStringLiteral("testBuild")).toInt() != 0;
-    for (const QJsonValue& pv : QJsonDocument::fromJson(h.value(QStringLiteral("persons")).toUtf8()).array()) {
+    for (const QJsonValue& pv : persons.array()) {
         const QJsonObject o = pv.toObject();
         m_data.persons << PersonInfo{o.value(QStringLiteral("vorname")).toString(), o.value(QStringLiteral("nachname")).toString(),
                                      zDate::fromString(o.value(QStringLiteral("geburtsdatum")).toString())};
@@ -365,7 +563,7 @@ QVariantMap DateiFabrik::TellumarProjectInfo::fileProperties() const
     QVariantMap props;
     if (!valid())
         return props;
-    Connection c(m_path);
+    Connection c(m_path, true);
     QSqlQuery q(c.db());
     if (!c.isOpen() || !q.exec(QStringLiteral("SELECT key, value FROM fileproperties")))
         return props;
@@ -447,51 +645,13 @@ DB_ERROR DateiFabrik::load(const QString& path, const ProjektIndex& index, VORJA
     if (check < 0 && check != NewerBuild)
         return check;
 
-    Connection c(path);
-    QSqlDatabase db = c.db();
-    std::unique_ptr<Vezave> v(new Vezave);
-    QHash<qint64, DatenBase*> byId;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT id, parent, name, marker, idx, cnt, status, flags FROM elements ORDER BY id")))
-        return Damaged;
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        const qint64 parent = q.value(1).toLongLong();
-        DatenBase* e = nullptr;
-        if (parent == 0 && byId.isEmpty()) {
-            e = v.get();
-        } else {
-            DatenBase* p = byId.value(parent);
-            if (!p)
-                return Damaged;
-            e = p->createChild(q.value(2).toString(), q.value(4).toInt(), q.value(5).toInt(), q.value(3).toString(), false);
-        }
-        e->setEditingStatus(q.value(6).toInt());
-        e->setFlags(static_cast<unsigned long>(q.value(7).toLongLong()));
-        byId.insert(id, e);
-    }
-    if (!q.exec(QStringLiteral("SELECT element, name, declared, type, value FROM variables")))
-        return Damaged;
-    while (q.next()) {
-        DatenBase* e = byId.value(q.value(0).toLongLong());
-        if (!e)
-            return Damaged;
-        const auto declared = static_cast<DatenTyp::Typ>(q.value(2).toInt());
-        if (declared != DatenTyp::Leer)
-            e->vars().declare(q.value(1).toString(), declared);
-        e->vars().set(q.value(1).toString(),
-                      DatenTyp::fromStorage(static_cast<DatenTyp::Typ>(q.value(3).toInt()), q.value(4).toString()));
-    }
+    Vezave* v = nullptr;
     QVariantMap props;
-    if (!q.exec(QStringLiteral("SELECT key, value FROM fileproperties")))
-        return Damaged;
-    while (q.next()) {
-        const QJsonArray a = QJsonDocument::fromJson(q.value(1).toString().toUtf8()).array();
-        props.insert(q.value(0).toString(), a.isEmpty() ? QVariant() : a.first().toVariant());
-    }
+    const DB_ERROR read = readCase(path, v, props);
+    if (read != Ok)
+        return read;
     v->ClearSichernNoetig();
-    index.installCase(v.release(), props, vorjahr == VORJAHRESDATEN_NEIN ? QFileInfo(path).absoluteFilePath() : QString());
+    index.installCase(v, props, vorjahr == VORJAHRESDATEN_NEIN ? QFileInfo(path).absoluteFilePath() : QString());
     if (collection && info.getProgramInfoPtr())
         collection->add(*info.getProgramInfoPtr());
     return check == NewerBuild ? NewerBuild : Ok;

@@ -18,7 +18,8 @@ enum VORJAHRESDATEN { VORJAHRESDATEN_NEIN = 0, VORJAHRESDATEN_JA = 1 };
 // The case-file format: one SQLite file per case with a header, the case properties
 // ("FileProperties"), the elements and their variables. Saving writes a new file beside the
 // target and renames it over the old one after the commit, so a crash never leaves a
-// half-written case.
+// half-written case. A load checks the whole file first and refuses it whole when any part is
+// damaged.
 class DateiFabrik
 {
 public:
@@ -50,6 +51,8 @@ public:
     static constexpr int DataVersionMinor = 1;
     // Load flag: a file of a newer data version may be read.
     static constexpr unsigned long LoadNewerAllowed = 0x40;
+    // Deepest element nesting a load accepts (the program's paths stay far below it).
+    static constexpr int MaxElementDepth = 100;
 
     struct PersonInfo
     {
@@ -129,6 +132,10 @@ public:
     // Loads path into the slot; on any failure the slot's case is left as it was.
     static DB_ERROR load(const QString& path, const ProjektIndex& index, VORJAHRESDATEN vorjahr,
                          TellumarProjectInfoInfoCollection* collection, unsigned long flags);
+
+    // The temporary file a save of process pid writes beside target before it replaces it.
+    // A later save in that folder removes those of processes of this host that no longer run.
+    static QString tempFileFor(const QString& target, qint64 pid);
 
     // Compares password with a verifier of a case file (salt and PBKDF2 key, as stored).
     static bool checkPasswordVerifier(const QString& verifier, const QString& password);

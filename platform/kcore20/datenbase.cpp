@@ -18,11 +18,13 @@ void DatenBase::UpdateAll()
         c->UpdateAll();
 }
 
-QString DatenBase::key() const
+QString DatenBase::key() const { return keyOf(m_name, m_index, m_count, m_marker); }
+
+QString DatenBase::keyOf(const QString& name, int index, int count, const QString& marker)
 {
-    if (!m_marker.isEmpty())
-        return m_name + '[' + m_marker + ']';
-    DatenPfadElement e{m_name, m_index, m_count};
+    if (!marker.isEmpty())
+        return name + '[' + marker + ']';
+    DatenPfadElement e{name, index, count};
     return e.key();
 }
 

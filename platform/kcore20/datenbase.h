@@ -28,6 +28,8 @@ public:
     int count() const { return m_count; }
     QString marker() const { return m_marker; }
     QString key() const;    // "Bds003_[1](1)", "Ad_[M]"
+    // The key a child of these values has.
+    static QString keyOf(const QString& name, int index, int count, const QString& marker);
     QString path() const;   // full data path from the case root
     DatenBase* parent() const { return m_parent; }
     DatenBase* root();

@@ -163,24 +163,40 @@ QString DatenTyp::toStorage() const
     return QString();
 }
 
-DatenTyp DatenTyp::fromStorage(Typ typ, const QString& s)
+DatenTyp DatenTyp::fromStorage(Typ typ, const QString& s, bool* valid)
 {
+    bool ok = s.isEmpty();
+    DatenTyp out;
     switch (typ) {
-    case Text: return DatenTyp(s);
+    case Leer: ok = s.isEmpty(); break;
+    case Text: ok = true; out = DatenTyp(s); break;
     case Zahl: {
-        bool ok = false;
         const double v = s.toDouble(&ok);
-        return ok ? DatenTyp(v) : empty(Zahl);
+        out = ok ? DatenTyp(v) : empty(Zahl);
+        ok = ok || s.isEmpty();
+        break;
     }
     case Euro: {
-        bool ok = false;
         const qint64 c = s.toLongLong(&ok);
-        return ok ? DatenTyp(EuroType::fromCent(c)) : DatenTyp(EuroType::null());
+        out = ok ? DatenTyp(EuroType::fromCent(c)) : DatenTyp(EuroType::null());
+        ok = ok || s.isEmpty();
+        break;
     }
-    case Datum: return DatenTyp(zDate(QDate::fromString(s, Qt::ISODate)));
-    case Bool: return fromBool(s == QLatin1String("1"));
-    default: return DatenTyp();
+    case Datum: {
+        const QDate d = QDate::fromString(s, Qt::ISODate);
+        out = DatenTyp(zDate(d));
+        ok = s.isEmpty() || d.isValid();
+        break;
     }
+    case Bool:
+        out = fromBool(s == QLatin1String("1"));
+        ok = s == QLatin1String("1") || s == QLatin1String("0");
+        break;
+    default: ok = false; break;
+    }
+    if (valid)
+        *valid = ok;
+    return out;
 }
 
 bool DatenTyp::operator==(const DatenTyp& o) const

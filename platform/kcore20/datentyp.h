@@ -36,7 +36,9 @@ public:
 
     // Lossless text form for the case file, and back.
     QString toStorage() const;
-    static DatenTyp fromStorage(Typ typ, const QString& stored);
+    // ok (when given): false for a text that is no stored form of typ.
+    static DatenTyp fromStorage(Typ typ, const QString& stored, bool* ok = nullptr);
+    static bool isTyp(int value) { return value >= Leer && value <= Bool; }
 
     bool operator==(const DatenTyp& o) const;
     bool operator!=(const DatenTyp& o) const { return !(*this == o); }

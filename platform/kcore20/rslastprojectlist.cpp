@@ -105,8 +105,26 @@ void rsLastProjectList::load()
     }
 }
 
+// A damaged list goes aside before it is replaced, so that its entries can still be recovered.
+bool rsLastProjectList::keepDamagedAside()
+{
+    if (m_error != 2 || !QFile::exists(m_store))
+        return true;
+    const QString bak = m_store + QStringLiteral(".bak");
+    QFile::remove(bak);
+    if (!QFile::rename(m_store, bak)) {
+        rs_logError(QStringLiteral("Beschädigte Liste der zuletzt geöffneten Dateien nicht gesichert: ") + m_store);
+        return false;
+    }
+    rs_logWarning(QStringLiteral("Beschädigte Liste der zuletzt geöffneten Dateien gesichert als ") + bak);
+    m_error = 0;
+    return true;
+}
+
 bool rsLastProjectList::store()
 {
+    if (!keepDamagedAside())
+        return false;
     QByteArray bytes;
     QXmlStreamWriter w(&bytes);
     w.setAutoFormatting(true);

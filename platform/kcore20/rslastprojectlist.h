@@ -48,6 +48,7 @@ public:
 private:
     void load();
     bool store();
+    bool keepDamagedAside();
     void trim();
     QList<Entry> m_entries;
     int m_error = 0;

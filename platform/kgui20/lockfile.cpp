@@ -1,13 +1,15 @@
 #include "lockfile.h"
 #include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/winapikernel.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <cerrno>
-#include <signal.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 QString& held()
@@ -23,31 +25,63 @@ QString currentUser()
     return u;
 }
 qint64 ownPid() { return QCoreApplication::applicationPid(); }
-} // namespace
 
-bool LockFile::isProcessAlive(qint64 pid)
+bool readOwnerFile(const QString& lockPath, LockFile::Owner& owner)
 {
-    if (pid <= 0)
-        return false;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0)
-        return true;
-    return errno == EPERM;
-}
-
-bool LockFile::readOwner(const QString& casePath, Owner& owner)
-{
-    QFile f(lockPath(casePath));
+    QFile f(lockPath);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject o = QJsonDocument::fromJson(f.read(64 * 1024)).object();
     if (o.isEmpty())
         return false;
     owner.user = o.value(QStringLiteral("user")).toString();
     owner.host = o.value(QStringLiteral("host")).toString();
-    owner.pid = static_cast<qint64>(o.value(QStringLiteral("pid")).toDouble());
+    const double pid = o.value(QStringLiteral("pid")).toDouble();
+    owner.pid = pid > 0 && pid < 1e15 ? static_cast<qint64>(pid) : 0;
     owner.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODate);
     return true;
 }
+
+bool isOwn(const LockFile::Owner& o) { return o.pid == ownPid() && o.host == QSysInfo::machineHostName(); }
+
+bool isStale(const LockFile::Owner& o)
+{
+    return o.host == QSysInfo::machineHostName() && o.pid != ownPid() && !QorPlatformApi::WinApi::Kernel::isProcessAlive(o.pid);
+}
+
+// Removes a stale lock without racing another program that replaces it meanwhile: the lock is
+// first moved to a name of our own, and put back when it turns out not to be the stale one.
+void removeStale(const QString& lockPath, const LockFile::Owner& stale)
+{
+    const QString aside = lockPath + QStringLiteral(".%1.alt").arg(ownPid());
+    const QByteArray from = QFile::encodeName(lockPath);
+    const QByteArray to = QFile::encodeName(aside);
+    if (::rename(from.constData(), to.constData()) != 0)
+        return;
+    LockFile::Owner moved;
+    if (readOwnerFile(aside, moved) && (moved.pid != stale.pid || moved.host != stale.host))
+        (void)::link(to.constData(), from.constData());   // fails when a new lock exists: that one holds
+    else
+        rs_logInfo(QStringLiteral("Veraltete Sperrdatei entfernt: ") + lockPath);
+    ::unlink(to.constData());
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return ::fsync(fd) == 0;
+}
+} // namespace
+
+bool LockFile::readOwner(const QString& casePath, Owner& owner) { return readOwnerFile(lockPath(casePath), owner); }
 
 bool LockFile::isLocked(const QString& casePath)
 {
@@ -56,35 +90,57 @@ bool LockFile::isLocked(const QString& casePath)
     Owner o;
     if (!readOwner(casePath, o))
         return true;   // unreadable: someone else's, the user may delete it
-    const bool sameHost = o.host == QSysInfo::machineHostName();
-    if (sameHost && o.pid == ownPid())
+    if (isOwn(o))
         return false;
-    if (sameHost && !isProcessAlive(o.pid)) {
-        rs_logInfo(QStringLiteral("Veraltete Sperrdatei entfernt: ") + lockPath(casePath));
-        QFile::remove(lockPath(casePath));
-        return false;
+    if (isStale(o)) {
+        removeStale(lockPath(casePath), o);
+        return QFile::exists(lockPath(casePath));
     }
     return true;
 }
 
-bool LockFile::lockFile(const QString& casePath)
+LockFile::Take LockFile::takeLock(const QString& casePath)
 {
     if (casePath.isEmpty())
-        return false;
-    if (!held().isEmpty() && held() != casePath)
-        cleanUpLockFile();
-    QJsonObject o;
-    o.insert(QStringLiteral("user"), currentUser());
-    o.insert(QStringLiteral("host"), QSysInfo::machineHostName());
-    o.insert(QStringLiteral("pid"), static_cast<double>(ownPid()));
-    o.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODate));
-    QSaveFile f(lockPath(casePath));
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson(QJsonDocument::Compact)) < 0 || !f.commit()) {
-        rs_logWarning(QStringLiteral("Sperrdatei nicht geschrieben: ") + lockPath(casePath));
-        return false;
+        return NotWritten;
+    const QString path = lockPath(casePath);
+    const QByteArray native = QFile::encodeName(path);
+    auto nowHeld = [&]() {
+        if (!held().isEmpty() && held() != casePath)
+            cleanUpLockFile();
+        held() = casePath;
+        return Taken;
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            QJsonObject o;
+            o.insert(QStringLiteral("user"), currentUser());
+            o.insert(QStringLiteral("host"), QSysInfo::machineHostName());
+            o.insert(QStringLiteral("pid"), static_cast<double>(ownPid()));
+            o.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODate));
+            const bool written = writeAll(fd, QJsonDocument(o).toJson(QJsonDocument::Compact));
+            if (::close(fd) != 0 || !written) {
+                ::unlink(native.constData());
+                rs_logWarning(QStringLiteral("Sperrdatei nicht geschrieben: ") + path);
+                return NotWritten;
+            }
+            return nowHeld();
+        }
+        if (errno != EEXIST) {
+            rs_logWarning(QStringLiteral("Sperrdatei nicht geschrieben: ") + path);
+            return NotWritten;
+        }
+        Owner o;
+        if (!readOwner(casePath, o))
+            return HeldByOther;
+        if (isOwn(o))
+            return nowHeld();
+        if (!isStale(o))
+            return HeldByOther;
+        removeStale(path, o);
     }
-    held() = casePath;
-    return true;
+    return HeldByOther;
 }
 
 void LockFile::cleanUpLockFile()
@@ -93,7 +149,7 @@ void LockFile::cleanUpLockFile()
         return;
     Owner o;
     // Only our own lock is removed; another program may have taken the file meanwhile.
-    if (readOwner(held(), o) && o.pid == ownPid() && o.host == QSysInfo::machineHostName())
+    if (readOwner(held(), o) && isOwn(o))
         QFile::remove(lockPath(held()));
     held().clear();
 }

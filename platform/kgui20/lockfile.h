@@ -3,8 +3,9 @@
 #include <QString>
 
 // The lock of an open case file: the case path + ".lck", holding user, host, process id and
-// time. This program holds at most one lock. A lock left by a process of this host that no
-// longer runs is stale and removed when met.
+// time. This program holds at most one lock. Taking it is atomic (the file is created
+// exclusively), so of two programs taking the same lock exactly one gets it. A lock left by a
+// process of this host that no longer runs is stale and removed when met.
 class LockFile
 {
 public:
@@ -19,12 +20,14 @@ public:
     static QString lockPath(const QString& casePath) { return casePath + QStringLiteral(".lck"); }
     // True while another program holds the file.
     static bool isLocked(const QString& casePath);
-    // This program now holds the file (releases a lock it held on another file first).
-    static bool lockFile(const QString& casePath);
+    enum Take { Taken, HeldByOther, NotWritten };
+    // Takes the lock of the file; once taken, a lock this program held on another file is
+    // released. On failure the lock held so far stays.
+    static Take takeLock(const QString& casePath);
+    static bool lockFile(const QString& casePath) { return takeLock(casePath) == Taken; }
     // Releases the lock this program holds.
     static void cleanUpLockFile();
     static QString heldFile();
     // Reads a lock file; false when there is none or it cannot be read.
     static bool readOwner(const QString& casePath, Owner& owner);
-    static bool isProcessAlive(qint64 pid);
 };

@@ -443,6 +443,24 @@ private slots:
         QVERIFY(!LockFile::isLocked(path));
     }
 
+    // The lock is taken before the file is written: a second program saving the same file at
+    // that moment is told it is locked instead of writing as well.
+    void saveTakesTheLockBeforeWriting()
+    {
+        const QString path = file("zuerst" + ext());
+        QString heldWhileWriting;
+        DateiFabrik::setSaveInterruptHook([&](const QString&) {
+            LockFile::Owner o;
+            if (LockFile::readOwner(path, o) && o.pid == QCoreApplication::applicationPid())
+                heldWhileWriting = LockFile::heldFile();
+            return true;
+        });
+        saveAs(path);
+        DateiFabrik::setSaveInterruptHook(nullptr);
+        QCOMPARE(heldWhileWriting, path);
+        QCOMPARE(LockFile::heldFile(), path);
+    }
+
     void newCaseGuiByEdition_data()
     {
         QTest::addColumn<bool>("ribbon");

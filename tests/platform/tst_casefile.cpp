@@ -11,8 +11,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QtTest>
+#include <algorithm>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +33,33 @@ void fillCase(const ProjektIndex& idx)
     idx.fileProperties()->setData("AbgabeAbgabeliste", QStringList{"a", "b"});
     idx.fileProperties()->setData("Musterfall", 0);
 }
+
+// Runs statements on a case file as a damaging program would.
+void runSql(const QString& path, const QStringList& statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("PRAGMA synchronous=OFF"));
+        for (const QString& st : statements)
+            QVERIFY2(q.exec(st), qPrintable(st + ": " + q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("damage");
+}
+
+// A process of this host that has ended.
+qint64 endedPid()
+{
+    QProcess p;
+    p.start("true", QStringList());
+    p.waitForFinished();
+    return p.processId() > 0 ? p.processId() : 999999;
+}
+
+QString firstName(const ProjektIndex& idx) { return GetVezavePtrGlobal(idx)->value("Aa_[M]\\Aa0001_\\aa1_Vorname").getText(); }
 
 void writeLock(const QString& casePath, qint64 pid, const QString& host)
 {
@@ -184,6 +216,226 @@ private slots:
         QVERIFY(!QFile::exists(written));
         QCOMPARE(DateiFabrik::load(path, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
         QCOMPARE(GetVezavePtrGlobal(other)->value("Aa_[M]\\Aa0001_\\aa1_Vorname").getText(), QStringLiteral("Neu"));
+    }
+
+    // Damaged element and variable rows: the file is refused whole and the open case stays.
+    void damagedRowsAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("damage");
+        const QString lastElement = "(SELECT max(id) FROM elements)";
+        QTest::newRow("two elements of one key") << QStringList{
+            "INSERT INTO elements SELECT " + lastElement + " + 1, parent, name, marker, idx, cnt, status, flags FROM elements "
+            "WHERE name = 'Aa0001_'"};
+        QTest::newRow("two roots") << QStringList{"INSERT INTO elements VALUES (" + lastElement + " + 1, 0, 'X', '', 0, 0, 0, 0)"};
+        QTest::newRow("unknown parent") << QStringList{"INSERT INTO elements VALUES (" + lastElement + " + 1, 9999, 'X', '', 0, 0, 0, 0)"};
+        QTest::newRow("text as index") << QStringList{"UPDATE elements SET idx = 'eins' WHERE name = 'Aa0001_'"};
+        QTest::newRow("variable of no element") << QStringList{"INSERT INTO variables VALUES (9999, 'x', 1, 1, 'a')"};
+        QTest::newRow("type out of range") << QStringList{"UPDATE variables SET type = 77 WHERE name = 'aa1_Vorname'"};
+        QTest::newRow("declared out of range") << QStringList{"UPDATE variables SET declared = -3 WHERE name = 'aa1_Vorname'"};
+        QTest::newRow("amount not a number") << QStringList{"UPDATE variables SET value = '12x' WHERE name = 'betrag'"};
+        QTest::newRow("bad date") << QStringList{"UPDATE variables SET value = '1964-13-45' WHERE name = 'aa1_Geburtsdatum'"};
+        QTest::newRow("bad truth value") << QStringList{"UPDATE variables SET value = 'ja' WHERE name = 'ja'"};
+        QTest::newRow("property not json") << QStringList{"UPDATE fileproperties SET value = '[1' WHERE key = 'Musterfall'"};
+        QTest::newRow("table missing") << QStringList{"DROP TABLE fileproperties"};
+        QTest::newRow("column missing") << QStringList{
+            "CREATE TABLE v2 (element INTEGER, name TEXT, declared INTEGER, type INTEGER)",
+            "INSERT INTO v2 SELECT element, name, declared, type FROM variables", "DROP TABLE variables",
+            "ALTER TABLE v2 RENAME TO variables"};
+        QTest::newRow("variable twice, no key") << QStringList{
+            "CREATE TABLE v2 (element INTEGER, name TEXT, declared INTEGER, type INTEGER, value TEXT)",
+            "INSERT INTO v2 SELECT * FROM variables", "INSERT INTO v2 SELECT * FROM variables WHERE name = 'betrag'",
+            "DROP TABLE variables", "ALTER TABLE v2 RENAME TO variables"};
+        QTest::newRow("persons not json") << QStringList{"UPDATE header SET value = '[{' WHERE key = 'persons'"};
+        QStringList deep;
+        for (int i = 0; i <= DateiFabrik::MaxElementDepth; ++i)   // each below the one before
+            deep << QString("INSERT INTO elements VALUES (%1 + 1, %1, 'Tief', '', 0, 0, 0, 0)").arg(lastElement);
+        QTest::newRow("too deep") << deep;
+    }
+    void damagedRowsAreRefused()
+    {
+        QFETCH(QStringList, damage);
+        const QString path = m_home->path() + "/schaden.tl20";
+        const ProjektIndex idx = ProjektIndex::activeIndex();
+        fillCase(idx);
+        QCOMPARE(DateiFabrik::save(path, idx), DB_ERROR(0));
+        runSql(path, damage);
+        GetVezavePtrGlobal(idx)->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Bleibt"));
+        const DB_ERROR res = DateiFabrik::load(path, idx, VORJAHRESDATEN_NEIN, nullptr, 0);
+        QCOMPARE(res, DB_ERROR(DateiFabrik::Damaged));
+        QCOMPARE(firstName(idx), QStringLiteral("Bleibt"));
+    }
+
+    // The deepest nesting a load accepts is saved and loaded again.
+    void deepestCaseSavesAgain()
+    {
+        const ProjektIndex idx = ProjektIndex::activeIndex();
+        DatenBase* e = GetVezavePtrGlobal(idx);
+        for (int depth = 1; depth <= DateiFabrik::MaxElementDepth; ++depth)
+            e = e->createChild("Tief", 0, 0, depth == 1 ? "M" : QString(), true);
+        e->setValue("wert", DatenTyp("unten"));
+        const QString path = m_home->path() + "/tief.tl20";
+        QCOMPARE(DateiFabrik::save(path, idx), DB_ERROR(0));
+        const ProjektIndex other = ProjektIndex::neu();
+        QCOMPARE(DateiFabrik::load(path, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QCOMPARE(DateiFabrik::save(path, other), DB_ERROR(0));
+        QCOMPARE(DateiFabrik::load(path, idx, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        const DatenBase* c = GetVezavePtrGlobal(idx);
+        for (int depth = 1; depth <= DateiFabrik::MaxElementDepth; ++depth)
+            c = c->childrenNamed("Tief").value(0);
+        QVERIFY(c);
+        QCOMPARE(c->getValue("wert").getText(), QStringLiteral("unten"));
+    }
+
+    // Damage inside the file's pages: the load refuses the file or reads it exactly.
+    void damagedPagesNeverLoadInPart()
+    {
+        const ProjektIndex idx = ProjektIndex::activeIndex();
+        Vezave* v = GetVezavePtrGlobal(idx);
+        for (int i = 0; i < 1500; ++i)
+            v->setValueAt(QString("Ad_[M]\\Ad0031_[%1]\\feld").arg(i), DatenTyp(QString("Wert %1").arg(i)));
+        const QString path = m_home->path() + "/seiten.tl20";
+        QCOMPARE(DateiFabrik::save(path, idx), DB_ERROR(0));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray sound = f.readAll();
+        f.close();
+        const int pageSize = (uchar(sound[16]) << 8 | uchar(sound[17])) == 1 ? 65536 : (uchar(sound[16]) << 8 | uchar(sound[17]));
+        const int pages = sound.size() / pageSize;
+        QVERIFY(pages > 4);
+        int refused = 0;
+        for (int page = 1; page < pages; ++page) {
+            for (char fill : {'\0', '\x5a'}) {
+                QByteArray damaged = sound;
+                damaged.replace(page * pageSize, pageSize, QByteArray(pageSize, fill));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(damaged);
+                f.close();
+                const ProjektIndex other = ProjektIndex::neu();
+                const DB_ERROR res = DateiFabrik::load(path, other, VORJAHRESDATEN_NEIN, nullptr, 0);
+                if (res == DateiFabrik::Damaged)
+                    ++refused;
+                else {
+                    QCOMPARE(res, DB_ERROR(0));
+                    QCOMPARE(GetVezavePtrGlobal(other)->countVariables(), v->countVariables());
+                }
+                ProjektIndex::release(other);
+            }
+        }
+        QCOMPARE(refused, 2 * (pages - 1));
+    }
+
+    // A save keeps the old file's permissions and writes through a symbolic link.
+    void saveKeepsModeAndLinks()
+    {
+        const ProjektIndex idx = ProjektIndex::activeIndex();
+        const QString real = m_home->path() + "/echt.tl20";
+        const QString link = m_home->path() + "/verweis.tl20";
+        GetVezavePtrGlobal(idx)->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Alt"));
+        QCOMPARE(DateiFabrik::save(real, idx), DB_ERROR(0));
+        QCOMPARE(::chmod(QFile::encodeName(real).constData(), 0600), 0);
+        QVERIFY(QFile::link(real, link));
+        GetVezavePtrGlobal(idx)->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Neu"));
+        QCOMPARE(DateiFabrik::save(link, idx), DB_ERROR(0));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(idx.fileName(), link);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
+        const ProjektIndex other = ProjektIndex::neu();
+        QCOMPARE(DateiFabrik::load(real, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QCOMPARE(firstName(other), QStringLiteral("Neu"));
+        QVERIFY(QDir(m_home->path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // Temporary files of interrupted saves have a recognisable name beside the case; a save
+    // in their folder removes those of processes that have ended and leaves the others.
+    void staleTemporaryFilesAreRemoved()
+    {
+        const QString path = m_home->path() + "/fall.tl20";
+        const QString mine = DateiFabrik::tempFileFor(path, QCoreApplication::applicationPid());
+        QVERIFY(QFileInfo(mine).fileName().startsWith(".fall.tl20."));
+        QCOMPARE(QFileInfo(mine).absolutePath(), m_home->path());
+        QString written;
+        DateiFabrik::setSaveInterruptHook([&](const QString& f) {
+            written = f;
+            return false;
+        });
+        QCOMPARE(DateiFabrik::save(path, ProjektIndex::activeIndex()), DB_ERROR(DateiFabrik::WriteInterrupted));
+        DateiFabrik::setSaveInterruptHook(nullptr);
+        QCOMPARE(written, mine);
+        QProcess running;
+        running.start("sleep", {"30"});
+        QVERIFY(running.waitForStarted());
+        const QStringList stale{DateiFabrik::tempFileFor(path, endedPid()),
+                                DateiFabrik::tempFileFor(m_home->path() + "/anderer.tl20", endedPid())};
+        const QStringList kept{DateiFabrik::tempFileFor(path, running.processId()), m_home->path() + "/.fall.tl20.notiz",
+                               QString(DateiFabrik::tempFileFor(path, endedPid())).replace(QSysInfo::machineHostName(), "fremd")};
+        for (const QString& f : stale + kept)
+            QVERIFY(QFile(f).open(QIODevice::WriteOnly));
+        QCOMPARE(DateiFabrik::save(m_home->path() + "/dritter.tl20", ProjektIndex::activeIndex()), DB_ERROR(0));
+        for (const QString& f : stale)
+            QVERIFY2(!QFile::exists(f), qPrintable(f));
+        for (const QString& f : kept)
+            QVERIFY2(QFile::exists(f), qPrintable(f));
+        QVERIFY(QFile::exists(mine));   // this process still runs; its own save of that file clears it
+        QCOMPARE(DateiFabrik::save(path, ProjektIndex::activeIndex()), DB_ERROR(0));
+        QVERIFY(!QFile::exists(mine));
+        running.kill();
+        running.waitForFinished();
+    }
+
+    // Of processes taking one lock at the same moment exactly one gets it.
+    void lockIsTakenByExactlyOne()
+    {
+        const QString path = m_home->path() + "/gleichzeitig.tl20";
+        for (int round = 0; round < 20; ++round) {
+            // go: all start at once; result: each says whether it got the lock; end: the holders
+            // keep running until every result is in, as a program holding a lock does.
+            int go[2], result[2], end[2];
+            QVERIFY(::pipe(go) == 0 && ::pipe(result) == 0 && ::pipe(end) == 0);
+            QList<pid_t> children;
+            for (int c = 0; c < 3; ++c) {
+                const pid_t pid = ::fork();
+                QVERIFY(pid >= 0);
+                if (pid == 0) {
+                    char b;
+                    ::close(go[1]);
+                    ::close(end[1]);
+                    if (::read(go[0], &b, 1) != 1)
+                        ::_exit(3);
+                    b = LockFile::takeLock(path) == LockFile::Taken ? '1' : '0';
+                    if (::write(result[1], &b, 1) != 1)
+                        ::_exit(3);
+                    while (::read(end[0], &b, 1) > 0) {
+                    }
+                    ::_exit(0);
+                }
+                children << pid;
+            }
+            ::close(go[0]);
+            ::close(result[1]);
+            ::close(end[0]);
+            QCOMPARE(::write(go[1], "xxx", 3), ssize_t(3));
+            ::close(go[1]);
+            char got[3];
+            int have = 0;
+            while (have < 3) {
+                const ssize_t n = ::read(result[0], got + have, size_t(3 - have));
+                if (n <= 0)
+                    break;
+                have += int(n);
+            }
+            ::close(result[0]);
+            ::close(end[1]);
+            for (pid_t pid : children) {
+                int status = 0;
+                QCOMPARE(::waitpid(pid, &status, 0), pid);
+                QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            }
+            QCOMPARE(have, 3);
+            QCOMPARE(int(std::count(got, got + 3, '1')), 1);
+            QVERIFY(QFile::remove(LockFile::lockPath(path)));
+        }
     }
 
     void saveRefusesMissingFolder()

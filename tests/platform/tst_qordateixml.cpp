@@ -99,6 +99,30 @@ private slots:
         QVERIFY(qorDateiXml::instance()->lastError() != 0);
         QVERIFY(qorDateiXml::instance()->getEntries(0, false, 0).isEmpty());
     }
+
+    // A damaged list is kept aside before the next change writes a new one.
+    void damagedStoreIsKeptAside()
+    {
+        const QByteArray damaged = "<files><file path=\"/daten/wichtig.tlm\" mode=\"1\"/><file path=";
+        QFile f(rsLastProjectList::storePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+        f.close();
+        QFile(rsLastProjectList::storePath() + ".bak").open(QIODevice::WriteOnly);   // an older one is replaced
+        rsLastProjectList::reload();
+        QVERIFY(rsLastProjectList::instance()->add(file("neu.tlm"), ProgramMode::EST));
+        QFile bak(rsLastProjectList::storePath() + ".bak");
+        QVERIFY(bak.open(QIODevice::ReadOnly));
+        QCOMPARE(bak.readAll(), damaged);
+        QVERIFY(testkit::logLines().filter(rsLastProjectList::storePath() + ".bak").size() == 1);
+        rsLastProjectList::reload();
+        QCOMPARE(rsLastProjectList::instance()->lastError(), 0);
+        QCOMPARE(rsLastProjectList::instance()->path(1), file("neu.tlm"));
+        // A sound list is never put aside.
+        QVERIFY(QFile::remove(rsLastProjectList::storePath() + ".bak"));
+        QVERIFY(rsLastProjectList::instance()->add(file("zwei.tlm"), ProgramMode::EST));
+        QVERIFY(!QFile::exists(rsLastProjectList::storePath() + ".bak"));
+    }
 };
 
 QTEST_MAIN(TstQorDateiXml)
