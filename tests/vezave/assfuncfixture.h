@@ -81,8 +81,9 @@ struct Outcome
 inline Outcome call(const QString& name, const QString& args, parseStruct* ctx = nullptr)
 {
     AssiUserParserfunction f;
-    Outcome o{false, QStringLiteral("unverändert"), -1};
-    ergType kind = static_cast<ergType>(-1);
+    // The marker for "not set" is a value of the enumeration: anything else is undefined to load.
+    Outcome o{false, QStringLiteral("unverändert"), int(erg_datum)};
+    ergType kind = erg_datum;
     o.handled = f.parse(name, args, o.text, kind, ctx);
     o.kind = kind;
     return o;

@@ -53,7 +53,7 @@ private slots:
         const Outcome o = call("gibtsNicht", "1");
         QVERIFY(!o.handled);
         QCOMPARE(o.text, QString("unverändert"));
-        QCOMPARE(o.kind, -1);
+        QCOMPARE(o.kind, int(erg_datum));
         QVERIFY(testkit::asserts().isEmpty());
         QCOMPARE(call("DARFRECHNUNGVERANLAGUNG", "").handled, false);
     }
