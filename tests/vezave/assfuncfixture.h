@@ -71,6 +71,25 @@ inline void buildCase()
     QOR::global::getLohnvezaveberechnungPtr_global(false, pi)->setLohnvezave(lohn);
 }
 
+// Sets case data of the active case: each entry "path\\field=value"; a value that reads as a
+// date becomes a date, "ja"/"nein" a truth value, a whole number a number, anything else text.
+inline void setData(const QStringList& entries, const ProjektIndex& pi = ProjektIndex::activeIndex())
+{
+    Vezave* v = GetVezavePtrGlobal(pi);
+    for (const QString& entry : entries) {
+        const int eq = entry.indexOf('=');
+        const QString path = entry.left(eq);
+        const QString value = entry.mid(eq + 1);
+        bool isInt = false;
+        const int n = value.toInt(&isInt);
+        DatenTyp typed = value == "ja" ? DatenTyp::fromBool(true)
+                         : value == "nein" ? DatenTyp::fromBool(false)
+                         : zDate::fromString(value).isValid() ? DatenTyp(zDate::fromString(value))
+                         : isInt ? DatenTyp(n) : DatenTyp(value);
+        v->setValueAt(path, typed);
+    }
+}
+
 struct Outcome
 {
     bool handled;
