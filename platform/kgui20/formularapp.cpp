@@ -1,7 +1,9 @@
 #include "formularapp.h"
 #include "rscommonmainwindow.h"
 #include "rstoolbar.h"
+#include "kcore20/projektindex.h"
 #include "kcore20/rsoptionsglobal.h"
+#include <map>
 
 void FormularSeite::newAnlage(int anlageId, DatenBase* planElement, int)
 {
@@ -77,4 +79,29 @@ void FormularApp::createToolbarActions(bool quickAccess, rsToolBar* bar)
 bool QOR::global::rs_isFormularerfassung()
 {
     return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Formularerfassung"), QString());
+}
+
+unsigned long EPA_::printerDialogFlags() const
+{
+    const rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    const QString printer = QStringLiteral("Printer");
+    unsigned long flags = 0;
+    if (o->getBoolOption(QStringLiteral("AuswahlStpfl"), printer))
+        flags |= 0x1;
+    if (o->getBoolOption(QStringLiteral("AuswahlGatte"), printer))
+        flags |= 0x2;
+    if (o->getBoolOption(QStringLiteral("Vezavebescheid_Kommentar"), printer))
+        flags |= 0x4;
+    if (o->getBoolOption(QStringLiteral("Vezavebescheid_Belehrung"), printer))
+        flags |= 0x8;
+    return flags;
+}
+
+EPA_* EPA(const ProjektIndex& index)
+{
+    static std::map<int, std::unique_ptr<EPA_>> perSlot;
+    std::unique_ptr<EPA_>& e = perSlot[index.toInt()];
+    if (!e)
+        e.reset(new EPA_);
+    return e.get();
 }

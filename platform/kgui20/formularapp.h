@@ -128,6 +128,10 @@ public:
     bool hasFInhalt() const { return m_contents && !m_stale; }
     unsigned long getOption() const { return m_option; }
     void setOption(unsigned long option) { m_option = option; }
+    // Flag word of the filing dialog from the print options of section "Printer": 0x1 taxpayer
+    // selected ("AuswahlStpfl"), 0x2 spouse selected ("AuswahlGatte"), 0x4 comments
+    // ("Vezavebescheid_Kommentar"), 0x8 legal notes ("Vezavebescheid_Belehrung").
+    unsigned long printerDialogFlags() const;
     // How contents are built (tests: other contents than a tax form).
     using Builder = std::function<FormularTypeBase*()>;
     static void setBuilder(Builder builder);
@@ -138,6 +142,10 @@ private:
     unsigned long m_option = 0;
     int m_generation = 0;
 };
+
+class ProjektIndex;
+// The print information of a case slot (kept for the run).
+EPA_* EPA(const ProjektIndex& index);
 
 namespace QOR {
 namespace global {
