@@ -44,3 +44,13 @@ void TVezave::Vezaveberechnung()
         if (v)
             v->Vezaveberechnung();
 }
+
+int TVezave::SonderausgabenVerbleibenderVorwegabzug(double& hoechstbetrag, double& kuerzung, double& genutzt,
+                                                    double& verbleibend) const
+{
+    hoechstbetrag = get(QStringLiteral("Vorwegabzug")).toDouble();
+    kuerzung = get(QStringLiteral("VorwegabzugKuerzung")).toDouble();
+    genutzt = get(QStringLiteral("VorwegabzugGenutzt")).toDouble();
+    verbleibend = qMax(0.0, hoechstbetrag - kuerzung - genutzt);
+    return verbleibend > 0.005 ? 1 : 0;
+}

@@ -63,7 +63,6 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("isOnePerStpfl") << "isOnePerStpfl";
         QTest::newRow("isA_Beide") << "isA_Beide";
-        QTest::newRow("body still to come") << "getPN";
     }
     void notHandled()
     {
