@@ -32,3 +32,4 @@ bool assfuncNavi(AssiCall& call);
 bool assfuncPerson(AssiCall& call);
 bool assfuncAbgabe(AssiCall& call);
 bool assfuncZustand(AssiCall& call);
+bool assfuncBescheid(AssiCall& call);

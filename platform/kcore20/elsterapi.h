@@ -38,3 +38,39 @@ private:
 };
 
 } // namespace ElsterAPI
+
+namespace ElsterAPI {
+
+// A question for the limits of a form field: its field id, the multiple-entry index and the
+// tax data type.
+class DataRecordRequest
+{
+public:
+    DataRecordRequest(const QString& feldkennung, int mzi, int datenart) : m_feld(feldkennung), m_mzi(mzi), m_art(datenart) {}
+    QString getFeldkennung() const { return m_feld; }
+    int getMZI() const { return m_mzi; }
+    int getDatenart() const { return m_art; }
+
+private:
+    QString m_feld;
+    int m_mzi;
+    int m_art;
+};
+
+// The limits of a form field; empty for an unknown field.
+class DataRecordInfo
+{
+public:
+    DataRecordInfo() = default;
+    DataRecordInfo(int maxLength, int maxMZI) : m_known(true), m_maxLength(maxLength), m_maxMZI(maxMZI) {}
+    bool isEmpty() const { return !m_known; }
+    int getMaxValueLength() const { return m_maxLength; }
+    int getMaxMZI() const { return m_maxMZI; }
+
+private:
+    bool m_known = false;
+    int m_maxLength = 0;
+    int m_maxMZI = 0;
+};
+
+} // namespace ElsterAPI
