@@ -33,3 +33,4 @@ bool assfuncPerson(AssiCall& call);
 bool assfuncAbgabe(AssiCall& call);
 bool assfuncZustand(AssiCall& call);
 bool assfuncBescheid(AssiCall& call);
+bool assfuncDaten(AssiCall& call);

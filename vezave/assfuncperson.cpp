@@ -90,7 +90,8 @@ void verheiratetImJahrBody(AssiCall& call)
         return;
     }
     DatenBase* base = call.context->getBasePtr();
-    DatenBase* aa = base ? base->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), false, true, false, false) : nullptr;
+    // A module path leads from the case root, wherever the context's element lies.
+    DatenBase* aa = base ? base->root()->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), true, false, true) : nullptr;
     if (!aa)
         return;
     const int status = aa->getValue(QStringLiteral("aa1_Familienstand")).toInt();

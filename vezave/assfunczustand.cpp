@@ -34,7 +34,7 @@ void veranlagungsWahlBody(AssiCall& call)
         return;
     }
     DatenBase* base = call.context->getBasePtr();
-    DatenBase* aa = base ? base->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), false, true, false, false) : nullptr;
+    DatenBase* aa = base ? base->root()->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), true, false, true) : nullptr;
     call.setTruth(false);
     if (!aa)
         return;

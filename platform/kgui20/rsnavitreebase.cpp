@@ -107,3 +107,19 @@ rsNaviNode* rsNaviTreeBase_::getNodeById(int nodeId, int owner, rsNaviNode* star
             return n;
     return hits.empty() ? nullptr : hits.front();
 }
+
+rsNaviNode* rsNaviNode::getNextChild(const rsNaviNode* current) const
+{
+    for (size_t i = 0; i + 1 < m_children.size(); ++i)
+        if (m_children[i].get() == current)
+            return m_children[i + 1].get();
+    return nullptr;
+}
+
+QList<rsNaviNode*> rsNaviTreeBase_::topLevelNodes() const
+{
+    QList<rsNaviNode*> out;
+    for (const auto& n : m_top)
+        out << n.get();
+    return out;
+}
