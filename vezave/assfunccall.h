@@ -34,3 +34,4 @@ bool assfuncAbgabe(AssiCall& call);
 bool assfuncZustand(AssiCall& call);
 bool assfuncBescheid(AssiCall& call);
 bool assfuncDaten(AssiCall& call);
+bool assfuncInhalt(AssiCall& call);
