@@ -246,7 +246,7 @@ bool AssiUserParserfunction::parse(const QString& name, const QString& arguments
     AssiCall call{id, name, arguments, result, kind, context, evaluationCase(context)};
     if (mandverwShortCut(id, result, kind))
         return true;
-    if (assfuncBerechnung(call) || assfuncNavi(call) || assfuncPerson(call) || assfuncAbgabe(call) || assfuncZustand(call) || assfuncBescheid(call) || assfuncDaten(call) || assfuncInhalt(call))
+    if (assfuncBerechnung(call) || assfuncNavi(call) || assfuncPerson(call) || assfuncAbgabe(call) || assfuncZustand(call) || assfuncBescheid(call) || assfuncDaten(call) || assfuncInhalt(call) || assfuncBanking(call))
         return true;
 
     // The bodies of the remaining ids are not part of this set yet.

@@ -35,3 +35,4 @@ bool assfuncZustand(AssiCall& call);
 bool assfuncBescheid(AssiCall& call);
 bool assfuncDaten(AssiCall& call);
 bool assfuncInhalt(AssiCall& call);
+bool assfuncBanking(AssiCall& call);
