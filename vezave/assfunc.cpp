@@ -246,10 +246,15 @@ bool AssiUserParserfunction::parse(const QString& name, const QString& arguments
     AssiCall call{id, name, arguments, result, kind, context, evaluationCase(context)};
     if (mandverwShortCut(id, result, kind))
         return true;
-    if (assfuncBerechnung(call) || assfuncNavi(call) || assfuncPerson(call) || assfuncAbgabe(call) || assfuncZustand(call) || assfuncBescheid(call) || assfuncDaten(call) || assfuncInhalt(call) || assfuncBanking(call))
-        return true;
+    using Family = bool (*)(AssiCall&);
+    static const Family families[] = {assfuncBerechnung, assfuncNavi,    assfuncPerson, assfuncAbgabe,
+                                      assfuncZustand,    assfuncBescheid, assfuncDaten,  assfuncInhalt,
+                                      assfuncBanking,    assfuncDienste};
+    for (Family family : families)
+        if (family(call))
+            return true;
 
-    // The bodies of the remaining ids are not part of this set yet.
+    // isOnePerStpfl and isA_Beide have a body only in the client-management mode.
     QString text;
     QTextStream(&text) << "false" << " " << "Funktion " << name << " nicht behandelt!";
     assfuncAssert(__LINE__, text);

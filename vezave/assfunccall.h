@@ -36,3 +36,4 @@ bool assfuncBescheid(AssiCall& call);
 bool assfuncDaten(AssiCall& call);
 bool assfuncInhalt(AssiCall& call);
 bool assfuncBanking(AssiCall& call);
+bool assfuncDienste(AssiCall& call);

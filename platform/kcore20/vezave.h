@@ -5,6 +5,7 @@
 #include "qorservices512/besitzer.h"
 #include <memory>
 
+class Aa_;
 class Losst_;
 class Prt_;
 class ProjektIndex;
@@ -40,6 +41,9 @@ public:
 
     // The stored computations of other years (kreli20); null when the case has none.
     TVezaveListe_* TVezaveListe() const;
+
+    // The general data area ("Aa_[M]"), made when missing.
+    Aa_* Aa();
 
     // Filing and notices.
     // The filing area ("Prt_[M]"), null when the case has none.

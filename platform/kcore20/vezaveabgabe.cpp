@@ -1,4 +1,5 @@
 // The filing and notice side of the case object.
+#include "aa_.h"
 #include "elsterbds.h"
 #include "project.h"
 #include "prt_.h"
@@ -33,3 +34,5 @@ bool Vezave::isAbgabePossiblePhone() const
     // Themes of business (FB, GE, LF) and rental (VV) income.
     return QOR::Project::isModiActive(ProgramMode::EST) && !(getMainFilter() & (0x20 | 0x40 | 0x80 | 0x100));
 }
+
+Aa_* Vezave::Aa() { return dynamic_cast<Aa_*>(GetDB(QStringLiteral("Aa_[M]"))); }

@@ -78,6 +78,25 @@ private slots:
         QVERIFY(testkit::logLines().first().contains("Unbekannte Funktion " + name));
     }
 
+    void everyNameHasABody()
+    {
+        const ParserFunctionMgr& m = rs_getParserFunctionMgr();
+        DatenBase* element = GetVezavePtrGlobal(ProjektIndex::activeIndex())->GetDB("Aa_[M]\\Aa0001_");
+        parseStruct ctx(QString(), element);
+        for (int id = 0; id < 161; ++id) {
+            const QString name = m.getFunctionName(static_cast<ParserFunctionNames::AssiUserFuncID>(id));
+            if (name.isEmpty() || id == 2 || id == 3)
+                continue;
+            for (parseStruct* context : {static_cast<parseStruct*>(nullptr), &ctx}) {
+                QorPlatformApi::LogSink::clear();
+                const Outcome o = call(name, "", context);
+                QVERIFY2(o.handled, qPrintable(name));
+                QVERIFY2(testkit::asserts().filter("nicht behandelt").isEmpty(), qPrintable(name));
+                QVERIFY2(o.kind >= 0 && o.kind <= 3, qPrintable(name));
+            }
+        }
+    }
+
     void mandverwShortCut_data()
     {
         QTest::addColumn<QString>("name");
