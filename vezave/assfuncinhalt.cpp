@@ -102,8 +102,9 @@ bool ustPflichtig()
 void bridgeBody(AssiCall& call)
 {
     int kind = 0;
-    const QString result = call.id == getKont ? callKontParser(call.args, false, kind, ProjektIndex::activeIndex())
-                                              : callFabuParser(call.args, false, kind);
+    const QString result = call.id == ParserFunctionNames::getKont
+                               ? callKontParser(call.args, false, kind, ProjektIndex::activeIndex())
+                               : callFabuParser(call.args, false, kind);
     call.setResult(result, static_cast<ergType>(kind));
 }
 
@@ -125,7 +126,7 @@ bool assfuncInhalt(AssiCall& call)
     case hasPflichtbelege: call.setTruth(!QOR::Pflichtbelege(splitOwner(call.args), call.pi).isEmpty()); return true;
     case isUStPflichtig:
     case isFestschreibungMoeglich: call.setTruth(ustPflichtig()); return true;
-    case getKont:
+    case ParserFunctionNames::getKont:
     case getFabu: bridgeBody(call); return true;
     case istEUEGST: catchAllBody(call, 0x10000200); return true;
     case istEUEUST: catchAllBody(call, 0x8000200); return true;

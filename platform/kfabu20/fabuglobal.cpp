@@ -1,5 +1,6 @@
 #include "fabuglobal.h"
 #include <QSqlQuery>
+#include <QVariant>
 
 namespace {
 FabuGlobal*& activeRef()

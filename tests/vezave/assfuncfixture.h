@@ -10,6 +10,7 @@
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
 #include "testkit/testkit.h"
+#include <QtTest>
 
 namespace assfuncfixture {
 
@@ -105,6 +106,17 @@ inline Outcome call(const QString& name, const QString& args, parseStruct* ctx =
     o.handled = f.parse(name, args, o.text, kind, ctx);
     o.kind = kind;
     return o;
+}
+
+// One handled call: its result, kind and the one assertion it raises (none for "").
+inline void expectCall(const QString& name, const QString& args, const QString& text, int kind,
+                       const QString& assertion, parseStruct* ctx = nullptr)
+{
+    const Outcome o = call(name, args, ctx);
+    QVERIFY2(o.handled, qPrintable(name));
+    QCOMPARE(o.text, text);
+    QCOMPARE(o.kind, kind);
+    QCOMPARE(testkit::asserts(), assertion.isEmpty() ? QStringList() : QStringList{assertion});
 }
 
 } // namespace assfuncfixture

@@ -48,11 +48,7 @@ private slots:
         QFETCH(QString, args);
         QFETCH(QString, text);
         QFETCH(QString, assertion);
-        const Outcome o = call(name, args);
-        QVERIFY(o.handled);
-        QCOMPARE(o.text, text);
-        QCOMPARE(o.kind, 1);
-        QCOMPARE(testkit::asserts(), assertion.isEmpty() ? QStringList() : QStringList{assertion});
+        expectCall(name, args, text, 1, assertion);
     }
 
     void caseData()

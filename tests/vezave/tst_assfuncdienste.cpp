@@ -65,11 +65,7 @@ private slots:
         writeCertificates(R"([{"name": "Alt", "gueltigBis": "28.02.2021", "medium": 2},
                               {"name": "Datei", "gueltigBis": "15.04.2021", "medium": 2},
                               {"name": "Stick", "gueltigBis": "01.01.2023", "medium": 1}])");
-        const Outcome o = call(name, args);
-        QVERIFY(o.handled);
-        QCOMPARE(o.text, text);
-        QCOMPARE(o.kind, 1);
-        QCOMPARE(testkit::asserts(), assertion.isEmpty() ? QStringList() : QStringList{assertion});
+        expectCall(name, args, text, 1, assertion);
     }
 
     void damagedCertificateStore()

@@ -129,11 +129,7 @@ private slots:
         QFETCH(QString, assertion);
         QOR::Project::setCurrentModi(0x1);
         setData(data);
-        const Outcome o = call(name, args);
-        QVERIFY(o.handled);
-        QCOMPARE(o.text, text);
-        QCOMPARE(o.kind, kind);
-        QCOMPARE(testkit::asserts(), assertion.isEmpty() ? QStringList() : QStringList{assertion});
+        expectCall(name, args, text, kind, assertion);
     }
 
     void spouseDataOutsideTheModes()
