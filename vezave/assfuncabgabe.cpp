@@ -167,7 +167,7 @@ void fristTextBody(AssiCall& call)
             call.setTruth(QOR::AbgabeGlobals::showAbgabefristText(QOR::AbgabeGlobals::AbgabefristTextLocation(i)));
             return;
         }
-    assfuncAssert(__LINE__, QStringLiteral("showAbgabefristText - Unbekannter Parameter %1").arg(call.args));
+    assfuncAssert(__LINE__, QStringLiteral("showAbgabeFristText - Unbekannter Parameter %1").arg(call.args));
     call.setTruth(false);
 }
 

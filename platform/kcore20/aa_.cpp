@@ -1,16 +1,11 @@
 #include "aa_.h"
 #include "globalinst.h"
-#include "rsadddatenbasebuildlist.h"
 #include <QUuid>
-
-namespace {
-const rsAddDatenBaseBuildList regAa(QStringLiteral("Aa_"), [] { return new Aa_; });
-}
 
 QString Aa_::generateUserFallId(QorServices::BesitzerType owner)
 {
     const bool spouse = owner == QorServices::BesitzerEhegatte;
-    DatenBase* person = GetDB(spouse ? QStringLiteral("Aa0006_") : QStringLiteral("Aa0001_"));
+    DatenBase* person = !m_area ? nullptr : m_area->GetDB(spouse ? QStringLiteral("Aa0006_") : QStringLiteral("Aa0001_"));
     if (!person)
         return QString();
     const QString field = spouse ? QStringLiteral("aa6_UserFallId") : QStringLiteral("aa1_UserFallId");

@@ -42,10 +42,12 @@ private:
 
 // The filing area of a case ("Prt_[M]"): filing records (AbgabeContainer), retrieved
 // pre-filled data of this and the previous year, and the dispatch-service states per owner.
-class Prt_ : public DatenBase
+// A view of the area's element (Vezave::Prt).
+class Prt_
 {
 public:
-    Prt_() : DatenBase(QStringLiteral("Prt_")) {}
+    explicit Prt_(DatenBase* area = nullptr) : m_area(area) {}
+    DatenBase* area() const { return m_area; }
 
     qorVaStDaten getLastVaStData() const { return vaSt(QStringLiteral("VaSt0001_")); }
     qorVaStDaten getLastVaStDataVorjahr() const { return vaSt(QStringLiteral("VaSt0002_")); }
@@ -61,4 +63,5 @@ public:
 private:
     qorVaStDaten vaSt(const QString& name) const;
     QOR::KXADaten kxa(const QString& name, QorServices::BesitzerType owner) const;
+    DatenBase* m_area;
 };

@@ -46,8 +46,9 @@ public:
     Aa_* Aa();
 
     // Filing and notices.
-    // The filing area ("Prt_[M]"), null when the case has none.
+    // The filing area ("Prt_[M]"), null when the case has none; with create made when missing.
     Prt_* Prt() const;
+    Prt_* Prt(bool create);
     // The stored notices ("Losst_[M]"), read anew on every call; null when the case has none.
     Losst_* Losst();
     // A notice is stored for the owner (3: for either person).
@@ -61,6 +62,8 @@ public:
 
 private:
     std::unique_ptr<Losst_> m_losst;
+    std::unique_ptr<Prt_> m_prt;
+    std::unique_ptr<Aa_> m_aa;
     zDate m_lastWork;
     unsigned int m_mainFilter = 0;
     unsigned int m_filterFlags = 0;

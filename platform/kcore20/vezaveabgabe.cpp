@@ -8,7 +8,25 @@
 Vezave::Vezave() = default;
 Vezave::~Vezave() = default;
 
-Prt_* Vezave::Prt() const { return dynamic_cast<Prt_*>(child(QStringLiteral("Prt_[M]"))); }
+Prt_* Vezave::Prt() const
+{
+    DatenBase* area = child(QStringLiteral("Prt_[M]"));
+    if (!area)
+        return nullptr;
+    // One view per case, so a pointer handed out stays valid.
+    auto* self = const_cast<Vezave*>(this);
+    if (!self->m_prt)
+        self->m_prt.reset(new Prt_(area));
+    *self->m_prt = Prt_(area);
+    return self->m_prt.get();
+}
+
+Prt_* Vezave::Prt(bool create)
+{
+    if (create)
+        GetDB(QStringLiteral("Prt_[M]"));
+    return static_cast<const Vezave*>(this)->Prt();
+}
 
 Losst_* Vezave::Losst()
 {
@@ -35,4 +53,10 @@ bool Vezave::isAbgabePossiblePhone() const
     return QOR::Project::isModiActive(ProgramMode::EST) && !(getMainFilter() & (0x20 | 0x40 | 0x80 | 0x100));
 }
 
-Aa_* Vezave::Aa() { return dynamic_cast<Aa_*>(GetDB(QStringLiteral("Aa_[M]"))); }
+Aa_* Vezave::Aa()
+{
+    if (!m_aa)
+        m_aa.reset(new Aa_);
+    *m_aa = Aa_(GetDB(QStringLiteral("Aa_[M]")));
+    return m_aa.get();
+}

@@ -30,6 +30,7 @@ inline void resetAll()
     QOR::global::GetGlobal()->SetWelcherFreibetrag(-1);
     ProjektIndex::resetAll();
     rs_resetVezaveberechnungen();
+    AssiUserParserfunction::registerSet();
     QorPlatformApi::LogSink::clear();
 }
 

@@ -154,10 +154,12 @@ private slots:
 
     void dispatch()
     {
-        Prt_* prt = static_cast<Prt_*>(GetVezavePtrGlobal(ProjektIndex::activeIndex())->GetDB("Prt_[M]"));
+        Prt_* prt = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(true);
         QVERIFY(prt);
         QCOMPARE(call("kxaIsPending", "1").text, QString("0"));
         prt->setKXAStatus(false, QorServices::BesitzerStpfl, QOR::KXADatenEntry::Ausstehend);
+        QCOMPARE(int(prt->getKXAVersandData(QorServices::BesitzerStpfl).getStatus()), 2);
+        QCOMPARE(GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(), prt);
         QCOMPARE(call("kxaIsPending", "1").text, QString("1"));
         QCOMPARE(call("kxaIsPending", "3").text, QString("1"));   // only owner 2 selects the spouse
         QCOMPARE(call("kxaIsPending", "2").text, QString("0"));

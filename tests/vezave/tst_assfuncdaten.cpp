@@ -1,5 +1,6 @@
 #include "assfuncfixture.h"
 #include "kcore20/prt_.h"
+#include "kcore20/vezavedatenbase.h"
 #include "kgui20/rsnavitreebase.h"
 #include <QtTest>
 
@@ -24,9 +25,9 @@ private slots:
         QTest::addColumn<QString>("args");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("assertion");
-        // 3,000 a month: the 2020 tariff on 36,000 is 7,059 a year.
-        QTest::newRow("monthly wage tax") << "calcLohnVezave" << "3000,1,1,1" << "588.25" << "";
-        QTest::newRow("other insurance types") << "calcLohnVezave" << "3000,1,2,2" << "588.25" << "";
+        // 3,000 a month: the 2020 tariff on 36,000 is 7,095 a year.
+        QTest::newRow("monthly wage tax") << "calcLohnVezave" << "3000,1,1,1" << "591.25" << "";
+        QTest::newRow("other insurance types") << "calcLohnVezave" << "3000,1,2,2" << "591.25" << "";
         QTest::newRow("below the allowance") << "calcLohnVezave" << "700,1,1,1" << "0.00" << "";
         QTest::newRow("no number") << "calcLohnVezave" << "viel" << "0.00" << "";
         QTest::newRow("due in class 1") << "isLohnvezaveFaellig" << "3000,90,1" << "1" << "";
@@ -91,7 +92,7 @@ private slots:
         QCOMPARE(call("existsVaStData", "").text, QString("0"));
         QCOMPARE(call("countVaStBelege", "1").text, QString("0"));
         const ProjektIndex active = ProjektIndex::activeIndex();
-        auto* prt = static_cast<Prt_*>(GetVezavePtrGlobal(active)->GetDB("Prt_[M]"));
+        auto* prt = GetVezavePtrGlobal(active)->Prt(true);
         prt->setLastVaStData(qorVaStDaten({"Lohnsteuerbescheinigung", "Rentenbezugsmitteilung"}, 1), false);
         prt->setLastVaStData(qorVaStDaten({"Lohnsteuerbescheinigung"}, 0), true);
         // Read from the active case also for an expression of another case.

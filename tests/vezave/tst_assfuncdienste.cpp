@@ -33,6 +33,10 @@ private slots:
     {
         resetAll();
         QFile::remove(qorElsterCertificateInfo::fileName());
+        VenoIni* ini = VenoIni::getInstance();
+        ini->writeString("Netzwerk", "Netzwerkinstallation", "0");
+        ini->writeString("Netzwerk", "Server", "0");
+        ini->writeString("ElsterFormular", "Programm", QString());
     }
 
     void certificates_data()
@@ -154,7 +158,7 @@ private slots:
         Outcome o = call("notSupportedBelege", "");
         QCOMPARE(o.text, QString());
         QCOMPARE(o.kind, 2);
-        auto* prt = static_cast<Prt_*>(GetVezavePtrGlobal(ProjektIndex::activeIndex())->GetDB("Prt_[M]"));
+        auto* prt = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(true);
         prt->setLastVaStData(qorVaStDaten({"Lohnsteuerbescheinigung", "Riester-Zulage", "Kindergeld", "Riester-Zulage"}, 1),
                              false);
         o = call("notSupportedBelege", "");
