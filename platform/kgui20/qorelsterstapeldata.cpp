@@ -1,4 +1,5 @@
 #include "qorelsterstapeldata.h"
+#include "QorSdkCore/filesystemhelper.h"
 #include "kcore20/project.h"
 #include "kcore20/zdate.h"
 #include "qorplatformapi512/folders.h"
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 const QString rowName = QStringLiteral("Stp0001_");
@@ -54,13 +54,7 @@ bool qorElsterStapelData::addEntry(const QString& caseFile, int owner)
                             {QStringLiteral("besitzer"), r->getValue(QStringLiteral("stp_Besitzer")).toInt()},
                             {QStringLiteral("zeitpunkt"), r->getValue(QStringLiteral("stp_Zeitpunkt")).getText()}};
     QDir().mkpath(QorPlatformApi::Folders::elsterOutbox());
-    QSaveFile f(fileName());
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = QJsonDocument(rows).toJson();
-    if (f.write(data) != data.size())
-        return false;
-    return f.commit();
+    return QOR::FileSystemHelper::writeFile(fileName(), QJsonDocument(rows).toJson());
 }
 
 bool qorElsterStapelData::isBackstageBatchingSupported(unsigned long modi)
