@@ -207,6 +207,8 @@ private slots:
         QCOMPARE(call("isUStPflichtig", "").text, QString("1"));
         QCOMPARE(call("isFestschreibungMoeglich", "").text, QString("1"));
         KontoGlobal::unregisterVariable("SALDO");
+        // Closed before the program ends: the accounts objects outlive the database driver.
+        konto->close();
     }
 
     void logbookBridge_data()
