@@ -6,6 +6,8 @@
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/vezavedatenbase.h"
 #include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/rsunittestbase.h"
+#include "kcore20/vezave.h"
 #include "kcore20/rsparserfunctionfactory.h"
 #include <QTextStream>
 #include <csignal>
@@ -244,10 +246,15 @@ bool AssiUserParserfunction::parse(const QString& name, const QString& arguments
     AssiCall call{id, name, arguments, result, kind, context, evaluationCase(context)};
     if (mandverwShortCut(id, result, kind))
         return true;
-    if (assfuncBerechnung(call) || assfuncNavi(call))
-        return true;
+    using Family = bool (*)(AssiCall&);
+    static const Family families[] = {assfuncBerechnung, assfuncNavi,    assfuncPerson, assfuncAbgabe,
+                                      assfuncZustand,    assfuncBescheid, assfuncDaten,  assfuncInhalt,
+                                      assfuncBanking,    assfuncDienste};
+    for (Family family : families)
+        if (family(call))
+            return true;
 
-    // The bodies of the remaining ids are not part of this set yet.
+    // isOnePerStpfl and isA_Beide have a body only in the client-management mode.
     QString text;
     QTextStream(&text) << "false" << " " << "Funktion " << name << " nicht behandelt!";
     assfuncAssert(__LINE__, text);
@@ -276,3 +283,49 @@ QorServices::BesitzerType getBesitzerFromArgument(QorServices::BesitzerType defa
     }
     return QorServices::Besitzer::fromString(argument, defaultOwner);
 }
+
+namespace {
+
+// The set's self-test: a birth date set through the language reads back through getPN. It runs
+// in a case of its own, so the user's open case keeps its data.
+class parseTestEx : public rsUnitTestBase, public IUnitTestExtension
+{
+public:
+    parseTestEx()
+    {
+        setTexts(QStringLiteral("UNITTEST"), QStringLiteral("parseTestEx"), QStringLiteral("vezave\\assfunc"),
+                 QStringLiteral("T3000"));
+    }
+    void execute(int) override
+    {
+        rs_logInfo(QStringLiteral("%1 %2").arg(firstText(), secondText()));
+        run();
+    }
+    void run() override
+    {
+        const ProjektIndex userCase = ProjektIndex::activeIndex();
+        const ProjektIndex own = ProjektIndex::neu();
+        ProjektIndex::setActiveIndex(own);
+
+        const QString setCall = QStringLiteral("set(Aa_[M]\\Aa0001_\\aa1_Geburtsdatum,%1)").arg(QStringLiteral("23.11.1956"));
+        rs_logInfo(QStringLiteral("test %1").arg(setCall));
+        if (rs_execute(setCall) == 0)
+            rs_logError(setCall);
+        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+            v->UpdateAll();
+        for (const char* check : {"getPN(getStpflGeburtsdatum)==23.11.1956", "getPN(0,getGebdat)==23.11.1956"}) {
+            const QString text = QString::fromLatin1(check);
+            rs_logInfo(QStringLiteral("test %1").arg(text));
+            if (rs_execute(text) != 1)
+                rs_logError(text);
+        }
+        rs_execute(QStringLiteral("isModiPreliminarily(EST)"));
+
+        ProjektIndex::setActiveIndex(userCase);
+        ProjektIndex::release(own);
+    }
+};
+
+parseTestEx s_parseTestEx;
+
+} // namespace

@@ -29,3 +29,11 @@ void assfuncAssert(int line, const QString& text);
 // The bodies by family; each answers false for an id that is not its own.
 bool assfuncBerechnung(AssiCall& call);
 bool assfuncNavi(AssiCall& call);
+bool assfuncPerson(AssiCall& call);
+bool assfuncAbgabe(AssiCall& call);
+bool assfuncZustand(AssiCall& call);
+bool assfuncBescheid(AssiCall& call);
+bool assfuncDaten(AssiCall& call);
+bool assfuncInhalt(AssiCall& call);
+bool assfuncBanking(AssiCall& call);
+bool assfuncDienste(AssiCall& call);

@@ -1,4 +1,5 @@
 #include "bookingplugin.h"
+#include "rszuzudidozarutils.h"
 
 namespace QOR {
 
@@ -159,6 +160,50 @@ void BookingFactory::clear()
 {
     qDeleteAll(m_plugins);
     m_plugins.clear();
+}
+
+} // namespace QOR
+
+namespace QOR {
+
+int BookingFactory::countBookings(BoxItemSearchType search, BoxItemAssignType assign) const
+{
+    int n = 0;
+    for (BookingPlugin* p : m_plugins)
+        n += p->countBookings(search, assign);
+    return n;
+}
+
+bool BookingFactory::hasDocumentClassBoxItems(BoxItem::DocumentClass documentClass) const
+{
+    for (BookingPlugin* p : m_plugins)
+        if (p->hasDocumentClassBoxItems(documentClass))
+            return true;
+    return false;
+}
+
+QString BookingFactory::getOrvikBoxTitle() const { return QStringLiteral("orvik:Box"); }
+
+QString BookingFactory::getOrvikBoxRibbon() const
+{
+    return rsZuzudiDozarUtils::isOrvikBoxEingerichtet() ? QStringLiteral("orvik:Box öffnen")
+                                                       : QStringLiteral("orvik:Box einrichten");
+}
+
+QString BookingFactory::getOrvikBoxText() const
+{
+    return rsZuzudiDozarUtils::isOrvikBoxEingerichtetUndAktiv()
+               ? QStringLiteral("Übernehmen Sie Ihre Belege aus der orvik:Box.")
+               : QStringLiteral("Sammeln Sie Ihre Belege mit der orvik:Box.");
+}
+
+QString BookingFactory::getOrvikBoxIcon(bool large, bool prefix) const
+{
+    QString name = rsZuzudiDozarUtils::isOrvikBoxEingerichtetUndAktiv() ? QStringLiteral("orvikbox")
+                                                                        : QStringLiteral("orvikbox_inaktiv");
+    if (large)
+        name += QStringLiteral("_32");
+    return prefix ? QStringLiteral(":/icons/%1.png").arg(name) : name;
 }
 
 } // namespace QOR

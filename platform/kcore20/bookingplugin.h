@@ -82,6 +82,16 @@ public:
     bool createPlaceHolderBoxItems(const QList<QPair<QString, QStringList>>& items) const;
     int countActiveAccounts() const;
     QVector<BookingAccount> getActiveAccounts() const;
+    // Bookings of every plug-in; whether any plug-in holds box items of the document class.
+    int countBookings(BoxItemSearchType search, BoxItemAssignType assign) const;
+    bool hasDocumentClassBoxItems(BoxItem::DocumentClass documentClass) const;
+    // Texts and icon of the receipt box, by its state (set up, active).
+    QString getOrvikBoxTitle() const;
+    QString getOrvikBoxRibbon() const;
+    QString getOrvikBoxText() const;
+    // Icon name ("orvikbox", "orvikbox_inaktiv" while the box is not active; "_32" large); with
+    // prefix as a resource path (":/icons/<name>.png").
+    QString getOrvikBoxIcon(bool large, bool prefix) const;
     // Deletes every plug-in (program end, tests).
     void clear();
 

@@ -85,3 +85,10 @@ namespace QOR {
 int DateFunctions::getDefaultYear() { return functionsYear(); }
 void DateFunctions::setDefaultYear(int year) { functionsYear() = year; }
 } // namespace QOR
+
+QDate DateHelper::incDate(const QDate& date, int days, int months, int years)
+{
+    if (!date.isValid())
+        return date;
+    return date.addYears(years).addMonths(months).addDays(days);
+}

@@ -11,6 +11,8 @@ public:
     // Reads "d.m.yyyy" (one or two digits for day and month); invalid for anything else.
     static QDate fromString(const QString& text);
     static bool isDate(const QString& text);
+    // The date moved by days, months and years (the bad date stays bad).
+    static QDate incDate(const QDate& date, int days, int months, int years);
 
     // Default year of the date helpers: a date entered without a year gets this one.
     static int getDefaultYear();

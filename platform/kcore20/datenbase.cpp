@@ -232,7 +232,10 @@ void DatenBase::clearFlagAllChilds(unsigned long mask, int)
 
 void DatenBase::SetSichernNoetig()
 {
-    ++root()->m_sichernNoetig;
+    DatenBase* r = root();
+    ++r->m_sichernNoetig;
+    if (Vezave* v = dynamic_cast<Vezave*>(r))
+        v->setLastWork(zDate::today());
 }
 
 ProjektIndex DatenBase::GetProjektIndex() { return ProjektIndex::ofVezave(dynamic_cast<Vezave*>(root())); }

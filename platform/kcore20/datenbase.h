@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A data element of a case: its variables and child elements. Modules ("Ad_[M]") and the
 // case's root (Vezave) are elements too. Children are owned; GetDB creates them on demand,
@@ -93,13 +94,27 @@ public:
     int GetVariante() const { return m_variante; }
     void SetVariante(int variante) { m_variante = variante; }
 
+    // Emptiness and takeover marks.
+    // No variable of this element or below holds a value; children named in skip are left out.
+    bool isAllEmpty(const QStringList& skip) const;
+    // Flag bits of data taken over from another program (DueFlag, DueVorjahrFlag) and of
+    // pre-filled receipts of the tax authority (VaStFlag, VaStVorjahrFlag).
+    enum : unsigned long { DueFlag = 0x10000, DueVorjahrFlag = 0x20000, VaStFlag = 0x40000, VaStVorjahrFlag = 0x80000 };
+    // Data taken over: the mark of this year (or, with vorjahr, of the previous year's case) on
+    // this element or, with below, on an element under it; with filledOnly only where a value is.
+    bool hasDueData(bool below, bool filledOnly, bool vorjahr) const;
+    // Pre-filled receipts of this year / of the previous year on this element (or below).
+    bool hasVaStBeleg(bool below) const { return hasMark(VaStFlag, below, false); }
+    bool hasVaStBelegVorjahr(bool below) const { return hasMark(VaStVorjahrFlag, below, false); }
+
     // Adopts a child (taken over by this element); answers it. Replaces one of the same key.
     DatenBase* adopt(DatenBase* child);
     // Creates a child element by name (registered subclass or plain element).
     DatenBase* createChild(const QString& name, int index, int count, const QString& marker, bool noInit);
 
 protected:
-    int m_sichernNoetig = 0;   // used on the root only
+    int m_sichernNoetig = 0;
+    bool hasMark(unsigned long mask, bool below, bool filledOnly) const;   // used on the root only
 
 private:
     QString m_name;

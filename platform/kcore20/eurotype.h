@@ -18,6 +18,7 @@ public:
     bool isNull() const { return m_null; }
     qint64 getCent() const { return m_cents; }
     double toDouble() const { return static_cast<double>(m_cents) / 100.0; }
+    double Get() const { return toDouble(); }
     // "1.234,56" (decimals 0-2; thousands dots unless withoutGrouping). Null: "".
     QString getText(int decimals = 2, bool withoutGrouping = false) const;
 

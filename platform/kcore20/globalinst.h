@@ -78,6 +78,9 @@ public:
     bool isRebuildGUI() const { return m_rebuildGUI; }
     void SetRebuildGUI() { m_rebuildGUI = true; }
     void ClearRebuildGUI() { m_rebuildGUI = false; }
+    // The cash book or the invoice book of the accounts module changed in this run.
+    bool isKassenbuchRechnungsbuchChanged() const { return m_kassenbuchChanged; }
+    void setKassenbuchRechnungsbuchChanged(bool on) { m_kassenbuchChanged = on; }
     bool IsImport() const { return m_import; }
     void SetImport(bool on) { m_import = on; }
 
@@ -108,6 +111,7 @@ private:
     QString m_fachhilfHlp;
     QString m_venoHlp;
     bool m_rebuildGUI = false;
+    bool m_kassenbuchChanged = false;
     bool m_import = false;
     QString m_saveDir;
     QVector<DbSlot> m_slots;

@@ -56,6 +56,7 @@ void PersonenList::setAllData(const ProjektIndex& index, int)
     m_children.clear();
     m_familienstand = 0;
     m_sameSex = false;
+    readVeranlagungsDaten(nullptr);
     Vezave* v = index.vezave();
     if (!v)
         return;
@@ -65,32 +66,20 @@ void PersonenList::setAllData(const ProjektIndex& index, int)
     }
     for (int i = 0; i < 2; ++i) {
         DatenBase* e = v->GetDB(elementPath(i), true, false, true);
-        Person p;
-        if (e) {
-            p.vorname = e->getValue(fieldName(i, QStringLiteral("Vorname"))).getText();
-            p.nachname = e->getValue(fieldName(i, QStringLiteral("Nachname"))).getText();
-            p.geburtsdatum = e->getValue(fieldName(i, QStringLiteral("Geburtsdatum"))).toDate();
-            p.bundesland = e->getValue(fieldName(i, QStringLiteral("Bundesland"))).toInt();
-            p.geschlecht = e->getValue(fieldName(i, QStringLiteral("Geschlecht"))).toInt();
-            p.idNummer = e->getValue(fieldName(i, QStringLiteral("Identifikationsnummer"))).getText();
-            if (i == 0) {
-                m_familienstand = e->getValue(QStringLiteral("aa1_Familienstand")).toInt();
-                m_sameSex = e->getValue(QStringLiteral("aa1_GleichGeschlechtlicheEhe")).toBool();
-            }
+        Person p(e, index);
+        if (e && i == 0) {
+            m_familienstand = e->getValue(QStringLiteral("aa1_Familienstand")).toInt();
+            m_sameSex = e->getValue(QStringLiteral("aa1_GleichGeschlechtlicheEhe")).toBool();
         }
+        if (i == 0)
+            readVeranlagungsDaten(e);
         if (i == 1 && (!e || p.isEmpty()))
             break;
         m_persons << p;
     }
     if (DatenBase* kids = v->GetDB(QStringLiteral("Ki_[M]"), true, false, true)) {
         for (DatenBase* k : kids->childrenNamed(QStringLiteral("Ki0001_"))) {
-            Person c;
-            c.vorname = k->getValue(QStringLiteral("ki1_Vorname")).getText();
-            c.nachname = k->getValue(QStringLiteral("ki1_Nachname")).getText();
-            c.geburtsdatum = k->getValue(QStringLiteral("ki1_Geburtsdatum")).toDate();
-            c.geschlecht = k->getValue(QStringLiteral("ki1_Geschlecht")).toInt();
-            c.idNummer = k->getValue(QStringLiteral("ki1_Identifikationsnummer")).getText();
-            m_children << c;
+            m_children << Person(k, index);
         }
     }
 }

@@ -1,16 +1,35 @@
 #pragma once
 #include "zdate.h"
 #include <QMap>
+#include <QObject>
+#include <QVariant>
 #include "qorservices512/besitzer.h"
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+class DatenBase;
 class ProjektIndex;
 
 // One person of a case (taxpayer, spouse or child) as read from its general-data element.
+// Its Qt properties are read by name (parser function "getPN"); dates as "dd.MM.yyyy".
 struct Person
 {
+    Q_GADGET
+    Q_PROPERTY(QString vorname READ getVorname)
+    Q_PROPERTY(QString firstVorname READ getFirstVorname)
+    Q_PROPERTY(QString nachname READ getNachname)
+    Q_PROPERTY(QString gebdat READ getGebdatStr)
+    Q_PROPERTY(QString gebdatStr READ getGebdatStr)
+    Q_PROPERTY(int geschlecht READ getGeschlecht)
+    Q_PROPERTY(int bundesland READ getBundesland)
+    Q_PROPERTY(int finanzamtbundesland READ getFinanzamtbundesland)
+    Q_PROPERTY(int gradBehinderung READ getGradBehinderung)
+    Q_PROPERTY(bool behindert READ isBehindert)
+    Q_PROPERTY(QString identifikationsnummer READ getIdentifikationsnummer)
+    Q_PROPERTY(QString verwitwetSeit READ getVerwitwetSeitStr)
+
+public:
     QString vorname;
     QString nachname;
     zDate geburtsdatum;
@@ -26,12 +45,44 @@ struct Person
     // "dd.MM.yyyy", empty without a date.
     QString getGebdatStr() const;
     int getGeschlecht() const { return geschlecht; }
+
+    // Further data of the person (read by PersonenList with the names above).
+    int finanzamtBundesland = 0;   // state of the tax office, 0 unknown
+    int gradBehinderung = 0;       // degree of disability, 0 none
+    int behinderungsmerkmale = 0;  // bit set of the disability marks
+    zDate verwitwetSeit;
+
+    Person() = default;
+    // The person of a personal-data element; an empty person without one.
+    Person(const DatenBase* element, const ProjektIndex& index);
+    zDate getGebdat() const { return geburtsdatum; }
+    int getBundesland() const { return bundesland; }
+    int getFinanzamtbundesland() const { return finanzamtBundesland; }
+    int getGradBehinderung() const { return gradBehinderung; }
+    bool isBehindert() const { return gradBehinderung > 0; }
+    // Every mark of mask is set (mask 0: never).
+    bool isBehinderung(int mask) const { return mask != 0 && (behinderungsmerkmale & mask) == mask; }
+    QString getIdentifikationsnummer() const { return idNummer; }
+    QString getVerwitwetSeitStr() const { return verwitwetSeit.toString(); }
+    // A property by name: invalid when the person has none of that name.
+    QVariant property(const QString& name) const;
 };
 
 // The persons of a case: 0 taxpayer ("Aa_[M]\Aa0001_"), 1 spouse ("Aa_[M]\Aa0006_"),
 // 2 and up the children ("Ki_[M]\Ki0001_[n]", in order of n).
-class PersonenList
+class PersonenList : public QObject
 {
+    Q_OBJECT
+    Q_PROPERTY(QString stpflGeburtsdatum READ getStpflGeburtsdatumStr)
+    Q_PROPERTY(bool beideErklaerungenAbgabe READ getBeideErklaerungenAbgabe)
+    Q_PROPERTY(bool beideEintragenFuerAbgabe READ beideEintragenFuerAbgabe)
+    Q_PROPERTY(int familienstand READ getFamilienstand)
+    Q_PROPERTY(bool stpflVerheiratet READ getStpflVerheiratet)
+    Q_PROPERTY(int stpflVeranlagung READ getStpflVeranlagungCode)
+    Q_PROPERTY(int anzahlPersonen READ count)
+    Q_PROPERTY(int anzahlKinder READ childCount)
+    Q_PROPERTY(bool doubleIDs READ hasDoubleIDs)
+
 public:
     static QString elementPath(int person);        // "Aa_[M]\Aa0001_" / "Aa_[M]\Aa0006_"
     static QString fieldName(int person, const QString& field);   // "aa1_Vorname" / "aa6_Vorname"
@@ -64,7 +115,42 @@ public:
     // Both persons file a return each ("aa1_beideErklaerungen").
     bool getBeideErklaerungenAbgabe() const { return m_beideErklaerungen; }
 
+    // Assessment types (codes): 1 basic, 2 joint, 4 special, 8 separate.
+    enum { GRUNDVERANLAGUNG = 1, ZUSAMMENVERANLAGUNG = 2, BESONDEREVERANLAGUNG = 4, GETRENNTEVERANLAGUNG = 8 };
+    // The persons chose the assessment type code for their return ("aa1_Veranlagungsart").
+    bool isStpflVeranlagung_Abgabe(int code) const { return code != 0 && (m_veranlagungsart & code) == code; }
+    int getStpflVeranlagungCode() const { return m_veranlagungsart; }
+    // The case's marital data allow the assessment type code to be computed.
+    bool DarfRechnungVeranlagung(int code) const;
+    // The types of mask that the marital data allow, in the case's tax year (0: none).
+    static int DarfVeranlagung(int mask, int familienstand, const zDate& verheiratetSeit, bool getrenntVorher,
+                               const zDate& getrenntSeit, bool ehefrauWiederVerheiratet);
+    // A residence abroad allows the joint types of mask only where joint assessment is possible.
+    static bool DarfVeranlagungFrauImAusland(int mask, bool wohnsitzImAusland, bool zusammenveranlagungMoeglich);
+    // States of residence and of the tax office of person 0 or 1 (17: none).
+    int getBundesland(int person) const;
+    int getFinanzamtbundesland(int person) const;
+    // Married (status 1) or in a registered partnership (5).
+    bool getStpflVerheiratet() const { return m_familienstand == 1 || m_familienstand == 5; }
+    // Person 0 or 1 became a widow(er) during the tax year.
+    bool getVerwitwetImVezavejahr(int person) const;
+    int getGradBehinderung(int index) const { return person(index).gradBehinderung; }
+    QString getStpflGeburtsdatumStr() const { return getStpflGeburtsdatum().toString(); }
+    bool hasDoubleIDs() const
+    {
+        QMap<QString, QStringList> doubles;
+        return hasDoubleIDs(doubles);
+    }
+
 private:
+    // Reads the filing and marital data of the taxpayer's element (null: none).
+    void readVeranlagungsDaten(const DatenBase* taxpayer);
+
+    int m_veranlagungsart = 0;
+    zDate m_verheiratetSeit;
+    bool m_getrenntVorher = false;
+    zDate m_getrenntSeit;
+    bool m_wiederVerheiratet = false;
     QVector<Person> m_persons;
     bool m_beideEintragen = false;
     bool m_beideErklaerungen = false;

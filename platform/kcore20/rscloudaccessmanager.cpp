@@ -1,4 +1,5 @@
 #include "rscloudaccessmanager.h"
+#include "rszuzudidozarutils.h"
 #include "qorplatformapi512/folders.h"
 #include "QorSdkCore/filesystemhelper.h"
 #include <QCryptographicHash>
@@ -227,6 +228,15 @@ OrvikBoxStatus rsCloudAccessManager::lastOrvikBoxStatus() const
 }
 
 rsCloudAccessManager::Error rsCloudAccessManager::checkAutomatikStatus() { return check("checkAutomatikStatus", true); }
+
+rsCloudAccessManager::Error rsCloudAccessManager::updateOrvikBoxStateForProject(bool)
+{
+    ++m_boxStateUpdates;
+    const Error e = check("updateOrvikBoxStateForProject", true);
+    if (e.isOk() && lastOrvikBoxStatus().status == CloudIdentityResult::Ok)
+        rsZuzudiDozarUtils::setOrvikBoxZelmkontoStatus(accountId(), accountName(), true);
+    return e;
+}
 
 rsCloudServers* rsCloudAccessManager::getCloudServers() { return &m_servers; }
 

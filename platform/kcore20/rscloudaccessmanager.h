@@ -117,6 +117,10 @@ public:
     // Asks the account for the state of its automatic services. The local service reads the
     // states afresh on every ask, so this only answers whether the account can be reached.
     Error checkAutomatikStatus();
+    // Refreshes the receipt-box state of the open case from the logged-in account: when the
+    // account's box is set up, the case's box belongs to this account. Counted for tests.
+    Error updateOrvikBoxStateForProject(bool force);
+    int boxStateUpdates() const { return m_boxStateUpdates; }
 
     // Items of a type (0 both services) as JSON; n is the version of the category tree.
     Error getOrvikBoxItems(QOR::BoxItem::Type type, QOR::BookingSource source, QByteArray& out, int& n);
@@ -170,6 +174,7 @@ private:
     QString casesFolder() const;
     QString caseFile(const QString& id, const char* suffix) const;
     bool m_shuttingDown = false;
+    int m_boxStateUpdates = 0;
     QHash<QString, int> m_failures;
     rsCloudServers m_servers;
     QHash<QPair<int, int>, QList<cloudFile>> m_lastFileLists;

@@ -75,3 +75,10 @@ bool rsZuzudiDozarUtils::isZuzudiDozarDueFall(const QString& path)
 {
     return isZuzudiDozarFall(path) && cloudFile::fromAccFile(path + QStringLiteral(".acc")).forTakeover;
 }
+
+bool rsZuzudiDozarUtils::isOrvikBoxZelmkontoStatus(QOR::UserGlobalId& id, QString& name)
+{
+    id = getOrvikBoxZelmkontoId();
+    name = getOrvikBoxZelmkontoName();
+    return isOrvikBoxZelmkontoStatus();
+}

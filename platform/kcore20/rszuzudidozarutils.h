@@ -19,6 +19,8 @@ public:
     static QOR::UserGlobalId getOrvikBoxZelmkontoId();
     static QString getOrvikBoxZelmkontoName();
     static bool isOrvikBoxZelmkontoStatus();
+    // The same, with the account's id and name.
+    static bool isOrvikBoxZelmkontoStatus(QOR::UserGlobalId& id, QString& name);
     // create: make the folder when it is missing.
     static QString cloudFinanceFileDirectory(bool create);
     // Local working copies of cloud cases with their ".acc" files; create: make it when missing.

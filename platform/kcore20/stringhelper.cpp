@@ -1,5 +1,6 @@
 #include "stringhelper.h"
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 void StringHelper::separate(const QString& text, const QString& separator, QString& first, QString& rest,
@@ -136,3 +137,30 @@ QString StringHelper::escapeRtfCmds(const QString& text)
 }
 
 QString StringHelper::encodeHtmlEntities(const QString& text, int) { return text.toHtmlEscaped(); }
+
+bool StringHelper::isDouble(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+bool StringHelper::isInt(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+QString StringHelper::toQtMetaSystem(const QString& getterName)
+{
+    QString name = getterName.trimmed();
+    for (const char* prefix : {"get", "is", "has"}) {
+        const int n = int(qstrlen(prefix));
+        if (name.size() > n && name.startsWith(QLatin1String(prefix)) && name.at(n).isUpper()) {
+            name = name.mid(n);
+            break;
+        }
+    }
+    if (!name.isEmpty())
+        name[0] = name.at(0).toLower();
+    return name;
+}

@@ -26,6 +26,12 @@ public:
     // Reads the parser form ("-1234.5", "17"); ok is false for anything else.
     static double readNumber(const QString& text, bool* ok = nullptr);
     static bool isNumber(const QString& text);
+    // A decimal number (point or comma, optional sign) / a whole number, surrounding blanks allowed.
+    static bool isDouble(const QString& text);
+    static bool isInt(const QString& text);
+    // Property name of a getter name: "getStpflGeburtsdatum" -> "stpflGeburtsdatum",
+    // "isVerheiratet" -> "verheiratet"; other names keep their form with a small first letter.
+    static QString toQtMetaSystem(const QString& getterName);
 
     // Joins two texts with the separator; an empty part is left out (with its separator).
     static QString StringKommaString(const QString& a, const QString& b, const QString& separator);

@@ -9,6 +9,7 @@ public:
     TabListe(DatenBase* owner, const QString& name, int index = 0) : m_owner(owner), m_name(name), m_index(index) {}
 
     int size() const;
+    int getNumRows() const { return size(); }
     DatenBase* row(int count, bool create = false);
     QList<DatenBase*> rows() const;
     // A new row after the last one.

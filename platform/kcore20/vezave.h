@@ -1,6 +1,13 @@
 #pragma once
 #include "datenbase.h"
 
+#include "zdate.h"
+#include "qorservices512/besitzer.h"
+#include <memory>
+
+class Aa_;
+class Losst_;
+class Prt_;
 class ProjektIndex;
 class TVezaveListe_;
 
@@ -8,7 +15,8 @@ class TVezaveListe_;
 class Vezave : public DatenBase
 {
 public:
-    Vezave() = default;
+    Vezave();
+    ~Vezave() override;
 
     // Non-zero: the case has changes that are not saved.
     int SichernNoetig() const { return m_sichernNoetig; }
@@ -34,7 +42,29 @@ public:
     // The stored computations of other years (kreli20); null when the case has none.
     TVezaveListe_* TVezaveListe() const;
 
+    // The general data area ("Aa_[M]"), made when missing.
+    Aa_* Aa();
+
+    // Filing and notices.
+    // The filing area ("Prt_[M]"), null when the case has none; with create made when missing.
+    Prt_* Prt() const;
+    Prt_* Prt(bool create);
+    // The stored notices ("Losst_[M]"), read anew on every call; null when the case has none.
+    Losst_* Losst();
+    // A notice is stored for the owner (3: for either person).
+    bool existBescheid(QorServices::BesitzerType owner);
+    // The case can be filed with the phone app: an income-tax return without business, farming,
+    // self-employed or rental income.
+    bool isAbgabePossiblePhone() const;
+    // The day the case was last changed in this run (the bad date when it was not).
+    zDate getLastWork() const { return m_lastWork; }
+    void setLastWork(const zDate& day) { m_lastWork = day; }
+
 private:
+    std::unique_ptr<Losst_> m_losst;
+    std::unique_ptr<Prt_> m_prt;
+    std::unique_ptr<Aa_> m_aa;
+    zDate m_lastWork;
     unsigned int m_mainFilter = 0;
     unsigned int m_filterFlags = 0;
     unsigned int m_filled = 0;

@@ -1,4 +1,6 @@
 #include "fabuglobal.h"
+#include <QSqlQuery>
+#include <QVariant>
 
 namespace {
 FabuGlobal*& activeRef()
@@ -57,3 +59,28 @@ bool FabuGlobal::open(const QString& path, QString* error) { return m_file.open(
 
 FabuGlobal* FabuGlobal::active() { return activeRef(); }
 void FabuGlobal::setActive(FabuGlobal* fabu) { activeRef() = fabu; }
+
+bool FabuGlobal::fabuParser(const QString& name, bool, QString& result, int* kind) const
+{
+    result.clear();
+    if (kind)
+        *kind = 0;
+    QString sql;
+    const QString key = name.trimmed();
+    if (key == QLatin1String("ANZAHL"))
+        sql = QStringLiteral("SELECT COUNT(*) FROM fabuFahrzeuge");
+    else if (key == QLatin1String("FAHRER"))
+        sql = QStringLiteral("SELECT COUNT(*) FROM fabuFahrer WHERE fhrrGeloescht = 0");
+    else if (key == QLatin1String("FAHRTEN"))
+        sql = QStringLiteral("SELECT COUNT(*) FROM fabuFahrten");
+    QSqlDatabase* db = const_cast<SqliteFile&>(m_file).db();
+    if (sql.isEmpty() || !m_file.isOpen() || !db)
+        return false;
+    QSqlQuery q(*db);
+    if (!q.exec(sql) || !q.next())
+        return false;
+    result = QString::number(q.value(0).toLongLong());
+    if (kind)
+        *kind = 1;
+    return true;
+}

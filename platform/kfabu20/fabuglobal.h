@@ -14,6 +14,10 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     QSqlDatabase* GetDBConnectFabu_Ptr() { return m_file.db(); }
 
+    // Parser values of the logbook: "ANZAHL" vehicles, "FAHRER" drivers not deleted, "FAHRTEN"
+    // trips (kind 1). Another name, or a logbook that is not open, gives "" with kind 0 and false.
+    bool fabuParser(const QString& name, bool fromMacro, QString& result, int* kind) const;
+
     // The logbook of the active case (not owned), null when none is open.
     static FabuGlobal* active();
     static void setActive(FabuGlobal* fabu);

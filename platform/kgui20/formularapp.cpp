@@ -1,7 +1,11 @@
 #include "formularapp.h"
+#include "qorelstercore.h"
 #include "rscommonmainwindow.h"
 #include "rstoolbar.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
 #include "kcore20/rsoptionsglobal.h"
+#include <map>
 
 void FormularSeite::newAnlage(int anlageId, DatenBase* planElement, int)
 {
@@ -48,11 +52,23 @@ FormularTypeBase* g_auffang = nullptr;
 
 void EPA_::setBuilder(Builder b) { builder() = std::move(b); }
 
+namespace {
+// The returns of the program modes that are on, for the taxpayer.
+FormularTypeBase* defaultContents()
+{
+    auto* t = new FormularType;
+    t->setInhalt(FormularTypeBase::EUR, 1, QOR::Project::isModiActive(ProgramMode::EUE));
+    t->setInhalt(FormularTypeBase::UST, 1, QOR::Project::isModiActive(ProgramMode::UST | ProgramMode::USTVA));
+    t->setInhalt(FormularTypeBase::GST, 1, QOR::Project::isModiActive(ProgramMode::GST));
+    return t;
+}
+} // namespace
+
 FormularTypeBase* EPA_::getFInhalt(bool force)
 {
     if (!m_contents || m_stale || force) {
         m_stale = false;
-        m_contents.reset(builder() ? builder()() : new FormularType);
+        m_contents.reset(builder() ? builder()() : defaultContents());
         if (m_contents)
             m_contents->setGeneration(++m_generation);
     }
@@ -77,4 +93,65 @@ void FormularApp::createToolbarActions(bool quickAccess, rsToolBar* bar)
 bool QOR::global::rs_isFormularerfassung()
 {
     return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Formularerfassung"), QString());
+}
+
+unsigned long EPA_::printerDialogFlags() const
+{
+    const rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    const QString printer = QStringLiteral("Printer");
+    unsigned long flags = 0;
+    if (o->getBoolOption(QStringLiteral("AuswahlStpfl"), printer))
+        flags |= 0x1;
+    if (o->getBoolOption(QStringLiteral("AuswahlGatte"), printer))
+        flags |= 0x2;
+    if (o->getBoolOption(QStringLiteral("Vezavebescheid_Kommentar"), printer))
+        flags |= 0x4;
+    if (o->getBoolOption(QStringLiteral("Vezavebescheid_Belehrung"), printer))
+        flags |= 0x8;
+    return flags;
+}
+
+EPA_* EPA(const ProjektIndex& index)
+{
+    static std::map<int, std::unique_ptr<EPA_>> perSlot;
+    std::unique_ptr<EPA_>& e = perSlot[index.toInt()];
+    if (!e)
+        e.reset(new EPA_);
+    return e.get();
+}
+
+bool FormularTypeBase::has(unsigned inhalt, int owner) const
+{
+    const unsigned both = m_inhalt[0] | m_inhalt[1];
+    switch (owner) {
+    case 1: return (m_inhalt[0] & inhalt) != 0;
+    case 2: return (m_inhalt[1] & inhalt) != 0;
+    case 3: return (both & inhalt) != 0;
+    default: return false;
+    }
+}
+
+void FormularTypeBase::setInhalt(unsigned inhalt, int owner, bool on)
+{
+    for (int i = 0; i < 2; ++i)
+        if (owner == i + 1 || owner == 3)
+            m_inhalt[i] = on ? (m_inhalt[i] | inhalt) : (m_inhalt[i] & ~inhalt);
+}
+
+void FormularTypeBase::setNichtElsterFormular(int formularNr, bool on)
+{
+    m_nichtElster.removeAll(formularNr);
+    if (on)
+        m_nichtElster << formularNr;
+}
+
+bool FormularTypeBase::istFormularElsterMoeglich(int& formularNr, int) const
+{
+    return formularNr > 0 && !m_nichtElster.contains(formularNr);
+}
+
+bool FormularTypeBase::getMaxMZIUeberschritten(const QString& feld, int, int& anzahl, const QString&) const
+{
+    const ElsterAPI::DataRecordInfo info = qorElsterCore().getRecordInfo(ElsterAPI::DataRecordRequest(feld, 0, 0));
+    return !info.isEmpty() && anzahl > info.getMaxMZI();
 }

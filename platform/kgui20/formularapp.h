@@ -32,17 +32,45 @@ private:
 };
 
 // Form contents of a case (what the form views show); its status word marks which pages.
+// The contents are recorded per owner (1, 2; owner 3 asks for either person): which returns
+// the case holds, which receipts and attachments it needs and the forms ELSTER cannot carry.
 class FormularTypeBase : public rsStatusFlags
 {
 public:
+    enum Inhalt : unsigned {
+        BelegeNotwendig = 0x1, EUR = 0x2, UST = 0x4, Anlage34A = 0x8, GST1D = 0x10, GST1A = 0x20, GST = 0x40,
+        AnlagenNotwendig = 0x80
+    };
     virtual ~FormularTypeBase() = default;
+
+    // The queries, in their framework order.
+    virtual bool isBelegeNotwendig(int owner) const { return has(BelegeNotwendig, owner); }
+    virtual bool containsEUR(int owner) const { return has(EUR, owner); }
+    virtual bool containsUST(int owner) const { return has(UST, owner); }
+    virtual bool contains34A(int owner) const { return has(Anlage34A, owner); }
+    virtual bool containsGST1D(int owner) const { return has(GST1D, owner); }
+    virtual bool containsGST1A(int owner) const { return has(GST1A, owner); }
+    virtual bool containsGST(int owner) const { return has(GST, owner); }
+    virtual bool isFormularAnlagenNotwendig(int& owner) const { return has(AnlagenNotwendig, owner); }
+    // Profit income (EÜR, VAT or trade tax) must be filed electronically and authenticated.
+    virtual bool istELSTERAbgabeZwingend(int owner) const { return has(EUR | UST | GST, owner); }
+    virtual bool istAuthentifizierteELSTERAbgabeZwingend(int owner) const { return has(EUR | UST | GST, owner); }
+    virtual bool istFormularElsterMoeglich(int& formularNr, int owner) const;
+    // More entries of the field than ELSTER takes (the field table's limit; unknown fields none).
+    virtual bool getMaxMZIUeberschritten(const QString& feld, int owner, int& anzahl, const QString& extra) const;
+
+    void setInhalt(unsigned inhalt, int owner, bool on);
+    void setNichtElsterFormular(int formularNr, bool on);
     void setFlag(unsigned long f, int) { set(f); }
     void clearFlag(unsigned long f) { clear(f); }
     int generation() const { return m_generation; }
     void setGeneration(int g) { m_generation = g; }
 
 private:
+    bool has(unsigned inhalt, int owner) const;
     int m_generation = 0;
+    unsigned m_inhalt[2] = {0, 0};
+    QList<int> m_nichtElster;
 };
 
 // Form contents of the tax return, with attachment lists per owner kind.
@@ -128,6 +156,10 @@ public:
     bool hasFInhalt() const { return m_contents && !m_stale; }
     unsigned long getOption() const { return m_option; }
     void setOption(unsigned long option) { m_option = option; }
+    // Flag word of the filing dialog from the print options of section "Printer": 0x1 taxpayer
+    // selected ("AuswahlStpfl"), 0x2 spouse selected ("AuswahlGatte"), 0x4 comments
+    // ("Vezavebescheid_Kommentar"), 0x8 legal notes ("Vezavebescheid_Belehrung").
+    unsigned long printerDialogFlags() const;
     // How contents are built (tests: other contents than a tax form).
     using Builder = std::function<FormularTypeBase*()>;
     static void setBuilder(Builder builder);
@@ -138,6 +170,10 @@ private:
     unsigned long m_option = 0;
     int m_generation = 0;
 };
+
+class ProjektIndex;
+// The print information of a case slot (kept for the run).
+EPA_* EPA(const ProjektIndex& index);
 
 namespace QOR {
 namespace global {

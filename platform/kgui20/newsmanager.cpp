@@ -12,6 +12,7 @@ NewsManager::NewsManager(const QString& sourceUrl, const QString& localFile, QOb
 
 void NewsManager::load()
 {
+    m_loading = true;
     m_items.clear();
     m_state = Failed;
     QFile f(m_localFile);
@@ -25,6 +26,7 @@ void NewsManager::load()
         }
         m_state = Loaded;
     }
+    m_loading = false;
     emit loadStateChanged();
 }
 

@@ -26,6 +26,9 @@ public:
     QString localFile() const { return m_localFile; }
     LoadState loadState() const { return m_state; }
     QVector<Item> items() const { return m_items; }
+    // The feed was read and holds news / it is being read.
+    bool isAvailable() const { return m_state == Loaded && !m_items.isEmpty(); }
+    bool isLoading() const { return m_loading; }
 
 public slots:
     // Reads the local copy; a missing or damaged file leaves no items and the state Failed.
@@ -38,6 +41,7 @@ private:
     QString m_source;
     QString m_localFile;
     LoadState m_state = NotLoaded;
+    bool m_loading = false;
     QVector<Item> m_items;
 };
 
@@ -47,6 +51,7 @@ class GlobalNewsManager
 public:
     static void setManager(NewsManager* manager);
     static NewsManager* manager();
+    static NewsManager* instance() { return manager(); }
     // Ends the registration (the manager itself belongs to its Qt parent).
     static void destroy();
 };

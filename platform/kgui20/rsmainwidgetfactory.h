@@ -29,6 +29,9 @@ public:
     EuroTableEditFkDatabaseAccess* fkTableEdit() const { return m_fkTableEdit; }
     // Dialog path of the dialog shown last (the flags are the framework's; any value gives it).
     QString getLastDlgPath(bool = false, bool = true) const { return m_lastDlgPath; }
+    // The main window shows a wizard in its central view.
+    bool getEmbeddedWizardOpen() const { return m_embeddedWizardOpen; }
+    void setEmbeddedWizardOpen(bool on) { m_embeddedWizardOpen = on; }
     void setLastDlgPath(const QString& path) { m_lastDlgPath = path; }
 
     // The help page beside the dialogs (null while none is shown).
@@ -60,6 +63,7 @@ private:
     EuroTableEditDatabaseAccess* m_tableEdit = nullptr;
     EuroTableEditFkDatabaseAccess* m_fkTableEdit = nullptr;
     QString m_lastDlgPath;
+    bool m_embeddedWizardOpen = false;
     QObject* m_formularApp = nullptr;
 };
 

@@ -174,3 +174,19 @@ void rsNaviTree_::build()
             addNode(std::move(node), theme);
     }
 }
+
+rsNaviNode* rsNaviNode::getNextChild(const rsNaviNode* current) const
+{
+    for (size_t i = 0; i + 1 < m_children.size(); ++i)
+        if (m_children[i].get() == current)
+            return m_children[i + 1].get();
+    return nullptr;
+}
+
+QList<rsNaviNode*> rsNaviTreeBase_::topLevelNodes() const
+{
+    QList<rsNaviNode*> out;
+    for (const auto& n : m_top)
+        out << n.get();
+    return out;
+}

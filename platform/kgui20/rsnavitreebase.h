@@ -2,6 +2,7 @@
 #include "qorservices512/navipath.h"
 #include <QHash>
 #include <QPair>
+#include <QList>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -42,6 +43,14 @@ public:
     bool usesDialogManager() const { return m_dialogManager; }
     void setUsesDialogManager(bool on) { m_dialogManager = on; }
 
+    // Editing state of the theme (0 not set; the program's states 3 to 7: filled, unchecked,
+    // faulty ...).
+    int getEditingStatus() const { return m_editingStatus; }
+    void setEditingStatus(int status) { m_editingStatus = status; }
+    // Children in order: the first, and the one after current (null at the end).
+    rsNaviNode* getFirstChild() const { return m_children.empty() ? nullptr : m_children.front().get(); }
+    rsNaviNode* getNextChild(const rsNaviNode* current) const;
+
     rsNaviNode* parent() const { return m_parent; }
     int childCount() const { return int(m_children.size()); }
     rsNaviNode* child(int i) const { return m_children[size_t(i)].get(); }
@@ -57,6 +66,7 @@ private:
     QString m_helpPath;
     bool m_dialogManager = false;
     FieldList m_fields;
+    int m_editingStatus = 0;
     rsNaviNode* m_parent = nullptr;
     std::vector<std::unique_ptr<rsNaviNode>> m_children;
 };
@@ -74,6 +84,8 @@ public:
     void clear();
 
     rsNaviNode* getNode(const QString& dlgPath) const;
+    // The top-level nodes in order.
+    QList<rsNaviNode*> topLevelNodes() const;
     // The first node (depth first, below start or in the whole tree) that edits that element.
     rsNaviNode* getNodeByDataPath(const QorServices::NaviPath& path, rsNaviNode* start = nullptr) const;
     // The first node (depth first, below start or in the whole tree) with that node id; with

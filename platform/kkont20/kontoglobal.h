@@ -44,6 +44,9 @@ public:
     void setKontenplanName(const QString& name);
     // Whether the bookings may be locked (GoBD).
     bool isFestschreibungMoeglich() const;
+    // The business is liable to VAT (setting "UstPflicht" "1").
+    bool getUstPflicht() const { return setting(QStringLiteral("UstPflicht")) == QLatin1String("1"); }
+    void setUstPflicht(bool on) { setSetting(QStringLiteral("UstPflicht"), on ? QStringLiteral("1") : QStringLiteral("0")); }
     void setFestschreibungMoeglich(bool on);
 
     // Settings of the accounts database (table eurEinstellungen).

@@ -79,3 +79,13 @@ void TVezave::LeseFalldaten(DatenBase* fall)
     // Whole euros: the tariff drops the cents of the taxable income.
     set(QStringLiteral("zvE"), DatenTyp(EuroType::fromCent(zvE / 100 * 100)));
 }
+
+int TVezave::SonderausgabenVerbleibenderVorwegabzug(double& hoechstbetrag, double& kuerzung, double& genutzt,
+                                                    double& verbleibend) const
+{
+    hoechstbetrag = get(QStringLiteral("Vorwegabzug")).toDouble();
+    kuerzung = get(QStringLiteral("VorwegabzugKuerzung")).toDouble();
+    genutzt = get(QStringLiteral("VorwegabzugGenutzt")).toDouble();
+    verbleibend = qMax(0.0, hoechstbetrag - kuerzung - genutzt);
+    return verbleibend > 0.005 ? 1 : 0;
+}

@@ -57,6 +57,12 @@ public:
     TVezave* getNeujahr() const { return m_neujahr.get(); }
     void setNeujahr(TVezave* next) { m_neujahr.reset(next); }
 
+    // The advance deduction of provident expenses: its maximum ("Vorwegabzug"), the reduction
+    // ("VorwegabzugKuerzung"), the part used ("VorwegabzugGenutzt") and what remains of it.
+    // Non-zero while some of it remains.
+    int SonderausgabenVerbleibenderVorwegabzug(double& hoechstbetrag, double& kuerzung, double& genutzt,
+                                               double& verbleibend) const;
+
     // Derives "ESt" and "SolZ" from "zvE" (splitting for the joint assessment), in this
     // computation and its variants.
     void Vezaveberechnung();

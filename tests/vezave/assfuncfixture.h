@@ -10,6 +10,7 @@
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
 #include "testkit/testkit.h"
+#include <QtTest>
 
 namespace assfuncfixture {
 
@@ -29,6 +30,7 @@ inline void resetAll()
     QOR::global::GetGlobal()->SetWelcherFreibetrag(-1);
     ProjektIndex::resetAll();
     rs_resetVezaveberechnungen();
+    AssiUserParserfunction::registerSet();
     QorPlatformApi::LogSink::clear();
 }
 
@@ -71,6 +73,25 @@ inline void buildCase()
     QOR::global::getLohnvezaveberechnungPtr_global(false, pi)->setLohnvezave(lohn);
 }
 
+// Sets case data of the active case: each entry "path\\field=value"; a value that reads as a
+// date becomes a date, "ja"/"nein" a truth value, a whole number a number, anything else text.
+inline void setData(const QStringList& entries, const ProjektIndex& pi = ProjektIndex::activeIndex())
+{
+    Vezave* v = GetVezavePtrGlobal(pi);
+    for (const QString& entry : entries) {
+        const int eq = entry.indexOf('=');
+        const QString path = entry.left(eq);
+        const QString value = entry.mid(eq + 1);
+        bool isInt = false;
+        const int n = value.toInt(&isInt);
+        DatenTyp typed = value == "ja" ? DatenTyp::fromBool(true)
+                         : value == "nein" ? DatenTyp::fromBool(false)
+                         : zDate::fromString(value).isValid() ? DatenTyp(zDate::fromString(value))
+                         : isInt ? DatenTyp(n) : DatenTyp(value);
+        v->setValueAt(path, typed);
+    }
+}
+
 struct Outcome
 {
     bool handled;
@@ -87,6 +108,17 @@ inline Outcome call(const QString& name, const QString& args, parseStruct* ctx =
     o.handled = f.parse(name, args, o.text, kind, ctx);
     o.kind = kind;
     return o;
+}
+
+// One handled call: its result, kind and the one assertion it raises (none for "").
+inline void expectCall(const QString& name, const QString& args, const QString& text, int kind,
+                       const QString& assertion, parseStruct* ctx = nullptr)
+{
+    const Outcome o = call(name, args, ctx);
+    QVERIFY2(o.handled, qPrintable(name));
+    QCOMPARE(o.text, text);
+    QCOMPARE(o.kind, kind);
+    QCOMPARE(testkit::asserts(), assertion.isEmpty() ? QStringList() : QStringList{assertion});
 }
 
 } // namespace assfuncfixture

@@ -63,7 +63,6 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("isOnePerStpfl") << "isOnePerStpfl";
         QTest::newRow("isA_Beide") << "isA_Beide";
-        QTest::newRow("body still to come") << "getPN";
     }
     void notHandled()
     {
@@ -77,6 +76,25 @@ private slots:
         QCOMPARE(rs_execute(name + "(1)"), 0);
         QCOMPARE(testkit::logLines().size(), 1);
         QVERIFY(testkit::logLines().first().contains("Unbekannte Funktion " + name));
+    }
+
+    void everyNameHasABody()
+    {
+        const ParserFunctionMgr& m = rs_getParserFunctionMgr();
+        DatenBase* element = GetVezavePtrGlobal(ProjektIndex::activeIndex())->GetDB("Aa_[M]\\Aa0001_");
+        parseStruct ctx(QString(), element);
+        for (int id = 0; id < 161; ++id) {
+            const QString name = m.getFunctionName(static_cast<ParserFunctionNames::AssiUserFuncID>(id));
+            if (name.isEmpty() || id == 2 || id == 3)
+                continue;
+            for (parseStruct* context : {static_cast<parseStruct*>(nullptr), &ctx}) {
+                QorPlatformApi::LogSink::clear();
+                const Outcome o = call(name, "", context);
+                QVERIFY2(o.handled, qPrintable(name));
+                QVERIFY2(testkit::asserts().filter("nicht behandelt").isEmpty(), qPrintable(name));
+                QVERIFY2(o.kind >= 0 && o.kind <= 3, qPrintable(name));
+            }
+        }
     }
 
     void mandverwShortCut_data()

@@ -1,0 +1,16 @@
+#pragma once
+#include "datenbase.h"
+#include "qorservices512/besitzer.h"
+
+// The general data area of a case ("Aa_[M]"), a view of its element (Vezave::Aa).
+class Aa_
+{
+public:
+    explicit Aa_(DatenBase* area = nullptr) : m_area(area) {}
+    // The case id of the owner (2 spouse, else the taxpayer): made once ("<tax year>-<random
+    // hex>") and kept in the person's data ("aa1_/aa6_UserFallId"), so it stays with the case.
+    QString generateUserFallId(QorServices::BesitzerType owner);
+
+private:
+    DatenBase* m_area;
+};

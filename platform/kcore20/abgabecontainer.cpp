@@ -1,0 +1,107 @@
+#include "abgabecontainer.h"
+#include "tabliste.h"
+#include "vezave.h"
+
+namespace {
+const QString recordsThisYear = QStringLiteral("Abg0001_");
+const QString recordsLastYear = QStringLiteral("Abg0002_");
+
+DatenBase* prt(const ProjektIndex& index, bool create)
+{
+    Vezave* v = GetVezavePtrGlobal(index);
+    return v ? v->GetDB(QStringLiteral("Prt_[M]"), !create, create, true) : nullptr;
+}
+} // namespace
+
+qorAbgabeDaten::qorAbgabeDaten(Vorgangstyp vorgang, QorServices::BesitzerType besitzer, const zDateTime& zeitpunkt)
+    : m_vorgang(vorgang), m_besitzer(besitzer), m_zeitpunkt(zeitpunkt)
+{
+}
+
+QString qorAbgabeDaten::getZeitpunktText() const
+{
+    return m_zeitpunkt.isBad() ? QString() : m_zeitpunkt.toQDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+void qorAbgabeDaten::storeInto(DatenBase* e) const
+{
+    e->setValue(QStringLiteral("abg_Vorgang"), DatenTyp(int(m_vorgang)));
+    e->setValue(QStringLiteral("abg_Besitzer"), DatenTyp(int(m_besitzer)));
+    e->setValue(QStringLiteral("abg_Zeitpunkt"), DatenTyp(m_zeitpunkt.toQDateTime().toString(Qt::ISODate)));
+    e->setValue(QStringLiteral("abg_Dokumente"), DatenTyp(int(m_dokumente)));
+    e->setValue(QStringLiteral("abg_BescheidRueck"), DatenTyp::fromBool(m_bescheidRueck));
+    e->setValue(QStringLiteral("abg_Medium"), DatenTyp(m_medium));
+    e->setValue(QStringLiteral("abg_Ticket"), DatenTyp(m_ticket));
+}
+
+qorAbgabeDaten qorAbgabeDaten::fromElement(const DatenBase* e)
+{
+    qorAbgabeDaten d;
+    const int vorgang = e->getValue(QStringLiteral("abg_Vorgang")).toInt();
+    if (vorgang < ElsterAbgabe || vorgang > BelegnachreichungKXA)
+        return d;   // not a record
+    d.m_vorgang = Vorgangstyp(vorgang);
+    const int owner = e->getValue(QStringLiteral("abg_Besitzer")).toInt();
+    d.m_besitzer = owner >= 1 && owner <= 3 ? QorServices::BesitzerType(owner) : QorServices::BesitzerStpfl;
+    d.m_zeitpunkt = zDateTime::fromString(e->getValue(QStringLiteral("abg_Zeitpunkt")).getText());
+    d.m_dokumente = unsigned(e->getValue(QStringLiteral("abg_Dokumente")).toInt());
+    d.m_bescheidRueck = e->getValue(QStringLiteral("abg_BescheidRueck")).toBool();
+    d.m_medium = e->getValue(QStringLiteral("abg_Medium")).toInt();
+    d.m_ticket = e->getValue(QStringLiteral("abg_Ticket")).getText();
+    return d;
+}
+
+AbgabeContainer::AbgabeContainer(const ProjektIndex& index) : m_index(index) {}
+
+QList<qorAbgabeDaten> AbgabeContainer::records(const QString& name) const
+{
+    QList<qorAbgabeDaten> list;
+    if (DatenBase* p = prt(m_index, false))
+        for (DatenBase* row : p->childrenNamed(name)) {
+            const qorAbgabeDaten d = qorAbgabeDaten::fromElement(row);
+            if (!d.isEmpty())
+                list << d;
+        }
+    return list;
+}
+
+QList<qorAbgabeDaten> AbgabeContainer::getAbgabeList() const { return records(recordsThisYear); }
+QList<qorAbgabeDaten> AbgabeContainer::getAbgabeListVorjahr() const { return records(recordsLastYear); }
+
+qorAbgabeDaten AbgabeContainer::getLastAbgabe(qorAbgabeDaten::Vorgangstyp type, QorServices::BesitzerType owner) const
+{
+    return getLastAbgabe(QList<qorAbgabeDaten::Vorgangstyp>{type}, owner);
+}
+
+qorAbgabeDaten AbgabeContainer::getLastAbgabe(const QList<qorAbgabeDaten::Vorgangstyp>& types,
+                                              QorServices::BesitzerType owner) const
+{
+    return newest(types, owner, true);
+}
+
+qorAbgabeDaten AbgabeContainer::getLastAbgabe(const QList<qorAbgabeDaten::Vorgangstyp>& types) const
+{
+    return newest(types, QorServices::BesitzerKeiner, false);
+}
+
+qorAbgabeDaten AbgabeContainer::newest(const QList<qorAbgabeDaten::Vorgangstyp>& types,
+                                       QorServices::BesitzerType owner, bool byOwner) const
+{
+    qorAbgabeDaten last;
+    for (const qorAbgabeDaten& d : getAbgabeList())
+        if ((!byOwner || d.getBesitzer() == owner) && types.contains(d.getVorgang())
+            && (last.isEmpty() || !(d.getZeitpunkt().toQDateTime() < last.getZeitpunkt().toQDateTime())))
+            last = d;
+    return last;
+}
+
+void AbgabeContainer::add(const QString& name, const qorAbgabeDaten& record)
+{
+    if (record.isEmpty())
+        return;
+    if (DatenBase* p = prt(m_index, true))
+        record.storeInto(TabListe(p, name).append());
+}
+
+void AbgabeContainer::addAbgabe(const qorAbgabeDaten& record) { add(recordsThisYear, record); }
+void AbgabeContainer::addAbgabeVorjahr(const qorAbgabeDaten& record) { add(recordsLastYear, record); }

@@ -1,0 +1,96 @@
+#pragma once
+#include "elsterapi.h"
+#include "projektindex.h"
+#include "qorservices512/besitzer.h"
+#include "zdate.h"
+#include <QList>
+#include <QObject>
+
+class DatenBase;
+
+// One filing record of a case (a transmission, a printout, a retrieval ...). Its Qt properties
+// are read by name in texts.
+class qorAbgabeDaten
+{
+    Q_GADGET
+    Q_PROPERTY(int vorgang READ getVorgangNr)
+    Q_PROPERTY(int besitzer READ getBesitzerNr)
+    Q_PROPERTY(QString zeitpunkt READ getZeitpunktText)
+    Q_PROPERTY(QString datum READ getDatumText)
+    Q_PROPERTY(bool elsterBescheidRueck READ getElsterBescheidRueck)
+    Q_PROPERTY(int elsterMedium READ getElsterMediumTyp)
+    Q_PROPERTY(QString ticket READ getTicket)
+    Q_PROPERTY(bool empty READ isEmpty)
+
+public:
+    enum Vorgangstyp {
+        Keiner = 0, ElsterAbgabe = 1, Ausdruck = 2, Bescheidabruf = 3, Datenabruf = 4, ElsterStapel = 5,
+        Einspruch = 6, EinspruchElster = 7, ElsterAbgabeKXA = 8, BescheidabrufKXA = 9, EinspruchKXA = 10,
+        Belegnachreichung = 11, BelegnachreichungElster = 12, BelegnachreichungKXA = 13
+    };
+    enum Dokumenttyp { KeinDokument = 0, Erklaerung = 1, AkteFinanzamt = 2, Protokoll = 3, EinspruchDokument = 9 };
+
+    qorAbgabeDaten() = default;
+    qorAbgabeDaten(Vorgangstyp vorgang, QorServices::BesitzerType besitzer, const zDateTime& zeitpunkt);
+
+    bool isEmpty() const { return m_vorgang == Keiner; }
+    Vorgangstyp getVorgang() const { return m_vorgang; }
+    QorServices::BesitzerType getBesitzer() const { return m_besitzer; }
+    zDateTime getZeitpunkt() const { return m_zeitpunkt; }
+    // A document of the type is stored with the record (the second argument is the framework's).
+    bool hasFile(int dokumenttyp, int = 0) const { return dokumenttyp > 0 && dokumenttyp < 32 && (m_dokumente & (1u << dokumenttyp)); }
+    void addFile(int dokumenttyp) { m_dokumente |= 1u << dokumenttyp; }
+    bool getElsterBescheidRueck() const { return m_bescheidRueck; }
+    void setElsterBescheidRueck(bool on) { m_bescheidRueck = on; }
+    ElsterAPI::CertificateMedium getElsterMedium() const { return ElsterAPI::CertificateMedium(m_medium); }
+    void setElsterMedium(int type) { m_medium = type; }
+    QString getTicket() const { return m_ticket; }
+    void setTicket(const QString& ticket) { m_ticket = ticket; }
+
+    int getVorgangNr() const { return m_vorgang; }
+    int getBesitzerNr() const { return m_besitzer; }
+    QString getZeitpunktText() const;
+    QString getDatumText() const { return m_zeitpunkt.date().toString(); }
+    int getElsterMediumTyp() const { return m_medium; }
+
+    // As stored in a record element of the case, and back.
+    void storeInto(DatenBase* element) const;
+    static qorAbgabeDaten fromElement(const DatenBase* element);
+
+private:
+    Vorgangstyp m_vorgang = Keiner;
+    QorServices::BesitzerType m_besitzer = QorServices::BesitzerKeiner;
+    zDateTime m_zeitpunkt;
+    unsigned int m_dokumente = 0;
+    bool m_bescheidRueck = false;
+    int m_medium = 0;
+    QString m_ticket;
+};
+
+// The filing records of a case: this year's in "Prt_[M]\Abg0001_[n]", the previous year's
+// (taken over with the case) in "Prt_[M]\Abg0002_[n]".
+class AbgabeContainer
+{
+public:
+    explicit AbgabeContainer(const ProjektIndex& index = ProjektIndex::activeIndex());
+
+    // The newest record of the owner with one of the types; an empty record when none.
+    qorAbgabeDaten getLastAbgabe(qorAbgabeDaten::Vorgangstyp type, QorServices::BesitzerType owner) const;
+    qorAbgabeDaten getLastAbgabe(const QList<qorAbgabeDaten::Vorgangstyp>& types,
+                                 QorServices::BesitzerType owner) const;
+    // The newest record of one of the types, whoever it belongs to.
+    qorAbgabeDaten getLastAbgabe(const QList<qorAbgabeDaten::Vorgangstyp>& types) const;
+    QList<qorAbgabeDaten> getAbgabeList() const;
+    QList<qorAbgabeDaten> getAbgabeListVorjahr() const;
+
+    // Stores a record in the case (marks the case changed).
+    void addAbgabe(const qorAbgabeDaten& record);
+    void addAbgabeVorjahr(const qorAbgabeDaten& record);
+
+private:
+    QList<qorAbgabeDaten> records(const QString& name) const;
+    qorAbgabeDaten newest(const QList<qorAbgabeDaten::Vorgangstyp>& types, QorServices::BesitzerType owner,
+                          bool byOwner) const;
+    void add(const QString& name, const qorAbgabeDaten& record);
+    ProjektIndex m_index;
+};

@@ -1,0 +1,74 @@
+#include "elsterbds.h"
+#include "datenbase.h"
+#include "variable.h"
+
+bool ElsterBDS::isEmpty() const { return !m_element || m_element->vars().isEmpty(); }
+
+ElsterAPI::VezavebescheidRecord ElsterBDS::getRecord(const QString& name) const
+{
+    if (!m_element || name.isEmpty() || !m_element->vars().find(name))
+        return ElsterAPI::VezavebescheidRecord();
+    const DatenTyp v = m_element->getValue(name);
+    QVariant value;
+    switch (v.typ()) {
+    case DatenTyp::Datum: value = v.toDate().toQDate(); break;
+    case DatenTyp::Zahl: {
+        const double d = v.toDouble();
+        value = d == double(qint64(d)) ? QVariant(qint64(d)) : QVariant(d);
+        break;
+    }
+    case DatenTyp::Euro: value = v.toDouble(); break;
+    case DatenTyp::Bool: value = v.toBool(); break;
+    default: value = v.getText(); break;
+    }
+    return ElsterAPI::VezavebescheidRecord(name, value);
+}
+
+QStringList ElsterBDS::texts(const QString& name) const
+{
+    QStringList out;
+    if (m_element)
+        for (const DatenBase* c : m_element->childrenNamed(name)) {
+            const QString t = c->getValue(QStringLiteral("bds_Text")).getText();
+            if (!t.isEmpty())
+                out << t;
+        }
+    return out;
+}
+
+ElsterBDSListe_::ElsterBDSListe_(const DatenBase* list)
+{
+    if (list)
+        for (const DatenBase* e : list->childrenNamed(QStringLiteral("Bds0003_")))
+            m_notices << new ElsterBDS(e), m_elements << e;
+}
+
+ElsterBDSListe_::~ElsterBDSListe_() { qDeleteAll(m_notices); }
+
+ElsterBDS* ElsterBDSListe_::GetAktuellerBescheid() const
+{
+    ElsterBDS* current = nullptr;
+    zDate newest;
+    for (int i = 0; i < m_notices.size(); ++i) {
+        const zDate d = m_elements[i]->getValue(QStringLiteral("bds_Bescheiddatum")).toDate();
+        if (!current || (d.isValid() && (!newest.isValid() || d >= newest))) {
+            current = m_notices[i];
+            if (d.isValid())
+                newest = d;
+        }
+    }
+    return current;
+}
+
+Losst_::Losst_(const DatenBase* area)
+{
+    for (int i = 0; i < 2 && area; ++i)
+        if (const DatenBase* list = area->child(i == 0 ? QStringLiteral("Bds0001_") : QStringLiteral("Bds0002_")))
+            m_lists[i] = new ElsterBDSListe_(list);
+}
+
+Losst_::~Losst_()
+{
+    delete m_lists[0];
+    delete m_lists[1];
+}

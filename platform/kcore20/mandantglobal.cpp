@@ -1,0 +1,35 @@
+#include "mandantglobal.h"
+#include "rsoptionsglobal.h"
+
+namespace {
+const QString section = QStringLiteral("Mandant");
+}
+
+unsigned long MandantGlobal::GetMandantNr() const
+{
+    return rsOptionsGlobal::getInstance()->getOptionData(QStringLiteral("MandantNr"), section).toULongLong();
+}
+
+bool MandantGlobal::hasPasswort() const
+{
+    return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("MandantPasswort"), section);
+}
+
+bool MandantGlobal::isMandatBeendet() const
+{
+    return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("MandatBeendet"), section);
+}
+
+void MandantGlobal::setMandant(unsigned long nr, bool passwort, bool beendet)
+{
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    o->updateOptionDataNotPersistent(QStringLiteral("MandantNr"), section, qulonglong(nr));
+    o->updateOptionDataNotPersistent(QStringLiteral("MandantPasswort"), section, passwort);
+    o->updateOptionDataNotPersistent(QStringLiteral("MandatBeendet"), section, beendet);
+}
+
+MandantGlobal* GetMandantGlobal(int)
+{
+    static MandantGlobal m;
+    return &m;
+}

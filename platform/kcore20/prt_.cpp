@@ -1,0 +1,39 @@
+#include "prt_.h"
+
+namespace {
+const QString sep = QStringLiteral(";");
+} // namespace
+
+qorVaStDaten Prt_::vaSt(const QString& name) const
+{
+    const DatenBase* e = m_area ? m_area->child(name) : nullptr;
+    if (!e)
+        return qorVaStDaten();
+    return qorVaStDaten(e->getValue(QStringLiteral("vast_Belege")).getText().split(sep, Qt::SkipEmptyParts),
+                        e->getValue(QStringLiteral("vast_Uebernommen")).toInt());
+}
+
+void Prt_::setLastVaStData(const qorVaStDaten& data, bool vorjahr)
+{
+    if (!m_area)
+        return;
+    DatenBase* e = m_area->GetDB(vorjahr ? QStringLiteral("VaSt0002_") : QStringLiteral("VaSt0001_"));
+    e->setValue(QStringLiteral("vast_Belege"), DatenTyp(data.getBelegeList().join(sep)));
+    e->setValue(QStringLiteral("vast_Uebernommen"), DatenTyp(data.countAssumedBelege()));
+}
+
+QOR::KXADaten Prt_::kxa(const QString& name, QorServices::BesitzerType owner) const
+{
+    const DatenBase* e = m_area ? m_area->child(QStringLiteral("%1[%2]").arg(name).arg(int(owner))) : nullptr;
+    const int status = e ? e->getValue(QStringLiteral("kxa_Status")).toInt() : 0;
+    if (status < QOR::KXADatenEntry::Keiner || status > QOR::KXADatenEntry::Fehler)
+        return QOR::KXADaten();
+    return QOR::KXADaten(QOR::KXADatenEntry::Status(status));
+}
+
+void Prt_::setKXAStatus(bool belegnachreichung, QorServices::BesitzerType owner, QOR::KXADatenEntry::Status status)
+{
+    const QString name = belegnachreichung ? QStringLiteral("Kxa0002_") : QStringLiteral("Kxa0001_");
+    if (m_area)
+        m_area->GetDB(QStringLiteral("%1[%2]").arg(name).arg(int(owner)))->setValue(QStringLiteral("kxa_Status"), DatenTyp(int(status)));
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include "datenbase.h"
+#include "qorservices512/besitzer.h"
+#include <QStringList>
+
+// Pre-filled receipt data retrieved from the tax authority: the receipts and how many of them
+// were taken over into the case.
+class qorVaStDaten
+{
+public:
+    qorVaStDaten() = default;
+    qorVaStDaten(const QStringList& belege, int assumed) : m_belege(belege), m_assumed(assumed) {}
+    QStringList getBelegeList() const { return m_belege; }
+    int countAssumedBelege() const { return m_assumed; }
+    bool isEmpty() const { return m_belege.isEmpty(); }
+
+private:
+    QStringList m_belege;
+    int m_assumed = 0;
+};
+
+namespace QOR {
+class KXADatenEntry
+{
+public:
+    enum Status { Keiner = 0, Vorbereitet = 1, Ausstehend = 2, Versendet = 3, Fehler = 4 };
+};
+
+// State of a dispatch through the dispatch service for one owner.
+class KXADaten
+{
+public:
+    KXADaten() = default;
+    explicit KXADaten(KXADatenEntry::Status status) : m_status(status) {}
+    bool isEmpty() const { return m_status == KXADatenEntry::Keiner; }
+    KXADatenEntry::Status getStatus() const { return m_status; }
+
+private:
+    KXADatenEntry::Status m_status = KXADatenEntry::Keiner;
+};
+} // namespace QOR
+
+// The filing area of a case ("Prt_[M]"): filing records (AbgabeContainer), retrieved
+// pre-filled data of this and the previous year, and the dispatch-service states per owner.
+// A view of the area's element (Vezave::Prt).
+class Prt_
+{
+public:
+    explicit Prt_(DatenBase* area = nullptr) : m_area(area) {}
+    DatenBase* area() const { return m_area; }
+
+    qorVaStDaten getLastVaStData() const { return vaSt(QStringLiteral("VaSt0001_")); }
+    qorVaStDaten getLastVaStDataVorjahr() const { return vaSt(QStringLiteral("VaSt0002_")); }
+    void setLastVaStData(const qorVaStDaten& data, bool vorjahr);
+
+    QOR::KXADaten getKXAVersandData(QorServices::BesitzerType owner) const { return kxa(QStringLiteral("Kxa0001_"), owner); }
+    QOR::KXADaten getKXABelegnachreichungData(QorServices::BesitzerType owner) const
+    {
+        return kxa(QStringLiteral("Kxa0002_"), owner);
+    }
+    void setKXAStatus(bool belegnachreichung, QorServices::BesitzerType owner, QOR::KXADatenEntry::Status status);
+
+private:
+    qorVaStDaten vaSt(const QString& name) const;
+    QOR::KXADaten kxa(const QString& name, QorServices::BesitzerType owner) const;
+    DatenBase* m_area;
+};

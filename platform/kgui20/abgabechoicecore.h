@@ -1,0 +1,22 @@
+#pragma once
+#include "qorservices512/besitzer.h"
+#include <QList>
+
+namespace QOR {
+
+// The filing methods of a return and the one the user chose (options "Abgabeart" and
+// "AbgabeartEhegatte" of section "Printer").
+class AbgabeChoiceCore
+{
+public:
+    enum AbgabeValueType { Keine = 0, ElsterZertifikat = 1, KXA = 3, Formular = 6, Auswahl = 7 };
+
+    static AbgabeChoiceCore* instance();
+    // ELSTER with a certificate and the printed form always; the dispatch service when possible.
+    QList<AbgabeValueType> getAllowedAbgaben(QorServices::BesitzerType owner) const;
+    // The chosen method when it is allowed, otherwise Auswahl (still to be chosen).
+    AbgabeValueType getActualAbgabe(QorServices::BesitzerType owner) const;
+    void setActualAbgabe(QorServices::BesitzerType owner, AbgabeValueType value);
+};
+
+} // namespace QOR

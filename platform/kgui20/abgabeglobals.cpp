@@ -1,0 +1,57 @@
+#include "abgabeglobals.h"
+#include "kcore20/datenbase.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/vezave.h"
+
+namespace QOR {
+
+bool AbgabeGlobals::getAbgabefristVezavewerte(bool& pflicht, QStringList& gruende, bool& beraten, zDate& frist,
+                                              bool& verlaengert)
+{
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (!v)
+        return false;
+    const int year = global::GetGlobal()->getVezavejahr_4(0);
+    const DatenBase* aa = v->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), true, false, true);
+    auto value = [aa](const char* field) { return aa ? aa->getValue(QLatin1String(field)) : DatenTyp(); };
+    gruende.clear();
+    const int klasse = value("aa1_Steuerklasse").toInt();
+    const int status = value("aa1_Familienstand").toInt();
+    if ((klasse == 3 || klasse == 5) && (status == 1 || status == 5))
+        gruende << QStringLiteral("Steuerklassenkombination III/V");
+    if (klasse == 6)
+        gruende << QStringLiteral("Mehrere Arbeitsverhältnisse (Steuerklasse VI)");
+    if (value("aa1_Lohnersatzleistungen").toDouble() > 410)
+        gruende << QStringLiteral("Lohnersatzleistungen über 410 Euro");
+    if (value("aa1_NebenEinkuenfte").toDouble() > 410)
+        gruende << QStringLiteral("Einkünfte ohne Lohnsteuerabzug über 410 Euro");
+    pflicht = !gruende.isEmpty();
+    beraten = value("aa1_Beraten").toBool();
+    verlaengert = beraten;
+    frist = beraten ? zDate(year + 2, 3, 1).addDays(-1) : zDate(year + 1, 7, 31);
+    return true;
+}
+
+bool AbgabeGlobals::showAbgabefristText(AbgabefristTextLocation location)
+{
+    switch (location) {
+    case VORBEREITEN:
+    case ABGEBEN: {
+        bool pflicht = false, beraten = false, verlaengert = false;
+        QStringList gruende;
+        zDate frist;
+        return Project::isModiActive(ProgramMode::EST)
+               && getAbgabefristVezavewerte(pflicht, gruende, beraten, frist, verlaengert) && pflicht;
+    }
+    case FESTSTELLUNG: return Project::isModiActive(ProgramMode::VEZAVE);
+    case GEWERBEVEZAVE: return Project::isModiActive(ProgramMode::GST);
+    case UMSATZVEZAVE: return Project::isModiActive(ProgramMode::UST);
+    }
+    return false;
+}
+
+zDate AbgabeGlobals::getValidationDate() { return zDate::today(); }
+
+} // namespace QOR

@@ -1,0 +1,25 @@
+#include "pflichtbelege.h"
+#include "kcore20/vezave.h"
+
+namespace QOR {
+
+namespace {
+void collect(DatenBase* e, QorServices::BesitzerType owner, QStringList& out)
+{
+    if (e->flags() & Pflichtbelege::PflichtbelegFlag) {
+        const QorServices::BesitzerType of = QorServices::Besitzer::getBesitzer(e);
+        if (owner == QorServices::BesitzerBeide || of == owner || of == QorServices::BesitzerBeide)
+            out << e->path();
+    }
+    for (DatenBase* c : e->children())
+        collect(c, owner, out);
+}
+} // namespace
+
+Pflichtbelege::Pflichtbelege(QorServices::BesitzerType owner, const ProjektIndex& index)
+{
+    if (Vezave* v = GetVezavePtrGlobal(index))
+        collect(v, owner, m_paths);
+}
+
+} // namespace QOR

@@ -1,0 +1,61 @@
+#include "qorelstercertificateinfo.h"
+#include "qorplatformapi512/folders.h"
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+QString qorElsterCertificateInfo::fileName()
+{
+    return QorPlatformApi::Folders::confined(QorPlatformApi::Folders::elsterInbox(), QStringLiteral("zertifikate.json"));
+}
+
+qorElsterCertificateInfo::qorElsterCertificateInfo()
+{
+    QFile f(fileName());
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray())
+        return;
+    QVector<Certificate> read;
+    for (const QJsonValue& v : doc.array()) {
+        const QJsonObject o = v.toObject();
+        const zDate until = zDate::fromString(o.value(QStringLiteral("gueltigBis")).toString());
+        const int medium = o.value(QStringLiteral("medium")).toInt();
+        if (!v.isObject() || until.isBad() || medium < 1 || medium > 3)
+            return;   // refused whole
+        read << Certificate{o.value(QStringLiteral("name")).toString(), until, medium};
+    }
+    m_certificates = read;
+}
+
+const qorElsterCertificateInfo::Certificate* qorElsterCertificateInfo::at(int index) const
+{
+    return index >= 0 && index < m_certificates.size() ? &m_certificates[index] : nullptr;
+}
+
+bool qorElsterCertificateInfo::isExpired(int index) const
+{
+    const Certificate* c = at(index);
+    return c && c->validUntil < zDate::today();
+}
+
+bool qorElsterCertificateInfo::isExpiredSoon(int index) const
+{
+    const Certificate* c = at(index);
+    return c && !(c->validUntil < zDate::today()) && c->validUntil <= zDate::today().addDays(60);
+}
+
+ElsterAPI::CertificateMedium qorElsterCertificateInfo::getMedium(int index) const
+{
+    const Certificate* c = at(index);
+    return ElsterAPI::CertificateMedium(c ? c->medium : 0);
+}
+
+QString qorElsterCertificateInfo::getName(int index) const
+{
+    const Certificate* c = at(index);
+    return c ? c->name : QString();
+}

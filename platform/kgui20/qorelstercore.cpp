@@ -1,0 +1,41 @@
+#include "qorelstercore.h"
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+struct Limits
+{
+    int maxLength;
+    int maxMZI;
+};
+
+// Read once; a damaged table gives no limits at all.
+const QHash<QString, Limits>& table()
+{
+    static const QHash<QString, Limits> t = [] {
+        QHash<QString, Limits> out;
+        QFile f(QStringLiteral(":/elster/feldkennungen.json"));
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+        const QJsonObject o = doc.object();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const QJsonObject field = it.value().toObject();
+            if (!field.value(QStringLiteral("maxLength")).isDouble() || !field.value(QStringLiteral("maxMZI")).isDouble())
+                return QHash<QString, Limits>();
+            out.insert(it.key(), Limits{field.value(QStringLiteral("maxLength")).toInt(),
+                                        field.value(QStringLiteral("maxMZI")).toInt()});
+        }
+        return out;
+    }();
+    return t;
+}
+} // namespace
+
+ElsterAPI::DataRecordInfo qorElsterCore::getRecordInfo(const ElsterAPI::DataRecordRequest& request) const
+{
+    const auto it = table().constFind(request.getFeldkennung());
+    return it == table().constEnd() ? ElsterAPI::DataRecordInfo() : ElsterAPI::DataRecordInfo(it->maxLength, it->maxMZI);
+}

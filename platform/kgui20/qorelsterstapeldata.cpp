@@ -1,0 +1,63 @@
+#include "qorelsterstapeldata.h"
+#include "QorSdkCore/filesystemhelper.h"
+#include "kcore20/project.h"
+#include "kcore20/zdate.h"
+#include "qorplatformapi512/folders.h"
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+const QString rowName = QStringLiteral("Stp0001_");
+}
+
+QString qorElsterStapelData::fileName()
+{
+    return QorPlatformApi::Folders::confined(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("stapel.json"));
+}
+
+qorElsterStapelData::qorElsterStapelData() : m_root(QStringLiteral("Stapel"))
+{
+    QFile f(fileName());
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray())
+        return;
+    for (const QJsonValue& v : doc.array())
+        if (!v.isObject() || !v.toObject().value(QStringLiteral("datei")).isString())
+            return;
+    m_table.reset(new TabListe(&m_root, rowName));
+    for (const QJsonValue& v : doc.array()) {
+        const QJsonObject o = v.toObject();
+        DatenBase* row = m_table->append();
+        row->setValue(QStringLiteral("stp_Datei"), DatenTyp(o.value(QStringLiteral("datei")).toString()));
+        row->setValue(QStringLiteral("stp_Besitzer"), DatenTyp(o.value(QStringLiteral("besitzer")).toInt()));
+        row->setValue(QStringLiteral("stp_Zeitpunkt"), DatenTyp(o.value(QStringLiteral("zeitpunkt")).toString()));
+    }
+}
+
+bool qorElsterStapelData::addEntry(const QString& caseFile, int owner)
+{
+    if (!m_table)
+        m_table.reset(new TabListe(&m_root, rowName));
+    DatenBase* row = m_table->append();
+    row->setValue(QStringLiteral("stp_Datei"), DatenTyp(caseFile));
+    row->setValue(QStringLiteral("stp_Besitzer"), DatenTyp(owner));
+    row->setValue(QStringLiteral("stp_Zeitpunkt"), DatenTyp(zDateTime::currentDateTime().toString()));
+    QJsonArray rows;
+    for (DatenBase* r : m_table->rows())
+        rows << QJsonObject{{QStringLiteral("datei"), r->getValue(QStringLiteral("stp_Datei")).getText()},
+                            {QStringLiteral("besitzer"), r->getValue(QStringLiteral("stp_Besitzer")).toInt()},
+                            {QStringLiteral("zeitpunkt"), r->getValue(QStringLiteral("stp_Zeitpunkt")).getText()}};
+    QDir().mkpath(QorPlatformApi::Folders::elsterOutbox());
+    return QOR::FileSystemHelper::writeFile(fileName(), QJsonDocument(rows).toJson());
+}
+
+bool qorElsterStapelData::isBackstageBatchingSupported(unsigned long modi)
+{
+    return (modi & (ProgramMode::EST | ProgramMode::VEZAVE | ProgramMode::UST | ProgramMode::GST)) != 0;
+}

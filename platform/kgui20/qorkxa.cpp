@@ -1,0 +1,19 @@
+#include "qorkxa.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/prt_.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/vezave.h"
+
+bool qor_isKXAPossible(QorServices::BesitzerType owner, bool& keinLogin, bool& umsatzsteuer, bool& eur,
+                       bool& ausstehend, bool& gewerbesteuer)
+{
+    keinLogin = !rsCloudAccessManager::getInstance()->isLoggedIn();
+    umsatzsteuer = QOR::Project::isModiActive(ProgramMode::UST | ProgramMode::USTVA);
+    eur = QOR::Project::isModiActive(ProgramMode::EUE);
+    gewerbesteuer = QOR::Project::isModiActive(ProgramMode::GST);
+    const Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    const Prt_* prt = v ? v->Prt() : nullptr;
+    ausstehend = prt && prt->getKXAVersandData(owner).getStatus() == QOR::KXADatenEntry::Ausstehend;
+    return !(keinLogin || umsatzsteuer || eur || ausstehend || gewerbesteuer);
+}

@@ -1,0 +1,292 @@
+#include "assfuncfixture.h"
+#include "kcore20/abgabecontainer.h"
+#include "kcore20/prt_.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/abgabechoicecore.h"
+#include "kgui20/qorelsterstapeldata.h"
+#include <QFile>
+#include <QtTest>
+
+using namespace assfuncfixture;
+using R = qorAbgabeDaten;
+
+namespace {
+const QString aa1 = QStringLiteral("Aa_[M]\\Aa0001_\\aa1_");
+
+// A filing record: "type/owner/day[/document...]", e.g. "1/3/05.03.2021/2".
+qorAbgabeDaten record(const QString& spec)
+{
+    const QStringList p = spec.split('/');
+    qorAbgabeDaten d(R::Vorgangstyp(p[0].toInt()), QorServices::BesitzerType(p[1].toInt()),
+                     zDateTime(zDate::fromString(p[2]), zTime(10, 0)));
+    for (int i = 3; i < p.size(); ++i)
+        d.addFile(p[i].toInt());
+    return d;
+}
+
+void addRecords(const QStringList& specs)
+{
+    AbgabeContainer c;
+    for (const QString& s : specs)
+        c.addAbgabe(record(s));
+}
+} // namespace
+
+class TestAssFuncAbgabe : public QObject
+{
+    Q_OBJECT
+    testkit::TempHome m_home;
+
+private slots:
+    void init()
+    {
+        resetAll();
+        rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+        for (const char* key : {"AuswahlStpfl", "AuswahlGatte", "Vezavebescheid_Kommentar", "Vezavebescheid_Belehrung",
+                                "Abgabeart", "AbgabeartEhegatte"})
+            o->removeOption(key, "Printer");
+        QFile::remove(qorElsterStapelData::fileName());
+    }
+
+    void records_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QStringList>("data");
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QString>("text");
+        const QStringList spouse{aa1 + "Vorname=Max", "Aa_[M]\\Aa0006_\\aa6_Vorname=Erika"};
+        const QStringList separate = spouse + QStringList{aa1 + "Veranlagungsart=4"};
+
+        QTest::newRow("joint: ELSTER without the office file") << "allePersonenAbgegeben" << "" << spouse
+                                                             << QStringList{"1/3/05.03.2021"} << "0";
+        QTest::newRow("joint: ELSTER with the office file") << "allePersonenAbgegeben" << "" << spouse
+                                                          << QStringList{"8/3/05.03.2021/2"} << "1";
+        QTest::newRow("joint: printed") << "allePersonenAbgegeben" << "" << spouse << QStringList{"2/3/05.03.2021"} << "1";
+        QTest::newRow("joint: newest decides") << "allePersonenAbgegeben" << "" << spouse
+                                             << QStringList{"2/3/01.03.2021", "1/3/05.03.2021"} << "0";
+        QTest::newRow("separate: one filed") << "allePersonenAbgegeben" << "" << separate << QStringList{"2/1/05.03.2021"} << "0";
+        QTest::newRow("separate: both filed") << "allePersonenAbgegeben" << "" << separate
+                                            << QStringList{"2/1/05.03.2021", "1/2/06.03.2021/2"} << "1";
+        QTest::newRow("nothing filed") << "allePersonenAbgegeben" << "" << spouse << QStringList() << "0";
+
+        QTest::newRow("office file, default owner") << "hasLastElsterAbgabeAkteFinanzamt" << "" << QStringList()
+                                                    << QStringList{"8/1/05.03.2021/2"} << "1";
+        QTest::newRow("office file, other owner") << "hasLastElsterAbgabeAkteFinanzamt" << "2" << QStringList()
+                                                  << QStringList{"8/1/05.03.2021/2"} << "0";
+        QTest::newRow("office file, default both") << "hasLastElsterAbgabeAkteFinanzamt" << ",," << spouse
+                                                   << QStringList{"1/3/05.03.2021/2"} << "1";
+        QTest::newRow("office file, unknown owner text") << "hasLastElsterAbgabeAkteFinanzamt" << "Nachbar" << QStringList()
+                                                         << QStringList{"1/1/05.03.2021/2"} << "1";
+        QTest::newRow("on the batch") << "alreadyOnElsterStack" << "" << QStringList() << QStringList{"5/1/05.03.2021"} << "1";
+        QTest::newRow("not on the batch") << "alreadyOnElsterStack" << "" << QStringList() << QStringList{"1/1/05.03.2021"} << "0";
+        QTest::newRow("objection of type 7 with its document") << "hasLastAbgabeEinspruch" << "" << QStringList()
+                                                               << QStringList{"7/1/05.03.2021/9"} << "1";
+        QTest::newRow("objection of type 10 with the office file") << "hasLastAbgabeEinspruch" << "1" << QStringList()
+                                                                   << QStringList{"10/1/05.03.2021/2"} << "1";
+        QTest::newRow("objection without document") << "hasLastAbgabeEinspruch" << "" << QStringList()
+                                                    << QStringList{"6/1/05.03.2021", "7/1/05.03.2021/2"} << "0";
+        QTest::newRow("later receipts") << "hasLastAbgabeBelegnachreichung" << "" << QStringList()
+                                        << QStringList{"12/1/05.03.2021"} << "1";
+        QTest::newRow("no later receipts") << "hasLastAbgabeBelegnachreichung" << "" << QStringList()
+                                           << QStringList{"1/1/05.03.2021"} << "0";
+    }
+    void records()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, args);
+        QFETCH(QStringList, data);
+        QFETCH(QStringList, records);
+        QFETCH(QString, text);
+        setData(data);
+        addRecords(records);
+        const Outcome o = call(name, args);
+        QVERIFY(o.handled);
+        QCOMPARE(o.text, text);
+        QCOMPARE(o.kind, 1);
+        QVERIFY(testkit::asserts().isEmpty());
+    }
+
+    void noticeBackAndPreviousYear()
+    {
+        qorAbgabeDaten d = record("1/1/05.03.2021/2");
+        d.setElsterBescheidRueck(true);
+        AbgabeContainer().addAbgabe(d);
+        QCOMPARE(call("hasLastElsterAbgabeBescheidRueckuebermittlung", "").text, QString("1"));
+        QCOMPARE(call("hasLastElsterAbgabeBescheidRueckuebermittlung", "2").text, QString("0"));
+
+        QCOMPARE(call("hasLastyearElsterAbgabeSig", "").text, QString("0"));
+        qorAbgabeDaten stick = record("1/1/05.03.2020");
+        stick.setElsterMedium(1);
+        AbgabeContainer().addAbgabeVorjahr(stick);
+        QCOMPARE(call("hasLastyearElsterAbgabeSig", "").text, QString("0"));
+        qorAbgabeDaten file = record("1/1/06.03.2020");
+        file.setElsterMedium(2);
+        AbgabeContainer().addAbgabeVorjahr(file);
+        QCOMPARE(call("hasLastyearElsterAbgabeSig", "").text, QString("1"));
+        QCOMPARE(call("hasLastyearElsterAbgabeSig", "Ehegatte").text, QString("0"));
+    }
+
+    void lastPrint_data()
+    {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("assertion");
+        QTest::newRow("newest of 2, 1, 8") << "" << "05.03.2021" << "";
+        QTest::newRow("printed") << "1" << "01.03.2021" << "";
+        QTest::newRow("ELSTER") << "2" << "05.03.2021" << "";
+        QTest::newRow("dispatch service") << "4" << "02.03.2021" << "";
+        QTest::newRow("other owner") << "3,2" << "" << "";
+        QTest::newRow("selection 9") << "9" << "" << "";
+        QTest::newRow("no number") << "x" << "" << "sel";
+    }
+    void lastPrint()
+    {
+        QFETCH(QString, args);
+        QFETCH(QString, text);
+        QFETCH(QString, assertion);
+        addRecords({"2/1/01.03.2021", "1/1/05.03.2021", "8/1/02.03.2021", "5/1/09.03.2021"});
+        const Outcome o = call("getLastPrint", args);
+        QCOMPARE(o.text, text);
+        QCOMPARE(o.kind, 3);
+        QCOMPARE(testkit::asserts(), assertion.isEmpty() ? QStringList() : QStringList{assertion});
+    }
+
+    void dispatch()
+    {
+        Prt_* prt = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(true);
+        QVERIFY(prt);
+        QCOMPARE(call("kxaIsPending", "1").text, QString("0"));
+        prt->setKXAStatus(false, QorServices::BesitzerStpfl, QOR::KXADatenEntry::Ausstehend);
+        QCOMPARE(int(prt->getKXAVersandData(QorServices::BesitzerStpfl).getStatus()), 2);
+        QCOMPARE(GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(), prt);
+        QCOMPARE(call("kxaIsPending", "1").text, QString("1"));
+        QCOMPARE(call("kxaIsPending", "3").text, QString("1"));   // only owner 2 selects the spouse
+        QCOMPARE(call("kxaIsPending", "2").text, QString("0"));
+        QCOMPARE(call("kxaBelegnachreichungIsPending", "").text, QString("0"));
+        prt->setKXAStatus(true, QorServices::BesitzerEhegatte, QOR::KXADatenEntry::Ausstehend);
+        QCOMPARE(call("kxaBelegnachreichungIsPending", "Ehegatte").text, QString("1"));
+        prt->setKXAStatus(true, QorServices::BesitzerEhegatte, QOR::KXADatenEntry::Versendet);
+        QCOMPARE(call("kxaBelegnachreichungIsPending", "2").text, QString("0"));
+
+        // Not logged in: no dispatch service; the VAT-related reasons come from the mode alone.
+        QCOMPARE(call("isKXAPossible", "").text, QString("0"));
+        QCOMPARE(call("hasKXAUSt", "").text, QString("0"));
+        QOR::Project::setCurrentModi(0x200);
+        QCOMPARE(call("hasKXAUSt", "").text, QString("1"));
+        QOR::Project::setCurrentModi(0x100);
+        QCOMPARE(call("hasKXAUSt", "1").text, QString("1"));
+    }
+
+    void filingChoice()
+    {
+        QCOMPARE(call("getAllowedAbgabeTypesCount", " 1 ").text, QString("2"));
+        QCOMPARE(call("isAbgabeToChoose", "").text, QString("1"));
+        QCOMPARE(call("isAbgabeFormular", "").text, QString("0"));
+        QOR::AbgabeChoiceCore::instance()->setActualAbgabe(QorServices::BesitzerStpfl, QOR::AbgabeChoiceCore::Formular);
+        QCOMPARE(call("isAbgabeFormular", " 1").text, QString("1"));
+        QCOMPARE(call("isAbgabeToChoose", "1").text, QString("0"));
+        // The dispatch service is not allowed without a login: still to choose.
+        QOR::AbgabeChoiceCore::instance()->setActualAbgabe(QorServices::BesitzerEhegatte, QOR::AbgabeChoiceCore::KXA);
+        QCOMPARE(call("isAbgabeToChoose", "2").text, QString("1"));
+    }
+
+    void dialogFlags()
+    {
+        QCOMPARE(call("getAbgabeDialogFlags", "").text, QString("0"));
+        rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+        o->updateOptionDataNotPersistent("AuswahlGatte", "Printer", true);
+        o->updateOptionDataNotPersistent("Vezavebescheid_Belehrung", "Printer", true);
+        const Outcome r = call("getAbgabeDialogFlags", "");
+        QCOMPARE(r.text, QString("10"));
+        QCOMPARE(r.kind, 1);
+    }
+
+    void deadlines_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QStringList>("data");
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("assertion");
+        const QStringList pflicht{aa1 + "Steuerklasse=6"};
+        QTest::newRow("compulsory") << "isAbgabeFristPflichtveranlagung" << "" << pflicht << "01.03.2021" << "1" << "";
+        QTest::newRow("not compulsory") << "isAbgabeFristPflichtveranlagung" << "" << QStringList{aa1 + "Steuerklasse=1"}
+                                        << "01.03.2021" << "0" << "";
+        QTest::newRow("deadline not passed") << "isAbgabeFristAbgelaufenePflichtveranlagung" << "" << pflicht
+                                             << "31.07.2021" << "0" << "";
+        QTest::newRow("deadline passed") << "isAbgabeFristAbgelaufenePflichtveranlagung" << "" << pflicht
+                                         << "01.08.2021" << "1" << "";
+        QTest::newRow("advised deadline") << "isAbgabeFristAbgelaufenePflichtveranlagung" << ""
+                                          << (pflicht + QStringList{aa1 + "Beraten=ja"}) << "01.08.2021" << "0" << "";
+        QTest::newRow("passed but not compulsory") << "isAbgabeFristAbgelaufenePflichtveranlagung" << ""
+                                                   << QStringList() << "01.08.2021" << "0" << "";
+        QTest::newRow("text trimmed and upper-cased") << "showAbgabeFristText" << " abgeben " << pflicht << "01.03.2021" << "1" << "";
+        QTest::newRow("text not compulsory") << "showAbgabeFristText" << "VORBEREITEN" << QStringList() << "01.03.2021" << "0" << "";
+        QTest::newRow("text trade tax outside its mode") << "showAbgabeFristText" << "GEWERBEVEZAVE" << pflicht
+                                                         << "01.03.2021" << "0" << "";
+        QTest::newRow("text unknown keyword") << "showAbgabeFristText" << " Morgen" << pflicht << "01.03.2021" << "0"
+                                              << "showAbgabeFristText - Unbekannter Parameter  Morgen";
+    }
+    void deadlines()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, args);
+        QFETCH(QStringList, data);
+        QFETCH(QString, today);
+        QFETCH(QString, text);
+        QFETCH(QString, assertion);
+        testkit::FixedClock clock(QDateTime(zDate::fromString(today).toQDate(), QTime(12, 0)));
+        setData(data);
+        const Outcome o = call(name, args);
+        QCOMPARE(o.text, text);
+        QCOMPARE(o.kind, 1);
+        QCOMPARE(testkit::asserts(), assertion.isEmpty() ? QStringList() : QStringList{assertion});
+    }
+
+    void batch()
+    {
+        QCOMPARE(call("isElsterStapelUsed", "").text, QString("0"));
+        QVERIFY(qorElsterStapelData().addEntry("fall.steuer", 1));
+        QCOMPARE(call("isElsterStapelUsed", "").text, QString("1"));
+        // A damaged batch file is no batch.
+        QFile f(qorElsterStapelData::fileName());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[{\"datei\": 1}]");
+        f.close();
+        QCOMPARE(call("isElsterStapelUsed", "").text, QString("0"));
+
+        QCOMPARE(call("isBackstageElsterBatchingSupported", "").text, QString("1"));
+        QOR::Project::setCurrentModi(0x4000000);
+        QCOMPARE(call("isBackstageElsterBatchingSupported", "").text, QString("0"));
+    }
+
+    void noticesAndPhone()
+    {
+        const QString second = "Losst_[M]\\Bds0002_\\Bds0003_[1]\\bds_Bescheiddatum=01.06.2021";
+        setData({second});
+        QCOMPARE(call("elsterVergeich", "1").text, QString("0"));   // the persons do not both file
+        QCOMPARE(call("elsterVergeich", "").text, QString("0"));
+        setData({aa1 + "beideEintragen=ja"});
+        QCOMPARE(call("elsterVergeich", "1").text, QString("1"));
+        setData({"Losst_[M]\\Bds0001_\\Bds0003_[1]\\bds_Bescheiddatum=01.06.2021"});
+        QCOMPARE(call("elsterVergeich", "0").text, QString("1"));
+
+        QCOMPARE(call("isAbgabePossiblePhone", "").text, QString("1"));
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setMainFilter(0x40);
+        QCOMPARE(call("isAbgabePossiblePhone", "").text, QString("0"));
+    }
+
+    void throughTheLanguage()
+    {
+        addRecords({"2/1/01.03.2021", "5/1/02.03.2021"});
+        QCOMPARE(rs_execute("getLastPrint()==01.03.2021 && alreadyOnElsterStack()"), 1);
+        QCOMPARE(rs_execute("getLastPrint(1)<02.03.2021 && !kxaIsPending(1)"), 1);
+        QCOMPARE(rs_execute("allePersonenAbgegeben() || isAbgabeFristPflichtveranlagung()"), 0);
+        QCOMPARE(rs_execute("getLastPrint(4)==badDate() && getAllowedAbgabeTypesCount(1)==2"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAssFuncAbgabe)
+#include "tst_assfuncabgabe.moc"
