@@ -4,8 +4,19 @@
 #include "vezave.h"
 #include "qorplatformapi512/rslog.h"
 #include <algorithm>
+#include <atomic>
 
-DatenBase::DatenBase(const QString& name) : m_name(name) {}
+namespace {
+quint64 nextChangeStamp()
+{
+    static std::atomic<quint64> stamp{0};
+    return ++stamp;
+}
+} // namespace
+
+DatenBase::DatenBase(const QString& name) : m_name(name), m_changeStamp(nextChangeStamp()) {}
+
+void DatenBase::touchCase() { root()->m_changeStamp = nextChangeStamp(); }
 
 DatenBase::~DatenBase()
 {
@@ -64,6 +75,7 @@ QList<DatenBase*> DatenBase::childrenNamed(const QString& name) const
 
 DatenBase* DatenBase::adopt(DatenBase* c)
 {
+    touchCase();
     const QString k = c->key();
     if (DatenBase* old = m_byKey.value(k)) {
         m_children.removeOne(old);
@@ -198,6 +210,7 @@ void DatenBase::release()
 {
     const bool hadData = !IstLeerAll() && !root()->isGenTemp();
     if (DatenBase* p = m_parent) {
+        p->touchCase();
         if (hadData)
             SetSichernNoetig();
         p->m_children.removeOne(this);
@@ -230,7 +243,9 @@ void DatenBase::clearFlagAllChilds(unsigned long mask, int)
 
 void DatenBase::SetSichernNoetig()
 {
-    ++root()->m_sichernNoetig;
+    DatenBase* r = root();
+    ++r->m_sichernNoetig;
+    r->m_changeStamp = nextChangeStamp();
 }
 
 ProjektIndex DatenBase::GetProjektIndex() { return ProjektIndex::ofVezave(dynamic_cast<Vezave*>(root())); }

@@ -277,6 +277,39 @@ private slots:
         QCOMPARE(pn->person(1).vorname, QStringLiteral("Max"));
     }
 
+    // The list is kept while the case is unchanged and follows every change, per case.
+    void personListFollowsItsCase()
+    {
+        const ProjektIndex first = ProjektIndex::activeIndex();
+        const ProjektIndex second = ProjektIndex::neu();
+        Vezave* v = GetVezavePtrGlobal(first);
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
+        GetVezavePtrGlobal(second)->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Jonas"));
+        QCOMPARE(PN(first)->person(0).vorname, QStringLiteral("Erika"));
+        QCOMPARE(PN(second)->person(0).vorname, QStringLiteral("Jonas"));
+        QVERIFY(PN(first)->isCurrentFor(first));
+
+        // Reading does not count as a change.
+        const quint64 stamp = v->changeStamp();
+        v->value("Aa_[M]\\Aa0001_\\aa1_Vorname");
+        v->GetDB("Ki_[M]\\Ki0001_[1]", true);
+        QCOMPARE(v->changeStamp(), stamp);
+        QVERIFY(PN(first)->isCurrentFor(first));
+
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika Maria"));
+        QCOMPARE(PN(first)->person(0).vorname, QStringLiteral("Erika Maria"));
+        QCOMPARE(PN(second)->person(0).vorname, QStringLiteral("Jonas"));
+        // An element added or removed is a change too.
+        DatenBase* kid = v->GetDB("Ki_[M]\\Ki0001_[1]");
+        QCOMPARE(PN(first)->childCount(), 1);
+        kid->release();
+        QCOMPARE(PN(first)->childCount(), 0);
+        // A new case in the slot is never taken for the old one.
+        rs_neuesProjekt(first);
+        QVERIFY(PN(first)->person(0).vorname.isEmpty());
+        ProjektIndex::release(second);
+    }
+
     void documentStoreGuard()
     {
         const ProjektIndex idx = ProjektIndex::activeIndex();
