@@ -26,7 +26,7 @@ int buildEurKontenplanTable(QString& header, QString& types, QString& body, int,
     types = QStringLiteral("Numeric;AlphaNumeric");
     return gdpduBuildRows(accountsDb(),
                           QStringLiteral("SELECT Nummer, Bezeichnung FROM eurKontenplan WHERE Aktiv <> 0 ORDER BY Nummer"),
-                          {}, {{0, GdpduColumn::Bare}, {1, GdpduColumn::Text}}, body, QStringLiteral(";"), error);
+                          {}, {{0, GdpduColumn::Bare}, {1, GdpduColumn::Text}}, header, types, body, QStringLiteral(";"), error);
 }
 
 int buildEurBuchungslisteTable(QString& header, QString& types, QString& body, int, QString* error)
@@ -53,7 +53,7 @@ int buildEurBuchungslisteTable(QString& header, QString& types, QString& body, i
                            {6, GdpduColumn::Bare},
                            {7, GdpduColumn::Cents},
                            {8, GdpduColumn::Text}},
-                          body, QStringLiteral(";;;;;;;;"), error);
+                          header, types, body, QStringLiteral(";;;;;;;;"), error);
 }
 
 int buildEurSachkontenTable(QString& header, QString& types, QString& body, int, QString* error)
@@ -83,7 +83,7 @@ int buildEurSachkontenTable(QString& header, QString& types, QString& body, int,
                            {6, GdpduColumn::Bare},
                            {8, GdpduColumn::Cents},
                            {9, GdpduColumn::Text}},
-                          body, QStringLiteral(";;;;;;;;"), error);
+                          header, types, body, QStringLiteral(";;;;;;;;"), error);
 }
 
 int buildEurSuSalisteTable(QString& header, QString& types, QString& body)
@@ -135,7 +135,8 @@ bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, i
             continue;
         const qint64 base = roundedDown(it.value().amountCents());
         header += QStringLiteral("BemGrdlg_%1;").arg(number);
-        types += QStringLiteral("Numeric;");
+        // Money with its cents, declared as written.
+        types += QStringLiteral("Numeric>Accuracy:2;");
         body += QOR::GdpduText::cents(base) + QLatin1Char(';');
         double rate = 0;
         if (number == 51 || number == 97)
@@ -144,7 +145,7 @@ bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, i
             rate = 0.07;
         if (rate > 0) {
             header += QStringLiteral("Vezave_%1;").arg(number);
-            types += QStringLiteral("Numeric;");
+            types += QStringLiteral("Numeric>Accuracy:2;");
             body += QOR::GdpduText::cents(qRound64(base * rate)) + QLatin1Char(';');
         }
     }
@@ -186,7 +187,8 @@ int exportGdpduEur(GDPDUExportInfo* job, int yearSlot, QProgressBar* progress, r
                 buildEurBuchungslisteTable(t.header, t.types, t.body, yearSlot, &t.error);
                 break;
             case 3:
-                buildEurSuSalisteTable(t.header, t.types, t.body);
+                if (buildEurSuSalisteTable(t.header, t.types, t.body) < 0)
+                    t.error = QStringLiteral("Die Summen- und Saldenliste konnte nicht berechnet werden.");
                 break;
             case 4:
                 buildEurSachkontenTable(t.header, t.types, t.body, yearSlot, &t.error);

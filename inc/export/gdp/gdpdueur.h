@@ -13,6 +13,7 @@ int exportGdpduEur(GDPDUExportInfo* job, int yearSlot, QProgressBar* progress, r
 int buildEurKontenplanTable(QString& header, QString& types, QString& body, int yearSlot, QString* error = nullptr);
 int buildEurBuchungslisteTable(QString& header, QString& types, QString& body, int yearSlot, QString* error = nullptr);
 int buildEurSachkontenTable(QString& header, QString& types, QString& body, int yearSlot, QString* error = nullptr);
+// Answers the balance list's row count, -1 when it could not be computed.
 int buildEurSuSalisteTable(QString& header, QString& types, QString& body);
 // The one Firmenstammblatt row.
 void buildEurFirmenstammblatt(QString& header, QString& types, QString& body);

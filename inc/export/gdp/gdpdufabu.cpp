@@ -53,9 +53,10 @@ int buildFabuFahrtenTable(QString& header, QString& types, QString& rows, int ye
     header = QStringLiteral("FahrtID;FahrzeugID;FahrerID;Art;Start;Ziel;Ueber;Geschaeftspartner;Zweck;DatumAbfahrt;"
                             "ZeitAbfahrt;KilometerstandAbfahrt;DatumAnkunft;ZeitAnkunft;KilometerstandAnkunft;"
                             "Erfassungsdatum;geloescht;LetzteAenderung");
+    // Odometer readings are stored with decimals: declared with two, as written.
     types = QStringLiteral("Numeric;Numeric;Numeric;AlphaNumeric;AlphaNumeric;AlphaNumeric;AlphaNumeric;AlphaNumeric;"
-                           "AlphaNumeric;AlphaNumeric;AlphaNumeric;Numeric;AlphaNumeric;AlphaNumeric;Numeric;"
-                           "AlphaNumeric;Numeric;AlphaNumeric");
+                           "AlphaNumeric;AlphaNumeric;AlphaNumeric;Numeric>Accuracy:2;AlphaNumeric;AlphaNumeric;"
+                           "Numeric>Accuracy:2;AlphaNumeric;Numeric;AlphaNumeric");
     // Only trips of vehicles that are protected and not deleted.
     const QString sql = QStringLiteral(
         "SELECT a.FahrtID, a.FahrzeugID AS fzgID, b.FahrzeugID, b.geschuetzt, a.FahrerID, a.Art AS myArt, "
@@ -85,7 +86,7 @@ int buildFabuFahrtenTable(QString& header, QString& types, QString& rows, int ye
                            {17, C::Date},
                            {18, C::Bare},
                            {19, C::Date}},
-                          rows, QStringLiteral(";;;;;;;;;;;;;;;;;"), error);
+                          header, types, rows, QStringLiteral(";;;;;;;;;;;;;;;;;"), error);
 }
 
 int buildFabuFahrerTable(QString& header, QString& types, QString& rows, QString* error)
@@ -96,7 +97,7 @@ int buildFabuFahrerTable(QString& header, QString& types, QString& rows, QString
                           QStringLiteral("SELECT FahrerID, Name, Vorname, Strasse, Plz, Ort FROM fabuFahrer "
                                          "WHERE fhrrGeloescht = 0 ORDER BY FahrerID"),
                           {}, {{0, C::Bare}, {1, C::Text}, {2, C::Text}, {3, C::Text}, {4, C::Text}, {5, C::Text}},
-                          rows, QStringLiteral(";;;;;"), error);
+                          header, types, rows, QStringLiteral(";;;;;"), error);
 }
 
 int buildFabuFahrzeugeTable(QString& header, QString& types, QString& rows, QString* error)
@@ -135,7 +136,7 @@ int buildFabuFahrzeugeTable(QString& header, QString& types, QString& rows, QStr
                            {18, C::Text},
                            {19, C::Text},
                            {20, C::Text}},
-                          rows, QString(20, QLatin1Char(';')), error);
+                          header, types, rows, QString(20, QLatin1Char(';')), error);
 }
 
 int buildFabuGeschaeftspartnerTable(QString& header, QString& types, QString& rows, QString* error)
@@ -145,26 +146,26 @@ int buildFabuGeschaeftspartnerTable(QString& header, QString& types, QString& ro
     return gdpduBuildRows(fabuDb(),
                           QStringLiteral("SELECT GeschaeftspartnerID, Name, OrtID FROM fabuGeschaeftspartner "
                                          "ORDER BY GeschaeftspartnerID"),
-                          {}, {{0, C::Bare}, {1, C::Text}, {2, C::Bare}}, rows, QStringLiteral(";;"), error);
+                          {}, {{0, C::Bare}, {1, C::Text}, {2, C::Bare}}, header, types, rows, QStringLiteral(";;"), error);
 }
 
 int buildFabuKostenartenTable(QString& header, QString& types, QString& rows, QString* error)
 {
     header = QStringLiteral("KostenartID;Bezeichnung;Vezavesatz;Art");
-    types = QStringLiteral("Numeric;AlphaNumeric;Numeric;AlphaNumeric");
+    types = QStringLiteral("Numeric;AlphaNumeric;Numeric>Accuracy:2;AlphaNumeric");
     return gdpduBuildRows(fabuDb(),
                           QStringLiteral("SELECT KostenartID, Bezeichnung, Vezavesatz, Art FROM fabuKostenarten "
                                          "ORDER BY KostenartID"),
-                          {}, {{0, C::Bare}, {1, C::Text}, {2, C::Bare}, {3, C::Code, &costKinds}}, rows,
-                          QStringLiteral(";;;"), error);
+                          {}, {{0, C::Bare}, {1, C::Text}, {2, C::Bare}, {3, C::Code, &costKinds}}, header, types,
+                          rows,                          QStringLiteral(";;;"), error);
 }
 
 int buildFabuKostenTable(QString& header, QString& types, QString& rows, int year, QString* error)
 {
     header = QStringLiteral("KostenID;FahrzeugID;Datum;KostenartID;Belegnummer;Buchungstext;Betrag;Vezavesatz;"
                             "Kilometerstand;Zusatzinfo");
-    types = QStringLiteral("Numeric;Numeric;AlphaNumeric;Numeric;Numeric;AlphaNumeric;Numeric>Accuracy:2;Numeric;"
-                           "Numeric;AlphaNumeric");
+    types = QStringLiteral("Numeric;Numeric;AlphaNumeric;Numeric;Numeric;AlphaNumeric;Numeric>Accuracy:2;"
+                           "Numeric>Accuracy:2;Numeric>Accuracy:2;AlphaNumeric");
     const QString sql = QStringLiteral(
         "SELECT KostenID, FahrzeugID, Datum, KostenartID, Belegnummer, Buchungstext, Betrag, Vezavesatz, "
         "Kilometerstand, Zusatzinfo FROM fabuKosten "
@@ -180,7 +181,7 @@ int buildFabuKostenTable(QString& header, QString& types, QString& rows, int yea
                            {7, C::Bare},
                            {8, C::Bare},
                            {9, C::Text}},
-                          rows, QStringLiteral(";;;;;;;;;"), error);
+                          header, types, rows, QStringLiteral(";;;;;;;;;"), error);
 }
 
 int buildFabuOrteTable(QString& header, QString& types, QString& rows, QString* error)
@@ -188,26 +189,26 @@ int buildFabuOrteTable(QString& header, QString& types, QString& rows, QString* 
     header = QStringLiteral("OrtID;Bezeichnung;Art");
     types = QStringLiteral("Numeric;AlphaNumeric;AlphaNumeric");
     return gdpduBuildRows(fabuDb(), QStringLiteral("SELECT OrtID, Bezeichnung, Art FROM fabuOrte ORDER BY OrtID"), {},
-                          {{0, C::Bare}, {1, C::Text}, {2, C::Code, &placeKinds}}, rows, QStringLiteral(";;"), error);
+                          {{0, C::Bare}, {1, C::Text}, {2, C::Code, &placeKinds}}, header, types, rows, QStringLiteral(";;"), error);
 }
 
 int buildFabuRoutenTable(QString& header, QString& types, QString& rows, QString* error)
 {
     header = QStringLiteral("RouteID;Start;Ziel;Ueber;Entfernung");
-    types = QStringLiteral("Numeric;Numeric;Numeric;AlphaNumeric;Numeric");
+    types = QStringLiteral("Numeric;Numeric;Numeric;AlphaNumeric;Numeric>Accuracy:2");
     return gdpduBuildRows(fabuDb(),
                           QStringLiteral("SELECT RouteID, Start, Ziel, Ueber, Entfernung FROM fabuRouten "
                                          "ORDER BY RouteID"),
-                          {}, {{0, C::Bare}, {1, C::Bare}, {2, C::Bare}, {3, C::Text}, {4, C::Bare}}, rows,
-                          QStringLiteral(";;;;"), error);
+                          {}, {{0, C::Bare}, {1, C::Bare}, {2, C::Bare}, {3, C::Text}, {4, C::Bare}}, header, types,
+                          rows,                          QStringLiteral(";;;;"), error);
 }
 
 int buildFabuTankenTable(QString& header, QString& types, QString& rows, int year, QString* error)
 {
     header = QStringLiteral("TankenID;FahrzeugID;Datum;Kilometerstand;Menge;Betrag;Vezavesatz;Vollgetankt;"
                             "Treibstoffart");
-    types = QStringLiteral("Numeric;Numeric;AlphaNumeric;Numeric;Numeric;Numeric>Accuracy:2;Numeric;Numeric;"
-                           "AlphaNumeric");
+    types = QStringLiteral("Numeric;Numeric;AlphaNumeric;Numeric>Accuracy:2;Numeric>Accuracy:2;Numeric>Accuracy:2;"
+                           "Numeric>Accuracy:2;Numeric;AlphaNumeric");
     const QString sql = QStringLiteral(
         "SELECT TankenID, FahrzeugID, Datum, Kilometerstand, Menge, Betrag, Vezavesatz, Vollgetankt, Treibstoffart "
         "FROM fabuTanken WHERE (substr(Datum, 1, 10) >= ? AND substr(Datum, 1, 10) <= ?) ORDER BY TankenID");
@@ -221,7 +222,7 @@ int buildFabuTankenTable(QString& header, QString& types, QString& rows, int yea
                            {6, C::Bare},
                            {7, C::Bare},
                            {8, C::Text}},
-                          rows, QStringLiteral(";;;;;;;;"), error);
+                          header, types, rows, QStringLiteral(";;;;;;;;"), error);
 }
 
 int buildFabuZweckeTable(QString& header, QString& types, QString& rows, QString* error)
@@ -229,7 +230,7 @@ int buildFabuZweckeTable(QString& header, QString& types, QString& rows, QString
     header = QStringLiteral("ZweckID;Zweck");
     types = QStringLiteral("Numeric;AlphaNumeric");
     return gdpduBuildRows(fabuDb(), QStringLiteral("SELECT ZweckID, Zweck FROM fabuZwecke ORDER BY ZweckID"), {},
-                          {{0, C::Bare}, {1, C::Text}}, rows, QStringLiteral(";"), error);
+                          {{0, C::Bare}, {1, C::Text}}, header, types, rows, QStringLiteral(";"), error);
 }
 
 int listGdpduFabuYears(QStringList& years)

@@ -4,6 +4,7 @@
 #include "QorSdkCore/filesystemhelper.h"
 #include "QorSdkCore/gdpdutext.h"
 #include "kgui20/rscommonapplication.h"
+#include "qorplatformapi512/rslog.h"
 #include "qorservices512/message.h"
 #include <QCoreApplication>
 #include <QDate>
@@ -13,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextCodec>
+#include <QtMath>
 
 QWidget* gdpduMainWidget()
 {
@@ -97,71 +99,173 @@ QString gdpduDateText(const QString& iso)
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-namespace {
-QString bareText(const QVariant& v)
+QVector<int> gdpduDeclaredDecimals(const QString& header, const QString& types)
 {
-    if (v.isNull())
-        return QString();
-    if (v.type() == QVariant::Double)
-        return QOR::GdpduText::decimal(v.toDouble());
-    return v.toString();
+    const QStringList names = header.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList specs = types.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // Unequal counts declare every column alphanumeric (see createVariableLength).
+    QVector<int> decimals(names.size(), -1);
+    if (specs.size() != names.size())
+        return decimals;
+    for (int i = 0; i < specs.size(); ++i) {
+        const QStringList parts = specs[i].split(QLatin1Char('>'), Qt::SkipEmptyParts);
+        if (parts.value(0) != QLatin1String("Numeric"))
+            continue;
+        decimals[i] = 0;
+        for (const QString& p : parts)
+            if (p.startsWith(QLatin1String("Accuracy:")))
+                decimals[i] = p.mid(9).toInt();
+    }
+    return decimals;
 }
 
-QString valueText(const QVariant& v, const GdpduColumn& c)
+namespace {
+enum class Number { Null, Integer, Real, Bad };
+
+// A field as a number; a text counts only when it is one.
+Number toNumber(const QVariant& v, qint64& integer, double& real)
 {
+    if (v.isNull())
+        return Number::Null;
+    switch (v.userType()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        integer = v.toLongLong();
+        return Number::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        real = v.toDouble();
+        return qIsFinite(real) ? Number::Real : Number::Bad;
+    default:
+        break;
+    }
+    const QString text = v.toString().trimmed();
+    if (text.isEmpty())
+        return Number::Null;
+    bool ok = false;
+    integer = text.toLongLong(&ok);
+    if (ok)
+        return Number::Integer;
+    real = text.toDouble(&ok);
+    return ok && qIsFinite(real) ? Number::Real : Number::Bad;
+}
+
+// decimals < 0: as many as the value needs.
+QString numberText(Number kind, qint64 integer, double real, int decimals)
+{
+    if (kind == Number::Integer) {
+        QString s = QString::number(integer);
+        if (decimals > 0)
+            s += QLatin1Char(',') + QString(decimals, QLatin1Char('0'));
+        return s;
+    }
+    return QOR::GdpduText::decimal(real, decimals);
+}
+
+QString fieldError(int row, const QString& column, const QString& what, const QVariant& v)
+{
+    QString shown;
+    for (const QChar c : v.toString().left(60))
+        shown += c.unicode() < 0x20 ? QLatin1Char(' ') : c;
+    return QStringLiteral("Datensatz %1, Spalte \"%2\": \"%3\" ist %4.").arg(row).arg(column.trimmed(), shown, what);
+}
+
+// The field as written, or false with the reason.
+bool valueText(const QVariant& v, const GdpduColumn& c, int decimals, QString& out)
+{
+    qint64 integer = 0;
+    double real = 0;
     switch (c.form) {
     case GdpduColumn::Bare:
-        return bareText(v);
-    case GdpduColumn::Text:
-        return QOR::GdpduText::quoted(v.toString());
-    case GdpduColumn::Date:
-        return QOR::GdpduText::quoted(gdpduDateText(v.toString()));
     case GdpduColumn::Cents:
-        return v.isNull() ? QString() : QOR::GdpduText::cents(v.toLongLong());
-    case GdpduColumn::Decimal2:
-        return v.isNull() ? QString() : QOR::GdpduText::decimal(v.toDouble(), 2);
-    case GdpduColumn::Code:
-        return QOR::GdpduText::quoted(gdpduCodeText(*c.codes, v.toInt()));
+    case GdpduColumn::Decimal2: {
+        const Number kind = toNumber(v, integer, real);
+        if (kind == Number::Bad)
+            return false;
+        if (kind == Number::Null)
+            out.clear();
+        else if (c.form == GdpduColumn::Cents)
+            out = QOR::GdpduText::cents(kind == Number::Integer ? integer : qRound64(real));
+        else
+            out = numberText(kind, integer, real, c.form == GdpduColumn::Decimal2 ? 2 : decimals);
+        return true;
     }
-    return QString();
+    case GdpduColumn::Text:
+        out = QOR::GdpduText::quoted(v.toString());
+        return true;
+    case GdpduColumn::Date: {
+        const QString iso = v.toString().trimmed();
+        const QString date = gdpduDateText(iso);
+        if (date.isEmpty() && !iso.isEmpty())
+            return false;
+        out = QOR::GdpduText::quoted(date);
+        return true;
+    }
+    case GdpduColumn::Code:
+        out = QOR::GdpduText::quoted(gdpduCodeText(*c.codes, v.toInt()));
+        return true;
+    }
+    return false;
 }
 } // namespace
 
 int gdpduBuildRows(QSqlDatabase* db, const QString& sql, const QVariantList& binds,
-                   const QVector<GdpduColumn>& columns, QString& body, const QString& emptyRow, QString* error)
+                   const QVector<GdpduColumn>& columns, const QString& header, const QString& types, QString& body,
+                   const QString& emptyRow, QString* error)
 {
-    body = emptyRow;
-    if (!db || !db->isOpen()) {
+    auto fail = [error](const QString& why) {
         if (error)
-            *error = QStringLiteral("Die Datenbank ist nicht geöffnet.");
+            *error = why;
         return -1;
-    }
+    };
+    body = emptyRow;
+    if (!db || !db->isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
     QSqlQuery q(*db);
     q.setForwardOnly(true);
     q.prepare(sql);
     for (const QVariant& b : binds)
         q.addBindValue(b);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return -1;
-    }
+    auto queryFailed = [&]() {
+        rs_logError(QStringLiteral("GDPdU-Export: %1").arg(q.lastError().text()));
+        return fail(QStringLiteral("Die Daten konnten nicht aus der Datenbank gelesen werden."));
+    };
+    if (!q.exec())
+        return queryFailed();
     if (!q.next()) {
+        if (q.lastError().isValid())
+            return queryFailed();
         body += QLatin1Char('\n');
         return 0;
     }
+    const QStringList names = header.split(QLatin1Char(';'));
+    const QVector<int> decimals = gdpduDeclaredDecimals(header, types);
     body.clear();
     QString line;
+    QString field;
+    int row = 0;
     do {
+        ++row;
         line.clear();
         for (int i = 0; i < columns.size(); ++i) {
             if (i)
                 line += QLatin1Char(';');
-            line += valueText(q.value(columns[i].index), columns[i]);
+            const QVariant v = q.value(columns[i].index);
+            if (!valueText(v, columns[i], decimals.value(i, -1), field))
+                return fail(fieldError(row, names.value(i), columns[i].form == GdpduColumn::Date
+                                                                  ? QStringLiteral("kein gültiges Datum")
+                                                                  : QStringLiteral("keine Zahl"),
+                                       v));
+            line += field;
         }
         line += QLatin1Char('\n');
         body += line;
     } while (q.next());
+    if (q.lastError().isValid())
+        return queryFailed();
     return 1;
 }
 
@@ -207,7 +311,13 @@ int gdpduExportTables(GDPDUExportInfo* job, rsDomDocumentExportTree* tree, Gdpdu
             continue;
         const QString url = stems[pos] + yearSuffix;
         if (!text.error.isEmpty()) {
-            job->m_Errors << QStringLiteral("Die Tabelle \"%1\" konnte nicht gelesen werden: %2").arg(url, text.error);
+            job->m_Errors << QStringLiteral("Die Tabelle \"%1\" konnte nicht exportiert werden: %2").arg(url, text.error);
+            continue;
+        }
+        // A table without columns cannot be described in the index.
+        if (text.header.split(QLatin1Char(';'), Qt::SkipEmptyParts).isEmpty()) {
+            job->m_Notes << QStringLiteral("Die Tabelle \"%1\" enthält keine Werte und wurde nicht exportiert.")
+                                .arg(descriptions[pos]);
             continue;
         }
         QString error;

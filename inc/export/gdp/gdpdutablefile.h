@@ -61,11 +61,17 @@ QString gdpduCodeText(const QStringList& codes, int value);
 // ISO date (optionally with a time) as "dd.mm.yyyy"; empty when it is no date.
 QString gdpduDateText(const QString& iso);
 
-// Runs the query and fills body with one line per row (each ending with a line feed).
-// Answers 1 with rows, 0 without (body = emptyRow + line feed), -1 when the query failed.
+// Per column of the header: the decimals its declared type asks for (the Accuracy of a
+// Numeric type, 0 without one), -1 where the index declares no number.
+QVector<int> gdpduDeclaredDecimals(const QString& header, const QString& types);
+
+// Runs the query and fills body with one line per row (each ending with a line feed); numbers
+// get exactly the decimals their column declares. Answers 1 with rows, 0 without (body =
+// emptyRow + line feed), -1 with a German reason when the query failed or a field is no number
+// or no date where the column needs one.
 int gdpduBuildRows(QSqlDatabase* db, const QString& sql, const QVariantList& binds,
-                   const QVector<GdpduColumn>& columns, QString& body, const QString& emptyRow,
-                   QString* error = nullptr);
+                   const QVector<GdpduColumn>& columns, const QString& header, const QString& types, QString& body,
+                   const QString& emptyRow, QString* error = nullptr);
 
 // The text of one table before it is written.
 struct GdpduTableText
