@@ -3,12 +3,17 @@
 #include <QStringList>
 
 class GDPDUExportInfo;
+struct GdpduQueryTable;
 class QProgressBar;
 class rsDomDocumentExportTree;
 
 // Writes the selected tables of the EÜR books and describes them in the index; answers the
 // number of files written.
 int exportGdpduEur(GDPDUExportInfo* job, int yearSlot, QProgressBar* progress, rsDomDocumentExportTree* tree);
+
+// The tables read by a query: 1 Kontenplan, 2 Buchungsliste, 4 Sachkonten (else no query);
+// fills header and types.
+GdpduQueryTable eurQueryTable(int position, QString& header, QString& types);
 
 int buildEurKontenplanTable(QString& header, QString& types, QString& body, int yearSlot, QString* error = nullptr);
 int buildEurBuchungslisteTable(QString& header, QString& types, QString& body, int yearSlot, QString* error = nullptr);

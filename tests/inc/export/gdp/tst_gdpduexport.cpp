@@ -557,6 +557,17 @@ private slots:
         QCOMPARE(QOR::QorGoBD::getFestgeschriebenBis(), QDate());
     }
 
+    // Characters outside ISO 8859-1 come out as the code page's encoder writes them.
+    void windows1252AsTheCodecWrites()
+    {
+        const QString name = QString::fromUtf8("\u20ac \u201eZitat\u201c \u2013 \u2026 \u0142 \U0001F600 \u00fc");
+        QVERIFY(runSql(fx->konto->GetDBConnect_Ptr(), "UPDATE eurKontenplan SET Bezeichnung = ? WHERE Nummer = 1000",
+                       {name}));
+        GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
+        QCOMPARE(writeGdpduIndexXml(&job), 6);
+        QVERIFY(readAll(exportDir() + "/Kontenplan20.txt").contains(ansi("\n1000;\"" + name + "\"\n")));
+    }
+
     void controlCharactersAreDropped()
     {
         const QString name = QString("Ka") + QChar(0) + "s" + QChar(0x1a) + "se" + QChar(0x7f) + "\tbar";
@@ -650,6 +661,46 @@ private slots:
             for (auto it = got.cbegin(); it != got.cend(); ++it)
                 qInfo().noquote() << QString("{\"%1\", \"%2\"},").arg(it.key(), it.value());
         QCOMPARE(got, expected);
+    }
+
+    // A real failing write: the process may not grow a file beyond the limit (as on a full disk).
+    void writeFailsOnDisk_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        for (qint64 b : {0, 100, 400, 3000, 7000, 12000, 20000})
+            QTest::newRow(qPrintable(QString::number(b))) << b;
+    }
+    void writeFailsOnDisk()
+    {
+        QFETCH(qint64, limit);
+        const QString refBase = home->path() + "/vorher";
+        QVERIFY(QDir().mkpath(refBase));
+        GDPDUExportInfo ref = makeJob(GDPDUExportInfo::KindEur, refBase, 2020);
+        QCOMPARE(writeGdpduIndexXml(&ref), 6);
+        const QString refDir = refBase + "/GDPdU-Export";
+        qint64 largest = 0;
+        for (const QFileInfo& fi : QDir(refDir).entryInfoList(QDir::Files))
+            largest = qMax(largest, fi.size());
+        QVERIFY(largest > limit);
+
+        GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
+        int result = 0;
+        {
+            testkit::FileSizeLimit fsize(limit);
+            result = writeGdpduIndexXml(&job);
+        }
+        QCOMPARE(result, -1);
+        QVERIFY(!job.m_Errors.isEmpty());
+        for (const QString& e : job.m_Errors)
+            QVERIFY2(e.startsWith("Die ") || e.startsWith("Auf dem"), qPrintable(e));
+        // Whatever is there is whole: no cut table, no left-over temporary file.
+        for (const QString& f : QDir(exportDir()).entryList(QDir::Files | QDir::Hidden)) {
+            QVERIFY2(QFile::exists(refDir + "/" + f), qPrintable(f));
+            if (f != "index.xml")
+                QVERIFY2(readAll(exportDir() + "/" + f) == readAll(refDir + "/" + f), qPrintable(f));
+        }
+        for (const QString& url : indexUrls(exportDir() + "/index.xml"))
+            QVERIFY2(readAll(exportDir() + "/" + url) == readAll(refDir + "/" + url), qPrintable(url));
     }
 
     void typeElements_data()
