@@ -1,8 +1,10 @@
-// Export of the EÜR books with 100,000 bookings for the tax authority's data access:
-// prints the rows written per second and the megabytes written per second.
+// Export of the EÜR books with 100,000 bookings for the tax authority's data access. Prints
+// the rows written per second, the ratio to a plain loop that reads the same rows and writes
+// the same bytes (target at least 0.8), and the peak memory of the export.
 #include "inc/export/gdp/gdpdueur.h"
 #include "inc/export/gdp/gdpduexportinfo.h"
 #include "inc/export/gdp/gdpduindex.h"
+#include "inc/export/gdp/gdpdutablefile.h"
 #include "kkont20/kont_.h"
 #include "kkont20/kontofactory.h"
 #include "kkont20/kontoglobal.h"
@@ -10,24 +12,33 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
 #include <cstdio>
-#include <functional>
 
-int main(int argc, char** argv)
+namespace {
+// Peak resident memory in MB since the last reset (Linux).
+double peakMb()
 {
-    QCoreApplication app(argc, argv);
-    testkit::TempHome home;
-    const int bookings = argc > 1 ? std::atoi(argv[1]) : 100000;
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+void resetPeak()
+{
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
 
-    KontoGlobal konto;
-    if (!konto.open(home.path() + "/konten.db"))
-        return 1;
-    KontoFactory::setActiveKonto(&konto);
-    konto.setJahr(2020);
-    QSqlDatabase* db = konto.GetDBConnect_Ptr();
+void fillBooks(QSqlDatabase* db, int bookings)
+{
     db->transaction();
     QSqlQuery q(*db);
     q.prepare("INSERT INTO eurKontenplan (Nummer, Bezeichnung) VALUES (?, ?)");
@@ -59,6 +70,24 @@ int main(int argc, char** argv)
     }
     q.exec("INSERT INTO eurUmsatz (Kennziffer, Betrag) VALUES (81, 123456)");
     db->commit();
+}
+
+// The query tables: 1 Kontenplan, 2 Buchungsliste, 4 Sachkonten.
+const int queryTables[] = {1, 2, 4};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testkit::TempHome home;
+    const int bookings = argc > 1 ? std::atoi(argv[1]) : 100000;
+
+    KontoGlobal konto;
+    if (!konto.open(home.path() + "/konten.db"))
+        return 1;
+    KontoFactory::setActiveKonto(&konto);
+    konto.setJahr(2020);
+    fillBooks(konto.GetDBConnect_Ptr(), bookings);
 
     GDPDUExportInfo job;
     job.m_ExportKind = GDPDUExportInfo::KindEur;
@@ -69,10 +98,13 @@ int main(int argc, char** argv)
         t.m_Selected = 1;
     job.m_Years[1].m_Selected = 1;
 
+    const double before = peakMb();
+    resetPeak();
     QElapsedTimer t;
     t.start();
     const int files = writeGdpduIndexXml(&job);
     const double seconds = t.nsecsElapsed() / 1e9;
+    const double peak = peakMb();
     if (files != 6)
         return 2;
 
@@ -89,18 +121,61 @@ int main(int argc, char** argv)
     std::printf("gdpdu export: %d bookings, %lld rows, %.2f MB in %.3f s\n", bookings, static_cast<long long>(rows),
                 bytes / 1e6, seconds);
     std::printf("rows/s: %.0f\nMB/s: %.2f\n", rows / seconds, bytes / 1e6 / seconds);
-    // Where the time goes: building each table's text.
-    QString h, ty, body;
-    auto timed = [&](const char* name, const std::function<void()>& f) {
-        QElapsedTimer e;
-        e.start();
-        f();
-        std::printf("  %-14s %.3f s\n", name, e.nsecsElapsed() / 1e9);
-    };
-    timed("Kontenplan", [&] { buildEurKontenplanTable(h, ty, body, 1); });
-    timed("Buchungsliste", [&] { buildEurBuchungslisteTable(h, ty, body, 1); });
-    timed("SuSaliste", [&] { buildEurSuSalisteTable(h, ty, body); });
-    timed("Sachkonten", [&] { buildEurSachkontenTable(h, ty, body, 1); });
+    std::printf("peak memory of the export: %.1f MB above a process of %.1f MB\n", peak - before, before);
+
+    // The query tables alone, written by the export's writer and by a plain loop that steps the
+    // same query, reads every field and writes the same lines; the best of three rounds each.
+    const QString plainDir = home.path() + "/plain";
+    QDir().mkpath(plainDir);
+    double exportSeconds = 0;
+    double plainSeconds = 0;
+    qint64 queryRows = 0;
+    for (int pos : queryTables) {
+        QString header, types;
+        const GdpduQueryTable table = eurQueryTable(pos, header, types);
+        const QString name = GDPDUExportInfo::fileStems(GDPDUExportInfo::KindEur)[pos] + "20.txt";
+        QFile exported(out.filePath(name));
+        exported.open(QIODevice::ReadOnly);
+        const QList<QByteArray> lines = exported.readAll().split('\n');
+        queryRows += lines.size() - 3;
+
+        double bestExport = 1e9;
+        double bestPlain = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            GdpduTableFileWriter writer;
+            writer.rememberChoice = writer.overwriteExisting = true;
+            QElapsedTimer e;
+            e.start();
+            GdpduQueryRows source(table, header, types);
+            source.start(nullptr);
+            writer.write(plainDir + "/export-" + name, header,
+                         [&source](GdpduTextSink& sink, QString* why) { return source.write(sink, why); });
+            bestExport = qMin(bestExport, e.nsecsElapsed() / 1e9);
+
+            e.restart();
+            QFile plain(plainDir + "/plain-" + name);
+            plain.open(QIODevice::WriteOnly);
+            plain.write(lines[0] + '\n');
+            QSqlQuery q(*table.db);
+            q.setForwardOnly(true);
+            q.exec(table.sql);
+            int line = 1;
+            while (q.next()) {
+                for (const GdpduColumn& c : table.columns)
+                    q.value(c.index);
+                plain.write(lines[line++] + '\n');
+            }
+            plain.write("\n");
+            plain.close();
+            bestPlain = qMin(bestPlain, e.nsecsElapsed() / 1e9);
+        }
+        exportSeconds += bestExport;
+        plainSeconds += bestPlain;
+    }
+    const double ratio = plainSeconds / exportSeconds;
+    std::printf("query tables: %lld rows; export %.0f rows/s, plain loop %.0f rows/s\n",
+                static_cast<long long>(queryRows), queryRows / exportSeconds, queryRows / plainSeconds);
+    std::printf("ratio to the plain loop: %.2f (target >= 0.80) %s\n", ratio, ratio >= 0.8 ? "ok" : "BELOW TARGET");
     KontoFactory::setActiveKonto(nullptr);
     return 0;
 }

@@ -1,4 +1,5 @@
-// Expands a help text of about 2 KB with 40 macros 10,000 times and prints texts per second.
+// Expands a help text of about 2 KB with 40 macros 10,000 times and prints texts per second
+// (target at least 20,000).
 #include "inc/repdef/repdefsp.h"
 #include "kcore20/project.h"
 #include "kcore20/replacedefbase.h"
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -48,11 +50,17 @@ int main(int argc, char** argv)
     const int runs = 10000;
     qint64 outSize = 0;
     QElapsedTimer t;
+    const std::clock_t cpuStart = std::clock();
     t.start();
     for (int i = 0; i < runs; ++i)
         outSize += rs_replaceMacroText(text).size();
     const double secs = t.nsecsElapsed() / 1e9;
-    std::printf("text: %d characters, %d macros; %d expansions in %.3f s: %.0f texts per second (output %lld chars)\n",
-                int(text.size()), macros, runs, secs, runs / secs, static_cast<long long>(outSize / runs));
+    const double cpuSecs = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    std::printf("text: %d characters, %d macros; %d expansions in %.3f s (output %lld chars)\n", int(text.size()),
+                macros, runs, secs, static_cast<long long>(outSize / runs));
+    const double rate = runs / secs;
+    std::printf("texts/s: %.0f (target >= 20000) %s\n", rate, rate >= 20000 ? "ok" : "BELOW TARGET");
+    // On a busy machine the wall clock counts the time others had the processor.
+    std::printf("texts/s of processor time: %.0f\n", runs / cpuSecs);
     return 0;
 }

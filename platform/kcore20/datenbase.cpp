@@ -4,8 +4,19 @@
 #include "vezave.h"
 #include "qorplatformapi512/rslog.h"
 #include <algorithm>
+#include <atomic>
 
-DatenBase::DatenBase(const QString& name) : m_name(name) {}
+namespace {
+quint64 nextChangeStamp()
+{
+    static std::atomic<quint64> stamp{0};
+    return ++stamp;
+}
+} // namespace
+
+DatenBase::DatenBase(const QString& name) : m_name(name), m_changeStamp(nextChangeStamp()) {}
+
+void DatenBase::touchCase() { root()->m_changeStamp = nextChangeStamp(); }
 
 DatenBase::~DatenBase()
 {
@@ -66,6 +77,7 @@ QList<DatenBase*> DatenBase::childrenNamed(const QString& name) const
 
 DatenBase* DatenBase::adopt(DatenBase* c)
 {
+    touchCase();
     const QString k = c->key();
     if (DatenBase* old = m_byKey.value(k)) {
         m_children.removeOne(old);
@@ -200,6 +212,7 @@ void DatenBase::release()
 {
     const bool hadData = !IstLeerAll() && !root()->isGenTemp();
     if (DatenBase* p = m_parent) {
+        p->touchCase();
         if (hadData)
             SetSichernNoetig();
         p->m_children.removeOne(this);
@@ -236,6 +249,7 @@ void DatenBase::SetSichernNoetig()
     ++r->m_sichernNoetig;
     if (Vezave* v = dynamic_cast<Vezave*>(r))
         v->setLastWork(zDate::today());
+    r->m_changeStamp = nextChangeStamp();
 }
 
 ProjektIndex DatenBase::GetProjektIndex() { return ProjektIndex::ofVezave(dynamic_cast<Vezave*>(root())); }

@@ -88,6 +88,9 @@ public:
 
     // Marks the whole case as changed (unsaved).
     void SetSichernNoetig();
+    // Changes with every value set and every element added or removed anywhere below the root
+    // (read on the root); never the same for two different cases.
+    quint64 changeStamp() const { return m_changeStamp; }
     // The case slot this element belongs to (invalid for an element outside every case).
     ProjektIndex GetProjektIndex();
     // Variant of the dialog that edits this element (0: the dialog's own data).
@@ -115,6 +118,10 @@ public:
 protected:
     int m_sichernNoetig = 0;
     bool hasMark(unsigned long mask, bool below, bool filledOnly) const;   // used on the root only
+
+private:
+    void touchCase();
+    quint64 m_changeStamp;     // meaningful on the root
 
 private:
     QString m_name;

@@ -1,22 +1,92 @@
 #include "datenpfad.h"
-#include <QRegularExpression>
+#include <QStringList>
 
+// A hand-written scanner: paths are parsed for every value a text macro or the computation
+// reads, so this is a hot path. The grammar per section:
+//   module  (first section only)  letter (letter | digit | "_")* "[" letter "]"
+//   element                       letter+ digit{3,4} "_" ("[" digit{1,6} "]")? ("(" digit{1,6} ")")?
+//   field   (last section only)   (letter | "_") (letter | digit | "_")*
+// Letters and digits are ASCII only.
 namespace {
-const QRegularExpression& moduleRe()
+inline bool isLetter(QChar c)
 {
-    static const QRegularExpression re(QStringLiteral("^([A-Za-z][A-Za-z0-9_]*)\\[([A-Za-z])\\]$"));
-    return re;
+    const ushort u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
-const QRegularExpression& elementRe()
+inline bool isDigit(QChar c)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^([A-Za-z]+[0-9]{3,4}_)(?:\\[([0-9]{1,6})\\])?(?:\\(([0-9]{1,6})\\))?$"));
-    return re;
+    const ushort u = c.unicode();
+    return u >= '0' && u <= '9';
 }
-const QRegularExpression& fieldRe()
+
+bool scanModule(QStringView s, QStringView& name, QStringView& marker)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re;
+    const int n = s.size();
+    if (n < 4 || !isLetter(s[0]) || s[n - 3] != QLatin1Char('[') || !isLetter(s[n - 2]) || s[n - 1] != QLatin1Char(']'))
+        return false;
+    for (int i = 1; i < n - 3; ++i)
+        if (!isLetter(s[i]) && !isDigit(s[i]) && s[i] != QLatin1Char('_'))
+            return false;
+    name = s.left(n - 3);
+    marker = s.mid(n - 2, 1);
+    return true;
+}
+
+// A bracketed number of 1 to 6 digits at pos, or nothing; false when malformed.
+bool scanNumber(QStringView s, int& pos, QChar open, QChar close, int& value)
+{
+    if (pos >= s.size() || s[pos] != open)
+        return true;
+    int i = pos + 1;
+    int v = 0;
+    while (i < s.size() && isDigit(s[i]) && i - pos <= 6)
+        v = v * 10 + (s[i++].unicode() - '0');
+    const int digits = i - pos - 1;
+    if (digits < 1 || digits > 6 || i >= s.size() || s[i] != close)
+        return false;
+    value = v;
+    pos = i + 1;
+    return true;
+}
+
+bool scanElement(QStringView s, DatenPfadElement* element, bool* bare = nullptr)
+{
+    const int n = s.size();
+    int i = 0;
+    while (i < n && isLetter(s[i]))
+        ++i;
+    if (i == 0)
+        return false;
+    const int digitsStart = i;
+    while (i < n && isDigit(s[i]))
+        ++i;
+    const int digits = i - digitsStart;
+    if (digits < 3 || digits > 4 || i >= n || s[i] != QLatin1Char('_'))
+        return false;
+    const int nameEnd = ++i;
+    int index = 0;
+    int count = 0;
+    if (!scanNumber(s, i, QLatin1Char('['), QLatin1Char(']'), index)
+        || !scanNumber(s, i, QLatin1Char('('), QLatin1Char(')'), count) || i != n)
+        return false;
+    if (bare)
+        *bare = nameEnd == n;
+    if (element) {
+        element->name = s.left(nameEnd).toString();
+        element->index = index;
+        element->count = count;
+    }
+    return true;
+}
+
+bool scanField(QStringView s)
+{
+    if (s.isEmpty() || (!isLetter(s[0]) && s[0] != QLatin1Char('_')))
+        return false;
+    for (int i = 1; i < s.size(); ++i)
+        if (!isLetter(s[i]) && !isDigit(s[i]) && s[i] != QLatin1Char('_'))
+            return false;
+    return true;
 }
 } // namespace
 
@@ -32,8 +102,8 @@ QString DatenPfadElement::key() const
 
 bool DatenPfad::isElementName(const QString& name)
 {
-    const auto m = elementRe().match(name);
-    return m.hasMatch() && m.captured(2).isEmpty() && m.captured(3).isEmpty();
+    bool bare = false;
+    return scanElement(QStringView(name), nullptr, &bare) && bare;
 }
 
 DatenPfad DatenPfad::parse(const QString& path)
@@ -44,36 +114,37 @@ DatenPfad DatenPfad::parse(const QString& path)
         p.m_error = QStringLiteral("Leerer Datenpfad");
         return p;
     }
-    const QStringList parts = t.split('\\');
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString& s = parts[i];
-        const bool last = i == parts.size() - 1;
+    const QStringView all(t);
+    int start = 0;
+    for (int i = 0; start <= all.size(); ++i) {
+        int end = all.indexOf(QLatin1Char('\\'), start);
+        const bool last = end < 0;
+        if (last)
+            end = all.size();
+        const QStringView s = all.mid(start, end - start);
+        start = end + 1;
         if (s.isEmpty()) {
             p.m_error = QStringLiteral("Leerer Abschnitt im Datenpfad \"%1\"").arg(path);
             return p;
         }
         if (i == 0) {
-            const auto m = moduleRe().match(s);
-            if (m.hasMatch()) {
-                p.m_module = m.captured(1);
-                p.m_marker = m.captured(2);
+            QStringView name, marker;
+            if (scanModule(s, name, marker)) {
+                p.m_module = name.toString();
+                p.m_marker = marker.toString();
                 continue;
             }
         }
-        const auto e = elementRe().match(s);
-        if (e.hasMatch()) {
-            DatenPfadElement el;
-            el.name = e.captured(1);
-            el.index = e.captured(2).toInt();
-            el.count = e.captured(3).toInt();
+        DatenPfadElement el;
+        if (scanElement(s, &el)) {
             p.m_elements << el;
             continue;
         }
-        if (last && fieldRe().match(s).hasMatch()) {
-            p.m_field = s;
+        if (last && scanField(s)) {
+            p.m_field = s.toString();
             continue;
         }
-        p.m_error = QStringLiteral("Ungültiger Abschnitt \"%1\" im Datenpfad \"%2\"").arg(s, path);
+        p.m_error = QStringLiteral("Ungültiger Abschnitt \"%1\" im Datenpfad \"%2\"").arg(s.toString(), path);
         return p;
     }
     if (p.hasModule() && p.m_elements.isEmpty() && p.hasField()) {

@@ -57,9 +57,11 @@ void PersonenList::setAllData(const ProjektIndex& index, int)
     m_familienstand = 0;
     m_sameSex = false;
     readVeranlagungsDaten(nullptr);
+    m_loadedStamp = 0;
     Vezave* v = index.vezave();
     if (!v)
         return;
+    m_loadedStamp = v->changeStamp();
     if (DatenBase* e = v->GetDB(elementPath(0), true, false, true)) {
         m_beideEintragen = e->getValue(fieldName(0, QStringLiteral("beideEintragen"))).toBool();
         m_beideErklaerungen = e->getValue(fieldName(0, QStringLiteral("beideErklaerungen"))).toBool();
@@ -84,10 +86,16 @@ void PersonenList::setAllData(const ProjektIndex& index, int)
     }
 }
 
+bool PersonenList::isCurrentFor(const ProjektIndex& index) const
+{
+    const Vezave* v = index.vezave();
+    return v && m_loadedStamp != 0 && m_loadedStamp == v->changeStamp();
+}
+
 PersonenList* PN(const ProjektIndex& index)
 {
     PersonenList* l = index.personen();
-    if (l)
+    if (l && !l->isCurrentFor(index))
         l->setAllData(index);
     return l;
 }

@@ -89,6 +89,8 @@ public:
 
     // Reloads every person from the case's data.
     void setAllData(const ProjektIndex& index, int reserved = 0);
+    // The list was loaded from this case as it is now (no change since).
+    bool isCurrentFor(const ProjektIndex& index) const;
     int count() const { return m_persons.size(); }
     // Person 0 or 1 (an empty person when not present).
     Person person(int i) const { return i >= 0 && i < m_persons.size() ? m_persons[i] : Person(); }
@@ -157,7 +159,8 @@ private:
     QVector<Person> m_children;
     int m_familienstand = 0;
     bool m_sameSex = false;
+    quint64 m_loadedStamp = 0;   // the case's change stamp when loaded; 0 never loaded
 };
 
-// The person list of a case slot, reloaded from its data.
+// The person list of a case slot, reloaded from its data when the case changed since.
 PersonenList* PN(const ProjektIndex& index);

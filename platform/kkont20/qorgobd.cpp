@@ -3,6 +3,7 @@
 #include "kontoglobal.h"
 #include "QorSdkCore/gdpdutext.h"
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -55,7 +56,7 @@ int Saldenliste::getGdpduListe(QString& body)
 {
     QSqlDatabase* d = dbOrActive(nullptr);
     if (!d)
-        return 0;
+        return -1;
     QSqlQuery q(*d);
     q.setForwardOnly(true);
     // One pass over the booking lines: each line debits one side and credits the other.
@@ -69,13 +70,26 @@ int Saldenliste::getGdpduListe(QString& body)
         "CASE WHEN Haben = 0 THEN Betrag ELSE 0 END FROM eurVerbuchtBuchungszeilen) GROUP BY Nr) s "
         "ON s.Nr = kp.Nummer ORDER BY kp.Nummer"));
     if (!ok)
-        return 0;
+        return -1;
+    // An empty field counts 0; a text that is no whole number is an error, not 0.
+    auto cents = [&q](int column, qint64& value) {
+        const QVariant v = q.value(column);
+        if (v.isNull() || v.toString().trimmed().isEmpty()) {
+            value = 0;
+            return true;
+        }
+        bool isNumber = false;
+        value = v.toLongLong(&isNumber);
+        return isNumber;
+    };
     QString rows;
     int count = 0;
     while (q.next()) {
-        const qint64 opening = q.value(2).toLongLong();
-        const qint64 debit = q.value(3).toLongLong();
-        const qint64 credit = q.value(4).toLongLong();
+        qint64 opening = 0, debit = 0, credit = 0;
+        bool isAccount = false;
+        q.value(0).toString().toLongLong(&isAccount);
+        if (!isAccount || !cents(2, opening) || !cents(3, debit) || !cents(4, credit))
+            return -1;
         if (opening == 0 && debit == 0 && credit == 0)
             continue;
         const qint64 balance = opening + debit - credit;
@@ -87,6 +101,8 @@ int Saldenliste::getGdpduListe(QString& body)
                 + GdpduText::cents(balance > 0 ? balance : 0) + QLatin1Char(';')
                 + GdpduText::cents(balance < 0 ? -balance : 0) + QLatin1Char('\n');
     }
+    if (q.lastError().isValid())
+        return -1;
     if (count)
         body = rows;
     return count;

@@ -21,7 +21,8 @@ public:
     static Saldenliste* instance();
     // Replaces body by one ";"-separated line per account that has an opening balance or bookings:
     // number, name, opening balance debit/credit, booked debit/credit, balance debit/credit.
-    // Answers the number of lines; body stays as preset when there are none.
+    // Answers the number of lines; body stays as preset when there are none; -1 (body as
+    // preset) when the books cannot be read or an opening balance is no amount in cents.
     int getGdpduListe(QString& body);
 };
 

@@ -8,6 +8,7 @@
 #include "kcore20/tabliste.h"
 #include "kcore20/vezave.h"
 #include "testkit/testkit.h"
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -25,6 +26,54 @@ public:
 };
 int Test0042_::inits = 0;
 const rsAddDatenBaseBuildList registerTest0042("Test0042_", [] { return new Test0042_; });
+
+// The path grammar written as regular expressions: the reference the parser is held to.
+QString parseByGrammar(const QString& path)
+{
+    static const QRegularExpression module("^([A-Za-z][A-Za-z0-9_]*)\\[([A-Za-z])\\]$");
+    static const QRegularExpression element("^([A-Za-z]+[0-9]{3,4}_)(?:\\[([0-9]{1,6})\\])?(?:\\(([0-9]{1,6})\\))?$");
+    static const QRegularExpression field("^[A-Za-z_][A-Za-z0-9_]*$");
+    const QStringList parts = path.trimmed().split('\\');
+    if (path.trimmed().isEmpty())
+        return "invalid";
+    QString moduleKey, out, fieldName;
+    int elements = 0;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& s = parts[i];
+        if (s.isEmpty())
+            return "invalid";
+        if (i == 0 && module.match(s).hasMatch()) {
+            moduleKey = s;
+            continue;
+        }
+        const auto e = element.match(s);
+        if (e.hasMatch()) {
+            out += "|" + e.captured(1) + "/" + QString::number(e.captured(2).toInt()) + "/"
+                   + QString::number(e.captured(3).toInt());
+            ++elements;
+            continue;
+        }
+        if (i == parts.size() - 1 && field.match(s).hasMatch()) {
+            fieldName = s;
+            continue;
+        }
+        return "invalid";
+    }
+    if (!moduleKey.isEmpty() && elements == 0 && !fieldName.isEmpty())
+        return "invalid";
+    return moduleKey + out + "#" + fieldName;
+}
+
+QString parseByParser(const QString& path)
+{
+    const DatenPfad p = DatenPfad::parse(path);
+    if (!p.isValid())
+        return p.error().isEmpty() ? "invalid without a reason" : "invalid";
+    QString out = p.moduleKey();
+    for (const DatenPfadElement& e : p.elements())
+        out += "|" + e.name + "/" + QString::number(e.index) + "/" + QString::number(e.count);
+    return out + "#" + p.fieldName();
+}
 } // namespace
 
 class TstDataModel : public QObject
@@ -74,6 +123,34 @@ private slots:
         QCOMPARE(keys.join('|'), elements);
         QCOMPARE(p.fieldName(), field);
         QCOMPARE(p.toString(), path);
+    }
+
+    // Random paths from the characters the grammar cares about: the parser answers as the grammar.
+    void parserFollowsTheGrammar()
+    {
+        const QString alphabet = QStringLiteral("Aa_[M]0123()\\x9 Z[]b1_\\");
+        const QStringList pieces{"Aa_[M]", "Aa0001_", "Bds003_[1](1)", "aa1_Vorname", "Ki0001_[12]", "Ad0032_(3)",
+                                 "Ab12345_", "Aa0001_[1234567]", "Aa0001_()", "x", "_", "UEBER[M]", "Aa_[1]", " "};
+        quint32 seed = 7;
+        auto next = [&seed](int range) {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 8) % quint32(range));
+        };
+        for (int round = 0; round < 20000; ++round) {
+            QString path;
+            const int parts = 1 + next(4);
+            for (int i = 0; i < parts; ++i) {
+                if (i)
+                    path += '\\';
+                if (next(3) == 0) {
+                    for (int c = next(9); c >= 0; --c)
+                        path += alphabet[next(alphabet.size())];
+                } else {
+                    path += pieces[next(pieces.size())];
+                }
+            }
+            QCOMPARE(parseByParser(path), parseByGrammar(path));
+        }
     }
 
     void getDbCreatesOnDemand()
@@ -198,6 +275,39 @@ private slots:
         QCOMPARE(pn->person(0).geburtsdatum, zDate(1964, 8, 12));
         QCOMPARE(pn->person(0).bundesland, 2);
         QCOMPARE(pn->person(1).vorname, QStringLiteral("Max"));
+    }
+
+    // The list is kept while the case is unchanged and follows every change, per case.
+    void personListFollowsItsCase()
+    {
+        const ProjektIndex first = ProjektIndex::activeIndex();
+        const ProjektIndex second = ProjektIndex::neu();
+        Vezave* v = GetVezavePtrGlobal(first);
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
+        GetVezavePtrGlobal(second)->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Jonas"));
+        QCOMPARE(PN(first)->person(0).vorname, QStringLiteral("Erika"));
+        QCOMPARE(PN(second)->person(0).vorname, QStringLiteral("Jonas"));
+        QVERIFY(PN(first)->isCurrentFor(first));
+
+        // Reading does not count as a change.
+        const quint64 stamp = v->changeStamp();
+        v->value("Aa_[M]\\Aa0001_\\aa1_Vorname");
+        v->GetDB("Ki_[M]\\Ki0001_[1]", true);
+        QCOMPARE(v->changeStamp(), stamp);
+        QVERIFY(PN(first)->isCurrentFor(first));
+
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika Maria"));
+        QCOMPARE(PN(first)->person(0).vorname, QStringLiteral("Erika Maria"));
+        QCOMPARE(PN(second)->person(0).vorname, QStringLiteral("Jonas"));
+        // An element added or removed is a change too.
+        DatenBase* kid = v->GetDB("Ki_[M]\\Ki0001_[1]");
+        QCOMPARE(PN(first)->childCount(), 1);
+        kid->release();
+        QCOMPARE(PN(first)->childCount(), 0);
+        // A new case in the slot is never taken for the old one.
+        rs_neuesProjekt(first);
+        QVERIFY(PN(first)->person(0).vorname.isEmpty());
+        ProjektIndex::release(second);
     }
 
     void documentStoreGuard()

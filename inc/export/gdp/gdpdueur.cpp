@@ -20,16 +20,16 @@ QSqlDatabase* accountsDb()
 qint64 roundedDown(qint64 cents) { return (cents / 100) * 100; }
 } // namespace
 
-int buildEurKontenplanTable(QString& header, QString& types, QString& body, int, QString* error)
+namespace {
+GdpduQueryTable eurKontenplanTable(QString& header, QString& types)
 {
     header = QStringLiteral("Nummer;Bezeichnung");
     types = QStringLiteral("Numeric;AlphaNumeric");
-    return gdpduBuildRows(accountsDb(),
-                          QStringLiteral("SELECT Nummer, Bezeichnung FROM eurKontenplan WHERE Aktiv <> 0 ORDER BY Nummer"),
-                          {}, {{0, GdpduColumn::Bare}, {1, GdpduColumn::Text}}, body, QStringLiteral(";"), error);
+    return {accountsDb(), QStringLiteral("SELECT Nummer, Bezeichnung FROM eurKontenplan WHERE Aktiv <> 0 ORDER BY Nummer"),
+                          {}, {{0, GdpduColumn::Bare}, {1, GdpduColumn::Text}}, QStringLiteral(";")};
 }
 
-int buildEurBuchungslisteTable(QString& header, QString& types, QString& body, int, QString* error)
+GdpduQueryTable eurBuchungslisteTable(QString& header, QString& types)
 {
     header = QStringLiteral("Belegdatum;Buchungsdatum;Buchungsnummer;Belegnummer;Buchungstext;Konto;Gegenkonto;Betrag;"
                             "SollHaben");
@@ -43,7 +43,7 @@ int buildEurBuchungslisteTable(QString& header, QString& types, QString& body, i
         "ELSE bz.Buchungstext END AS BuchungstextErweitert "
         "FROM eurVerbucht b INNER JOIN eurVerbuchtBuchungszeilen bz ON b.Buchungsnummer = bz.Buchungsnummer "
         "ORDER BY b.Belegdatum, bz.Buchungsnummer, bz.ID");
-    return gdpduBuildRows(accountsDb(), sql, {},
+    return {accountsDb(), sql, {},
                           {{0, GdpduColumn::Date},
                            {1, GdpduColumn::Date},
                            {2, GdpduColumn::Bare},
@@ -52,11 +52,10 @@ int buildEurBuchungslisteTable(QString& header, QString& types, QString& body, i
                            {5, GdpduColumn::Bare},
                            {6, GdpduColumn::Bare},
                            {7, GdpduColumn::Cents},
-                           {8, GdpduColumn::Text}},
-                          body, QStringLiteral(";;;;;;;;"), error);
+                           {8, GdpduColumn::Text}}, QStringLiteral(";;;;;;;;")};
 }
 
-int buildEurSachkontenTable(QString& header, QString& types, QString& body, int, QString* error)
+GdpduQueryTable eurSachkontenTable(QString& header, QString& types)
 {
     header = QStringLiteral("Kontonummer;Kontobezeichnung;Buchungsdatum;Buchungsnummer;Belegnummer;Buchungstext;"
                             "Gegenkonto;Buchungsbetrag;SollHaben");
@@ -73,7 +72,7 @@ int buildEurSachkontenTable(QString& header, QString& types, QString& body, int,
         "INNER JOIN eurVezaveschluessel ss ON (bz.Vezaveschluessel = ss.Vezaveschluessel "
         "OR (bz.Vezaveschluessel = 999999 AND ss.Vezaveschluessel = 0)) "
         "ORDER BY bz.Konto, b.Buchungsdatum, bz.Buchungsnummer, bz.ID");
-    return gdpduBuildRows(accountsDb(), sql, {},
+    return {accountsDb(), sql, {},
                           {{0, GdpduColumn::Bare},
                            {1, GdpduColumn::Text},
                            {2, GdpduColumn::Date},
@@ -82,8 +81,37 @@ int buildEurSachkontenTable(QString& header, QString& types, QString& body, int,
                            {5, GdpduColumn::Text},
                            {6, GdpduColumn::Bare},
                            {8, GdpduColumn::Cents},
-                           {9, GdpduColumn::Text}},
-                          body, QStringLiteral(";;;;;;;;"), error);
+                           {9, GdpduColumn::Text}}, QStringLiteral(";;;;;;;;")};
+}
+
+} // namespace
+
+GdpduQueryTable eurQueryTable(int position, QString& header, QString& types)
+{
+    switch (position) {
+    case 1:
+        return eurKontenplanTable(header, types);
+    case 2:
+        return eurBuchungslisteTable(header, types);
+    case 4:
+        return eurSachkontenTable(header, types);
+    }
+    return {};
+}
+
+int buildEurKontenplanTable(QString& header, QString& types, QString& body, int, QString* error)
+{
+    return gdpduBuildRows(eurKontenplanTable(header, types), header, types, body, error);
+}
+
+int buildEurBuchungslisteTable(QString& header, QString& types, QString& body, int, QString* error)
+{
+    return gdpduBuildRows(eurBuchungslisteTable(header, types), header, types, body, error);
+}
+
+int buildEurSachkontenTable(QString& header, QString& types, QString& body, int, QString* error)
+{
+    return gdpduBuildRows(eurSachkontenTable(header, types), header, types, body, error);
 }
 
 int buildEurSuSalisteTable(QString& header, QString& types, QString& body)
@@ -135,7 +163,8 @@ bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, i
             continue;
         const qint64 base = roundedDown(it.value().amountCents());
         header += QStringLiteral("BemGrdlg_%1;").arg(number);
-        types += QStringLiteral("Numeric;");
+        // Money with its cents, declared as written.
+        types += QStringLiteral("Numeric>Accuracy:2;");
         body += QOR::GdpduText::cents(base) + QLatin1Char(';');
         double rate = 0;
         if (number == 51 || number == 97)
@@ -144,7 +173,7 @@ bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, i
             rate = 0.07;
         if (rate > 0) {
             header += QStringLiteral("Vezave_%1;").arg(number);
-            types += QStringLiteral("Numeric;");
+            types += QStringLiteral("Numeric>Accuracy:2;");
             body += QOR::GdpduText::cents(qRound64(base * rate)) + QLatin1Char(';');
         }
     }
@@ -180,16 +209,13 @@ int exportGdpduEur(GDPDUExportInfo* job, int yearSlot, QProgressBar* progress, r
                 buildEurFirmenstammblatt(t.header, t.types, t.body);
                 break;
             case 1:
-                buildEurKontenplanTable(t.header, t.types, t.body, yearSlot, &t.error);
-                break;
             case 2:
-                buildEurBuchungslisteTable(t.header, t.types, t.body, yearSlot, &t.error);
+            case 4:
+                gdpduStreamRows(t, eurQueryTable(pos, t.header, t.types));
                 break;
             case 3:
-                buildEurSuSalisteTable(t.header, t.types, t.body);
-                break;
-            case 4:
-                buildEurSachkontenTable(t.header, t.types, t.body, yearSlot, &t.error);
+                if (buildEurSuSalisteTable(t.header, t.types, t.body) < 0)
+                    t.error = QStringLiteral("Die Summen- und Saldenliste konnte nicht berechnet werden.");
                 break;
             case 5:
                 t.skip = !buildEurUmsatzvezaveTable(t.header, t.types, t.body, yearSlot);

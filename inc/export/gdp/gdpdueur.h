@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class GDPDUExportInfo;
+struct GdpduQueryTable;
 class QProgressBar;
 class rsDomDocumentExportTree;
 
@@ -10,9 +11,14 @@ class rsDomDocumentExportTree;
 // number of files written.
 int exportGdpduEur(GDPDUExportInfo* job, int yearSlot, QProgressBar* progress, rsDomDocumentExportTree* tree);
 
+// The tables read by a query: 1 Kontenplan, 2 Buchungsliste, 4 Sachkonten (else no query);
+// fills header and types.
+GdpduQueryTable eurQueryTable(int position, QString& header, QString& types);
+
 int buildEurKontenplanTable(QString& header, QString& types, QString& body, int yearSlot, QString* error = nullptr);
 int buildEurBuchungslisteTable(QString& header, QString& types, QString& body, int yearSlot, QString* error = nullptr);
 int buildEurSachkontenTable(QString& header, QString& types, QString& body, int yearSlot, QString* error = nullptr);
+// Answers the balance list's row count, -1 when it could not be computed.
 int buildEurSuSalisteTable(QString& header, QString& types, QString& body);
 // The one Firmenstammblatt row.
 void buildEurFirmenstammblatt(QString& header, QString& types, QString& body);

@@ -32,6 +32,8 @@ public:
     QString m_BaseDir;
     // Why files could not be written; empty when every write succeeded.
     QStringList m_Errors;
+    // What the user is told beside a successful export (a table left out, an index replaced).
+    QStringList m_Notes;
 
     // Builds the two year slots and the tables of the kind.
     bool fillTableList(int firstYear, int secondYear);

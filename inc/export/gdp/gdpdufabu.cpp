@@ -48,14 +48,16 @@ const QStringList costKinds{QStringLiteral("nicht gesetzt"),
 const QStringList placeKinds{QStringLiteral("Sonstige"), QStringLiteral("Tätigkeitsstätte"), QStringLiteral("Wohnort")};
 } // namespace
 
-int buildFabuFahrtenTable(QString& header, QString& types, QString& rows, int year, QString* error)
+namespace {
+GdpduQueryTable fabuFahrtenTable(QString& header, QString& types, int year)
 {
     header = QStringLiteral("FahrtID;FahrzeugID;FahrerID;Art;Start;Ziel;Ueber;Geschaeftspartner;Zweck;DatumAbfahrt;"
                             "ZeitAbfahrt;KilometerstandAbfahrt;DatumAnkunft;ZeitAnkunft;KilometerstandAnkunft;"
                             "Erfassungsdatum;geloescht;LetzteAenderung");
+    // Odometer readings are stored with decimals: declared with two, as written.
     types = QStringLiteral("Numeric;Numeric;Numeric;AlphaNumeric;AlphaNumeric;AlphaNumeric;AlphaNumeric;AlphaNumeric;"
-                           "AlphaNumeric;AlphaNumeric;AlphaNumeric;Numeric;AlphaNumeric;AlphaNumeric;Numeric;"
-                           "AlphaNumeric;Numeric;AlphaNumeric");
+                           "AlphaNumeric;AlphaNumeric;AlphaNumeric;Numeric>Accuracy:2;AlphaNumeric;AlphaNumeric;"
+                           "Numeric>Accuracy:2;AlphaNumeric;Numeric;AlphaNumeric");
     // Only trips of vehicles that are protected and not deleted.
     const QString sql = QStringLiteral(
         "SELECT a.FahrtID, a.FahrzeugID AS fzgID, b.FahrzeugID, b.geschuetzt, a.FahrerID, a.Art AS myArt, "
@@ -66,7 +68,7 @@ int buildFabuFahrtenTable(QString& header, QString& types, QString& rows, int ye
         "WHERE b.fzGeloescht = 0 AND a.FahrzeugID = b.FahrzeugID AND b.geschuetzt = 1 "
         "AND (substr(a.DatumAbfahrt, 1, 10) >= ? AND substr(a.DatumAbfahrt, 1, 10) <= ?) "
         "ORDER BY a.FahrtID");
-    return gdpduBuildRows(fabuDb(), sql, yearBounds(year),
+    return {fabuDb(), sql, yearBounds(year),
                           {{0, C::Bare},
                            {1, C::Bare},
                            {4, C::Bare},
@@ -84,22 +86,19 @@ int buildFabuFahrtenTable(QString& header, QString& types, QString& rows, int ye
                            {16, C::Bare},
                            {17, C::Date},
                            {18, C::Bare},
-                           {19, C::Date}},
-                          rows, QStringLiteral(";;;;;;;;;;;;;;;;;"), error);
+                           {19, C::Date}}, QStringLiteral(";;;;;;;;;;;;;;;;;")};
 }
 
-int buildFabuFahrerTable(QString& header, QString& types, QString& rows, QString* error)
+GdpduQueryTable fabuFahrerTable(QString& header, QString& types)
 {
     header = QStringLiteral("FahrerID;Name;Vorname;Strasse;Plz;Ort");
     types = QStringLiteral("Numeric;AlphaNumeric;AlphaNumeric;AlphaNumeric;AlphaNumeric;AlphaNumeric");
-    return gdpduBuildRows(fabuDb(),
-                          QStringLiteral("SELECT FahrerID, Name, Vorname, Strasse, Plz, Ort FROM fabuFahrer "
+    return {fabuDb(), QStringLiteral("SELECT FahrerID, Name, Vorname, Strasse, Plz, Ort FROM fabuFahrer "
                                          "WHERE fhrrGeloescht = 0 ORDER BY FahrerID"),
-                          {}, {{0, C::Bare}, {1, C::Text}, {2, C::Text}, {3, C::Text}, {4, C::Text}, {5, C::Text}},
-                          rows, QStringLiteral(";;;;;"), error);
+                          {}, {{0, C::Bare}, {1, C::Text}, {2, C::Text}, {3, C::Text}, {4, C::Text}, {5, C::Text}}, QStringLiteral(";;;;;")};
 }
 
-int buildFabuFahrzeugeTable(QString& header, QString& types, QString& rows, QString* error)
+GdpduQueryTable fabuFahrzeugeTable(QString& header, QString& types)
 {
     // The blank before "Marke" is part of the published column name.
     header = QStringLiteral("FahrzeugID;Kennzeichen;Art; Marke;Listenpreis;Vorvezaveabzug;Leasing;Datum;Kosten;Dauer;"
@@ -113,7 +112,7 @@ int buildFabuFahrzeugeTable(QString& header, QString& types, QString& rows, QStr
         "HalterID, StandardFahrerID, geschuetzt, Anfangskilometerstand, umsatzvezavepflichtig, Anschaffungsart, "
         "Treibstoffart1, Treibstoffeinheit1, Treibstoffart2, Treibstoffeinheit2 "
         "FROM fabuFahrzeuge WHERE fzGeloescht = 0 ORDER BY FahrzeugID");
-    return gdpduBuildRows(fabuDb(), sql, {},
+    return {fabuDb(), sql, {},
                           {{0, C::Bare},
                            {1, C::Text},
                            {2, C::Code, &vehicleKinds},
@@ -134,42 +133,38 @@ int buildFabuFahrzeugeTable(QString& header, QString& types, QString& rows, QStr
                            {17, C::Text},
                            {18, C::Text},
                            {19, C::Text},
-                           {20, C::Text}},
-                          rows, QString(20, QLatin1Char(';')), error);
+                           {20, C::Text}}, QString(20, QLatin1Char(';'))};
 }
 
-int buildFabuGeschaeftspartnerTable(QString& header, QString& types, QString& rows, QString* error)
+GdpduQueryTable fabuGeschaeftspartnerTable(QString& header, QString& types)
 {
     header = QStringLiteral("GeschaeftspartnerID;Name;OrtID");
     types = QStringLiteral("Numeric;AlphaNumeric;Numeric");
-    return gdpduBuildRows(fabuDb(),
-                          QStringLiteral("SELECT GeschaeftspartnerID, Name, OrtID FROM fabuGeschaeftspartner "
+    return {fabuDb(), QStringLiteral("SELECT GeschaeftspartnerID, Name, OrtID FROM fabuGeschaeftspartner "
                                          "ORDER BY GeschaeftspartnerID"),
-                          {}, {{0, C::Bare}, {1, C::Text}, {2, C::Bare}}, rows, QStringLiteral(";;"), error);
+                          {}, {{0, C::Bare}, {1, C::Text}, {2, C::Bare}}, QStringLiteral(";;")};
 }
 
-int buildFabuKostenartenTable(QString& header, QString& types, QString& rows, QString* error)
+GdpduQueryTable fabuKostenartenTable(QString& header, QString& types)
 {
     header = QStringLiteral("KostenartID;Bezeichnung;Vezavesatz;Art");
-    types = QStringLiteral("Numeric;AlphaNumeric;Numeric;AlphaNumeric");
-    return gdpduBuildRows(fabuDb(),
-                          QStringLiteral("SELECT KostenartID, Bezeichnung, Vezavesatz, Art FROM fabuKostenarten "
+    types = QStringLiteral("Numeric;AlphaNumeric;Numeric>Accuracy:2;AlphaNumeric");
+    return {fabuDb(), QStringLiteral("SELECT KostenartID, Bezeichnung, Vezavesatz, Art FROM fabuKostenarten "
                                          "ORDER BY KostenartID"),
-                          {}, {{0, C::Bare}, {1, C::Text}, {2, C::Bare}, {3, C::Code, &costKinds}}, rows,
-                          QStringLiteral(";;;"), error);
+                          {}, {{0, C::Bare}, {1, C::Text}, {2, C::Bare}, {3, C::Code, &costKinds}}, QStringLiteral(";;;")};
 }
 
-int buildFabuKostenTable(QString& header, QString& types, QString& rows, int year, QString* error)
+GdpduQueryTable fabuKostenTable(QString& header, QString& types, int year)
 {
     header = QStringLiteral("KostenID;FahrzeugID;Datum;KostenartID;Belegnummer;Buchungstext;Betrag;Vezavesatz;"
                             "Kilometerstand;Zusatzinfo");
-    types = QStringLiteral("Numeric;Numeric;AlphaNumeric;Numeric;Numeric;AlphaNumeric;Numeric>Accuracy:2;Numeric;"
-                           "Numeric;AlphaNumeric");
+    types = QStringLiteral("Numeric;Numeric;AlphaNumeric;Numeric;Numeric;AlphaNumeric;Numeric>Accuracy:2;"
+                           "Numeric>Accuracy:2;Numeric>Accuracy:2;AlphaNumeric");
     const QString sql = QStringLiteral(
         "SELECT KostenID, FahrzeugID, Datum, KostenartID, Belegnummer, Buchungstext, Betrag, Vezavesatz, "
         "Kilometerstand, Zusatzinfo FROM fabuKosten "
         "WHERE (substr(Datum, 1, 10) >= ? AND substr(Datum, 1, 10) <= ?) ORDER BY KostenID");
-    return gdpduBuildRows(fabuDb(), sql, yearBounds(year),
+    return {fabuDb(), sql, yearBounds(year),
                           {{0, C::Bare},
                            {1, C::Bare},
                            {2, C::Date},
@@ -179,39 +174,36 @@ int buildFabuKostenTable(QString& header, QString& types, QString& rows, int yea
                            {6, C::Decimal2},
                            {7, C::Bare},
                            {8, C::Bare},
-                           {9, C::Text}},
-                          rows, QStringLiteral(";;;;;;;;;"), error);
+                           {9, C::Text}}, QStringLiteral(";;;;;;;;;")};
 }
 
-int buildFabuOrteTable(QString& header, QString& types, QString& rows, QString* error)
+GdpduQueryTable fabuOrteTable(QString& header, QString& types)
 {
     header = QStringLiteral("OrtID;Bezeichnung;Art");
     types = QStringLiteral("Numeric;AlphaNumeric;AlphaNumeric");
-    return gdpduBuildRows(fabuDb(), QStringLiteral("SELECT OrtID, Bezeichnung, Art FROM fabuOrte ORDER BY OrtID"), {},
-                          {{0, C::Bare}, {1, C::Text}, {2, C::Code, &placeKinds}}, rows, QStringLiteral(";;"), error);
+    return {fabuDb(), QStringLiteral("SELECT OrtID, Bezeichnung, Art FROM fabuOrte ORDER BY OrtID"), {},
+                          {{0, C::Bare}, {1, C::Text}, {2, C::Code, &placeKinds}}, QStringLiteral(";;")};
 }
 
-int buildFabuRoutenTable(QString& header, QString& types, QString& rows, QString* error)
+GdpduQueryTable fabuRoutenTable(QString& header, QString& types)
 {
     header = QStringLiteral("RouteID;Start;Ziel;Ueber;Entfernung");
-    types = QStringLiteral("Numeric;Numeric;Numeric;AlphaNumeric;Numeric");
-    return gdpduBuildRows(fabuDb(),
-                          QStringLiteral("SELECT RouteID, Start, Ziel, Ueber, Entfernung FROM fabuRouten "
+    types = QStringLiteral("Numeric;Numeric;Numeric;AlphaNumeric;Numeric>Accuracy:2");
+    return {fabuDb(), QStringLiteral("SELECT RouteID, Start, Ziel, Ueber, Entfernung FROM fabuRouten "
                                          "ORDER BY RouteID"),
-                          {}, {{0, C::Bare}, {1, C::Bare}, {2, C::Bare}, {3, C::Text}, {4, C::Bare}}, rows,
-                          QStringLiteral(";;;;"), error);
+                          {}, {{0, C::Bare}, {1, C::Bare}, {2, C::Bare}, {3, C::Text}, {4, C::Bare}}, QStringLiteral(";;;;")};
 }
 
-int buildFabuTankenTable(QString& header, QString& types, QString& rows, int year, QString* error)
+GdpduQueryTable fabuTankenTable(QString& header, QString& types, int year)
 {
     header = QStringLiteral("TankenID;FahrzeugID;Datum;Kilometerstand;Menge;Betrag;Vezavesatz;Vollgetankt;"
                             "Treibstoffart");
-    types = QStringLiteral("Numeric;Numeric;AlphaNumeric;Numeric;Numeric;Numeric>Accuracy:2;Numeric;Numeric;"
-                           "AlphaNumeric");
+    types = QStringLiteral("Numeric;Numeric;AlphaNumeric;Numeric>Accuracy:2;Numeric>Accuracy:2;Numeric>Accuracy:2;"
+                           "Numeric>Accuracy:2;Numeric;AlphaNumeric");
     const QString sql = QStringLiteral(
         "SELECT TankenID, FahrzeugID, Datum, Kilometerstand, Menge, Betrag, Vezavesatz, Vollgetankt, Treibstoffart "
         "FROM fabuTanken WHERE (substr(Datum, 1, 10) >= ? AND substr(Datum, 1, 10) <= ?) ORDER BY TankenID");
-    return gdpduBuildRows(fabuDb(), sql, yearBounds(year),
+    return {fabuDb(), sql, yearBounds(year),
                           {{0, C::Bare},
                            {1, C::Bare},
                            {2, C::Date},
@@ -220,16 +212,67 @@ int buildFabuTankenTable(QString& header, QString& types, QString& rows, int yea
                            {5, C::Decimal2},
                            {6, C::Bare},
                            {7, C::Bare},
-                           {8, C::Text}},
-                          rows, QStringLiteral(";;;;;;;;"), error);
+                           {8, C::Text}}, QStringLiteral(";;;;;;;;")};
+}
+
+GdpduQueryTable fabuZweckeTable(QString& header, QString& types)
+{
+    header = QStringLiteral("ZweckID;Zweck");
+    types = QStringLiteral("Numeric;AlphaNumeric");
+    return {fabuDb(), QStringLiteral("SELECT ZweckID, Zweck FROM fabuZwecke ORDER BY ZweckID"), {},
+                          {{0, C::Bare}, {1, C::Text}}, QStringLiteral(";")};
+}
+
+} // namespace
+
+int buildFabuFahrtenTable(QString& header, QString& types, QString& rows, int year, QString* error)
+{
+    return gdpduBuildRows(fabuFahrtenTable(header, types, year), header, types, rows, error);
+}
+
+int buildFabuFahrerTable(QString& header, QString& types, QString& rows, QString* error)
+{
+    return gdpduBuildRows(fabuFahrerTable(header, types), header, types, rows, error);
+}
+
+int buildFabuFahrzeugeTable(QString& header, QString& types, QString& rows, QString* error)
+{
+    return gdpduBuildRows(fabuFahrzeugeTable(header, types), header, types, rows, error);
+}
+
+int buildFabuGeschaeftspartnerTable(QString& header, QString& types, QString& rows, QString* error)
+{
+    return gdpduBuildRows(fabuGeschaeftspartnerTable(header, types), header, types, rows, error);
+}
+
+int buildFabuKostenartenTable(QString& header, QString& types, QString& rows, QString* error)
+{
+    return gdpduBuildRows(fabuKostenartenTable(header, types), header, types, rows, error);
+}
+
+int buildFabuKostenTable(QString& header, QString& types, QString& rows, int year, QString* error)
+{
+    return gdpduBuildRows(fabuKostenTable(header, types, year), header, types, rows, error);
+}
+
+int buildFabuOrteTable(QString& header, QString& types, QString& rows, QString* error)
+{
+    return gdpduBuildRows(fabuOrteTable(header, types), header, types, rows, error);
+}
+
+int buildFabuRoutenTable(QString& header, QString& types, QString& rows, QString* error)
+{
+    return gdpduBuildRows(fabuRoutenTable(header, types), header, types, rows, error);
+}
+
+int buildFabuTankenTable(QString& header, QString& types, QString& rows, int year, QString* error)
+{
+    return gdpduBuildRows(fabuTankenTable(header, types, year), header, types, rows, error);
 }
 
 int buildFabuZweckeTable(QString& header, QString& types, QString& rows, QString* error)
 {
-    header = QStringLiteral("ZweckID;Zweck");
-    types = QStringLiteral("Numeric;AlphaNumeric");
-    return gdpduBuildRows(fabuDb(), QStringLiteral("SELECT ZweckID, Zweck FROM fabuZwecke ORDER BY ZweckID"), {},
-                          {{0, C::Bare}, {1, C::Text}}, rows, QStringLiteral(";"), error);
+    return gdpduBuildRows(fabuZweckeTable(header, types), header, types, rows, error);
 }
 
 int listGdpduFabuYears(QStringList& years)
@@ -264,18 +307,17 @@ int exportGdpduFabu(GDPDUExportInfo* job, int yearSlot, QProgressBar* progress, 
     return gdpduExportTables(
         job, tree, fabuTableFileWriter(), suffix, stems, stems,
         [year](int pos, GdpduTableText& t) {
-            QString* e = &t.error;
             switch (pos) {
-            case 0: buildFabuFahrtenTable(t.header, t.types, t.body, year, e); break;
-            case 1: buildFabuFahrerTable(t.header, t.types, t.body, e); break;
-            case 2: buildFabuFahrzeugeTable(t.header, t.types, t.body, e); break;
-            case 3: buildFabuGeschaeftspartnerTable(t.header, t.types, t.body, e); break;
-            case 4: buildFabuKostenartenTable(t.header, t.types, t.body, e); break;
-            case 5: buildFabuKostenTable(t.header, t.types, t.body, year, e); break;
-            case 6: buildFabuOrteTable(t.header, t.types, t.body, e); break;
-            case 7: buildFabuRoutenTable(t.header, t.types, t.body, e); break;
-            case 8: buildFabuTankenTable(t.header, t.types, t.body, year, e); break;
-            case 9: buildFabuZweckeTable(t.header, t.types, t.body, e); break;
+            case 0: gdpduStreamRows(t, fabuFahrtenTable(t.header, t.types, year)); break;
+            case 1: gdpduStreamRows(t, fabuFahrerTable(t.header, t.types)); break;
+            case 2: gdpduStreamRows(t, fabuFahrzeugeTable(t.header, t.types)); break;
+            case 3: gdpduStreamRows(t, fabuGeschaeftspartnerTable(t.header, t.types)); break;
+            case 4: gdpduStreamRows(t, fabuKostenartenTable(t.header, t.types)); break;
+            case 5: gdpduStreamRows(t, fabuKostenTable(t.header, t.types, year)); break;
+            case 6: gdpduStreamRows(t, fabuOrteTable(t.header, t.types)); break;
+            case 7: gdpduStreamRows(t, fabuRoutenTable(t.header, t.types)); break;
+            case 8: gdpduStreamRows(t, fabuTankenTable(t.header, t.types, year)); break;
+            case 9: gdpduStreamRows(t, fabuZweckeTable(t.header, t.types)); break;
             }
         },
         progress);

@@ -3,15 +3,17 @@
 #include "inc/export/gdp/gdpduexportinfo.h"
 #include "inc/export/gdp/gdpdufabu.h"
 #include "inc/export/gdp/rsdomdocumentexporttree.h"
-#include "QorSdkCore/filesystemhelper.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include "kcore20/globalinst.h"
 #include "kkont20/kontofactory.h"
 #include "kkont20/kontoglobal.h"
 #include "kkont20/qorgobd.h"
 #include "qorplatformapi512/clock.h"
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 bool copyGdpduDocument(const QString& exportFolder, int which, QString* error)
 {
@@ -33,9 +35,14 @@ bool copyGdpduDocument(const QString& exportFolder, int which, QString* error)
     default:
         return true;
     }
-    const QString target = exportFolder + QLatin1Char('/') + fileName;
-    return QOR::FileSystemHelper::createFileFromQRC(QStringLiteral(":/gdpdu/%1").arg(resource), target, false, true,
-                                                    error);
+    QFile source(QStringLiteral(":/gdpdu/%1").arg(resource));
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Die Programmdatei \"%1\" fehlt.").arg(fileName);
+        return false;
+    }
+    // A file of the same name left by an earlier export is replaced.
+    return QOR::WholeFileWriter::writeAll(exportFolder + QLatin1Char('/') + fileName, source.readAll(), error);
 }
 
 namespace {
@@ -54,13 +61,45 @@ void lockExportedBookings()
 }
 } // namespace
 
+namespace {
+// The table descriptions of an index already in the export folder that still name a file there,
+// so that an export of the other data set (or year) does not leave them undescribed. False when
+// the file is there but cannot be read.
+bool earlierTables(const QString& indexPath, const QString& exportDir, QList<QDomElement>& tables)
+{
+    QFile f(indexPath);
+    if (!f.exists())
+        return true;
+    QDomDocument doc;
+    if (!f.open(QIODevice::ReadOnly) || !doc.setContent(&f))
+        return false;
+    const QDomElement media = doc.documentElement().firstChildElement(QStringLiteral("Media"));
+    if (doc.documentElement().tagName() != QLatin1String("DataSet") || media.isNull())
+        return false;
+    for (QDomElement t = media.firstChildElement(QStringLiteral("Table")); !t.isNull();
+         t = t.nextSiblingElement(QStringLiteral("Table"))) {
+        const QString url = t.firstChildElement(QStringLiteral("URL")).text();
+        const bool plainName = !url.isEmpty() && QFileInfo(url).fileName() == url && !url.contains(QLatin1Char('\\'))
+                               && url != QLatin1String("..") && url != QLatin1String(".");
+        const bool described =
+            !t.firstChildElement(QStringLiteral("VariableLength")).firstChildElement(QStringLiteral("VariableColumn")).isNull();
+        if (plainName && described && QFileInfo(exportDir + QLatin1Char('/') + url).isFile())
+            tables << t;
+    }
+    return true;
+}
+} // namespace
+
 int writeGdpduIndexXml(GDPDUExportInfo* job)
 {
     rsDomDocumentExportTree tree(rsDomDocumentExportTree::indexDocumentName());
-    tree.createDataSet();
+    QDomElement media = tree.createDataSet();
     const QString indexPath = QStringLiteral("%1/%2/%3").arg(job->m_BaseDir, gdpduExportFolderName(),
                                                              QStringLiteral("index.xml"));
     const QString exportDir = QStringLiteral("%1/%2").arg(job->m_BaseDir, gdpduExportFolderName());
+
+    QList<QDomElement> earlier;
+    const bool earlierReadable = earlierTables(indexPath, exportDir, earlier);
 
     int count = 0;
     for (int slot = 0; slot < 2 && slot < job->m_Years.size(); ++slot) {
@@ -71,8 +110,8 @@ int writeGdpduIndexXml(GDPDUExportInfo* job)
         else if (job->m_ExportKind == GDPDUExportInfo::KindFabu)
             count += exportGdpduFabu(job, slot, nullptr, &tree);
     }
-    // After a failure no index of an earlier export may stay behind: it could describe files
-    // that are gone or were not written again.
+    // After a failure no index of an earlier export may stay behind that describes files that
+    // are gone or were written anew.
     auto fail = [&](const QString& error) {
         if (!error.isEmpty())
             job->m_Errors << error;
@@ -81,8 +120,23 @@ int writeGdpduIndexXml(GDPDUExportInfo* job)
                                  .arg(QDir::toNativeSeparators(indexPath));
         return -1;
     };
-    if (count <= 0)
-        return job->m_Errors.isEmpty() ? count : fail(QString());
+    if (count <= 0 && job->m_Errors.isEmpty())
+        return count;
+
+    // The tables of this run first, then those of the earlier index this run does not describe.
+    QSet<QString> described;
+    for (QDomElement t = media.firstChildElement(QStringLiteral("Table")); !t.isNull();
+         t = t.nextSiblingElement(QStringLiteral("Table")))
+        described.insert(t.firstChildElement(QStringLiteral("URL")).text());
+    for (const QDomElement& t : earlier) {
+        const QString url = t.firstChildElement(QStringLiteral("URL")).text();
+        if (!described.contains(url)) {
+            media.appendChild(tree.importNode(t, true));
+            described.insert(url);
+        }
+    }
+    if (described.isEmpty())
+        return fail(QString());
 
     // The DTD first: an index is only written beside its DTD.
     QString error;
@@ -90,10 +144,14 @@ int writeGdpduIndexXml(GDPDUExportInfo* job)
         return fail(error);
     if (!tree.writeTreeFile(indexPath, 1, &error))
         return fail(error);
+    if (!earlierReadable)
+        job->m_Notes << QStringLiteral("Die vorhandene Datei \"index.xml\" war nicht lesbar und wurde ersetzt.");
     if (!copyGdpduDocument(exportDir, job->m_ExportKind == GDPDUExportInfo::KindFabu ? 1 : 2, &error))
         return fail(error);
-    // Lock the books only after a complete export.
-    if (job->m_ExportKind == GDPDUExportInfo::KindEur && job->m_Errors.isEmpty())
+    // A partial export is a failed one: the index describes what was written, the books stay open.
+    if (!job->m_Errors.isEmpty())
+        return -1;
+    if (job->m_ExportKind == GDPDUExportInfo::KindEur)
         lockExportedBookings();
     return count;
 }

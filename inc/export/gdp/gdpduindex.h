@@ -4,9 +4,10 @@
 class GDPDUExportInfo;
 
 // Runs the table writers of the job's kind for each selected year slot and writes "index.xml"
-// with the DTD and the field documentation beside it. Answers the number of table files
-// written; -1 when the index or an accompanying file could not be written (the reasons are in
-// the job's m_Errors).
+// with the DTD and the field documentation beside it; the index keeps the tables of an earlier
+// index in the folder that this run does not describe and whose files are still there. Answers
+// the number of table files written; -1 when anything failed (the reasons are in the job's
+// m_Errors; an index then describes only files that are whole).
 int writeGdpduIndexXml(GDPDUExportInfo* job);
 
 // Writes one accompanying file into the export folder: 0 the DTD, 1 the logbook field

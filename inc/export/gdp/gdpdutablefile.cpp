@@ -3,7 +3,9 @@
 #include "inc/export/gdp/rsdomdocumentexporttree.h"
 #include "QorSdkCore/filesystemhelper.h"
 #include "QorSdkCore/gdpdutext.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include "kgui20/rscommonapplication.h"
+#include "qorplatformapi512/rslog.h"
 #include "qorservices512/message.h"
 #include <QCoreApplication>
 #include <QDate>
@@ -13,6 +15,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextCodec>
+#include <QtMath>
+#include <cstring>
 
 QWidget* gdpduMainWidget()
 {
@@ -26,40 +30,112 @@ QTextCodec* GdpduTableFileWriter::codec()
     return c;
 }
 
+namespace {
+// Windows-1252 is ISO 8859-1 outside 0x80-0x9F: those characters are copied as they are, only
+// the others (the euro sign, typographic quotes, what has no byte at all) go through the encoder.
+void encodeWindows1252(const QString& text, QTextEncoder& encoder, QByteArray& bytes)
+{
+    const int n = text.size();
+    bytes.resize(n);
+    char* out = bytes.data();
+    int used = 0;
+    const ushort* u = reinterpret_cast<const ushort*>(text.constData());
+    auto plain = [](ushort c) { return c < 0x80 || (c >= 0xa0 && c <= 0xff); };
+    for (int i = 0; i < n;) {
+        if (plain(u[i])) {
+            out[used++] = char(u[i++]);
+            continue;
+        }
+        int end = i + 1;
+        while (end < n && !plain(u[end]))
+            ++end;
+        // A surrogate that ends the run meets its partner (or what follows it) in the encoder.
+        if (QChar::isHighSurrogate(u[end - 1]) && end < n)
+            ++end;
+        const QByteArray special = encoder.fromUnicode(text.constData() + i, end - i);
+        if (used + special.size() + (n - end) > bytes.size()) {
+            bytes.resize(used + special.size() + (n - end));
+            out = bytes.data();
+        }
+        memcpy(out + used, special.constData(), size_t(special.size()));
+        used += special.size();
+        i = end;
+    }
+    bytes.resize(used);
+}
+
+// Whether an existing file may be replaced; asks unless the answer is remembered.
+bool mayReplace(GdpduTableFileWriter& w, const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    if (w.rememberChoice)
+        return w.overwriteExisting;
+    QorServices::Message box(gdpduMainWidget(), QStringLiteral("Vorhandene Dateien überschreiben"),
+                             QStringLiteral("Möchten Sie die vorhandene Export-Datei \"%1\" überschreiben?")
+                                 .arg(QFileInfo(path).fileName()),
+                             {QStringLiteral("Ja"), QStringLiteral("Nein")}, 0);
+    box.setCheckbox(QStringLiteral("Auswahl für weitere Dateien merken?"), w.rememberChoice);
+    const int pressed = box.exec();
+    if (pressed == 0 || pressed == 1) {
+        w.rememberChoice = box.isChecked();
+        w.overwriteExisting = pressed == 0;
+        return w.overwriteExisting;
+    }
+    // A box closed without an answer keeps this file and remembers nothing.
+    w.rememberChoice = false;
+    w.overwriteExisting = false;
+    return false;
+}
+} // namespace
+
 GdpduTableFileWriter::Result GdpduTableFileWriter::write(const QString& path, bool checkOnly, const QString& header,
                                                          const QString& body, QString* error)
 {
-    const bool exists = QFileInfo::exists(path);
-    bool mayWrite = !exists;
-    if (exists) {
-        if (!rememberChoice) {
-            QorServices::Message box(gdpduMainWidget(),
-                                     QStringLiteral("Vorhandene Dateien überschreiben"),
-                                     QStringLiteral("Möchten Sie die vorhandene Export-Datei \"%1\" überschreiben?")
-                                         .arg(QFileInfo(path).fileName()),
-                                     {QStringLiteral("Ja"), QStringLiteral("Nein")}, 0);
-            box.setCheckbox(QStringLiteral("Auswahl für weitere Dateien merken?"), rememberChoice);
-            const int pressed = box.exec();
-            if (pressed == 0 || pressed == 1) {
-                rememberChoice = box.isChecked();
-                overwriteExisting = pressed == 0;
-                mayWrite = overwriteExisting;
-            } else {
-                // A box closed without an answer keeps this file and remembers nothing.
-                rememberChoice = false;
-                overwriteExisting = false;
-                mayWrite = false;
-            }
-        } else {
-            mayWrite = overwriteExisting;
-        }
-    }
     if (checkOnly)
-        return mayWrite ? Written : Kept;
-    if (!mayWrite)
+        return mayReplace(*this, path) ? Written : Kept;
+    return write(path, header,
+                 [&body](GdpduTextSink& out, QString*) {
+                     out.text += body;
+                     return 1;
+                 },
+                 error);
+}
+
+GdpduTableFileWriter::Result GdpduTableFileWriter::write(const QString& path, const QString& header,
+                                                         const std::function<int(GdpduTextSink&, QString*)>& rows,
+                                                         QString* error)
+{
+    if (!mayReplace(*this, path))
         return Kept;
-    const QByteArray bytes = codec()->fromUnicode(header + QLatin1Char('\n') + body + QLatin1Char('\n'));
-    return QOR::FileSystemHelper::writeFile(path, bytes, error) ? Written : Failed;
+    QOR::WholeFileWriter file(path);
+    // One encoder for the whole file; the text is drained into it in pieces.
+    std::unique_ptr<QTextEncoder> encoder(codec()->makeEncoder(QTextCodec::IgnoreHeader));
+    QByteArray bytes;
+    GdpduTextSink out;
+    out.text.reserve(GdpduTextSink::DrainAt + 4096);
+    out.drain = [&file, &encoder, &bytes](QString& text) {
+        encodeWindows1252(text, *encoder, bytes);
+        text.resize(0);
+        return file.write(bytes);
+    };
+    auto failed = [&](const QString& why) {
+        file.cancel();
+        if (error)
+            *error = why;
+        return Failed;
+    };
+    if (!file.open())
+        return failed(file.errorString());
+    out.text += header;
+    out.text += QLatin1Char('\n');
+    QString why;
+    if (rows(out, &why) < 0)
+        return failed(why.isEmpty() ? file.errorString() : why);
+    out.text += QLatin1Char('\n');
+    if (!out.drain(out.text) || !file.commit())
+        return failed(file.errorString());
+    return Written;
 }
 
 GdpduTableFileWriter& eurTableFileWriter()
@@ -97,72 +173,244 @@ QString gdpduDateText(const QString& iso)
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-namespace {
-QString bareText(const QVariant& v)
+QVector<int> gdpduDeclaredDecimals(const QString& header, const QString& types)
 {
-    if (v.isNull())
-        return QString();
-    if (v.type() == QVariant::Double)
-        return QOR::GdpduText::decimal(v.toDouble());
-    return v.toString();
+    const QStringList names = header.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList specs = types.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // Unequal counts declare every column alphanumeric (see createVariableLength).
+    QVector<int> decimals(names.size(), -1);
+    if (specs.size() != names.size())
+        return decimals;
+    for (int i = 0; i < specs.size(); ++i) {
+        const QStringList parts = specs[i].split(QLatin1Char('>'), Qt::SkipEmptyParts);
+        if (parts.value(0) != QLatin1String("Numeric"))
+            continue;
+        decimals[i] = 0;
+        for (const QString& p : parts)
+            if (p.startsWith(QLatin1String("Accuracy:")))
+                decimals[i] = p.mid(9).toInt();
+    }
+    return decimals;
 }
 
-QString valueText(const QVariant& v, const GdpduColumn& c)
+namespace {
+enum class Number { Null, Integer, Real, Bad };
+
+// A field as a number; a text counts only when it is one.
+Number toNumber(const QVariant& v, qint64& integer, double& real)
 {
+    if (v.isNull())
+        return Number::Null;
+    switch (v.userType()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        integer = v.toLongLong();
+        return Number::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        real = v.toDouble();
+        return qIsFinite(real) ? Number::Real : Number::Bad;
+    default:
+        break;
+    }
+    const QString text = v.toString().trimmed();
+    if (text.isEmpty())
+        return Number::Null;
+    bool ok = false;
+    integer = text.toLongLong(&ok);
+    if (ok)
+        return Number::Integer;
+    real = text.toDouble(&ok);
+    return ok && qIsFinite(real) ? Number::Real : Number::Bad;
+}
+
+// decimals < 0: as many as the value needs.
+QString numberText(Number kind, qint64 integer, double real, int decimals)
+{
+    if (kind == Number::Integer) {
+        QString s = QString::number(integer);
+        if (decimals > 0)
+            s += QLatin1Char(',') + QString(decimals, QLatin1Char('0'));
+        return s;
+    }
+    return QOR::GdpduText::decimal(real, decimals);
+}
+
+QString fieldError(int row, const QString& column, const QString& what, const QVariant& v)
+{
+    QString shown;
+    for (const QChar c : v.toString().left(60))
+        shown += c.unicode() < 0x20 ? QLatin1Char(' ') : c;
+    return QStringLiteral("Datensatz %1, Spalte \"%2\": \"%3\" ist %4.").arg(row).arg(column.trimmed(), shown, what);
+}
+
+// Appends the field as written; false when it is no number or no date where one is needed.
+bool appendValue(QString& out, const QVariant& v, const GdpduColumn& c, int decimals)
+{
+    qint64 integer = 0;
+    double real = 0;
     switch (c.form) {
     case GdpduColumn::Bare:
-        return bareText(v);
-    case GdpduColumn::Text:
-        return QOR::GdpduText::quoted(v.toString());
-    case GdpduColumn::Date:
-        return QOR::GdpduText::quoted(gdpduDateText(v.toString()));
     case GdpduColumn::Cents:
-        return v.isNull() ? QString() : QOR::GdpduText::cents(v.toLongLong());
-    case GdpduColumn::Decimal2:
-        return v.isNull() ? QString() : QOR::GdpduText::decimal(v.toDouble(), 2);
-    case GdpduColumn::Code:
-        return QOR::GdpduText::quoted(gdpduCodeText(*c.codes, v.toInt()));
+    case GdpduColumn::Decimal2: {
+        const Number kind = toNumber(v, integer, real);
+        if (kind == Number::Bad)
+            return false;
+        if (kind == Number::Null)
+            return true;
+        if (c.form == GdpduColumn::Cents)
+            QOR::GdpduText::appendCents(out, kind == Number::Integer ? integer : qRound64(real));
+        else
+            out += numberText(kind, integer, real, c.form == GdpduColumn::Decimal2 ? 2 : decimals);
+        return true;
     }
-    return QString();
+    case GdpduColumn::Text:
+        QOR::GdpduText::appendQuoted(out, v.toString());
+        return true;
+    case GdpduColumn::Date: {
+        const QString iso = v.toString().trimmed();
+        const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
+        if (!d.isValid()) {
+            if (!iso.isEmpty())
+                return false;
+            out += QLatin1String("\"\"");
+            return true;
+        }
+        // "dd.mm.yyyy" without a format string to interpret.
+        int year = 0, month = 0, day = 0;
+        d.getDate(&year, &month, &day);
+        const char text[] = {'"',
+                             char('0' + day / 10),
+                             char('0' + day % 10),
+                             '.',
+                             char('0' + month / 10),
+                             char('0' + month % 10),
+                             '.',
+                             char('0' + year / 1000),
+                             char('0' + year / 100 % 10),
+                             char('0' + year / 10 % 10),
+                             char('0' + year % 10),
+                             '"'};
+        out += QLatin1String(text, sizeof text);
+        return true;
+    }
+    case GdpduColumn::Code:
+        QOR::GdpduText::appendQuoted(out, gdpduCodeText(*c.codes, v.toInt()));
+        return true;
+    }
+    return false;
 }
 } // namespace
 
-int gdpduBuildRows(QSqlDatabase* db, const QString& sql, const QVariantList& binds,
-                   const QVector<GdpduColumn>& columns, QString& body, const QString& emptyRow, QString* error)
+struct GdpduQueryRows::Private
 {
-    body = emptyRow;
-    if (!db || !db->isOpen()) {
+    GdpduQueryTable table;
+    QStringList names;
+    QVector<int> decimals;
+    std::unique_ptr<QSqlQuery> query;
+    bool hasRow = false;
+
+    int fail(QString* error, const QString& why)
+    {
         if (error)
-            *error = QStringLiteral("Die Datenbank ist nicht geöffnet.");
+            *error = why;
         return -1;
     }
-    QSqlQuery q(*db);
+    int queryFailed(QString* error)
+    {
+        rs_logError(QStringLiteral("GDPdU-Export: %1").arg(query->lastError().text()));
+        return fail(error, QStringLiteral("Die Daten konnten nicht aus der Datenbank gelesen werden."));
+    }
+};
+
+GdpduQueryRows::GdpduQueryRows(const GdpduQueryTable& table, const QString& header, const QString& types)
+    : d(new Private)
+{
+    d->table = table;
+    d->names = header.split(QLatin1Char(';'));
+    d->decimals = gdpduDeclaredDecimals(header, types);
+}
+
+GdpduQueryRows::~GdpduQueryRows() = default;
+
+bool GdpduQueryRows::start(QString* error)
+{
+    QSqlDatabase* db = d->table.db;
+    if (!db || !db->isOpen())
+        return d->fail(error, QStringLiteral("Die Datenbank ist nicht geöffnet.")) >= 0;
+    d->query.reset(new QSqlQuery(*db));
+    QSqlQuery& q = *d->query;
     q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& b : binds)
+    q.prepare(d->table.sql);
+    for (const QVariant& b : d->table.binds)
         q.addBindValue(b);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
+    if (!q.exec())
+        return d->queryFailed(error) >= 0;
+    d->hasRow = q.next();
+    if (!d->hasRow && q.lastError().isValid())
+        return d->queryFailed(error) >= 0;
+    return true;
+}
+
+int GdpduQueryRows::write(GdpduTextSink& out, QString* error)
+{
+    if (!d->query && !start(error))
         return -1;
-    }
-    if (!q.next()) {
-        body += QLatin1Char('\n');
+    if (!d->hasRow) {
+        out.text += d->table.emptyRow;
+        out.text += QLatin1Char('\n');
         return 0;
     }
-    body.clear();
-    QString line;
+    QSqlQuery& q = *d->query;
+    const QVector<GdpduColumn>& columns = d->table.columns;
+    int row = 0;
     do {
-        line.clear();
+        ++row;
         for (int i = 0; i < columns.size(); ++i) {
             if (i)
-                line += QLatin1Char(';');
-            line += valueText(q.value(columns[i].index), columns[i]);
+                out.text += QLatin1Char(';');
+            const QVariant v = q.value(columns[i].index);
+            if (!appendValue(out.text, v, columns[i], d->decimals.value(i, -1)))
+                return d->fail(error, fieldError(row, d->names.value(i),
+                                                 columns[i].form == GdpduColumn::Date
+                                                     ? QStringLiteral("kein gültiges Datum")
+                                                     : QStringLiteral("keine Zahl"),
+                                                 v));
         }
-        line += QLatin1Char('\n');
-        body += line;
+        out.text += QLatin1Char('\n');
+        if (!out.rowDone())
+            return d->fail(error, QString());
     } while (q.next());
+    if (q.lastError().isValid())
+        return d->queryFailed(error);
     return 1;
+}
+
+void gdpduStreamRows(GdpduTableText& text, const GdpduQueryTable& table)
+{
+    text.rows = std::make_shared<GdpduQueryRows>(table, text.header, text.types);
+    if (!text.rows->start(&text.error))
+        text.rows.reset();
+}
+
+int gdpduBuildRows(const GdpduQueryTable& table, const QString& header, const QString& types, QString& body,
+                   QString* error)
+{
+    GdpduQueryRows rows(table, header, types);
+    GdpduTextSink out;
+    const int result = rows.write(out, error);
+    body = result < 0 ? table.emptyRow : out.text;
+    return result;
+}
+
+int gdpduBuildRows(QSqlDatabase* db, const QString& sql, const QVariantList& binds,
+                   const QVector<GdpduColumn>& columns, const QString& header, const QString& types, QString& body,
+                   const QString& emptyRow, QString* error)
+{
+    return gdpduBuildRows(GdpduQueryTable{db, sql, binds, columns, emptyRow}, header, types, body, error);
 }
 
 int gdpduExportTables(GDPDUExportInfo* job, rsDomDocumentExportTree* tree, GdpduTableFileWriter& writer,
@@ -193,6 +441,7 @@ int gdpduExportTables(GDPDUExportInfo* job, rsDomDocumentExportTree* tree, Gdpdu
     }
     writer.rememberChoice = false;
 
+    const QString cannotExport = QStringLiteral("Die Tabelle \"%1\" konnte nicht exportiert werden: %2");
     int count = 0;
     for (int pos = 0; pos < stems.size() && pos < job->m_Tables.size(); ++pos) {
         if (job->m_Tables[pos].m_Selected != 1)
@@ -207,14 +456,30 @@ int gdpduExportTables(GDPDUExportInfo* job, rsDomDocumentExportTree* tree, Gdpdu
             continue;
         const QString url = stems[pos] + yearSuffix;
         if (!text.error.isEmpty()) {
-            job->m_Errors << QStringLiteral("Die Tabelle \"%1\" konnte nicht gelesen werden: %2").arg(url, text.error);
+            job->m_Errors << cannotExport.arg(url, text.error);
+            continue;
+        }
+        // A table without columns cannot be described in the index.
+        if (text.header.split(QLatin1Char(';'), Qt::SkipEmptyParts).isEmpty()) {
+            job->m_Notes << QStringLiteral("Die Tabelle \"%1\" enthält keine Werte und wurde nicht exportiert.")
+                                .arg(descriptions[pos]);
             continue;
         }
         QString error;
+        QString rowError;   // the rows could not be read, as opposed to written
+        const QString path = exportDir + QLatin1Char('/') + url;
         const GdpduTableFileWriter::Result r =
-            writer.write(exportDir + QLatin1Char('/') + url, false, text.header, text.body, &error);
+            text.rows ? writer.write(path, text.header,
+                                     [&text, &rowError](GdpduTextSink& out, QString* why) {
+                                         const int result = text.rows->write(out, why);
+                                         if (result < 0)
+                                             rowError = *why;
+                                         return result;
+                                     },
+                                     &error)
+                      : writer.write(path, false, text.header, text.body, &error);
         if (r == GdpduTableFileWriter::Failed) {
-            job->m_Errors << error;
+            job->m_Errors << (rowError.isEmpty() ? error : cannotExport.arg(url, rowError));
             continue;
         }
         if (r == GdpduTableFileWriter::Written)

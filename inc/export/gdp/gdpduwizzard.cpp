@@ -98,9 +98,13 @@ void gdpduExportToOtherPrograms(QWidget* mainWindow, int type)
                                           .arg(reasons.join(QStringLiteral("<br>"))));
         return;
     }
+    QString notes;
+    for (const QString& n : job.m_Notes)
+        notes += QStringLiteral("<p>%1</p>").arg(n.toHtmlEscaped());
     if (count <= 0) {
+        const QString none = QStringLiteral("Sie haben keine Dateien erzeugt.");
         QorServices::Message::message(nullptr, QStringLiteral("Datenexport"),
-                                      QStringLiteral("Sie haben keine Dateien erzeugt."));
+                                      notes.isEmpty() ? none : QStringLiteral("<p>%1</p>").arg(none) + notes);
         return;
     }
     ini->writeString(VenoIni::mainSection(), key, folder);
@@ -109,7 +113,7 @@ void gdpduExportToOtherPrograms(QWidget* mainWindow, int type)
         QOR::global::rs_toNativeSeparators(folder + QLatin1Char('/') + gdpduExportFolderName());
     const QString text =
         QStringLiteral("<p>Ihre Daten wurden erfolgreich exportiert.</p>")
-        + QStringLiteral("<p><b>Verzeichnis: </b>%1</p>").arg(QOR::global::rs_getMaskedPath(exportDir))
+        + QStringLiteral("<p><b>Verzeichnis: </b>%1</p>").arg(QOR::global::rs_getMaskedPath(exportDir)) + notes
         + QStringLiteral("<p><b>Hinweis:</b><br>")
         + QStringLiteral("Die Daten sind für die Verarbeitung durch die Programme der Finanzverwaltung aufgearbeitet und "
                          "gespeichert worden. %1 kann die exportierten Dateien nicht wieder einlesen.</p>")

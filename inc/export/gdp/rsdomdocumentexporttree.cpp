@@ -1,4 +1,5 @@
 #include "inc/export/gdp/rsdomdocumentexporttree.h"
+#include "QorSdkCore/wholefilewriter.h"
 
 QString rsDomDocumentExportTree::indexDocumentName()
 {
@@ -25,9 +26,9 @@ int rsDomDocumentExportTree::readTreeFile(const QString& fileName, int flag)
     return 1;
 }
 
-int rsDomDocumentExportTree::writeTreeFile(const QString& fileName, int flag, QString* error)
+int rsDomDocumentExportTree::writeTreeFile(const QString& fileName, int, QString* error)
 {
-    return rsDomDocumentTreeBase::writeTreeFile(fileName, flag, error);
+    return QOR::WholeFileWriter::writeAll(fileName, toXml(), error) ? 1 : 0;
 }
 
 QDomElement rsDomDocumentExportTree::createDataSet()

@@ -98,6 +98,80 @@ struct GdpduFixture
         return f->commit() && ok;
     }
 
+    // n more bookings (one line each) and n more trips of the protected vehicle in 2020, with
+    // texts that need quoting, line breaks, control characters, negative and large amounts,
+    // empty fields and dates with times; the same rows on every run.
+    bool addRows(int n)
+    {
+        quint32 seed = 12345;
+        auto next = [&seed](quint32 range) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % range;
+        };
+        const QStringList texts{"Büromaterial", "Miete \"Lager\"", "Reise; Köln", "Zeile 1\nZeile 2", "O'Brien & Söhne",
+                                "Tab\tTab", QString("Strg") + QChar(0x1a) + "Z", QString::fromUtf8("\u20ac 5 Rabatt"),
+                                "", "Ende\r\n"};
+        const QVariantList accounts{1000, 1200, 3400, 4400, 4500, 9999};
+        const QVariantList keys{0, 1, 999999, 7};
+        QSqlDatabase* k = konto->GetDBConnect_Ptr();
+        k->transaction();
+        bool ok = true;
+        QSqlQuery b(*k), z(*k);
+        b.prepare("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum, Belegnummer, Storno, Storniert) "
+                  "VALUES (?, ?, ?, ?, ?, ?)");
+        z.prepare("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, Betrag, Haben, "
+                  "Vezaveschluessel) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        for (int i = 0; i < n && ok; ++i) {
+            const int number = 100 + i;
+            const QDate day = QDate(2020, 1, 1).addDays(int(next(366)));
+            const QString date = day.toString(Qt::ISODate) + (next(4) == 0 ? "T09:30:00" : "");
+            b.addBindValue(number);
+            b.addBindValue(date);
+            b.addBindValue(next(10) == 0 ? QVariant(QVariant::String) : QVariant(day.addDays(1).toString(Qt::ISODate)));
+            b.addBindValue(next(8) == 0 ? QVariant(QVariant::String) : QVariant(QString("RE-%1").arg(number)));
+            const quint32 storno = next(20);
+            b.addBindValue(storno == 0 ? 1 : 0);
+            b.addBindValue(storno == 1 ? 1 : 0);
+            ok = b.exec();
+            z.addBindValue(number);
+            const QString text = texts[int(next(texts.size()))];
+            z.addBindValue(text + QString::number(next(1000)));
+            z.addBindValue(accounts[int(next(accounts.size()))]);
+            z.addBindValue(accounts[int(next(accounts.size()))]);
+            qint64 amount = next(2000000000);
+            if (next(3) == 0)
+                amount = -amount;
+            if (next(2) == 0)
+                amount /= 1000;
+            z.addBindValue(amount);
+            z.addBindValue(int(next(2)));
+            z.addBindValue(keys[int(next(keys.size()))]);
+            ok = ok && z.exec();
+        }
+        ok = k->commit() && ok;
+        QSqlDatabase* f = fabu->GetDBConnectFabu_Ptr();
+        f->transaction();
+        QSqlQuery t(*f);
+        t.prepare("INSERT INTO fabuFahrten (FahrtID, FahrzeugID, FahrerID, Art, Start, Ziel, Ueber, Geschaeftspartner, "
+                  "Zweck, DatumAbfahrt, ZeitAbfahrt, KilometerstandAbfahrt, DatumAnkunft, ZeitAnkunft, "
+                  "KilometerstandAnkunft, Erfassungsdatum, geloescht, LetzteAenderung) "
+                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        double km = 10000;
+        for (int i = 0; i < n && ok; ++i) {
+            const QString day = QDate(2020, 1, 1).addDays(int(next(366))).toString(Qt::ISODate);
+            const double start = km;
+            km += next(50000) / 100.0;
+            for (const QVariant& v : QVariantList{100 + i, 1, 1, int(next(12)) - 1, texts[int(next(texts.size()))],
+                                                  texts[int(next(texts.size()))], "B " + QString::number(next(99)),
+                                                  texts[int(next(texts.size()))], texts[int(next(texts.size()))], day,
+                                                  QString("%1:%2").arg(next(24), 2, 10, QChar('0')).arg(next(60), 2, 10, QChar('0')),
+                                                  start, day, "", km, day, int(next(2)), day + "T18:00:00"})
+                t.addBindValue(v);
+            ok = t.exec();
+        }
+        return f->commit() && ok;
+    }
+
     ~GdpduFixture()
     {
         KontoFactory::setActiveKonto(nullptr);

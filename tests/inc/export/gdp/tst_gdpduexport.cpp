@@ -7,8 +7,10 @@
 #include "kcore20/globalinst.h"
 #include "kkont20/qorgobd.h"
 #include "testkit/testkit.h"
+#include <QCryptographicHash>
 #include <QDomDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextCodec>
 #include <QtTest>
@@ -69,6 +71,7 @@ struct IndexTable
     QString url;
     QStringList columns;
     QStringList types;
+    QList<int> decimals;   // declared Accuracy of a Numeric column (0 without), -1 for other types
 };
 
 QList<IndexTable> readIndex(const QString& path)
@@ -87,7 +90,10 @@ QList<IndexTable> readIndex(const QString& path)
         for (int c = 0; c < cols.size(); ++c) {
             const QDomElement col = cols.at(c).toElement();
             t.columns << col.firstChildElement("Name").text();
-            t.types << col.firstChildElement("Description").nextSiblingElement().tagName();
+            const QDomElement type = col.firstChildElement("Description").nextSiblingElement();
+            t.types << type.tagName();
+            const QDomElement accuracy = type.firstChildElement("Accuracy");
+            t.decimals << (type.tagName() != "Numeric" ? -1 : accuracy.isNull() ? 0 : accuracy.text().toInt());
         }
         out << t;
     }
@@ -105,6 +111,19 @@ QString dtdErrors(const QString& folder)
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return QString::fromLocal8Bit(p.readAllStandardError()) + QString::fromLocal8Bit(p.readAllStandardOutput());
     return QString();
+}
+
+bool runSql(QSqlDatabase* db, const QString& sql, const QVariantList& values = {})
+{
+    return GdpduFixture::exec(db, sql, values);
+}
+
+QStringList indexUrls(const QString& path)
+{
+    QStringList urls;
+    for (const IndexTable& t : readIndex(path))
+        urls << t.url;
+    return urls;
 }
 
 GDPDUExportInfo makeJob(int kind, const QString& base, int year)
@@ -232,17 +251,17 @@ private slots:
                       "ZeitAbfahrt;KilometerstandAbfahrt;DatumAnkunft;ZeitAnkunft;KilometerstandAnkunft;"
                       "Erfassungsdatum;geloescht;LetzteAenderung\n"
                       "1;1;1;\"Dienstreise\";\"Köln\";\"Bonn; Zentrum\";\"A 555\";\"Firma \"\"X\"\"\";"
-                      "\"Kunde besuchen\";\"03.02.2020\";\"08:00\";1000,5;\"03.02.2020\";\"09:15\";1030;"
+                      "\"Kunde besuchen\";\"03.02.2020\";\"08:00\";1000,50;\"03.02.2020\";\"09:15\";1030,00;"
                       "\"03.02.2020\";0;\"04.02.2020\"\n\n"));
         QCOMPARE(readAll(d + "/Kosten20.txt"),
                  ansi("KostenID;FahrzeugID;Datum;KostenartID;Belegnummer;Buchungstext;Betrag;Vezavesatz;"
-                      "Kilometerstand;Zusatzinfo\n1;1;\"01.06.2020\";1;42;\"Tanken; Aral\";55,50;19;1500;\"Zusatz\"\n\n"));
+                      "Kilometerstand;Zusatzinfo\n1;1;\"01.06.2020\";1;42;\"Tanken; Aral\";55,50;19,00;1500,00;\"Zusatz\"\n\n"));
         QCOMPARE(readAll(d + "/Kostentenarten20.txt"),
-                 ansi("KostenartID;Bezeichnung;Vezavesatz;Art\n1;\"Benzin & Öl\";19;\"nicht gesetzt\"\n\n"));
+                 ansi("KostenartID;Bezeichnung;Vezavesatz;Art\n1;\"Benzin & Öl\";19,00;\"nicht gesetzt\"\n\n"));
         QCOMPARE(readAll(d + "/Orte20.txt"), ansi("OrtID;Bezeichnung;Art\n1;\"Büro\";\"Sonstige\"\n\n"));
         QCOMPARE(readAll(d + "/Tanken20.txt"),
                  ansi("TankenID;FahrzeugID;Datum;Kilometerstand;Menge;Betrag;Vezavesatz;Vollgetankt;Treibstoffart\n"
-                      "1;1;\"01.06.2020\";1500;40,25;55,50;19;1;\"Super\"\n\n"));
+                      "1;1;\"01.06.2020\";1500,00;40,25;55,50;19,00;1;\"Super\"\n\n"));
         QVERIFY(readAll(d + "/Fahrtenbuch-Felddokumentation-20-03-2019.pdf").startsWith("%PDF"));
         QVERIFY(!QFile::exists(d + "/EUR-Felddokumentation-2020-09-22.pdf"));
 
@@ -400,13 +419,168 @@ private slots:
         testkit::InteractionScript script;
         script.answerButton("Ja");
         GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
-        QCOMPARE(writeGdpduIndexXml(&job), 5);
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 15), QTime(12, 0)));
+        // Five of six tables written is a failed export: the books are not locked.
+        QCOMPARE(writeGdpduIndexXml(&job), -1);
         QCOMPARE(job.m_Errors.size(), 1);
-        QStringList urls;
-        for (const IndexTable& t : readIndex(exportDir() + "/index.xml"))
-            urls << t.url;
+        const QStringList urls = indexUrls(exportDir() + "/index.xml");
         QCOMPARE(urls.size(), 5);
         QVERIFY(!urls.contains("Kontenplan20.txt"));
+        QCOMPARE(QOR::QorGoBD::getFestgeschriebenBis(), QDate());
+    }
+
+    void numbersHaveTheirDeclaredDecimals_data() { indexIsValidAndUsesRawDelimiters_data(); }
+    void numbersHaveTheirDeclaredDecimals()
+    {
+        QFETCH(int, kind);
+        GDPDUExportInfo job = makeJob(kind, base, 2020);
+        job.m_Years[1].m_Year = 2020;
+        QVERIFY(writeGdpduIndexXml(&job) > 0);
+        int checked = 0;
+        for (const IndexTable& t : readIndex(exportDir() + "/index.xml")) {
+            for (const QStringList& row : parseTable(readAll(exportDir() + "/" + t.url))) {
+                for (int c = 0; c < t.columns.size() && c < row.size(); ++c) {
+                    const int d = t.decimals.value(c, -1);
+                    if (d < 0 || row[c].isEmpty())
+                        continue;
+                    const QRegularExpression form(d == 0 ? QString("^-?[0-9]+$")
+                                                         : QString("^-?[0-9]+,[0-9]{%1}$").arg(d));
+                    QVERIFY2(form.match(row[c]).hasMatch(), qPrintable(t.url + " " + t.columns[c] + ": " + row[c]));
+                    ++checked;
+                }
+            }
+        }
+        QVERIFY(checked > 20);
+    }
+
+    void vatStatementWithoutAmountsIsLeftOut()
+    {
+        QSqlDatabase* k = fx->konto->GetDBConnect_Ptr();
+        QVERIFY(runSql(k, "DELETE FROM eurUmsatz") && runSql(k, "INSERT INTO eurUmsatz (Kennziffer, Betrag) VALUES (0, 5)"));
+        GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
+        QCOMPARE(writeGdpduIndexXml(&job), 5);
+        QVERIFY(job.m_Errors.isEmpty());
+        QCOMPARE(job.m_Notes, QStringList{"Die Tabelle \"Umsatzvezavejahresaufstellung\" enthält keine Werte und wurde "
+                                          "nicht exportiert."});
+        QVERIFY(!QFile::exists(exportDir() + "/Umsatzvezavejahresaufstellung20.txt"));
+        QVERIFY(!indexUrls(exportDir() + "/index.xml").contains("Umsatzvezavejahresaufstellung20.txt"));
+        if (!QStandardPaths::findExecutable("xmllint").isEmpty())
+            QVERIFY2(dtdErrors(exportDir()).isEmpty(), qPrintable(dtdErrors(exportDir())));
+    }
+
+    void secondDataSetKeepsTheFirstDescribed_data()
+    {
+        QTest::addColumn<int>("firstKind");
+        QTest::addColumn<int>("firstYear");
+        QTest::addColumn<int>("secondKind");
+        QTest::addColumn<int>("tables");
+        QTest::newRow("EÜR, then logbook") << int(GDPDUExportInfo::KindEur) << 2020 << int(GDPDUExportInfo::KindFabu) << 16;
+        QTest::newRow("logbook, then EÜR") << int(GDPDUExportInfo::KindFabu) << 2020 << int(GDPDUExportInfo::KindEur) << 16;
+        QTest::newRow("logbook 2019, then 2020") << int(GDPDUExportInfo::KindFabu) << 2019 << int(GDPDUExportInfo::KindFabu)
+                                                 << 20;
+    }
+    void secondDataSetKeepsTheFirstDescribed()
+    {
+        QFETCH(int, firstKind);
+        QFETCH(int, firstYear);
+        QFETCH(int, secondKind);
+        QFETCH(int, tables);
+        GDPDUExportInfo first = makeJob(firstKind, base, firstYear);
+        first.m_Years[1].m_Year = firstYear;
+        QVERIFY(writeGdpduIndexXml(&first) > 0);
+        GDPDUExportInfo second = makeJob(secondKind, base, 2020);
+        second.m_Years[1].m_Year = 2020;
+        QVERIFY(writeGdpduIndexXml(&second) > 0);
+        QVERIFY(second.m_Errors.isEmpty());
+        const QStringList urls = indexUrls(exportDir() + "/index.xml");
+        QCOMPARE(urls.size(), tables);
+        QCOMPARE(QSet<QString>(urls.begin(), urls.end()).size(), tables);
+        for (const QString& url : urls)
+            QVERIFY2(QFile::exists(exportDir() + "/" + url), qPrintable(url));
+        if (!QStandardPaths::findExecutable("xmllint").isEmpty())
+            QVERIFY2(dtdErrors(exportDir()).isEmpty(), qPrintable(dtdErrors(exportDir())));
+    }
+
+    void unreadableEarlierIndexIsReplaced()
+    {
+        QVERIFY(QDir().mkpath(exportDir()));
+        QFile old(exportDir() + "/index.xml");
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("<DataSet><Media>") > 0);
+        old.close();
+        GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindFabu, base, 2020);
+        job.m_Years[1].m_Year = 2020;
+        QCOMPARE(writeGdpduIndexXml(&job), 10);
+        QCOMPARE(job.m_Notes, QStringList{"Die vorhandene Datei \"index.xml\" war nicht lesbar und wurde ersetzt."});
+        QCOMPARE(indexUrls(exportDir() + "/index.xml").size(), 10);
+    }
+
+    void badFieldFailsItsTable_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("reason");
+        const int eur = GDPDUExportInfo::KindEur;
+        const int fabu = GDPDUExportInfo::KindFabu;
+        QTest::newRow("text in a numeric column")
+            << fabu << "UPDATE fabuKosten SET Belegnummer = 'RE-42' WHERE KostenID = 1" << "Kosten20.txt"
+            << "Datensatz 1, Spalte \"Belegnummer\": \"RE-42\" ist keine Zahl.";
+        QTest::newRow("text amount") << eur << "UPDATE eurVerbuchtBuchungszeilen SET Betrag = 'zehn' WHERE Buchungsnummer = 3"
+                                     << "Buchungsliste20.txt"
+                                     << "Datensatz 3, Spalte \"Betrag\": \"zehn\" ist keine Zahl.";
+        QTest::newRow("unreadable date") << fabu << "UPDATE fabuFahrzeuge SET Datum = '31.02.2019' WHERE FahrzeugID = 1"
+                                         << "Fahrzeuge20.txt"
+                                         << "Datensatz 1, Spalte \"Datum\": \"31.02.2019\" ist kein gültiges Datum.";
+        QTest::newRow("balance list") << eur << "UPDATE eurKontenplan SET Anfangsbestand = 'viel' WHERE Nummer = 1200"
+                                      << "SuSaliste20.txt" << "Die Summen- und Saldenliste konnte nicht berechnet werden.";
+        QTest::newRow("query fails") << eur << "DROP TABLE eurVezaveschluessel" << "Sachkonten20.txt"
+                                     << "Die Daten konnten nicht aus der Datenbank gelesen werden.";
+    }
+    void badFieldFailsItsTable()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, sql);
+        QFETCH(QString, url);
+        QFETCH(QString, reason);
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 15), QTime(12, 0)));
+        QVERIFY(runSql(kind == GDPDUExportInfo::KindEur ? fx->konto->GetDBConnect_Ptr() : fx->fabu->GetDBConnectFabu_Ptr(),
+                       sql));
+        GDPDUExportInfo job = makeJob(kind, base, 2020);
+        job.m_Years[1].m_Year = 2020;
+        QCOMPARE(writeGdpduIndexXml(&job), -1);
+        QCOMPARE(job.m_Errors,
+                 QStringList{QString("Die Tabelle \"%1\" konnte nicht exportiert werden: %2").arg(url, reason)});
+        QVERIFY(!QFile::exists(exportDir() + "/" + url));
+        const QStringList urls = indexUrls(exportDir() + "/index.xml");
+        QCOMPARE(urls.size(), kind == GDPDUExportInfo::KindEur ? 5 : 9);
+        QVERIFY(!urls.contains(url));
+        QCOMPARE(QOR::QorGoBD::getFestgeschriebenBis(), QDate());
+    }
+
+    // Characters outside ISO 8859-1 come out as the code page's encoder writes them.
+    void windows1252AsTheCodecWrites()
+    {
+        const QString name = QString::fromUtf8("\u20ac \u201eZitat\u201c \u2013 \u2026 \u0142 \U0001F600 \u00fc");
+        QVERIFY(runSql(fx->konto->GetDBConnect_Ptr(), "UPDATE eurKontenplan SET Bezeichnung = ? WHERE Nummer = 1000",
+                       {name}));
+        GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
+        QCOMPARE(writeGdpduIndexXml(&job), 6);
+        QVERIFY(readAll(exportDir() + "/Kontenplan20.txt").contains(ansi("\n1000;\"" + name + "\"\n")));
+    }
+
+    void controlCharactersAreDropped()
+    {
+        const QString name = QString("Ka") + QChar(0) + "s" + QChar(0x1a) + "se" + QChar(0x7f) + "\tbar";
+        QVERIFY(runSql(fx->konto->GetDBConnect_Ptr(), "UPDATE eurKontenplan SET Bezeichnung = ? WHERE Nummer = 1000",
+                       {name}));
+        GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
+        QCOMPARE(writeGdpduIndexXml(&job), 6);
+        const QByteArray plan = readAll(exportDir() + "/Kontenplan20.txt");
+        QVERIFY2(plan.contains("\n1000;\"Kasse\tbar\"\n"), plan.constData());
+        for (const QString& f : QDir(exportDir()).entryList({"*.txt"}, QDir::Files)) {
+            const QByteArray bytes = readAll(exportDir() + "/" + f);
+            QVERIFY2(!bytes.contains('\0') && !bytes.contains('\x1a'), qPrintable(f));
+        }
     }
 
     void fullDisk_data()
@@ -440,6 +614,93 @@ private slots:
                 QVERIFY2(QFile::exists(exportDir() + "/" + t.url), qPrintable(t.url));
             QVERIFY(QFile::exists(exportDir() + "/gdpdu-01-08-2002.dtd"));
         }
+    }
+
+    // 10,000 rows per large table: the files must stay what they were, byte for byte.
+    void tenThousandRowsByteForByte()
+    {
+        QVERIFY(fx->addRows(10000));
+        const QMap<QString, QString> expected{
+            // file: SHA-256 and size
+            {"eur/Buchungsliste20.txt", "7a1e6a9055e6c413c950805b8e79224e5cb913195499ded8289bb57472a43905 774714"},
+            {"eur/Firmenstammblatt20.txt", "be977cbd025036709937d487a1d53776298303013b0c6ae64f6f3122c955ea03 256"},
+            {"eur/Kontenplan20.txt", "a14c1fb35a1dbcad6e3d8b86ff813d3df5cd67ed3b4e45c48a6ded2f0c2e0cb3 95"},
+            {"eur/Sachkonten20.txt", "a3b1b5cb8952dceed496e5238b4a9569bb857e7ecb7344a2218220d21447e059 484162"},
+            {"eur/SuSaliste20.txt", "8ad0080c98d00275ce33195533e96228af386650ab90b2fc0ab537466a99361a 458"},
+            {"eur/Umsatzvezavejahresaufstellung20.txt", "53c7f6f77d29d7f91a586e834e9bcd4a855a6b386446a9680065842cc4d0a74b 55"},
+            {"eur/index.xml", "6b4e0c97e1d5f41d60e8d1552c596f9b9148e83460633e46c9a03253ac8cd264 10310"},
+            {"fabu/Fahrer20.txt", "d5d0a2b18b30cec2d4aeaad7757d526ac75ac112dcacfda2047ef28cc57f5ed3 91"},
+            {"fabu/Fahrten20.txt", "6da5da8151bed3799455023e58c8bad6a97cb835fbe24dc03ac903935ae75a12 1720365"},
+            {"fabu/Fahrzeuge20.txt", "3fa232ab0dee53448647bc5ce61cc19116375c0f05603ab51f14a48dbff763aa 437"},
+            {"fabu/Geschaeftspartner20.txt", "4a81ccf7f1e1723fb522628461e6d0ae6dbb1a25032a74cd2aa9e4b007243f4e 50"},
+            {"fabu/Kosten20.txt", "34242c5e2a0a1fe8b5f3bb7a0d9df807d19a8027f0dbf415684ec9982d45a5fd 174"},
+            {"fabu/Kostentenarten20.txt", "b33958adebbb12fbef2bbba4c8f227f8924bca133fdbffed5482525901018474 78"},
+            {"fabu/Orte20.txt", "24e9c713c1ad78bf160250d51640a7f25ce55f45f3c6edc74bd36fd05962492e 43"},
+            {"fabu/Routen20.txt", "695a05e93d5b5cdf51e10717f797d5feec213278af2dc5fea4fcbee166db36d3 55"},
+            {"fabu/Tanken20.txt", "a5ae5aa7231e5b50c3a6155a379e67a6a3b0305c3212116288407fbb101e22ac 145"},
+            {"fabu/Zwecke20.txt", "e512c97a14b81ce6b8cfc8ffccffb41565a0b529eff29741f62ec38378b8699a 32"},
+            {"fabu/index.xml", "55f171b45110792b1f097d8a7635f65ce815f19d1dfabe2143e48911df256411 17895"},
+        };
+        QMap<QString, QString> got;
+        for (int kind : {int(GDPDUExportInfo::KindEur), int(GDPDUExportInfo::KindFabu)}) {
+            const QString set = kind == GDPDUExportInfo::KindEur ? "eur" : "fabu";
+            const QString folder = base + "/" + set;
+            QVERIFY(QDir().mkpath(folder));
+            GDPDUExportInfo job = makeJob(kind, folder, 2020);
+            job.m_Years[1].m_Year = 2020;
+            QVERIFY(writeGdpduIndexXml(&job) > 0);
+            QVERIFY2(job.m_Errors.isEmpty(), qPrintable(job.m_Errors.join('\n')));
+            const QDir d(folder + "/GDPdU-Export");
+            for (const QString& f : d.entryList({"*.txt", "index.xml"}, QDir::Files)) {
+                const QByteArray bytes = readAll(d.filePath(f));
+                got.insert(set + "/" + f, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + " "
+                                  + QString::number(bytes.size()));
+            }
+        }
+        if (got != expected)
+            for (auto it = got.cbegin(); it != got.cend(); ++it)
+                qInfo().noquote() << QString("{\"%1\", \"%2\"},").arg(it.key(), it.value());
+        QCOMPARE(got, expected);
+    }
+
+    // A real failing write: the process may not grow a file beyond the limit (as on a full disk).
+    void writeFailsOnDisk_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        for (qint64 b : {0, 100, 400, 3000, 7000, 12000, 20000})
+            QTest::newRow(qPrintable(QString::number(b))) << b;
+    }
+    void writeFailsOnDisk()
+    {
+        QFETCH(qint64, limit);
+        const QString refBase = home->path() + "/vorher";
+        QVERIFY(QDir().mkpath(refBase));
+        GDPDUExportInfo ref = makeJob(GDPDUExportInfo::KindEur, refBase, 2020);
+        QCOMPARE(writeGdpduIndexXml(&ref), 6);
+        const QString refDir = refBase + "/GDPdU-Export";
+        qint64 largest = 0;
+        for (const QFileInfo& fi : QDir(refDir).entryInfoList(QDir::Files))
+            largest = qMax(largest, fi.size());
+        QVERIFY(largest > limit);
+
+        GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
+        int result = 0;
+        {
+            testkit::FileSizeLimit fsize(limit);
+            result = writeGdpduIndexXml(&job);
+        }
+        QCOMPARE(result, -1);
+        QVERIFY(!job.m_Errors.isEmpty());
+        for (const QString& e : job.m_Errors)
+            QVERIFY2(e.startsWith("Die ") || e.startsWith("Auf dem"), qPrintable(e));
+        // Whatever is there is whole: no cut table, no left-over temporary file.
+        for (const QString& f : QDir(exportDir()).entryList(QDir::Files | QDir::Hidden)) {
+            QVERIFY2(QFile::exists(refDir + "/" + f), qPrintable(f));
+            if (f != "index.xml")
+                QVERIFY2(readAll(exportDir() + "/" + f) == readAll(refDir + "/" + f), qPrintable(f));
+        }
+        for (const QString& url : indexUrls(exportDir() + "/index.xml"))
+            QVERIFY2(readAll(exportDir() + "/" + url) == readAll(refDir + "/" + url), qPrintable(url));
     }
 
     void typeElements_data()

@@ -1,0 +1,42 @@
+#pragma once
+#include <QSaveFile>
+#include <QString>
+
+namespace QOR {
+
+// Writes one file whole or not at all, piece by piece: the bytes go to a temporary file beside
+// the target, every write and the final flush are checked, and only a complete file replaces
+// the target. Counts against FileSystemHelper's simulated free space like writeFile.
+class WholeFileWriter
+{
+public:
+    explicit WholeFileWriter(const QString& path);
+    // Drops the temporary file unless commit succeeded.
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+    bool open();
+    bool write(const char* data, qint64 size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // Replaces the target by the written file; false when any step failed.
+    bool commit();
+    void cancel();
+
+    // The whole file in one step; false with the German reason in error.
+    static bool writeAll(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+    bool failed() const { return !m_error.isEmpty(); }
+    // Why it failed, in German; empty while all went well.
+    QString errorString() const { return m_error; }
+
+private:
+    bool fail(const QString& why);
+    QString m_path;
+    QSaveFile m_file;
+    qint64 m_written = 0;
+    bool m_done = false;
+    QString m_error;
+};
+
+} // namespace QOR
