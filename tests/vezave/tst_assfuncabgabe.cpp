@@ -14,9 +14,9 @@ namespace {
 const QString aa1 = QStringLiteral("Aa_[M]\\Aa0001_\\aa1_");
 
 // A filing record: "type/owner/day[/document...]", e.g. "1/3/05.03.2021/2".
-qorAbgabeDaten record(const QString& spec)
+qorAbgabeDaten record(const QString& fields)
 {
-    const QStringList p = spec.split('/');
+    const QStringList p = fields.split('/');
     qorAbgabeDaten d(R::Vorgangstyp(p[0].toInt()), QorServices::BesitzerType(p[1].toInt()),
                      zDateTime(zDate::fromString(p[2]), zTime(10, 0)));
     for (int i = 3; i < p.size(); ++i)
