@@ -1,4 +1,5 @@
 #include "qorelstercertificateinfo.h"
+#include "jsonarrayfile.h"
 #include "qorplatformapi512/folders.h"
 #include <QFile>
 #include <QJsonArray>
@@ -12,15 +13,11 @@ QString qorElsterCertificateInfo::fileName()
 
 qorElsterCertificateInfo::qorElsterCertificateInfo()
 {
-    QFile f(fileName());
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
-    if (err.error != QJsonParseError::NoError || !doc.isArray())
+    QJsonArray items;
+    if (!readJsonArrayFile(fileName(), &items))
         return;
     QVector<Certificate> read;
-    for (const QJsonValue& v : doc.array()) {
+    for (const QJsonValue& v : items) {
         const QJsonObject o = v.toObject();
         const zDate until = zDate::fromString(o.value(QStringLiteral("gueltigBis")).toString());
         const int medium = o.value(QStringLiteral("medium")).toInt();

@@ -1,4 +1,5 @@
 #include "qorelsterstapeldata.h"
+#include "jsonarrayfile.h"
 #include "QorSdkCore/filesystemhelper.h"
 #include "kcore20/project.h"
 #include "kcore20/zdate.h"
@@ -20,18 +21,14 @@ QString qorElsterStapelData::fileName()
 
 qorElsterStapelData::qorElsterStapelData() : m_root(QStringLiteral("Stapel"))
 {
-    QFile f(fileName());
-    if (!f.open(QIODevice::ReadOnly))
+    QJsonArray items;
+    if (!readJsonArrayFile(fileName(), &items))
         return;
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
-    if (err.error != QJsonParseError::NoError || !doc.isArray())
-        return;
-    for (const QJsonValue& v : doc.array())
+    for (const QJsonValue& v : items)
         if (!v.isObject() || !v.toObject().value(QStringLiteral("datei")).isString())
             return;
     m_table.reset(new TabListe(&m_root, rowName));
-    for (const QJsonValue& v : doc.array()) {
+    for (const QJsonValue& v : items) {
         const QJsonObject o = v.toObject();
         DatenBase* row = m_table->append();
         row->setValue(QStringLiteral("stp_Datei"), DatenTyp(o.value(QStringLiteral("datei")).toString()));
