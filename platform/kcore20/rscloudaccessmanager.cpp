@@ -248,6 +248,19 @@ QString rsCloudAccessManager::getDesLernfeedbackStatus() const
     return readObject(folder + "/status.json").value("desLernfeedback").toString();
 }
 
+rsCloudAccessManager::Error rsCloudAccessManager::setDesLernfeedbackStatus(const QString& status)
+{
+    const Error e = check("setDesLernfeedbackStatus", true);
+    if (!e.isOk())
+        return e;
+    const QString path = accountFolder() + "/status.json";
+    QJsonObject o = readObject(path);
+    o["desLernfeedback"] = status;
+    if (!writeBytes(path, QJsonDocument(o).toJson()))
+        return Error::fromType(Error::ServerError);
+    return Error();
+}
+
 rsCloudAccessManager::Error rsCloudAccessManager::check(const char* operation, bool needsLogin) const
 {
     if (m_shuttingDown)

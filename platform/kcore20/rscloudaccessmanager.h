@@ -114,6 +114,8 @@ public:
     OrvikBoxStatus lastOrvikBoxStatus() const;
     rsCloudServers* getCloudServers();
     QString getDesLernfeedbackStatus() const;
+    // Stores the consent ("AGREED" or "DECLINED") in the account's status.
+    Error setDesLernfeedbackStatus(const QString& status);
     // Asks the account for the state of its automatic services. The local service reads the
     // states afresh on every ask, so this only answers whether the account can be reached.
     Error checkAutomatikStatus();

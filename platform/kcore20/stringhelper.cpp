@@ -164,3 +164,13 @@ QString StringHelper::toQtMetaSystem(const QString& getterName)
         name[0] = name.at(0).toLower();
     return name;
 }
+
+QString StringHelper::convertPatternFromWildcard(const QString& wildcard)
+{
+    const QStringList parts = wildcard.split(QLatin1Char('*'));
+    QStringList escaped;
+    escaped.reserve(parts.size());
+    for (const QString& p : parts)
+        escaped << QRegularExpression::escape(p);
+    return escaped.join(QStringLiteral(".*"));
+}

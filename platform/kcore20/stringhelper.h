@@ -40,4 +40,7 @@ public:
     // HTML-special characters as entities; flags are accepted for the framework's calls (every
     // value escapes &, <, > and both quotes).
     static QString encodeHtmlEntities(const QString& text, int flags = 0);
+    // A regular-expression pattern (unanchored) from a wildcard pattern: "*" matches any run of
+    // characters, every other character stands for itself.
+    static QString convertPatternFromWildcard(const QString& wildcard);
 };

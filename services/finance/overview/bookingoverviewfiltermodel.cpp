@@ -1,0 +1,329 @@
+#include "bookingoverviewfiltermodel.h"
+#include "bookingoverviewmodel.h"
+#include "kcore20/stringhelper.h"
+#include "qorplatformapi512/testflags.h"
+#include <QDebug>
+#include <QRegularExpression>
+
+namespace QOR {
+
+namespace {
+
+const QString kOhneKategorie = QStringLiteral("Ohne Kategorie");
+
+int sortRoleOf(BookingOverviewFilterModel::Sort option)
+{
+    switch (option) {
+    case BookingOverviewFilterModel::Date:
+        return DateTimeRole;
+    case BookingOverviewFilterModel::Person:
+        return PersonRole;
+    case BookingOverviewFilterModel::Amount:
+        return AmountRole;
+    case BookingOverviewFilterModel::Purpose:
+        return PurposeRole;
+    case BookingOverviewFilterModel::CategoryName:
+        return CategoryNameRole;
+    }
+    return -1;
+}
+
+ItemData::Type typeOf(const QModelIndex& i)
+{
+    const QVariant v = i.data(TypeRole);
+    return v.canConvert<ItemData::Type>() ? v.value<ItemData::Type>() : ItemData::Type(0);
+}
+
+EuroType amountOf(const QVariant& v)
+{
+    return v.canConvert<EuroType>() ? v.value<EuroType>() : EuroType::fromDouble(0.0);
+}
+
+} // namespace
+
+BookingOverviewFilterModel::BookingOverviewFilterModel(QObject* parent) : QSortFilterProxyModel(parent)
+{
+    connect(this, &QSortFilterProxyModel::sourceModelChanged, this, &BookingOverviewFilterModel::slotSourceModelChanged);
+}
+
+void BookingOverviewFilterModel::slotSourceModelChanged()
+{
+    QAbstractItemModel* src = sourceModel();
+    if (!src)
+        return;
+    connect(src, &QAbstractItemModel::layoutChanged, this, &BookingOverviewFilterModel::modelChanged, Qt::UniqueConnection);
+    connect(src, &QAbstractItemModel::dataChanged, this, &BookingOverviewFilterModel::modelChanged, Qt::UniqueConnection);
+    connect(src, &QAbstractItemModel::rowsInserted, this, &BookingOverviewFilterModel::modelChanged, Qt::UniqueConnection);
+    connect(src, &QAbstractItemModel::rowsMoved, this, &BookingOverviewFilterModel::modelChanged, Qt::UniqueConnection);
+    connect(src, &QAbstractItemModel::rowsRemoved, this, &BookingOverviewFilterModel::modelChanged, Qt::UniqueConnection);
+}
+
+bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    const QModelIndex src = sourceModel()->index(sourceRow, 0, sourceParent);
+    // The overview model hands its records out directly; any other source is read through roles.
+    const auto* overview = qobject_cast<const BookingOverviewModel*>(sourceModel());
+    const ItemData* record = overview ? overview->itemData(src) : nullptr;
+    const ItemData::Type type = record ? record->type : typeOf(src);
+    if (type != ItemData::BookingData)
+        return true;
+    BoxItem fromRoles;
+    if (!record)
+        fromRoles = src.data(BoxItemRole).value<BoxItem>();
+    const BoxItem& item = record ? record->boxItem : fromRoles;
+    const bool trace = (QOR::global::rs_getTestFlags() & 0x4) != 0;
+
+    if (!m_accountFilter.isEmpty() && item.getType() == BoxItem::Booking && item.getAccountID() != m_accountFilter)
+        return false;
+
+    bool typeOk = true;
+    if (m_entryTypeFilter == BookingOverviewStatics::Bookings)
+        typeOk = item.getType() == BoxItem::Booking;
+    else if (m_entryTypeFilter == BookingOverviewStatics::Documents)
+        typeOk = item.getType() == BoxItem::Receipt;
+    if (trace)
+        qDebug().noquote() << (typeOk ? "TRUE EntryTypeFilter: " : "FALSE EntryTypeFilter: ")
+                                      + BookingOverviewStatics::entryTypeFilterName(m_entryTypeFilter)
+                                      + " Cat: " + item.getCategory() + " CatName: " + item.getCategoryName();
+    if (!typeOk)
+        return false;
+
+    switch (m_assignedFilter) {
+    case 2:
+        break;
+    case 0:
+        if (!item.isAssigned())
+            return false;
+        break;
+    case 1:
+        if (item.isAssigned())
+            return false;
+        break;
+    default:
+        return false;
+    }
+
+    const QRegularExpression rx = filterRegularExpression();
+    if (!rx.isValid() || rx.pattern().isEmpty())
+        return true;
+    const QString sep = QStringLiteral(";;;");
+    QString holderName;
+    if (record) {
+        holderName = overview->itemData(sourceParent) ? overview->itemData(sourceParent)->category.getName() : QString();
+    } else {
+        holderName = sourceParent.data(CategoryNameRole).toString();
+    }
+    const QString text = item.getDate().toString(QStringLiteral("dd.MM.yyyy")) + sep + item.getAmount().getText(2) + sep
+                         + item.getPurpose().join(QLatin1Char(' ')) + sep + item.getPerson() + sep
+                         + item.getCategoryName() + sep + holderName + sep;
+    if (!rx.match(text).hasMatch())
+        return false;
+    if (trace)
+        qDebug().noquote() << "TRUE text: " + text + " FILTER: " + rx.pattern();
+    return true;
+}
+
+bool BookingOverviewFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const bool rowOrder = left.row() < right.row();
+    const ItemData::Type lt = typeOf(left);
+    const ItemData::Type rt = typeOf(right);
+    const bool leftCategory = lt == ItemData::CategoryData;
+    const bool rightCategory = rt == ItemData::CategoryData;
+
+    if (leftCategory && rightCategory) {
+        if (left.data(LevelRole).toInt() == 1) {
+            const QString l = left.data(CategoryNameRole).toString();
+            const QString r = right.data(CategoryNameRole).toString();
+            bool result;
+            if (l == kOhneKategorie)
+                result = false;
+            else if (r == kOhneKategorie)
+                result = true;
+            else if (l == r)
+                result = rowOrder;
+            else
+                result = QString::localeAwareCompare(l, r) > 0;
+            // Inverted for an ascending request, so that with the proxy's own swap the names
+            // always read A to Z.
+            return m_sortingOrder == Qt::DescendingOrder ? result : !result;
+        }
+        return m_sortingOrder == Qt::DescendingOrder ? rowOrder : !rowOrder;
+    }
+    if (leftCategory != rightCategory)
+        return leftCategory;
+
+    const bool descending = sortOrder() != Qt::AscendingOrder;
+    if (m_boxBankingGetrennt) {
+        const int l = left.data(BoxItemTypeRole).toInt();
+        const int r = right.data(BoxItemTypeRole).toInt();
+        if (l == BoxItem::Booking && r == BoxItem::Receipt)
+            return descending;
+        if (l == BoxItem::Receipt && r == BoxItem::Booking)
+            return !descending;
+    }
+    if (!m_uploadedIds.isEmpty()) {
+        const bool l = m_uploadedIds.contains(left.data(IdRole).toString());
+        const bool r = m_uploadedIds.contains(right.data(IdRole).toString());
+        if (l && !r)
+            return descending;
+        if (!l && r)
+            return !descending;
+    }
+    const int role = sortRoleOf(m_sortingOption);
+    if (role < 0)
+        return rowOrder;
+    const QVariant lv = left.data(role);
+    const QVariant rv = right.data(role);
+    switch (m_sortingOption) {
+    case Date: {
+        const QDate l = lv.toDate();
+        const QDate r = rv.toDate();
+        return l == r ? rowOrder : l < r;
+    }
+    case Amount: {
+        const EuroType l = amountOf(lv);
+        const EuroType r = amountOf(rv);
+        return l.getCent() == r.getCent() ? rowOrder : r > l;
+    }
+    default: {
+        const QString l = lv.toString();
+        const QString r = rv.toString();
+        return l == r ? rowOrder : QString::localeAwareCompare(l, r) < 0;
+    }
+    }
+}
+
+QVariant BookingOverviewFilterModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::DisplayRole || role == CategoryNameRole || role == Qt::DecorationRole) {
+        if (index.isValid() && typeOf(index) == ItemData::CategoryData
+            && index.data(CategoryIdRole).toString() == TaxCategory_AlleBuchungen) {
+            if (role == Qt::DecorationRole)
+                return m_allBookingsIcon;
+            if (!m_allBookingsTitle.isEmpty())
+                return m_allBookingsTitle;
+        }
+    }
+    return QSortFilterProxyModel::data(index, role);
+}
+
+QList<QPersistentModelIndex> BookingOverviewFilterModel::bookingIndexes(const QModelIndex& parent) const
+{
+    QList<QPersistentModelIndex> out;
+    if (!parent.isValid())
+        return out;
+    const bool underGroup = isBookingOverviewGroupId(parent.data(CategoryIdRole).toString());
+    const int rows = rowCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        const QModelIndex i = index(r, 0, parent);
+        const QVariant t = i.data(TypeRole);
+        if (!t.isValid() || !t.canConvert<ItemData::Type>())
+            continue;
+        const ItemData::Type type = t.value<ItemData::Type>();
+        if (type == ItemData::BookingData)
+            out << QPersistentModelIndex(i);
+        else if (type == ItemData::CategoryData && !underGroup)
+            out << bookingIndexes(i);
+    }
+    return out;
+}
+
+int BookingOverviewFilterModel::countBookings(const QModelIndex& parent) const
+{
+    const bool underGroup = isBookingOverviewGroupId(parent.data(CategoryIdRole).toString());
+    int n = 0;
+    const int rows = rowCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        const QModelIndex i = index(r, 0, parent);
+        const QVariant t = i.data(TypeRole);
+        if (!t.isValid() || !t.canConvert<ItemData::Type>())
+            continue;
+        const ItemData::Type type = t.value<ItemData::Type>();
+        if (type == ItemData::BookingData)
+            ++n;
+        else if (type == ItemData::CategoryData && !underGroup)
+            n += countBookings(i);
+    }
+    return n;
+}
+
+int BookingOverviewFilterModel::bookingCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return countBookings(parent);
+    int n = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QModelIndex g = index(r, 0);
+        if (isBookingOverviewGroupId(g.data(CategoryIdRole).toString()))
+            n += countBookings(g);
+    }
+    return n;
+}
+
+void BookingOverviewFilterModel::updateTextFilter(QString p_newfilter)
+{
+    if (p_newfilter.isEmpty()) {
+        setFilterRegularExpression(QRegularExpression());
+        emit filterReseted();
+        return;
+    }
+    const QString pattern = StringHelper::convertPatternFromWildcard(QStringLiteral("*%1*").arg(p_newfilter));
+    setFilterRegularExpression(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+    emit filterChanged();
+}
+
+void BookingOverviewFilterModel::updateSorting(Sort p_sort, Qt::SortOrder p_sortorder)
+{
+    emit aboutSortToBeChanged();
+    m_sortingOption = p_sort;
+    m_sortingOrder = p_sortorder;
+    sort(0, p_sortorder);
+    setDynamicSortFilter(true);
+    emit sortChanged();
+}
+
+void BookingOverviewFilterModel::updateSorting(bool p_boxbankinggetrennt)
+{
+    emit aboutSortToBeChanged();
+    m_boxBankingGetrennt = p_boxbankinggetrennt;
+    setDynamicSortFilter(true);
+    emit sortChanged();
+}
+
+void BookingOverviewFilterModel::emitFilterState()
+{
+    if (filterRegularExpression().isValid())
+        emit filterChanged();
+    else
+        emit filterReseted();
+}
+
+void BookingOverviewFilterModel::setAssignedFilter(int value)
+{
+    if (value == m_assignedFilter)
+        return;
+    m_assignedFilter = value;
+    invalidate();
+    emitFilterState();
+}
+
+void BookingOverviewFilterModel::setAccountFilter(const QString& accountId)
+{
+    if (accountId == m_accountFilter)
+        return;
+    m_accountFilter = accountId;
+    invalidate();
+    emitFilterState();
+}
+
+void BookingOverviewFilterModel::setUploadedIds(const QStringList& ids)
+{
+    emit aboutSortToBeChanged();
+    if (!m_uploadedIds.isSharedWith(ids))
+        m_uploadedIds = ids;
+    setDynamicSortFilter(true);
+    emit sortChanged();
+}
+
+} // namespace QOR

@@ -1,0 +1,71 @@
+#pragma once
+#include "kgui20/bookingoverviewshared.h"
+#include <QPersistentModelIndex>
+#include <QSortFilterProxyModel>
+#include <QStringList>
+
+namespace QOR {
+
+// The filtered and sorted view of the overview tree that every page of the overview reads.
+class BookingOverviewFilterModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    enum Sort { Date = 0, Person = 1, Amount = 2, Purpose = 3, CategoryName = 4 };
+    Q_ENUM(Sort)
+
+    explicit BookingOverviewFilterModel(QObject* parent = nullptr);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    virtual QList<QPersistentModelIndex> bookingIndexes(const QModelIndex& parent) const;
+    int bookingCount(const QModelIndex& parent) const;
+
+    void setAssignedFilter(int value);
+    void setAccountFilter(const QString& accountId);
+    void setUploadedIds(const QStringList& ids);
+    void setEntryTypeFilter(BookingOverviewStatics::EntryTypeFilter filter) { m_entryTypeFilter = filter; }
+    void setAllBookingsTitle(const QString& title) { m_allBookingsTitle = title; }
+    void setAllBookingsIcon(const QString& icon) { m_allBookingsIcon = icon; }
+
+    Sort sortingOption() const { return m_sortingOption; }
+    Qt::SortOrder sortingOrder() const { return m_sortingOrder; }
+    int assignedFilter() const { return m_assignedFilter; }
+    QString accountFilter() const { return m_accountFilter; }
+    BookingOverviewStatics::EntryTypeFilter entryTypeFilter() const { return m_entryTypeFilter; }
+    bool boxBankingGetrennt() const { return m_boxBankingGetrennt; }
+
+signals:
+    void modelChanged();
+    void aboutSortToBeChanged();
+    void sortChanged();
+    void filterChanged();
+    void filterReseted();
+
+public slots:
+    void updateTextFilter(QString p_newfilter);
+    void updateSorting(QOR::BookingOverviewFilterModel::Sort p_sort, Qt::SortOrder p_sortorder);
+    void updateSorting(bool p_boxbankinggetrennt);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private slots:
+    void slotSourceModelChanged();
+
+private:
+    void emitFilterState();
+    int countBookings(const QModelIndex& parent) const;
+
+    Sort m_sortingOption = Date;
+    Qt::SortOrder m_sortingOrder = Qt::DescendingOrder;
+    int m_assignedFilter = 2;
+    QString m_accountFilter;
+    BookingOverviewStatics::EntryTypeFilter m_entryTypeFilter = BookingOverviewStatics::Off;
+    bool m_boxBankingGetrennt = false;
+    QString m_allBookingsTitle;
+    QString m_allBookingsIcon;
+    QStringList m_uploadedIds;
+};
+
+} // namespace QOR

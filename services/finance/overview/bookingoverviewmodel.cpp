@@ -1,0 +1,354 @@
+#include "bookingoverviewmodel.h"
+#include "kgui20/bookingoverviewshared.h"
+#include "qorplatformapi512/rslog.h"
+#include <QDateTime>
+#include <functional>
+#include <QSet>
+#include <QSize>
+
+namespace QOR {
+
+const QString TaxCategory_UngepruefteBelege = QStringLiteral("799996");
+const QString TaxCategory_AlleBuchungen = QStringLiteral("799997");
+const QString TaxCategory_NichtFuerMeineVezave = QStringLiteral("799998");
+const QString TaxCategory_FuerMeineVezave = QStringLiteral("799999");
+
+bool isBookingOverviewGroupId(const QString& id)
+{
+    return id == TaxCategory_UngepruefteBelege || id == TaxCategory_AlleBuchungen
+           || id == TaxCategory_NichtFuerMeineVezave || id == TaxCategory_FuerMeineVezave;
+}
+
+// ---------------------------------------------------------------- ItemData
+
+ItemData::ItemData(Type t, const BoxItem& item, const BookingTaxCategory& c) : type(t), boxItem(item), category(c) {}
+
+ItemData::ItemData(Type t, const BookingTaxCategory& c) : type(t), boxItem(c.getId(), c.getName()), category(c) {}
+
+QVariant ItemData::data(int, int role) const
+{
+    switch (role) {
+    case TypeRole:
+        return QVariant::fromValue(type);
+    case CategoryIdRole:
+        return boxItem.getCategory();
+    case CategoryNameRole:
+        return boxItem.getCategoryName();
+    case BookingTextRole:
+        return boxItem.getBookingText();
+    case AmountTextRole:
+        return boxItem.getAmount().getText(2);
+    case DateTextRole:
+        return boxItem.getDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case PersonRole:
+        return boxItem.getPerson();
+    case IbanBicRole:
+        // One arg call, so a "%1" inside the IBAN is not taken for a place holder.
+        return QStringLiteral("%1 / %2").arg(boxItem.getIBAN(), boxItem.getBIC());
+    case IbanRole:
+        return boxItem.getIBAN();
+    case BicRole:
+        return boxItem.getBIC();
+    case PurposeRole:
+        return boxItem.getPurpose().join(QString());
+    case LevelRole:
+        return level;
+    case BookingCountRole:
+        return bookingChildren;
+    case AssignedRole:
+        return boxItem.isAssigned();
+    case DocumentsRole:
+        return QVariant::fromValue(boxItem.getDocuments());
+    case DataPathsRole:
+        return boxItem.getDatapathes();
+    case AmountRole:
+        return QVariant::fromValue(boxItem.getAmount());
+    case DateTimeRole:
+        return QDateTime(boxItem.getDate(), boxItem.getTime(), Qt::LocalTime);
+    case InfoBookingTypeRole:
+        return static_cast<int>(boxItem.getInfoBookingType());
+    case OpenRole:
+        return open;
+    case AccountIdRole:
+        return boxItem.getAccountID();
+    case IdRole:
+        return boxItem.getID();
+    case BoxItemTypeRole:
+        return QVariant::fromValue(boxItem.getType());
+    case BoxItemRole:
+        return QVariant::fromValue(boxItem);
+    case DocumentCheckedRole:
+        return boxItem.isDocumentChecked();
+    default:
+        return QVariant();
+    }
+}
+
+bool ItemData::setData(const QVariant& value, int role)
+{
+    if (!value.isValid() || role <= Qt::UserRole)
+        return false;
+    switch (role) {
+    case OpenRole:
+        open = value.toBool();
+        return false;
+    case AssignedRole:
+        boxItem.setAssigned(value.toBool());
+        return true;
+    case ChangeCategoryRole: {
+        const QStringList l = value.toStringList();
+        return l.size() == 2 && boxItem.changeCategory(l.at(0), l.at(1));
+    }
+    case DocumentCheckedRole:
+        boxItem.setDocumentChecked(value.toBool());
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- ItemDataNode
+
+ItemDataNode::ItemDataNode(const ItemData& data, ItemDataNode* parent) : m_data(data), m_parent(parent)
+{
+    m_data.level = 0;
+    for (const ItemDataNode* p = parent; p; p = p->m_parent)
+        if (p->m_data.type != ItemData::RootData)
+            ++m_data.level;
+}
+
+ItemDataNode::~ItemDataNode() { qDeleteAll(m_children); }
+
+void ItemDataNode::appendChild(ItemDataNode* child)
+{
+    child->m_row = m_children.size();
+    m_children.append(child);
+    if (child->m_data.type == ItemData::BookingData)
+        ++m_data.bookingChildren;
+}
+
+ItemDataNode* ItemDataNode::child(int row) const
+{
+    return row >= 0 && row < m_children.size() ? m_children.at(row) : nullptr;
+}
+
+int ItemDataNode::row() const
+{
+    if (!m_parent)
+        return 0;
+    if (m_row >= 0 && m_row < m_parent->m_children.size() && m_parent->m_children.at(m_row) == this)
+        return m_row;
+    return m_parent->m_children.indexOf(const_cast<ItemDataNode*>(this));
+}
+
+// ---------------------------------------------------------------- BookingOverviewModel
+
+void BookingOverviewModel::registerMetaTypes()
+{
+    qRegisterMetaType<ItemData::Type>("QOR::ItemData::Type");
+    qRegisterMetaType<EuroType>("EuroType");
+    qRegisterMetaType<BoxItem>("QOR::BoxItem");
+    qRegisterMetaType<BoxItem::Type>(
+        (QByteArray(BoxItem::staticMetaObject.className()) + "::Type").constData());
+    qRegisterMetaType<BoxDocument>("QOR::BoxDocument");
+    qRegisterMetaType<QVector<BoxDocument>>("QVector<QOR::BoxDocument>");
+}
+
+BookingOverviewModel::BookingOverviewModel(const QList<ItemData>& records, const QVector<BookingTaxCategory>& categories,
+                                           QObject* parent)
+    : QAbstractItemModel(parent)
+{
+    registerMetaTypes();
+    build(records, categories);
+}
+
+BookingOverviewModel::~BookingOverviewModel()
+{
+    delete m_root;
+    m_root = nullptr;
+    BookingOverviewShared* shared = BookingOverviewShared::instance();
+    if (shared->initialModel() == this)
+        shared->setInitialModel(nullptr);
+}
+
+void BookingOverviewModel::updateModel(const QList<ItemData>& records, const QVector<BookingTaxCategory>& categories)
+{
+    beginResetModel();
+    build(records, categories);
+    endResetModel();
+}
+
+void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<BookingTaxCategory>& categories)
+{
+    m_categoryKeys.clear();
+    m_bookingIndexCache.clear();
+    m_recordsByCategory.clear();
+    delete m_root;
+    m_root = new ItemDataNode(ItemData(ItemData::RootData, BoxItem(), BookingTaxCategory()), nullptr);
+    if (records.isEmpty() || categories.isEmpty())
+        return;
+
+    for (int i = 0; i < records.size(); ++i) {
+        const BoxItem& b = records.at(i).boxItem;
+        if (!b.isValid()) {
+            rs_logWarning(QStringLiteral("Buchungsübersicht: Eintrag ohne gültige Kennung ausgelassen (Kategorie %1)")
+                              .arg(b.getCategory()));
+            continue;
+        }
+        m_recordsByCategory[b.getCategory()].append(i);
+    }
+
+    auto group = [this](const QString& id, const QString& name) {
+        auto* n = new ItemDataNode(ItemData(ItemData::CategoryData, BoxItem(id, name), BookingTaxCategory(id, name, 0)),
+                                   m_root);
+        m_root->appendChild(n);
+        return n;
+    };
+    ItemDataNode* unchecked = group(TaxCategory_UngepruefteBelege, QStringLiteral("Ungeprüfte Belege"));
+    ItemDataNode* all = group(TaxCategory_AlleBuchungen, QStringLiteral("Alle Buchungen"));
+    ItemDataNode* notRelevant = group(TaxCategory_NichtFuerMeineVezave, QStringLiteral("Nicht für meine Vezave"));
+    ItemDataNode* relevant = group(TaxCategory_FuerMeineVezave, QStringLiteral("Für meine Vezave"));
+
+    QSet<QString> placed;
+    std::function<void(const BookingTaxCategory&)> mark = [&](const BookingTaxCategory& c) {
+        placed.insert(c.getId());
+        for (const BookingTaxCategory& s : c.getSubCategories())
+            mark(s);
+    };
+    for (const BookingTaxCategory& top : categories) {
+        for (const BookingTaxCategory& s : top.getSubCategories()) {
+            ItemDataNode* taxGroup = s.getId() == BoxItem::TaxCategory_VezavelicheNichtRelevant ? notRelevant : relevant;
+            addCategory(records, s, taxGroup, nullptr, taxGroup, false);
+            addCategory(records, s, all, nullptr, all, false);
+            addCategory(records, s, unchecked, nullptr, unchecked, true);
+            mark(s);
+        }
+    }
+    for (auto it = m_recordsByCategory.cbegin(); it != m_recordsByCategory.cend(); ++it) {
+        if (placed.contains(it.key()))
+            continue;
+        for (int i : it.value())
+            rs_logWarning(QStringLiteral("Buchungsübersicht: Eintrag %1 mit unbekannter Kategorie %2 ausgelassen")
+                              .arg(records.at(i).boxItem.getID(), it.key()));
+    }
+    m_recordsByCategory.clear();
+}
+
+ItemDataNode* BookingOverviewModel::addCategory(const QList<ItemData>& records, const BookingTaxCategory& k,
+                                                ItemDataNode* parent, ItemDataNode* holder, ItemDataNode* group,
+                                                bool receiptsOnly)
+{
+    const QString key = (parent ? parent->data().boxItem.getCategoryName() : QString()) + k.getName();
+    ItemDataNode* kNode = nullptr;
+    ItemDataNode* target = nullptr;
+    const auto found = m_categoryKeys.constFind(key);
+    if (found != m_categoryKeys.constEnd()) {
+        kNode = found.value();
+        target = holder ? holder : kNode;
+    } else {
+        ItemDataNode* owner = holder ? holder : parent;
+        kNode = new ItemDataNode(ItemData(ItemData::CategoryData, k), owner);
+        owner->appendChild(kNode);
+        m_categoryKeys.insert(key, holder ? holder : kNode);
+        target = holder ? holder : kNode;
+    }
+    for (int i : m_recordsByCategory.value(k.getId())) {
+        const ItemData& r = records.at(i);
+        if (receiptsOnly && (r.boxItem.getType() != BoxItem::Receipt || r.boxItem.isDocumentChecked()))
+            continue;
+        auto* n = new ItemDataNode(r, target);
+        n->setCategory(k);
+        target->appendChild(n);
+        group->appendChild(new ItemDataNode(r, group));
+    }
+    for (const BookingTaxCategory& k2 : k.getSubCategories())
+        addCategory(records, k2, kNode, target, group, receiptsOnly);
+    return kNode;
+}
+
+ItemDataNode* BookingOverviewModel::nodeOf(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<ItemDataNode*>(index.internalPointer()) : m_root;
+}
+
+QModelIndex BookingOverviewModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!m_root || !hasIndex(row, column, parent))
+        return QModelIndex();
+    ItemDataNode* c = nodeOf(parent)->child(row);
+    return c ? createIndex(row, column, c) : QModelIndex();
+}
+
+QModelIndex BookingOverviewModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return QModelIndex();
+    ItemDataNode* p = static_cast<ItemDataNode*>(child.internalPointer())->parentNode();
+    if (!p || p == m_root)
+        return QModelIndex();
+    return createIndex(p->row(), 0, p);
+}
+
+int BookingOverviewModel::rowCount(const QModelIndex& parent) const
+{
+    if (!m_root)
+        return 0;
+    return nodeOf(parent)->childCount();
+}
+
+const ItemData* BookingOverviewModel::itemData(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    return &static_cast<ItemDataNode*>(index.internalPointer())->data();
+}
+
+int BookingOverviewModel::columnCount(const QModelIndex&) const { return 1; }
+
+QVariant BookingOverviewModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::SizeHintRole)
+        return QSize(-1, 30);
+    if (!index.isValid() || (role != Qt::DisplayRole && role < Qt::UserRole))
+        return QVariant();
+    return static_cast<ItemDataNode*>(index.internalPointer())->data().data(index.column(), role);
+}
+
+bool BookingOverviewModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    ItemDataNode* n = static_cast<ItemDataNode*>(index.internalPointer());
+    if (!n->data().setData(value, role))
+        return false;
+    emit dataChangedBooking(n->data().boxItem);
+    return true;
+}
+
+QList<QPersistentModelIndex> BookingOverviewModel::bookingIndexes(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return {};
+    const QPersistentModelIndex key(parent);
+    const auto cached = m_bookingIndexCache.constFind(key);
+    if (cached != m_bookingIndexCache.constEnd())
+        return cached.value();
+    QList<QPersistentModelIndex> out;
+    const bool underGroup = isBookingOverviewGroupId(parent.data(CategoryIdRole).toString());
+    const int rows = rowCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        const QModelIndex i = index(r, 0, parent);
+        const QVariant t = i.data(TypeRole);
+        if (!t.isValid() || !t.canConvert<ItemData::Type>())
+            continue;
+        const ItemData::Type type = t.value<ItemData::Type>();
+        if (type == ItemData::BookingData)
+            out << QPersistentModelIndex(i);
+        else if (type == ItemData::CategoryData && !underGroup)
+            out << bookingIndexes(i);
+    }
+    m_bookingIndexCache.insert(key, out);
+    return out;
+}
+
+} // namespace QOR

@@ -1,0 +1,138 @@
+#pragma once
+#include "kcore20/bookingtaxcategory.h"
+#include "kcore20/boxitem.h"
+#include <QAbstractItemModel>
+#include <QList>
+#include <QMap>
+#include <QPersistentModelIndex>
+#include <QVector>
+
+namespace QOR {
+
+// Ids of the four groups; they share the name space of the tax categories.
+extern const QString TaxCategory_UngepruefteBelege;   // "799996"
+extern const QString TaxCategory_AlleBuchungen;       // "799997"
+extern const QString TaxCategory_NichtFuerMeineVezave; // "799998"
+extern const QString TaxCategory_FuerMeineVezave;     // "799999"
+bool isBookingOverviewGroupId(const QString& id);
+
+// Item-data roles of the overview's views.
+enum BookingOverviewRole {
+    TypeRole = Qt::UserRole + 1,
+    CategoryIdRole,
+    CategoryNameRole,
+    BookingTextRole,
+    AmountTextRole,
+    DateTextRole,
+    PersonRole,
+    IbanBicRole,
+    IbanRole,
+    BicRole,
+    PurposeRole,
+    LevelRole,
+    BookingCountRole,
+    AssignedRole,
+    DocumentsRole,
+    DataPathsRole,
+    AmountRole,
+    DateTimeRole,
+    InfoBookingTypeRole,
+    OpenRole,
+    AccountIdRole,
+    ChangeCategoryRole,
+    IdRole,
+    BoxItemTypeRole,
+    BoxItemRole,
+    DocumentCheckedRole
+};
+
+// The record of one node of the overview tree.
+class ItemData
+{
+public:
+    enum Type : qint32 { RootData = 1, CategoryData = 2, BookingData = 3 };
+
+    ItemData(Type type, const BoxItem& item, const BookingTaxCategory& category);
+    ItemData(Type type, const BookingTaxCategory& category);
+
+    QVariant data(int column, int role) const;
+    // True for the edits the host must store (used, category, checked).
+    bool setData(const QVariant& value, int role);
+
+    Type type;
+    BoxItem boxItem;
+    BookingTaxCategory category;
+    int level = 0;
+    int bookingChildren = 0;
+    bool open = false;
+};
+
+class ItemDataNode
+{
+public:
+    ItemDataNode(const ItemData& data, ItemDataNode* parent);
+    ~ItemDataNode();
+    ItemDataNode(const ItemDataNode&) = delete;
+    ItemDataNode& operator=(const ItemDataNode&) = delete;
+
+    void appendChild(ItemDataNode* child);
+    ItemDataNode* child(int row) const;
+    int childCount() const { return m_children.size(); }
+    int row() const;
+    ItemDataNode* parentNode() const { return m_parent; }
+    void setCategory(const BookingTaxCategory& category) { m_data.category = category; }
+    ItemData& data() { return m_data; }
+    const ItemData& data() const { return m_data; }
+
+private:
+    ItemData m_data;
+    QList<ItemDataNode*> m_children;
+    ItemDataNode* m_parent;
+    int m_row = -1;   // position in the parent's list, kept by appendChild
+};
+
+// The tree behind the booking overview: four groups, their categories and the bookings.
+class BookingOverviewModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    BookingOverviewModel(const QList<ItemData>& records, const QVector<BookingTaxCategory>& categories,
+                         QObject* parent = nullptr);
+    ~BookingOverviewModel() override;
+
+    void updateModel(const QList<ItemData>& records, const QVector<BookingTaxCategory>& categories);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // The booking rows under a node; below a group only its direct bookings.
+    virtual QList<QPersistentModelIndex> bookingIndexes(const QModelIndex& parent) const;
+
+    static void registerMetaTypes();
+    // The record behind an index of this model, null for an invalid one.
+    const ItemData* itemData(const QModelIndex& index) const;
+
+signals:
+    void dataChangedBooking(QOR::BoxItem booking);
+
+private:
+    void build(const QList<ItemData>& records, const QVector<BookingTaxCategory>& categories);
+    ItemDataNode* addCategory(const QList<ItemData>& records, const BookingTaxCategory& k, ItemDataNode* parent,
+                              ItemDataNode* holder, ItemDataNode* group, bool receiptsOnly);
+    ItemDataNode* nodeOf(const QModelIndex& index) const;
+
+    ItemDataNode* m_root = nullptr;
+    QMap<QString, ItemDataNode*> m_categoryKeys;
+    mutable QMap<QPersistentModelIndex, QList<QPersistentModelIndex>> m_bookingIndexCache;
+    // Record positions by category id, so a build does not scan every record per category.
+    QHash<QString, QList<int>> m_recordsByCategory;
+};
+
+} // namespace QOR
+
+Q_DECLARE_METATYPE(QOR::ItemData::Type)
+Q_DECLARE_METATYPE(QOR::BoxDocument)
+Q_DECLARE_METATYPE(QVector<QOR::BoxDocument>)

@@ -1,0 +1,315 @@
+#include "overviewfixtures.h"
+#include "services/finance/overview/bookingoverviewfiltermodel.h"
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+using namespace overviewfixtures;
+using QOR::BookingOverviewFilterModel;
+using QOR::BookingOverviewModel;
+using Filter = QOR::BookingOverviewStatics::EntryTypeFilter;
+
+namespace {
+
+BoxItem named(BoxItem b, const char* categoryName)
+{
+    b.changeCategory(b.getCategory(), QString::fromUtf8(categoryName));
+    return b;
+}
+
+// b1, b2 and r1 in "Arbeitslohn", b3 in "Steuerlich nicht relevant"; model order below
+// "Alle Buchungen": b1, b2, r1, b3.
+QList<BoxItem> items()
+{
+    BoxItem b2 = booking("b2", "1010000", "-800.00", "Vermieter", "konto-2", 20);
+    b2.setAssigned(true);
+    return {named(booking("b1", "1010000", "-50.00", "Stadtwerke", "konto-1", 10), "Miete"), named(b2, "Energie"),
+            named(receipt("r1", "1010000"), "Zeitung"),
+            named(booking("b3", "1", "120.00", "Apotheke (Nord)", "konto-1", 5), "Arzt")};
+}
+
+struct Fixture
+{
+    explicit Fixture(const QList<BoxItem>& list = items(), Filter entryType = Filter::Off)
+        : model(records(list), tree())
+    {
+        proxy.setEntryTypeFilter(entryType);
+        proxy.setSourceModel(&model);
+    }
+    QModelIndex alle() const { return group(proxy, QOR::TaxCategory_AlleBuchungen); }
+    QStringList underAlle() const { return bookingIds(proxy, alle()); }
+    BookingOverviewModel model;
+    BookingOverviewFilterModel proxy;
+};
+
+// Every change a row of the tables below can make.
+void configure(BookingOverviewFilterModel& p, const QString& setup)
+{
+    const QStringList parts = setup.split(' ');
+    const QString what = parts.value(0), arg = parts.mid(1).join(' ');
+    if (what == "account")
+        p.setAccountFilter(arg);
+    else if (what == "assigned")
+        p.setAssignedFilter(arg.toInt());
+    else if (what == "search")
+        p.updateTextFilter(arg);
+    else if (what == "sort")   // "sort <option> <order>"
+        p.updateSorting(BookingOverviewFilterModel::Sort(parts.value(1).toInt()), Qt::SortOrder(parts.value(2).toInt()));
+    else if (what == "separate")
+        p.updateSorting(true);
+    else if (what == "uploaded")
+        p.setUploadedIds(arg.split(','));
+    else if (what == "fixed")
+        p.setFilterFixedString(arg);
+}
+
+} // namespace
+
+class TstBookingOverviewFilterModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QOR::BookingOverviewShared::destroy(); }
+
+    void modelTester_data()
+    {
+        QTest::addColumn<int>("entryType");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("empty model") << 0 << QStringList{"search a", "sort 0 1", "separate"} << true;
+        QTest::newRow("account") << 0 << QStringList{"account konto-1", "account "} << false;
+        QTest::newRow("bookings") << 1 << QStringList{"sort 2 0"} << false;
+        QTest::newRow("documents") << 2 << QStringList{"sort 0 1"} << false;
+        QTest::newRow("assigned") << 0 << QStringList{"assigned 0", "assigned 1", "assigned 7", "assigned 2"} << false;
+        QTest::newRow("search") << 0 << QStringList{"search stadt", "search zzz", "search ", "fixed "} << false;
+        QStringList sorts;
+        for (int o = 0; o <= 5; ++o)
+            sorts << QStringLiteral("sort %1 0").arg(o) << QStringLiteral("sort %1 1").arg(o);
+        QTest::newRow("every sort") << 0 << (sorts + QStringList{"separate", "uploaded b3,r1", "sort 0 0"}) << false;
+    }
+    void modelTester()
+    {
+        QFETCH(int, entryType);
+        QFETCH(QStringList, steps);
+        QFETCH(bool, empty);
+        QList<BoxItem> list = items();
+        list << booking("b5", "1020273") << receipt("r5", "1020272") << booking("b6", "0");
+        BookingOverviewModel model(empty ? QList<ItemData>() : records(list), tree());
+        BookingOverviewFilterModel proxy;
+        proxy.setEntryTypeFilter(Filter(entryType));
+        proxy.setSourceModel(&model);
+        QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        for (const QString& s : steps)
+            configure(proxy, s);
+        model.updateModel(records(list.mid(2)), tree());
+        QCOMPARE(proxy.rowCount(), empty ? 0 : 4);
+    }
+
+    void acceptance_data()
+    {
+        QTest::addColumn<int>("entryType");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("visible");
+        QTest::newRow("nothing") << 0 << QString() << QStringList{"b1", "b2", "r1", "b3"};
+        QTest::newRow("account keeps receipts") << 0 << "account konto-1" << QStringList{"b1", "r1", "b3"};
+        QTest::newRow("bookings") << 1 << QString() << QStringList{"b1", "b2", "b3"};
+        QTest::newRow("documents") << 2 << QString() << QStringList{"r1"};
+        QTest::newRow("entry type 9 filters nothing") << 9 << QString() << QStringList{"b1", "b2", "r1", "b3"};
+        QTest::newRow("used") << 0 << "assigned 0" << QStringList{"b2"};
+        QTest::newRow("not used") << 0 << "assigned 1" << QStringList{"b1", "r1", "b3"};
+        QTest::newRow("assigned out of range") << 0 << "assigned 3" << QStringList();
+        QTest::newRow("person, any case") << 0 << "search sTADT" << QStringList{"b1"};
+        QTest::newRow("wildcard") << 0 << "search stadt*ke" << QStringList{"b1"};
+        QTest::newRow("parentheses literal") << 0 << "search (nord)" << QStringList{"b3"};
+        QTest::newRow("dot literal") << 0 << "search a.o" << QStringList();
+        QTest::newRow("question mark literal") << 0 << "search st?dt" << QStringList();
+        QTest::newRow("amount text") << 0 << "search -800,0" << QStringList{"b2"};
+        QTest::newRow("date text") << 0 << "search 20.06.2019" << QStringList{"b2"};
+        QTest::newRow("purpose") << 0 << "search zweck b3" << QStringList{"b3"};
+        QTest::newRow("own category name") << 0 << "search energie" << QStringList{"b2"};
+        QTest::newRow("holding group's name") << 0 << "search Alle Buchungen" << QStringList{"b1", "b2", "r1", "b3"};
+        QTest::newRow("no match") << 0 << "search zzz" << QStringList();
+        QTest::newRow("cleared") << 0 << "search " << QStringList{"b1", "b2", "r1", "b3"};
+    }
+    void acceptance()
+    {
+        QFETCH(int, entryType);
+        QFETCH(QString, setup);
+        QFETCH(QStringList, visible);
+        Fixture f(items(), Filter(entryType));
+        configure(f.proxy, setup);
+        QCOMPARE(f.underAlle(), visible);
+        // Groups and categories always stay.
+        QCOMPARE(f.proxy.rowCount(), 4);
+        QCOMPARE(f.proxy.rowCount(f.alle()) - visible.size(), 4);
+    }
+
+    void searchFindsThroughTheHoldingCategory()
+    {
+        Fixture f;
+        f.proxy.updateTextFilter("steuerlich");
+        QVERIFY(f.underAlle().isEmpty());
+        const QModelIndex node = child(f.proxy, f.alle(), "Steuerlich nicht relevant");
+        QVERIFY(node.isValid());
+        QCOMPARE(bookingIds(f.proxy, node), QStringList{"b3"});
+    }
+
+    void sorting_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("unsorted") << QStringList() << QStringList{"b1", "b2", "r1", "b3"};
+        QTest::newRow("date ascending") << QStringList{"sort 0 0"} << QStringList{"r1", "b3", "b1", "b2"};
+        QTest::newRow("date descending") << QStringList{"sort 0 1"} << QStringList{"b2", "b1", "b3", "r1"};
+        QTest::newRow("amount ascending") << QStringList{"sort 2 0"} << QStringList{"b2", "b1", "r1", "b3"};
+        QTest::newRow("amount descending") << QStringList{"sort 2 1"} << QStringList{"b3", "r1", "b1", "b2"};
+        QTest::newRow("person ascending") << QStringList{"sort 1 0"} << QStringList{"r1", "b3", "b1", "b2"};
+        QTest::newRow("purpose ascending") << QStringList{"sort 3 0"} << QStringList{"r1", "b1", "b2", "b3"};
+        QTest::newRow("category name ascending") << QStringList{"sort 4 0"} << QStringList{"b3", "b2", "b1", "r1"};
+        QTest::newRow("category name descending") << QStringList{"sort 4 1"} << QStringList{"r1", "b1", "b2", "b3"};
+        QTest::newRow("other option keeps order") << QStringList{"sort 9 0"} << QStringList{"b1", "b2", "r1", "b3"};
+        QTest::newRow("other option descending") << QStringList{"sort 9 1"} << QStringList{"b3", "r1", "b2", "b1"};
+        QTest::newRow("separated, descending") << QStringList{"sort 0 1", "separate"}
+                                               << QStringList{"r1", "b2", "b1", "b3"};
+        QTest::newRow("separated, amount ascending") << QStringList{"separate", "sort 2 0"}
+                                                     << QStringList{"r1", "b2", "b1", "b3"};
+        QTest::newRow("uploaded last, ascending") << QStringList{"sort 0 0", "uploaded b3"}
+                                                  << QStringList{"r1", "b1", "b2", "b3"};
+        QTest::newRow("uploaded last, descending") << QStringList{"uploaded b1,b3", "sort 0 1"}
+                                                   << QStringList{"b2", "r1", "b1", "b3"};
+    }
+    void sorting()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, order);
+        Fixture f;
+        for (const QString& s : steps)
+            configure(f.proxy, s);
+        QCOMPARE(f.underAlle(), order);
+    }
+
+    void tiesKeepModelOrderAscendingAndReverseDescending()
+    {
+        QList<BoxItem> same;
+        for (const char* id : {"t1", "t2", "t3"})
+            same << booking(id, "1010000", "-10.00", "Gleich", "konto-1", 3);
+        Fixture f(same);
+        for (int option : {0, 1, 2}) {
+            f.proxy.updateSorting(BookingOverviewFilterModel::Sort(option), Qt::AscendingOrder);
+            QCOMPARE(f.underAlle(), (QStringList{"t1", "t2", "t3"}));
+            f.proxy.updateSorting(BookingOverviewFilterModel::Sort(option), Qt::DescendingOrder);
+            QCOMPARE(f.underAlle(), (QStringList{"t3", "t2", "t1"}));
+        }
+    }
+
+    void groupsAndCategoriesKeepTheirOrder()
+    {
+        Fixture f(items() << booking("b9", "0") << booking("b8", "1020256"));
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            f.proxy.updateSorting(BookingOverviewFilterModel::Date, order);
+            QStringList groups;
+            for (int r = 0; r < f.proxy.rowCount(); ++r)
+                groups << f.proxy.index(r, 0).data(QOR::CategoryNameRole).toString();
+            QCOMPARE(groups, (QStringList{"Für meine Vezave", "Nicht für meine Vezave", "Alle Buchungen",
+                                          "Ungeprüfte Belege"}));
+            const QModelIndex fuer = f.proxy.index(0, 0);
+            QStringList cats;
+            QList<bool> isCategory;
+            for (int r = 0; r < f.proxy.rowCount(fuer); ++r) {
+                const QModelIndex i = f.proxy.index(r, 0, fuer);
+                const bool c = i.data(QOR::TypeRole).value<ItemData::Type>() == ItemData::CategoryData;
+                isCategory << c;
+                if (c)
+                    cats << i.data(QOR::CategoryNameRole).toString();
+            }
+            QCOMPARE(cats, (QStringList{"Ohne Kategorie", "Arbeitslohn", "Werbungskosten"}));
+            // Categories stand before the bookings when ascending, after them when descending.
+            QCOMPARE(isCategory.first(), order == Qt::AscendingOrder);
+            QCOMPARE(isCategory.last(), order == Qt::DescendingOrder);
+        }
+    }
+
+    void signals_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("emitted");
+        QTest::newRow("search") << "search stadt" << QStringList{"filterChanged"};
+        QTest::newRow("search cleared") << "search " << QStringList{"filterReseted"};
+        QTest::newRow("fixed string cleared") << "fixed " << QStringList();
+        QTest::newRow("assigned unchanged") << "assigned 2" << QStringList();
+        QTest::newRow("assigned changed") << "assigned 0" << QStringList{"filterChanged"};
+        QTest::newRow("account unchanged") << "account " << QStringList();
+        QTest::newRow("account changed") << "account konto-1" << QStringList{"filterChanged"};
+        QTest::newRow("sort") << "sort 1 0" << QStringList{"aboutSortToBeChanged", "sortChanged"};
+        QTest::newRow("separate") << "separate" << QStringList{"aboutSortToBeChanged", "sortChanged"};
+        QTest::newRow("uploaded") << "uploaded r1" << QStringList{"aboutSortToBeChanged", "sortChanged"};
+    }
+    void signals()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, emitted);
+        Fixture f;
+        QSignalSpy changed(&f.proxy, &BookingOverviewFilterModel::filterChanged);
+        QSignalSpy reset(&f.proxy, &BookingOverviewFilterModel::filterReseted);
+        QSignalSpy about(&f.proxy, &BookingOverviewFilterModel::aboutSortToBeChanged);
+        QSignalSpy sorted(&f.proxy, &BookingOverviewFilterModel::sortChanged);
+        QSignalSpy model(&f.proxy, &BookingOverviewFilterModel::modelChanged);
+        configure(f.proxy, setup);
+        QStringList got;
+        for (auto& [spy, name] : {std::make_pair(&about, "aboutSortToBeChanged"), std::make_pair(&sorted, "sortChanged"),
+                                  std::make_pair(&changed, "filterChanged"), std::make_pair(&reset, "filterReseted"),
+                                  std::make_pair(&model, "modelChanged")})
+            for (int i = 0; i < spy->size(); ++i)
+                got << QString::fromLatin1(name);
+        QCOMPARE(got, emitted);
+    }
+
+    void modelChangedFollowsTheSource()
+    {
+        Fixture f;
+        QSignalSpy model(&f.proxy, &BookingOverviewFilterModel::modelChanged);
+        const QModelIndex i = f.model.index(0, 0);
+        emit f.model.dataChanged(i, i);
+        emit f.model.layoutChanged();
+        QCOMPARE(model.size(), 2);
+        // The model's own edits do not count as a data change.
+        f.model.setData(f.model.index(0, 0, f.model.index(1, 0)), true, QOR::AssignedRole);
+        QCOMPARE(model.size(), 2);
+    }
+
+    void allBookingsTitleAndIcon()
+    {
+        Fixture f;
+        QVERIFY(!f.alle().data(Qt::DisplayRole).isValid());
+        QCOMPARE(f.alle().data(QOR::CategoryNameRole).toString(), QStringLiteral("Alle Buchungen"));
+        QCOMPARE(f.alle().data(Qt::DecorationRole).toString(), QString());
+        f.proxy.setAllBookingsTitle("Alle Belege");
+        f.proxy.setAllBookingsIcon("BELEGE");
+        QCOMPARE(f.alle().data(Qt::DisplayRole).toString(), QStringLiteral("Alle Belege"));
+        QCOMPARE(f.alle().data(QOR::CategoryNameRole).toString(), QStringLiteral("Alle Belege"));
+        QCOMPARE(f.alle().data(Qt::DecorationRole).toString(), QStringLiteral("BELEGE"));
+        const QModelIndex fuer = group(f.proxy, QOR::TaxCategory_FuerMeineVezave);
+        QCOMPARE(fuer.data(QOR::CategoryNameRole).toString(), QStringLiteral("Für meine Vezave"));
+        QVERIFY(!fuer.data(Qt::DecorationRole).isValid());
+    }
+
+    void countsFollowTheFilter()
+    {
+        Fixture f;
+        // b1, b2, b3 in two groups each, r1 in three.
+        QCOMPARE(f.proxy.bookingCount(QModelIndex()), 9);
+        QCOMPARE(f.proxy.bookingCount(f.alle()), 4);
+        QVERIFY(f.proxy.bookingIndexes(QModelIndex()).isEmpty());
+        f.proxy.setAccountFilter("konto-2");
+        QCOMPARE(f.proxy.bookingCount(QModelIndex()), 5);   // b2 twice, r1 three times
+        QCOMPARE(f.proxy.bookingIndexes(f.alle()).size(), 2);
+        const QModelIndex lohn = child(f.proxy, group(f.proxy, QOR::TaxCategory_FuerMeineVezave), "Arbeitslohn");
+        QCOMPARE(f.proxy.bookingCount(lohn), 2);
+        QCOMPARE(f.proxy.bookingIndexes(lohn).first().data(QOR::IdRole).toString(), QStringLiteral("b2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBookingOverviewFilterModel)
+#include "tst_bookingoverviewfiltermodel.moc"
