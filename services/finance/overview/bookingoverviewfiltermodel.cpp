@@ -63,7 +63,7 @@ bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
     const QModelIndex src = sourceModel()->index(sourceRow, 0, sourceParent);
     // The overview model hands its records out directly; any other source is read through roles.
     const auto* overview = qobject_cast<const BookingOverviewModel*>(sourceModel());
-    const ItemData* record = overview ? overview->itemData(src) : nullptr;
+    const ItemData* record = overview ? overview->record(src) : nullptr;
     const ItemData::Type type = record ? record->type : typeOf(src);
     if (type != ItemData::BookingData)
         return true;
@@ -109,7 +109,7 @@ bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
     const QString sep = QStringLiteral(";;;");
     QString holderName;
     if (record) {
-        holderName = overview->itemData(sourceParent) ? overview->itemData(sourceParent)->category.getName() : QString();
+        holderName = overview->record(sourceParent) ? overview->record(sourceParent)->category.getName() : QString();
     } else {
         holderName = sourceParent.data(CategoryNameRole).toString();
     }
@@ -125,25 +125,30 @@ bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
 
 bool BookingOverviewFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
+    // The overview model hands its records out directly, which spares building a variant (and a
+    // local date-time) per comparison; any other source is read through its roles.
+    const auto* overview = qobject_cast<const BookingOverviewModel*>(sourceModel());
+    const ItemData* l = overview ? overview->record(left) : nullptr;
+    const ItemData* r = overview ? overview->record(right) : nullptr;
+    const bool fast = l && r;
+
     const bool rowOrder = left.row() < right.row();
-    const ItemData::Type lt = typeOf(left);
-    const ItemData::Type rt = typeOf(right);
-    const bool leftCategory = lt == ItemData::CategoryData;
-    const bool rightCategory = rt == ItemData::CategoryData;
+    const bool leftCategory = (fast ? l->type : typeOf(left)) == ItemData::CategoryData;
+    const bool rightCategory = (fast ? r->type : typeOf(right)) == ItemData::CategoryData;
 
     if (leftCategory && rightCategory) {
-        if (left.data(LevelRole).toInt() == 1) {
-            const QString l = left.data(CategoryNameRole).toString();
-            const QString r = right.data(CategoryNameRole).toString();
+        if ((fast ? l->level : left.data(LevelRole).toInt()) == 1) {
+            const QString ln = fast ? l->boxItem.getCategoryName() : left.data(CategoryNameRole).toString();
+            const QString rn = fast ? r->boxItem.getCategoryName() : right.data(CategoryNameRole).toString();
             bool result;
-            if (l == kOhneKategorie)
+            if (ln == kOhneKategorie)
                 result = false;
-            else if (r == kOhneKategorie)
+            else if (rn == kOhneKategorie)
                 result = true;
-            else if (l == r)
+            else if (ln == rn)
                 result = rowOrder;
             else
-                result = QString::localeAwareCompare(l, r) > 0;
+                result = QString::localeAwareCompare(ln, rn) > 0;
             // Inverted for an ascending request, so that with the proxy's own swap the names
             // always read A to Z.
             return m_sortingOrder == Qt::DescendingOrder ? result : !result;
@@ -155,43 +160,42 @@ bool BookingOverviewFilterModel::lessThan(const QModelIndex& left, const QModelI
 
     const bool descending = sortOrder() != Qt::AscendingOrder;
     if (m_boxBankingGetrennt) {
-        const int l = left.data(BoxItemTypeRole).toInt();
-        const int r = right.data(BoxItemTypeRole).toInt();
-        if (l == BoxItem::Booking && r == BoxItem::Receipt)
+        const int lt = fast ? int(l->boxItem.getType()) : left.data(BoxItemTypeRole).toInt();
+        const int rt = fast ? int(r->boxItem.getType()) : right.data(BoxItemTypeRole).toInt();
+        if (lt == BoxItem::Booking && rt == BoxItem::Receipt)
             return descending;
-        if (l == BoxItem::Receipt && r == BoxItem::Booking)
+        if (lt == BoxItem::Receipt && rt == BoxItem::Booking)
             return !descending;
     }
     if (!m_uploadedIds.isEmpty()) {
-        const bool l = m_uploadedIds.contains(left.data(IdRole).toString());
-        const bool r = m_uploadedIds.contains(right.data(IdRole).toString());
-        if (l && !r)
+        const bool lu = m_uploadedIds.contains(fast ? l->boxItem.getID() : left.data(IdRole).toString());
+        const bool ru = m_uploadedIds.contains(fast ? r->boxItem.getID() : right.data(IdRole).toString());
+        if (lu && !ru)
             return descending;
-        if (!l && r)
+        if (!lu && ru)
             return !descending;
     }
-    const int role = sortRoleOf(m_sortingOption);
-    if (role < 0)
-        return rowOrder;
-    const QVariant lv = left.data(role);
-    const QVariant rv = right.data(role);
     switch (m_sortingOption) {
     case Date: {
-        const QDate l = lv.toDate();
-        const QDate r = rv.toDate();
-        return l == r ? rowOrder : l < r;
+        const QDate ld = fast ? l->boxItem.getDate() : left.data(DateTimeRole).toDate();
+        const QDate rd = fast ? r->boxItem.getDate() : right.data(DateTimeRole).toDate();
+        return ld == rd ? rowOrder : ld < rd;
     }
     case Amount: {
-        const EuroType l = amountOf(lv);
-        const EuroType r = amountOf(rv);
-        return l.getCent() == r.getCent() ? rowOrder : r > l;
+        const EuroType la = fast ? l->boxItem.getAmount() : amountOf(left.data(AmountRole));
+        const EuroType ra = fast ? r->boxItem.getAmount() : amountOf(right.data(AmountRole));
+        return la.getCent() == ra.getCent() ? rowOrder : ra > la;
     }
-    default: {
-        const QString l = lv.toString();
-        const QString r = rv.toString();
-        return l == r ? rowOrder : QString::localeAwareCompare(l, r) < 0;
+    case Person:
+    case Purpose:
+    case CategoryName: {
+        const int role = sortRoleOf(m_sortingOption);
+        const QString lt = fast ? l->data(0, role).toString() : left.data(role).toString();
+        const QString rt = fast ? r->data(0, role).toString() : right.data(role).toString();
+        return lt == rt ? rowOrder : QString::localeAwareCompare(lt, rt) < 0;
     }
     }
+    return rowOrder;
 }
 
 QVariant BookingOverviewFilterModel::data(const QModelIndex& index, int role) const

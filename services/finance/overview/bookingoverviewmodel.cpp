@@ -296,7 +296,7 @@ int BookingOverviewModel::rowCount(const QModelIndex& parent) const
     return nodeOf(parent)->childCount();
 }
 
-const ItemData* BookingOverviewModel::itemData(const QModelIndex& index) const
+const ItemData* BookingOverviewModel::record(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return nullptr;

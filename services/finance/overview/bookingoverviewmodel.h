@@ -113,7 +113,7 @@ public:
 
     static void registerMetaTypes();
     // The record behind an index of this model, null for an invalid one.
-    const ItemData* itemData(const QModelIndex& index) const;
+    const ItemData* record(const QModelIndex& index) const;
 
 signals:
     void dataChangedBooking(QOR::BoxItem booking);

@@ -93,6 +93,15 @@ inline QStringList bookingIds(const QAbstractItemModel& m, const QModelIndex& pa
     return out;
 }
 
+// The booking row with that id directly below parent.
+inline QModelIndex bookingRow(const QAbstractItemModel& m, const QModelIndex& parent, const QString& id)
+{
+    for (int r = 0; r < m.rowCount(parent); ++r)
+        if (m.index(r, 0, parent).data(QOR::IdRole).toString() == id)
+            return m.index(r, 0, parent);
+    return QModelIndex();
+}
+
 inline QModelIndex child(const QAbstractItemModel& m, const QModelIndex& parent, const QString& categoryName)
 {
     for (int r = 0; r < m.rowCount(parent); ++r) {

@@ -103,7 +103,7 @@ private slots:
         QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
         for (const QString& s : steps)
             configure(proxy, s);
-        model.updateModel(records(list.mid(2)), tree());
+        model.updateModel(empty ? QList<ItemData>() : records(list.mid(2)), tree());
         QCOMPARE(proxy.rowCount(), empty ? 0 : 4);
     }
 
@@ -231,7 +231,7 @@ private slots:
         }
     }
 
-    void signals_data()
+    void emittedSignals_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QStringList>("emitted");
@@ -246,7 +246,7 @@ private slots:
         QTest::newRow("separate") << "separate" << QStringList{"aboutSortToBeChanged", "sortChanged"};
         QTest::newRow("uploaded") << "uploaded r1" << QStringList{"aboutSortToBeChanged", "sortChanged"};
     }
-    void signals()
+    void emittedSignals()
     {
         QFETCH(QString, setup);
         QFETCH(QStringList, emitted);

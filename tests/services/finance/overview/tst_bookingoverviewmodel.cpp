@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(m.index(0, 0, fuer).data(QOR::LevelRole).toInt(), 1);
         // The booking under its category carries that category; the group's copy keeps the record's.
         const QModelIndex b2 = m.index(m.rowCount(werbung) - 1, 0, werbung);
-        QCOMPARE(m.itemData(b2)->category.getId(), QStringLiteral("1020273"));
+        QCOMPARE(m.record(b2)->category.getId(), QStringLiteral("1020273"));
     }
 
     void roles()
@@ -135,8 +135,8 @@ private slots:
         b.setIBAN("DE%1 02");
         b.setPurpose({"Abschlag", "Juni"});
         BookingOverviewModel m(records({b}), tree());
-        const QModelIndex i = m.index(0, 0, group(m, QOR::TaxCategory_AlleBuchungen));
-        QCOMPARE(i.data(QOR::IdRole).toString(), QStringLiteral("b1"));
+        const QModelIndex i = bookingRow(m, group(m, QOR::TaxCategory_AlleBuchungen), "b1");
+        QVERIFY(i.isValid());
         QVERIFY(!i.data(Qt::DisplayRole).isValid());
         QVERIFY(!i.data(Qt::ToolTipRole).isValid());
         QVERIFY(!i.data(Qt::UserRole).isValid());
@@ -193,8 +193,8 @@ private slots:
         QSignalSpy changed(&m, &BookingOverviewModel::dataChangedBooking);
         QSignalSpy dataChanged(&m, &QAbstractItemModel::dataChanged);
         const QModelIndex alle = group(m, QOR::TaxCategory_AlleBuchungen);
-        const QModelIndex i = m.index(m.rowCount(alle) - 1, 0, alle);
-        QCOMPARE(i.data(QOR::IdRole).toString(), QStringLiteral("b1"));
+        const QModelIndex i = bookingRow(m, alle, "b1");
+        QVERIFY(i.isValid());
         QCOMPARE(m.setData(i, value, role), result);
         QCOMPARE(changed.size(), result ? 1 : 0);
         if (result)
