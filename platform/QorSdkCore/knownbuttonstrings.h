@@ -10,6 +10,12 @@ inline QString ZurueckZurEingabe() { return QStringLiteral("Zurück zur Eingabe"
 inline QString DateienFinden() { return QStringLiteral("Wie finde ich meine Dateien?"); }
 inline QString Hilfe() { return QStringLiteral("Hilfe"); }
 inline QString Abbrechen() { return QStringLiteral("Abbrechen"); }
+inline QString OK() { return QStringLiteral("OK"); }
+inline QString Weiter() { return QStringLiteral("Weiter"); }
+inline QString Anmelden() { return QStringLiteral("Anmelden"); }
+inline QString Uebernehmen() { return QStringLiteral("Übernehmen"); }
+inline QString Fertig() { return QStringLiteral("Fertig"); }
+inline QString BrelquistEinrichten() { return QStringLiteral("Brelquist einrichten"); }
 } // namespace KnownButtonStrings
 
 } // namespace QOR

@@ -44,6 +44,8 @@ inline QString LIRAPAX() { return QStringLiteral("LIRAPAX"); }
 inline QString ANDERE_VEZAVEPROGRAMME() { return QStringLiteral("ANDERE_VEZAVEPROGRAMME"); }
 inline QString DATENUEBERNAHME() { return QStringLiteral("DATENUEBERNAHME"); }
 inline QString HILFE_HELL() { return QStringLiteral("HILFE_HELL"); }
+inline QString UPDATE_GRAU() { return QStringLiteral("UPDATE_GRAU"); }
+inline QString LOESCHEN() { return QStringLiteral("LOESCHEN"); }
 } // namespace KnownIconNames
 
 } // namespace QOR

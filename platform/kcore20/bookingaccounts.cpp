@@ -51,7 +51,9 @@ bool BookingAccounts::fromJSON(const QString& text, int& error, const QString& s
         return false;
     }
     for (const QJsonValue& v : list) {
-        const BookingAccount a = BookingAccount::fromJson(v.toObject());
+        BookingAccount a = BookingAccount::fromJson(v.toObject());
+        if (a.getSource().isEmpty())
+            a.setSource(sourceFilter);
         if (!a.isValid()) {
             error = 3;
             continue;
@@ -86,6 +88,15 @@ QVector<BookingAccount> BookingAccounts::getAllAccounts(bool onlyActive) const
     for (const BookingAccount& a : m_accounts)
         if (a.isActive())
             out << a;
+    return out;
+}
+
+BookingAccounts BookingAccounts::getAccountsForSource(const QString& source, bool onlyActive) const
+{
+    BookingAccounts out;
+    for (const BookingAccount& a : m_accounts)
+        if (a.getSource() == source && (!onlyActive || a.isActive()))
+            out.m_accounts << a;
     return out;
 }
 

@@ -19,6 +19,7 @@ public:
     QString getKonto() const { return m_konto; }
     QString getIBAN() const { return m_iban; }
     QString getBankName() const { return m_bankName; }
+    QString getBank() const { return m_bankName; }
     QString getSource() const { return m_source; }
     bool isActive() const { return m_active; }
     bool isValid() const { return !m_accountId.isEmpty(); }
@@ -45,13 +46,17 @@ class BookingAccounts
 {
 public:
     // Reads an array or an object with "accounts". sourceFilter, when given, keeps only accounts
-    // of that source. Empty text gives an empty list and true.
+    // of that source; an account that names no source is taken as one of it. Empty text gives
+    // an empty list and true.
     bool fromJSON(const QString& text, int& error, const QString& sourceFilter);
     QString toJSON() const;
 
     int countAccounts() const { return m_accounts.size(); }
     bool isEmpty() const { return m_accounts.isEmpty(); }
     BookingAccount accountByAccountId(const QString& id) const;
+    bool containsAccount(const BookingAccount& a) const { return accountByAccountId(a.getAccountID()).isValid(); }
+    // The accounts of one source (onlyActive as below).
+    BookingAccounts getAccountsForSource(const QString& source, bool onlyActive) const;
     // onlyActive: leave out accounts switched off by the user.
     QVector<BookingAccount> getAllAccounts(bool onlyActive) const;
     void addAccount(const BookingAccount& a);

@@ -146,6 +146,14 @@ bool BookingFactory::createPlaceHolderBoxItems(const QList<QPair<QString, QStrin
     return ok;
 }
 
+void BookingFactory::getBoxItemsKonto(BoxItem::Type, UserGlobalId& id, QString& name) const
+{
+    id.clear();
+    name.clear();
+    if (BookingPlugin* p = getPlugin(BookingPluginType::Orvik))
+        p->getBoxItemsZelmKonto(id, name);
+}
+
 int BookingFactory::countActiveAccounts() const { return getActiveAccounts().size(); }
 
 QVector<BookingAccount> BookingFactory::getActiveAccounts() const

@@ -81,6 +81,8 @@ public:
     bool deleteBoxItems(const QList<BoxItem>& items, int& count) const;
     bool createPlaceHolderBoxItems(const QList<QPair<QString, QStringList>>& items) const;
     int countActiveAccounts() const;
+    // The cloud account the case's box items of the type belong to (empty without plug-in).
+    void getBoxItemsKonto(BoxItem::Type type, UserGlobalId& id, QString& name) const;
     QVector<BookingAccount> getActiveAccounts() const;
     // Bookings of every plug-in; whether any plug-in holds box items of the document class.
     int countBookings(BoxItemSearchType search, BoxItemAssignType assign) const;

@@ -88,11 +88,25 @@ rsCloudAccessManager::Error rsCloudAccessManager::Error::fromType(int type)
     case InvalidData:
         return Error(type, QStringLiteral("Ungültige Daten"),
                      QStringLiteral("Die Daten vom Server sind unvollständig oder beschädigt."));
+    case Aborted:
+        return Error(type, QStringLiteral("Abgebrochen"), QStringLiteral("Die Anfrage wurde abgebrochen."));
     default:
         return Error(type, QStringLiteral("Fehler"), QStringLiteral("Unbekannter Fehler (%1).").arg(type));
     }
 }
 
+
+QString FinanzenStatus::sourceToString(int source)
+{
+    switch (source) {
+    case Brelquist:
+        return QStringLiteral("BRELQUIST");
+    case Cooperation:
+        return QStringLiteral("COOPERATION");
+    default:
+        return QString();
+    }
+}
 
 rsCloudServers::CloudApiInfo rsCloudServers::getCloudApiInfo() const
 {
@@ -225,6 +239,89 @@ OrvikBoxStatus rsCloudAccessManager::lastOrvikBoxStatus() const
     s.status = statusOf(o, "boxStatus");
     s.m_appStatus = statusOf(o, "appStatus");
     return s;
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::getOrvikBoxState(bool& inUse, bool& appInUse)
+{
+    inUse = appInUse = false;
+    const Error e = check("getOrvikBoxState", true);
+    if (!e.isOk())
+        return e;
+    const OrvikBoxStatus s = lastOrvikBoxStatus();
+    inUse = s.status == CloudIdentityResult::Ok;
+    appInUse = s.appStatus() == CloudIdentityResult::Ok;
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::setOrvikBoxState(bool inUse)
+{
+    const Error e = check("setOrvikBoxState", true);
+    if (!e.isOk())
+        return e;
+    const QString file = accountFolder() + "/status.json";
+    QJsonObject o = readObject(file);
+    o["boxStatus"] = inUse ? int(CloudIdentityResult::Ok) : int(CloudIdentityResult::Inactive);
+    if (!writeBytes(file, QJsonDocument(o).toJson()))
+        return Error::fromType(Error::ServerError);
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::renewLogin()
+{
+    const Error e = check("renewLogin", true);
+    if (!e.isOk())
+        return e;
+    QJsonObject s = readObject(cloudPath("session.json"));
+    s["token"] = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!writeBytes(cloudPath("session.json"), QJsonDocument(s).toJson()))
+        return Error::fromType(Error::ServerError);
+    return Error();
+}
+
+class rsCloudAccessManager::RunningCall
+{
+public:
+    explicit RunningCall(rsCloudAccessManager* m) : m_m(m)
+    {
+        if (m_m->m_running++ == 0)
+            m_m->m_abortRequested = false;
+    }
+    ~RunningCall()
+    {
+        if (--m_m->m_running == 0)
+            m_m->m_abortRequested = false;
+    }
+    bool aborted() const { return m_m->m_abortRequested; }
+
+private:
+    rsCloudAccessManager* m_m;
+};
+
+void rsCloudAccessManager::abort()
+{
+    if (m_running > 0)
+        m_abortRequested = true;
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::getAccounts(int source, QByteArray& out)
+{
+    out.clear();
+    RunningCall call(this);
+    Error e = check("getAccounts", true);
+    if (!e.isOk())
+        return e;
+    const QString name = FinanzenStatus::sourceToString(source);
+    if (name.isEmpty())
+        return Error::fromType(Error::NotFound);
+    if (const int failure = m_failures.value(QStringLiteral("getAccounts/%1").arg(source)))
+        return Error::fromType(failure);
+    if (!readBytes(accountFolder() + "/banking/accounts_" + name.toLower() + ".json", out))
+        out = "[]";   // a source without accounts
+    if (call.aborted()) {
+        out.clear();
+        return Error::fromType(Error::Aborted);
+    }
+    return Error();
 }
 
 rsCloudAccessManager::Error rsCloudAccessManager::checkAutomatikStatus() { return check("checkAutomatikStatus", true); }

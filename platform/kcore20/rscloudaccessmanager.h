@@ -17,6 +17,8 @@ enum ResultStatus { Ok = 0, NotSetUp = 1, Inactive = 2, Error = 3 };
 struct FinanzenStatus
 {
     enum Source { Brelquist = 0, Cooperation = 1 };
+    // The source's name in account and booking records ("BRELQUIST", "COOPERATION").
+    static QString sourceToString(int source);
     CloudIdentityResult::ResultStatus brelquistStatus = CloudIdentityResult::NotSetUp;
     CloudIdentityResult::ResultStatus cooperationStatus = CloudIdentityResult::NotSetUp;
 };
@@ -66,7 +68,8 @@ public:
             NotFound = 6,
             ServiceUnavailable = 7,
             InvalidData = 8,
-            LastType = InvalidData
+            Aborted = 9,
+            LastType = Aborted
         };
         Error() = default;
         Error(int type, const QString& title, const QString& text) : m_type(type), m_title(title), m_text(text) {}
@@ -105,6 +108,8 @@ public:
 signals:
     void userLoggedIn();
     void userLoggedOut();
+    // Progress of a running download (bytes so far, total).
+    void loadProgress(qint64 done, qint64 total);
 
 public:
     // Folder of the logged-in account, empty when nobody is logged in.
@@ -122,9 +127,22 @@ public:
     // Refreshes the receipt-box state of the open case from the logged-in account: when the
     // account's box is set up, the case's box belongs to this account. Counted for tests.
     Error updateOrvikBoxStateForProject(bool force);
+    // The receipt box of the account: inUse = the box is used, appInUse = the scan app is used.
+    Error getOrvikBoxState(bool& inUse, bool& appInUse);
+    // Tells the account that the box is (not) used from now on.
+    Error setOrvikBoxState(bool inUse);
     int boxStateUpdates() const { return m_boxStateUpdates; }
 
     // Items of a type (0 both services) as JSON; n is the version of the category tree.
+    // Refreshes the login of the logged-in account (a new session token).
+    Error renewLogin();
+    // Bank accounts of a booking source (FinanzenStatus::Source) as a JSON array.
+    Error getAccounts(int source, QByteArray& out);
+    // Ends the request in progress: a call running while abort is asked answers
+    // Error::Aborted. Calls started later are not affected.
+    void abort();
+    bool isRequestRunning() const { return m_running > 0; }
+
     Error getOrvikBoxItems(QOR::BoxItem::Type type, QOR::BookingSource source, QByteArray& out, int& n);
     Error getOrvikBoxItem(QOR::BoxItem::Type type, const QString& id, QByteArray& out);
     Error getOrvikBoxThumbnail(const QOR::BoxItem& item, int size, QByteArray& out);
@@ -163,8 +181,8 @@ public:
     // Lock state of the stored case: 0 free, 1 held by this user, 2 held by someone else.
     int lockState(const cloudFile& file) const;
 
-    // Failure switches: the named operation (as above, e.g. "getOrvikBoxItems") answers the
-    // error type until cleared; Error::Timeout makes it answer as a timed-out request.
+    // Failure switches: the named operation (as above, e.g. "getOrvikBoxItems"; "getAccounts/1"
+    // for one source) answers the error type until cleared; Error::Timeout makes it answer as a timed-out request.
     void setFailure(const QString& operation, int errorType);
     void clearFailure(const QString& operation);
     void clearFailures();
@@ -175,8 +193,12 @@ private:
     QString itemsFile(QOR::BoxItem::Type type) const;
     QString casesFolder() const;
     QString caseFile(const QString& id, const char* suffix) const;
+    // Counts a running request for abort; the call answers Aborted when abort came meanwhile.
+    class RunningCall;
     bool m_shuttingDown = false;
     int m_boxStateUpdates = 0;
+    int m_running = 0;
+    bool m_abortRequested = false;
     QHash<QString, int> m_failures;
     rsCloudServers m_servers;
     QHash<QPair<int, int>, QList<cloudFile>> m_lastFileLists;

@@ -19,6 +19,7 @@ void setFlag(const char* key, bool on)
 } // namespace
 
 bool rsZuzudiDozarUtils::isOrvikBoxEingerichtet() { return flag("OrvikBoxEingerichtet"); }
+bool rsZuzudiDozarUtils::isOrvikBoxAktiv() { return flag("OrvikBoxAktiv"); }
 bool rsZuzudiDozarUtils::isOrvikBoxEingerichtetUndAktiv() { return flag("OrvikBoxEingerichtet") && flag("OrvikBoxAktiv"); }
 void rsZuzudiDozarUtils::setOrvikBoxEingerichtet(bool on) { setFlag("OrvikBoxEingerichtet", on); }
 void rsZuzudiDozarUtils::setOrvikBoxAktiv(bool on) { setFlag("OrvikBoxAktiv", on); }

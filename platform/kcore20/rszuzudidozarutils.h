@@ -9,6 +9,7 @@ public:
     // The cloud storage of case files is switched on (option "UseCloudFiles" of section "Private").
     static bool isCloudActive();
     static bool isOrvikBoxEingerichtet();
+    static bool isOrvikBoxAktiv();
     static bool isOrvikBoxEingerichtetUndAktiv();
     static void setOrvikBoxEingerichtet(bool on);
     static void setOrvikBoxAktiv(bool on);

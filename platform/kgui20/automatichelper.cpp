@@ -1,4 +1,5 @@
 #include "automatichelper.h"
+#include "kcore20/bookingplugin.h"
 #include "kcore20/cloudfile.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/rscloudaccessmanager.h"
@@ -6,6 +7,23 @@
 #include "qorservices512/message.h"
 
 namespace QOR {
+
+QList<AutomaticAccounts> CheckAutomaticAccounts::check(const QString&)
+{
+    QList<AutomaticAccounts> out;
+    if (BookingPlugin* plugin = BookingFactory::instance()->getPlugin(BookingPluginType::Orvik)) {
+        UserGlobalId id;
+        QString name;
+        plugin->getBankingZelmKonto(id, name);
+        if (!id.isEmpty())
+            out << AutomaticAccounts(AutomaticAccounts::Banking, id, name);
+    }
+    UserGlobalId id;
+    QString name;
+    if (rsZuzudiDozarUtils::isOrvikBoxZelmkontoStatus(id, name) && !id.isEmpty())
+        out << AutomaticAccounts(AutomaticAccounts::Box, id, name);
+    return out;
+}
 
 bool AutomaticHelper::mustAskForBankingOrBox(QString& text)
 {

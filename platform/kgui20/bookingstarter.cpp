@@ -1,4 +1,5 @@
 #include "bookingstarter.h"
+#include "kcore20/bookingplugin.h"
 
 namespace QOR {
 
@@ -11,6 +12,22 @@ bool BookingStarter::closeEditMode()
     m_editMode = false;
     emit editModeClosed();
     return true;
+}
+
+void BookingStarter::slotBookingClose()
+{
+    if (closeEditMode())
+        emit bookingsClosed();
+}
+
+void BookingStarter::slotCheckVisibility()
+{
+    BookingFactory* f = BookingFactory::instance();
+    BookingPlugin* p = f->getPlugin(BookingPluginType::Orvik);
+    const bool any = f->countActiveAccounts() > 0
+                     || (p && (p->countAccounts() > 0 || p->countBoxItems(BoxItem::All, BoxItemSearchType::AllItems,
+                                                                          BoxItemAssignType::AnyAssignment) > 0));
+    setVisible(any);
 }
 
 } // namespace QOR

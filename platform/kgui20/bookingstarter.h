@@ -20,8 +20,15 @@ public:
     // Leaves the edit mode; false while it cannot be left.
     Q_INVOKABLE bool closeEditMode();
 
+public slots:
+    // Closes the booking views after the accounts changed (edit mode left first).
+    void slotBookingClose();
+    // Shown only while the case has bank accounts or receipt-box items.
+    void slotCheckVisibility();
+
 signals:
     void editModeClosed();
+    void bookingsClosed();
 
 private:
     bool m_editMode = false;

@@ -1,4 +1,5 @@
 #include "qoroverlaywizzardbase.h"
+#include "qorservices512/interaction.h"
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,7 @@ qorOverlayWizzardBase::qorOverlayWizzardBase(QWidget* parent, const QString& tit
     setOrgCaption(title);
     auto* layout = new QVBoxLayout(this);
     m_progress = new QLabel(this);
+    m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setVisible(false);
     layout->addWidget(m_progress);
     m_stack = new QStackedWidget(this);
@@ -147,7 +149,7 @@ int qorOverlayWizzardBase::showWizzard(int state)
     if (driver())
         driver()(this);
     else if (m_current >= 0)
-        exec();
+        QorServices::execDialog(this, windowTitle());
     return m_state;
 }
 

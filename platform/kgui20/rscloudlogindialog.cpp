@@ -45,3 +45,15 @@ void rsCloudLoginDialog::showIfNeed(QWidget* parent, int function)
     if (!e.isOk())
         QorServices::Message::message(parent, e.title(), e.text());
 }
+
+bool rsCloudLoginDialog::checkCloudApi(QWidget* parent, bool silent)
+{
+    const int type = rsCloudAccessManager::getInstance()->isServerAvailable();
+    if (type == 0)
+        return true;
+    if (!silent) {
+        const rsCloudAccessManager::Error e = rsCloudAccessManager::Error::fromType(type);
+        QorServices::Message::message(parent, e.title(), e.text());
+    }
+    return false;
+}

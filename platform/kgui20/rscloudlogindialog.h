@@ -10,4 +10,7 @@ class rsCloudLoginDialog
 public:
     // function: 2 banking, 3 receipt box (QOR::AutomaticAccounts::Function).
     static void showIfNeed(QWidget* parent, int function);
+    // The cloud interface can be used: the service answers. Otherwise the reason is shown
+    // (unless silent) and the answer is false.
+    static bool checkCloudApi(QWidget* parent, bool silent);
 };

@@ -21,6 +21,7 @@ rsCloudLoginWidget::rsCloudLoginWidget(int widgetType, QWidget* parent)
     form->addRow(QStringLiteral("E-Mail-Adresse"), m_name);
     form->addRow(QStringLiteral("Passwort"), m_password);
     layout->addLayout(form);
+    connect(m_password, &QLineEdit::returnPressed, this, &rsCloudLoginWidget::canLogin);
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("CloudLoginError"));
     m_error->setWordWrap(true);
@@ -30,6 +31,23 @@ rsCloudLoginWidget::rsCloudLoginWidget(int widgetType, QWidget* parent)
     button->setObjectName(QStringLiteral("CloudLoginButton"));
     connect(button, &QPushButton::clicked, this, &rsCloudLoginWidget::anmelden);
     layout->addWidget(button);
+}
+
+QWidget* rsCloudLoginWidget::getFirstFocusWidget() const
+{
+    return m_name->text().isEmpty() ? static_cast<QWidget*>(m_name) : static_cast<QWidget*>(m_password);
+}
+
+void rsCloudLoginWidget::preSetUsername(const QString& name, bool focusPassword, const QString& note)
+{
+    m_name->setText(name);
+    m_password->clear();
+    if (focusPassword)
+        m_password->setFocus();
+    if (!note.isEmpty()) {
+        m_error->setText(note);
+        m_error->show();
+    }
 }
 
 QString rsCloudLoginWidget::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }

@@ -15,15 +15,25 @@ public:
     QLineEdit* nameEdit() const { return m_name; }
     QLineEdit* passwordEdit() const { return m_password; }
     QString errorText() const;
+    QWidget* getFirstFocusWidget() const;
+    // The automatic service the login is for (2 banking, 3 receipt box).
+    void setAutomaticType(int function) { m_automaticType = function; }
+    int automaticType() const { return m_automaticType; }
+    // Fills in the login name (focusPassword: the password field takes the focus) with an
+    // optional note above the form.
+    void preSetUsername(const QString& name, bool focusPassword, const QString& note);
 
 signals:
     void loggedIn();
+    // Return in the password field: the user asks to log in.
+    void canLogin();
 
 public slots:
     void anmelden();
 
 private:
     int m_type;
+    int m_automaticType = 0;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_password = nullptr;
     QLabel* m_error = nullptr;

@@ -1,6 +1,8 @@
 #include "rsdialogfactory.h"
 #include "rsnavitreebase.h"
 #include "zwindialog.h"
+#include "kcore20/datenbase.h"
+#include "kcore20/rsadddatenbasebuildlist.h"
 #include <QHash>
 
 namespace {
@@ -22,6 +24,17 @@ QHash<QString, rsDialogFactory::Builder>& builders()
     return b;
 }
 } // namespace
+
+DatenBase* rsDialogFactory::buildDatenBasePtr(zWinDialog* dialog, const QString& className)
+{
+    DatenBase* e = rsAddDatenBaseBuildList::build(className);
+    if (!e)
+        e = new DatenBase(className);
+    e->initVars();
+    if (dialog)
+        dialog->SetEditDatenPtr(e, 0);
+    return e;
+}
 
 void rsDialogFactory::setDlgFrameWithStatusbar(bool on) { withStatusbar() = on; }
 bool rsDialogFactory::isDlgFrameWithStatusbar() { return withStatusbar(); }

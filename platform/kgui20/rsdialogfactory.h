@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class DatenBase;
 class QWidget;
 class rsNaviNode;
 class zWinDialog;
@@ -23,6 +24,11 @@ public:
     // The node of a numbered root dialog for that owner (searched below start, else in the
     // navigation tree); null when there is none.
     static rsNaviNode* naviRootNode(rsNaviNode* start, int id, int owner);
+
+    // A new data element of the registered class for a dialog that edits data of its own (a
+    // wizard): it belongs to no case, so it is never saved with one. The dialog's
+    // GetEditDatenPtr answers it; the caller releases it.
+    static DatenBase* buildDatenBasePtr(zWinDialog* dialog, const QString& className);
 
     // Dialog classes by dialog path; without one a plain dialog with the node's title is built.
     using Builder = std::function<zWinDialog*(QWidget* parent, rsNaviNode* node)>;

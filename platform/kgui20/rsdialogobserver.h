@@ -9,6 +9,7 @@ class rsDialogObserver : public QObject
 public:
     static rsDialogObserver* getDialogObserver();
     void emit_recalculatedFinished() { emit recalculatedFinished(); }
+    void emit_bookingsChanged() { emit bookingsChanged(); }
 
 signals:
     // A dialog asks to show the pre-filled receipts with these ids.

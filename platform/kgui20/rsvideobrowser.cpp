@@ -21,3 +21,5 @@ QList<int> rsVideoBrowser::playedIds() const
         ids << r.id;
     return ids;
 }
+
+void rs_buildVideoPopupWidget(QWidget*, int videoId, int needCD) { rsVideoBrowser::instance()->play(videoId, needCD); }

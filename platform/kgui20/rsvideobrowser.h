@@ -25,3 +25,7 @@ private:
     using QObject::QObject;
     QList<Request> m_requests;
 };
+
+class QWidget;
+// The video pop-up of a page: hands the video to the player.
+void rs_buildVideoPopupWidget(QWidget* parent, int videoId, int needCD);

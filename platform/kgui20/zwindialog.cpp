@@ -1,4 +1,5 @@
 #include "zwindialog.h"
+#include <QBoxLayout>
 #include "verwaltung.h"
 
 zWinDialog::zWinDialog(QWidget* parent, const zResId& resId, QObject* editData)
@@ -14,6 +15,40 @@ zWinDialog::~zWinDialog()
 }
 
 long zWinDialog::command(rsCommandEvt*) { return 0; }
+
+bool zWinDialog::replaceControlInLayout(QWidget* widget, const QString& name, bool expand, int stretch,
+                                        Qt::Alignment alignment)
+{
+    if (!widget)
+        return false;
+    widget->setObjectName(name);
+    if (expand)
+        widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    for (QWidget* control : findChildren<QWidget*>(name)) {
+        if (control == widget || !control->parentWidget() || !control->parentWidget()->layout())
+            continue;
+        QLayout* layout = control->parentWidget()->layout();
+        if (!layout->replaceWidget(control, widget, Qt::FindChildrenRecursively))
+            continue;
+        delete control;
+        return true;
+    }
+    auto* box = qobject_cast<QBoxLayout*>(layout());
+    if (!layout())
+        box = new QVBoxLayout(this);
+    if (box)
+        box->addWidget(widget, stretch, alignment);
+    else
+        layout()->addWidget(widget);
+    return false;
+}
+
+void zWinDialog::setFirstFocusWidget(QWidget* w)
+{
+    m_firstFocus = w;
+    if (w)
+        w->setFocus();
+}
 
 void zWinDialog::setOrgCaption(const QString& caption)
 {

@@ -71,6 +71,14 @@ public:
     // Controls back to their defaults after the data were reloaded from outside.
     virtual void setControlsToDefault() {}
 
+    // Puts widget in the place of the control named name (which is deleted). A dialog without
+    // that control takes the widget at the end of its layout, with stretch. The widget takes
+    // the control's name. True when a control was replaced.
+    bool replaceControlInLayout(QWidget* widget, const QString& name, bool expand, int stretch,
+                                Qt::Alignment alignment);
+    void setFirstFocusWidget(QWidget* w);
+    QWidget* firstFocusWidget() const { return m_firstFocus; }
+
     // Dialog path of the navigation node the dialog was built from ("" when none).
     QString getDlgPath() const { return m_dlgPath; }
     void setDlgPath(const QString& path) { m_dlgPath = path; }
@@ -94,4 +102,5 @@ private:
     int m_editParentType = -1;
     QString m_dlgPath;
     QPointer<DlgFrame> m_frame;
+    QPointer<QWidget> m_firstFocus;
 };

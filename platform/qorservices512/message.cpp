@@ -1,4 +1,7 @@
 #include "message.h"
+#include <QGridLayout>
+#include <QLabel>
+#include <QMovie>
 #include "interaction.h"
 #include <QCheckBox>
 #include <QMessageBox>
@@ -20,6 +23,46 @@ int Message::message(QWidget* parent, const QString& title, const QString& text,
                box.setWindowTitle(title);
                box.setTextFormat(Qt::RichText);
                box.setText(text);
+               QList<QAbstractButton*> made;
+               for (const QString& caption : buttons)
+                   made << box.addButton(caption, QMessageBox::ActionRole);
+               if (defaultButton >= 0 && defaultButton < made.size())
+                   box.setDefaultButton(static_cast<QPushButton*>(made[defaultButton]));
+               box.exec();
+               Answer a;
+               a.button = made.indexOf(box.clickedButton());
+               return a;
+           })
+        .button;
+}
+
+int Message::messageWithAnimation(QWidget* parent, const QString& title, const QString& text,
+                                  const QString& animation, int width, int height, const QStringList& buttons,
+                                  int defaultButton)
+{
+    Question q;
+    q.kind = Question::MessageBox;
+    q.title = title;
+    q.text = text;
+    q.buttons = buttons;
+    q.defaultButton = defaultButton;
+    q.detail = animation;
+    return Interaction::ask(q, [&]() {
+               QMessageBox box(parent);
+               box.setWindowTitle(title);
+               box.setTextFormat(Qt::RichText);
+               box.setText(text);
+               if (!animation.isEmpty() && width > 0 && height > 0) {
+                   QMovie* movie = new QMovie(animation, QByteArray(), &box);
+                   if (movie->isValid()) {
+                       auto* label = new QLabel(&box);
+                       movie->setScaledSize(QSize(width, height));
+                       label->setMovie(movie);
+                       movie->start();
+                       if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+                           grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+                   }
+               }
                QList<QAbstractButton*> made;
                for (const QString& caption : buttons)
                    made << box.addButton(caption, QMessageBox::ActionRole);

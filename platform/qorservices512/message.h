@@ -33,6 +33,12 @@ public:
     static SaveAnswer saveQuestion(QWidget* parent, const QString& title, const QString& text);
     // "Ersetzen"/"Abbrechen": answers ButtonReplace for the first, ButtonCancel for everything else.
     enum ButtonType { ButtonCancel = 2, ButtonReplace = 0x400 };
+    // A message with an animation beside the text (resource name, size); the animation's name
+    // travels as the question's detail. Answers as message().
+    static int messageWithAnimation(QWidget* parent, const QString& title, const QString& text,
+                                    const QString& animation, int width, int height,
+                                    const QStringList& buttons = QStringList{QStringLiteral("OK")},
+                                    int defaultButton = 0);
     static int replaceQuestion(QWidget* parent, const QString& title, const QString& text, int defaultButton = ButtonCancel);
 
 private:

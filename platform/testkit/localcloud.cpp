@@ -71,6 +71,19 @@ QList<QOR::BoxItem> LocalCloud::items(QOR::BoxItem::Type type) const
     return out;
 }
 
+void LocalCloud::putAccounts(int source, const QList<QOR::BookingAccount>& accounts)
+{
+    QOR::BookingAccounts list;
+    for (const QOR::BookingAccount& a : accounts)
+        list.addAccount(a);
+    putRawAccounts(source, list.toJSON().toUtf8());
+}
+
+void LocalCloud::putRawAccounts(int source, const QByteArray& bytes)
+{
+    write("banking/accounts_" + FinanzenStatus::sourceToString(source).toLower() + ".json", bytes);
+}
+
 void LocalCloud::putThumbnail(const QString& itemId, const QByteArray& bytes) { write("box/thumbnails/" + itemId, bytes); }
 void LocalCloud::putThumbnailByPath(const QString& thumbnailPath, const QByteArray& bytes)
 {

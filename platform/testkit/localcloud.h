@@ -1,4 +1,5 @@
 #pragma once
+#include "kcore20/bookingaccounts.h"
 #include "kcore20/boxitem.h"
 #include "kcore20/rscloudaccessmanager.h"
 #include <QByteArray>
@@ -26,6 +27,9 @@ public:
     void putItems(QOR::BoxItem::Type type, const QList<QOR::BoxItem>& items);
     void putRawItems(QOR::BoxItem::Type type, const QByteArray& bytes);
     QList<QOR::BoxItem> items(QOR::BoxItem::Type type) const;
+    // Bank accounts of a booking source (FinanzenStatus::Source), as the service lists them.
+    void putAccounts(int source, const QList<QOR::BookingAccount>& accounts);
+    void putRawAccounts(int source, const QByteArray& bytes);
     void putThumbnail(const QString& itemId, const QByteArray& bytes);
     void putThumbnailByPath(const QString& thumbnailPath, const QByteArray& bytes);
     void putDocument(const QString& documentId, const QByteArray& bytes);
