@@ -224,21 +224,6 @@ void rsDroMainWindow::startAbrufEinrichtung()
     notHandled("startAbrufEinrichtung");
 }
 
-void rsDroMainWindow::startBoxEinrichtung()
-{
-    notHandled("startBoxEinrichtung");
-}
-
-void rsDroMainWindow::startBankingEinrichtung(bool p_checkimport)
-{
-    notHandled("startBankingEinrichtung", b(p_checkimport));
-}
-
-void rsDroMainWindow::startBankingEinrichtung2()
-{
-    notHandled("startBankingEinrichtung2");
-}
-
 void rsDroMainWindow::startQorRestoreBackupAssistent(QString& fallpfad)
 {
     notHandled("startQorRestoreBackupAssistent", fallpfad);

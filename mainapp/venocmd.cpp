@@ -381,6 +381,15 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
     case 9000:
         handleCommandFamily("elsterReports", evt);
         return 1;
+    case 25601:
+        QMetaObject::invokeMethod(this, "startBankingEinrichtung", Qt::QueuedConnection);
+        return 1;
+    case 25602:
+        QMetaObject::invokeMethod(this, "startBankingEinrichtung2", Qt::QueuedConnection);
+        return 1;
+    case 25603:
+        QMetaObject::invokeMethod(this, "startBoxEinrichtung", Qt::QueuedConnection);
+        return 1;
     default:
         break;
     }

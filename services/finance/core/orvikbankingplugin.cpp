@@ -429,6 +429,12 @@ bool OrvikBankingPlugin::downloadBoxItems(BoxItem::Type type, int& c1, int& c2, 
     return true;
 }
 
+bool OrvikBankingPlugin::refreshBoxItemsAndBookings(BoxItem::Type type, int& c1, int& c2, int& c3)
+{
+    c1 = c2 = c3 = 0;
+    return downloadBoxItems(type, c1, c2, c3);
+}
+
 bool OrvikBankingPlugin::deleteAllOrvikBoxDocuments(BoxItem::Type type, int& count)
 {
     count = 0;

@@ -52,6 +52,10 @@ public:
     bool createPlaceHolderBoxItems(const QList<QPair<QString, QStringList>>& items) override;
     bool hasDocumentClassBoxItems(BoxItem::DocumentClass documentClass) override;
 
+    // Fetches the logged-in account's items of the type and stores them in the case; false
+    // without login, on a cloud error or when nothing could be stored.
+    virtual bool refreshBoxItemsAndBookings(BoxItem::Type type, int& c1, int& c2, int& c3);
+
     static int countVisibleCSVAccounts();
     static BookingAccounts getVisibleCSVAccounts();
     static int countOnlineBookingsForActiveAccounts();

@@ -1,0 +1,62 @@
+#include "einrichtunghelper.h"
+#include "services/finance/core/orvikbankingplugin.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/vezave.h"
+#include "kgui20/rscommonmainwindow.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include "kgui20/rsribbontoolbarview.h"
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace Einrichtung {
+
+QString header(const QString& title)
+{
+    return QStringLiteral("<table border=0 cellspacing=0 cellpadding=0 width=95%><tr><td><h3>%1</h3></td></tr></table>")
+        .arg(title);
+}
+
+void addHeader(QWidget* page, const QString& title)
+{
+    auto* layout = new QVBoxLayout(page);
+    auto* heading = new QLabel(header(title), page);
+    heading->setObjectName(QStringLiteral("header"));
+    heading->setTextFormat(Qt::RichText);
+    layout->addWidget(heading);
+}
+
+void setHeader(QWidget* page, const QString& title)
+{
+    if (auto* heading = page->findChild<QLabel*>(QStringLiteral("header")))
+        heading->setText(header(title));
+}
+
+QOR::OrvikBankingPlugin* plugin()
+{
+    return dynamic_cast<QOR::OrvikBankingPlugin*>(
+        QOR::BookingFactory::instance()->getPlugin(QOR::BookingPluginType::Orvik));
+}
+
+QString expand(const QString& text) { return rs_replaceMacroText(text); }
+
+QString caseFileName()
+{
+    auto* main = dynamic_cast<rsProjectMainWindow*>(rs_getCommonMainWindow());
+    return main ? main->getFName() : QString();
+}
+
+void refreshAfterWizard()
+{
+    rsCommonMainWindow* main = rs_getCommonMainWindow();
+    const bool ribbon = rsOptionsGlobal::isComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"));
+    if (rsOptionsGlobal::isComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_TOOLBAR"))) {
+        if (ribbon && rsRibbonToolbarView::getInstance())
+            rsRibbonToolbarView::getInstance()->updateView();
+    } else if (ribbon && main) {
+        main->updateRibbon();
+    }
+}
+
+} // namespace Einrichtung

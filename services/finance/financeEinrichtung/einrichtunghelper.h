@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+namespace QOR {
+class OrvikBankingPlugin;
+}
+
+// What the set-up wizards' pages share.
+namespace Einrichtung {
+// The page heading: "<table ...><h3>title</h3>...".
+QString header(const QString& title);
+// Gives the page a vertical layout that starts with its heading (object name "header").
+void addHeader(QWidget* page, const QString& title);
+void setHeader(QWidget* page, const QString& title);
+// The program's booking plug-in, null when none is registered.
+QOR::OrvikBankingPlugin* plugin();
+// The text with its macros expanded.
+QString expand(const QString& text);
+// The main window's case file name (empty without one).
+QString caseFileName();
+// Ribbon or toolbar after a set-up wizard, by the edition switches.
+void refreshAfterWizard();
+} // namespace Einrichtung
