@@ -1,4 +1,5 @@
 #pragma once
+#include "kgui20/wizard.h"
 #include <QDialog>
 
 namespace QOR {
@@ -15,16 +16,4 @@ private:
     int m_helpShown = 0;
 };
 
-// A wizard page of the central widget with its help page.
-class Wizard : public QWidget
-{
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    QString getHelpPath() const { return m_helpPath; }
-    void setHelpPath(const QString& path) { m_helpPath = path; }
-
-private:
-    QString m_helpPath;
-};
 } // namespace QOR

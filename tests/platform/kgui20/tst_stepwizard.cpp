@@ -1,0 +1,171 @@
+#include "kgui20/wizard.h"
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+struct Data : QOR::WizardStepsDataInterface {
+    Data() : QOR::WizardStepsDataInterface(QStringLiteral("d")) {}
+    int resets = 0;
+    void resetData() override { ++resets; }
+};
+
+// Records its hooks in one shared log; refuses to be left while block is set.
+class Page : public QOR::WizardDialogInterface
+{
+public:
+    Page(QOR::Wizard* w, const QString& n, QStringList* log) : QOR::WizardDialogInterface(w, nullptr, QString()), name(n), log(log) {}
+    void build() override
+    {
+        *log << name + QStringLiteral(":build") + (isBuilt() ? QStringLiteral("again") : QString());
+        setBuilt(true);
+        if (!forwardText.isEmpty())
+            setNavigationButtonTexts(QOR::WizardNavigationButtonTexts(QOR::ButtonText(forwardText), {}, {}, {}));
+        if (side)
+            previous = wizard()->setLeftSideWidget(side);
+    }
+    bool checkInput(QOR::WizardStepDirections d) override
+    {
+        *log << name + QStringLiteral(":check%1").arg(int(d));
+        return !block;
+    }
+    void cleanup() override
+    {
+        *log << name + QStringLiteral(":cleanup");
+        if (side)
+            wizard()->setLeftSideWidget(previous);
+    }
+    void afterShow() override { *log << name + QStringLiteral(":shown"); }
+    QString name;
+    QStringList* log;
+    bool block = false;
+    QString forwardText;
+    QWidget* side = nullptr;
+    QWidget* previous = nullptr;
+};
+
+struct Fixture {
+    QOR::Wizard wizard{nullptr, Qt::Horizontal, false, QStringLiteral("Test")};
+    QStringList log;
+    QList<Page*> pages;
+    Fixture(int n = 3)
+    {
+        QList<QOR::WizardStep> steps;
+        for (int i = 0; i < n; ++i) {
+            auto* p = new Page(&wizard, QStringLiteral("p%1").arg(i), &log);
+            pages << p;
+            QOR::WizardStep s(QString(), -1, 0, QString(), nullptr, true, true, false, false);
+            wizard.prepareWizardStep(p, QStringLiteral("k%1").arg(i), QStringLiteral("Schritt %1").arg(i), s);
+            steps << s;
+        }
+        wizard.setSteps(steps);
+    }
+};
+} // namespace
+
+class tst_StepWizard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hooksRunInOrderAndTheLastStepFinishes()
+    {
+        Fixture f;
+        Data data;
+        f.wizard.setDataPointer(&data);
+        QCOMPARE(f.pages[1]->DataPointer(), &data);
+        QCOMPARE(f.pages[1]->wizard(), &f.wizard);
+        f.wizard.start();
+        QCOMPARE(f.wizard.currentStepKey(), QStringLiteral("k0"));
+        QCOMPARE(f.wizard.forwardButtonText(), QStringLiteral("Weiter"));
+        QVERIFY(!f.wizard.isBackEnabled());
+        QVERIFY(f.wizard.showNextStep());
+        QVERIFY(f.wizard.showPreviousStep());
+        QCOMPARE(f.log, QStringList({"p0:build", "p0:shown", "p0:check1", "p0:cleanup", "p1:build", "p1:shown",
+                                     "p1:check0", "p1:cleanup", "p0:buildagain", "p0:shown"}));
+        f.wizard.forward();
+        f.wizard.forward();
+        QCOMPARE(f.wizard.forwardButtonText(), QStringLiteral("Fertig"));
+        QSignalSpy done(&f.wizard, &QOR::Wizard::finished);
+        f.log.clear();
+        f.wizard.forward();
+        QCOMPARE(f.log, QStringList({"p2:check2", "p2:cleanup"}));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(f.wizard.result(), int(QOR::Wizard::Finished));
+        QVERIFY(f.wizard.currentStepKey().isEmpty());
+    }
+
+    void refusedInputKeepsTheStep()
+    {
+        Fixture f;
+        f.wizard.start();
+        f.pages[0]->block = true;
+        QVERIFY(!f.wizard.showNextStep());
+        f.wizard.forward();
+        QCOMPARE(f.wizard.currentStepKey(), QStringLiteral("k0"));
+        QVERIFY(!f.log.contains("p0:cleanup"));
+    }
+
+    void hiddenStepsAreSkippedEverywhere()
+    {
+        Fixture f;
+        f.wizard.setStepVisible(QStringLiteral("k1"), false);
+        QCOMPARE(f.wizard.visibleStepTitles(), QStringList({"Schritt 0", "Schritt 2"}));
+        f.wizard.setStepTitle(QStringLiteral("k2"), QStringLiteral("Ende"));
+        QCOMPARE(f.wizard.stepById(QStringLiteral("k2"))->title(), QStringLiteral("Ende"));
+        QCOMPARE(f.wizard.stepById(QStringLiteral("k2"))->stepWidget(), f.pages[2]);
+        QVERIFY(!f.wizard.stepById(QStringLiteral("nope")));
+        f.wizard.start();
+        f.wizard.showNextStep();
+        QCOMPARE(f.wizard.currentStepKey(), QStringLiteral("k2"));
+        QCOMPARE(f.wizard.forwardButtonText(), QStringLiteral("Fertig"));
+        QVERIFY(!f.log.join(' ').contains("p1"));
+    }
+
+    void nextStepBeforeTheRunOpensFurtherOn()
+    {
+        Fixture f;
+        f.wizard.setStepVisible(QStringLiteral("k0"), false);
+        f.wizard.setStepWidgetVisible(false);
+        QVERIFY(f.wizard.showNextStep());
+        QVERIFY(f.log.isEmpty());
+        f.wizard.start();
+        QCOMPARE(f.wizard.currentStepKey(), QStringLiteral("k2"));
+        QCOMPARE(f.log.first(), QStringLiteral("p2:build"));
+        QVERIFY(!f.wizard.isStepWidgetVisible());
+    }
+
+    void pageTextsAndLeftColumnFollowTheStep()
+    {
+        Fixture f;
+        auto* own = new QLabel(QStringLiteral("links"));
+        QCOMPARE(f.wizard.setLeftSideWidget(own), static_cast<QWidget*>(nullptr));
+        auto* side = new QLabel(QStringLiteral("Seite"));
+        f.pages[1]->side = side;
+        f.pages[1]->forwardText = QStringLiteral("Prüfen");
+        f.wizard.start();
+        f.wizard.showNextStep();
+        QCOMPARE(f.wizard.forwardButtonText(), QStringLiteral("Prüfen"));
+        QCOMPARE(f.wizard.leftSideWidget(), side);
+        f.wizard.showNextStep();
+        QCOMPARE(f.wizard.leftSideWidget(), own);
+        QCOMPARE(f.wizard.forwardButtonText(), QStringLiteral("Fertig"));
+        delete side;
+    }
+
+    void showWizzardRunsTheDriverAndCancelsWhatIsLeftOpen()
+    {
+        Fixture f(2);
+        QOR::Wizard::setTestDriver([](QOR::Wizard* w) { w->forward(); });
+        QCOMPARE(f.wizard.showWizzard(), int(QOR::Wizard::Cancelled));
+        QVERIFY(f.log.contains("p1:cleanup"));
+        Fixture g(2);
+        QOR::Wizard::setTestDriver([](QOR::Wizard* w) {
+            w->forward();
+            w->forward();
+        });
+        QCOMPARE(g.wizard.showWizzard(), int(QOR::Wizard::Finished));
+        QOR::Wizard::setTestDriver(nullptr);
+    }
+};
+
+QTEST_MAIN(tst_StepWizard)
+#include "tst_stepwizard.moc"
