@@ -92,3 +92,68 @@ QDate DateHelper::incDate(const QDate& date, int days, int months, int years)
         return date;
     return date.addYears(years).addMonths(months).addDays(days);
 }
+
+namespace {
+QDate ostersonntag(int year)
+{
+    // Gauss's rule in the form of the anonymous Gregorian algorithm.
+    const int a = year % 19, b = year / 100, c = year % 100, d = b / 4, e = b % 4;
+    const int f = (b + 8) / 25, g = (b - f + 1) / 3, h = (19 * a + b - d - g + 15) % 30;
+    const int i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7, m = (a + 11 * h + 22 * l) / 451;
+    const int month = (h + l - 7 * m + 114) / 31, day = (h + l - 7 * m + 114) % 31 + 1;
+    return QDate(year, month, day);
+}
+enum Land { BW = 1, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH };
+} // namespace
+
+bool DateHelper::isFeiertag(const QDate& date, int land)
+{
+    if (!date.isValid())
+        return false;
+    const int y = date.year(), md = date.month() * 100 + date.day();
+    if (md == 101 || md == 501 || md == 1003 || md == 1225 || md == 1226)
+        return true;
+    const int fromEaster = int(ostersonntag(y).daysTo(date));
+    if (fromEaster == -2 || fromEaster == 1 || fromEaster == 39 || fromEaster == 50)
+        return true;
+    if (y == 2017 && md == 1031)
+        return true;
+    switch (md) {
+    case 106: return land == BW || land == BY || land == ST;
+    case 308: return land == BE && y >= 2019;
+    case 815: return land == SL;
+    case 920: return land == TH && y >= 2019;
+    case 1031:
+        return land == BB || land == MV || land == SN || land == ST || land == TH
+               || (y >= 2018 && (land == HB || land == HH || land == NI || land == SH));
+    case 1101: return land == BW || land == BY || land == NW || land == RP || land == SL;
+    default: break;
+    }
+    if (fromEaster == 60)
+        return land == BW || land == BY || land == HE || land == NW || land == RP || land == SL;
+    // Day of prayer and repentance: the Wednesday before 23 November.
+    if (land == SN && date.month() == 11 && date.dayOfWeek() == 3 && date.day() >= 16 && date.day() <= 22)
+        return true;
+    return false;
+}
+
+bool DateHelper::isArbeitsfrei(const QDate& date, int land)
+{
+    return date.dayOfWeek() >= 6 || isFeiertag(date, land);
+}
+
+QDate DateHelper::naechsterWerktag(const QDate& date, int land)
+{
+    QDate d = date;
+    while (d.isValid() && isArbeitsfrei(d, land))
+        d = d.addDays(1);
+    return d;
+}
+
+QDate QOR::global::BescheidFristablauf(const QDate& bescheiddatum, int land)
+{
+    if (!bescheiddatum.isValid())
+        return QDate();
+    const QDate zugang = DateHelper::naechsterWerktag(bescheiddatum.addDays(3), land);
+    return DateHelper::naechsterWerktag(zugang.addMonths(1), land);
+}

@@ -17,6 +17,12 @@ public:
     // Default year of the date helpers: a date entered without a year gets this one.
     static int getDefaultYear();
     static void setDefaultYear(int year);
+    // A legal holiday in the federal state (1-16 in alphabetical order; 0: the nationwide ones).
+    static bool isFeiertag(const QDate& date, int bundesland);
+    // Saturday, Sunday or a holiday of the state.
+    static bool isArbeitsfrei(const QDate& date, int bundesland);
+    // The date itself, or the next working day after it when it is free.
+    static QDate naechsterWerktag(const QDate& date, int bundesland);
 };
 
 namespace QOR {
@@ -26,6 +32,12 @@ public:
     static int getDefaultYear();
     static void setDefaultYear(int year);
 };
+namespace global {
+// End of the objection period of a notice: it counts as delivered three days after its date,
+// the month runs from there, and either day falling on a free day moves to the next working day.
+// The bad date for a bad notice date.
+QDate BescheidFristablauf(const QDate& bescheiddatum, int bundesland);
+} // namespace global
 } // namespace QOR
 
 // The kind of result a text stands for (the expression language's ergType values).
