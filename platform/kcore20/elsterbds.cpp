@@ -24,6 +24,47 @@ ElsterAPI::VezavebescheidRecord ElsterBDS::getRecord(const QString& name) const
     return ElsterAPI::VezavebescheidRecord(name, value);
 }
 
+zDate ElsterBDS::getBescheiddatum() const
+{
+    return m_element ? m_element->getValue(QLatin1String(Bescheiddatum)).toDate() : zDate();
+}
+
+EuroType ElsterBDS::getFestsetzungsbetrag(bool* ok) const
+{
+    const EuroType e = m_element ? m_element->getValue(QLatin1String(Festsetzung)).toEuro() : EuroType::null();
+    if (ok)
+        *ok = !e.isNull();
+    return e;
+}
+
+ElsterAPI::Vezavebescheid ElsterBDS::getVezavebescheid() const
+{
+    QMap<QString, QString> records;
+    if (m_element)
+        for (int i = 0; i < m_element->vars().size(); ++i) {
+            const Variable& v = m_element->vars().at(i);
+            if (!isVerwaltungsfeld(v.name()) && !v.value().isEmpty())
+                records.insert(v.name(), v.value().getText());
+        }
+    if (records.isEmpty())
+        return ElsterAPI::Vezavebescheid();
+    const zDateTime t = zDateTime::fromString(m_element->getValue(QLatin1String(Zeitpunkt)).getText());
+    return ElsterAPI::Vezavebescheid(ElsterAPI::VezavebescheidData(
+        m_element->getValue(QLatin1String(Vezavenummer)).getText(), t.toQDateTime(), records));
+}
+
+ElsterAPI::VezavebescheidPDF ElsterBDS::getVezavebescheidPDF() const
+{
+    if (!m_element)
+        return ElsterAPI::VezavebescheidPDF();
+    const QByteArray pdf = QByteArray::fromBase64(m_element->getValue(QLatin1String(Pdf)).getText().toLatin1());
+    if (pdf.isEmpty())
+        return ElsterAPI::VezavebescheidPDF();
+    const zDateTime t = zDateTime::fromString(m_element->getValue(QLatin1String(PdfZeitpunkt)).getText());
+    return ElsterAPI::VezavebescheidPDF(pdf, m_element->getValue(QLatin1String(PdfDatum)).toDate().toQDate(),
+                                        m_element->getValue(QLatin1String(PdfVezavenummer)).getText(), t.toQDateTime());
+}
+
 QStringList ElsterBDS::texts(const QString& name) const
 {
     QStringList out;
@@ -47,12 +88,17 @@ ElsterBDSListe_::~ElsterBDSListe_() { qDeleteAll(m_notices); }
 
 ElsterBDS* ElsterBDSListe_::GetAktuellerBescheid() const
 {
-    ElsterBDS* current = nullptr;
+    return getBescheid(GetAktuellerBescheidNr());
+}
+
+int ElsterBDSListe_::GetAktuellerBescheidNr() const
+{
+    int current = -1;
     zDate newest;
     for (int i = 0; i < m_notices.size(); ++i) {
         const zDate d = m_elements[i]->getValue(QStringLiteral("bds_Bescheiddatum")).toDate();
-        if (!current || (d.isValid() && (!newest.isValid() || d >= newest))) {
-            current = m_notices[i];
+        if (current < 0 || (d.isValid() && (!newest.isValid() || d >= newest))) {
+            current = i;
             if (d.isValid())
                 newest = d;
         }

@@ -1,5 +1,7 @@
 #pragma once
 #include "elsterapi.h"
+#include "eurotype.h"
+#include "zdate.h"
 #include <QList>
 #include <QStringList>
 
@@ -16,6 +18,24 @@ public:
     bool isEmpty() const;
     ElsterAPI::VezavebescheidRecord getRecord(const QString& name) const;
     QStringList getErlaeuterungen() const { return texts(QStringLiteral("Bds0004_")); }
+    // Fields of the stored notice beside its records.
+    static constexpr const char* Bescheiddatum = "bds_Bescheiddatum";
+    static constexpr const char* Zeitpunkt = "bds_Uebermittlungszeitpunkt";
+    static constexpr const char* Vezavenummer = "bds_Steuernummer";
+    static constexpr const char* Festsetzung = "bds_Festsetzung";   // record: payment > 0, refund < 0
+    static constexpr const char* Pdf = "bds_PDF";                          // base64
+    static constexpr const char* PdfDatum = "bds_PDFBescheiddatum";
+    static constexpr const char* PdfVezavenummer = "bds_PDFVezavenummer";
+    static constexpr const char* PdfZeitpunkt = "bds_PDFZeitpunkt";
+    // Fields that are not records of the data set.
+    static bool isVerwaltungsfeld(const QString& name) { return name.startsWith(QLatin1String("bds_")) && name != QLatin1String(Festsetzung); }
+    zDate getBescheiddatum() const;
+    // The assessed amount (payment positive, refund negative); ok false without one.
+    EuroType getFestsetzungsbetrag(bool* ok) const;
+    // The data set (empty when the notice came without one) and the PDF part.
+    ElsterAPI::Vezavebescheid getVezavebescheid() const;
+    ElsterAPI::VezavebescheidPDF getVezavebescheidPDF() const;
+    const DatenBase* element() const { return m_element; }
     QStringList getHinweise() const { return texts(QStringLiteral("Bds0005_")); }
 
 private:
@@ -35,6 +55,9 @@ public:
     const QList<ElsterBDS*>* GetListe() const { return &m_notices; }
     // The newest notice by its date ("bds_Bescheiddatum"), the last one stored among equal dates.
     ElsterBDS* GetAktuellerBescheid() const;
+    // Index of the newest notice in GetListe (-1: none), and the notice at an index (null: none).
+    int GetAktuellerBescheidNr() const;
+    ElsterBDS* getBescheid(int index) const { return index >= 0 && index < m_notices.size() ? m_notices[index] : nullptr; }
 
 private:
     QList<ElsterBDS*> m_notices;
@@ -54,4 +77,52 @@ public:
 
 private:
     ElsterBDSListe_* m_lists[2] = {};
+};
+
+// A retrieved notice as the check holds it: the data set and the PDF part; kind 2 marks a
+// notice that came with its PDF.
+class qorElsterVezavebescheid
+{
+public:
+    qorElsterVezavebescheid() = default;
+    void setBescheid(const ElsterAPI::Vezavebescheid& notice, const ElsterAPI::VezavebescheidPDF& pdf, bool)
+    {
+        m_data = notice;
+        setPDF(pdf);
+    }
+    void setBescheidBDS(const ElsterBDS* stored, bool)
+    {
+        if (stored)
+            m_data = stored->getVezavebescheid();
+    }
+    void setPDF(const ElsterAPI::VezavebescheidPDF& pdf)
+    {
+        m_pdf = pdf;
+        if (!pdf.isEmpty())
+            m_kind = 2;
+    }
+    bool isEmpty() const { return m_data.isEmpty() && m_pdf.isEmpty(); }
+    ElsterAPI::Vezavebescheid getVezavebescheid() const { return m_data; }
+    ElsterAPI::VezavebescheidPDF getVezavebescheidPDF() const { return m_pdf; }
+    int getKind() const { return m_kind; }
+    void setKind(int kind) { m_kind = kind; }
+
+private:
+    ElsterAPI::Vezavebescheid m_data;
+    ElsterAPI::VezavebescheidPDF m_pdf;
+    int m_kind = 0;
+};
+
+// A PDF file to show or print, with its title; empty when no file was written.
+class qorElsterPDFPrintItem
+{
+public:
+    qorElsterPDFPrintItem() = default;
+    qorElsterPDFPrintItem(const QString& path, const QString& title) : m_path(path), m_title(title) {}
+    bool isEmpty() const { return m_path.isEmpty(); }
+    QString getPath() const { return m_path; }
+    QString getTitle() const { return m_title; }
+
+private:
+    QString m_path, m_title;
 };

@@ -1,0 +1,194 @@
+#include "bds003_.h"
+#include "kcore20/elsterbds.h"
+#include "kcore20/rsadddatenbasebuildlist.h"
+
+namespace {
+const rsAddDatenBaseBuildList reg("Bds003_", [] { return new Bds003_; });
+const QString kPosten = QStringLiteral("Bdsp001_");
+
+DatenTyp typed(const BescheidPosten& p, const QString& text)
+{
+    if (p.isText())
+        return DatenTyp(text);
+    if (p.isInt())
+        return text.trimmed().isEmpty() ? DatenTyp() : DatenTyp(text.trimmed().toInt());
+    const EuroType e = EuroType::fromString(text);
+    return e.isNull() ? DatenTyp::empty(DatenTyp::Euro) : DatenTyp(e);
+}
+
+bool sameValue(const BescheidPosten& p, const DatenTyp& a, const DatenTyp& b)
+{
+    if (p.isText())
+        return a.getText() == b.getText();
+    if (p.isInt())
+        return a.toInt() == b.toInt();
+    return a.toEuro().getCent() == b.toEuro().getCent();
+}
+} // namespace
+
+const QList<Bds003_::Posten>& Bds003_::posten()
+{
+    static const QList<Posten> list{
+        {"bds_Einkuenfte_NSA", "Einkünfte aus nichtselbständiger Arbeit", "0600101", "NichtselbstaendigeArbeit[0].Einkuenfte", -1},
+        {"bds_Sonderausgaben", "Abziehbare Sonderausgaben", "0600201", "Sonderausgaben", +1},
+        {"bds_zvE", "Zu versteuerndes Einkommen", "0600301", "zvE", -1},
+        {"bds_ESt", "Festgesetzte Einkommensteuer", "0600401", "ESt", -1},
+        {"bds_SolZ", "Festgesetzter Solidaritätszuschlag", "0600501", "SolZ", -1},
+        {"bds_Veranlagungsart_INT", "Veranlagungsart", "0600601", "Veranlagungsart", 0},
+        {"bds_Vezavenummer_TXT", "Vezavenummer", "0600701", "Vezavenummer", 0},
+    };
+    return list;
+}
+
+void Bds003_::initVars()
+{
+    declare(QStringLiteral("bds3_Absenderart"), DatenTyp::Zahl);
+    declare(QStringLiteral("bds3_Quelle"), DatenTyp::Zahl);
+    declare(QStringLiteral("bds3_Briefkopf"), DatenTyp::Text);
+    declare(QStringLiteral("bds3_Betreff"), DatenTyp::Text);
+    declare(QStringLiteral("bds3_Gruss"), DatenTyp::Text);
+}
+
+QStringList Bds003_::variablenNamen() const
+{
+    QStringList out;
+    for (DatenBase* c : childrenNamed(kPosten))
+        out << c->getValue(QStringLiteral("name")).getText();
+    return out;
+}
+
+BescheidPosten Bds003_::getPosten(const QString& name) const
+{
+    if (!name.isEmpty())
+        for (DatenBase* c : childrenNamed(kPosten))
+            if (c->getValue(QStringLiteral("name")).getText() == name)
+                return BescheidPosten(c);
+    return BescheidPosten();
+}
+
+BescheidPosten Bds003_::add(const Posten& p)
+{
+    const int index = childrenNamed(kPosten).size();
+    DatenBase* c = createChild(kPosten, index, 0, QString(), false);
+    BescheidPosten bp(c);
+    bp.set("name", DatenTyp(QString::fromUtf8(p.name)));
+    bp.set("titel", DatenTyp(QString::fromUtf8(p.titel)));
+    bp.set("satz", DatenTyp(QString::fromUtf8(p.satz)));
+    bp.set("programmvariable", DatenTyp(QString::fromUtf8(p.programm)));
+    bp.set("status", DatenTyp(1));
+    bp.set("position", DatenTyp(-1));
+    return bp;
+}
+
+void Bds003_::readDaten(int mode, DatenBase* element, const QStringList& names, bool create, bool keep)
+{
+    Q_UNUSED(mode)
+    Q_UNUSED(keep)
+    if (element != this || !create)
+        return;
+    for (const Posten& p : posten())
+        if ((names.isEmpty() || names.contains(QString::fromUtf8(p.name))) && getPosten(QString::fromUtf8(p.name)).isNull())
+            add(p);
+}
+
+void Bds003_::readVezavebescheid(const ElsterBDS* notice, const std::function<DatenTyp(const QString&)>& programValue)
+{
+    for (DatenBase* c : childrenNamed(kPosten)) {
+        BescheidPosten p(c);
+        const ElsterAPI::VezavebescheidRecord r = notice ? notice->getRecord(p.satz()) : ElsterAPI::VezavebescheidRecord();
+        p.set("vorhanden", DatenTyp::fromBool(!r.isEmpty()));
+        p.set("bescheid", r.isEmpty() ? DatenTyp() : typed(p, r.toString().contains('.') && !p.isText()
+                                                                  ? QString(r.toString()).replace('.', ',')
+                                                                  : r.toString()));
+        const DatenTyp prog = programValue ? programValue(p.programmVariable()) : DatenTyp();
+        p.set("programm", typed(p, prog.getText()));
+        // The value at filing is frozen at the first check when the filing did not bring one.
+        if (p.orgwert().isEmpty() && !prog.isEmpty())
+            p.set("orgwert", typed(p, prog.getText()));
+    }
+}
+
+void Bds003_::calcDeltaVezave()
+{
+    const QList<Posten>& table = posten();
+    for (DatenBase* c : childrenNamed(kPosten)) {
+        BescheidPosten p(c);
+        int richtung = 0;
+        for (const Posten& t : table)
+            if (p.name() == QString::fromUtf8(t.name))
+                richtung = t.richtung;
+        int klasse = 0;
+        DatenTyp relevanz;
+        if (p.isVorhanden() && !sameValue(p, p.bescheid(), p.programm())) {
+            if (p.isText() || p.isInt()) {
+                klasse = 2;
+                relevanz = DatenTyp(1);
+            } else {
+                const EuroType diff = EuroType::fromCent(p.bescheid().toEuro().getCent() - p.programm().toEuro().getCent());
+                p.set("differenz", DatenTyp(diff));
+                const bool favour = richtung * diff.getCent() > 0;
+                const bool minor = qAbs(diff.getCent()) < geringfuegig().getCent();
+                klasse = favour ? (minor ? 3 : 1) : (minor ? 4 : 2);
+                relevanz = DatenTyp(EuroType::fromCent(qAbs(diff.getCent())));
+            }
+        } else if (!p.isText() && !p.isInt()) {
+            p.set("differenz", DatenTyp(EuroType::fromCent(0)));
+        }
+        p.set("klasse", DatenTyp(klasse));
+        p.set("relevanz", relevanz);
+        p.set("marker", DatenTyp(klasse != 0 ? 1 : 0));
+    }
+}
+
+QList<TBescheidEinspruch> Bds003_::getEinsprueche() const
+{
+    QList<TBescheidEinspruch> out;
+    for (DatenBase* c : childrenNamed(kPosten)) {
+        const BescheidPosten p(c);
+        if (p.status() > 1 || !p.einspruchText().isEmpty() || p.isGelesen())
+            out << TBescheidEinspruch{p.name(), p.einspruchText(), p.position(), p.status(), p.isGelesen()};
+    }
+    return out;
+}
+
+void Bds003_::setEinsprueche(const QList<TBescheidEinspruch>& list)
+{
+    for (const TBescheidEinspruch& e : list) {
+        BescheidPosten p = getPosten(e.variable);
+        if (p.isNull())
+            continue;
+        p.setEinspruchText(e.text);
+        p.setPosition(e.position);
+        p.setStatus(e.status);
+        p.setGelesen(e.gelesen);
+    }
+}
+
+QMap<QString, QString> Bds003_::getOrgwerte() const
+{
+    QMap<QString, QString> out;
+    for (DatenBase* c : childrenNamed(kPosten)) {
+        const BescheidPosten p(c);
+        if (!p.orgwert().isEmpty())
+            out.insert(p.name(), p.orgwert().getText());
+    }
+    return out;
+}
+
+void Bds003_::setOrgWerte(const QMap<QString, QString>& values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        BescheidPosten p = getPosten(it.key());
+        if (!p.isNull())
+            p.set("orgwert", typed(p, it.value()));
+    }
+}
+
+void Bds003_::afterRestore()
+{
+    for (DatenBase* c : childrenNamed(kPosten)) {
+        BescheidPosten p(c);
+        if (!p.isVorhanden() && p.status() == 3 && p.einspruchText().isEmpty())
+            p.setStatus(1);
+    }
+}
