@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QFile>
+#include <QStringList>
 
 namespace {
 QHash<int, QSqlDatabase*>& open()
@@ -15,6 +18,23 @@ QHash<int, QSqlDatabase*>& open()
     return h;
 }
 QString connectionName(int slot) { return QStringLiteral("tellumar_slot_%1").arg(slot); }
+
+// A slot whose program data ship with the program gets them from ":/db/<base name>.sql"; the
+// script only creates what is missing, so running it on every open keeps the user's rows.
+void seedFromResource(int slot, QSqlDatabase* db, const QString& path)
+{
+    QFile f(QStringLiteral(":/db/") + QFileInfo(path).completeBaseName() + QStringLiteral(".sql"));
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return;
+    const QStringList statements = QString::fromUtf8(f.readAll()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& st : statements) {
+        if (st.trimmed().isEmpty())
+            continue;
+        QSqlQuery q(*db);
+        if (!q.exec(st.trimmed()))
+            rs_logError(QStringLiteral("Datenbank-Slot %1: Vorgabedaten nicht angelegt: %2").arg(slot).arg(q.lastError().text()));
+    }
+}
 } // namespace
 
 QString rs_getDBFilePath(int slot)
@@ -50,6 +70,7 @@ QSqlDatabase* GetDBConnect_Ptr(int slot)
         return nullptr;
     }
     open().insert(slot, db);
+    seedFromResource(slot, db, path);
     return db;
 }
 

@@ -1,0 +1,11 @@
+CREATE TABLE IF NOT EXISTS MBriefe (Id INTEGER PRIMARY KEY, Beschreibung TEXT);
+CREATE TABLE IF NOT EXISTS Musterbriefe (Id INTEGER, Nr INTEGER, Brief TEXT, PRIMARY KEY (Id, Nr));
+INSERT OR IGNORE INTO MBriefe VALUES (100, 'Allgemeiner Einspruch');
+INSERT OR IGNORE INTO MBriefe VALUES (110, 'Werbungskosten nicht anerkannt');
+INSERT OR IGNORE INTO MBriefe VALUES (120, 'Sonderausgaben nicht berücksichtigt');
+INSERT OR IGNORE INTO Musterbriefe VALUES (100, 150, 'Ich bitte um Überprüfung der Festsetzung. Die Begründung reiche ich bis zum [DATUM DER BEGRÜNDUNG] nach.');
+INSERT OR IGNORE INTO Musterbriefe VALUES (100, 160, 'Wir bitten um Überprüfung der Festsetzung. Die Begründung reichen wir bis zum [DATUM DER BEGRÜNDUNG] nach.');
+INSERT OR IGNORE INTO Musterbriefe VALUES (110, 150, 'Die von mir geltend gemachten Werbungskosten in Höhe von [BETRAG] Euro wurden nicht anerkannt. Belege füge ich bei.');
+INSERT OR IGNORE INTO Musterbriefe VALUES (110, 160, 'Die von uns geltend gemachten Werbungskosten in Höhe von [BETRAG] Euro wurden nicht anerkannt. Belege fügen wir bei.');
+INSERT OR IGNORE INTO Musterbriefe VALUES (120, 150, 'Die Sonderausgaben in Höhe von [BETRAG] Euro wurden nicht berücksichtigt.');
+INSERT OR IGNORE INTO Musterbriefe VALUES (120, 160, 'Die Sonderausgaben in Höhe von [BETRAG] Euro wurden bei uns nicht berücksichtigt.');
