@@ -17,6 +17,21 @@ public:
     // The person's record; all fields empty when the case has no such person.
     QStringList getPersonInfo(PersonArt art) const;
 
+    // A person as letters address it. Kinds: 0 taxpayer, 1 spouse, 5 assisting adviser,
+    // 6 authorised recipient, 7 authorised recipient of the spouse, 8 both persons (the
+    // taxpayer's record), 9 assisting adviser of the spouse.
+    struct PersonInfo {
+        QString titel, name, vorname, strasse, postfach, plz, ort, land, telefon, mobil, fax, email, internet;
+        QString vezavenummer, idnr, mandantennummer, zustellvermerk, beruf;
+        bool isEmpty() const;
+    };
+    // The tax office of a person (kind 0, 1 or 8).
+    struct FinanzamtInfo {
+        QString name, strasse, plz, ort, telefon, fax, email, internet;
+    };
+    PersonInfo getPersonRecord(int art) const;
+    FinanzamtInfo getFinanzamtInfo(int art) const;
+
 private:
     Vezave* m_vezave;
 };

@@ -1,0 +1,79 @@
+#pragma once
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+namespace QOR {
+// One possible letter head of a generated document, by sender.
+class DocumentCreationAdresskopf
+{
+public:
+    QString getName() const { return m_name; }
+    QString getAddresse() const { return m_address; }
+    QString getBriefkopf() const { return m_head; }
+    QString getIcon() const { return m_icon; }
+    void setName(const QString& v) { m_name = v; }
+    void setAddresse(const QString& v) { m_address = v; }
+    void setBriefkopf(const QString& v) { m_head = v; }
+    void setIcon(const QString& v) { m_icon = v; }
+    bool operator==(const DocumentCreationAdresskopf& o) const
+    {
+        return m_name == o.m_name && m_address == o.m_address && m_head == o.m_head && m_icon == o.m_icon;
+    }
+
+private:
+    QString m_name, m_address, m_head, m_icon;
+};
+
+// A jump from a deviation into the dialog where the value is entered.
+class DocumentCreationDialogEinsprung
+{
+public:
+    DocumentCreationDialogEinsprung() = default;
+    DocumentCreationDialogEinsprung(const QString& variable, const QString& pfad, const QString& titel)
+        : m_variable(variable), m_pfad(pfad), m_titel(titel)
+    {
+    }
+    QString getVariable() const { return m_variable; }
+    QString getPfad() const { return m_pfad; }
+    QString getTitel() const { return m_titel; }
+
+private:
+    QString m_variable, m_pfad, m_titel;
+};
+
+// Explanation texts of a check line.
+struct DocumentCreationTexte {
+    QString titel;
+    QString text;
+    QString schlagwort;
+    bool operator==(const DocumentCreationTexte& o) const { return titel == o.titel && text == o.text && schlagwort == o.schlagwort; }
+};
+} // namespace QOR
+
+using InsertableValues = QVector<QPair<QString, QString>>;
+
+// One part of a generated document as the document editor shows and returns it.
+class DocumentCreationItem
+{
+public:
+    // 0 fixed text, 1 letter head with a choice of senders, 2 opening or closing part,
+    // 3 objection text of a variable, 4 the empty entry of the focus variable.
+    enum Type { Fixed = 0, Head = 1, Part = 2, Objection = 3, FocusEmpty = 4 };
+    QString key, label, sectionTitle, group, text;
+    int type = Fixed;
+    InsertableValues insertableValues;
+    QHash<int, QOR::DocumentCreationAdresskopf> addressHeads;
+    int senderKind = 0;
+    // The text shows nothing (markup and white space only).
+    static bool isTextEmpty(const QString& html);
+    bool isTextEmpty() const { return isTextEmpty(text); }
+    bool operator==(const DocumentCreationItem& o) const
+    {
+        return key == o.key && label == o.label && sectionTitle == o.sectionTitle && group == o.group && text == o.text
+               && type == o.type && insertableValues == o.insertableValues && addressHeads == o.addressHeads
+               && senderKind == o.senderKind;
+    }
+    bool operator!=(const DocumentCreationItem& o) const { return !(*this == o); }
+};
