@@ -1,0 +1,184 @@
+#pragma once
+#include "kcore20/documentcreationitem.h"
+#include "kcore20/elsterbds.h"
+#include "kcore20/eurotype.h"
+#include "kcore20/tellumarpersoninfo.h"
+#include "kcore20/wizardstepsdatainterface.h"
+#include "kcore20/zdate.h"
+#include "kgui20/qorelstereinspruchdata.h"
+#include "qorservices512/besitzer.h"
+#include <QHash>
+#include <QMap>
+#include <QPair>
+#include <QVector>
+
+class Bds003_;
+class BescheidPosten;
+class ElsterBDS;
+class rsCloudAccessManager;
+class rsOptionsDict;
+class Vezave;
+
+namespace QOR {
+
+// The objection's dispatch channel.
+enum EinspruchVersandart { UNKNOWN = 0, ELSTER = 1, POST = 2, EMAIL = 3, KXA = 4 };
+
+// The data of one assessment check: the owner's retrieved notice and the values derived from
+// it, the program's result, the user's choices, and the objection letter built from them. The
+// only reader and writer of the owner's notice data element during the check.
+class BescheidpruefungWizardData : public WizardStepsDataInterface
+{
+    Q_OBJECT
+public:
+    using Variablen = QVector<QPair<QString, QString>>;
+    // One row of the check-text table.
+    struct Textbaustein {
+        QString key, condition, text, schlagwort, mbid;
+    };
+    static const QString Separator;   // "<EINSPRUCHSEPERATOR>"
+
+    explicit BescheidpruefungWizardData(const QString& name = QString(), QObject* parent = nullptr);
+    ~BescheidpruefungWizardData() override;
+    void resetData() override;
+
+    void setBesitzer(QorServices::BesitzerType owner) { m_owner = owner; }
+    QorServices::BesitzerType getBesitzer() const { return m_owner; }
+
+    // ---- notice and values ----
+    bool existBescheid() const;
+    void loadVezavebescheid();
+    void readProgrammwerte();
+    void processBescheiddaten();
+    void collectVariablen();
+    qorElsterVezavebescheid* getVezavebescheid();
+    qorElsterPDFPrintItem getVezavebescheidPDFItem();
+    Bds003_* getBescheidDaten() const;
+    void releaseBescheidDaten();
+    zDate getBescheiddatum() const { return m_bescheiddatum; }
+    zDate getFristablauf() const { return m_frist; }
+    zDate getEingangsdatum() const { return m_eingangDatum; }
+    zTime getEingangszeit() const { return m_eingangZeit; }
+    // Days until the deadline; 0 without a valid deadline (hasFristablauf tells the two apart).
+    int getTageBisFristablauf() const;
+    bool hasFristablauf() const { return m_frist.isValid(); }
+    EuroType getBescheidwert() const { return m_bescheidwert; }
+    EuroType getProgrammwert() const { return m_programmwert; }
+    EuroType getGespeicherterProgrammwert() const { return m_gespeichert; }
+    bool isBescheidErstattung() const { return m_bescheidErstattung; }
+    bool isProgrammErstattung() const { return m_programmErstattung; }
+    bool isGeaenderterBescheid() const { return m_geaendert; }
+    bool hasLohn() const { return m_hasLohn; }
+    EuroType getDifferenz() const;
+    bool isProgrammwertAbweichend() const;
+    bool isGespeicherterProgrammwertAbweichend() const;
+    bool showLohnvezaveErmaessigung() const;
+    bool isVariableAbweichend(const QString& name, bool* marker = nullptr) const;
+    bool hasAbweichung(const QString& name, bool* marker = nullptr) const { return isVariableAbweichend(name, marker); }
+    QString getVezavenummer() const { return m_elsterStnr; }
+    QString getAnzeigeVezavenummer() const { return m_anzeigeStnr; }
+    int getVezaveKontext() const;
+    QVector<DocumentCreationDialogEinsprung> getDialogEinspruenge(const QString& name) const { return m_einspruenge.value(name); }
+    void buildManualBescheid();
+    rsCloudAccessManager* getCloudAccessManager() const { return m_cloud; }
+    rsOptionsDict* getPrinterOptions() const { return m_printer; }
+
+    // ---- choices ----
+    void setFristanzeigeVersteckt(bool on) { m_fristVersteckt = on; }
+    bool isFristanzeigeVersteckt() const { return m_fristVersteckt; }
+    void setAdV(bool on) { m_adv = on; }
+    bool isAdV() const { return m_adv; }
+    void setVersandart(int v) { m_versandart = v; }
+    int getVersandart() const { return m_versandart; }
+    void setPermissionGranted(bool on) { m_permission = on; }
+    bool isPermissionGranted() const { return m_permission; }
+    void setIdentityCompleted(bool on) { m_identity = on; }
+    bool isIdentityCompleted() const { return m_identity; }
+    void setEinspruchsVariablen(const Variablen& v) { m_einspruch = v; }
+    Variablen getEinspruchsVariablen() const { return m_einspruch; }
+    Variablen getEinspruchPunkte() const { return getEinspruchsVariablen(); }
+    void setKorrekturVariablen(const Variablen& v) { m_korrektur = v; }
+    Variablen getKorrekturVariablen() const { return m_korrektur; }
+    void setAbsenderArt(int art) { m_absender = art; }
+    int getAbsenderArt() const { return m_absender; }
+
+    static bool isZuzudiDozarFall();
+    static bool isMusterfall();
+    static bool isElsterTestversand();
+
+    // ---- letter: placeholders and parts ----
+    QString prepareLetterText(const QString& text, bool keepRtf, bool literal) const;
+    QMap<QString, QString> replaceLetterPlaceholders(int senderPersonKind, int personKind, const QMap<QString, QString>& in) const;
+    QString getBriefkopf(bool plain, bool store, QString* name = nullptr, QString* address = nullptr);
+    QString getBetreffUndAnrede(InsertableValues* values = nullptr);
+    QString getDefaultBetreffUndAnrede() const;
+    QString getGrussformel(InsertableValues* values = nullptr);
+    QString getDefaultGrussformel() const;
+    QString getAdVText() const;
+    QString getEinspruchTitel() const;
+    static QString getDefaultPdfFileName(const QString& title, bool nameOnly, int counter);
+    TellumarPersonInfo::FinanzamtInfo getFinanzamtInfo() const;
+    QString getFinanzamtEmail() const;
+    void getAbsenderAdresse(QString& street, QString& postcode, QString& city) const;
+    void getPersonenNamen(QString& first, QString& second) const;
+
+    // ---- letter: text blocks, items, records ----
+    QString loadBescheidpruefungstexte(const QString& key, QString* keyword, QStringList* ids, bool checkConditions);
+    QStringList getMusterbriefIds(const QString& name);
+    QString getMusterbrief(const QString& id, QString* title);
+    InsertableValues getMusterbriefe(const QString& name);
+    Variablen getSortierteVariablen() const;
+    void resetVariablen();
+    QHash<int, DocumentCreationAdresskopf> getAdressKoepfe(bool plain);
+    QVector<DocumentCreationItem> buildEinspruchText(const QString& focus, const QString& focusLabel, BescheidPosten* record = nullptr);
+    void applyDocumentCreationItems(const QVector<DocumentCreationItem>& items);
+    QStringList getOffenePlatzhalter(int maxLength) const;
+    qorElsterEinspruchData getElsterEinspruchData(int* counter = nullptr);
+    qorKXAEinspruchData getKXAEinspruchData(int* counter = nullptr);
+    static void addBegruendungItem(const QString& title, const QString& html, QList<ElsterAPI::BegruendungItem>& list, int* counter = nullptr);
+
+signals:
+    void progressBarStart(const QString& title, int min = 0, int max = 100, bool darken = true, bool showIt = true);
+    void progressBarStep();
+    void progressBarStop();
+
+private:
+    void loadDialogEinsprung();
+    ElsterBDSListe_* bescheidListe() const;
+    ElsterBDS* aktuellerBescheid() const;
+    QString datenPfad() const;
+    bool isZusammen() const;
+    bool einzeln() const;   // each spouse assessed on his or her own
+    BescheidPosten posten(const QString& name, bool log) const;
+
+    rsOptionsDict* m_printer = nullptr;
+    QorServices::BesitzerType m_owner = QorServices::BesitzerStpfl;
+    bool m_fristVersteckt = false;
+    bool m_programmErstattung = false;
+    bool m_hasLohn = false;
+    EuroType m_programmwert = EuroType::fromCent(0);
+    EuroType m_gespeichert = EuroType::fromCent(0);
+    bool m_bescheidErstattung = false;
+    EuroType m_bescheidwert = EuroType::fromCent(0);
+    QString m_anzeigeStnr;
+    QString m_elsterStnr;
+    zDate m_eingangDatum;
+    zTime m_eingangZeit;
+    zDate m_bescheiddatum;
+    qorElsterVezavebescheid m_bescheid;
+    zDate m_frist;
+    QVector<Textbaustein> m_texte;
+    QHash<QString, QVector<DocumentCreationDialogEinsprung>> m_einspruenge;
+    int m_absender = 0;
+    Variablen m_korrektur;
+    Variablen m_einspruch;
+    bool m_adv = false;
+    int m_versandart = 0;
+    bool m_geaendert = false;
+    bool m_permission = false;
+    bool m_identity = false;
+    rsCloudAccessManager* m_cloud = nullptr;
+    int m_bundesland = 0;
+};
+
+} // namespace QOR
