@@ -276,6 +276,11 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
                        {QStringLiteral("persons"), QString::fromUtf8(QJsonDocument(personsJson(index)).toJson(QJsonDocument::Compact))},
                        {QStringLiteral("passwordVerifier"), props2.value(QLatin1String(VerifierKey)).toString()},
                        {QStringLiteral("saved"), zDateTime::currentDateTime().toQDateTime().toString(Qt::ISODate)}};
+    if (v) {
+        header.insert(QStringLiteral("mainFilter"), QString::number(v->getMainFilter()));
+        header.insert(QStringLiteral("freibetragFilter"), QString::number(v->getFreibetragFilter()));
+        header.insert(QStringLiteral("protocol"), v->GetProtokoll()->toStorage());
+    }
     for (auto it = headerOverride().constBegin(); it != headerOverride().constEnd(); ++it)
         header.insert(it.key(), it.value());
     QSqlQuery hq(db);
@@ -384,6 +389,29 @@ DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props)
         if (declared != DatenTyp::Leer)
             e->element->vars().declare(name, static_cast<DatenTyp::Typ>(declared));
         e->element->vars().set(name, value);
+    }
+    if (rowsFailed())
+        return Damaged;
+
+    // Files of earlier versions have neither: the default filter and an empty protocol.
+    if (!q.exec(QStringLiteral("SELECT key, value FROM header WHERE key IN ('mainFilter', 'freibetragFilter', 'protocol')")))
+        return Damaged;
+    while (q.next()) {
+        const QString key = q.value(0).toString();
+        const QString text = q.value(1).toString();
+        bool ok = false;
+        if (key == QLatin1String("protocol")) {
+            ok = v->GetProtokoll()->fromStorage(text);
+        } else if (key == QLatin1String("mainFilter")) {
+            const uint filter = text.toUInt(&ok, 10);
+            v->setMainFilter(filter);
+        } else {
+            const int value = text.toInt(&ok, 10);
+            ok = ok && (value == 0 || value == -1 || value == -3);
+            v->setFreibetragFilter(value);
+        }
+        if (!ok)
+            return Damaged;
     }
     if (rowsFailed())
         return Damaged;

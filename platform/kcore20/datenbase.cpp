@@ -91,7 +91,8 @@ DatenBase* DatenBase::adopt(DatenBase* c)
 
 DatenBase* DatenBase::createChild(const QString& name, int index, int count, const QString& marker, bool noInit)
 {
-    DatenBase* c = marker.isEmpty() ? rsAddDatenBaseBuildList::build(name) : nullptr;
+    // A module is registered under its key with the marker ("Gef_[M]").
+    DatenBase* c = rsAddDatenBaseBuildList::build(marker.isEmpty() ? name : keyOf(name, 0, 0, marker));
     if (!c)
         c = new DatenBase(name);
     c->m_name = name;

@@ -128,6 +128,12 @@ void ProjektIndex::setFileName(const QString& path) const
         s->fileName = path;
 }
 
+Protokoll_* ProjektIndex::GetProtokoll() const
+{
+    Vezave* v = vezave();
+    return v ? v->GetProtokoll() : nullptr;
+}
+
 void ProjektIndex::resetCase() const
 {
     Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr;

@@ -10,6 +10,7 @@ class Vezave;
 class rsXMLOptionsDict;
 class PersonenList;
 class ZeigeVezave;
+class Protokoll_;
 
 // Undo history of a case slot: the value changes made through the editors, undone and redone
 // in order.
@@ -80,6 +81,8 @@ public:
     ZeigeVezave* getVezaveberechnungPtr() const;
     // Drops the case's current computation; it is built anew when next used.
     void deleteVezaveberechnungPtr() const;
+    // The case's action protocol (null for a slot that does not exist).
+    Protokoll_* GetProtokoll() const;
     // The slot's undo history (null for a slot that does not exist).
     ProjektIndexUndoRedo* GetUndoRedo() const;
     // Replaces the case of this slot by a new empty case (no file, no properties).

@@ -20,14 +20,77 @@ int countIn(const DatenBase* e)
 
 int Vezave::countVariables() const { return countIn(this); }
 
+namespace {
+struct FilterTheme
+{
+    unsigned int bit;
+    const char* paths;   // ";"-separated
+};
+
+const FilterTheme filterThemes[] = {
+    {0x1, "Ea_[M]\\Ea0001_"},      {0x2, "Ab_[M]\\Ab0007_"},      {0x4, "So_[M]\\Sa0012_"},
+    {0x8, "Ea_[M]\\Kv0001_"},      {0x10, "So_[M]\\Sa0019_"},     {0x20, "Ea_[M]\\Fb0001_"},
+    {0x40, "Ea_[M]\\Ge0001_"},     {0x80, "Ea_[M]\\Lf0001_"},     {0x100, "Ea_[M]\\Vv0001_"},
+    {0x200, "So_[M]\\Sa0004_"},    {0x400, "So_[M]\\Sa0007_"},    {0x800, "Ea_[M]\\Re0001_"},
+    {0x1000, "Ab_[M]\\Ab0023_"},   {0x2000, "Ki_[M]\\Ki0001_"},   {0x4000, "Ab_[M]\\Ab0025_"},
+    {0x8000, "So_[M]\\Sa0017_"},   {0x10000, "So_[M]\\Sa0018_"},  {0x40000, "Ea_[M]\\Unt0001_"},
+    {0x80000, "Ea_[M]\\Po0001_"},  {0x100000, "Ea_[M]\\Wbz0001_"}, {0x200000, "Ea_[M]\\Le0001_"},
+    {0x400000, "Ea_[M]\\Aus0001_"}, {0x800000, "Ea_[M]\\Spe0001_"}, {0x1000000, "Ea_[M]\\Ea0008_"},
+};
+} // namespace
+
+// Every bit, also 0x20000 that no theme owns: the first stored choice of themes always
+// differs from it, so that choice is recorded.
+unsigned int Vezave::getFilterDefaultValue() { return 0xFFFFFFFFu; }
+
+QStringList Vezave::getDBPathesOfFilter(unsigned int bit)
+{
+    for (const FilterTheme& t : filterThemes)
+        if (t.bit == bit)
+            return QString::fromLatin1(t.paths).split(QLatin1Char(';'));
+    return QStringList();
+}
+
 bool Vezave::isFilterFilled(unsigned int mask, bool any) const
 {
-    return any ? (m_filled & mask) != 0 : mask != 0 && (m_filled & mask) == mask;
+    auto filled = [this](unsigned int bit) {
+        if (m_filled & bit)
+            return true;
+        auto* self = const_cast<Vezave*>(this);
+        for (const QString& path : getDBPathesOfFilter(bit))
+            if (const DatenBase* e = self->GetDB(path, true, false, true))
+                if (!e->IstLeerAll())
+                    return true;
+        return false;
+    };
+    bool anyFilled = false;
+    bool allFilled = mask != 0;
+    for (unsigned int bit = 1; bit != 0; bit <<= 1) {
+        if (!(mask & bit))
+            continue;
+        const bool f = filled(bit);
+        anyFilled = anyFilled || f;
+        allFilled = allFilled && f;
+    }
+    return any ? anyFilled : allFilled;
 }
 
 void Vezave::setFilterFilled(unsigned int mask, bool filled)
 {
     m_filled = filled ? (m_filled | mask) : (m_filled & ~mask);
+}
+
+bool Vezave::checkFilterNeedChangeQuestion(int kind)
+{
+    if (kind != 2 && kind != 3)
+        return false;
+    // The declaration's own data lie below its root; the root keeps only its kind.
+    const DatenBase* gef = GetDB(QStringLiteral("Gef_[M]"), true, false, true);
+    if (gef)
+        for (const DatenBase* c : gef->children())
+            if (!c->IstLeerAll())
+                return true;
+    return false;
 }
 
 Vezave* GetVezavePtrGlobal(const ProjektIndex& index) { return index.vezave(); }

@@ -2,7 +2,9 @@
 #include "datenbase.h"
 
 #include "zdate.h"
+#include "protokoll_.h"
 #include "qorservices512/besitzer.h"
+#include <QStringList>
 #include <memory>
 
 class Aa_;
@@ -26,18 +28,34 @@ public:
     // Number of variables in the whole case.
     int countVariables() const;
 
-    // Main filter: the themes the user chose, one bit each.
+    // Main filter: the themes the user chose, one bit each (a clear bit hides its theme). It is
+    // stored in the case file; bits no theme knows are kept as they are.
     unsigned int getMainFilter() const { return m_mainFilter; }
     void setMainFilter(unsigned int filter) { m_mainFilter = filter; }
-    void clearMainFilter() { m_mainFilter = 0; }
+    // No theme hidden and no choice made yet: the word of a new case.
+    static unsigned int getFilterDefaultValue();
+    void clearMainFilter() { m_mainFilter = getFilterDefaultValue(); }
+    // Filter value of the wage-tax reduction: -3 the simplified application, -1 the full one,
+    // 0 not chosen yet. Stored in the case file.
+    int getFreibetragFilter() const { return m_freibetragFilter; }
+    void setFreibetragFilter(int value) { m_freibetragFilter = value; }
+    // Whether leaving the kind of declaration of findings (2 separate and uniform, 3 separate)
+    // needs the user's consent: the case holds input for the declaration (below "Gef_[M]").
+    bool checkFilterNeedChangeQuestion(int kind);
+    // The data elements of the theme of that bit (empty for a bit of no theme).
+    static QStringList getDBPathesOfFilter(unsigned int bit);
     // The planning element of the case ("Pl_[M]"), null when the case has none.
     DatenBase* Pl() const { return child(QStringLiteral("Pl_[M]")); }
     // Second flag word of the case; bit 0x2: the main filter applies in the allowance mode.
     unsigned int getFilterFlags() const { return m_filterFlags; }
     void setFilterFlags(unsigned int flags) { m_filterFlags = flags; }
-    // Whether data were entered for the themes of mask (any of them; with all, every one).
+    // Whether data were entered for the themes of mask (any of them; else every one): a value
+    // under one of a theme's elements, or the theme marked filled.
     bool isFilterFilled(unsigned int mask, bool any) const;
     void setFilterFilled(unsigned int mask, bool filled);
+
+    // The case's action protocol.
+    Protokoll_* GetProtokoll() { return &m_protokoll; }
 
     // The stored computations of other years (kreli20); null when the case has none.
     TVezaveListe_* TVezaveListe() const;
@@ -65,7 +83,9 @@ private:
     std::unique_ptr<Prt_> m_prt;
     std::unique_ptr<Aa_> m_aa;
     zDate m_lastWork;
-    unsigned int m_mainFilter = 0;
+    Protokoll_ m_protokoll;
+    unsigned int m_mainFilter = getFilterDefaultValue();
+    int m_freibetragFilter = 0;
     unsigned int m_filterFlags = 0;
     unsigned int m_filled = 0;
 };

@@ -73,7 +73,8 @@ private slots:
             QCOMPARE(vc(w)->openingCommand, id);
         if (id == 1380)
             QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("NaviMode"), QString()), 32);
-        QCOMPARE(GetVezavePtrGlobal(ProjektIndex::activeIndex())->getMainFilter(), viewer == 19 ? 0u : 0x7u);
+        // Form entry shows every theme.
+        QCOMPARE(GetVezavePtrGlobal(ProjektIndex::activeIndex())->getMainFilter(), viewer == 19 ? Vezave::getFilterDefaultValue() : 0x7u);
     }
 
     void viewer1409RefreshesTheNavigationOnce()

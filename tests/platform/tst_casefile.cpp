@@ -32,6 +32,11 @@ void fillCase(const ProjektIndex& idx)
     v->GetDB("Ad_[M]\\Ad0031_[2]")->setEditingStatus(5);
     idx.fileProperties()->setData("AbgabeAbgabeliste", QStringList{"a", "b"});
     idx.fileProperties()->setData("Musterfall", 0);
+    // 0x20000 belongs to no theme: it must come back as it was.
+    v->setMainFilter(0xFE020009u);
+    v->setFreibetragFilter(-3);
+    v->GetProtokoll()->Add(1, 0);
+    v->GetProtokoll()->Add(903, 2020, "4261543945");
 }
 
 // Runs statements on a case file as a damaging program would.
@@ -103,6 +108,11 @@ private slots:
         QCOMPARE(b->GetDB("Ad_[M]\\Ad0031_[2]")->getEditingStatus(), 5);
         QCOMPARE(other.fileProperties()->getData("AbgabeAbgabeliste").toStringList(), QStringList({"a", "b"}));
         QCOMPARE(b->SichernNoetig(), 0);
+        QCOMPARE(b->getMainFilter(), 0xFE020009u);
+        QCOMPARE(b->getFreibetragFilter(), -3);
+        QCOMPARE(b->GetProtokoll()->entries(), a->GetProtokoll()->entries());
+        QVERIFY(b->GetProtokoll()->isThemefilterCalled(2020));
+        QCOMPARE(b->GetProtokoll()->session(), a->GetProtokoll()->session() + 1);
         const DateiFabrik::TellumarProjectInfo header(path);
         QCOMPARE(header.getProgramInfoPtr()->getVorname(), QStringLiteral("Erika"));
         QCOMPARE(header.getModiToLoadWith(), 0x1ul);
@@ -245,6 +255,11 @@ private slots:
             "CREATE TABLE v2 (element INTEGER, name TEXT, declared INTEGER, type INTEGER, value TEXT)",
             "INSERT INTO v2 SELECT * FROM variables", "INSERT INTO v2 SELECT * FROM variables WHERE name = 'betrag'",
             "DROP TABLE variables", "ALTER TABLE v2 RENAME TO variables"};
+        QTest::newRow("filter not a number") << QStringList{"UPDATE header SET value = '12x' WHERE key = 'mainFilter'"};
+        QTest::newRow("filter negative") << QStringList{"UPDATE header SET value = '-1' WHERE key = 'mainFilter'"};
+        QTest::newRow("allowance filter unknown") << QStringList{"UPDATE header SET value = '5' WHERE key = 'freibetragFilter'"};
+        QTest::newRow("protocol not json") << QStringList{"UPDATE header SET value = '[{' WHERE key = 'protocol'"};
+        QTest::newRow("protocol entry without time") << QStringList{"UPDATE header SET value = '[{\"session\":1}]' WHERE key = 'protocol'"};
         QTest::newRow("persons not json") << QStringList{"UPDATE header SET value = '[{' WHERE key = 'persons'"};
         QStringList deep;
         for (int i = 0; i <= DateiFabrik::MaxElementDepth; ++i)   // each below the one before
@@ -263,6 +278,19 @@ private slots:
         const DB_ERROR res = DateiFabrik::load(path, idx, VORJAHRESDATEN_NEIN, nullptr, 0);
         QCOMPARE(res, DB_ERROR(DateiFabrik::Damaged));
         QCOMPARE(firstName(idx), QStringLiteral("Bleibt"));
+    }
+
+    // A file of an earlier version has neither filter nor protocol: nothing is hidden.
+    void fileWithoutFilterShowsEveryTheme()
+    {
+        const QString path = m_home->path() + "/alt.tl20";
+        const ProjektIndex idx = ProjektIndex::activeIndex();
+        fillCase(idx);
+        QCOMPARE(DateiFabrik::save(path, idx), DB_ERROR(0));
+        runSql(path, {"DELETE FROM header WHERE key IN ('mainFilter', 'protocol')"});
+        QCOMPARE(DateiFabrik::load(path, idx, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QCOMPARE(GetVezavePtrGlobal(idx)->getMainFilter(), Vezave::getFilterDefaultValue());
+        QCOMPARE(idx.GetProtokoll()->count(), 0);
     }
 
     // The deepest nesting a load accepts is saved and loaded again.

@@ -1,0 +1,78 @@
+#include "protokoll_.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
+bool ProtokollNode::operator==(const ProtokollNode& o) const
+{
+    return timestamp == o.timestamp && session == o.session && number == o.number && action == o.action
+           && idWo == o.idWo && data == o.data && data2 == o.data2;
+}
+
+void Protokoll_::Add(int action, unsigned int data, const QString& text)
+{
+    ProtokollNode n;
+    n.timestamp = zDateTime::currentDateTime();
+    n.session = m_session;
+    n.number = m_entries.size() + 1;
+    n.action = action;
+    n.data = data;
+    n.data2 = text;
+    m_entries.append(n);
+}
+
+bool Protokoll_::isThemefilterCalled(int year, ProtokollNode* last) const
+{
+    for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it)
+        if (it->action == ThemeFilterAction && it->data == static_cast<unsigned int>(year)) {
+            if (last)
+                *last = *it;
+            return true;
+        }
+    return false;
+}
+
+QString Protokoll_::toStorage() const
+{
+    QJsonArray a;
+    for (const ProtokollNode& n : m_entries)
+        a.append(QJsonObject{{QStringLiteral("time"), n.timestamp.toQDateTime().toString(Qt::ISODateWithMs)},
+                             {QStringLiteral("session"), n.session},
+                             {QStringLiteral("number"), n.number},
+                             {QStringLiteral("action"), n.action},
+                             {QStringLiteral("idWo"), n.idWo},
+                             {QStringLiteral("data"), QString::number(n.data)},
+                             {QStringLiteral("data2"), n.data2}});
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+bool Protokoll_::fromStorage(const QString& text)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray())
+        return false;
+    QList<ProtokollNode> read;
+    int highest = 0;
+    for (const QJsonValue& v : doc.array()) {
+        const QJsonObject o = v.toObject();
+        bool okData = false;
+        ProtokollNode n;
+        n.timestamp = zDateTime(QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs));
+        n.session = o.value(QStringLiteral("session")).toInt(-1);
+        n.number = o.value(QStringLiteral("number")).toInt(-1);
+        n.action = o.value(QStringLiteral("action")).toInt(-1);
+        n.idWo = o.value(QStringLiteral("idWo")).toInt(-1);
+        n.data = o.value(QStringLiteral("data")).toString().toUInt(&okData);
+        n.data2 = o.value(QStringLiteral("data2")).toString();
+        if (!v.isObject() || !okData || n.timestamp.isBad() || n.session < 0 || n.number < 0 || n.action < 0 || n.idWo < 0
+            || !o.value(QStringLiteral("data2")).isString())
+            return false;
+        highest = std::max(highest, n.session);
+        read.append(n);
+    }
+    m_entries = read;
+    m_session = highest + 1;
+    return true;
+}

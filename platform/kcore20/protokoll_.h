@@ -1,0 +1,44 @@
+#pragma once
+#include "zdate.h"
+#include <QList>
+#include <QString>
+
+// One entry of a case's action protocol.
+struct ProtokollNode
+{
+    zDateTime timestamp;
+    int session = 0;
+    int number = 0;        // position in the protocol, from 1
+    int action = 0;        // action code (903: theme filter)
+    int idWo = 0;          // window the action came from (0: none)
+    unsigned int data = 0; // the entry's number argument
+    QString data2;         // the entry's text
+
+    bool operator==(const ProtokollNode& o) const;
+};
+
+// The action protocol of a case: what was done to it, in order. It is part of the case and is
+// stored in its case file.
+class Protokoll_
+{
+public:
+    enum : int { ThemeFilterAction = 903 };
+
+    // Appends an entry of this session at the current time.
+    void Add(int action, unsigned int data, const QString& text = QString());
+    void ClearAll() { m_entries.clear(); }
+    QList<ProtokollNode> entries() const { return m_entries; }
+    int count() const { return m_entries.size(); }
+    // Whether the theme filter was called for that tax year; last receives its latest entry.
+    bool isThemefilterCalled(int year, ProtokollNode* last = nullptr) const;
+
+    // The stored form (one JSON array); false, and the protocol unchanged, for a damaged text.
+    QString toStorage() const;
+    bool fromStorage(const QString& text);
+    // Session number of entries added from now on (one more than the highest read).
+    int session() const { return m_session; }
+
+private:
+    QList<ProtokollNode> m_entries;
+    int m_session = 1;
+};
