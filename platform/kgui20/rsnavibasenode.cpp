@@ -1,4 +1,5 @@
 #include "rsnavibasenode.h"
+#include "rsnavitreebase.h"
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,3 +102,48 @@ bool rsNaviBaseNode::loadDefinition(const QString& path)
 }
 
 void rsNaviBaseNode::clearDefinition() { definition() = QJsonArray(); }
+
+rsNaviBaseNode rsNaviBaseNode::getTree()
+{
+    const rsNaviTreeBase_* tree = rs_getNaviTree();
+    return rsNaviBaseNode(tree ? tree : rsNaviTree_::getTree(), nullptr);
+}
+
+rsNaviBaseNode rsNaviBaseNode::getFirstChild() const
+{
+    if (!m_tree)
+        return rsNaviBaseNode();
+    rsNaviNode* first = m_node ? m_node->getFirstChild() : (m_tree->topLevelCount() ? m_tree->topLevel(0) : nullptr);
+    return first ? rsNaviBaseNode(m_tree, first) : rsNaviBaseNode();
+}
+
+rsNaviBaseNode rsNaviBaseNode::getNextChild(const rsNaviBaseNode& previous) const
+{
+    if (!m_tree || !previous.m_node)
+        return rsNaviBaseNode();
+    if (m_node) {
+        rsNaviNode* next = m_node->getNextChild(previous.m_node);
+        return next ? rsNaviBaseNode(m_tree, next) : rsNaviBaseNode();
+    }
+    for (int i = 0; i + 1 < m_tree->topLevelCount(); ++i)
+        if (m_tree->topLevel(i) == previous.m_node)
+            return rsNaviBaseNode(m_tree, m_tree->topLevel(i + 1));
+    return rsNaviBaseNode();
+}
+
+QString rsNaviBaseNode::getName() const { return m_node ? m_node->getName() : QString(); }
+QString rsNaviBaseNode::getModusCondition() const { return m_node ? m_node->getModusCondition() : QString(); }
+int rsNaviBaseNode::getType() const { return m_node ? m_node->getType() : 0; }
+
+int rsNaviBaseNode::getLevel() const
+{
+    int level = 0;
+    for (const rsNaviNode* n = m_node; n; n = n->parent())
+        ++level;
+    return m_tree ? level : -1;
+}
+
+QString rsNaviBaseNode::getThemeFilterTitle(const QString& orderMode) const
+{
+    return m_node ? m_node->getThemeFilterTitle(orderMode) : QString();
+}

@@ -2,6 +2,7 @@
 #include "kcore20/datenbase.h"
 #include "rsordermode.h"
 #include "kbae20/ea0001_.h"
+#include "kcore20/vezave.h"
 
 rsNaviNode::rsNaviNode(const QString& dlgPath, const QString& title, int showOwner, const QorServices::NaviPath& dataPath)
     : m_path(dlgPath), m_title(title), m_showOwner(showOwner), m_dataPath(dataPath)
@@ -113,33 +114,87 @@ rsNaviNode* rsNaviTreeBase_::getNodeById(int nodeId, int owner, rsNaviNode* star
 
 void rsNaviNode::setOrderMode(const QString& mode) { rs_setOrderMode(mode); }
 
+QString rsNaviNode::getThemeFilterTitle(const QString&) const
+{
+    return m_themeFilterTitle.isEmpty() ? m_title : m_themeFilterTitle;
+}
+
 namespace {
 struct NodeDef
 {
+    int level;          // 1 a theme, 2 a dialog below the theme before it
+    QString name;       // name in the definition, found by the theme filter
     QString dlgPath;
     QString title;
-    QString dataPath;   // empty for a theme node
+    QString dataPath;   // empty for a theme
     int nodeId;
     int owner;
     QString fields;     // "field=Label;..."
+    QString filterTitle = QString();
 };
 
-// Themes, each followed by its dialogs.
+// The data element of a filter theme (Vezave keeps which element belongs to which theme).
+QString themeData(unsigned int bit) { return Vezave::getDBPathesOfFilter(bit).value(0); }
+
+// Themes, each followed by its dialogs. Dialogs of a filter theme carry the node id by which
+// the navigation filter hides them.
 QVector<NodeDef> definition()
 {
     return {
-        {QStringLiteral("AA[M]"), QStringLiteral("Persönliche Daten"), QString(), 0, 3, QString()},
-        {QStringLiteral("AA[M]\\AA0001"), QStringLiteral("Steuerpflichtige Person"), QStringLiteral("Aa_[M]\\Aa0001_"), 4112, 1,
-         QStringLiteral("aa1_Vorname=Vorname;aa1_Nachname=Nachname;aa1_Geburtsdatum=Geburtsdatum")},
-        {QStringLiteral("AA[F]\\AA0006"), QStringLiteral("Ehegatte / Lebenspartner"), QStringLiteral("Aa_[M]\\Aa0006_"), 4120, 2,
-         QStringLiteral("aa6_Vorname=Vorname;aa6_Nachname=Nachname;aa6_Geburtsdatum=Geburtsdatum")},
-        {QStringLiteral("EA[M]"), QStringLiteral("Einkünfte"), QString(), 0, 3, QString()},
-        {QStringLiteral("EA[M]\\EA0001"), QStringLiteral("Arbeitslohn"), Ea0001_::elementPath(), 4616, 1,
-         QStringLiteral("ea1_Arbeitgeber=Arbeitgeber;ea1_Bruttoarbeitslohn=Bruttoarbeitslohn;ea1_Werbungskosten=Werbungskosten;"
-                        "ea1_BeschaeftigtVon=Beschäftigt vom;ea1_BeschaeftigtBis=Beschäftigt bis")},
-        {QStringLiteral("SO[M]"), QStringLiteral("Abzüge"), QString(), 0, 3, QString()},
-        {QStringLiteral("SO[M]\\SO0001"), QStringLiteral("Sonderausgaben"), So0001_::elementPath(), 5128, 3,
-         QStringLiteral("so1_Vorsorgeaufwendungen=Vorsorgeaufwendungen;so1_Kirchensteuer=Gezahlte Kirchensteuer;so1_Spenden=Spenden")},
+        {1, "AA", "AA[M]", "Persönliche Daten", QString(), 0, 3, QString()},
+        {2, "AA0001", "AA[M]\\AA0001", "Steuerpflichtige Person", "Aa_[M]\\Aa0001_", 4112, 1,
+         "aa1_Vorname=Vorname;aa1_Nachname=Nachname;aa1_Geburtsdatum=Geburtsdatum"},
+        {2, "AA0006", "AA[F]\\AA0006", "Ehegatte / Lebenspartner", "Aa_[M]\\Aa0006_", 4120, 2,
+         "aa6_Vorname=Vorname;aa6_Nachname=Nachname;aa6_Geburtsdatum=Geburtsdatum"},
+        {2, "KI0000", "AA[M]\\KI0000", "Kinder", themeData(0x2000), 4368, 3, "ki1_Vorname=Vorname;ki1_Geburtsdatum=Geburtsdatum"},
+        {1, "EK", "EA[M]", "Einkünfte", QString(), 0, 3, QString()},
+        {2, "EA", "EA[M]\\EA0001", "Arbeitslohn", Ea0001_::elementPath(), 4608, 1,
+         "ea1_Arbeitgeber=Arbeitgeber;ea1_Bruttoarbeitslohn=Bruttoarbeitslohn;ea1_Werbungskosten=Werbungskosten;"
+         "ea1_BeschaeftigtVon=Beschäftigt vom;ea1_BeschaeftigtBis=Beschäftigt bis",
+         "Arbeitslohn (nichtselbständige Arbeit)"},
+        {2, "KV", "EA[M]\\KV0001", "Kapitalerträge", themeData(0x8), 6160, 1,
+         "kv1_Kreditinstitut=Kreditinstitut;kv1_Kapitalertraege=Kapitalerträge", "Einkünfte aus Kapitalvermögen"},
+        {2, "VV", "EA[M]\\VV0001", "Vermietung und Verpachtung", themeData(0x100), 5632, 1,
+         "vv1_Objekt=Vermietetes Objekt;vv1_Mieteinnahmen=Mieteinnahmen"},
+        {2, "RE", "EA[M]\\RE0001", "Renten", themeData(0x800), 8448, 1,
+         "re1_Rententraeger=Rententräger;re1_Rentenbetrag=Rentenbetrag", "Renten und Versorgungsbezüge"},
+        {2, "FB0001", "EA[M]\\FB0001", "Selbständige Arbeit", themeData(0x20), 5424, 1,
+         "fb1_Taetigkeit=Tätigkeit;fb1_Gewinn=Gewinn", "Einkünfte aus selbständiger Arbeit"},
+        {2, "GE0001", "EA[M]\\GE0001", "Gewerbebetrieb", themeData(0x40), 6432, 1,
+         "ge1_Betrieb=Betrieb;ge1_Gewinn=Gewinn", "Einkünfte aus Gewerbebetrieb"},
+        {2, "LF0001", "EA[M]\\LF0001", "Land- und Forstwirtschaft", themeData(0x80), 6672, 1,
+         "lf1_Betrieb=Betrieb;lf1_Gewinn=Gewinn", "Einkünfte aus Land- und Forstwirtschaft"},
+        {2, "EA0008", "EA[M]\\EA0008", "Lohnersatzleistungen", themeData(0x1000000), 4736, 1,
+         "ea8_Leistung=Leistung;ea8_Betrag=Betrag", "Lohnersatzleistungen (z. B. Elterngeld, Arbeitslosengeld)"},
+        {2, "UNT0001", "EA[M]\\UNT0001", "Unterhaltsleistungen", themeData(0x40000), 6960, 1,
+         "unt1_Zahler=Zahlende Person;unt1_Betrag=Betrag", "Erhaltene Unterhaltsleistungen"},
+        {2, "PO0001", "EA[M]\\PO0001", "Abgeordnetenbezüge", themeData(0x80000), 7040, 1, "po1_Betrag=Betrag"},
+        {2, "WBZ0001", "EA[M]\\WBZ0001", "Wiederkehrende Bezüge", themeData(0x100000), 6944, 1, "wbz1_Art=Art;wbz1_Betrag=Betrag"},
+        {2, "LE0001", "EA[M]\\LE0001", "Sonstige Leistungen", themeData(0x200000), 7008, 1,
+         "le1_Art=Art;le1_Betrag=Betrag", "Sonstige Leistungen (z. B. gelegentliche Vermittlungen)"},
+        {2, "AUS0000", "EA[M]\\AUS0000", "Ausländische Einkünfte", themeData(0x400000), 7168, 1, "aus1_Staat=Staat;aus1_Betrag=Betrag"},
+        {2, "SPE0000", "EA[M]\\SPE0000", "Private Veräußerungsgeschäfte", themeData(0x800000), 6976, 1,
+         "spe1_Wirtschaftsgut=Wirtschaftsgut;spe1_Gewinn=Gewinn"},
+        {1, "SO", "SO[M]", "Abzüge", QString(), 0, 3, QString()},
+        {2, "SO0001", "SO[M]\\SO0001", "Sonderausgaben", So0001_::elementPath(), 5128, 3,
+         "so1_Vorsorgeaufwendungen=Vorsorgeaufwendungen;so1_Kirchensteuer=Gezahlte Kirchensteuer;so1_Spenden=Spenden"},
+        {2, "SA0012", "SO[M]\\SA0012", "Altersvorsorgebeiträge", themeData(0x4), 7616, 1,
+         "sa12_Anbieter=Anbieter;sa12_Beitraege=Beiträge", "Altersvorsorgebeiträge (Riester-Verträge)"},
+        {2, "SA0019", "SO[M]\\SA0019", "Kinderbetreuungskosten", themeData(0x10), 5120, 3, "sa19_Kind=Kind;sa19_Kosten=Kosten"},
+        {2, "SA0004", "SO[M]\\SA0004", "Schulgeld", themeData(0x200), 7472, 3, "sa4_Schule=Schule;sa4_Betrag=Betrag"},
+        {2, "SA0007", "SO[M]\\SA0007", "Unterhalt an den geschiedenen Ehegatten", themeData(0x400), 7504, 1,
+         "sa7_Empfaenger=Empfänger;sa7_Betrag=Betrag"},
+        {2, "SA0017", "SO[M]\\SA0017", "Haushaltsnahe Dienstleistungen", themeData(0x8000), 7664, 3,
+         "sa17_Art=Art;sa17_Kosten=Kosten", "Haushaltsnahe Dienstleistungen und Handwerkerleistungen"},
+        {2, "SA0018", "SO[M]\\SA0018", "Energetische Sanierung", themeData(0x10000), 7648, 3,
+         "sa18_Massnahme=Maßnahme;sa18_Kosten=Kosten", "Energetische Sanierung des eigenen Wohnhauses"},
+        {1, "AB", "AB[M]", "Außergewöhnliche Belastungen", QString(), 0, 3, QString()},
+        {2, "AB0023", "AB[M]\\AB0023", "Krankheitskosten", themeData(0x1000), 7792, 3, "ab23_Art=Art;ab23_Kosten=Kosten",
+         "Krankheitskosten und andere außergewöhnliche Belastungen"},
+        {2, "AB0007", "AB[M]\\AB0007", "Pflegepauschbetrag", themeData(0x2), 7776, 3,
+         "ab7_Person=Gepflegte Person;ab7_Pflegegrad=Pflegegrad", "Pflegepauschbetrag für die Pflege von Angehörigen"},
+        {2, "AB0025", "AB[M]\\AB0025", "Heimunterbringung", themeData(0x4000), 7760, 3, "ab25_Heim=Heim;ab25_Kosten=Kosten",
+         "Heimunterbringung und Pflegekosten"},
     };
 }
 } // namespace
@@ -168,7 +223,9 @@ void rsNaviTree_::build()
             fields.append({f.left(eq), f.mid(eq + 1)});
         }
         node->setFields(fields);
-        if (data.isEmpty())
+        node->setName(d.name);
+        node->setThemeFilterTitle(d.filterTitle);
+        if (d.level == 1)
             theme = addNode(std::move(node));
         else
             addNode(std::move(node), theme);

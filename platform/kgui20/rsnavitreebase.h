@@ -43,6 +43,19 @@ public:
     bool usesDialogManager() const { return m_dialogManager; }
     void setUsesDialogManager(bool on) { m_dialogManager = on; }
 
+    // Name of the node in the navigation definition ("EA", "KI0000"; empty when it has none).
+    QString getName() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    // Condition (expression) under which the node is left out; empty: never.
+    QString getModusCondition() const { return m_modusCondition; }
+    void setModusCondition(const QString& condition) { m_modusCondition = condition; }
+    // Node type of the definition (0 a dialog or theme; 10 a node no filter offers).
+    int getType() const { return m_type; }
+    void setType(int type) { m_type = type; }
+    // Title the theme filter shows for the node (the node's title unless set).
+    QString getThemeFilterTitle(const QString& orderMode) const;
+    void setThemeFilterTitle(const QString& title) { m_themeFilterTitle = title; }
+
     // Editing state of the theme (0 not set; the program's states 3 to 7: filled, unchecked,
     // faulty ...).
     int getEditingStatus() const { return m_editingStatus; }
@@ -67,6 +80,10 @@ private:
     bool m_dialogManager = false;
     FieldList m_fields;
     int m_editingStatus = 0;
+    QString m_name;
+    QString m_modusCondition;
+    int m_type = 0;
+    QString m_themeFilterTitle;
     rsNaviNode* m_parent = nullptr;
     std::vector<std::unique_ptr<rsNaviNode>> m_children;
 };

@@ -1,5 +1,6 @@
 #include "rsnaviview.h"
 #include "rscommonmainwindow.h"
+#include "rsordermode.h"
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -91,6 +92,8 @@ QStringList rsNaviView::shownDlgPaths() const
         out << (*it)->data(0, PathRole).toString();
     return out;
 }
+
+QString rsNaviView::getOrderMode() { return rs_getOrderMode(); }
 
 rsNaviView* rs_getNaviView()
 {

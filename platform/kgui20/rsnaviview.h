@@ -30,6 +30,8 @@ public:
     bool selectDlgPath(const QString& dlgPath);
     // Dialog paths of the shown nodes, depth first.
     QStringList shownDlgPaths() const;
+    // The navigation's current order mode ("rv", "wm", "sp", ...; empty for the standard order).
+    static QString getOrderMode();
     // Kind of the view: 0 theme view, 16 tool-box view, 64 theme-bar view.
     virtual int viewKind() const { return 0; }
 

@@ -12,6 +12,13 @@ public:
     QString toString() const { return m_path; }
     bool isEmpty() const { return m_path.isEmpty(); }
     bool contains(const QString& part) const { return m_path.contains(part); }
+    // This path is other or lies below it, by whole steps ("A_\B_" is not below "A_\B").
+    bool startsWith(const NaviPath& other) const
+    {
+        if (other.m_path.isEmpty() || !m_path.startsWith(other.m_path))
+            return false;
+        return m_path.size() == other.m_path.size() || m_path.at(other.m_path.size()) == QLatin1Char('\\');
+    }
     // The owner its first marker names: "[M]" 1 (taxpayer), "[F]" 2 (spouse), "[B]" 3 (both);
     // 0 without a marker.
     int getBesitzer() const

@@ -63,7 +63,12 @@ private slots:
         rsNaviView* navi = central()->naviView();
         QVERIFY(navi && navi->isVisible());
         QCOMPARE(navi->shownDlgPaths(),
-                 (QStringList{"AA[M]", kPerson, "AA[F]\\AA0006", "EA[M]", kWage, "SO[M]", "SO[M]\\SO0001"}));
+                 (QStringList{"AA[M]", kPerson, "AA[F]\\AA0006", "AA[M]\\KI0000", "EA[M]", kWage, "EA[M]\\KV0001",
+                              "EA[M]\\VV0001", "EA[M]\\RE0001", "EA[M]\\FB0001", "EA[M]\\GE0001", "EA[M]\\LF0001",
+                              "EA[M]\\EA0008", "EA[M]\\UNT0001", "EA[M]\\PO0001", "EA[M]\\WBZ0001", "EA[M]\\LE0001",
+                              "EA[M]\\AUS0000", "EA[M]\\SPE0000", "SO[M]", "SO[M]\\SO0001", "SO[M]\\SA0012",
+                              "SO[M]\\SA0019", "SO[M]\\SA0004", "SO[M]\\SA0007", "SO[M]\\SA0017", "SO[M]\\SA0018",
+                              "AB[M]", "AB[M]\\AB0023", "AB[M]\\AB0007", "AB[M]\\AB0025"}));
         QCOMPARE(view()->elementPath(), QStringLiteral("Aa_[M]\\Aa0001_"));
         QCOMPARE(view()->fieldAt(0), QStringLiteral("aa1_Vorname"));
         QVERIFY(navi->selectDlgPath(kWage));
