@@ -174,3 +174,11 @@ QString StringHelper::convertPatternFromWildcard(const QString& wildcard)
         escaped << QRegularExpression::escape(p);
     return escaped.join(QStringLiteral(".*"));
 }
+
+QString StringHelper::singularPlural(int count, const QString& singular, const QString& plural, const QString& zeroText)
+{
+    if (count == 0 && !zeroText.isEmpty())
+        return zeroText;
+    QString text = count == 1 ? singular : plural;
+    return text.replace(QLatin1String("%d"), QString::number(count));
+}

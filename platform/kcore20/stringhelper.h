@@ -5,6 +5,9 @@
 class StringHelper
 {
 public:
+    // "%d" of the singular (count 1) or the plural text filled with count; zeroText, when not
+    // empty, stands for a count of 0.
+    static QString singularPlural(int count, const QString& singular, const QString& plural, const QString& zeroText);
     // Number format flags of getNumWithFlags.
     enum NumFlags : unsigned int {
         NumGrouping = 0x1,       // thousands separator
