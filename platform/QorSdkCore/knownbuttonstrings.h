@@ -16,6 +16,10 @@ inline QString Anmelden() { return QStringLiteral("Anmelden"); }
 inline QString Uebernehmen() { return QStringLiteral("Übernehmen"); }
 inline QString Fertig() { return QStringLiteral("Fertig"); }
 inline QString BrelquistEinrichten() { return QStringLiteral("Brelquist einrichten"); }
+inline QString AllesEinblenden() { return QStringLiteral("Alle einblenden"); }
+inline QString AllesAusblenden() { return QStringLiteral("Alle ausblenden"); }
+inline QString AllesAuswaehlen() { return QStringLiteral("Alle auswählen"); }
+inline QString AllesAbwaehlen() { return QStringLiteral("Alle abwählen"); }
 } // namespace KnownButtonStrings
 
 } // namespace QOR

@@ -17,6 +17,8 @@ private:
 };
 
 namespace KnownIconNames {
+inline QString CHECKAN() { return QStringLiteral("CHECKAN"); }
+inline QString CHECKAUS() { return QStringLiteral("CHECKAUS"); }
 inline QString SPEICHERN_HELL() { return QStringLiteral("SPEICHERN_HELL"); }
 inline QString TB_SEPARATOR() { return QStringLiteral("TB_SEPARATOR"); }
 inline QString RUECKGAENGIG_HELL() { return QStringLiteral("RUECKGAENGIG_HELL"); }

@@ -2,7 +2,9 @@
 #include <QDialog>
 #include <QString>
 
+class QHBoxLayout;
 class QPushButton;
+class QVBoxLayout;
 
 namespace QOR {
 
@@ -24,11 +26,33 @@ public:
     void setHelpButtonDynamicText(const QString& text);
     QPushButton* helpButton() const { return m_help; }
 
+    // The frame's own layout, for dialogs that hand it their content: the content above an
+    // action bar with the help button, an extra widget and the standard buttons. OK calls the
+    // virtual accept(), Cancel reject(). Dialogs that lay themselves out call none of these.
+    // buttons: DialogButton flags; defaultButton: the flag of the default button.
+    void setButtons(int buttons, int defaultButton = DialogButton::Ok, int dialogFlags = 0);
+    QPushButton* button(DialogButton::ButtonType which) const;
+    void setContent(QWidget* content, Qt::Alignment alignment = Qt::Alignment());
+    void setExtraActionBarWidget(QWidget* widget);
+    void enableCloseButton(bool on);
+    void setTitleBarVisible(bool on);
+    int actionBarHeight() const;
+    int titleBarHeight() const;
+
 signals:
     void helpClicked(const QString& helpPage);
 
 protected:
     QPushButton* m_help;
+
+private:
+    void ensureFrameLayout();
+    QVBoxLayout* m_frame = nullptr;
+    QHBoxLayout* m_actionBar = nullptr;
+    QWidget* m_content = nullptr;
+    QWidget* m_extra = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
 };
 
 } // namespace QOR

@@ -43,7 +43,24 @@ bool rsProfileChangeAction::restoreWidgetGeometry(QWidget* widget, const QString
         QByteArray::fromBase64(rsOptionsGlobal::getInstance()->getOptionString(key, Section).toLatin1());
     if (!stored.isEmpty() && widget->restoreGeometry(stored))
         return true;
+    place(widget, fallback);
+    return false;
+}
 
+QRect rsProfileChangeAction::getStoredWidgetGeometry(const QString& key)
+{
+    const QByteArray stored =
+        QByteArray::fromBase64(rsOptionsGlobal::getInstance()->getOptionString(key, Section).toLatin1());
+    QWidget probe;
+    if (stored.isEmpty() || !probe.restoreGeometry(stored))
+        return QRect();
+    return probe.geometry();
+}
+
+void rsProfileChangeAction::place(QWidget* widget, const rsPlacement& fallback)
+{
+    if (!widget)
+        return;
     QSize size = fallback.size().isValid() ? fallback.size() : widget->sizeHint();
     size = size.expandedTo(widget->minimumSize());
     widget->resize(size);
@@ -61,5 +78,4 @@ bool rsProfileChangeAction::restoreWidgetGeometry(QWidget* widget, const QString
     widget->move(pos);
     if (fallback.state() != Qt::WindowNoState)
         widget->setWindowState(fallback.state());
-    return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QList>
 #include <QString>
@@ -34,6 +35,10 @@ public:
     // Applies the stored geometry of key, or the default placement; true when one was stored.
     static bool restoreWidgetGeometry(QWidget* widget, const QString& key, const rsPlacement& fallback);
     static bool hasWidgetGeometry(const QString& key);
+    // The stored geometry of key (an invalid rectangle when none is stored or it is unreadable).
+    static QRect getStoredWidgetGeometry(const QString& key);
+    // Gives the widget the size and place of the placement.
+    static void place(QWidget* widget, const rsPlacement& placement);
 
     // Profile change actions: collected, then run together. What an action changes in the
     // user's profile is the profile's; the actions run so far are kept in order.

@@ -28,6 +28,7 @@ int execDialog(QDialog* dialog, const QString& text)
     q.kind = Question::Dialog;
     q.title = dialog->windowTitle();
     q.text = text;
+    q.dialog = dialog;
     q.buttons = QStringList{QStringLiteral("OK"), QStringLiteral("Abbrechen")};
     const Answer a = Interaction::ask(q, [dialog] {
         Answer real;

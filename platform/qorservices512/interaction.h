@@ -22,6 +22,7 @@ struct Question
     QString detail;        // file filter, start folder or prompt, by kind
     QString checkboxText;  // a box's check box, empty when it has none
     bool checkboxState = false;
+    QDialog* dialog = nullptr;   // kind Dialog: the dialog to run, so a test can work it
 };
 
 struct Answer

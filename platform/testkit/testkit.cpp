@@ -1,4 +1,5 @@
 #include "testkit.h"
+#include <QDialog>
 #include "kcore20/dateifabrik.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/rsglobalpath.h"
@@ -103,6 +104,14 @@ InteractionScript& InteractionScript::answerClose()
     return *this;
 }
 
+InteractionScript& InteractionScript::answerDialog(std::function<void(QDialog*)> work)
+{
+    Scripted s;
+    s.work = std::move(work);
+    m_answers << s;
+    return *this;
+}
+
 QorServices::Answer InteractionScript::answer(const QorServices::Question& q)
 {
     m_asked << q;
@@ -116,6 +125,11 @@ QorServices::Answer InteractionScript::answer(const QorServices::Question& q)
     a.text = s.text;
     a.checked = s.checked < 0 ? q.checkboxState : s.checked == 1;
     a.button = s.caption.isEmpty() ? s.button : q.buttons.indexOf(s.caption);
+    if (s.work && q.dialog) {
+        q.dialog->setResult(QDialog::Rejected);
+        s.work(q.dialog);
+        a.button = q.dialog->result() == QDialog::Accepted ? 0 : 1;
+    }
     return a;
 }
 

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QTemporaryDir>
+#include <functional>
 
 // Test seams and fixtures; linked by tests only.
 namespace testkit {
@@ -37,6 +38,9 @@ public:
     InteractionScript& answerCloseChecked(bool checked);
     InteractionScript& answerText(const QString& text);         // file chooser, password, input
     InteractionScript& answerClose();
+    // A dialog run through the seam (kind Dialog) is handed to work; it is accepted when work
+    // left it accepted (its own accept() ran to the end), else rejected.
+    InteractionScript& answerDialog(std::function<void(QDialog*)> work);
 
     QList<QorServices::Question> asked() const { return m_asked; }
     QorServices::Question last() const { return m_asked.isEmpty() ? QorServices::Question() : m_asked.last(); }
@@ -50,6 +54,7 @@ private:
         QString caption;
         QString text;
         int checked = -1;   // -1: leave the check box as shown
+        std::function<void(QDialog*)> work;
     };
     QorServices::Answer answer(const QorServices::Question& q);
     QList<Scripted> m_answers;
