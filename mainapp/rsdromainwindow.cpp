@@ -78,6 +78,8 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
     registerBackstageDialogs();
 
     connect(rsDialogObserver::getDialogObserver(), &rsDialogObserver::showVastBelege, this, &rsDroMainWindow::showVastBelege);
+    // Themes switched off leave the navigation; switched on they come back.
+    connect(this, &rsDroMainWindow::filterChanged, this, &rsCommonMainWindow::rebuildNaviView);
     disconnect(rsOptionsGlobal::getOptionObserver(), &rsOptionObserver::fontSizeChanged, this, &rsDroMainWindow::setCurrentFont);
     connect(rsOptionsGlobal::getOptionObserver(), &rsOptionObserver::fontSizeChanged, this, &rsDroMainWindow::setCurrentFont);
 

@@ -184,11 +184,6 @@ void rsDroMainWindow::toggleFormularDirekt(bool p_nurAusschalten)
     notHandled("toggleFormularDirekt", b(p_nurAusschalten));
 }
 
-void rsDroMainWindow::countThemefilter(int& a0)
-{
-    notHandled("countThemefilter", n(a0));
-}
-
 void rsDroMainWindow::ensureFilter(bool updateNavi)
 {
     notHandled("ensureFilter", b(updateNavi));

@@ -36,19 +36,22 @@ int rsDroMainWindow::handelModiSelection(ulong level, ulong cmd, int startUp, in
 // ---- Command dispatch -----------------------------------------------------------------------
 
 #include "mainapp/commandreentryguard.h"
-#include "mainapp/filter/qor_themefilter.h"
+#include "mainapp/filter/filterdlg.h"
 #include "mainapp/opendialog/opendialog.h"
 #include "mainapp/backstage/qor_startcenter.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/rsglobalpath.h"
 #include "kcore20/rstranslate.h"
 #include "kcore20/vezave.h"
+#include "kcore20/protokoll_.h"
+#include "kgui20/rstoolbar.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/rsmainwidgetfactory.h"
 #include "kgui20/rsprofilespropertiesdlg.h"
 #include "kgui20/verwaltung.h"
 #include "kgui20/zwindialog.h"
 #include "qorservices512/message.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 
@@ -83,6 +86,19 @@ bool isEditMenuCommand(int id)
 {
     return (id >= 1208 && id <= 1211) || inList(id, {1216, 1217, 1228, 1230, 1231, 1232, 1235, 1236, 1237})
            || (id >= 1239 && id <= 1244) || inList(id, {1246, 1247, 1250, 1353, 1354});
+}
+
+// The interview is off, the user wants the theme question ("Themefilter", on unless switched
+// off), an income-tax mode is active and the case's protocol has no theme choice for 2020.
+bool isThemeFilterDue()
+{
+    rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
+    if (opt->getBoolOption(QStringLiteral("Lotse"), QString())
+        || !opt->getOptionData(QStringLiteral("Themefilter"), QString(), true).toBool()
+        || !QOR::Project::isModiActive(QOR::Project::EST_MODUL))
+        return false;
+    const Protokoll_* protocol = ProjektIndex::activeIndex().GetProtokoll();
+    return protocol && !protocol->isThemefilterCalled(2020, nullptr);
 }
 
 bool isProgramHelpCommand(int id) { return inList(id, {1601, 1604, 1605, 1615, 1616, 1679, 1681, 1682}); }
@@ -297,9 +313,20 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         return 1;
     case 1339:
         return handleCommandFamily("batchTakeover", evt);
-    case 1412:
-        handleCommandFamily("interviewSwitch", evt);
+    case 1412: {
+        // A case that never had its themes chosen is asked first.
+        bool proceed = true;
+        if (isThemeFilterDue() && filterDlg(this, proceed, false))
+            emit filterChanged();
+        if (proceed)
+            handleCommandFamily("interviewSwitch", evt);
+        else if (rsToolBar* bar = getToolbar(1, 0))
+            if (auto* button = bar->findChild<QAbstractButton*>(QStringLiteral("interview"))) {
+                button->setCheckable(true);
+                button->setChecked(false);
+            }
         return 1;
+    }
     case 1415:
     case 1416:
     case 1417:

@@ -1,4 +1,5 @@
 #include "rscommonmainwindow.h"
+#include "rsmainwidgetfactory.h"
 #include "rscentralwidget.h"
 #include "rsdataview.h"
 #include "rsstatusinfo.h"
@@ -46,6 +47,13 @@ void rsCommonMainWindow::updateNaviTree()
     ++m_naviUpdates;
     if (auto* view = qobject_cast<rsNaviView*>(m_mainNaviView.data()))
         view->updateStatus();
+}
+
+void rsCommonMainWindow::openDialog(const QString& dlgPath)
+{
+    rsMainWidgetFactory::openDialogByDlgPath(dlgPath);
+    if (auto* view = qobject_cast<rsNaviView*>(m_mainNaviView.data()))
+        view->selectDlgPath(dlgPath);
 }
 
 void rsCommonMainWindow::rebuildNaviView()

@@ -143,6 +143,8 @@ signals:
     void signal_UXB_TAXDATA_SAVED(int, int);
 
 public slots:
+    // Opens the dialog of a dialog path: its node becomes the navigation's current node.
+    virtual void openDialog(const QString& dlgPath);
     // The case data changed: the computation is due again and the displays refresh.
     virtual void updateVezaveData();
     // The tick of the application timer (autosave in the program's window).

@@ -10,6 +10,10 @@ public:
     static rsDialogObserver* getDialogObserver();
     void emit_recalculatedFinished() { emit recalculatedFinished(); }
     void emit_bookingsChanged() { emit bookingsChanged(); }
+    // The navigation of the main window builds its entries anew (themes may have come or
+    // gone) / refreshes the marks of its entries.
+    void updateNaviTree();
+    void updateStatusInNaviTree();
 
 signals:
     // A dialog asks to show the pre-filled receipts with these ids.

@@ -69,3 +69,9 @@ bool zWinDialog::event(QEvent* e)
 
 DlgFrame* zWinDialog::parentDlgFrame() const { return m_frame; }
 void zWinDialog::setParentDlgFrame(DlgFrame* frame) { m_frame = frame; }
+
+QString zWinDialog::doActionInControlsMap(bool)
+{
+    ++m_controlsMapActions;
+    return QString();
+}

@@ -56,6 +56,12 @@ public:
         m_editParentType = parentType;
     }
 
+    // Brings the dialog's controls in line with its data after the case changed underneath it;
+    // with store the controls' values are taken into the data first. Answers the names of the
+    // controls it refreshed (counted in controlsMapActions for the checks of the program).
+    virtual QString doActionInControlsMap(bool store);
+    int controlsMapActions() const { return m_controlsMapActions; }
+
     // The caption the dialog was built with.
     QString getOrgCaption() const { return m_orgCaption; }
     void setOrgCaption(const QString& caption);
@@ -94,6 +100,7 @@ protected:
     QPointer<QObject> m_editData;
 
 private:
+    int m_controlsMapActions = 0;
     zResId m_resId;
     QString m_orgCaption;
     int m_owner = 1;

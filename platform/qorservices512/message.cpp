@@ -155,3 +155,8 @@ void qorMessageError(QWidget* parent, const QString& text, bool, const QString& 
 {
     QorServices::Message::message(parent, title, text);
 }
+
+qorMessageQuestion::qorMessageQuestion(QWidget* parent, const QString& text, bool defaultYes, const QString& title, bool)
+    : m_yes(QorServices::Message::yesNoQuestion(parent, title, text, defaultYes))
+{
+}

@@ -56,3 +56,17 @@ private:
 
 // The framework's error box (the flag asks for a task-modal box; all boxes are modal here).
 void qorMessageError(QWidget* parent, const QString& text, bool taskModal, const QString& title);
+
+// The framework's yes/no question, asked when it is constructed ("Ja"/"Nein"; a closed box is
+// a no). defaultYes makes "Ja" the default button; all boxes are modal here, so taskModal only
+// travels along.
+class qorMessageQuestion
+{
+public:
+    qorMessageQuestion(QWidget* parent, const QString& text, bool defaultYes, const QString& title, bool taskModal);
+    bool isYes() const { return m_yes; }
+    bool isNo() const { return !m_yes; }
+
+private:
+    bool m_yes;
+};

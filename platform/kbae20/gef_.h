@@ -1,0 +1,16 @@
+#pragma once
+#include "kcore20/datenbase.h"
+
+// The root of a declaration of findings ("Gef_[M]").
+class Gef_ : public DatenBase
+{
+public:
+    Gef_() : DatenBase(QStringLiteral("Gef_")) {}
+    static QString elementPath() { return QStringLiteral("Gef_[M]"); }
+    // The kind of declaration changed (the allowance type of the program state, 2 separate and
+    // uniform, 3 separate): the element records the kind it is now kept for. onLoad: a loaded
+    // case is brought in line, which is no change of the case.
+    void processModiChange(bool onLoad);
+    // The kind recorded by the last processModiChange (0 none).
+    int kind() const { return getValue(QStringLiteral("gef_Feststellungsart")).getText().toInt(); }
+};
