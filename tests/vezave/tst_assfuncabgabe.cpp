@@ -273,6 +273,9 @@ private slots:
         setData({"Losst_[M]\\Bds0001_\\Bds0003_[1]\\bds_Bescheiddatum=01.06.2021"});
         QCOMPARE(call("elsterVergeich", "0").text, QString("1"));
 
+        // A new case shows every theme; with wages only the phone app can file it.
+        QCOMPARE(call("isAbgabePossiblePhone", "").text, QString("0"));
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setMainFilter(0x1);
         QCOMPARE(call("isAbgabePossiblePhone", "").text, QString("1"));
         GetVezavePtrGlobal(ProjektIndex::activeIndex())->setMainFilter(0x40);
         QCOMPARE(call("isAbgabePossiblePhone", "").text, QString("0"));

@@ -127,6 +127,7 @@ private slots:
     void themes()
     {
         QCOMPARE(call("countThemesFilled", "").text, QString("0"));   // no navigation
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setMainFilter(0);   // no theme chosen
         rsNaviTreeBase_ tree;
         rs_setNaviTree(&tree);
         auto add = [&tree](int id, int status, bool visible) {
@@ -191,6 +192,8 @@ private slots:
     {
         QCOMPARE(rs_execute("calcLohnVezave(3000,1,1,1)>500 && isLohnvezaveFaellig(3000,90,1)"), 1);
         QCOMPARE(rs_execute("getKmPkwPauschal()==0.3 || countThemesError()>0"), 1);
+        QCOMPARE(rs_execute("isDBAllEmpty() && countInactiveFilterEntries()==0"), 1);   // a new case shows every theme
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setMainFilter(0);
         QCOMPARE(rs_execute("isDBAllEmpty() && countInactiveFilterEntries()==24"), 1);
     }
 };
