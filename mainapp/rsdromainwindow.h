@@ -115,6 +115,7 @@ public:
     // ids and the framework.
     long command(rsCommandEvt* evt) override;
     long commandFirst(rsCommandEvt* evt) override;
+    QOR::Wizard* createWizzard(int type, const QString& text, QorServices::BesitzerType owner) override;
     // Tool commands and numbered root dialogs (venocmd2.cpp); 1 when the id is one of them.
     long Aufruf_von_Tools(rsCommandEvt* evt);
     static void openToolDialogByFactory(rsNaviNode* node, int id, WinModeType mode, const QString& title);

@@ -1,5 +1,6 @@
 // Main-window operations of the command side that the main window itself relies on.
 #include "mainapp/rsdromainwindow.h"
+#include "kcore20/personenlist.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/tellumarparameter.h"
@@ -267,6 +268,12 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
 
     if (isToolCommand(id)) {
         Aufruf_von_Tools(evt);
+        return 1;
+    }
+    if (id == 9320) {
+        // The assessment check of the case's default filing owner.
+        PersonenList* pn = PN(ProjektIndex::activeIndex());
+        startWizzard(0, QString(), pn ? pn->getDefaultAbgabeBesitzer(ProjektIndex::activeIndex(), 0) : QorServices::BesitzerStpfl);
         return 1;
     }
     if (id == 1413)

@@ -1,5 +1,6 @@
 #include "rscommonmainwindow.h"
 #include "rsmainwidgetfactory.h"
+#include "wizard.h"
 #include "rscentralwidget.h"
 #include "rsdataview.h"
 #include "rsstatusinfo.h"
@@ -518,6 +519,18 @@ void rsCommonMainWindow::progressBarStop()
     m_progress.running = false;
     if (m_progressBar)
         m_progressBar->hide();
+}
+
+QOR::Wizard* rsCommonMainWindow::createWizzard(int, const QString&, QorServices::BesitzerType) { return nullptr; }
+
+int rsCommonMainWindow::startWizzard(int type, const QString& text, QorServices::BesitzerType owner)
+{
+    QOR::Wizard* wizard = createWizzard(type, text, owner);
+    if (!wizard)
+        return 0;
+    const int result = wizard->showWizzard();
+    delete wizard;
+    return result;
 }
 
 void rsCommonMainWindow::updateNumberOfUnassigendBookings()

@@ -9,8 +9,12 @@
 
 #include "filterlist.h"
 #include "kcore20/venoini.h"
+#include "qorservices512/besitzer.h"
 
 class ViewControllerBase;
+namespace QOR {
+class Wizard;
+}
 class rsBannerBar;
 class rsRibbonWidget;
 class rsToolBar;
@@ -133,6 +137,11 @@ public:
     int numberOfUnassignedBookings() const { return m_unassignedBookings; }
     // Asks the booking plug-in for the count.
     virtual void updateNumberOfUnassigendBookings();
+    // The wizard of a type (0 the assessment check); null when there is none or a check
+    // refuses. The caller owns it.
+    virtual QOR::Wizard* createWizzard(int type, const QString& text, QorServices::BesitzerType owner);
+    // Asks createWizzard, runs the wizard modally and deletes it; its result (0: none ran).
+    int startWizzard(int type, const QString& text, QorServices::BesitzerType owner);
 
 signals:
     void backstageShown();

@@ -34,6 +34,18 @@ const QRegularExpression& bracketPattern()
     static const QRegularExpression re(QStringLiteral("(\\[.*\\])"), QRegularExpression::InvertedGreedinessOption);
     return re;
 }
+// The opening or closing part of the letter.
+DocumentCreationItem partItem(const QString& key, const QString& text, const InsertableValues& values, const QString& section)
+{
+    DocumentCreationItem it;
+    it.key = key;
+    it.text = text;
+    it.type = DocumentCreationItem::Part;
+    it.insertableValues = values;
+    it.sectionTitle = section;
+    it.group = QStringLiteral("Textbausteine");
+    return it;
+}
 void logMissing(const QString& name)
 {
     qor_logAssert(__FILE__, __LINE__, QStringLiteral("Variable nicht gefunden: %1").arg(name));
@@ -232,12 +244,9 @@ QVector<DocumentCreationItem> BescheidpruefungWizardData::buildEinspruchText(con
         head.senderKind = m_absender;
     }
     items << head;
-    DocumentCreationItem begin;
-    begin.key = QStringLiteral("Begin");
-    begin.text = getBetreffUndAnrede(&begin.insertableValues);
-    begin.type = DocumentCreationItem::Part;
-    begin.sectionTitle = QStringLiteral("Betreff und Anrede");
-    begin.group = QStringLiteral("Textbausteine");
+    InsertableValues beginValues;
+    const QString beginText = getBetreffUndAnrede(&beginValues);
+    const DocumentCreationItem begin = partItem(QStringLiteral("Begin"), beginText, beginValues, QStringLiteral("Betreff und Anrede"));
     items << begin;
     const QString adv = getAdVText();
     if (!adv.isEmpty()) {
@@ -295,13 +304,9 @@ QVector<DocumentCreationItem> BescheidpruefungWizardData::buildEinspruchText(con
             items << it;
         }
     }
-    DocumentCreationItem end;
-    end.key = QStringLiteral("End");
-    end.text = getGrussformel(&end.insertableValues);
-    end.type = DocumentCreationItem::Part;
-    end.sectionTitle = QStringLiteral("Grußformel");
-    end.group = QStringLiteral("Textbausteine");
-    items << end;
+    InsertableValues endValues;
+    const QString endText = getGrussformel(&endValues);
+    items << partItem(QStringLiteral("End"), endText, endValues, QStringLiteral("Grußformel"));
     return items;
 }
 

@@ -1,17 +1,138 @@
 #include "bescheidpruefungwizard.h"
+#include "kcore20/eurotype.h"
+#include "kcore20/globalinst.h"
 #include "kcore20/projektindex.h"
-#include "kcore20/rsoptionsdict.h"
 #include "kcore20/rsoptionsglobal.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rscommonmainwindow.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
+#include "qorservices512/message.h"
+#include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
 #include <QFile>
 
 namespace QOR {
+
+namespace BescheidpruefungKeys {
+const QString Bescheiddownload = QStringLiteral("Bescheidpruefung_DlgBescheiddownload");
+const QString BescheidPDFVorschau = QStringLiteral("Bescheidpruefung_DlgBescheidPDFVorschau");
+const QString Bescheidpruefung = QStringLiteral("Bescheidpruefung_DlgBescheidpruefung");
+const QString ErgebnisPruefung = QStringLiteral("Bescheidpruefung_DlgErgebnisPruefung");
+const QString Einspruch = QStringLiteral("Bescheidpruefung_DlgEinspruch");
+} // namespace BescheidpruefungKeys
+
+namespace {
+bool isVelmo()
+{
+    return QOR::global::GetGlobal()->isVELMOVersion();
+}
+} // namespace
+
+BescheidpruefungWizard::BescheidpruefungWizard(const QString& name, QorServices::BesitzerType owner, QWidget* parent)
+    : Wizard(parent, isVelmo() ? Qt::Vertical : Qt::Horizontal, isVelmo(), QStringLiteral("Vezavebescheid prüfen"))
+{
+    setupBescheidpruefungSteps(name, owner);
+}
+
+BescheidpruefungWizard::~BescheidpruefungWizard()
+{
+    delete DataPointer();
+}
+
+BescheidpruefungWizardData* BescheidpruefungWizard::data() const
+{
+    return qobject_cast<BescheidpruefungWizardData*>(DataPointer());
+}
+
+void BescheidpruefungWizard::setupBescheidpruefungSteps(const QString& name, QorServices::BesitzerType owner)
+{
+    auto* d = new BescheidpruefungWizardData(name);
+    setDataPointer(d);
+    d->setBesitzer(owner);
+    if (rsCommonMainWindow* w = rs_getCommonMainWindow()) {
+        connect(d, &BescheidpruefungWizardData::progressBarStart, w,
+                [w](const QString& title, int min, int max, bool a, bool b) { w->progressBarStart(title, min, max, a, b); });
+        connect(d, &BescheidpruefungWizardData::progressBarStep, w, [w] { w->progressBarStep(); });
+        connect(d, &BescheidpruefungWizardData::progressBarStop, w, [w] { w->progressBarStop(); });
+    }
+    d->readProgrammwerte();
+    d->loadVezavebescheid();
+    m_abweichung = d->isGespeicherterProgrammwertAbweichend();
+    setObjectName(QStringLiteral("bescheidpruefungwizard"));
+
+    const bool hasPdf = !d->getVezavebescheid()->getVezavebescheidPDF().isEmpty();
+    QList<WizardStep> steps;
+    auto add = [&](WizardDialogInterface* page, const QString& key, const QString& title) {
+        WizardStep s(QString(), -1, 0, QString(), nullptr, true, true, false, false);
+        prepareWizardStep(page, key, title, s);
+        steps << s;
+    };
+    const QString firstKey = hasPdf ? BescheidpruefungKeys::BescheidPDFVorschau : BescheidpruefungKeys::Bescheiddownload;
+    if (hasPdf)
+        add(new BescheidpruefungStepVezavebescheidVorschau(this, nullptr, QString()), firstKey, QStringLiteral("Vezavebescheid Übersicht"));
+    else
+        add(new BescheidpruefungStepBescheiddownload(this, nullptr, QString()), firstKey, QStringLiteral("Vezavebescheid Übersicht"));
+    auto* compare = new BescheidpruefungStepBescheidpruefung(this, nullptr, QString());
+    connect(compare, &BescheidpruefungStepBescheidpruefung::showEinspruch, this, &BescheidpruefungWizard::showEinspruch);
+    connect(this, &BescheidpruefungWizard::einspruecheChanged, compare, &BescheidpruefungStepBescheidpruefung::updateAfterEinspruecheChanged);
+    add(compare, BescheidpruefungKeys::Bescheidpruefung, QStringLiteral("Vezavebescheid prüfen"));
+    auto* result = new BescheidpruefungStepErgebnispruefung(this, nullptr, QString());
+    connect(result, &BescheidpruefungStepErgebnispruefung::showEinspruch, this, &BescheidpruefungWizard::showEinspruch);
+    add(result, BescheidpruefungKeys::ErgebnisPruefung, QStringLiteral("Prüfung abschließen"));
+    add(new BescheidpruefungStepEinspruch(this, nullptr, QString()), BescheidpruefungKeys::Einspruch, QStringLiteral("Einspruch versenden"));
+    setSteps(steps);
+    setSpacerWidths(400);
+    setStepVisible(BescheidpruefungKeys::Einspruch, false);
+
+    const bool noData = d->getVezavebescheid()->getVezavebescheid().isEmpty();
+    if (!m_abweichung && hasPdf) {
+        setStepVisible(BescheidpruefungKeys::Bescheidpruefung, false);
+        setStepVisible(BescheidpruefungKeys::ErgebnisPruefung, false);
+    } else if (!m_abweichung) {
+        setStepVisible(firstKey, false);
+        setStepVisible(BescheidpruefungKeys::ErgebnisPruefung, false);
+        setStepWidgetVisible(false);
+        showNextStep();
+    } else if (hasPdf && noData) {
+        setStepVisible(BescheidpruefungKeys::Bescheidpruefung, false);
+        setStepVisible(BescheidpruefungKeys::ErgebnisPruefung, false);
+    } else {
+        rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+        if (o->hasOption(QStringLiteral("BescheidpruefungOpenDialogVariable"), QStringLiteral("Private"))
+            && !o->getOptionString(QStringLiteral("BescheidpruefungOpenDialogVariable"), QStringLiteral("Private")).isEmpty())
+            showNextStep();
+    }
+}
+
+void BescheidpruefungWizard::initStyle()
+{
+    QString css;
+    for (const char* name : {":/css/Wizard.css", ":/css/BescheidpruefungWizard.css"}) {
+        QFile f(QString::fromLatin1(name));
+        if (f.open(QIODevice::ReadOnly))
+            css += QString::fromUtf8(f.readAll());
+    }
+    if (!css.isEmpty())
+        setStyleSheet(css);
+}
+
+void BescheidpruefungWizard::showEinspruch()
+{
+    if (!data())
+        return;
+    // The letter editor is not built yet.
+    QorServices::Message::information(this, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+}
+
 bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType owner)
 {
-    // A sample case has no notice at the tax office.
-    if (rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties"))) {
-        rs_logInfo(QStringLiteral("Bescheidabruf: Musterfall, kein Abruf"));
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
+    if (main && main->property("MusterfallType").toInt() == 4
+        && o->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties"))) {
+        QorServices::Message::message(main, QStringLiteral("ELSTER-Vezavebescheid herunterladen"),
+                                      QStringLiteral("<p>Es liegt kein neuer ELSTER - Vezavebescheid vor.</p>"));
         return false;
     }
     // Notices are retrieved from the ELSTER inbox, one file per owner.
@@ -20,6 +141,11 @@ bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType own
     const bool available = !path.isEmpty() && QFile::exists(path);
     rs_logInfo(QStringLiteral("Bescheidabruf für Besitzer %1: %2").arg(int(owner)).arg(available ? QStringLiteral("abgerufen")
                                                                                                  : QStringLiteral("kein Bescheid")));
+    // The next check stores the program's value afresh.
+    o->updateOptionData(owner == QorServices::BesitzerEhegatte ? QStringLiteral("EhegatteProgrammwertBescheidprüfung")
+                                                               : QStringLiteral("VezavepflichtigerProgrammwertBescheidprüfung"),
+                        QStringLiteral("FileProperties"), QString());
     return available;
 }
+
 } // namespace QOR

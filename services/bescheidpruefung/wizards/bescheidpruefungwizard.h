@@ -1,13 +1,44 @@
 #pragma once
+#include "kgui20/wizard.h"
 #include "qorservices512/besitzer.h"
 
 namespace QOR {
-// The tax-assessment check. Here only its entry that fetches the notice.
-class BescheidpruefungWizard
+
+class BescheidpruefungWizardData;
+
+// Dialog keys of the check's steps.
+namespace BescheidpruefungKeys {
+extern const QString Bescheiddownload;
+extern const QString BescheidPDFVorschau;
+extern const QString Bescheidpruefung;
+extern const QString ErgebnisPruefung;
+extern const QString Einspruch;
+} // namespace BescheidpruefungKeys
+
+// The assessment check: the notice overview or preview, the comparison, the result check and
+// the objection, over one data object.
+class BescheidpruefungWizard : public Wizard
 {
+    Q_OBJECT
 public:
-    // Fetches the assessment notice of that owner when one can be fetched; true when the
-    // download ran and succeeded.
+    BescheidpruefungWizard(const QString& name, QorServices::BesitzerType owner, QWidget* parent);
+    ~BescheidpruefungWizard() override;
+    QString getHelpPath() const override { return QStringLiteral("tech/elster_herunterladenvezavebescheid.html"); }
+    void initStyle() override;
+    BescheidpruefungWizardData* data() const;
+
+    // Fetches the owner's notice before the check opens; true when one was retrieved.
     static bool checkBescheidDownload(QorServices::BesitzerType owner);
+
+signals:
+    void einspruecheChanged();
+
+public slots:
+    void showEinspruch();
+
+private:
+    void setupBescheidpruefungSteps(const QString& name, QorServices::BesitzerType owner);
+    bool m_abweichung = false;
 };
+
 } // namespace QOR

@@ -1,0 +1,67 @@
+// The wizard hook: the framework asks the main window for the wizard of a type.
+#include "rsdromainwindow.h"
+#include "kcore20/abgabecontainer.h"
+#include "kcore20/elsterbds.h"
+#include "kcore20/personenlist.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/vezave.h"
+#include "qordialogframework512/dialogmanager.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorservices512/message.h"
+#include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
+
+namespace {
+void openNoticeDialog()
+{
+    bool ok = false;
+    Manager::DialogManager::instance(1)->openDialog(QStringLiteral("NB[B]"), 0, QString(), QString(), ok);
+}
+} // namespace
+
+QOR::Wizard* rsDroMainWindow::createWizzard(int type, const QString& text, QorServices::BesitzerType owner)
+{
+    if (type == 1 || type == 3 || type == 4) {
+        QorServices::Message::information(this, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        return nullptr;
+    }
+    if (type != 0) {
+        qor_logAssert(__FILE__, __LINE__, QStringLiteral("rsDroMainWindow::createWizzard unbekannter wizzard"));
+        return nullptr;
+    }
+    const bool sample = rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties"))
+                        && property("MusterfallType").toInt() == 4;
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (!sample) {
+        const qorAbgabeDaten last = AbgabeContainer().getLastAbgabe(
+            QList<qorAbgabeDaten::Vorgangstyp>{qorAbgabeDaten::ElsterAbgabe, qorAbgabeDaten::ElsterAbgabeKXA}, owner);
+        const bool hasNotice = v && v->existBescheid(owner);
+        if (last.isEmpty() && !hasNotice) {
+            QorServices::Message::message(
+                this, QStringLiteral("Vezavebescheid herunterladen"),
+                QStringLiteral("<p>Sie können leider keinen Vezavebescheid vom Finanzamt herunterladen.</p><p><b>Mögliche Gründe:</b></p><ul>"
+                               "<li><b>Sie haben die Vezaveerklärung noch nicht abgegeben.</b><br>Damit Sie den elektronischen "
+                               "Vezavebescheid herunterladen können, müssen Sie die Vezaveerklärung mit ELSTER versenden.</li>"
+                               "<li><b>Die benötigten Daten wurden nach der Übermittlung der Vezaveerklärung nicht in Ihrer Datei "
+                               "gespeichert.</b><br>Entweder ist beim Speichern ein Fehler aufgetreten oder der Speichervorgang wurde "
+                               "abgebrochen.</li></ul>"));
+            openNoticeDialog();
+            return nullptr;
+        }
+        // A notice stored with both its data set and its PDF needs no retrieval.
+        bool complete = false;
+        if (hasNotice)
+            if (Losst_* l = v->Losst())
+                if (ElsterBDSListe_* list = l->getListe(owner == QorServices::BesitzerEhegatte ? 1 : 0))
+                    if (ElsterBDS* n = list->GetAktuellerBescheid())
+                        complete = !n->getVezavebescheid().isEmpty() && !n->getVezavebescheidPDF().isEmpty();
+        if (!complete) {
+            const bool fetched = QOR::BescheidpruefungWizard::checkBescheidDownload(owner);
+            if (!fetched || !(v && v->existBescheid(owner))) {
+                openNoticeDialog();
+                return nullptr;
+            }
+        }
+    }
+    return new QOR::BescheidpruefungWizard(text, owner, nullptr);
+}

@@ -1,0 +1,71 @@
+#include "commandtestwindow.h"
+#include "kcore20/abgabecontainer.h"
+#include "qordialogframework512/dialogmanager.h"
+#include "qorplatformapi512/folders.h"
+#include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
+#include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
+#include "services/bescheidpruefung/core/bescheidfixture.h"
+#include <QDir>
+#include <QtTest>
+
+using namespace bescheidfixture;
+
+class TestVenoWizzard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        resetAll();
+        Manager::DialogManager::instance(1)->resetForTests();
+    }
+
+    void noFilingAndNoNoticeExplainsWhy()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        QVERIFY(!w.createWizzard(0, QString(), QorServices::BesitzerStpfl));
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().title, QStringLiteral("Vezavebescheid herunterladen"));
+        QVERIFY(script.last().text.startsWith(QStringLiteral("<p>Sie können leider keinen Vezavebescheid")));
+    }
+
+    void filedCaseWithARetrievedNoticeOpensTheCheck()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        AbgabeContainer().addAbgabe(qorAbgabeDaten(qorAbgabeDaten::ElsterAbgabe, QorServices::BesitzerStpfl,
+                                                   zDateTime(zDate(2021, 2, 1), zTime(10, 0))));
+        // Filed, nothing retrieved yet: the check refuses.
+        QVERIFY(!w.createWizzard(0, QString(), QorServices::BesitzerStpfl));
+        setComputation(-100);
+        storeNotice(0, zDate(2021, 3, 1), 999);
+        QDir().mkpath(QorPlatformApi::Folders::elsterInbox());
+        QFile inbox(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/bescheid_1.xml"));
+        QVERIFY(inbox.open(QIODevice::WriteOnly));
+        inbox.close();
+        QOR::Wizard* wizard = w.createWizzard(0, QStringLiteral("t"), QorServices::BesitzerStpfl);
+        QVERIFY(qobject_cast<QOR::BescheidpruefungWizard*>(wizard));
+        QOR::Wizard::setTestDriver([](QOR::Wizard* wz) { QCOMPARE(wz->currentStepKey(), QOR::BescheidpruefungKeys::Bescheiddownload); });
+        QCOMPARE(wizard->showWizzard(), int(QOR::Wizard::Cancelled));
+        QOR::Wizard::setTestDriver(nullptr);
+        delete wizard;
+    }
+
+    void otherTypes()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        QVERIFY(!w.createWizzard(1, QString(), QorServices::BesitzerStpfl));
+        QCOMPARE(script.last().text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        QVERIFY(!w.createWizzard(2, QString(), QorServices::BesitzerStpfl));
+        QVERIFY(testkit::asserts().join('\n').contains(QStringLiteral("rsDroMainWindow::createWizzard unbekannter wizzard")));
+    }
+};
+
+QTEST_MAIN(TestVenoWizzard)
+#include "tst_venowizzard.moc"
