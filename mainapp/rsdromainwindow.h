@@ -109,6 +109,29 @@ public:
     // Drops what a takeover from the cloud storage left behind.
     virtual void cleanUpCloudDue();
 
+    // Takeovers from case files (venotakeover.cpp): 0 after the hand-over to the wizard path,
+    // 1 otherwise.
+    virtual int takeoverFromFile(rsCommandEvt* evt);
+    virtual int continueDatenuebernahme(const QString& path);
+    // One of the personal income-tax modes 1, 4, 2, 0x10000 is active.
+    bool isPersonalTaxMode();
+    // After the commands 1315, 1338, 1339 the next step is command 1314.
+    void postCommandAfterDue(rsCommandEvt* evt);
+    // The takeover from another program's file (trade tax, VAT, command 1310).
+    virtual int datenuebernahmeAusDatei(rsCommandEvt* evt);
+    // Partial takeover (command 1312) and the marriage/separation variant.
+    long runTeilDatenuebernahme(int cmd, bool heirat, int unused = 0);
+    int teilDatenuebernahme(int cmd);
+    // The EÜR case was made from a temporary copy of its source.
+    bool eurDueTempFile() const { return m_eurDueTemporaryFile; }
+    void setEurDueTempFile(bool on) { m_eurDueTemporaryFile = on; }
+
+    // Open-file command and sample cases (venoopenfile.cpp).
+    virtual int fOpenFile(rsCommandEvt* evt);
+    static QString getMusterfallPath(PROGRAM_MODE mode, bool inSaveDir);
+    static bool musterfallExists(PROGRAM_MODE mode, bool inSaveDir);
+
+
     Q_INVOKABLE int handelModiSelection(ulong level, ulong cmd, int startUp = -1, int MandantenModus_ = 0);
 
     // Command dispatch (venocmd.cpp): commandFirst first, then the dialog ids, the window's own
@@ -116,6 +139,8 @@ public:
     long command(rsCommandEvt* evt) override;
     long commandFirst(rsCommandEvt* evt) override;
     QOR::Wizard* createWizzard(int type, const QString& text, QorServices::BesitzerType owner) override;
+    // The takeover commands 1310, 1311, 1338, routed by program mode.
+    long takeoverCommand(rsCommandEvt* evt);
     // Tool commands and numbered root dialogs (venocmd2.cpp); 1 when the id is one of them.
     long Aufruf_von_Tools(rsCommandEvt* evt);
     static void openToolDialogByFactory(rsNaviNode* node, int id, WinModeType mode, const QString& title);
@@ -473,6 +498,13 @@ private:
     unsigned long m_dispatchWord2 = 0;
     QPointer<QObject> m_calendar;
     bool m_eurDueTemporaryFile = false;
+    // The source file whose password the mode selection has just checked.
+    QString m_passwordCheckedFile;
+    // The source file of the takeover being loaded (its password is asked after the load).
+    QString m_dueSourceFile;
+    // The temporary copy an EÜR takeover opened (removed after the takeover).
+    QString m_eurDueTempPath;
+    bool m_batchRunning = false;
     QOR::NewsManager* m_newsManager = nullptr;
 };
 

@@ -472,16 +472,6 @@ void rsDroMainWindow::showFontsChecker()
     notHandled("showFontsChecker");
 }
 
-void rsDroMainWindow::TrennenZusammenfuehrenHeirat()
-{
-    notHandled("TrennenZusammenfuehrenHeirat");
-}
-
-void rsDroMainWindow::TrennenZusammenfuehrenHeirat_Akt()
-{
-    notHandled("TrennenZusammenfuehrenHeirat_Akt");
-}
-
 void rsDroMainWindow::exportReferenzrechnung()
 {
     notHandled("exportReferenzrechnung");
@@ -493,21 +483,6 @@ void rsDroMainWindow::exportVaStReferenzData()
 }
 
 void rsDroMainWindow::exportElsterDataToJSON() {}
-
-void rsDroMainWindow::exportStpfl()
-{
-    notHandled("exportStpfl");
-}
-
-void rsDroMainWindow::exportEhegatte()
-{
-    notHandled("exportEhegatte");
-}
-
-void rsDroMainWindow::importEhegatte()
-{
-    notHandled("importEhegatte");
-}
 
 void rsDroMainWindow::importFromElsterFormular(QString p_file)
 {
@@ -586,45 +561,14 @@ void rsDroMainWindow::festschreibungsdatumSetzenNachUstVA(int monat, int quartal
     notHandled("festschreibungsdatumSetzenNachUstVA", n(monat) + QStringLiteral(", ") + n(quartal) + QStringLiteral(", ") + b(mode_va));
 }
 
-bool rsDroMainWindow::loadFall(QString fallpfad)
-{
-    notHandled("loadFall", fallpfad);
-    return false;
-}
-
 void rsDroMainWindow::compareReferenzrechnung()
 {
     notHandled("compareReferenzrechnung");
 }
 
-void rsDroMainWindow::slotDoAfterDatenuebernameDialog()
-{
-    notHandled("slotDoAfterDatenuebernameDialog");
-}
-
-void rsDroMainWindow::speichernFrageAfterDatenuebernameDialog()
-{
-    notHandled("speichernFrageAfterDatenuebernameDialog");
-}
-
-void rsDroMainWindow::deleteFileAfterDue()
-{
-    notHandled("deleteFileAfterDue");
-}
-
 void rsDroMainWindow::exportBuchungenToCSV(int a0)
 {
     notHandled("exportBuchungenToCSV", n(a0));
-}
-
-void rsDroMainWindow::loadMusterfall()
-{
-    notHandled("loadMusterfall");
-}
-
-void rsDroMainWindow::resetMusterfall()
-{
-    notHandled("resetMusterfall");
 }
 
 void rsDroMainWindow::importEurTeil()

@@ -51,6 +51,9 @@ int rsDroMainWindow::handelModiSelection(ulong level, ulong cmd, int startUp, in
 #include "kgui20/rsprofilespropertiesdlg.h"
 #include "kgui20/verwaltung.h"
 #include "kgui20/zwindialog.h"
+#include "kimp20/rsuxbimport.h"
+#include "kkont20/rseurstartassi.h"
+#include <QFileInfo>
 #include "qorservices512/message.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -256,6 +259,53 @@ bool isViewCommand(int id)
 bool isToolCommand(int id) { return inList(id, {1205, 1210, 1212, 1330, 1331, 1332, 1333, 1337, 1341, 1390}); }
 } // namespace
 
+long rsDroMainWindow::takeoverCommand(rsCommandEvt* evt)
+{
+    const int id = evt->getCommandId();
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    const QString Private = QStringLiteral("Private");
+    o->updateOptionData(QStringLiteral("KeinFallAngelegt"), Private, 0);
+    const bool personal = QOR::Project::isModiActive(0x1) || QOR::Project::isModiActive(0x2) || QOR::Project::isModiActive(0x10000);
+    if (isUxbImportConnected() && (id == 1311 || id == 1338)) {
+        QString file;
+        rsUxbImport* uxb = rsUxbImport::instance();
+        if (uxb->isConnected()) {
+            try {
+                file = uxb->getFilename(true, false, 0);
+                if (QOR::global::GetGlobal()->isVELMOVersion() && !QFileInfo::exists(file))
+                    file = uxb->getFilename(true, false, 1);
+            } catch (const rsUxbImport::rsUxbError& e) {
+                rs_logWarning(QStringLiteral("Datenübernahme: keine Datei der Plattform: ") + e.text());
+            }
+        }
+        if (!personal)
+            takeoverFromFile(evt);
+        else
+            startDatenuebernahmeAusProgrammAuswahl(QOR::Project::getCurrentModi(), file, 0, ProjektIndex::activeIndex(), 0, 0);
+        return 1;
+    }
+    if (QOR::Project::isModiActive(0x100) || QOR::Project::isModiActive(0x80))
+        return (datenuebernahmeAusDatei(evt), 1);
+    if (QOR::Project::isModiActive(0x200))
+        return rs_eurStartAssi(0, QString(), nullptr) != 0 ? 1 : 0;
+    if (QOR::Project::isModiActive(0x20000))
+        return handleCommandFamily("caseFileCommands", evt);
+    if (QOR::Project::isModiActive(0x4000000))
+        return handleCommandFamily("logbookTakeover", evt);
+    if (QOR::Project::isModiActive(0x180000))
+        return handleCommandFamily("caseFileCommands", evt);
+    if (!rsUxbImport::instance()->isConnected() && personal) {
+        const bool noFile = o->getOptionString(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private).isEmpty();
+        if (noFile && (id == 1311 || (rsOptionsGlobal::isProg(QStringLiteral("VQ*")) && id == 1338 && !QOR::Project::isModiActive(0x2))))
+            startDatenuebernahmeAusProgrammAuswahl(QOR::Project::getCurrentModi(), QString(), 0, ProjektIndex::activeIndex(), 0, 0);
+        else
+            takeoverFromFile(evt);
+        return 1;
+    }
+    takeoverFromFile(evt);
+    return 1;
+}
+
 long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
 {
     const int id = evt->getCommandId();
@@ -287,7 +337,7 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         return 1;
     case 1209:
         QOR::global::GetGlobal()->setDatenuebernahmeModus(2);
-        handleCommandFamily("continueTakeover", evt);
+        continueDatenuebernahme(QString());
         return 1;
     case 1252:
         return initNewCase(evt);
@@ -302,15 +352,20 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         return 1;
     case 1308:
     case 1313:
-    case 1312:
         handleCommandFamily("caseFileCommands", evt);
+        return 1;
+    case 1312:
+        if (!prepareViewerForCaseChange())
+            teilDatenuebernahme(id);
         return 1;
     case 1310:
     case 1311:
     case 1338:
+        return takeoverCommand(evt);
     case 1315:
     case 3061:
-        return handleCommandFamily("caseFileCommands", evt);
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("KeinFallAngelegt"), QStringLiteral("Private"), 0);
+        return fOpenFile(evt);
     case 1336:
         if (m_OpenDialog)
             m_OpenDialog->deleteLater();

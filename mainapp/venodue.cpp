@@ -232,6 +232,7 @@ bool rsDroMainWindow::startEurDue(int kind, unsigned long fileMode, unsigned lon
     const QString startcode = rs_getStartcodeForProgrammmode(fileMode);
     QOR::Project::setCurrentModi(restoreMode);
     m_eurDueTemporaryFile = true;
+    m_eurDueTempPath = kind == 3 ? QString() : fileName;
     opt()->updateOptionData(QStringLiteral("IsAfterDUE"), Private, 1);
     setFName(QString());
     if (kind == 3) {

@@ -462,14 +462,19 @@ int rsDroMainWindow::updateLastProject(const QString& path)
 bool rsDroMainWindow::checkPasswordAfterLoad(int mode)
 {
     int result = 0;
-    if (opt()->getOptionInt(QStringLiteral("PasswortAbgefragt"), Private)) {
+    // A takeover source is asked for its password unless the mode selection just checked it.
+    const QString file = mode == 2 && !m_dueSourceFile.isEmpty() ? m_dueSourceFile : getFName();
+    const bool dueSource = mode == 2 && !m_dueSourceFile.isEmpty()
+                           && QFileInfo(m_dueSourceFile).absoluteFilePath() != m_passwordCheckedFile;
+    m_passwordCheckedFile.clear();
+    if (opt()->getOptionInt(QStringLiteral("PasswortAbgefragt"), Private) || dueSource) {
         const QString hint = opt()->getOptionString(QStringLiteral("FallPasswortHint"), QStringLiteral("FileProperties"));
-        const DateiFabrik::TellumarProjectInfo header(getFName(), false);
+        const DateiFabrik::TellumarProjectInfo header(file, false);
         // The verifier is the file's own; a file without one has nothing to ask.
         if (header.hasPassword()) {
             rsCommonApplication* app = rsCommonApplication::instance();
             QWidget* parent = app && app->commonMainWidget() ? app->commonMainWidget() : this;
-            result = QOR::FilePasswordDialog::checkPassword(parent, getFName(), header.passwordVerifier(), hint, false);
+            result = QOR::FilePasswordDialog::checkPassword(parent, file, header.passwordVerifier(), hint, false);
         }
     }
     opt()->updateOptionData(QStringLiteral("PasswortAbgefragt"), Private, 0);

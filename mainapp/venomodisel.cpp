@@ -64,8 +64,10 @@ bool rsDroMainWindow::checkCasePassword(const QString& path)
         return true;
     const int result = QOR::FilePasswordDialog::checkPassword(this, absolute, profile->getString(QStringLiteral("FallPasswort")),
                                                               profile->getString(QStringLiteral("FallPasswortHint")), false);
-    if (result == 0)
+    if (result == 0) {
+        m_passwordCheckedFile = absolute;
         return true;
+    }
     opt()->updateOptionData(QStringLiteral("PasswortAbgefragt"), Private, 0);
     if (rsZuzudiDozarUtils::isZuzudiDozarFall(absolute)) {
         // The chosen cloud case was locked for opening: give it back.
@@ -249,18 +251,6 @@ bool callModuleExportFunctions()
 }
 
 bool rsDroMainWindow::prepareViewerForCaseChange() { return confirmLeavePlanspielModus(false); }
-
-bool rsDroMainWindow::checkDueVerstorbene(const QString&)
-{
-    // A case file's header names its persons without dates of death: nothing to refuse.
-    return false;
-}
-
-void rsDroMainWindow::cleanUpCloudDue()
-{
-    opt()->updateOptionData(QStringLiteral("DUE_FROM_ZUZUDIDOZAR"), Private, 0);
-    opt()->updateOptionData(QStringLiteral("ZUZUDIDOZAR_DUE_PATH"), Private, QString());
-}
 
 void rsDroMainWindow::killAllDialogs()
 {

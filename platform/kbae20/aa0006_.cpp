@@ -18,6 +18,7 @@ void Aa0006_::initVars()
         declare(QStringLiteral("aa6_") + f, DatenTyp::Text);
     declare(QStringLiteral("aa6_Geburtsdatum"), DatenTyp::Datum);
     declare(QStringLiteral("aa6_Bundesland"), DatenTyp::Zahl);
+    declare(QStringLiteral("aa6_Sterbedatum"), DatenTyp::Datum);
 }
 
 void Aa0006_::adressOfStpfl()

@@ -15,6 +15,7 @@ void Aa0001_::initVars()
     declare(QStringLiteral("aa1_Geschlecht"), DatenTyp::Zahl);
     declare(QStringLiteral("aa1_Familienstand"), DatenTyp::Zahl);
     declare(QStringLiteral("aa1_GleichGeschlechtlicheEhe"), DatenTyp::Bool);
+    declare(QStringLiteral("aa1_Sterbedatum"), DatenTyp::Datum);
 }
 
 void Zmz0001_::initVars()

@@ -112,6 +112,20 @@ QJsonArray personsJson(const ProjektIndex& index)
     return out;
 }
 
+bool isMarriedCase(const ProjektIndex& index)
+{
+    PersonenList* pn = PN(index);
+    return pn && pn->hasSpouse() && pn->getStpflVerheiratet();
+}
+
+// A person's date of death as stored in the header ("" when none is entered).
+QString deathDate(Vezave* v, int person)
+{
+    DatenBase* e = v ? v->GetDB(PersonenList::elementPath(person), true, false, true) : nullptr;
+    const zDate d = e ? e->getValue(PersonenList::fieldName(person, QStringLiteral("Sterbedatum"))).toDate() : zDate();
+    return d.isValid() ? d.toIsoString() : QString();
+}
+
 bool fsyncFile(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
@@ -258,6 +272,12 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
     // Header.
     QVariantMap props2 = props ? props->values() : QVariantMap();
     const QString password = props2.take(QLatin1String(PasswordKey)).toString();
+    // A case whose protection was switched off keeps no verifier of its former password.
+    if (props2.value(QStringLiteral("FallPasswortschutz")).toString() == QLatin1String("deaktiviert")) {
+        props2.remove(QLatin1String(VerifierKey));
+        if (props)
+            props->remove(QLatin1String(VerifierKey));
+    }
     if (!password.isEmpty()) {
         props2.insert(QLatin1String(VerifierKey), makeVerifier(password));
         if (props) {
@@ -275,6 +295,9 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
                        {QStringLiteral("testBuild"), 0},
                        {QStringLiteral("persons"), QString::fromUtf8(QJsonDocument(personsJson(index)).toJson(QJsonDocument::Compact))},
                        {QStringLiteral("passwordVerifier"), props2.value(QLatin1String(VerifierKey)).toString()},
+                       {QStringLiteral("verheiratet"), isMarriedCase(index) ? 1 : 0},
+                       {QStringLiteral("sterbedatum1"), deathDate(v, 0)},
+                       {QStringLiteral("sterbedatum2"), deathDate(v, 1)},
                        {QStringLiteral("saved"), zDateTime::currentDateTime().toQDateTime().toString(Qt::ISODate)}};
     if (v) {
         header.insert(QStringLiteral("mainFilter"), QString::number(v->getMainFilter()));
@@ -515,6 +538,7 @@ DateiFabrik::TellumarProjectInfo::TellumarProjectInfo(const QString& path, bool)
 void DateiFabrik::TellumarProjectInfo::reset(bool)
 {
     m_data = TellumarProjectInfoProgramData();
+    m_saved = QDateTime();
     m_pwSalt.clear();
     m_pwHash.clear();
     const QFileInfo fi(m_path);
@@ -566,6 +590,7 @@ void DateiFabrik::TellumarProjectInfo::reset(bool)
     m_data.dataMinor = h.value(QStringLiteral("dataMinor")).toInt();
     m_data.build = h.value(QStringLiteral("build")).toInt();
     m_data.testBuild = h.value(QStringLiteral("testBuild")).toInt() != 0;
+    m_saved = QDateTime::fromString(h.value(QStringLiteral("saved")), Qt::ISODate);
     for (const QJsonValue& pv : persons.array()) {
         const QJsonObject o = pv.toObject();
         m_data.persons << PersonInfo{o.value(QStringLiteral("vorname")).toString(), o.value(QStringLiteral("nachname")).toString(),
@@ -615,6 +640,69 @@ bool DateiFabrik::checkPasswordVerifier(const QString& verifier, const QString& 
 bool DateiFabrik::TellumarProjectInfo::checkPassword(const QString& password) const
 {
     return m_pwHash.isEmpty() || DateiFabrik::checkPasswordVerifier(passwordVerifier(), password);
+}
+
+VORJAHRESDATEN DateiFabrik::TellumarProjectInfo::getDatenVorjahrValue() const
+{
+    return valid() && m_data.programYear < GlobalInst::ProgramYear ? VORJAHRESDATEN_JA : VORJAHRESDATEN_NEIN;
+}
+
+zDate DateiFabrik::TellumarProjectInfo::getModifyDate() const
+{
+    const QDateTime t = m_saved.isValid() ? m_saved : QFileInfo(m_path).lastModified();
+    return t.isValid() ? zDate(t.date()) : zDate();
+}
+
+QTime DateiFabrik::TellumarProjectInfo::getModifyTime() const
+{
+    const QDateTime t = m_saved.isValid() ? m_saved : QFileInfo(m_path).lastModified();
+    return t.time();
+}
+
+DateiFabrik::TellumarProjectFileInfo::TellumarProjectFileInfo(const QString& path, bool)
+{
+    const TellumarProjectInfo info(path, false);
+    const TellumarProjectInfoProgramData* data = info.getProgramInfoPtr();
+    if (!data)
+        return;
+    Connection c(path, true);
+    QSqlQuery q(c.db());
+    if (!c.isOpen() || !q.exec(QStringLiteral("SELECT key, value FROM header")))
+        return;
+    QHash<QString, QString> h;
+    while (q.next())
+        h.insert(q.value(0).toString(), q.value(1).toString());
+    if (q.lastError().isValid())
+        return;
+    m_mode = data->programMode;
+    m_taxYear = h.value(QStringLiteral("taxYear")).toInt();
+    m_married = h.value(QStringLiteral("verheiratet")).toInt() != 0;
+    m_persons = data->persons;
+    for (int i = 0; i < 2; ++i) {
+        const QString d = h.value(QStringLiteral("sterbedatum%1").arg(i + 1));
+        m_died[i] = d.isEmpty() ? zDate() : zDate::fromString(d);
+    }
+    m_valid = true;
+}
+
+bool DateiFabrik::TellumarProjectFileInfo::verstorbenImVezavejahr(int owner) const
+{
+    auto died = [this](int i) { return m_died[i].isValid() && m_died[i].year() <= m_taxYear; };
+    if (owner == 3)
+        return died(0) && died(1);
+    return died(owner == 2 ? 1 : 0);
+}
+
+QString DateiFabrik::TellumarProjectFileInfo::getPersonenNamen() const
+{
+    auto name = [this](int i) {
+        return i < m_persons.size() ? QStringList{m_persons[i].vorname, m_persons[i].nachname}.join(QLatin1Char(' ')).trimmed()
+                                    : QString();
+    };
+    QString names = name(0);
+    if (m_married && !name(1).isEmpty())
+        names += QStringLiteral(" und ") + name(1);
+    return names;
 }
 
 bool DateiFabrik::TellumarProjectInfo::isCurrentVersion() const
@@ -680,9 +768,17 @@ DB_ERROR DateiFabrik::load(const QString& path, const ProjektIndex& index, VORJA
         return read;
     v->ClearSichernNoetig();
     index.installCase(v, props, vorjahr == VORJAHRESDATEN_NEIN ? QFileInfo(path).absoluteFilePath() : QString());
-    if (collection && info.getProgramInfoPtr())
+    if (collection && info.getProgramInfoPtr()) {
         collection->add(*info.getProgramInfoPtr());
+        collection->setGelbeHaken(vorjahr == VORJAHRESDATEN_JA);
+    }
     return check == NewerBuild ? NewerBuild : Ok;
+}
+
+DB_ERROR QOR::global::rs_ladenDB(const QString& path, const ProjektIndex& index, VORJAHRESDATEN vorjahr,
+                                 DateiFabrik::TellumarProjectInfoInfoCollection* collection, unsigned long flags)
+{
+    return DateiFabrik::load(path, index, vorjahr, collection, flags);
 }
 
 QString DateiFabrik::errorText(DB_ERROR code)

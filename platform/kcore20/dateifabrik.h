@@ -1,5 +1,6 @@
 #pragma once
 #include "zdate.h"
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -104,6 +105,15 @@ public:
         QString passwordVerifier() const;
         QVariantMap fileProperties() const;
         int getMacValue() const { return 0; }
+        // The file's program mode as stored (the mode a load switches to).
+        unsigned long getModiToLoadWithAbs() const { return m_data.programMode; }
+        // How a load takes the file: as previous-year data (a file of last year's program) or not.
+        VORJAHRESDATEN getDatenVorjahrValue() const;
+        // Non-zero for a file of the current program year and data version.
+        int isLastVersion() const { return isCurrentVersion() ? 1 : 0; }
+        // When the case was last saved (the file's time when the header has none).
+        zDate getModifyDate() const;
+        QTime getModifyTime() const;
 
     private:
         QString m_path;
@@ -111,6 +121,31 @@ public:
         TellumarProjectInfoProgramData m_data;
         QByteArray m_pwSalt;
         QByteArray m_pwHash;
+        QDateTime m_saved;
+    };
+
+    // What a case file's header says about its case, read without loading it.
+    class TellumarProjectFileInfo
+    {
+    public:
+        TellumarProjectFileInfo(const QString& path, bool reserved = false);
+        bool valid() const { return m_valid; }
+        unsigned long getModus() const { return m_mode; }
+        int getVezavejahr() const { return m_taxYear; }
+        // The case is a married couple's (taxpayer married and a spouse entered).
+        bool istVerheiratet() const { return m_married; }
+        // The person died in or before the file's tax year; owner 3 asks for both spouses.
+        bool verstorbenImVezavejahr(int owner) const;
+        // "Vorname Nachname", for a married case both joined by " und ".
+        QString getPersonenNamen() const;
+
+    private:
+        bool m_valid = false;
+        unsigned long m_mode = 0;
+        int m_taxYear = 0;
+        bool m_married = false;
+        QList<PersonInfo> m_persons;
+        zDate m_died[2];
     };
 
     // The headers met during one load (the takeover chooses from them).
@@ -121,9 +156,13 @@ public:
         QList<TellumarProjectInfoProgramData> items() const { return m_items; }
         // True when there is something to take over (nothing to choose between one file).
         bool showAuswahldialog() const { return !m_items.isEmpty(); }
+        // The loaded data came from a previous-year file: the navigation marks them yellow.
+        bool showGelbeHaken() const { return m_gelbeHaken; }
+        void setGelbeHaken(bool on) { m_gelbeHaken = on; }
 
     private:
         QList<TellumarProjectInfoProgramData> m_items;
+        bool m_gelbeHaken = false;
     };
 
     // Writes the case of the slot to path. rememberFile: the slot records the path as its file
@@ -150,3 +189,11 @@ public:
     // Test seam: header values written by the next saves (empty map: the program's own).
     static void setHeaderOverride(const QVariantMap& values);
 };
+
+namespace QOR {
+namespace global {
+// Loads a case file into a slot through the case-file factory (the framework's load, no window).
+DB_ERROR rs_ladenDB(const QString& path, const ProjektIndex& index, VORJAHRESDATEN vorjahr,
+                    DateiFabrik::TellumarProjectInfoInfoCollection* collection, unsigned long flags);
+} // namespace global
+} // namespace QOR

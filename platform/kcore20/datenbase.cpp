@@ -89,6 +89,31 @@ DatenBase* DatenBase::adopt(DatenBase* c)
     return c;
 }
 
+void DatenBase::KopiereDatenBase(DatenBase*, const DatenBase* source, int)
+{
+    if (!source || source == this)
+        return;
+    for (const DatenBase* p = this; p; p = p->parent())
+        if (p == source)
+            return;   // copying an element into its own subtree would never end
+    qDeleteAll(m_children);
+    m_children.clear();
+    m_byKey.clear();
+    // Without recursion: pairs of (copy, original) still to fill.
+    QList<QPair<DatenBase*, const DatenBase*>> todo{{this, source}};
+    while (!todo.isEmpty()) {
+        const auto [dst, src] = todo.takeLast();
+        dst->m_vars = src->m_vars;
+        dst->m_editingStatus = src->m_editingStatus;
+        dst->m_flags = src->m_flags;
+        dst->m_variante = src->m_variante;
+        for (const DatenBase* c : src->m_children)
+            todo.append({dst->createChild(c->m_name, c->m_index, c->m_count, c->m_marker, true), c});
+    }
+    touchCase();
+    SetSichernNoetig();
+}
+
 DatenBase* DatenBase::createChild(const QString& name, int index, int count, const QString& marker, bool noInit)
 {
     // A module is registered under its key with the marker ("Gef_[M]").

@@ -110,6 +110,9 @@ public:
     bool hasVaStBeleg(bool below) const { return hasMark(VaStFlag, below, false); }
     bool hasVaStBelegVorjahr(bool below) const { return hasMark(VaStVorjahrFlag, below, false); }
 
+    // Replaces the variables, marks and children of this element by copies of source's (an
+    // element of another case or of this one, never one below this element).
+    void KopiereDatenBase(DatenBase* area, const DatenBase* source, int reserved = 0);
     // Adopts a child (taken over by this element); answers it. Replaces one of the same key.
     DatenBase* adopt(DatenBase* child);
     // Creates a child element by name (registered subclass or plain element).

@@ -1,3 +1,4 @@
+#include "qor_applicationdirectories.h"
 #include "globalinst.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
@@ -81,6 +82,8 @@ QString GlobalInst::getSaveDir() const
     QDir().mkpath(dir);
     return dir;
 }
+
+QString GlobalInst::GethomeDir() const { return QOR_ApplicationDirectories::getResourceDir(); }
 
 FileVersionInfo GlobalInst::exeFileVersionData() const
 {

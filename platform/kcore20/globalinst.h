@@ -44,6 +44,8 @@ public:
 
     // Folder where case files are saved by default (created on demand).
     QString getSaveDir() const;
+    // The program's own folder (where master copies such as the sample case lie).
+    QString GethomeDir() const;
     void setSaveDir(const QString& dir) { m_saveDir = dir; }
     // Data takeover running: 0 none, 1 from a file, 2 from the program selection.
     int getDatenuebernahmeModus() const { return m_dueModus; }

@@ -1,4 +1,5 @@
 #include "projektindex.h"
+#include "dateifabrik.h"
 #include "globalinst.h"
 #include "personenlist.h"
 #include "rsoptionsdict.h"
@@ -62,10 +63,25 @@ ProjektIndex ProjektIndex::defaultIndex()
 
 ProjektIndex ProjektIndex::neu()
 {
-    const int n = st().next++;
+    int n = st().next++;
+    while (st().cases.contains(n))
+        n = st().next++;
     st().cases.insert(n, std::make_shared<Slot>());
     return ProjektIndex(n);
 }
+
+ProjektIndex ProjektIndex::neu(int) { return neu(); }
+
+ProjektIndex ProjektIndex::reserve(int slot)
+{
+    if (slot < 0)
+        return ProjektIndex();
+    if (!slotOf(slot))
+        st().cases.insert(slot, std::make_shared<Slot>());
+    return ProjektIndex(slot);
+}
+
+int ProjektIndex::sichern(const QString& path) const { return DateiFabrik::save(path, *this, true); }
 
 ProjektIndex ProjektIndex::constructViaInteger(int slot)
 {

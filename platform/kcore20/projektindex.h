@@ -59,6 +59,12 @@ public:
     static ProjektIndex defaultIndex();
     // A new slot with an empty case.
     static ProjektIndex neu();
+    // The same for a slot of that kind (3: a temporary slot of a batch run).
+    static ProjektIndex neu(int kind);
+    // The slot with that number, made with an empty case when it does not exist yet.
+    static ProjektIndex reserve(int slot);
+    // The form of the handle that stays valid while the slot lives (the handle itself here).
+    ProjektIndex restorable() const { return *this; }
     // The slot with that number (invalid when it does not exist).
     static ProjektIndex constructViaInteger(int slot);
     // The slot whose tax object is vezave (invalid when none).
@@ -81,10 +87,12 @@ public:
     ZeigeVezave* getVezaveberechnungPtr() const;
     // Drops the case's current computation; it is built anew when next used.
     void deleteVezaveberechnungPtr() const;
-    // The case's action protocol (null for a slot that does not exist).
-    Protokoll_* GetProtokoll() const;
     // The slot's undo history (null for a slot that does not exist).
     ProjektIndexUndoRedo* GetUndoRedo() const;
+    // Writes the case of this slot to path (the slot then names that file).
+    int sichern(const QString& path) const;
+    // The case's action protocol (null for a slot that does not exist).
+    Protokoll_* GetProtokoll() const;
     // Replaces the case of this slot by a new empty case (no file, no properties).
     void resetCase() const;
     // Replaces the case of this slot by a loaded one (takes the tax object).
@@ -119,3 +127,16 @@ private:
 
 // Replaces the case of the slot by a new empty case.
 void rs_neuesProjekt(const ProjektIndex& index);
+
+// Releases a slot when the guard ends (never the default slot).
+class ProjektIndexAutoRemove
+{
+public:
+    explicit ProjektIndexAutoRemove(const ProjektIndex& index) : m_index(index) {}
+    ~ProjektIndexAutoRemove() { ProjektIndex::release(m_index); }
+    ProjektIndexAutoRemove(const ProjektIndexAutoRemove&) = delete;
+    ProjektIndexAutoRemove& operator=(const ProjektIndexAutoRemove&) = delete;
+
+private:
+    ProjektIndex m_index;
+};

@@ -284,6 +284,12 @@ long rsVezaveMainWindow::command(rsCommandEvt* evt)
         openProjectFile();
         return 1;
     }
+    // 1320: open the case file whose path the command carries.
+    if (evt->getCommandId() == 1320 && !evt->getStringValue().isEmpty()) {
+        noteFrameworkCommand(1320);
+        MenuLastProject(evt);
+        return 1;
+    }
     return rsProjectMainWindow::command(evt);
 }
 
@@ -332,6 +338,15 @@ QString caseFileFilter()
     return QStringLiteral("Falldateien (*%1);;Alle Dateien (*)").arg(rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true));
 }
 } // namespace
+
+int rsVezaveMainWindow::openFile(rsCommandEvt*, ProjektIndex index, int flags, const QString& name)
+{
+    QString path = name;
+    if (path.isEmpty() && !fOpenForm(path, 2))
+        return -1;
+    const DB_ERROR res = ladenDB(path, index, VORJAHRESDATEN_NEIN, nullptr, static_cast<unsigned long>(flags));
+    return res == DateiFabrik::NewerBuild ? 0 : showIoError(res);
+}
 
 bool rsVezaveMainWindow::fOpenForm(QString& name, int fofVer)
 {

@@ -46,6 +46,9 @@ public:
     void clearGuiUpdates() { m_guiUpdates.clear(); }
     // Closes (0, 0) the open popups.
     virtual void fOpenClosePopups(int a, int b);
+    // Shows the popups again that fOpenClosePopups closed (state: what was open); counted.
+    virtual void showPopups(unsigned long state) { Q_UNUSED(state) ++m_popupShows; }
+    int popupShows() const { return m_popupShows; }
     // Rebuilds the toolbar for the current program mode; the requests are kept in order.
     virtual void makeToolbarByModi(int flags) { m_toolbarBuilds << flags; }
     QList<int> toolbarBuilds() const { return m_toolbarBuilds; }
@@ -203,6 +206,7 @@ private:
     class QTimer* m_appTimer = nullptr;
     bool m_statusRefreshPending = false;
     QStringList m_devWindows;
+    int m_popupShows = 0;
     void afterUndoRedo();
 };
 
@@ -237,8 +241,12 @@ public:
 
     virtual int saveFlow(rsCommandEvt* evt, ProjektIndex index, int flag, const QString& name);
     virtual int saveAsFlow(rsCommandEvt* evt, ProjektIndex index, int flag, const QString& name);
+    // The password the open case was unlocked with (never stored).
+    QString projectPassword() const { return m_projectPassword; }
+    void setProjectPassword(const QString& password) { m_projectPassword = password; }
 
 private:
+    QString m_projectPassword;
     QString m_fileName;
     QString m_dueFile;
     rsStatusFlags m_status;
@@ -280,6 +288,9 @@ public:
     virtual bool fOpenForm(QString& name, int fofVer);
     // The save dialog: starts from name and writes the chosen name back; false when cancelled.
     virtual bool fSaveAsForm(QString& name, const QOR::filterList& filters);
+    // Opens a case file into a slot without making it the window's file: name, or the one the
+    // open dialog gives. 0 when loaded, -1 when no file was chosen, else the load's error (shown).
+    virtual int openFile(rsCommandEvt* evt, ProjektIndex index, int flags, const QString& name);
     // The open command: the dialog, then the load.
     virtual int fOpenNormal(rsCommandEvt* evt, int fofVer, ProjektIndex index, int flags, const QString& name);
     // Empties the active case slot.

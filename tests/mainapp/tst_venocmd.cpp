@@ -86,7 +86,7 @@ private slots:
         // commandFirst
         QTest::newRow("29 import") << 29 << false << false << false << "" << 1L;
         QTest::newRow("1252 after a new case") << 1252 << false << false << false << "" << 1L;
-        QTest::newRow("1315 open file result") << 1315 << false << false << false << "caseFileCommands:1315" << 5L;
+        QTest::newRow("1315 open file, chooser cancelled") << 1315 << false << false << false << "" << 1L;
         QTest::newRow("1308 properties: 1") << 1308 << false << false << false << "caseFileCommands:1308" << 1L;
         QTest::newRow("1430 certificates pass 42") << 1430 << false << false << false << "elsterAndUpdate:1430" << 5L;
         QTest::newRow("2493 gap of the viewer pages") << 2493 << false << false << true << "" << 0L;

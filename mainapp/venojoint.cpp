@@ -1,0 +1,56 @@
+// Joint cases: a person saved alone as a new case file, a person brought in from another file,
+// and the partial takeover for marriage and separation.
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/vezave.h"
+#include "kgui20/rscaseslots.h"
+
+namespace {
+// The scratch slot of these operations; always released when they end.
+constexpr int ScratchSlot = 2;
+
+class ScratchSlotGuard
+{
+public:
+    ~ScratchSlotGuard() { DeleteVezavePtr(true, ProjektIndex::constructViaInteger(ScratchSlot)); }
+};
+} // namespace
+
+void rsDroMainWindow::exportStpfl()
+{
+    ScratchSlotGuard guard;
+    const ProjektIndex copy = ProjektIndex::reserve(ScratchSlot);
+    KopiereVezavePtr(ProjektIndex::defaultIndex(), copy, true);
+    DatendesEheGattenloeschen(GetVezavePtrGlobal(copy), QorServices::BesitzerEhegatte, false);
+    saveAsFlow(nullptr, copy, 0, QString());
+}
+
+void rsDroMainWindow::exportEhegatte()
+{
+    ScratchSlotGuard guard;
+    const ProjektIndex copy = ProjektIndex::reserve(ScratchSlot);
+    KopiereVezavePtr(ProjektIndex::defaultIndex(), copy, true);
+    Vezave* v = GetVezavePtrGlobal(copy);
+    DatendesEheGattenloeschen(v, QorServices::BesitzerStpfl, false);
+    DatendesEheGattenkopieren(v, v, QorServices::BesitzerEhegatte, QorServices::BesitzerStpfl, zDate());
+    // The spouse is now the taxpayer of the new file; a second copy of them would be a spouse.
+    DatendesEheGattenloeschen(v, QorServices::BesitzerEhegatte, false);
+    saveAsFlow(nullptr, copy, 0, QString());
+}
+
+void rsDroMainWindow::importEhegatte()
+{
+    ScratchSlotGuard guard;
+    const ProjektIndex other = ProjektIndex::reserve(ScratchSlot);
+    if (openFile(nullptr, other, 0, QString()) != 0)
+        return;
+    Vezave* source = GetVezavePtrGlobal(other);
+    Vezave* target = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (!source || !target || source->IstLeerAll())
+        return;
+    DatendesEheGattenkopieren(source, target, QorServices::BesitzerStpfl, QorServices::BesitzerEhegatte, zDate());
+}
+
+void rsDroMainWindow::TrennenZusammenfuehrenHeirat() { runTeilDatenuebernahme(0, true); }
+
+void rsDroMainWindow::TrennenZusammenfuehrenHeirat_Akt() { runTeilDatenuebernahme(0, true); }

@@ -1,0 +1,445 @@
+// Taking an earlier case file over into a new case: finding and checking the source, the
+// previous-year load, the hand-over to the wizard or to the after-takeover step, and the save
+// offer that gives the new case its file.
+#include "mainapp/rsdromainwindow.h"
+#include "mainapp/selectionmessage.h"
+#include "datatakeover/duefinish.h"
+#include "kcore20/dateifabrik.h"
+#include "kcore20/fallinfo.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/protokoll_.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/rserrorexception.h"
+#include "kcore20/rsoptionsdict.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/rszuzudidozarutils.h"
+#include "kcore20/venoini.h"
+#include "kcore20/vezave.h"
+#include "kgui20/autosave.h"
+#include "kgui20/qorplausilistendialog.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rsmainprogressbar.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include "kgui20/rsnaviview.h"
+#include "kgui20/verwaltung.h"
+#include "kimp20/rsuxbimport.h"
+#include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorservices512/darkenwidgetraii.h"
+#include "qorservices512/message.h"
+#include "qorservices512/waitcursor.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QTimer>
+#include <memory>
+
+namespace {
+const QString Private = QStringLiteral("Private");
+rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
+bool component(const char* name) { return rsOptionsGlobal::isComponent(QLatin1String(name)); }
+
+// "DueLauft" and the main widget's "rs_StartDue" are set and reset together.
+void markDueLoad(bool on)
+{
+    opt()->updateOptionDataNotPersistent(QStringLiteral("DueLauft"), Private, on ? 1 : 0);
+    if (rsCommonApplication* app = rsCommonApplication::instance())
+        if (QWidget* main = app->commonMainWidget())
+            main->setProperty("rs_StartDue", on ? QStringLiteral("DueLauft") : QString());
+}
+
+void rebuildNaviViewIfAny()
+{
+    if (rsNaviView* view = rs_getNaviView())
+        view->rebuild();
+}
+
+// Data enters a text as escaped HTML with no "$" left to start a macro.
+QString inertHtml(const QString& data)
+{
+    QString t = data.toHtmlEscaped();
+    t.replace(QLatin1Char('$'), QStringLiteral("&#36;"));
+    return t;
+}
+} // namespace
+
+bool rsDroMainWindow::isPersonalTaxMode()
+{
+    return QOR::Project::isModiActive(1) || QOR::Project::isModiActive(4) || QOR::Project::isModiActive(2)
+           || QOR::Project::isModiActive(0x10000);
+}
+
+void rsDroMainWindow::postCommandAfterDue(rsCommandEvt* evt)
+{
+    if (!evt)
+        return;
+    const int id = evt->getCommandId();
+    if (id == 1315 || id == 1338 || id == 1339)
+        QOR::global::PostQtWmCommand(1314, 0L, this);
+}
+
+bool rsDroMainWindow::checkDueVerstorbene(const QString& path)
+{
+    const DateiFabrik::TellumarProjectFileInfo info(path, false);
+    const unsigned long mode = info.getModus();
+    if (!info.valid() || !(mode == 1 || mode == 4 || mode == 2 || mode == 0x10000))
+        return false;
+    const int year = info.getVezavejahr();
+    const bool married = info.istVerheiratet();
+    if (!info.verstorbenImVezavejahr(married ? QorServices::BesitzerBeide : QorServices::BesitzerStpfl))
+        return false;
+    const int current = QOR::global::GetGlobal()->getVezavejahr_4(0);
+    if (year >= current)
+        return false;
+    const QString names = inertHtml(info.getPersonenNamen());
+    QString text = married ? QStringLiteral("<p>Für %1 muss keine $MODITITLE(1) mehr für das Jahr %2 erstellt werden, da beide "
+                                            "%3 verstorben sind.</p>")
+                           : QStringLiteral("<p>Für %1 muss keine $MODITITLE(1) mehr für das Jahr %2 erstellt werden, da %1 %3 "
+                                            "verstorben ist.</p>");
+    // The macro is expanded before the names go in, so a name is never read as one.
+    text = rs_replaceMacroText(text).arg(names, QString::number(current), QString::number(year));
+    const unsigned long now = QOR::Project::getCurrentModi();
+    if (now == 1 || now == 4)
+        text += rs_replaceMacroText(
+            QStringLiteral("<p>Wenn Sie Teile der alten Einkommenvezaveerklärung für die Erben übernehmen möchten, öffnen Sie "
+                           "bitte deren Vezaveerklärung oder legen Sie eine neue Vezaveerklärung an. "
+                           "$IMMENUUPPER_MTS(Importieren,Importieren,Importieren) finden Sie den Punkt \"Teile einer "
+                           "Einkommenvezaveerklärung\" mit dem Sie Daten aus der alten Vezaveerklärung übernehmen können.</p>"));
+    qorMessageError(this, text, false, QStringLiteral("Datenübernahme nicht möglich"));
+    return true;
+}
+
+void rsDroMainWindow::cleanUpCloudDue()
+{
+    if (!rsZuzudiDozarUtils::isCloudActive() || !opt()->getBoolOption(QStringLiteral("DUE_FROM_ZUZUDIDOZAR"), Private))
+        return;
+    const QString folder = opt()->getOptionString(QStringLiteral("ZUZUDIDOZAR_DUE_PATH"), Private);
+    const QString cloudFolder = rsZuzudiDozarUtils::cloudFileDirectory(false);
+    const QString download = QFileInfo(folder).canonicalFilePath();
+    // Only a download folder of the program's own cloud folder is emptied, never a user's folder.
+    const QString root = QFileInfo(cloudFolder).canonicalFilePath();
+    if (!folder.isEmpty() && !download.isEmpty() && !root.isEmpty()
+        && (download == root || download.startsWith(root + QLatin1Char('/')))) {
+        const QString recorded = opt()->getOptionString(QStringLiteral("ZUZUDIDOZAR_DUE_FILE"), Private);
+        const QFileInfo copy(recorded);
+        if (!recorded.isEmpty() && copy.isFile() && !copy.isSymLink() && copy.canonicalPath() == download) {
+            QFile::remove(copy.absoluteFilePath());
+            QFile::remove(copy.absoluteFilePath() + QStringLiteral(".acc"));
+            QFile::remove(root + QDir::separator() + copy.fileName() + QStringLiteral(".acc"));
+        }
+    }
+    opt()->updateOptionDataNotPersistent(QStringLiteral("DUE_FROM_ZUZUDIDOZAR"), Private, 0);
+    opt()->updateOptionDataNotPersistent(QStringLiteral("ZUZUDIDOZAR_DUE_PATH"), Private, QString());
+    opt()->updateOptionDataNotPersistent(QStringLiteral("ZUZUDIDOZAR_DUE_FILE"), Private, QString());
+}
+
+int rsDroMainWindow::takeoverFromFile(rsCommandEvt* evt)
+{
+    if (confirmLeavePlanspielModus(false) || prepareOpen())
+        return 1;
+    fOpenClosePopups(0, 0);
+    const int id = evt ? evt->getCommandId() : 0;
+
+    QString path;
+    if (isUxbImportConnected()) {
+        rsUxbImport* uxb = rsUxbImport::instance();
+        if (uxb->isConnected()) {
+            try {
+                path = uxb->getFilename(true, false, 0);
+                if (QOR::global::GetGlobal()->isVELMOVersion() && !QFileInfo::exists(path))
+                    path = uxb->getFilename(true, false, 1);
+            } catch (const rsUxbImport::rsUxbError& e) {
+                // An empty path goes on and is refused by the load.
+                rs_logWarning(QStringLiteral("Datenübernahme: keine Datei der Plattform: ") + e.text());
+            }
+        }
+    } else if (id == 1310) {
+        path = evt->getStringValue();
+    } else {
+        const QString chosen = opt()->getOptionString(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private);
+        if (!chosen.isEmpty()) {
+            path = chosen;
+            opt()->updateOptionData(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private, QString());
+        }
+        if (path.isEmpty() && !fOpenForm(path, 2)) {
+            postCommandAfterDue(evt);
+            showPopups(0);
+            emit dueFileDlgCancled();
+            return 1;
+        }
+    }
+
+    if (!confirmSaveBeforeClose()) {
+        showPopups(0);
+        return 1;
+    }
+    // The deceased check refuses before anything of the open case is given up.
+    if (isPersonalTaxMode() && checkDueVerstorbene(path)) {
+        postCommandAfterDue(evt);
+        showPopups(0);
+        return 1;
+    }
+    const bool personal = isPersonalTaxMode();
+    if (opt()->getBoolOption(QStringLiteral("DUE_FROM_ZUZUDIDOZAR"), Private)
+        && opt()->getOptionString(QStringLiteral("ZUZUDIDOZAR_DUE_FILE"), Private).isEmpty())
+        opt()->updateOptionDataNotPersistent(QStringLiteral("ZUZUDIDOZAR_DUE_FILE"), Private, path);
+    setFName(QString());
+
+    markDueLoad(true);
+    QorServices::WaitCursor wait;
+    DateiFabrik::TellumarProjectInfoInfoCollection collection;
+    const ProjektIndex index = ProjektIndex::activeIndex();
+    const DB_ERROR loaded = showIoError(loadCaseFile(path, index, VORJAHRESDATEN_JA, &collection, personal ? 0x20 : 0));
+    if (loaded < 0 && loaded != DateiFabrik::NewerBuild) {
+        postCommandAfterDue(evt);
+        markDueLoad(false);
+        return 1;
+    }
+
+    if (collection.showGelbeHaken()) {
+        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+            v->setEditingStatusAllChilds(5);
+    }
+    const bool wizard = collection.showAuswahldialog();
+    VenoIni::getInstance()->writeString(VenoIni::mainSection(), QStringLiteral("LastImportedProject"), path);
+    if (rsXMLOptionsDict* props = index.fileProperties())
+        props->setData(QStringLiteral("FallUrspruenglicherSpeicherort"), QFileInfo(path).absoluteFilePath());
+
+    m_dueSourceFile = path;
+    const bool passwordOk = checkPasswordAfterLoad(2);
+    m_dueSourceFile.clear();
+    if (!passwordOk) {
+        updateLastProject(QString());
+        refreshAfterCaseChange(false);
+        showPopups(0);
+        markDueLoad(false);
+        return 1;
+    }
+    opt()->updateOptionDataNotPersistent(QStringLiteral("ImportDoneInSession"), Private, 1);
+    const int m = opt()->getOptionInt(QStringLiteral("DatenuebernahmeAusProgrammAuswahl"), Private);
+
+    if (wizard || (!QOR::global::GetGlobal()->isVELMOVersion() && QOR::Project::isModiActive(0x10000) && m != 0)) {
+        QOR::global::GetGlobal()->setDatenuebernahmeModus(1);
+        continueDatenuebernahme(path);
+        markDueLoad(false);
+        rebuildNaviViewIfAny();
+        return 0;
+    }
+    if (Protokoll_* prot = ProjektIndex::activeIndex().GetProtokoll())
+        prot->Add(802, 0, QString());
+    opt()->updateOptionData(QStringLiteral("KeinFallAngelegt"), Private, 0);
+    refreshAfterCaseChange(false);
+    markDueLoad(false);
+    slotDoAfterDatenuebernameDialog();
+    return 1;
+}
+
+int rsDroMainWindow::continueDatenuebernahme(const QString& path)
+{
+    Q_UNUSED(path);
+    const int m = opt()->getOptionInt(QStringLiteral("DatenuebernahmeAusProgrammAuswahl"), Private);
+    killAllDialogs();
+    if (!rs_isAnyTest() && m == 8)
+        startDatenuebernahmeWizard(m);
+    else
+        finishDatenuebernahme(1);
+    return 1;
+}
+
+int rsDroMainWindow::datenuebernahmeAusDatei(rsCommandEvt* evt)
+{
+    if (QOR::Project::isModiActive(0x100) || QOR::Project::isModiActive(0x80))
+        return takeoverFromFile(evt);
+    if (evt && evt->getCommandId() == 1310)
+        return takeoverFromFile(evt);
+    // Takeovers from the files of other programs come with their own importers.
+    QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                  QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+    return 1;
+}
+
+long rsDroMainWindow::runTeilDatenuebernahme(int, bool heirat, int)
+{
+    if (confirmLeavePlanspielModus(false))
+        return 1;
+    startTeilDUWizzard(this, heirat);
+    return 1;
+}
+
+int rsDroMainWindow::teilDatenuebernahme(int cmd) { return int(runTeilDatenuebernahme(cmd, false)); }
+
+// ---- after the takeover ----------------------------------------------------------------------
+
+void rsDroMainWindow::slotDoAfterDatenuebernameDialog()
+{
+    std::unique_ptr<QorServices::WaitCursor> wait(new QorServices::WaitCursor);
+    const int m = opt()->getOptionInt(QStringLiteral("DatenuebernahmeAusProgrammAuswahl"), Private);
+    const bool progress = rsMainProgressBar::isVisible();
+    std::unique_ptr<QorServices::DarkenWidgetRAII> darken(progress ? nullptr : new QorServices::DarkenWidgetRAII);
+    auto step = [progress] {
+        if (progress)
+            rsMainProgressBar::step(1);
+    };
+    if (QOR::Project::isModiActive(5))
+        opt()->updateOptionData(QStringLiteral("Lotse"), QString(), 0);
+    refreshAfterCaseChange(true);
+    step();
+    if (QOR::Project::isModiActive(0x10035))
+        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+            v->ensureFilter();
+    if (m != 8)
+        rebuildNaviViewIfAny();
+    step();
+
+    QWidget* central = centralWidget();
+    if (component("COMPONENTSDB_OPTION_FEAT_RIBBON")) {
+        rsMainWidgetFactory::closeBackStage();
+        QMetaObject::invokeMethod(this, "updateToolbar", Qt::QueuedConnection);
+        if (component("COMPONENTSDB_OPTION_FEAT_TOOLBAR")) {
+            if (rsOptionsGlobal::isProg(QStringLiteral("VQ*")))
+                QMetaObject::invokeMethod(qApp, [] { rsMainWidgetFactory::showBackStage(); }, Qt::QueuedConnection);
+        } else {
+            closeBackStage();
+        }
+        if (central)
+            QMetaObject::invokeMethod(central, "setFocus", Qt::QueuedConnection);
+        applyDefaultViewer(false);
+    } else if (component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE")) {
+        rsMainWidgetFactory::closeBackStage();
+        QMetaObject::invokeMethod(this, "updateToolbar", Qt::QueuedConnection);
+        if (central)
+            QMetaObject::invokeMethod(central, "setFocus", Qt::QueuedConnection);
+    }
+    updateGui(0xe);
+    if (isMVMode()) {
+        setProperty("slotDoAfterDatenuebernameDialog", 1);
+        updateGui(0x1000);
+    }
+    showPopups(0);
+    step();
+    rsMainWidgetFactory::openDialogByDlgPath(QStringLiteral("DEFAULTDLG"));
+
+    // The new case does not keep the source file's protection.
+    setProjectPassword(QString());
+    if (rsXMLOptionsDict* props = ProjektIndex::activeIndex().fileProperties()) {
+        props->setData(QStringLiteral("FallPasswort"), QString());
+        props->setData(QStringLiteral("FallPasswortschutz"), QStringLiteral("deaktiviert"));
+    }
+    opt()->updateOptionData(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private, QString());
+    setFName(QString());
+    if (progress)
+        rsMainProgressBar::close();
+    wait.reset();
+
+    setProperty("Kein_HinweisDialog", 1);
+    if (QOR::Project::getCurrentModi() != 0x200)
+        speichernFrageAfterDatenuebernameDialog();
+    setProperty("Kein_HinweisDialog", 0);
+
+    if (QOR::Project::isModiActive(5) && component("COMPONENTSDB_OPTION_FEAT_VEZAVE_AUTOMATIK")
+        && rsCloudAccessManager::getInstance()->isLoggedIn())
+        rsCloudAccessManager::getInstance()->checkAutomatikStatus();
+    if (metaObject()->indexOfMethod("startOrvikAbrufAutomatic()") >= 0)
+        QMetaObject::invokeMethod(this, "startOrvikAbrufAutomatic", Qt::DirectConnection);
+    if (property("orvik:Abruf-newbelege").toBool())
+        QOR::global::PostQtWmCommand(1430, 0L, this);
+    qorPlausilistenFlyout::kill();
+}
+
+void rsDroMainWindow::speichernFrageAfterDatenuebernameDialog()
+{
+    opt()->updateOptionData(QStringLiteral("KeinFallAngelegt"), Private, 0);
+    const bool est = QOR::Project::isModiActive(0x10037);
+    const bool ribbon = component("COMPONENTSDB_OPTION_FEAT_RIBBON");
+    if (est && ribbon)
+        rsMainWidgetFactory::closeBackStage();
+    rebuildNaviView();
+    if (ribbon)
+        if (QWidget* central = centralWidget())
+            QMetaObject::invokeMethod(central, "setFocus", Qt::QueuedConnection);
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (est && (!v || v->isAllEmpty(QStringList())))
+        return;
+
+    if (rsUxbImport::instance()->isConnected()) {
+        try {
+            rsUxbImport::UpdatePersData(0, 2);
+        } catch (const rsErrorException& e) {
+            QorServices::Message::message(nullptr, QStringLiteral("Fehler"),
+                                          QStringLiteral("Der Datenaustausch mit UXB konnte nicht durchgeführt werden auf "
+                                                         "Grund folgenden Fehlers:\n")
+                                              + e.text());
+            if (e.errorCode() == 64) {
+                rs_quitApplication();
+                return;
+            }
+        }
+    }
+    opt()->updateOptionDataNotPersistent(QStringLiteral("SaveAfterDatenuebernahmeShowAnimation"), Private, 0);
+
+    bool save = est;
+    if (!est) {
+        enum Choice { Speichern = 0, Weiter = 1 };
+        using Box = QorServices::SelectionMessage<Choice>;
+        const QVector<Box::Button> buttons{
+            Box::Button(Speichern, QStringLiteral("ICON_SPEICHERN"), QSize(24, 24), QStringLiteral("Datei jetzt $TR(speichern)")),
+            Box::Button(Weiter, QStringLiteral("ICON_SEITEVOR"), QSize(24, 24), QStringLiteral("Weiter (später $TR(speichern))"))};
+        Box box(this, QStringLiteral("Jetzt $TR(speichern)?"),
+                QStringLiteral("<p>Die Datenübernahme war erfolgreich.")
+                    + QStringLiteral("</p><p>Wir empfehlen Ihnen, die Datei jetzt zu $TR(speichern).</p>"),
+                QString(), buttons, 0, QString());
+        box.exec();
+        save = box.choice && *box.choice == Speichern;
+        if (!save && v)
+            v->SetSichernNoetig();
+    }
+    if (save) {
+        opt()->updateOptionDataNotPersistent(QStringLiteral("SaveAfterDatenuebernahme"), Private, 1);
+        {
+            ScopedAutosaveOff off;
+            rsCommandEvt evt(3063);
+            saveFlow(&evt, ProjektIndex::activeIndex(), 0, QString());
+        }
+        opt()->updateOptionDataNotPersistent(QStringLiteral("SaveAfterDatenuebernahme"), Private, 0);
+    }
+
+    if (est && opt()->getOptionInt(QStringLiteral("HinweisDueUse"), QString()) == 0) {
+        QorServices::Message hint(this, QStringLiteral("Hinweis"),
+                                  rs_replaceMacroText(QStringLiteral(
+                                      "Übernommene Daten finden Sie in den Eingabemasken mit den gelben $IMAGE(DUE_16, 16, 16) "
+                                      "Symbolen und den gelb $IMAGE(INFO_DUE,3,12) markierten Eingabefeldern.")));
+        const bool business = QOR::global::GetGlobal()->isBusinessVersion();
+        if (business)
+            hint.setCheckbox(QStringLiteral("Diesen Hinweis nicht mehr anzeigen"), false);
+        hint.exec();
+        if (business && hint.isChecked())
+            opt()->updateOptionData(QStringLiteral("HinweisDueUse"), QString(), 1);
+    }
+    cleanUpCloudDue();
+    if (isMVMode())
+        QTimer::singleShot(500, this, [this] { updateGui(0x1000); });
+}
+
+void rsDroMainWindow::deleteFileAfterDue()
+{
+    if (!QOR::Project::isModiActive(0x200))
+        return;
+    // Only the temporary copy the EÜR start recorded is removed, never a case file the user opened.
+    const QString file = getFName();
+    if (m_eurDueTemporaryFile && !m_eurDueTempPath.isEmpty() && QFileInfo::exists(file)
+        && QFileInfo(file).canonicalFilePath() == QFileInfo(m_eurDueTempPath).canonicalFilePath()) {
+        QFile::remove(file);
+        setFName(QString());
+        if (rsXMLOptionsDict* props = ProjektIndex::activeIndex().fileProperties()) {
+            props->setData(QStringLiteral("FallName"), QString());
+            props->setData(QStringLiteral("FallSpeicherort"), QString());
+        }
+        m_eurDueTemporaryFile = false;
+        m_eurDueTempPath.clear();
+    }
+    speichernFrageAfterDatenuebernameDialog();
+}

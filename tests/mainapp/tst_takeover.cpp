@@ -1,0 +1,410 @@
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/dateifabrik.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/personenlist.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/protokoll_.h"
+#include "kcore20/qor_applicationdirectories.h"
+#include "kcore20/rslastprojectlist.h"
+#include "kcore20/rsoptionsdict.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/vezave.h"
+#include "kgui20/lockfile.h"
+#include "kgui20/rsevents.h"
+#include "testkit/testkit.h"
+#include <QCryptographicHash>
+#include <QtTest>
+
+namespace {
+const char* const Vorname = "Aa_[M]\\Aa0001_\\aa1_Vorname";
+const char* const Nachname = "Aa_[M]\\Aa0001_\\aa1_Nachname";
+const char* const Familienstand = "Aa_[M]\\Aa0001_\\aa1_Familienstand";
+const char* const GatteVorname = "Aa_[M]\\Aa0006_\\aa6_Vorname";
+const char* const GatteNachname = "Aa_[M]\\Aa0006_\\aa6_Nachname";
+Vezave* active() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
+rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+// The commands posted to an object.
+class CommandSpy : public QObject
+{
+public:
+    QList<rsCommandEvt> posted;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == rsCommandEvt::EventType)
+            posted << *static_cast<rsCommandEvt*>(e);
+        return false;
+    }
+};
+} // namespace
+
+class TstTakeover : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testkit::TempHome> m_home;
+    std::unique_ptr<rsDroMainWindow> m_win;
+
+    QString file(const QString& name) const { return m_home->path() + "/" + name; }
+
+    // The active case, filled with a couple (or the taxpayer alone), saved as a case file of
+    // programYear; the active case is empty again afterwards.
+    QString caseFile(const QString& name, int programYear, bool couple, const QString& password = QString(),
+                     const zDate& died1 = zDate(), const zDate& died2 = zDate())
+    {
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        Vezave* v = active();
+        v->setValueAt(Vorname, DatenTyp("Max"));
+        v->setValueAt(Nachname, DatenTyp("Meier"));
+        v->setValueAt("Ad_[M]\\Sks0001_\\betrag", DatenTyp(EuroType::fromString("1.234,56")));
+        if (couple) {
+            v->setValueAt(Familienstand, DatenTyp(1));
+            v->setValueAt(GatteVorname, DatenTyp("Erika"));
+            v->setValueAt(GatteNachname, DatenTyp("Meier"));
+        }
+        if (died1.isValid())
+            v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Sterbedatum", DatenTyp(died1));
+        if (died2.isValid())
+            v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Sterbedatum", DatenTyp(died2));
+        if (!password.isEmpty())
+            ProjektIndex::activeIndex().fileProperties()->setData("FallPasswort", password);
+        PN(ProjektIndex::activeIndex())->setAllData(ProjektIndex::activeIndex());
+        DateiFabrik::setHeaderOverride({{QStringLiteral("programYear"), programYear},
+                                        {QStringLiteral("taxYear"), programYear}});
+        const int rc = DateiFabrik::save(file(name), ProjektIndex::activeIndex(), false);
+        DateiFabrik::setHeaderOverride({});
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        return rc == 0 ? file(name) : QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_home.reset(new testkit::TempHome);
+        ProjektIndex::resetAll();
+        rsLastProjectList::reload();
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        QOR::Project::setAvailableModi(0x1 | 0x2 | 0x200 | 0x10000);
+        QOR::Project::setCurrentModi(0x1);
+        m_win.reset(new rsDroMainWindow);
+        rs_setCommonMainWindow(m_win.get());
+    }
+    void cleanup()
+    {
+        rs_setCommonMainWindow(nullptr);
+        LockFile::cleanUpLockFile();
+        m_win.reset();
+        QOR_ApplicationDirectories::setResourceDir(QString());
+        m_home.reset();
+    }
+
+    void headerTellsPersonsAndDeaths_data()
+    {
+        QTest::addColumn<bool>("couple");
+        QTest::addColumn<zDate>("died1");
+        QTest::addColumn<zDate>("died2");
+        QTest::addColumn<bool>("taxpayerDied");
+        QTest::addColumn<bool>("bothDied");
+        QTest::addColumn<QString>("names");
+        QTest::newRow("single, alive") << false << zDate() << zDate() << false << false << "Max Meier";
+        QTest::newRow("single, died in the tax year") << false << zDate(2019, 3, 1) << zDate() << true << false << "Max Meier";
+        QTest::newRow("single, died after the tax year") << false << zDate(2020, 1, 2) << zDate() << false << false << "Max Meier";
+        QTest::newRow("couple, one died") << true << zDate(2019, 3, 1) << zDate() << true << false << "Max Meier und Erika Meier";
+        QTest::newRow("couple, both died") << true << zDate(2019, 3, 1) << zDate(2018, 7, 1) << true << true
+                                           << "Max Meier und Erika Meier";
+    }
+    void headerTellsPersonsAndDeaths()
+    {
+        QFETCH(bool, couple);
+        QFETCH(zDate, died1);
+        QFETCH(zDate, died2);
+        const QString path = caseFile("quelle.tl19", 2019, couple, QString(), died1, died2);
+        const DateiFabrik::TellumarProjectFileInfo info(path);
+        QVERIFY(info.valid());
+        QCOMPARE(info.getModus(), 0x1ul);
+        QCOMPARE(info.getVezavejahr(), 2019);
+        QCOMPARE(info.istVerheiratet(), couple);
+        QTEST(info.verstorbenImVezavejahr(1), "taxpayerDied");
+        QTEST(info.verstorbenImVezavejahr(3), "bothDied");
+        QTEST(info.getPersonenNamen(), "names");
+
+        const DateiFabrik::TellumarProjectInfo header(path);
+        QCOMPARE(header.getDatenVorjahrValue(), VORJAHRESDATEN_JA);
+        QCOMPARE(header.isLastVersion(), 0);
+        QVERIFY(header.getModifyDate().isValid());
+        QVERIFY(!DateiFabrik::TellumarProjectFileInfo(file("fehlt.tl19")).valid());
+    }
+
+    // Last year's protected case through the takeover command, the direct path, the
+    // after-takeover step and the save: the new case keeps the data but not the password.
+    void takeoverEndToEnd()
+    {
+        const QString source = caseFile("vorjahr.tl19", 2019, true, "geheim");
+        QVERIFY(!source.isEmpty());
+        const QByteArray before = digest(source);
+        const QString target = file("neu.tl20");
+        testkit::InteractionScript s;
+        s.answerText("geheim").answerText(target).answerButton(0);
+
+        rsCommandEvt evt(1310, source);
+        QCOMPARE(m_win->takeoverFromFile(&evt), 0);
+        QCOMPARE(active()->value(Vorname).getText(), QStringLiteral("Max"));
+        QVERIFY(m_win->getFName().isEmpty());
+        QTRY_VERIFY(QFile::exists(target));
+        QCOMPARE(s.pending(), 0);
+        QCOMPARE(s.unexpected(), 0);
+        QCOMPARE(s.asked().at(0).kind, QorServices::Question::Password);
+        QCOMPARE(s.asked().at(1).kind, QorServices::Question::SaveFile);
+        QCOMPARE(s.asked().at(2).title, QStringLiteral("Hinweis"));
+        int takeovers = 0;
+        for (const ProtokollNode& e : ProjektIndex::activeIndex().GetProtokoll()->entries())
+            takeovers += e.action == 802 ? 1 : 0;
+        QCOMPARE(takeovers, 1);
+        QCOMPARE(opt()->getOptionString("DatenuebernahmeDateiAusProgrammAuswahl", "Private"), QString());
+        QCOMPARE(opt()->getOptionInt("DueLauft", "Private", -1), 0);
+
+        const DateiFabrik::TellumarProjectInfo saved(target);
+        QVERIFY(saved.isCurrentVersion());
+        QVERIFY(!saved.hasPassword());
+        QCOMPARE(digest(source), before);
+        const ProjektIndex other = ProjektIndex::neu();
+        QCOMPARE(QOR::global::rs_ladenDB(target, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QCOMPARE(other.vezave()->value(GatteVorname).getText(), QStringLiteral("Erika"));
+        QCOMPARE(other.vezave()->value("Ad_[M]\\Sks0001_\\betrag").toEuro().getCent(), 123456LL);
+    }
+
+    void wrongSourcePasswordLoadsNothingToKeep()
+    {
+        const QString source = caseFile("vorjahr.tl19", 2019, false, "geheim");
+        testkit::InteractionScript s;
+        s.answerText("falsch").answerClose();
+        rsCommandEvt evt(1310, source);
+        QCOMPARE(m_win->takeoverFromFile(&evt), 1);
+        QVERIFY(active()->IstLeerAll());
+        QCOMPARE(opt()->getOptionInt("DueLauft", "Private", -1), 0);
+    }
+
+    void deceasedSourceIsRefused_data()
+    {
+        QTest::addColumn<bool>("couple");
+        QTest::addColumn<unsigned long>("mode");
+        QTest::addColumn<bool>("heirs");
+        QTest::newRow("couple, income-tax mode") << true << 0x1ul << true;
+        QTest::newRow("single, wage-tax reduction") << false << 0x2ul << false;
+    }
+    void deceasedSourceIsRefused()
+    {
+        QFETCH(bool, couple);
+        QFETCH(unsigned long, mode);
+        QFETCH(bool, heirs);
+        // A name that looks like markup and a macro stays text.
+        const QString source = caseFile("tot.tl19", 2018, couple, QString(), zDate(2018, 2, 1), zDate(2018, 5, 1));
+        QVERIFY(!source.isEmpty());
+        QOR::Project::setCurrentModi(mode);
+        m_win->setFName(file("offen.tl20"));
+        const int popups = m_win->popupShows();
+        testkit::InteractionScript s;
+        rsCommandEvt evt(1310, source);
+        QCOMPARE(m_win->takeoverFromFile(&evt), 1);
+        QCOMPARE(s.asked().size(), 1);
+        const QorServices::Question q = s.asked().first();
+        QCOMPARE(q.title, QStringLiteral("Datenübernahme nicht möglich"));
+        QVERIFY(q.text.contains(couple ? "da beide 2018 verstorben sind" : "da Max Meier 2018 verstorben ist"));
+        QVERIFY(q.text.contains(QStringLiteral("für das Jahr %1").arg(QOR::global::GetGlobal()->getVezavejahr())));
+        QCOMPARE(q.text.contains("Erben"), heirs);
+        QVERIFY(active()->IstLeerAll());
+        QCOMPARE(m_win->getFName(), file("offen.tl20"));
+        QCOMPARE(m_win->popupShows(), popups + 1);
+    }
+
+    void deceasedCheckEscapesNames()
+    {
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        active()->setValueAt(Vorname, DatenTyp("<b>$TR(x)"));
+        active()->setValueAt("Aa_[M]\\Aa0001_\\aa1_Sterbedatum", DatenTyp(zDate(2018, 1, 1)));
+        PN(ProjektIndex::activeIndex())->setAllData(ProjektIndex::activeIndex());
+        DateiFabrik::setHeaderOverride({{QStringLiteral("programYear"), 2018}, {QStringLiteral("taxYear"), 2018}});
+        QCOMPARE(DateiFabrik::save(file("x.tl18"), ProjektIndex::activeIndex(), false), DB_ERROR(0));
+        DateiFabrik::setHeaderOverride({});
+        testkit::InteractionScript s;
+        QVERIFY(m_win->checkDueVerstorbene(file("x.tl18")));
+        QVERIFY(s.last().text.contains("&lt;b&gt;&#36;TR(x)"));
+    }
+
+    void currentYearDeathDoesNotStop()
+    {
+        const QString source = caseFile("lebend.tl19", 2020, false, QString(), zDate(2020, 3, 1));
+        testkit::InteractionScript s;
+        QVERIFY(!m_win->checkDueVerstorbene(source));
+        QCOMPARE(s.asked().size(), 0);
+    }
+
+    void cancelledFileChooserPostsFollowUp_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("followUp");
+        QTest::newRow("1338") << 1338 << true;
+        QTest::newRow("1311") << 1311 << false;
+    }
+    void cancelledFileChooserPostsFollowUp()
+    {
+        QFETCH(int, command);
+        CommandSpy spy;
+        m_win->installEventFilter(&spy);
+        QSignalSpy cancelled(m_win.get(), &rsDroMainWindow::dueFileDlgCancled);
+        testkit::InteractionScript s;
+        s.answerClose();
+        rsCommandEvt evt(command);
+        QCOMPARE(m_win->takeoverFromFile(&evt), 1);
+        QCOMPARE(cancelled.count(), 1);
+        QCoreApplication::processEvents();
+        QTEST(!spy.posted.isEmpty() && spy.posted.first().getCommandId() == 1314, "followUp");
+        m_win->removeEventFilter(&spy);
+    }
+
+    // The EÜR takeover's temporary copy goes; a case file the user opened stays.
+    void eurTemporaryCopyRemovedOnlyWhenRecorded()
+    {
+        QOR::Project::setCurrentModi(0x200);
+        const QString opened = testkit::writeCaseFile(file("offen.eur20"));
+        m_win->setFName(opened);
+        m_win->setEurDueTempFile(false);
+        testkit::InteractionScript s;
+        s.answerButton(1);
+        m_win->deleteFileAfterDue();
+        QVERIFY(QFile::exists(opened));
+        QCOMPARE(m_win->getFName(), opened);
+        QOR::Project::setCurrentModi(0x1);
+        m_win->deleteFileAfterDue();   // outside the EÜR mode nothing happens
+        QVERIFY(QFile::exists(opened));
+    }
+
+    void sampleCaseCopiedWritableAndResetChecked()
+    {
+        QOR::Project::setCurrentModi(0x200);
+        const QString home = file("programm");
+        QDir().mkpath(home);
+        QOR_ApplicationDirectories::setResourceDir(home);
+        const QString master = testkit::writeCaseFile(home + "/muster.eur2020");
+        QFile(master).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadUser);
+        const QString copy = rsDroMainWindow::getMusterfallPath(0x200, true);
+        QVERIFY(!QFile::exists(copy));
+        CommandSpy spy;
+        m_win->installEventFilter(&spy);
+        m_win->loadMusterfall();
+        QCoreApplication::processEvents();
+        m_win->removeEventFilter(&spy);
+        QVERIFY(QFile::exists(copy));
+        QVERIFY(QFile(copy).permissions() & QFileDevice::WriteOwner);
+        QVERIFY(!spy.posted.isEmpty());
+        QCOMPARE(spy.posted.first().getCommandId(), 1320);
+        QCOMPARE(spy.posted.first().getStringValue(), copy);
+
+        {
+            QFile f(copy);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("verändert");
+        }
+        testkit::InteractionScript s;
+        m_win->resetMusterfall();
+        QCOMPARE(s.last().text, QStringLiteral("Der Musterfall wurde wiederhergestellt."));
+        QCOMPARE(digest(copy), digest(master));
+        QVERIFY(!(QFile(copy).permissions() & QFileDevice::WriteOwner));
+
+        QFile(master).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(QFile::remove(master));
+        m_win->resetMusterfall();
+        QCOMPARE(s.last().title, QStringLiteral("Fehler"));
+        QCOMPARE(s.last().text, QStringLiteral("Der Musterfall konnte nicht wiederhergestellt werden."));
+        QOR::Project::setCurrentModi(0x1);
+        m_win->loadMusterfall();   // no sample case in this mode
+        QCOMPARE(rsDroMainWindow::getMusterfallPath(0x1, true), QString());
+    }
+
+    void failedOpenKeepsTheWindowsName()
+    {
+        const QString opened = testkit::writeCaseFile(file("offen.tl20"));
+        m_win->setFName(opened);
+        QFile damaged(file("kaputt.tl20"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("kein Fall");
+        damaged.close();
+        testkit::InteractionScript s;
+        s.answerText(damaged.fileName()).answerButton(0);
+        rsCommandEvt evt(1315);
+        QCOMPARE(m_win->fOpenFile(&evt), 0);
+        QCOMPARE(s.last().title, QStringLiteral("Fehler"));
+        QCOMPARE(m_win->getFName(), opened);
+    }
+
+    // Each export writes a case with the one right person; the open case keeps both.
+    void splitExports_data()
+    {
+        QTest::addColumn<bool>("spouse");
+        QTest::addColumn<QString>("taxpayer");
+        QTest::newRow("taxpayer alone") << false << "Max";
+        QTest::newRow("spouse as taxpayer") << true << "Erika";
+    }
+    void splitExports()
+    {
+        QFETCH(bool, spouse);
+        const QString source = caseFile("paar.tl20", 2020, true);
+        QCOMPARE(QOR::global::rs_ladenDB(source, ProjektIndex::defaultIndex(), VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        const QString target = file("einzeln.tl20");
+        testkit::InteractionScript s;
+        s.answerText(target);
+        if (spouse)
+            m_win->exportEhegatte();
+        else
+            m_win->exportStpfl();
+        QCOMPARE(s.unexpected(), 0);
+        QVERIFY(QFile::exists(target));
+        QVERIFY(!ProjektIndex::constructViaInteger(2).isValid());
+        QCOMPARE(active()->value(GatteVorname).getText(), QStringLiteral("Erika"));
+        const ProjektIndex other = ProjektIndex::neu();
+        QCOMPARE(QOR::global::rs_ladenDB(target, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QTEST(other.vezave()->value(Vorname).getText(), "taxpayer");
+        QVERIFY(!other.vezave()->GetDB("Aa_[M]\\Aa0006_", true, false, true));
+    }
+
+    void importedSpouseComesFromTheOtherFile()
+    {
+        const QString other = caseFile("anderer.tl20", 2020, false);
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        active()->setValueAt(Vorname, DatenTyp("Anna"));
+        testkit::InteractionScript s;
+        s.answerClose();
+        m_win->importEhegatte();   // cancelled: nothing changes
+        QVERIFY(!active()->GetDB("Aa_[M]\\Aa0006_", true, false, true));
+        s.answerText(other);
+        m_win->importEhegatte();
+        QCOMPARE(active()->value(GatteVorname).getText(), QStringLiteral("Max"));
+        QCOMPARE(active()->value(Vorname).getText(), QStringLiteral("Anna"));
+        QVERIFY(!ProjektIndex::constructViaInteger(2).isValid());
+    }
+
+    void partialTakeoverRefusedWithoutPersonalData()
+    {
+        testkit::InteractionScript s;
+        QCOMPARE(m_win->runTeilDatenuebernahme(1312, false), 1L);
+        QCOMPARE(s.last().text, QStringLiteral("Bitte erst die persönlichen Daten des Vezavepflichtigen eingeben."));
+        active()->setValueAt(Vorname, DatenTyp("Max"));
+        QObject* multi = opt()->getOption("MultiProperty", "Private");
+        multi->setProperty("isWizzardActive", QStringLiteral("true"));
+        m_win->TrennenZusammenfuehrenHeirat();
+        QCOMPARE(s.asked().size(), 1);   // another wizard runs: nothing starts
+        multi->setProperty("isWizzardActive", QString());
+        m_win->TrennenZusammenfuehrenHeirat_Akt();
+        QCOMPARE(s.asked().size(), 2);
+        QCOMPARE(multi->property("isWizzardActive").toString(), QString());
+    }
+};
+
+QTEST_MAIN(TstTakeover)
+#include "tst_takeover.moc"
