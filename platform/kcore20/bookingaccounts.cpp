@@ -25,6 +25,15 @@ QJsonObject BookingAccount::toJson() const
 
 BookingAccount BookingAccount::fromJson(const QJsonObject& o)
 {
+    if (o.value("pk").isObject()) {
+        // The banking service's own record ("pk" with source and id).
+        const QJsonObject pk = o.value("pk").toObject();
+        BookingAccount a(pk.value("globalId").toString(), o.value("name").toString(),
+                         o.value("accountNumber").toString(), o.value("iban").toString(), true);
+        a.m_bankName = o.value("bankName").toString();
+        a.m_source = pk.value("bookingSource").toString();
+        return a;
+    }
     BookingAccount a(o.value("accountId").toString(), o.value("accountName").toString(),
                      o.value("accountNumber").toString(), o.value("iban").toString(),
                      o.value("active").toBool(true));

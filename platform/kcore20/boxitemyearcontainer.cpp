@@ -1,5 +1,7 @@
 #include "boxitemyearcontainer.h"
 #include "globalinst.h"
+#include <QHash>
+#include <algorithm>
 
 namespace QOR {
 
@@ -29,8 +31,26 @@ bool BoxItemYearContainer::matches(const BoxItem& item, BoxItem::Type type)
 void BoxItemYearContainer::init(const QList<BoxItem>& items)
 {
     m_byYear.clear();
-    for (const BoxItem& b : items)
-        update(b);
+    updateAll(items);
+}
+
+void BoxItemYearContainer::updateAll(const QList<BoxItem>& items)
+{
+    // One pass over the cache, not one per item: the banking set-up stores tens of thousands.
+    QHash<QString, int> last;
+    for (int i = 0; i < items.size(); ++i)
+        last.insert(items[i].getID(), i);
+    for (auto it = m_byYear.begin(); it != m_byYear.end();) {
+        QList<BoxItem>& list = it.value();
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const BoxItem& b) { return last.contains(b.getID()); }),
+                   list.end());
+        it = list.isEmpty() ? m_byYear.erase(it) : it + 1;
+    }
+    for (int i = 0; i < items.size(); ++i)
+        if (last.value(items[i].getID()) == i)
+            for (int y : yearsOf(items[i]))
+                m_byYear[y] << items[i];
 }
 
 void BoxItemYearContainer::update(const BoxItem& item)

@@ -13,6 +13,8 @@ public:
 
     void init(const QList<BoxItem>& items);
     void update(const BoxItem& item);
+    // The same for many items at once (the last of one id wins).
+    void updateAll(const QList<BoxItem>& items);
     void deleteBoxItem(const BoxItem& item);
     void deleteAllItems(BoxItem::Type type);
     void clear();

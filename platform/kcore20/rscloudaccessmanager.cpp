@@ -757,3 +757,277 @@ rsCloudAccessManager::Error rsCloudAccessManager::unlockFile(const cloudFile& fi
     QFile::remove(caseFile(file.id, ".lock"));
     return Error();
 }
+
+// ---- bank access ------------------------------------------------------------------------------
+
+namespace {
+QJsonArray readArray(const QString& path)
+{
+    QByteArray bytes;
+    if (!readBytes(path, bytes))
+        return QJsonArray();
+    return QJsonDocument::fromJson(bytes).array();
+}
+
+bool isBankCodeText(const QString& s)
+{
+    if (s.isEmpty() || s.size() > 8)
+        return false;
+    for (const QChar c : s)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+} // namespace
+
+QString rsCloudAccessManager::bankingAccountsFile() const
+{
+    const QString folder = accountFolder();
+    return folder.isEmpty() ? QString() : folder + "/banking/accounts_brelquist.json";
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::searchBanks(const QString& text, QByteArray& out)
+{
+    out.clear();
+    Error e = check("searchBanks", true);
+    if (!e.isOk())
+        return e;
+    const QString needle = text.trimmed();
+    QJsonArray found;
+    QByteArray bytes;
+    if (readBytes(cloudPath("banks.json"), bytes)) {
+        const QJsonArray items = QJsonDocument::fromJson(bytes).object().value("Items").toArray();
+        for (const QJsonValue& v : items) {
+            const QJsonObject o = v.toObject();
+            const bool hit = isBankCodeText(needle) ? o.value("BankCode").toString().startsWith(needle)
+                                                    : o.value("BankName").toString().contains(needle, Qt::CaseInsensitive);
+            if (!needle.isEmpty() && hit)
+                found.append(o);
+        }
+    }
+    out = QJsonDocument(QJsonObject{{"Items", found}}).toJson(QJsonDocument::Compact);
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::checkSession(const char* operation, const QString& session) const
+{
+    const Error e = check(operation, true);
+    if (!e.isOk())
+        return e;
+    if (session.isEmpty() || !m_brelquistSessions.contains(session))
+        return Error::fromType(Error::Unauthorized);
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::loginBrelquist(const QList<int>& sources, QString& session)
+{
+    session.clear();
+    const Error e = check("loginBrelquist", true);
+    if (!e.isOk())
+        return e;
+    if (!sources.contains(FinanzenStatus::Brelquist))
+        return Error::fromType(Error::NotFound);
+    session = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_brelquistSessions.insert(session);
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::logoutBrelquist(const QList<int>&, const QString& session)
+{
+    const Error e = checkSession("logoutBrelquist", session);
+    if (!e.isOk())
+        return e;
+    m_brelquistSessions.remove(session);
+    return Error();
+}
+
+QJsonObject rsCloudAccessManager::stepAnswer(const Transaction& t, const QJsonObject& procedure, bool refused) const
+{
+    QJsonObject result;
+    if (t.completed) {
+        result["IsSetupCompleted"] = true;
+        QJsonArray accounts = procedure.value("Accounts").toArray();
+        result["Accounts"] = accounts;
+        result["PageDescription"] = QStringLiteral("Konten auswählen");
+    } else if (t.step < 0) {
+        result["Fields"] = QJsonArray{QJsonObject{{"Id", "BANK_CODE"}, {"Label", "Bankleitzahl"}, {"IsEditable", true}}};
+        result["PageDescription"] = QStringLiteral("Bank auswählen");
+    } else {
+        const QJsonObject step = procedure.value("Steps").toArray().at(t.step).toObject();
+        for (const char* key : {"Fields", "Buttons", "FAQs", "PageDescription", "HelpText"})
+            if (step.contains(key))
+                result[key] = step.value(key);
+    }
+    result["IsSetupCompleted"] = t.completed;
+    QJsonObject answer{{"ContactSetupResult", result}};
+    if (refused)
+        answer["ProvidePinRequest"] =
+            QJsonObject{{"SecurityDescription",
+                         QStringLiteral("Die Bank hat die Eingabe abgelehnt. Bitte prüfen Sie Ihre Angaben.")}};
+    return answer;
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::contactSetup(const QString& session, const QByteArray& request,
+                                                               QByteArray& answer, QString& transactionId)
+{
+    answer.clear();
+    const Error e = checkSession("contactSetup", session);
+    if (!e.isOk())
+        return e;
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(request, &err);
+    const QJsonObject req = request.trimmed().isEmpty() ? QJsonObject() : doc.object();
+    if (!request.trimmed().isEmpty() && (err.error != QJsonParseError::NoError || !doc.isObject()))
+        return Error::fromType(Error::InvalidData);
+    const QString id = req.value("TransactionId").toString();
+    if (id.isEmpty()) {
+        transactionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_transactions.insert(transactionId, Transaction());
+        answer = QJsonDocument(stepAnswer(Transaction(), QJsonObject(), false)).toJson(QJsonDocument::Compact);
+        return Error();
+    }
+    if (!m_transactions.contains(id))
+        return Error::fromType(Error::NotFound);
+    transactionId = id;
+    Transaction& t = m_transactions[id];
+    const QJsonObject values = req.value("FieldValues").toObject();
+    QJsonObject procedure;
+    auto loadProcedure = [&](const QString& code) {
+        if (!isBankCodeText(code))
+            return false;
+        QByteArray bytes;
+        if (!readBytes(cloudPath("banks/" + code + ".json"), bytes))
+            return false;
+        procedure = QJsonDocument::fromJson(bytes).object();
+        return !procedure.isEmpty();
+    };
+    bool refused = false;
+    if (t.step < 0) {
+        const QString code = values.value("BANK_CODE").toString();
+        if (loadProcedure(code)) {
+            t.bankCode = code;
+            t.step = 0;
+        } else {
+            refused = true;
+        }
+    } else if (!loadProcedure(t.bankCode)) {
+        return Error::fromType(Error::NotFound);
+    } else if (req.contains("Accounts")) {
+        if (!t.completed)
+            return Error::fromType(Error::InvalidData);
+        // Connect the chosen accounts of the bank: getAccounts lists them from now on.
+        QJsonArray stored = readArray(bankingAccountsFile());
+        for (const QJsonValue& want : req.value("Accounts").toArray())
+            for (const QJsonValue& v : procedure.value("Accounts").toArray()) {
+                const QJsonObject a = v.toObject();
+                if (a.value("Id").toString() != want.toString())
+                    continue;
+                stored.append(QJsonObject{{"pk", QJsonObject{{"bookingSource", "BRELQUIST"}, {"globalId", a.value("Id")}}},
+                                          {"name", a.value("AccountName")}, {"bankName", a.value("BankName")},
+                                          {"bankCode", a.value("BankCode")}, {"bic", a.value("Bic")},
+                                          {"iban", a.value("Iban")}, {"accountNumber", a.value("Number")},
+                                          {"isAutobanking", false}, {"updateAtStart", false},
+                                          {"bankContactGlobalId", a.value("ContactId")}});
+            }
+        if (!writeBytes(bankingAccountsFile(), QJsonDocument(stored).toJson()))
+            return Error::fromType(Error::ServerError);
+        m_transactions.remove(id);
+        answer = QJsonDocument(QJsonObject{{"ContactSetupResult", QJsonObject{{"IsSetupCompleted", true}}}})
+                     .toJson(QJsonDocument::Compact);
+        return Error();
+    } else if (!t.completed) {
+        const QJsonArray steps = procedure.value("Steps").toArray();
+        const QJsonObject step = steps.at(t.step).toObject();
+        const QJsonObject accept = step.value("Accept").toObject();
+        for (auto it = accept.begin(); it != accept.end(); ++it) {
+            const QString given = it.key() == QLatin1String("ButtonId") ? req.value("ButtonId").toString()
+                                                                         : values.value(it.key()).toString();
+            if (given != it.value().toString())
+                refused = true;
+        }
+        if (!refused) {
+            // A PIN to keep is kept only as a salted verifier.
+            for (const QJsonValue& f : step.value("Fields").toArray()) {
+                const QJsonObject field = f.toObject();
+                if (!req.value("SavePin").toBool() || !field.value("IsSecurityField").toBool()
+                    || field.value("SecurityKey").toString().toUpper() != QLatin1String("PIN"))
+                    continue;
+                QByteArray salt(16, 0);
+                for (char& c : salt)
+                    c = static_cast<char>(QRandomGenerator::system()->bounded(256));
+                const QString file = accountFolder() + "/banking/contacts.json";
+                QJsonObject contacts = readObject(file);
+                contacts[t.bankCode] = QJsonObject{
+                    {"salt", QString::fromLatin1(salt.toBase64())},
+                    {"verifier", QString::fromLatin1(digest(values.value(field.value("Id").toString()).toString(), salt).toBase64())}};
+                writeBytes(file, QJsonDocument(contacts).toJson());
+            }
+            if (t.step + 1 < steps.size())
+                ++t.step;
+            else
+                t.completed = true;
+        }
+    }
+    answer = QJsonDocument(stepAnswer(t, procedure, refused)).toJson(QJsonDocument::Compact);
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::updateAccountMovement(const QString& globalId, const QString&,
+                                                                        const QString& session, QString& result)
+{
+    result.clear();
+    const Error e = checkSession("updateAccountMovement", session);
+    if (!e.isOk())
+        return e;
+    for (const QJsonValue& v : readArray(bankingAccountsFile()))
+        if (v.toObject().value("pk").toObject().value("globalId").toString() == globalId) {
+            result = QStringLiteral("ok");
+            return Error();
+        }
+    return Error::fromType(Error::NotFound);
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::updateAutobankingAccounts(const QStringList& globalIds,
+                                                                            const QString&, bool on,
+                                                                            const QString& session)
+{
+    const Error e = checkSession("updateAutobankingAccounts", session);
+    if (!e.isOk())
+        return e;
+    QJsonArray stored = readArray(bankingAccountsFile());
+    int changed = 0;
+    for (int i = 0; i < stored.size(); ++i) {
+        QJsonObject o = stored[i].toObject();
+        if (!globalIds.contains(o.value("pk").toObject().value("globalId").toString()))
+            continue;
+        o["isAutobanking"] = on;
+        stored[i] = o;
+        ++changed;
+    }
+    if (changed == 0)
+        return Error::fromType(Error::NotFound);
+    if (!writeBytes(bankingAccountsFile(), QJsonDocument(stored).toJson()))
+        return Error::fromType(Error::ServerError);
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::syncBqShadow(const QList<int>&, const QString& session)
+{
+    return checkSession("syncBqShadow", session);
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::deleteKonto(const QString& globalId, const QString&)
+{
+    const Error e = check("deleteKonto", true);
+    if (!e.isOk())
+        return e;
+    QJsonArray stored = readArray(bankingAccountsFile());
+    for (int i = 0; i < stored.size(); ++i)
+        if (stored[i].toObject().value("pk").toObject().value("globalId").toString() == globalId) {
+            stored.removeAt(i);
+            if (!writeBytes(bankingAccountsFile(), QJsonDocument(stored).toJson()))
+                return Error::fromType(Error::ServerError);
+            return Error();
+        }
+    return Error::fromType(Error::NotFound);
+}

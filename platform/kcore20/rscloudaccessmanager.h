@@ -4,6 +4,9 @@
 #include "userglobalid.h"
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QStringList>
 #include <QList>
 #include <QPair>
 #include <QObject>
@@ -143,6 +146,30 @@ public:
     void abort();
     bool isRequestRunning() const { return m_running > 0; }
 
+    // The service's bank directory ("banks.json" of the cloud root, {"Items": [...]}) searched
+    // by the start of the bank code or a part of the name; the answer in the same form.
+    Error searchBanks(const QString& text, QByteArray& out);
+    // The banking login for the sources: session receives the login's credentials.
+    Error loginBrelquist(const QList<int>& sources, QString& session);
+    Error logoutBrelquist(const QList<int>& sources, const QString& session);
+    // One step of a bank contact's set-up. The service plays the bank's procedure from
+    // "banks/<bank code>.json" of the cloud root: {"Steps": [{"Fields", "Buttons", "FAQs",
+    // "PageDescription", "HelpText", "Accept": {field id or "ButtonId": value}}], "Accounts": [...]}.
+    // A request without transaction id starts a set-up (a new id in transactionId and the one
+    // field "BANK_CODE"); each accepted request gets the next step, a refused one its step again
+    // with "ProvidePinRequest"; after the last step "IsSetupCompleted" with the bank's
+    // "Accounts"; a request with "Accounts" connects those accounts. With "SavePin" the service
+    // keeps a salted verifier of the PIN, never the PIN.
+    Error contactSetup(const QString& session, const QByteArray& request, QByteArray& answer,
+                       QString& transactionId);
+    // Banking account records: movements, automatic retrieval, the shadow copy, removal.
+    Error updateAccountMovement(const QString& globalId, const QString& bookingSource, const QString& session,
+                                QString& result);
+    Error updateAutobankingAccounts(const QStringList& globalIds, const QString& bookingSource, bool on,
+                                    const QString& session);
+    Error syncBqShadow(const QList<int>& sources, const QString& session);
+    Error deleteKonto(const QString& globalId, const QString& bookingSource);
+
     Error getOrvikBoxItems(QOR::BoxItem::Type type, QOR::BookingSource source, QByteArray& out, int& n);
     Error getOrvikBoxItem(QOR::BoxItem::Type type, const QString& id, QByteArray& out);
     Error getOrvikBoxThumbnail(const QOR::BoxItem& item, int size, QByteArray& out);
@@ -200,6 +227,17 @@ private:
     int m_running = 0;
     bool m_abortRequested = false;
     QHash<QString, int> m_failures;
+    struct Transaction
+    {
+        QString bankCode;
+        int step = -1;   // -1: the bank code is asked for
+        bool completed = false;
+    };
+    Error checkSession(const char* operation, const QString& session) const;
+    QJsonObject stepAnswer(const Transaction& t, const QJsonObject& procedure, bool refused) const;
+    QString bankingAccountsFile() const;
+    QHash<QString, Transaction> m_transactions;
+    QSet<QString> m_brelquistSessions;
     rsCloudServers m_servers;
     QHash<QPair<int, int>, QList<cloudFile>> m_lastFileLists;
 };

@@ -12,28 +12,7 @@ namespace QorServices {
 int Message::message(QWidget* parent, const QString& title, const QString& text,
                      const QStringList& buttons, int defaultButton)
 {
-    Question q;
-    q.kind = Question::MessageBox;
-    q.title = title;
-    q.text = text;
-    q.buttons = buttons;
-    q.defaultButton = defaultButton;
-    return Interaction::ask(q, [&]() {
-               QMessageBox box(parent);
-               box.setWindowTitle(title);
-               box.setTextFormat(Qt::RichText);
-               box.setText(text);
-               QList<QAbstractButton*> made;
-               for (const QString& caption : buttons)
-                   made << box.addButton(caption, QMessageBox::ActionRole);
-               if (defaultButton >= 0 && defaultButton < made.size())
-                   box.setDefaultButton(static_cast<QPushButton*>(made[defaultButton]));
-               box.exec();
-               Answer a;
-               a.button = made.indexOf(box.clickedButton());
-               return a;
-           })
-        .button;
+    return messageWithAnimation(parent, title, text, QString(), -1, -1, buttons, defaultButton);
 }
 
 int Message::messageWithAnimation(QWidget* parent, const QString& title, const QString& text,

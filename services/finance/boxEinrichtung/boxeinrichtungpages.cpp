@@ -48,16 +48,7 @@ BoxEinrichtungPage2::BoxEinrichtungPage2(qorOverlayWizzardBase* wizard, BoxEinri
     : qorOverlayWizzardPage(wizard, zResId(Id, QString()), data, 0), m_data(data)
 {
     prepare(this, data, QStringLiteral("Anmelden"));
-    m_login = new rsCloudLoginWidget(10, this);
-    m_login->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(m_login, &rsCloudLoginWidget::canLogin, this, &BoxEinrichtungPage2::runCloudLogin);
-    setFirstFocusWidget(m_login->getFirstFocusWidget());
-    for (const QKeySequence& key : {QKeySequence(Qt::CTRL + Qt::Key_Enter), QKeySequence(Qt::CTRL + Qt::Key_Return)}) {
-        auto* sc = new QShortcut(key, this);
-        sc->setContext(Qt::WindowShortcut);
-        connect(sc, &QShortcut::activated, this, &BoxEinrichtungPage2::runCloudLogin);
-    }
-    replaceControlInLayout(m_login, QStringLiteral("test"), true, 100, Qt::Alignment());
+    m_login = Einrichtung::addLoginWidget(this, [this] { runCloudLogin(); });
 }
 
 void BoxEinrichtungPage2::runCloudLogin()

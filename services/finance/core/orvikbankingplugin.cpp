@@ -174,8 +174,7 @@ bool OrvikBankingPlugin::setBoxItems(const UserGlobalId& id, const QString& name
         return false;   // the year cache keeps what the case holds
     BoxItemYearContainer* cache = BoxItemYearContainer::instance();
     cache->init(e->getBoxItemsInVisibleAccounts(items));
-    for (const BoxItem& b : e->getBoxItems(false))
-        cache->update(b);
+    cache->updateAll(e->getBoxItems(false));
     m_changed = true;
     return true;
 }

@@ -59,16 +59,7 @@ BankingEinrichtungPage1::BankingEinrichtungPage1(qorOverlayWizzardBase* wizard, 
 {
     SetEditDatenPtr(data, 0);
     addHeader(this, m_title);
-    m_login = new rsCloudLoginWidget(10, this);
-    m_login->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    replaceControlInLayout(m_login, QStringLiteral("test"), true, 100, Qt::Alignment());
-    setFirstFocusWidget(m_login->getFirstFocusWidget());
-    connect(m_login, &rsCloudLoginWidget::canLogin, this, &BankingEinrichtungPage1::runCloudLogin);
-    for (const QKeySequence& key : {QKeySequence(Qt::CTRL + Qt::Key_Enter), QKeySequence(Qt::CTRL + Qt::Key_Return)}) {
-        auto* sc = new QShortcut(key, this);
-        sc->setContext(Qt::WindowShortcut);
-        connect(sc, &QShortcut::activated, this, &BankingEinrichtungPage1::runCloudLogin);
-    }
+    m_login = Einrichtung::addLoginWidget(this, [this] { runCloudLogin(); });
     if (!QOR::global::GetGlobal()->isVELMOVersion()) {
         auto* button = new QOR::LayerButton(QString(), QString(), nullptr, 0);
         button->setObjectName(QStringLiteral("videoButton"));

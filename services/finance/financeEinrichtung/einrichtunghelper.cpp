@@ -7,7 +7,10 @@
 #include "kgui20/rscommonmainwindow.h"
 #include "kgui20/rsmainwidgetfactory.h"
 #include "kgui20/rsribbontoolbarview.h"
+#include "kgui20/rscloudloginwidget.h"
+#include "kgui20/zwindialog.h"
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace Einrichtung {
@@ -40,6 +43,21 @@ QOR::OrvikBankingPlugin* plugin()
 }
 
 QString expand(const QString& text) { return rs_replaceMacroText(text); }
+
+rsCloudLoginWidget* addLoginWidget(zWinDialog* page, const std::function<void()>& login)
+{
+    auto* widget = new rsCloudLoginWidget(10, page);
+    widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    QObject::connect(widget, &rsCloudLoginWidget::canLogin, page, login);
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL + Qt::Key_Enter), QKeySequence(Qt::CTRL + Qt::Key_Return)}) {
+        auto* sc = new QShortcut(key, page);
+        sc->setContext(Qt::WindowShortcut);
+        QObject::connect(sc, &QShortcut::activated, page, login);
+    }
+    page->replaceControlInLayout(widget, QStringLiteral("test"), true, 100, Qt::Alignment());
+    page->setFirstFocusWidget(widget->getFirstFocusWidget());
+    return widget;
+}
 
 QString caseFileName()
 {

@@ -1,7 +1,10 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class QWidget;
+class rsCloudLoginWidget;
+class zWinDialog;
 namespace QOR {
 class OrvikBankingPlugin;
 }
@@ -17,6 +20,9 @@ void setHeader(QWidget* page, const QString& title);
 QOR::OrvikBankingPlugin* plugin();
 // The text with its macros expanded.
 QString expand(const QString& text);
+// The login form of a login page in place of its control "test"; Return in the form, Ctrl+Enter
+// and Ctrl+Return on the page run login (the page's forward step).
+rsCloudLoginWidget* addLoginWidget(zWinDialog* page, const std::function<void()>& login);
 // The main window's case file name (empty without one).
 QString caseFileName();
 // Ribbon or toolbar after a set-up wizard, by the edition switches.
