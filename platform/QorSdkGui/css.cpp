@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QWidget>
 
 namespace QOR {
@@ -47,9 +48,11 @@ private:
 };
 } // namespace
 
-QString Css::styleSheet(const QString& className)
+QString Css::styleSheet(const QString& className) { return externalCss(fileOf(className)); }
+
+QString Css::externalCss(const QString& resourcePath)
 {
-    QFile f(fileOf(className));
+    QFile f(resourcePath);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     QString sheet = QString::fromUtf8(f.readAll());
@@ -77,6 +80,31 @@ void Css::apply(QWidget* widget, const QStringList& classNames)
     CssReloader::load(widget);
     if (!installed && qApp)
         widget->installEventFilter(CssReloader::instance());
+}
+
+void Css::repolish(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+Css* Css::instance()
+{
+    static Css css;
+    return &css;
+}
+
+void Css::setFlag(int index, bool on)
+{
+    if (index < 0 || index >= 8)
+        return;
+    if (on)
+        m_flags |= 1u << index;
+    else
+        m_flags &= ~(1u << index);
 }
 
 void Css::interfaceModeChanged()

@@ -1,5 +1,6 @@
 #include "flyout.h"
 #include "palette.h"
+#include <QVBoxLayout>
 
 namespace QOR {
 
@@ -10,6 +11,22 @@ Flyout::Flyout(QWidget* anchor, const QPoint& globalPos, Qt::WindowFlags flags, 
 {
     setFrameShape(QFrame::StyledPanel);
     rs_setPalette(this, QStringLiteral("PALETTE_DLG_MANN"), true);
+}
+
+void Flyout::setContent(QWidget* content)
+{
+    if (content == m_content)
+        return;
+    delete m_content;
+    m_content = content;
+    if (!content)
+        return;
+    if (!layout()) {
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(contentsMargins());
+    }
+    content->setParent(this);
+    layout()->addWidget(content);
 }
 
 void Flyout::showEvent(QShowEvent* e)

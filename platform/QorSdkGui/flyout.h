@@ -15,6 +15,9 @@ public:
     // Where the pointer sits on the panel's edge (bit flags of the widget set).
     void setPointerPosition(int flags) { m_pointer = flags; }
     int pointerPosition() const { return m_pointer; }
+    // The panel's one content widget; a new one replaces (and deletes) the old.
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -23,6 +26,7 @@ private:
     QWidget* m_anchor;
     QPoint m_point;
     int m_pointer = 0;
+    QWidget* m_content = nullptr;
 };
 
 } // namespace QOR

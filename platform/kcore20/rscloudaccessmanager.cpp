@@ -572,6 +572,40 @@ rsCloudAccessManager::Error rsCloudAccessManager::deleteOrvikBoxItem(const QOR::
     return Error::fromType(Error::NotFound);
 }
 
+rsCloudAccessManager::Error rsCloudAccessManager::uploadOrvikBoxDocument(const QString& fileName, const QByteArray& bytes,
+                                                                         QString& itemId)
+{
+    itemId.clear();
+    Error e = check("uploadOrvikBoxDocument", true);
+    if (!e.isOk())
+        return e;
+    if (bytes.isEmpty())
+        return Error::fromType(Error::InvalidData);
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString documentId = QStringLiteral("doc-") + id;
+    const QString documentPath = QorPlatformApi::Folders::confined(accountFolder() + "/box/documents", documentId);
+    if (documentPath.isEmpty() || !writeBytes(documentPath, bytes))
+        return Error::fromType(Error::ServerError);
+    QByteArray existing;
+    const QString file = itemsFile(QOR::BoxItem::Receipt);
+    readBytes(file, existing);
+    QJsonArray items = QJsonDocument::fromJson(existing).array();
+    QJsonObject o{{"id", id},
+                  {"type", "RECEIPT"},
+                  {"date", QDate::currentDate().toString(Qt::ISODate)},
+                  {"documentChecked", false},
+                  {"taxCategoryId", QOR::BoxItem::TaxCategory_Belege},
+                  {"person", QFileInfo(fileName).fileName()}};
+    o["documents"] = QJsonArray{QJsonObject{{"documentId", documentId}, {"fileTitle", QFileInfo(fileName).fileName()}}};
+    items.append(o);
+    if (!writeBytes(file, QJsonDocument(items).toJson())) {
+        QFile::remove(documentPath);
+        return Error::fromType(Error::ServerError);
+    }
+    itemId = id;
+    return Error();
+}
+
 rsCloudAccessManager::Error rsCloudAccessManager::getTaxCategories(QByteArray& out, int& version)
 {
     out.clear();

@@ -184,6 +184,9 @@ public:
     Error updateOrvikBoxItem(const QString& id, const QByteArray& body, QByteArray& response);
     Error changeOrvikBoxCategory(const QOR::BoxItem& item, const QString& categoryId);
     Error deleteOrvikBoxItem(const QOR::BoxItem& item, QByteArray& response);
+    // Adds a file as a new receipt of the receipt box (its contents are read by the service
+    // later); itemId receives the new receipt's id.
+    Error uploadOrvikBoxDocument(const QString& fileName, const QByteArray& bytes, QString& itemId);
     // The tax-category tree (the shipped resource unless the service holds its own).
     Error getTaxCategories(QByteArray& out, int& version);
 

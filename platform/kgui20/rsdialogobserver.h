@@ -22,6 +22,10 @@ signals:
     void bookingsChanged();
     // The tax of the active case was marked for recomputation after a dialog's save.
     void recalculatedFinished();
+    // The accounts of the chart of accounts changed: views of it read them again.
+    void refillAccounts();
+    // The user chose an account (its number, without leading zeros) for the field that waits for one.
+    void accountDoubleClicked(const QString& account);
 
 private:
     rsDialogObserver() = default;

@@ -3,6 +3,7 @@
 #include "kontofactory.h"
 #include "kcore20/projektindex.h"
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -14,9 +15,13 @@ const QStringList& schema()
         QStringLiteral("CREATE TABLE IF NOT EXISTS eurStammdaten (ID INTEGER PRIMARY KEY CHECK (ID = 1), "
                        "UnternehmerName TEXT, FirmenName TEXT, StrasseNr TEXT, PLZ TEXT, Ort TEXT, "
                        "Telefonnummer TEXT, Bundesland INTEGER DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS eurKontenklassen (Klasse INTEGER PRIMARY KEY, Bezeichnung TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurKontenklassen (Klasse INTEGER PRIMARY KEY, Bezeichnung TEXT, "
+                       "vonKonto INTEGER, bisKonto INTEGER)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS eurKontenplan (Nummer INTEGER PRIMARY KEY, Bezeichnung TEXT, "
-                       "Klasse INTEGER, Aktiv INTEGER NOT NULL DEFAULT 1, Anfangsbestand INTEGER NOT NULL DEFAULT 0)"),
+                       "Klasse INTEGER, Aktiv INTEGER NOT NULL DEFAULT 1, Anfangsbestand INTEGER NOT NULL DEFAULT 0, "
+                       "Kurzbezeichnung TEXT, Kategorie INTEGER NOT NULL DEFAULT 0, "
+                       "Vezaveautomatik INTEGER NOT NULL DEFAULT 0, Vezaveschluessel INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurKategorien (Kategorie INTEGER PRIMARY KEY, Bezeichnung TEXT)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS eurVezaveschluessel (Vezaveschluessel INTEGER PRIMARY KEY, "
                        "Bezeichnung TEXT, Satz REAL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS eurVerbucht (Buchungsnummer INTEGER PRIMARY KEY, Belegdatum TEXT, "
@@ -32,6 +37,48 @@ const QStringList& schema()
     };
     return s;
 }
+
+// Columns that came with the chart-of-accounts view; older accounts databases get them on open.
+struct AddedColumn
+{
+    const char* table;
+    const char* column;
+    const char* declaration;
+};
+const AddedColumn kAddedColumns[] = {
+    {"eurKontenklassen", "vonKonto", "INTEGER"},
+    {"eurKontenklassen", "bisKonto", "INTEGER"},
+    {"eurKontenplan", "Kurzbezeichnung", "TEXT"},
+    {"eurKontenplan", "Kategorie", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurKontenplan", "Vezaveautomatik", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurKontenplan", "Vezaveschluessel", "INTEGER NOT NULL DEFAULT 0"},
+};
+
+bool addMissingColumns(QSqlDatabase& db, QString* error)
+{
+    for (const AddedColumn& c : kAddedColumns) {
+        QSqlQuery info(db);
+        // Table names are our own constants, never outside input.
+        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(c.table)))) {
+            if (error)
+                *error = info.lastError().text();
+            return false;
+        }
+        bool present = false;
+        while (info.next())
+            present = present || info.value(1).toString() == QLatin1String(c.column);
+        if (present)
+            continue;
+        QSqlQuery alter(db);
+        if (!alter.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.declaration)))) {
+            if (error)
+                *error = alter.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 KontoGlobal::KontoGlobal(int slot) : m_slot(slot), m_kont(new Kont_(this)) {}
@@ -41,7 +88,15 @@ KontoGlobal::~KontoGlobal()
         KontoFactory::setActiveKonto(nullptr);
 }
 
-bool KontoGlobal::open(const QString& path, QString* error) { return m_file.open(path, schema(), error); }
+bool KontoGlobal::open(const QString& path, QString* error)
+{
+    if (!m_file.open(path, schema(), error))
+        return false;
+    if (addMissingColumns(*m_file.db(), error))
+        return true;
+    m_file.close();
+    return false;
+}
 
 QString KontoGlobal::setting(const QString& key, const QString& def) const
 {

@@ -36,6 +36,8 @@ public:
     // Closes the accounts database (the case keeps no accounts data then).
     void close() { m_file.close(); }
     QSqlDatabase* GetDBConnect_Ptr() { return m_file.db(); }
+    // The accounts database connection, null while it is not open.
+    QSqlDatabase* GetDBConnectKonto_Ptr() { return m_file.isOpen() ? m_file.db() : nullptr; }
 
     // The accounts year, four digits (0 when not set).
     int getJahr() const;

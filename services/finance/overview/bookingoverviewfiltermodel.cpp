@@ -215,40 +215,15 @@ QVariant BookingOverviewFilterModel::data(const QModelIndex& index, int role) co
 QList<QPersistentModelIndex> BookingOverviewFilterModel::bookingIndexes(const QModelIndex& parent) const
 {
     QList<QPersistentModelIndex> out;
-    if (!parent.isValid())
-        return out;
-    const bool underGroup = isBookingOverviewGroupId(parent.data(CategoryIdRole).toString());
-    const int rows = rowCount(parent);
-    for (int r = 0; r < rows; ++r) {
-        const QModelIndex i = index(r, 0, parent);
-        const QVariant t = i.data(TypeRole);
-        if (!t.isValid() || !t.canConvert<ItemData::Type>())
-            continue;
-        const ItemData::Type type = t.value<ItemData::Type>();
-        if (type == ItemData::BookingData)
-            out << QPersistentModelIndex(i);
-        else if (type == ItemData::CategoryData && !underGroup)
-            out << bookingIndexes(i);
-    }
+    if (parent.isValid())
+        forEachBookingRow(*this, parent, [&out](const QModelIndex& i) { out << QPersistentModelIndex(i); });
     return out;
 }
 
 int BookingOverviewFilterModel::countBookings(const QModelIndex& parent) const
 {
-    const bool underGroup = isBookingOverviewGroupId(parent.data(CategoryIdRole).toString());
     int n = 0;
-    const int rows = rowCount(parent);
-    for (int r = 0; r < rows; ++r) {
-        const QModelIndex i = index(r, 0, parent);
-        const QVariant t = i.data(TypeRole);
-        if (!t.isValid() || !t.canConvert<ItemData::Type>())
-            continue;
-        const ItemData::Type type = t.value<ItemData::Type>();
-        if (type == ItemData::BookingData)
-            ++n;
-        else if (type == ItemData::CategoryData && !underGroup)
-            n += countBookings(i);
-    }
+    forEachBookingRow(*this, parent, [&n](const QModelIndex&) { ++n; });
     return n;
 }
 

@@ -19,6 +19,24 @@ bool isBookingOverviewGroupId(const QString& id)
            || id == TaxCategory_NichtFuerMeineVezave || id == TaxCategory_FuerMeineVezave;
 }
 
+void forEachBookingRow(const QAbstractItemModel& model, const QModelIndex& parent,
+                       const std::function<void(const QModelIndex&)>& visit)
+{
+    const bool underGroup = isBookingOverviewGroupId(parent.data(CategoryIdRole).toString());
+    const int rows = model.rowCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        const QModelIndex i = model.index(r, 0, parent);
+        const QVariant t = i.data(TypeRole);
+        if (!t.isValid() || !t.canConvert<ItemData::Type>())
+            continue;
+        const ItemData::Type type = t.value<ItemData::Type>();
+        if (type == ItemData::BookingData)
+            visit(i);
+        else if (type == ItemData::CategoryData && !underGroup)
+            forEachBookingRow(model, i, visit);
+    }
+}
+
 // ---------------------------------------------------------------- ItemData
 
 ItemData::ItemData(Type t, const BoxItem& item, const BookingTaxCategory& c) : type(t), boxItem(item), category(c) {}
@@ -334,19 +352,7 @@ QList<QPersistentModelIndex> BookingOverviewModel::bookingIndexes(const QModelIn
     if (cached != m_bookingIndexCache.constEnd())
         return cached.value();
     QList<QPersistentModelIndex> out;
-    const bool underGroup = isBookingOverviewGroupId(parent.data(CategoryIdRole).toString());
-    const int rows = rowCount(parent);
-    for (int r = 0; r < rows; ++r) {
-        const QModelIndex i = index(r, 0, parent);
-        const QVariant t = i.data(TypeRole);
-        if (!t.isValid() || !t.canConvert<ItemData::Type>())
-            continue;
-        const ItemData::Type type = t.value<ItemData::Type>();
-        if (type == ItemData::BookingData)
-            out << QPersistentModelIndex(i);
-        else if (type == ItemData::CategoryData && !underGroup)
-            out << bookingIndexes(i);
-    }
+    forEachBookingRow(*this, parent, [&out](const QModelIndex& i) { out << QPersistentModelIndex(i); });
     m_bookingIndexCache.insert(key, out);
     return out;
 }

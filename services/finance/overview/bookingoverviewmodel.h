@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPersistentModelIndex>
 #include <QVector>
+#include <functional>
 
 namespace QOR {
 
@@ -15,6 +16,12 @@ extern const QString TaxCategory_AlleBuchungen;       // "799997"
 extern const QString TaxCategory_NichtFuerMeineVezave; // "799998"
 extern const QString TaxCategory_FuerMeineVezave;     // "799999"
 bool isBookingOverviewGroupId(const QString& id);
+
+// Visits the booking rows below parent the way the overview counts them: its booking rows, and,
+// below a node that is not a group, those of its category rows too (a group lists each of its
+// bookings itself). Rows without a node type are passed over.
+void forEachBookingRow(const QAbstractItemModel& model, const QModelIndex& parent,
+                       const std::function<void(const QModelIndex&)>& visit);
 
 // Item-data roles of the overview's views.
 enum BookingOverviewRole {

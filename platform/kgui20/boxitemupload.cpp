@@ -1,0 +1,127 @@
+#include "boxitemupload.h"
+#include "rsfiledialog.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "qorservices512/message.h"
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace QOR {
+
+namespace {
+constexpr qint64 kMaxUploadBytes = 20 * 1024 * 1024;
+}
+
+BoxItemUploadManager::BoxItemUploadManager(QObject* parent) : QObject(parent) {}
+
+bool BoxItemUploadManager::isSupported(const QString& path)
+{
+    static const QStringList kinds{QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("jpg"),
+                                   QStringLiteral("jpeg"), QStringLiteral("gif")};
+    return kinds.contains(QFileInfo(path).suffix().toLower());
+}
+
+bool BoxItemUploadManager::upload(const QString& path, QString* error)
+{
+    const QString name = QFileInfo(path).fileName();
+    auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!isSupported(path))
+        return fail(QStringLiteral("Die Datei „%1“ hat kein unterstütztes Format (PDF, PNG, JPG oder GIF).").arg(name));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(name));
+    if (f.size() > kMaxUploadBytes)
+        return fail(QStringLiteral("Die Datei „%1“ ist größer als 20 MB.").arg(name));
+    const QByteArray bytes = f.readAll();
+    QString id;
+    const rsCloudAccessManager::Error e = rsCloudAccessManager::getInstance()->uploadOrvikBoxDocument(name, bytes, id);
+    if (!e.isOk())
+        return fail(e.text());
+    m_uploaded << qMakePair(id, QStringList{name});
+    emit fileUploaded(id, name);
+    return true;
+}
+
+BoxItemUploadDialog::BoxItemUploadDialog(BoxItemUploadManager* manager, const QStringList& texts, QWidget* parent,
+                                         int dropMode)
+    : QDialog(parent), m_manager(manager), m_texts(texts), m_list(new QListWidget(this)),
+      m_firstUpload(manager ? manager->uploaded().size() : 0)
+{
+    setObjectName(QStringLiteral("BoxItemUploadDialog"));
+    setWindowTitle(text(UploadDialogStrings::Title));
+    setAcceptDrops(dropMode != 0);
+    auto* layout = new QVBoxLayout(this);
+    auto* description = new QLabel(text(UploadDialogStrings::Description), this);
+    description->setWordWrap(true);
+    layout->addWidget(description);
+    auto* drop = new QLabel(text(UploadDialogStrings::DropHere), this);
+    drop->setAlignment(Qt::AlignCenter);
+    drop->setObjectName(QStringLiteral("UploadDropArea"));
+    layout->addWidget(drop);
+    auto* choose = new QPushButton(text(UploadDialogStrings::ChooseFiles), this);
+    layout->addWidget(choose, 0, Qt::AlignCenter);
+    layout->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(text(UploadDialogStrings::UploadedFiles)), this));
+    layout->addWidget(m_list);
+    auto* finish = new QPushButton(text(UploadDialogStrings::Finish), this);
+    layout->addWidget(finish, 0, Qt::AlignRight);
+    connect(choose, &QPushButton::clicked, this, &BoxItemUploadDialog::chooseFiles);
+    connect(finish, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QList<QPair<QString, QStringList>> BoxItemUploadDialog::getBoxItemIds() const
+{
+    return m_manager ? m_manager->uploaded().mid(m_firstUpload) : QList<QPair<QString, QStringList>>();
+}
+
+void BoxItemUploadDialog::chooseFiles()
+{
+    const QString path = rsFileDialog::getOpenFileName(this, text(UploadDialogStrings::ChooseFiles), QString(),
+                                                       QStringLiteral("Belege (*.pdf *.png *.jpg *.jpeg *.gif)"));
+    if (!path.isEmpty())
+        uploadFiles({path});
+}
+
+void BoxItemUploadDialog::uploadFiles(const QStringList& paths)
+{
+    if (!m_manager)
+        return;
+    QStringList errors;
+    for (const QString& p : paths) {
+        QString error;
+        if (m_manager->upload(p, &error))
+            m_list->addItem(QFileInfo(p).fileName());
+        else
+            errors << error;
+    }
+    if (!errors.isEmpty())
+        QorServices::Message::error(this, errors.join(QStringLiteral("<br>")));
+}
+
+void BoxItemUploadDialog::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (acceptDrops() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void BoxItemUploadDialog::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& u : event->mimeData()->urls())
+        if (u.isLocalFile())
+            paths << u.toLocalFile();
+    uploadFiles(paths);
+    event->acceptProposedAction();
+}
+
+} // namespace QOR
