@@ -250,6 +250,36 @@ private slots:
         QCOMPARE(cloud()->lockState(m_stored), 0);
     }
 
+    // Quitting gives the cloud case back only once the user chose to quit: a closed quit box
+    // keeps the case open, locked and the account logged in.
+    void quitBoxClosedKeepsTheCloudCase()
+    {
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("VQ_TELLUMAR"));
+        openCloudCase();
+        rs_setAnyTest(false);   // the box is asked through the seam outside the test mode only
+        testkit::InteractionScript s;
+        s.answerClose();
+        rsCommandEvt quit(3068);
+        QCOMPARE(m_win->command(&quit), 1L);
+        rs_setAnyTest(true);
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(s.asked().at(0).title, QStringLiteral("Beenden"));
+        QCOMPARE(m_win->getFName(), m_local);
+        QVERIFY(QFile::exists(m_local));
+        QCOMPARE(cloud()->lockState(m_stored), 1);
+        QVERIFY(cloud()->isLoggedIn());
+
+        testkit::InteractionScript again;
+        again.answerButton(QStringLiteral("Programm beenden"));
+        rs_setAnyTest(false);
+        QCOMPARE(m_win->command(&quit), 1L);
+        rs_setAnyTest(true);
+        QVERIFY(!QFile::exists(m_account->folder() + "/cases/" + m_stored.id + ".lock"));
+        QVERIFY(!cloud()->isLoggedIn());
+        QVERIFY(QFile::exists(backupPath()));
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+    }
+
     // Outside the cloud folder nothing happens; a progress bar already shown is left alone.
     void leftAlone()
     {
