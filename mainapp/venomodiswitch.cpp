@@ -6,7 +6,7 @@
 #include "kcore20/globalinst.h"
 #include "kcore20/project.h"
 #include "kcore20/projektindex.h"
-#include "kcore20/protokoll.h"
+#include "kcore20/protokoll_.h"
 #include "kcore20/rserrorexception.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/startcode.h"

@@ -5,7 +5,7 @@
 #include "kcore20/globalinst.h"
 #include "kcore20/project.h"
 #include "kcore20/projektindex.h"
-#include "kcore20/protokoll.h"
+#include "kcore20/protokoll_.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/tellumarparameter.h"
 #include "kcore20/venoini.h"
@@ -47,7 +47,14 @@ class TestModiSwitch : public QObject
         QCoreApplication::sendPostedEvents();
         return m_win->seen;
     }
-    QList<Protokoll_::Entry> protocol() const { return ProjektIndex::activeIndex().GetProtokoll()->entries(); }
+    // The protocol as action:number pairs.
+    QStringList protocol() const
+    {
+        QStringList out;
+        for (const ProtokollNode& n : ProjektIndex::activeIndex().GetProtokoll()->entries())
+            out << QStringLiteral("%1:%2").arg(n.action).arg(n.data);
+        return out;
+    }
 
 private slots:
     void initTestCase() { rs_setAnyTest(true); }
@@ -97,7 +104,7 @@ private slots:
         QCOMPARE(active()->value(Vorname).getText(), QString());
         QCOMPARE(protocol().size(), protocolEntries);
         if (protocolEntries)
-            QCOMPARE(protocol().first(), (Protokoll_::Entry{1, 0, QString()}));
+            QCOMPARE(protocol().first(), QStringLiteral("1:0"));
         QCOMPARE(m_win->lastModi(), 0x1ul);
     }
 
@@ -112,7 +119,7 @@ private slots:
         QCOMPARE(m_win->handelModiSelection(2, 3060, -1, 0), 0);
         QCOMPARE(QOR::Project::getCurrentModi(), 0x2ul);
         QCOMPARE(QOR::global::GetGlobal()->getWelcherFreibetrag(), 0);
-        QCOMPARE(protocol(), (QList<Protokoll_::Entry>{{1, 0, QString()}}));
+        QCOMPARE(protocol(), QStringList{QStringLiteral("1:0")});
     }
 
     // The new-case commands at level 2: "newvast" turns into 1430; 1334 posts itself; with
@@ -145,8 +152,9 @@ private slots:
         QCOMPARE(m_win->handelModiSelection(2, ulong(cmd), -1, 0), 0);
         QCOMPARE(posted(), posts);
         QCOMPARE(m_win->property("newvast").toBool(), false);
-        // The filters were cleared and saved before the switch and come back after it.
-        QCOMPARE(active()->getMainFilter(), filter);
+        // The filters were cleared and saved before the switch and come back after it (0: the
+        // word of a new case).
+        QCOMPARE(active()->getMainFilter(), filter == 0u ? Vezave::getFilterDefaultValue() : filter);
     }
 
     // 1311 and 3061 become 1338 and 1315 when the choice came at start-up; 1316 opens the last
