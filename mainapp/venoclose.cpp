@@ -3,6 +3,7 @@
 // up and show the start, switch the mode or end the program.
 #include "mainapp/backstage/qor_startcenter.h"
 #include "mainapp/backstagereshowguard.h"
+#include "mainapp/casefilerelease.h"
 #include "mainapp/commandreentryguard.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/selectionmessage.h"
@@ -76,20 +77,6 @@ QObject* mainWidget(QObject* window)
 {
     rsCommonApplication* app = rsCommonApplication::instance();
     return app && app->commonMainWidget() ? static_cast<QObject*>(app->commonMainWidget()) : window;
-}
-
-// Clean-up of the closed case: autosave, lock file and document store.
-void cleanUpCaseFiles(bool restartAutosave)
-{
-    rs_logInfo(QStringLiteral("AutoSave::cleanUpAutoSave()"));
-    AutoSave::cleanUpAutoSave();
-    if (restartAutosave)
-        AutoSave::initAutoSave(3182);
-    rs_logInfo(QStringLiteral("LockFile::cleanUpLockFile()"));
-    LockFile::cleanUpLockFile();
-    std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(ProjektIndex::activeIndex().documentContainer(1, 1, 2));
-    if (store)
-        store->isOpen();
 }
 
 enum class QuitChoice { BackToStart = 0, Quit = 1 };
@@ -171,7 +158,7 @@ long rsDroMainWindow::closeAndNewCommand(rsCommandEvt* evt)
     {
         ScopedAutosaveOff autosaveOff;
         clearUnsavedData();
-        cleanUpCaseFiles(true);
+        releaseCaseFiles(true);
         const int useStartcenter = opt()->getOptionInt(QStringLiteral("UseStartcenter"), Private);
         if (id == 3079 && !isMVMode())
             opt()->updateOptionData(QStringLiteral("KeinFallAngelegt"), Private, 1);
@@ -371,7 +358,7 @@ long rsDroMainWindow::quitAndModeSwitchCommand(rsCommandEvt* evt)
         QorPlatformApi::WinApi::Gdi::sendMessage(mvGetWindowHandle(), 0x111, 2018, 1);
     {
         ScopedAutosaveOff autosaveOff;
-        cleanUpCaseFiles(false);
+        releaseCaseFiles(false);
         rs_quitOrHideApplication();
     }
     return 1;
