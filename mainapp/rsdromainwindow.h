@@ -78,7 +78,8 @@ public:
     virtual void chooseFileWithOpenDialog(QString* result, const PROGRAM_MODE& mode, bool previousYear,
                                           const QString& title);
     virtual bool isPlanspielModusActive() const { return m_planspiel; }
-    virtual QString getMandantInfoHtml(bool full);
+    // The client text: format 0 paragraphs, any other a table; $-macros left for the display.
+    virtual QString getMandantInfoHtml(int format);
     virtual void afterRebuildDesktop();
     // The two hooks after the manual's name: no answer, nothing to do.
     virtual bool handbuchHookQuery() { return false; }
@@ -86,11 +87,12 @@ public:
 
     int uxbmodeProperty() const { return isUXBMode() ? 1 : 0; }
     bool uxbconnectProperty() const;
-    QString mandantTextProperty() { return getMandantInfoHtml(false); }
+    QString mandantTextProperty() { return getMandantInfoHtml(0); }
     int planspielModusActiveProperty() const { return m_planspiel ? 1 : 0; }
 
     QOR::NewsManager* newsManager() const { return m_newsManager; }
-    PROGRAM_MODE selectedModi() const { return m_selectedModi; }
+    PROGRAM_MODE selectedModi() const { return m_modiSelected; }
+    PROGRAM_MODE lastModi() const { return m_lastModi; }
 
     // Backstage, caption and mode selection.
     bool executeAcceleratorCommand(int id) override;
@@ -132,7 +134,13 @@ public:
     static bool musterfallExists(PROGRAM_MODE mode, bool inSaveDir);
 
 
+    // The mode selection: level 0 starts, 1 a mode was chosen, 2 the command that follows, 99
+    // switch, 3 reset only; startUp other than -1 begins a new selection.
     Q_INVOKABLE int handelModiSelection(ulong level, ulong cmd, int startUp = -1, int MandantenModus_ = 0);
+    // The start-up path of editions with ribbon or backstage.
+    int switchModi(ulong level, ulong cmd, int startUp, int MandantenModus_);
+    // The option "NaviMode" (empty section) holds 8.
+    static bool isNaviModeEight();
 
     // Command dispatch (venocmd.cpp): commandFirst first, then the dialog ids, the window's own
     // ids and the framework.
@@ -162,8 +170,18 @@ public:
     // Command families whose handlers live with their own features; each answers the result
     // the dispatch passes on.
     virtual long handleCommandFamily(const char* family, rsCommandEvt* evt);
-    // Command 3060: a new case in the current mode, then back from the backstage to the case.
-    long newCaseFile(rsCommandEvt* evt);
+    // Closing the case and new cases (1305, 1334, 1335, 3060, 3079); quitting (3068) and the
+    // mode ids. Both answer 1 (the close answers 0 when a modal widget keeps the start away).
+    long closeAndNewCommand(rsCommandEvt* evt);
+    long quitAndModeSwitchCommand(rsCommandEvt* evt);
+    // Status flag: the program is quitting.
+    static constexpr unsigned long QuittingFlag = 0x8000;
+    // The mode of a mode command (0 for none), and the switch to it; 1 for the ids 1275-1299
+    // that name a mode, else 0.
+    static PROGRAM_MODE modeOfCommand(int id);
+    int switchModeByCommand(int id);
+    // Turns the interview on or off.
+    virtual bool switchLotse(bool on, bool withoutQuestion);
 
 signals:
     void logoutCloudStep1Finished();
@@ -207,13 +225,11 @@ public:
     DB_ERROR saveCaseFile(const QString& path, ProjektIndex index) override;
     bool saveActiveCaseFile(const QString& path) override;
     QString getDefaultFileName(ProjektIndex index);
-    // Close question and reset
-    virtual bool confirmSaveBeforeClose();
+    // Close question and reset: true when closing may go on (saved, discarded or nothing to save).
+    virtual bool askSaveBeforeClose();
     void resetProject() override;
     // New case
     int initNewCase(rsCommandEvt* evt);
-    // Closes the open case after the close question; false when it stays open.
-    bool closeCaseFile();
     virtual void cleanUpAfterClose();
 
     // Neighbouring operations the file side calls (least form)
@@ -223,7 +239,10 @@ public:
     void setPlanspielModus(bool on) { m_planspiel = on; }
     virtual void applyDefaultViewer(bool select);
     virtual void loadRegularBookings();
+    // The association link is connected (asked first), or the program is the client-management
+    // program's case editor.
     bool isUxbImportConnected();
+    void openDefaultDialog();
     bool startEurDue(int kind, unsigned long fileMode, unsigned long restoreMode, const QString& path, const QString& target);
 
 private:
@@ -483,17 +502,27 @@ private:
     bool m_planspiel = false;
     QPointer<OpenDialog> m_OpenDialog;
     QPointer<QOR_StartCenter> m_StartCenter;
-    bool m_cloudFile = false;
+    // The user signs off from the cloud account while a cloud case is open.
+    bool cloudLogoutPending = false;
     bool m_initDone = false;
-    // Mode-switch state (cleared by resetModiState).
-    bool m_modiSwitchPending = false;
-    PROGRAM_MODE m_selectedModi = 0;
-    int m_selectedCommand = 0;
-    bool m_modiSwitchFlag = false;
-    QPointer<QWidget> m_modiSwitchWidget;
-    int m_modiSwitchValue = 0;
-    int m_modiIndex1 = -1;
-    int m_modiIndex2 = -1;
+    // Mode-selection state (resetModiState).
+    bool m_modiStartUp = false;
+    PROGRAM_MODE m_modiSelected = 0;
+    PROGRAM_MODE m_lastModi = 0;
+    bool m_modiCmdGiven = false;
+    unsigned int m_savedMainFilter = 0xFFFFFFFFu;
+    unsigned int m_savedSubFilter = 0xFFFFFFFFu;
+    int m_savedFreibetrag = 0;
+    void beginModiSelection(ulong cmd, int startUp, ProjektIndex slot, bool resetFlag);
+    int modiChosen(ulong cmd, int startUp, int MandantenModus_);
+    int modiCommand(ulong cmd, int startUp, int MandantenModus_);
+    int modiNewCase(int cmd);
+    int carryOutModiSwitch(ulong cmd);
+    void restoreCaseFilters();
+    // The association link's status after a switch; true when its action was done.
+    bool refreshUxbStatus();
+    // Program-id pattern of the sister edition (option "SisterEditionPattern" of "Private").
+    static QString sisterEditionPattern();
     unsigned long m_dispatchWord1 = 0;
     unsigned long m_dispatchWord2 = 0;
     QPointer<QObject> m_calendar;

@@ -1,6 +1,7 @@
 // Slots whose features are not part of this build: each is reachable by name and says so in
 // the log, with its arguments. The Parts that bring a feature replace its entry here.
 #include "mainapp/rsdromainwindow.h"
+#include "qorservices512/message.h"
 #include "services/finance/gui/brelquistbuchungen.h"
 #include "kgui20/identifikator.h"
 #include "kcore20/projektindex.h"
@@ -310,11 +311,6 @@ void rsDroMainWindow::openDBViewer()
     notHandled("openDBViewer");
 }
 
-void rsDroMainWindow::closeCloudFile()
-{
-    notHandled("closeCloudFile");
-}
-
 void rsDroMainWindow::musterbriefe_activated(int a0)
 {
     notHandled("musterbriefe_activated", n(a0));
@@ -328,6 +324,8 @@ void rsDroMainWindow::musterbriefe_activated(int a0, int a1)
 void rsDroMainWindow::bearbeiten_activated(int a0)
 {
     notHandled("bearbeiten_activated", n(a0));
+    QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                  QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
 }
 
 void rsDroMainWindow::showAnlage(int anlId)
@@ -492,6 +490,8 @@ void rsDroMainWindow::importFromElsterFormular(QString p_file)
 void rsDroMainWindow::importFromOtherPrograms(int a0)
 {
     notHandled("importFromOtherPrograms", n(a0));
+    QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                  QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
 }
 
 void rsDroMainWindow::importOVLWebPortal()

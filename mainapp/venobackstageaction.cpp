@@ -103,6 +103,14 @@ void rsDroMainWindow::backstageAction(QString action)
         if (parts.at(1).toLower() == QLatin1String("lastdlg")) {
             QMetaObject::invokeMethod(this, "updateToolbar", Qt::QueuedConnection);
             closeBackStage(QString());
+        } else if (parts.at(1).toLower() == QLatin1String("shownew")) {
+            // The backstage's page for a new case; the case editor asks for a new client instead.
+            if (rsBackStageWidgetNative* backstage = rsBackStageWidgetNativeObject::instance()) {
+                if (isMVMode())
+                    QOR::global::PostQtWmCommand(1253, 0L, this);
+                else if (backstage->isBackStageActive())
+                    backstage->backstageAction(rs_translate(rsBackStageWidgetNative::modiLink(QOR::Project::getCurrentModi())));
+            }
         } else {
             notHandled("backstageAction", action);   // the framework page's own words
         }

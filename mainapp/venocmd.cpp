@@ -6,34 +6,6 @@
 #include "kcore20/tellumarparameter.h"
 #include "qorplatformapi512/rslog.h"
 
-void rsDroMainWindow::resetModiState()
-{
-    m_modiSwitchPending = false;
-    m_modiSwitchFlag = false;
-    m_selectedModi = 0;
-    m_selectedCommand = 0;
-    m_modiSwitchValue = 0;
-    m_modiSwitchWidget = nullptr;
-    m_modiIndex1 = -1;
-    m_modiIndex2 = -1;
-}
-
-bool rsDroMainWindow::isUXBMode() { return rs_getConstTellumarParameterPtr()->isUXBMode() != 0; }
-
-bool rsDroMainWindow::isMVMode() { return rs_getConstTellumarParameterPtr()->isClientMode(); }
-
-QString rsDroMainWindow::getMandantInfoHtml(bool)
-{
-    // Client tables exist only with the client-management program linked; none is.
-    return QString();
-}
-
-int rsDroMainWindow::handelModiSelection(ulong level, ulong cmd, int startUp, int MandantenModus_)
-{
-    notHandled("handelModiSelection", QStringLiteral("%1, %2, %3, %4").arg(level).arg(cmd).arg(startUp).arg(MandantenModus_));
-    return 0;
-}
-
 // ---- Command dispatch -----------------------------------------------------------------------
 
 #include "mainapp/commandreentryguard.h"
@@ -155,24 +127,11 @@ long rsDroMainWindow::command(rsCommandEvt* evt)
     } else if (inList(id, {1253, 1306, 1254})) {
         result = handleCommandFamily("clientManagement", evt);
     } else if (isModeSwitchCommand(id)) {
-        if (id == 3068 && closeCaseFile() && m_StartCenter && m_StartCenter->isVisible()) {
-            // Closing the start center ends the program: there is no case to go back to.
-            QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
-            return 1;
-        }
         result = handleCommandFamily("quitAndModeSwitch", evt);
     } else if (id == 1292) {
         openProjectFile(textArgument(evt));
     } else if (inList(id, {1305, 1334, 1335, 3060, 3079})) {
-        CommandReentryGuard guard(this, id);
-        if (guard.count() == 1) {
-            if (id == 3079)
-                closeCaseFile();
-            if (id == 3060)
-                result = newCaseFile(evt);
-            else
-                result = handleCommandFamily("closeAndNew", evt);
-        }
+        result = handleCommandFamily("closeAndNew", evt);
     } else if (id == 1314) {
         restartModeSelection(true, true);
     } else if (id == 1317 || id == 1318) {
@@ -487,37 +446,12 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
     return 0;
 }
 
-void rsDroMainWindow::closeEvent(QCloseEvent* event)
-{
-    rsVezaveMainWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    // The start center belongs to the window: the program ends with both.
-    if (m_StartCenter)
-        m_StartCenter->hide();
-    if (!QGuiApplication::quitOnLastWindowClosed())
-        QCoreApplication::quit();
-}
-
-long rsDroMainWindow::newCaseFile(rsCommandEvt* evt)
-{
-    // The backstage's mode selection has asked about the open case already.
-    if (property("fromBackstage").toString() != QLatin1String("1") && !confirmSaveBeforeClose())
-        return 1;
-    cleanUpAfterClose();
-    resetProject();
-    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("KeinFallAngelegt"), QStringLiteral("Private"), 0);
-    initNewCase(evt);
-    setMainCaption();
-    closeBackStage(QString());
-    return 1;
-}
-
 long rsDroMainWindow::handleCommandFamily(const char* family, rsCommandEvt* evt)
 {
-    // 3079 has closed the case before it gets here.
-    if (evt->getCommandId() == 3079)
-        return 1;
+    if (qstrcmp(family, "closeAndNew") == 0)
+        return closeAndNewCommand(evt);
+    if (qstrcmp(family, "quitAndModeSwitch") == 0)
+        return quitAndModeSwitchCommand(evt);
     notHandled(family, QString::number(evt->getCommandId()));
     // A menu entry, button or key of a family not built yet tells the user so.
     QorServices::Message::message(this, QStringLiteral("Hinweis"),

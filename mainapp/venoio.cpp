@@ -84,7 +84,6 @@ void rsDroMainWindow::loadRegularBookings()
         QMetaObject::invokeMethod(this, "doRegelmaessigBuchenAfterLoad", Qt::QueuedConnection);
 }
 
-bool rsDroMainWindow::isUxbImportConnected() { return isMVMode(); }
 
 void rsDroMainWindow::cleanUpAfterClose()
 {
@@ -450,7 +449,7 @@ int rsDroMainWindow::updateLastProject(const QString& path)
     }
     int result = 0;
     if (isUxbImportConnected())
-        emit signal_setMandantText(getMandantInfoHtml(false));
+        emit signal_setMandantText(getMandantInfoHtml(0));
     else if (!QOR::Project::isModiActive(0x2000))
         result = rsVezaveMainWindow::updateLastProject(path);
     setMainCaption();
@@ -639,7 +638,7 @@ void rsDroMainWindow::refreshAfterCaseChange(bool reload)
 
 // ---- close question and reset --------------------------------------------------------------
 
-bool rsDroMainWindow::confirmSaveBeforeClose()
+bool rsDroMainWindow::askSaveBeforeClose()
 {
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     // Unsaved changes decide; "KeinFallAngelegt" may be stale and never hides them.
@@ -675,22 +674,6 @@ void rsDroMainWindow::resetProject()
 {
     rs_neuesProjekt(ProjektIndex::activeIndex());
     rsVezaveMainWindow::resetProject();
-}
-
-bool rsDroMainWindow::closeCaseFile()
-{
-    static const char* guard = "rsVenoCommandMutex_3079";
-    if (property(guard).toInt() > 0)
-        return false;
-    setProperty(guard, 1);
-    const bool go = confirmSaveBeforeClose();
-    if (go) {
-        cleanUpAfterClose();
-        resetProject();
-        setKeinFallAngelegt(1);
-    }
-    setProperty(guard, 0);
-    return go;
 }
 
 // ---- new case ------------------------------------------------------------------------------
@@ -869,7 +852,7 @@ int rsDroMainWindow::MenuLastProject(rsCommandEvt* evt)
             return 1;
         GetFensterStack(1)->KillAll();
         Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
-        if (v && v->SichernNoetig() && !confirmSaveBeforeClose())
+        if (v && v->SichernNoetig() && !askSaveBeforeClose())
             return 1;
         if (!checkModeBeforeLoading(getLastProject(index)))
             updateGui(0x400);

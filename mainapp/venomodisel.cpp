@@ -8,6 +8,7 @@
 #include "kcore20/project.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/replacedefbase.h"
+#include "kcore20/rscloudaccessmanager.h"
 #include "kcore20/rszuzudidozarutils.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/venoini.h"
@@ -70,11 +71,10 @@ bool rsDroMainWindow::checkCasePassword(const QString& path)
     }
     opt()->updateOptionData(QStringLiteral("PasswortAbgefragt"), Private, 0);
     if (rsZuzudiDozarUtils::isZuzudiDozarFall(absolute)) {
-        // The chosen cloud case was locked for opening: give it back.
-        const QString current = getFName();
-        setFName(absolute);
-        closeCloudFile();
-        setFName(current);
+        // The chosen cloud case was locked for opening: give the lock back; the open case stays.
+        const cloudFile chosen = cloudFile::fromAccFile(absolute + QStringLiteral(".acc"));
+        if (!chosen.id.isEmpty() && rsCloudAccessManager::getInstance()->isLoggedIn())
+            rsCloudAccessManager::getInstance()->unlockFile(chosen);
     }
     return false;
 }
@@ -196,7 +196,7 @@ void rsDroMainWindow::slotHandleModiSelection(PROGRAM_MODE modi, ulong command, 
         if (!window)
             return;
         QOR::Project::addAvailableModi(modi);
-        window->m_selectedModi = modi;
+        window->m_modiSelected = modi;
         if (command == 1293)
             window->handelModiSelection(1, modi, -1, 0);
         else

@@ -139,7 +139,7 @@ void rsDroMainWindow::specialGuiRequest(unsigned long flags)
     } else if (flags & 0x100) {
         checkGuiAfterClose(nullptr);
     } else if (flags & 0x400) {
-        rsMainWidgetFactory::openDialogByDlgPath(QStringLiteral("DEFAULTDLG"));
+        openDefaultDialog();
     } else if (flags & 0x800) {
         if (!rsUxbImport::instance()->isConnected())
             return;

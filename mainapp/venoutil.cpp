@@ -24,12 +24,8 @@
 #include "vezave/assfunc.h"
 #include <QFileInfo>
 #include <memory>
+#include "mainapp/casefilerelease.h"
 
-namespace {
-// No autosave in EÜR, client management, forecast, logbook and the mode 0x80000000.
-const unsigned long kNoAutosaveModes = 0x84012200ul;
-
-// The old case gives up its autosave copy, its lock file and its document store.
 void releaseCaseFiles(bool restartAutosave)
 {
     rs_logInfo(QStringLiteral("AutoSave::cleanUpAutoSave()"));
@@ -42,6 +38,11 @@ void releaseCaseFiles(bool restartAutosave)
     if (store)
         store->isOpen();
 }
+
+namespace {
+// No autosave in EÜR, client management, forecast, logbook and the mode 0x80000000.
+const unsigned long kNoAutosaveModes = 0x84012200ul;
+
 
 bool isEurOrLogbook() { return QOR::Project::isModiActive(ProgramMode::EUE) || QOR::Project::isModiActive(0x4000000); }
 } // namespace

@@ -86,7 +86,7 @@ void rsDroMainWindow::zuzudidozarAction(QString action)
         } else if (command == QLatin1String("abmelden")) {
             if (rsZuzudiDozarUtils::isZuzudiDozarFall(getFName())) {
                 // Closing the cloud case ends with the logout.
-                m_cloudFile = true;
+                cloudLogoutPending = true;
                 QOR::global::PostQtWmCommand(3079, 0L, this);
             } else {
                 cloud()->logout();

@@ -21,6 +21,19 @@ QString cloudFile::idToFileName(const QString& id, bool withExtension, const QSt
     return id + QStringLiteral(".tl20");
 }
 
+QString cloudFile::sicherungsFileName() const
+{
+    const QString file = fileName();
+    if (file.isEmpty())
+        return QString();
+    QString stem = name;
+    stem.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+    while (stem.startsWith(QLatin1Char('.')))
+        stem.remove(0, 1);
+    stem = stem.trimmed().left(80);
+    return stem.isEmpty() ? file : stem + QLatin1Char('_') + file;
+}
+
 QString cloudFile::accFileName() const
 {
     const QString name = fileName();

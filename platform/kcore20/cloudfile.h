@@ -22,6 +22,9 @@ struct cloudFile
 
     // File name of the local working copy: the id with the extension of the kind.
     QString fileName() const { return idToFileName(id, true, kind); }
+    // Name of the local backup copy once the case went back to the cloud: the readable name made
+    // safe as a file name, the id and the extension of the kind ("Meine Steuer_17.tl20").
+    QString sicherungsFileName() const;
     // Path of the ".acc" file of the local working copy in the cloud-case folder.
     QString accFileName() const;
     // withExtension false: the id alone. Ids that are no plain file name give an empty name.

@@ -1,8 +1,12 @@
 #pragma once
+#include <QString>
 
-// The client of the client-management program that the case belongs to, as the program
-// handed it over (run-only options "MandantNr", "MandantPasswort", "MandatBeendet" of section
-// "Mandant").
+class QSqlDatabase;
+
+// The client context of the client-management program: the client the case belongs to, its
+// case number and year, the program's folders and its client database (SQLite, tables
+// "Mandanten" and "PersData"). Number, password and end mark are run-only options "MandantNr",
+// "MandantPasswort", "MandatBeendet" of section "Mandant".
 class MandantGlobal
 {
 public:
@@ -11,7 +15,29 @@ public:
     bool isMandatBeendet() const;
     // Records the client (client-management start, tests).
     static void setMandant(unsigned long nr, bool passwort, bool beendet);
+
+    // The context the client-management program handed over.
+    void setContext(unsigned long mandantNr, unsigned long fallNr, int fallJahr, const QString& dataFolder);
+    unsigned long GetFallNr() const { return m_fallNr; }
+    int GetFallJahr() const { return m_fallJahr; }
+    // The client-management program's data folder and the clients' case folder below it.
+    QString dataFolder() const { return m_dataFolder; }
+    QString mandantFolder() const;
+    // Path of the client database ("Mandanten.sqlite" in the data folder; "" without a folder).
+    QString databasePath() const;
+    // The client database, opened read-only on first use; null when there is none.
+    QSqlDatabase* GetDBConnectMandant_Ptr();
+    bool hasDataSource() const { return m_db != nullptr; }
+    // Drops the context and closes the client database.
+    void clear();
+
+private:
+    void closeDatabase();
+    unsigned long m_fallNr = 0;
+    int m_fallJahr = 0;
+    QString m_dataFolder;
+    QSqlDatabase* m_db = nullptr;
 };
 
-// The client context (the argument is the framework's context number).
+// The client context (context 1); -1 drops the context first.
 MandantGlobal* GetMandantGlobal(int context);

@@ -178,21 +178,58 @@ rsCloudAccessManager::Error rsCloudAccessManager::login(const QString& name, con
     s["token"] = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!writeBytes(cloudPath("session.json"), QJsonDocument(s).toJson()))
         return Error::fromType(Error::ServerError);
+    m_lastFileLists.clear();
     emit userLoggedIn();
     return Error();
 }
 
 void rsCloudAccessManager::logout()
 {
+    m_lastFileLists.clear();   // the lists belong to the account that was logged in
     QFile::remove(cloudPath("session.json"));
     removeDownloadedDocuments();   // the account's receipts are no longer to be seen
     emit userLoggedOut();
 }
 
+rsCloudAccessManager::Error rsCloudAccessManager::logout(bool)
+{
+    const Error e = check("logout", false);
+    logout();
+    return e;
+}
+
 bool rsCloudAccessManager::isLoggedIn() const
 {
     const QJsonObject s = readObject(cloudPath("session.json"));
-    return !s.value("token").toString().isEmpty() && !s.value("accountId").toString().isEmpty();
+    return !s.value("token").toString().isEmpty() && !s.value("accountId").toString().isEmpty()
+           && !s.value("expired").toBool();
+}
+
+void rsCloudAccessManager::expireLogin()
+{
+    QJsonObject s = readObject(cloudPath("session.json"));
+    if (s.isEmpty())
+        return;
+    s["expired"] = true;
+    writeBytes(cloudPath("session.json"), QJsonDocument(s).toJson());
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::renewLogin()
+{
+    Error e = check("renewLogin", false);
+    if (!e.isOk())
+        return e;
+    QJsonObject s = readObject(cloudPath("session.json"));
+    if (s.value("token").toString().isEmpty() || s.value("accountId").toString().isEmpty())
+        return Error::fromType(Error::NotLoggedIn);
+    const bool expired = s.value("expired").toBool();
+    s.remove("expired");
+    s["token"] = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!writeBytes(cloudPath("session.json"), QJsonDocument(s).toJson()))
+        return Error::fromType(Error::ServerError);
+    if (expired)
+        emit userLoggedIn();
+    return Error();
 }
 
 QOR::UserGlobalId rsCloudAccessManager::accountId() const
@@ -262,18 +299,6 @@ rsCloudAccessManager::Error rsCloudAccessManager::setOrvikBoxState(bool inUse)
     QJsonObject o = readObject(file);
     o["boxStatus"] = inUse ? int(CloudIdentityResult::Ok) : int(CloudIdentityResult::Inactive);
     if (!writeBytes(file, QJsonDocument(o).toJson()))
-        return Error::fromType(Error::ServerError);
-    return Error();
-}
-
-rsCloudAccessManager::Error rsCloudAccessManager::renewLogin()
-{
-    const Error e = check("renewLogin", true);
-    if (!e.isOk())
-        return e;
-    QJsonObject s = readObject(cloudPath("session.json"));
-    s["token"] = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!writeBytes(cloudPath("session.json"), QJsonDocument(s).toJson()))
         return Error::fromType(Error::ServerError);
     return Error();
 }
@@ -732,6 +757,33 @@ rsCloudAccessManager::Error rsCloudAccessManager::uploadFile(const QString& loca
     file.accountName = accountName();
     file.accountId = accountId().toString();
     return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::upload(const QString& id, const QString& localPath)
+{
+    Error e = check("upload", true);
+    if (e.type() == Error::Timeout)
+        emit timeout(nullptr, nullptr);
+    if (!e.isOk())
+        return e;
+    const QString stored = caseFile(id, ".case");
+    if (stored.isEmpty() || !QFileInfo::exists(caseFile(id, ".json")))
+        return Error::fromType(Error::NotFound);
+    QByteArray bytes;
+    if (!readBytes(localPath, bytes))
+        return Error::fromType(Error::NotFound);
+    if (!writeBytes(stored, bytes))
+        return Error::fromType(Error::ServerError);
+    return Error();
+}
+
+bool rsCloudAccessManager::isCloudFileOwner(const cloudFile& file) const
+{
+    if (!isLoggedIn())
+        return false;
+    if (!file.accountId.isEmpty())
+        return file.accountId == accountId().toString();
+    return !file.accountName.isEmpty() && file.accountName == accountName();
 }
 
 rsCloudAccessManager::Error rsCloudAccessManager::downloadFile(const cloudFile& file, const QString& localPath)

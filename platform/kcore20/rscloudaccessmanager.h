@@ -33,6 +33,9 @@ struct OrvikBoxStatus
     CloudIdentityResult::ResultStatus appStatus() const { return m_appStatus; }
 };
 
+class QNetworkReply;
+class QTimer;
+
 class rsCloudServers
 {
 public:
@@ -104,7 +107,11 @@ public:
     QOR::UserGlobalId registerAccount(const QString& name, const QString& password);
     Error login(const QString& name, const QString& password);
     void logout();
+    // Logs out and tells the service (notify); the local login ends also when the service fails.
+    Error logout(bool notify);
     bool isLoggedIn() const;
+    // Tests: the service lets the current login expire (renewLogin takes it up again).
+    void expireLogin();
     QOR::UserGlobalId accountId() const;
     QString accountName() const;
 
@@ -113,6 +120,8 @@ signals:
     void userLoggedOut();
     // Progress of a running download (bytes so far, total).
     void loadProgress(qint64 done, qint64 total);
+    // A request ran out of time (the local service has no reply or timer to hand over: null).
+    void timeout(QNetworkReply* reply, QTimer* timer);
 
 public:
     // Folder of the logged-in account, empty when nobody is logged in.
@@ -137,7 +146,8 @@ public:
     int boxStateUpdates() const { return m_boxStateUpdates; }
 
     // Items of a type (0 both services) as JSON; n is the version of the category tree.
-    // Refreshes the login of the logged-in account (a new session token).
+    // Refreshes the login (a new session token), also one the service let expire, without the
+    // password; fails when there is no login to take up.
     Error renewLogin();
     // Bank accounts of a booking source (FinanzenStatus::Source) as a JSON array.
     Error getAccounts(int source, QByteArray& out);
@@ -203,6 +213,10 @@ public:
     // Stores a local case file as a case of the account; a record without id gets the next free
     // number.
     Error uploadFile(const QString& localPath, cloudFile& file);
+    // Replaces the stored file of the account's case id by the local file (its description stays).
+    Error upload(const QString& id, const QString& localPath);
+    // The case belongs to the logged-in account.
+    bool isCloudFileOwner(const cloudFile& file) const;
     // Copies the case to localPath and writes its cloud description beside it (localPath + ".acc").
     Error downloadFile(const cloudFile& file, const QString& localPath);
     // A case is locked by one user at a time; locking a case this user already holds succeeds.

@@ -9,6 +9,19 @@ public:
     static void callHelpdesk() { ++helpdeskCalls(); }
     // The actions the framework runs when a case starts; none is configured here, so only counted.
     static void callActionsOnStart() { ++actionsOnStartCalls(); }
+    // The same when a case ends and when the program ends.
+    static void callActionsOnProjectEnd() { ++actionsOnProjectEndCalls(); }
+    static void callActionsOnEnd() { ++actionsOnEndCalls(); }
+    static int& actionsOnProjectEndCalls()
+    {
+        static int n = 0;
+        return n;
+    }
+    static int& actionsOnEndCalls()
+    {
+        static int n = 0;
+        return n;
+    }
     static int& actionsOnStartCalls()
     {
         static int n = 0;

@@ -62,6 +62,14 @@ QString rsZuzudiDozarUtils::cloudFileDirectory(bool create)
     return dir;
 }
 
+QString rsZuzudiDozarUtils::cloudBackupFileDirectory(bool create)
+{
+    const QString dir = cloudFileDirectory(false) + "/Sicherungen";
+    if (create)
+        QDir().mkpath(dir);
+    return dir;
+}
+
 bool rsZuzudiDozarUtils::isCloudActive()
 {
     return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("UseCloudFiles"), QStringLiteral("Private"));

@@ -26,6 +26,8 @@ public:
     static QString cloudFinanceFileDirectory(bool create);
     // Local working copies of cloud cases with their ".acc" files; create: make it when missing.
     static QString cloudFileDirectory(bool create);
+    // Backups of cloud cases that went back to the cloud; create: make it when missing.
+    static QString cloudBackupFileDirectory(bool create);
     // A case of the cloud storage on this computer: its cloud description lies beside it
     // (the file name plus ".acc").
     static bool isZuzudiDozarFall(const QString& path);

@@ -48,3 +48,4 @@ bool programIsFahrtenbuch() { return program_is() == 1; }
 bool rs_isBusinessversion() { return GetGlobal()->isBusinessVersion(); }
 } // namespace global
 } // namespace QOR
+TellumarParameter* TellumarParameter::getInstanz() { return rs_getTellumarParameterPtr(); }

@@ -22,8 +22,17 @@ public:
     QString get_subcode() const { return m_subcode; }
     unsigned long getProgramModeFromTaxMode() const { return m_modeFromTaxMode; }
     bool isTestMode() const { return has(QStringLiteral("TEST")); }
-    bool isClientMode() const { return has(QStringLiteral("CLIENT")); }
+    bool isClientMode() const { return isMVMode() != 0; }
+    // Client-management mode: the "/CLIENT" switch, or the value the client-management program set.
+    int isMVMode() const { return m_mvModeSet ? m_mvMode : (has(QStringLiteral("CLIENT")) ? 1 : 0); }
+    void setMVMode(int mode)
+    {
+        m_mvMode = mode;
+        m_mvModeSet = true;
+    }
     QString startMode() const { return value(QStringLiteral("AUTOSTART")); }
+    QString getStartModus() const { return startMode(); }
+    static TellumarParameter* getInstanz();
 
     void setProgramType(int type) { m_programType = type; }
     void setSubcode(const QString& code) { m_subcode = code; }
@@ -39,6 +48,8 @@ private:
     QString m_subcode;
     unsigned long m_modeFromTaxMode = 0;
     int m_uxbMode = 0;
+    int m_mvMode = 0;
+    bool m_mvModeSet = false;
 };
 
 const TellumarParameter* rs_getConstTellumarParameterPtr();

@@ -44,6 +44,10 @@ public:
     bool checkFilterNeedChangeQuestion(int kind);
     // The data elements of the theme of that bit (empty for a bit of no theme).
     static QStringList getDBPathesOfFilter(unsigned int bit);
+    // Sub filter: finer choices within the themes.
+    unsigned int getSubFilter() const { return m_subFilter; }
+    void setSubFilter(unsigned int filter) { m_subFilter = filter; }
+    void clearSubFilter() { m_subFilter = 0; }
     // The planning element of the case ("Pl_[M]"), null when the case has none.
     DatenBase* Pl() const { return child(QStringLiteral("Pl_[M]")); }
     // Second flag word of the case; bit 0x2: the main filter applies in the allowance mode.
@@ -86,6 +90,7 @@ private:
     Protokoll_ m_protokoll;
     unsigned int m_mainFilter = getFilterDefaultValue();
     int m_freibetragFilter = 0;
+    unsigned int m_subFilter = 0;
     unsigned int m_filterFlags = 0;
     unsigned int m_filled = 0;
 };

@@ -22,6 +22,8 @@ public:
     // Texts the backstage received from the program (action texts it passes on).
     void backstageAction(const QString& action) { m_actions << action; }
     QStringList actions() const { return m_actions; }
+    // The translation key of the page for a new case in a program mode.
+    static QString modiLink(unsigned long mode) { return QStringLiteral("BACKSTAGE_NEU_%1").arg(mode); }
 
     // Brings the pages up to date after the case list changed (a case went to or came from the
     // cloud storage); the arguments name the page, the list and the reason.

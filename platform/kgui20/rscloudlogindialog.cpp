@@ -28,22 +28,39 @@ QString ask(QWidget* parent, QorServices::Question::Kind kind, const QString& pr
 }
 } // namespace
 
+rsCloudLoginDialog::rsCloudLoginDialog(QWidget* parent, int) : m_parent(parent) {}
+
+void rsCloudLoginDialog::preSetUsername(const QString& name, bool editable)
+{
+    m_name = name;
+    m_editable = editable || name.isEmpty();
+}
+
+int rsCloudLoginDialog::exec()
+{
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    if (cloud->isLoggedIn())
+        return 1;
+    const QString name = m_editable ? ask(m_parent, QorServices::Question::TextInput, QStringLiteral("Benutzername (E-Mail-Adresse)"))
+                                    : m_name;
+    if (name.isEmpty())
+        return 0;
+    QString password = ask(m_parent, QorServices::Question::Password, QStringLiteral("Passwort"));
+    if (password.isEmpty())
+        return 0;
+    const rsCloudAccessManager::Error e = cloud->login(name, password);
+    password.fill(QLatin1Char(' '));
+    if (!e.isOk()) {
+        QorServices::Message::message(m_parent, e.title(), e.text());
+        return 0;
+    }
+    return 1;
+}
+
 void rsCloudLoginDialog::showIfNeed(QWidget* parent, int function)
 {
     Q_UNUSED(function)
-    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
-    if (cloud->isLoggedIn())
-        return;
-    const QString name = ask(parent, QorServices::Question::TextInput, QStringLiteral("Benutzername (E-Mail-Adresse)"));
-    if (name.isEmpty())
-        return;
-    QString password = ask(parent, QorServices::Question::Password, QStringLiteral("Passwort"));
-    if (password.isEmpty())
-        return;
-    const rsCloudAccessManager::Error e = cloud->login(name, password);
-    password.fill(QLatin1Char(' '));
-    if (!e.isOk())
-        QorServices::Message::message(parent, e.title(), e.text());
+    rsCloudLoginDialog(parent, 0).exec();
 }
 
 bool rsCloudLoginDialog::checkCloudApi(QWidget* parent, bool silent)

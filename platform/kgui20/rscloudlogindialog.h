@@ -1,16 +1,30 @@
 #pragma once
+#include <QString>
 
 class QWidget;
 
-// Login to the cloud account. Asks for name and password through the interaction seam when
-// nobody is logged in; a refused login is shown with the service's title and text. The
-// password is handed to the service and forgotten.
+// Login to the cloud account. Asks for name and password through the interaction seam; a
+// refused login is shown with the service's title and text. The password is handed to the
+// service and forgotten.
 class rsCloudLoginDialog
 {
 public:
+    // widgetType: the framework's form of the dialog (1 the login box of a cloud case).
+    explicit rsCloudLoginDialog(QWidget* parent = nullptr, int widgetType = 0);
+    // The user name shown; editable false: only the password is asked for.
+    void preSetUsername(const QString& name, bool editable);
+    void setWindowModality(int) {}
+    // 1 when the account is logged in afterwards, 0 when the user gave up or the login failed.
+    int exec();
+
     // function: 2 banking, 3 receipt box (QOR::AutomaticAccounts::Function).
     static void showIfNeed(QWidget* parent, int function);
     // The cloud interface can be used: the service answers. Otherwise the reason is shown
     // (unless silent) and the answer is false.
     static bool checkCloudApi(QWidget* parent, bool silent);
+
+private:
+    QWidget* m_parent;
+    QString m_name;
+    bool m_editable = true;
 };

@@ -1,4 +1,5 @@
 #include "rscommonapplication.h"
+#include "kcore20/rsoptionsglobal.h"
 #include "autosave.h"
 #include "lockfile.h"
 #include "kcore20/globalinst.h"
@@ -213,8 +214,25 @@ int rsCommonApplication::main()
     return m_exitCode;
 }
 
+namespace {
+int g_quitRequests = 0;
+}
+
+int rs_quitRequests() { return g_quitRequests; }
+
+void rsCommonApplication::saveSettings(bool) { rsOptionsGlobal::getInstance()->sync(); }
+
+void rs_quitOrHideApplication()
+{
+    if (rsCommonApplication* app = rsCommonApplication::instance())
+        if (QWidget* main = app->commonMainWidget())
+            main->hide();
+    rs_quitApplication();
+}
+
 void rs_quitApplication()
 {
+    ++g_quitRequests;
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, "quit", Qt::QueuedConnection);
 }

@@ -24,6 +24,8 @@ public:
     QWidget* commonMainWidget() const { return m_mainWidget; }
 
     bool notify(QObject* receiver, QEvent* event) override;
+    // Writes the options store to disk (the run-only values stay in memory).
+    void saveSettings(bool withWindows);
 
     // Case-file extension of a program mode (with its point, ".tl20"); of the current mode.
     static QString fileExtensionForModi(unsigned long mode);
@@ -64,3 +66,7 @@ private:
 
 // Ends the program: the event loop stops once the events now queued have run.
 void rs_quitApplication();
+// Hides the main widget and ends the program the same way.
+void rs_quitOrHideApplication();
+// How often the program was asked to end in this run (tests).
+int rs_quitRequests();

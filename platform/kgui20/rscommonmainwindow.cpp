@@ -1,6 +1,7 @@
 #include "rscommonmainwindow.h"
 #include "rsmainwidgetfactory.h"
 #include "wizard.h"
+#include "rsprofilechangeaction.h"
 #include "rscentralwidget.h"
 #include "rsdataview.h"
 #include "rsstatusinfo.h"
@@ -519,6 +520,13 @@ void rsCommonMainWindow::progressBarStart(const QString& title, int minimum, int
     m_progressBar->show();
 }
 
+void rsCommonMainWindow::progressBarSetValue(int value)
+{
+    m_progress.value = qBound(0, value, m_progress.maximum);
+    if (m_progressBar)
+        m_progressBar->setValue(m_progress.value);
+}
+
 void rsCommonMainWindow::progressBarStep()
 {
     ++m_progress.steps;
@@ -655,3 +663,10 @@ void rsCommonMainWindow::initToolbar(unsigned long flags, int)
 }
 
 void rsCommonMainWindow::updateToolbar() { updateRibbon(); }
+
+
+int rsCommonMainWindow::saveMainWindow()
+{
+    rsProfileChangeAction::saveWidgetGeometry(this, QStringLiteral("MainWindow"));
+    return 1;
+}

@@ -42,6 +42,8 @@ public:
 
     // Rebuilds the parts of the GUI named by the flags; the requests are kept in order.
     virtual void updateGui(unsigned long flags);
+    // Stores the window's geometry for the next start (key "MainWindow"); 1 when stored.
+    int saveMainWindow();
     QList<unsigned long> guiUpdates() const { return m_guiUpdates; }
     void clearGuiUpdates() { m_guiUpdates.clear(); }
     // Closes (0, 0) the open popups.
@@ -173,6 +175,7 @@ public slots:
     void progressBarStart(const QString& title, int minimum = 0, int maximum = 100, bool darken = false,
                           bool showIt = true);
     void progressBarStep();
+    void progressBarSetValue(int value);
     void progressBarStop();
 
 protected:

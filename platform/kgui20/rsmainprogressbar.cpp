@@ -36,6 +36,13 @@ void rsMainProgressBar::step(int n)
             w->progressBarStep();
 }
 
+void rsMainProgressBar::setValue(int value)
+{
+    record(QStringLiteral("value %1").arg(value));
+    if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+        w->progressBarSetValue(value);
+}
+
 void rsMainProgressBar::close()
 {
     record(QStringLiteral("close"));

@@ -1,9 +1,30 @@
 #include "rsmessages.h"
 #include "qorservices512/message.h"
 
-void rsError(QWidget* parent, const QString& text, const QString& caption, unsigned)
+rsError::rsError(QWidget* parent, const QString& text, const QString& caption, unsigned flags)
 {
-    QorServices::Message::message(parent, caption, text);
+    show(parent, text, caption, flags);
+}
+
+rsError::rsError(QWidget* parent, const QString& text, bool, const QString& title, unsigned flags)
+{
+    show(parent, text, title, flags);
+}
+
+void rsError::show(QWidget* parent, const QString& text, const QString& title, unsigned flags)
+{
+    const unsigned kind = flags & 0xF;
+    if (kind == 3) {
+        const int b = QorServices::Message::message(parent, title, text,
+                                                    {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbrechen")});
+        m_answer = b == 0 ? Yes : b == 1 ? No : Cancel;
+    } else if (kind == 4) {
+        const int b = QorServices::Message::message(parent, title, text, {QStringLiteral("Ja"), QStringLiteral("Nein")});
+        m_answer = b == 0 ? Yes : No;
+    } else {
+        QorServices::Message::message(parent, title, text);
+        m_answer = Ok;
+    }
 }
 
 void rsWarning(QWidget* parent, const QString& text, const QString& caption, unsigned)

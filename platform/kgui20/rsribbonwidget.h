@@ -26,6 +26,14 @@ public:
     QToolBar* groupBar(const QString& tab, const QString& group) const;
     int backstageRequests() const { return m_backstageRequests; }
 
+public slots:
+    // Shows the tab at index (1 the first tab after "Datei").
+    void showTab(int index)
+    {
+        if (index > 0 && index < count())
+            setCurrentIndex(index);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

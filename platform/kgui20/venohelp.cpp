@@ -22,6 +22,9 @@ void VenoHelp::call(const QString& helpFile, int command, const QString& page)
     rs_logInfo(QStringLiteral("Hilfe: %1 %2 %3").arg(helpFile).arg(command).arg(page));
 }
 
+void VenoHelp::cancelSearch() { recorded().append(Call{QString(), -1, QString()}); }
+void VenoHelp::abortNow() { recorded().append(Call{QString(), -2, QString()}); }
+
 QList<VenoHelp::Call> VenoHelp::calls() { return recorded(); }
 void VenoHelp::clearCalls() { recorded().clear(); }
 } // namespace QOR

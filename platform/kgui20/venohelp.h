@@ -24,6 +24,10 @@ public:
     static void call(const QString& helpFile, int command, const QString& page);
     static QList<Call> calls();
     static void clearCalls();
+    // Stops a running full-text search and closes the viewer at the program end (recorded as
+    // calls with the command -1 and -2).
+    static void cancelSearch();
+    static void abortNow();
 };
 } // namespace QOR
 

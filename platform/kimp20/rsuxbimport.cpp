@@ -35,3 +35,27 @@ void rsUxbImport::UpdatePersData(long what, long scope)
         throw rsErrorException(i->m_updateFailure);
     i->m_updates << QStringLiteral("Pers(%1,%2)").arg(what).arg(scope);
 }
+
+void rsUxbImport::throwQueryFailure() const
+{
+    if (!m_queryFailure.isEmpty())
+        throw rsErrorException(m_queryFailure, m_queryFailureNumber);
+}
+
+QString rsUxbImport::getMandantInfo(int format) const
+{
+    throwQueryFailure();
+    return format == 0 ? m_infoParagraphs : m_infoTable;
+}
+
+int rsUxbImport::getAction(unsigned long) const
+{
+    throwQueryFailure();
+    return m_modeAction;
+}
+
+int rsUxbImport::getActionChoose(unsigned long) const
+{
+    throwQueryFailure();
+    return m_modeActionChoose;
+}

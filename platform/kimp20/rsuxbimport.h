@@ -47,6 +47,30 @@ public:
     int getUxbAction() const { return m_action; }
     void setUxbAction(int action) { m_action = action; }
 
+    // The member's client text as the platform formats it (0 paragraphs, else a table).
+    QString getMandantInfo(int format) const;
+    void setMandantInfo(const QString& paragraphs, const QString& table)
+    {
+        m_infoParagraphs = paragraphs;
+        m_infoTable = table;
+    }
+    // What the platform wants done in a program mode (1 new case, 2 open, 3 takeover, else
+    // nothing), and at start-up what the user chose there (2 open, 3/4 takeover).
+    int getAction(unsigned long mode) const;
+    int getActionChoose(unsigned long mode) const;
+    void setActions(int action, int actionChoose)
+    {
+        m_modeAction = action;
+        m_modeActionChoose = actionChoose;
+    }
+    // Tests: the client text and the action queries throw rsErrorException with this text and
+    // error number (empty text: they answer).
+    void setQueryFailure(const QString& text, int errorNumber = 0)
+    {
+        m_queryFailure = text;
+        m_queryFailureNumber = errorNumber;
+    }
+
     // Tests: the next binds fail with this text (empty: they succeed).
     void setBindFailure(const QString& text) { m_failure = text; }
 
@@ -59,4 +83,11 @@ private:
     QStringList m_updates;
     unsigned long m_modus = 0;
     int m_action = 0;
+    QString m_infoParagraphs;
+    QString m_infoTable;
+    int m_modeAction = 0;
+    int m_modeActionChoose = 0;
+    QString m_queryFailure;
+    int m_queryFailureNumber = 0;
+    void throwQueryFailure() const;
 };

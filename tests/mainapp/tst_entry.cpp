@@ -187,6 +187,10 @@ private slots:
         g->setProgramId(programId);
         g->setBusinessVersion(business);
         QOR::OSVersionInfo::setPlatformForTests(1);
+        // Closing the window of the second edition line asks what to do; the answer quits.
+        testkit::InteractionScript script;
+        if (programId.startsWith(QLatin1String("VQ")))
+            script.answerButton(QStringLiteral("Programm beenden"));
 
         int seenStyle = -1, seenActions = -1;
         bool seenLogo = false, seenColour = false, frameless = false;

@@ -385,7 +385,9 @@ private slots:
             ok = QMetaObject::invokeMethod(&w, name);
         }
         QVERIFY(ok);
-        QVERIFY2(testkit::logLines().contains(QStringLiteral("rsDroMainWindow::") + logged + QStringLiteral(" ohne Behandlung")),
+        // The mode switch logs its call; the slots not built yet add that they did nothing.
+        const QString line = QStringLiteral("rsDroMainWindow::") + logged;
+        QVERIFY2(testkit::logLines().contains(name == "handelModiSelection" ? line : line + QStringLiteral(" ohne Behandlung")),
                  qPrintable(testkit::logLines().join(QLatin1Char('\n'))));
     }
 

@@ -231,15 +231,15 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(m_win->frameworkCommands().contains(int(command)) && command != 0, posted);
         QCOMPARE(QOR::Project::getCurrentModi(), 0x1ul);
-        QVERIFY(!testkit::logLines().contains(QStringLiteral("rsDroMainWindow::handelModiSelection(2, 0, -1, 0) ohne Behandlung")));
+        QVERIFY(!testkit::logLines().contains(QStringLiteral("rsDroMainWindow::handelModiSelection(2, 0, -1, 0)")));
     }
 
     void anotherModeGoesToTheModeSwitcher_data()
     {
         QTest::addColumn<unsigned long>("command");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("1293 hands the mode") << 1293ul << "rsDroMainWindow::handelModiSelection(1, 2, -1, 0) ohne Behandlung";
-        QTest::newRow("other commands go as level 2") << 3060ul << "rsDroMainWindow::handelModiSelection(2, 3060, -1, 0) ohne Behandlung";
+        QTest::newRow("1293 hands the mode") << 1293ul << "rsDroMainWindow::handelModiSelection(1, 2, -1, 0)";
+        QTest::newRow("other commands go as level 2") << 3060ul << "rsDroMainWindow::handelModiSelection(2, 3060, -1, 0)";
     }
     void anotherModeGoesToTheModeSwitcher()
     {

@@ -74,7 +74,7 @@ private slots:
         const QStringList log = testkit::logLines();
         QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::specialAction(openpatternletter) ohne Behandlung")));
         QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::showElsterSendeberichtVorjahr(-1) ohne Behandlung")));
-        QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::handelModiSelection(1, 3060, -1, 0) ohne Behandlung")));
+        QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::handelModiSelection(1, 3060, -1, 0)")));
         QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::showPrintDialog(a,b) ohne Behandlung")));
         int refused = 0;
         for (const QString& l : log)

@@ -196,13 +196,7 @@ private slots:
             QCOMPARE(outer.count(), 1);
         }
         QCOMPARE(w.property("rsVenoCommandMutex_3079").toInt(), 0);
-
-        // A nested close skips its work; the outer one ran once.
-        w.nested = 3079;
-        rsCommandEvt evt(3079);
-        QCOMPARE(w.command(&evt), 1L);
-        QCOMPARE(w.families, QStringList{QStringLiteral("closeAndNew:3079")});
-        QCOMPARE(w.property("rsVenoCommandMutex_3079").toInt(), 0);
+        // The close family itself stops a nested entry (tst_closequit).
     }
 
     void newFileQuestion_data()

@@ -496,7 +496,7 @@ private slots:
         rsOptionsGlobal::getInstance()->updateOptionData("Musterfall", "FileProperties", true);
         testkit::InteractionScript s;
         s.answerButton("Speichern");
-        QVERIFY(!m_win->closeCaseFile());
+        QVERIFY(!m_win->askSaveBeforeClose());
         QCOMPARE(s.asked().size(), 1);
         QCOMPARE(active()->value(Vorname).getText(), QStringLiteral("Muster"));
         QVERIFY(active()->SichernNoetig() != 0);
