@@ -1,5 +1,7 @@
 #include "mandantglobal.h"
 #include "rsoptionsglobal.h"
+#include "qorplatformapi512/folders.h"
+#include <QDir>
 
 namespace {
 const QString section = QStringLiteral("Mandant");
@@ -32,4 +34,22 @@ MandantGlobal* GetMandantGlobal(int)
 {
     static MandantGlobal m;
     return &m;
+}
+
+QString MandantGlobal::GetMandantDir() const
+{
+    return rsOptionsGlobal::getInstance()->getOptionData(QStringLiteral("MandantDir"), section).toString();
+}
+
+QString MandantGlobal::GetMandantenDir() const
+{
+    const QString dir = rsOptionsGlobal::getInstance()->getOptionData(QStringLiteral("MandantenDir"), section).toString();
+    return dir.isEmpty() ? QDir(QorPlatformApi::Folders::dataFolder()).filePath(QStringLiteral("Mandanten")) : dir;
+}
+
+void MandantGlobal::setMandantDirs(const QString& mandantDir, const QString& mandantenDir)
+{
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    o->updateOptionDataNotPersistent(QStringLiteral("MandantDir"), section, mandantDir);
+    o->updateOptionDataNotPersistent(QStringLiteral("MandantenDir"), section, mandantenDir);
 }

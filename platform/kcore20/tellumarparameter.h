@@ -23,6 +23,8 @@ public:
     unsigned long getProgramModeFromTaxMode() const { return m_modeFromTaxMode; }
     bool isTestMode() const { return has(QStringLiteral("TEST")); }
     bool isClientMode() const { return has(QStringLiteral("CLIENT")); }
+    // Run by the client-management program (not 0: on).
+    int isMVMode() const { return isClientMode() ? 1 : 0; }
     QString startMode() const { return value(QStringLiteral("AUTOSTART")); }
 
     void setProgramType(int type) { m_programType = type; }

@@ -35,3 +35,24 @@ void rsUxbImport::UpdatePersData(long what, long scope)
         throw rsErrorException(i->m_updateFailure);
     i->m_updates << QStringLiteral("Pers(%1,%2)").arg(what).arg(scope);
 }
+
+QString rsUxbImport::getMandantInfo(int detail) const
+{
+    if (!m_connected)
+        return QString();
+    QStringList parts;
+    if (!m_mandantName.isEmpty())
+        parts << m_mandantName;
+    if (!m_mandantNumber.isEmpty())
+        parts << QStringLiteral("Mitgliedsnummer %1").arg(m_mandantNumber);
+    if (detail == 1 && !m_office.isEmpty())
+        parts << QStringLiteral("Beratungsstelle %1").arg(m_office);
+    return parts.join(QStringLiteral(", "));
+}
+
+void rsUxbImport::setMandant(const QString& name, const QString& number, const QString& office)
+{
+    m_mandantName = name;
+    m_mandantNumber = number;
+    m_office = office;
+}

@@ -47,6 +47,11 @@ public:
     int getUxbAction() const { return m_action; }
     void setUxbAction(int action) { m_action = action; }
 
+    // The member the platform opened the case for: name and member number; with detail 1 also
+    // the advice office. "" while not connected.
+    QString getMandantInfo(int detail) const;
+    void setMandant(const QString& name, const QString& number, const QString& office);
+
     // Tests: the next binds fail with this text (empty: they succeed).
     void setBindFailure(const QString& text) { m_failure = text; }
 
@@ -58,5 +63,6 @@ private:
     QString m_updateFailure;
     QStringList m_updates;
     unsigned long m_modus = 0;
+    QString m_mandantName, m_mandantNumber, m_office;
     int m_action = 0;
 };
