@@ -324,8 +324,9 @@ void RepStrFuncHtmlText(RepNode* node, const QString& param)
         node->setDest(childBlock(sub, param));
         break;
     case 12:
+        // The parameter was expanded already (data in it encoded); the cut text is not expanded again.
         if (!param.isEmpty())
-            node->setDest(rs_macroDataText(truncateText(param), node->outputFormat() == RepFormatHtml ? RepFormatPlain : node->outputFormat()));
+            node->setDest(rs_protectMacroData(truncateText(param)));
         break;
     case 13:
         if (!param.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 // Case builders of the macro tests.
 #include "kcore20/datenbase.h"
+#include "qorplatformapi512/rslog.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/replacedefbase.h"
 #include "kcore20/globalinst.h"
@@ -46,6 +47,13 @@ struct CaseBuilder
 };
 
 inline QString expand(const QString& text, parseStruct* ps = nullptr) { return rs_replaceMacroText(text, ps); }
+
+// The assertions logged so far: none when expected is empty, else one holding expected.
+inline bool assertsAsExpected(const QString& expected)
+{
+    const QString all = QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Assert).join(QLatin1Char('\n'));
+    return expected.isEmpty() ? all.isEmpty() : all.contains(expected);
+}
 
 // A computation of the program's tax year made the current one of the case (the case owns it).
 inline TVezave* currentComputation(const ProjektIndex& pi)

@@ -33,6 +33,7 @@ QString golden(const QString& name)
 {
     QFile f(testData(name));
     if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing %1>").arg(name);
     return QString::fromUtf8(f.readAll());
 }
 
@@ -167,6 +168,7 @@ void TestRepdefTexts::truncation_data()
                                       << "TRUNCATETEXT: Längen-String x konnte nicht in Zahl umgewandelt werden.";
     QTest::newRow("comma in the text") << "$TRUNCATETEXT(a,b,3)" << 2 << "a"
                                        << "TRUNCATETEXT: Längen-String b,3 konnte nicht in Zahl umgewandelt werden.";
+    QTest::newRow("data in the text encoded once") << "$TRUNCATETEXT($GET(aa1_Beruf),40)" << 0 << "Ärztin &amp; {Co}" << "";
     QTest::newRow("variable") << "$TRUNCATEVAR(aa1_Beruf,4)" << 2 << "Ärzt" << "";
     QTest::newRow("variable, html encoded after the cut") << "$TRUNCATEVAR(aa1_Beruf,8,1)" << 0 << "Ärztin &amp;" << "";
     QTest::newRow("variable, rtf") << "$TRUNCATEVAR(aa1_Beruf,20)" << 1 << "Ärztin & \\{Co\\}" << "";
@@ -187,10 +189,7 @@ void TestRepdefTexts::truncation()
     parseStruct ps(QString(), c.element("Aa_[M]\\Aa0001_"));
     ps.setOutputFormat(format);
     QCOMPARE(expand(text, &ps), expected);
-    if (assertion.isEmpty())
-        QVERIFY2(testkit::asserts().isEmpty(), qPrintable(testkit::asserts().join('\n')));
-    else
-        QVERIFY2(testkit::asserts().join('\n').contains(assertion), qPrintable(testkit::asserts().join('\n')));
+    QVERIFY2(assertsAsExpected(assertion), qPrintable(testkit::asserts().join('\n')));
 }
 
 void TestRepdefTexts::filing_data()
@@ -237,10 +236,7 @@ void TestRepdefTexts::filing()
     cert.write(R"([{"name": "Max & Co", "gueltigBis": "01.01.2020", "medium": 2}])");
     cert.close();
     QCOMPARE(expand(text), expected);
-    if (assertion.isEmpty())
-        QVERIFY2(testkit::asserts().isEmpty(), qPrintable(testkit::asserts().join('\n')));
-    else
-        QVERIFY2(testkit::asserts().join('\n').contains(assertion), qPrintable(testkit::asserts().join('\n')));
+    QVERIFY2(assertsAsExpected(assertion), qPrintable(testkit::asserts().join('\n')));
 }
 
 void TestRepdefTexts::releaseDocumentReadsTheCaseOfTheText()
@@ -308,10 +304,7 @@ void TestRepdefTexts::person()
     if (owner)
         ps.setDialog(&dialog);
     QCOMPARE(expand(text, &ps), expected);
-    if (assertion.isEmpty())
-        QVERIFY2(testkit::asserts().isEmpty(), qPrintable(testkit::asserts().join('\n')));
-    else
-        QVERIFY2(testkit::asserts().join('\n').contains(assertion), qPrintable(testkit::asserts().join('\n')));
+    QVERIFY2(assertsAsExpected(assertion), qPrintable(testkit::asserts().join('\n')));
 }
 
 void TestRepdefTexts::personReadsTheCaseOfTheText()
@@ -391,10 +384,7 @@ void TestRepdefTexts::elster()
         qorAbgabeDaten(qorAbgabeDaten::Ausdruck, QorServices::BesitzerStpfl, zDateTime(zDate(2020, 5, 1), zTime(9, 0))));
     parseStruct html;
     QCOMPARE(expand(text, &html), expected);
-    if (assertion.isEmpty())
-        QVERIFY2(testkit::asserts().isEmpty(), qPrintable(testkit::asserts().join('\n')));
-    else
-        QVERIFY2(testkit::asserts().join('\n').contains(assertion), qPrintable(testkit::asserts().join('\n')));
+    QVERIFY2(assertsAsExpected(assertion), qPrintable(testkit::asserts().join('\n')));
 }
 
 void TestRepdefTexts::modules_data()

@@ -23,6 +23,7 @@ QString golden(const QString& name)
 {
     QFile f(qEnvironmentVariable("TELLUMAR_TESTDATA") + QStringLiteral("/repdef/") + name);
     if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing %1>").arg(name);
     return QString::fromUtf8(f.readAll());
 }
 
@@ -129,10 +130,7 @@ void TestRepdefVezave::values()
     st->declare("Leerzahl", DatenTyp::Zahl);
     QCOMPARE(expand(text), expected);
     QCOMPARE(valueState(), state);
-    if (assertion.isEmpty())
-        QVERIFY2(testkit::asserts().isEmpty(), qPrintable(testkit::asserts().join('\n')));
-    else
-        QVERIFY2(testkit::asserts().join('\n').contains(assertion), qPrintable(testkit::asserts().join('\n')));
+    QVERIFY2(assertsAsExpected(assertion), qPrintable(testkit::asserts().join('\n')));
 }
 
 void TestRepdefVezave::valueStateIsSetOnce()
@@ -399,10 +397,7 @@ void TestRepdefVezave::notice()
     ps.setVezaveKontext(context);
     QCOMPARE(expand(text, &ps), expected);
     QCOMPARE(valueState(), expected == "0" ? -1 : 1);
-    if (assertion.isEmpty())
-        QVERIFY2(testkit::asserts().isEmpty(), qPrintable(testkit::asserts().join('\n')));
-    else
-        QVERIFY2(testkit::asserts().join('\n').contains(assertion), qPrintable(testkit::asserts().join('\n')));
+    QVERIFY2(assertsAsExpected(assertion), qPrintable(testkit::asserts().join('\n')));
 }
 
 void TestRepdefVezave::noticeNumber_data()
