@@ -1,4 +1,5 @@
 #include "repdefsp.h"
+#include "repdefinternal.h"
 #include "vezave/assfunckont.h"
 #include "kcore20/aa0001_.h"
 #include "kcore20/personenlist.h"
@@ -16,15 +17,28 @@
 #include "qorservices512/besitzer.h"
 
 namespace {
-
 const char* const kSource = "inc/repdef/repdefsp";
+using repdef::logAssert;
+} // namespace
 
-void logAssert(int line, const QString& condition, const QString& message)
+void repdef::logAssert(int line, const QString& condition, const QString& message)
 {
-    qor_logAssert(kSource, line, condition + QLatin1Char(' ') + message);
+    qor_logAssert(kSource, line, message.isEmpty() ? condition : condition + QLatin1Char(' ') + message);
 }
 
-} // namespace
+void repdef::setValueState(RepNode* node, int state)
+{
+    ReplaceDefBase* set = node ? node->getRepl() : nullptr;
+    if (set && set->getValueState() == -1)
+        set->setValueState(state);
+}
+
+repdef::CaseContext::CaseContext(const ProjektIndex& pi)
+    : m_base(std::make_unique<VezaveDatenBase>(QString(), GetVezavePtrGlobal(pi))), m_ps(std::make_unique<parseStruct>(QString(), m_base.get()))
+{
+}
+
+repdef::CaseContext::~CaseContext() = default;
 
 void repdefLinkHook()
 {
@@ -36,16 +50,16 @@ void repdefLinkHook()
 const RepDefRow* repDefTable(int& rowCount)
 {
     static const RepDefRow rows[] = {
-        {"$PERSONICONNAME", nullptr, 28},
+        {"$PERSONICONNAME", RepStrFuncPerson, 28},
         {"$PERSON", RepStrFuncPerson, 4},
         {"$MANNFRAU", RepStrFuncPerson, 5},
-        {"$OWNERNAME", nullptr, 100},
-        {"$GETKMPKWPAUSCHAL", nullptr, 21},
-        {"$VEZAVEKONTEXT", nullptr, 20},
-        {"$VEZAVENUMMER", nullptr, 22},
-        {"$IDENTIFIKATIONSNUMMER", nullptr, 23},
-        {"$LASTPRINTTIMESTAMP", nullptr, 25},
-        {"$GETBUNDESLAND", nullptr, 27},
+        {"$OWNERNAME", RepStrFuncPerson, 100},
+        {"$GETKMPKWPAUSCHAL", RepStrFuncPerson, 21},
+        {"$VEZAVEKONTEXT", RepStrFuncPerson, 20},
+        {"$VEZAVENUMMER", RepStrFuncPerson, 22},
+        {"$IDENTIFIKATIONSNUMMER", RepStrFuncPerson, 23},
+        {"$LASTPRINTTIMESTAMP", RepStrFuncPerson, 25},
+        {"$GETBUNDESLAND", RepStrFuncPerson, 27},
         {"$VEZAVEPFLICHTIGER", RepStrFuncPerson, 29},
         {"$Der_VEZAVEPFLICHTIGE", RepStrFuncPerson, 30},
         {"$Den_VEZAVEPFLICHTIGEN", RepStrFuncPerson, 31},
@@ -95,19 +109,19 @@ const RepDefRow* repDefTable(int& rowCount)
         {"$EHEPARTNERN_UNBESTIMMT", RepStrFuncPerson, 76},
         {"$EHEPARTNER_UNBESTIMMT", RepStrFuncPerson, 77},
         {"$EHEPARTNER", RepStrFuncPerson, 44},
-        {"$GET_ANGEPASSTEVORLAGEN_DIRECTORY", nullptr, 3},
-        {"$GET_BRIEFE_DIRECTORY", nullptr, 6},
-        {"$GETGEMERKTEVEZAVE", nullptr, 3},
-        {"$GETNEUJAHRVEZAVE", nullptr, -1},
-        {"$GETVEZAVE", nullptr, 0},
-        {"$GETVORJAHR", nullptr, 1},
-        {"$GETVORVORJAHR", nullptr, 2},
-        {"$GETVORAUSZAHLUNGHINT", nullptr, 4},
-        {"$GETERSTATTUNG", nullptr, 100},
-        {"$GETFBVEZAVE", nullptr, 1},
-        {"$GETBESCHEID", nullptr, 0},
-        {"$FORMATBESCHEIDSTR", nullptr, 1},
-        {"$GETBESCHEIDERLAEUTERUNGEN", nullptr, 2},
+        {"$GET_ANGEPASSTEVORLAGEN_DIRECTORY", RepStrFuncPerson, 3},
+        {"$GET_BRIEFE_DIRECTORY", RepStrFuncPerson, 6},
+        {"$GETGEMERKTEVEZAVE", RepStrFuncSpGetVezave, 3},
+        {"$GETNEUJAHRVEZAVE", RepStrFuncSpGetVezave, -1},
+        {"$GETVEZAVE", RepStrFuncSpGetVezave, 0},
+        {"$GETVORJAHR", RepStrFuncSpGetVezave, 1},
+        {"$GETVORVORJAHR", RepStrFuncSpGetVezave, 2},
+        {"$GETVORAUSZAHLUNGHINT", RepStrFuncSpGetVorauszahlungHint, 4},
+        {"$GETERSTATTUNG", RepStrFuncSpGetErstattung, 100},
+        {"$GETFBVEZAVE", RepStrFuncSpGetFBVezave, 1},
+        {"$GETBESCHEID", RepStrFuncSpGetBescheid, 0},
+        {"$FORMATBESCHEIDSTR", RepStrFuncSpGetBescheid, 1},
+        {"$GETBESCHEIDERLAEUTERUNGEN", RepStrFuncSpGetBescheid, 2},
         {"$LASTDIALOG", RepStrFuncDialogTitle, 1},
         {"$DOPPELTEIDS", RepStrFuncDialogTitle, 2},
         {"$DBTITEL", RepStrFuncDialogTitle, 21},
@@ -115,41 +129,41 @@ const RepDefRow* repDefTable(int& rowCount)
         {"$DLGTITLE", RepStrFuncDialogTitle, 30},
         {"$GETKONT", RepStrFuncKont, 1},
         {"$KONTDBCONNECTIONID", RepStrFuncKont, 2},
-        {"$GETFABU", nullptr, 1},
-        {"$ISUXBCONNECT", nullptr, 1},
-        {"$GETUXBMANDANT", nullptr, 2},
-        {"$GETMVMANDANT", nullptr, 1},
-        {"$GETTAXSMNAVIIMAGE", nullptr, 14},
-        {"$GETNAVIGATIONICON", nullptr, 22},
-        {"$HTMLAGBDIALOG", nullptr, 6},
-        {"$GETFREIZEICHNUNGSDOKUMENTTEXT", nullptr, 7},
-        {"$HTMLAUSBILDUNGSFREIBETRAGDIALOG", nullptr, 8},
-        {"$HTMLSCHULGELDDIALOG", nullptr, 9},
-        {"$HTMLKBKDIALOG", nullptr, 10},
-        {"$HTMLENTLASTUNGSBETRAGDIALOG", nullptr, 11},
-        {"$TRUNCATETEXT", nullptr, 12},
-        {"$TRUNCATEVAR", nullptr, 13},
-        {"$GETABGABECHOICE", nullptr, 14},
-        {"$GETFALLUUID", nullptr, 15},
-        {"$GETABGABEFRISTTITLE", nullptr, 16},
-        {"$GETABGABEFRISTTEXT", nullptr, 17},
-        {"$GETABGABEFRISTGRUENDE", nullptr, 18},
-        {"$GETPFLICHTBELEGE", nullptr, 19},
-        {"$ELSTER_CERTIFICATE_EXPIRED_TEXT", nullptr, 20},
-        {"$ELSTER_CERTIFICATE_EXPIREDSOON_TEXT", nullptr, 21},
-        {"$GETFREIZEICHNUNGSDOKUMENTTEXT_KXA", nullptr, 22},
-        {"$GETNOTIZENRTF", nullptr, 1},
-        {"$LHVKUERZEL", nullptr, 0},
-        {"$GENERATEETIN", nullptr, 78},
-        {"$PERSONICON", nullptr, 80},
-        {"$ZUZUDIDOZAR_ACCOUNTNAME", nullptr, 1},
-        {"$GET_NEWSBLOCKWISE", nullptr, 1},
-        {"$GET_NEWS_LISTED", nullptr, 2},
-        {"$GET_ERICFELD_MAXLENGTH", nullptr, 500},
-        {"$GET_TEXT_ELSTER_SIG_BELEGE_NOTWENDIG", nullptr, 2000},
-        {"$LAST_ELSTERABGABE_PROPERTY", nullptr, 5000},
-        {"$LAST_FORMULARABGABE_PROPERTY", nullptr, 5100},
-        {"$LAST_ABGABE_PROPERTY", nullptr, 5200},
+        {"$GETFABU", RepStrFuncFabu, 1},
+        {"$ISUXBCONNECT", RepStrFuncUxb, 1},
+        {"$GETUXBMANDANT", RepStrFuncUxb, 2},
+        {"$GETMVMANDANT", RepStrFuncMvMandant, 1},
+        {"$GETTAXSMNAVIIMAGE", RepStrFuncNaviIcon, 14},
+        {"$GETNAVIGATIONICON", RepStrFuncNaviIcon, 22},
+        {"$HTMLAGBDIALOG", RepStrFuncHtmlText, 6},
+        {"$GETFREIZEICHNUNGSDOKUMENTTEXT", RepStrFuncHtmlText, 7},
+        {"$HTMLAUSBILDUNGSFREIBETRAGDIALOG", RepStrFuncHtmlText, 8},
+        {"$HTMLSCHULGELDDIALOG", RepStrFuncHtmlText, 9},
+        {"$HTMLKBKDIALOG", RepStrFuncHtmlText, 10},
+        {"$HTMLENTLASTUNGSBETRAGDIALOG", RepStrFuncHtmlText, 11},
+        {"$TRUNCATETEXT", RepStrFuncHtmlText, 12},
+        {"$TRUNCATEVAR", RepStrFuncHtmlText, 13},
+        {"$GETABGABECHOICE", RepStrFuncHtmlText, 14},
+        {"$GETFALLUUID", RepStrFuncHtmlText, 15},
+        {"$GETABGABEFRISTTITLE", RepStrFuncHtmlText, 16},
+        {"$GETABGABEFRISTTEXT", RepStrFuncHtmlText, 17},
+        {"$GETABGABEFRISTGRUENDE", RepStrFuncHtmlText, 18},
+        {"$GETPFLICHTBELEGE", RepStrFuncHtmlText, 19},
+        {"$ELSTER_CERTIFICATE_EXPIRED_TEXT", RepStrFuncHtmlText, 20},
+        {"$ELSTER_CERTIFICATE_EXPIREDSOON_TEXT", RepStrFuncHtmlText, 21},
+        {"$GETFREIZEICHNUNGSDOKUMENTTEXT_KXA", RepStrFuncHtmlText, 22},
+        {"$GETNOTIZENRTF", RepStrFuncNotizen, 1},
+        {"$LHVKUERZEL", RepStrFuncLhvKuerzel, 0},
+        {"$GENERATEETIN", RepStrFuncPerson, 78},
+        {"$PERSONICON", RepStrFuncPerson, 80},
+        {"$ZUZUDIDOZAR_ACCOUNTNAME", RepStrFuncZuzudidozar, 1},
+        {"$GET_NEWSBLOCKWISE", RepStrFuncNews, 1},
+        {"$GET_NEWS_LISTED", RepStrFuncNews, 2},
+        {"$GET_ERICFELD_MAXLENGTH", RepStrFuncElster, 500},
+        {"$GET_TEXT_ELSTER_SIG_BELEGE_NOTWENDIG", RepStrFuncElster, 2000},
+        {"$LAST_ELSTERABGABE_PROPERTY", RepStrFuncElster, 5000},
+        {"$LAST_FORMULARABGABE_PROPERTY", RepStrFuncElster, 5100},
+        {"$LAST_ABGABE_PROPERTY", RepStrFuncElster, 5200},
     };
     rowCount = int(sizeof(rows) / sizeof(rows[0]));
     return rows;
@@ -160,8 +174,7 @@ void registerReplaceDefinitions(ReplaceDefBase& def)
     int n = 0;
     const RepDefRow* rows = repDefTable(n);
     for (int i = 0; i < n; ++i)
-        if (rows[i].func)
-            def.add(QString::fromLatin1(rows[i].name), rows[i].func, rows[i].subId, 255, false, true);
+        def.add(QString::fromLatin1(rows[i].name), rows[i].func, rows[i].subId, 255, false, true);
 }
 
 namespace {
@@ -187,6 +200,25 @@ QString getKontDbConnectionId(const QString&, bool, int* resultType)
     if (resultType)
         *resultType = 1;
     return QStringLiteral("5");
+}
+
+int zDateTimeMetaTypeId()
+{
+    static const int id = [] {
+        const int t = qRegisterMetaType<zDateTime>("zDateTime");
+        QMetaType::registerConverter<QString, zDateTime>(&zDateTime::fromString);
+        return t;
+    }();
+    return id;
+}
+
+zDateTime zDateTimeFromVariant(const QVariant& value)
+{
+    const int id = zDateTimeMetaTypeId();
+    if (value.userType() == id)
+        return value.value<zDateTime>();
+    QVariant copy = value;
+    return copy.convert(id) ? copy.value<zDateTime>() : zDateTime();
 }
 
 Aa0001_* typedAa0001Lookup(DatenBase* element, const QString& path, bool readOnly, bool create, bool silent, bool noInit)
@@ -449,7 +481,8 @@ void RepStrFuncPerson(RepNode* node, const QString& param)
         node->setDest(designation(pi, sub));
     else if (sub == 4 || sub == 5)
         personName(node, pi, sub, param);
-    // The person-data sub-ids are not served here yet: the occurrence stays unchanged.
+    else
+        repdefPersonData(node, pi, sub, param);
     node->setDone(false);
 }
 

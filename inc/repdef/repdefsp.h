@@ -3,6 +3,8 @@
 #include "kcore20/replacedefbase.h"
 #include "qorplatformapi512/rsunittestbase.h"
 #include <QString>
+#include <QVariant>
+#include "kcore20/zdate.h"
 
 class Aa0001_;
 class DatenBase;
@@ -14,8 +16,7 @@ void repdefLinkHook();
 // The program's macro set "001_DefTellumar".
 constexpr const char* TellumarReplaceSetName = "001_DefTellumar";
 
-// One row of the program's macro table. Rows whose callback is not built yet carry none and
-// are not registered, so their names stay in texts as unknown macros do.
+// One row of the program's macro table.
 struct RepDefRow
 {
     const char* name;
@@ -24,7 +25,7 @@ struct RepDefRow
 };
 const RepDefRow* repDefTable(int& rowCount);
 
-// Fills the set: ReplaceDefBase::add for every row that has a callback, in table order.
+// Fills the set: ReplaceDefBase::add for every row, in table order.
 void registerReplaceDefinitions(ReplaceDefBase& def);
 
 // The case an occurrence belongs to: that of its data element, else of its context's base
@@ -42,6 +43,26 @@ Aa0001_* typedAa0001Lookup(DatenBase* element, const QString& path, bool readOnl
 void RepStrFuncPerson(RepNode* node, const QString& param);
 void RepStrFuncDialogTitle(RepNode* node, const QString& param);
 void RepStrFuncKont(RepNode* node, const QString& param);
+void RepStrFuncSpGetVezave(RepNode* node, const QString& param);
+void RepStrFuncSpGetErstattung(RepNode* node, const QString& param);
+void RepStrFuncSpGetFBVezave(RepNode* node, const QString& param);
+void RepStrFuncSpGetVorauszahlungHint(RepNode* node, const QString& param);
+void RepStrFuncSpGetBescheid(RepNode* node, const QString& param);
+void RepStrFuncHtmlText(RepNode* node, const QString& param);
+void RepStrFuncElster(RepNode* node, const QString& param);
+void RepStrFuncFabu(RepNode* node, const QString& param);
+void RepStrFuncLhvKuerzel(RepNode* node, const QString& param);
+void RepStrFuncMvMandant(RepNode* node, const QString& param);
+void RepStrFuncZuzudidozar(RepNode* node, const QString& param);
+void RepStrFuncNaviIcon(RepNode* node, const QString& param);
+void RepStrFuncUxb(RepNode* node, const QString& param);
+void RepStrFuncNotizen(RepNode* node, const QString& param);
+void RepStrFuncNews(RepNode* node, const QString& param);
+
+// The value of a QVariant as a zDateTime: the same type copied, else converted (a text in the
+// forms zDateTime::fromString reads); a default zDateTime when that fails.
+zDateTime zDateTimeFromVariant(const QVariant& value);
+int zDateTimeMetaTypeId();
 
 // The macro module's self-test: writes a birth date through the parser and checks "$DBTITEL".
 // It works on a case of its own, so the user's open case is never touched.

@@ -10,6 +10,15 @@ public:
     // Marital-status code ("aa1_Familienstand") and whether the marriage is same-sex.
     int getFamilienstand() const { return getValue(QStringLiteral("aa1_Familienstand")).toInt(); }
     bool isGleichGeschlechtlicheEhe() const { return getValue(QStringLiteral("aa1_GleichGeschlechtlicheEhe")).toBool(); }
+    // Form of address: "aa1_Anrede" when entered, else "Frau" or "Herr" by "aa1_Geschlecht".
+    QString getAnrede() const
+    {
+        const QString a = getValue(QStringLiteral("aa1_Anrede")).getText();
+        if (!a.isEmpty())
+            return a;
+        const int sex = getValue(QStringLiteral("aa1_Geschlecht")).toInt();
+        return sex == 2 ? QStringLiteral("Frau") : sex == 1 ? QStringLiteral("Herr") : QString();
+    }
 };
 
 // Basic data of an add-on module ("Zmz_[M]\Zmz0001_[0]"), with its own marital-status code.

@@ -157,3 +157,5 @@ QDate QOR::global::BescheidFristablauf(const QDate& bescheiddatum, int land)
     const QDate zugang = DateHelper::naechsterWerktag(bescheiddatum.addDays(3), land);
     return DateHelper::naechsterWerktag(zugang.addMonths(1), land);
 }
+
+zDate DateHelper::today() { return zDate::today(); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include "zdate.h"
 
 // Date texts of the expression language and the program's functions.
 class DateHelper
@@ -23,6 +24,10 @@ public:
     static bool isArbeitsfrei(const QDate& date, int bundesland);
     // The date itself, or the next working day after it when it is free.
     static QDate naechsterWerktag(const QDate& date, int bundesland);
+
+    // Today by the program clock.
+    static zDate today();
+    static zDate fromDMYtoDate(int day, int month, int year) { return zDate(year, month, day); }
 };
 
 namespace QOR {

@@ -79,14 +79,26 @@ bool scanElement(QStringView s, DatenPfadElement* element, bool* bare = nullptr)
     return true;
 }
 
+// A field name: a letter or "_", then letters, digits, "_" and "." (the fields of a person,
+// "ad31_Vezavenummer.Frau"), optionally an entry index ("aa_Abgabe_ETin[1]").
 bool scanField(QStringView s)
 {
     if (s.isEmpty() || (!isLetter(s[0]) && s[0] != QLatin1Char('_')))
         return false;
-    for (int i = 1; i < s.size(); ++i)
-        if (!isLetter(s[i]) && !isDigit(s[i]) && s[i] != QLatin1Char('_'))
+    int n = s.size();
+    if (s.endsWith(QLatin1Char(']'))) {
+        const int open = s.lastIndexOf(QLatin1Char('['));
+        if (open < 1 || open + 2 > n - 1)
             return false;
-    return true;
+        for (int i = open + 1; i < n - 1; ++i)
+            if (!isDigit(s[i]))
+                return false;
+        n = open;
+    }
+    for (int i = 1; i < n; ++i)
+        if (!isLetter(s[i]) && !isDigit(s[i]) && s[i] != QLatin1Char('_') && s[i] != QLatin1Char('.'))
+            return false;
+    return s[n - 1] != QLatin1Char('.');
 }
 } // namespace
 

@@ -118,3 +118,19 @@ Losst_::~Losst_()
     delete m_lists[0];
     delete m_lists[1];
 }
+
+QString ElsterBDS::getRecordValueString(const QString& name) const
+{
+    const ElsterAPI::VezavebescheidRecord r = getRecord(name);
+    if (r.isEmpty())
+        return QString();
+    const QVariant v = r.getValue();
+    return v.type() == QVariant::Date ? v.toDate().toString(Qt::ISODate) : v.toString();
+}
+
+QString ElsterBDS::getRecordValueStringDecorated(const QString& name) const
+{
+    if (getRecord(name).isEmpty())
+        return QString();
+    return m_element->getValue(name).getText();
+}

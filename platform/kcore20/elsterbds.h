@@ -17,6 +17,10 @@ public:
     // The notice holds no record.
     bool isEmpty() const;
     ElsterAPI::VezavebescheidRecord getRecord(const QString& name) const;
+    // The record's value as plain text ("1234.5", "2020-05-04") and as display text
+    // ("1.234,50", "04.05.2020"); "" when the notice has no such record.
+    QString getRecordValueString(const QString& name) const;
+    QString getRecordValueStringDecorated(const QString& name) const;
     QStringList getErlaeuterungen() const { return texts(QStringLiteral("Bds0004_")); }
     // Fields of the stored notice beside its records.
     static constexpr const char* Bescheiddatum = "bds_Bescheiddatum";

@@ -128,3 +128,21 @@ EuroType EuroType::operator*(double f) const
 
 EuroType& EuroType::operator+=(const EuroType& o) { return *this = *this + o; }
 EuroType& EuroType::operator-=(const EuroType& o) { return *this = *this - o; }
+
+QString EuroType::getText(int decimals, int flags) const
+{
+    if (m_null && (flags & TextNullAsZero))
+        return fromCent(0).getText(decimals, !(flags & TextGrouped));
+    return getText(decimals, !(flags & TextGrouped));
+}
+
+int EuroType::calcNachkommastellen(const EuroType&, const QString& format)
+{
+    const int comma = format.lastIndexOf(QLatin1Char('.'));
+    if (comma < 0)
+        return 0;
+    int n = 0;
+    for (int i = comma + 1; i < format.size() && (format.at(i) == QLatin1Char('0') || format.at(i) == QLatin1Char('#')); ++i)
+        ++n;
+    return qMin(n, 2);
+}

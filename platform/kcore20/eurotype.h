@@ -21,6 +21,15 @@ public:
     double Get() const { return toDouble(); }
     // "1.234,56" (decimals 0-2; thousands dots unless withoutGrouping). Null: "".
     QString getText(int decimals = 2, bool withoutGrouping = false) const;
+    // Format flags of getText: TextGrouped the thousands dots, TextNullAsZero a null amount
+    // written as 0.
+    enum TextFlags { TextNullAsZero = 4, TextGrouped = 8 };
+    QString getText(int decimals, int flags) const;
+    // Decimals a number format asks for: the zeros or hashes after its decimal point ("0.00",
+    // "#0.0"; 0 to 2). Macro parameters cannot hold a comma, so the format language uses the
+    // point; a format without one has no decimals.
+    static int calcNachkommastellen(const EuroType& value, const QString& format);
+    void Set(double euros) { *this = fromDouble(euros); }
 
     EuroType operator+(const EuroType& o) const;
     EuroType operator-(const EuroType& o) const;

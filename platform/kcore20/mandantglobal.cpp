@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QDir>
 
 namespace {
 const QString section = QStringLiteral("Mandant");
@@ -102,4 +103,22 @@ MandantGlobal* GetMandantGlobal(int context)
     if (context == -1)
         m.clear();
     return &m;
+}
+
+QString MandantGlobal::GetMandantDir() const
+{
+    return rsOptionsGlobal::getInstance()->getOptionData(QStringLiteral("MandantDir"), section).toString();
+}
+
+QString MandantGlobal::GetMandantenDir() const
+{
+    const QString dir = rsOptionsGlobal::getInstance()->getOptionData(QStringLiteral("MandantenDir"), section).toString();
+    return dir.isEmpty() ? QDir(QorPlatformApi::Folders::dataFolder()).filePath(QStringLiteral("Mandanten")) : dir;
+}
+
+void MandantGlobal::setMandantDirs(const QString& mandantDir, const QString& mandantenDir)
+{
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    o->updateOptionDataNotPersistent(QStringLiteral("MandantDir"), section, mandantDir);
+    o->updateOptionDataNotPersistent(QStringLiteral("MandantenDir"), section, mandantenDir);
 }

@@ -69,3 +69,26 @@ QString rs_modi2ModiTitle(unsigned long mode)
 
 } // namespace global
 } // namespace QOR
+
+namespace QOR {
+namespace global {
+
+QString rs_modi2ModiIcon(unsigned long mode, int small)
+{
+    static const struct
+    {
+        unsigned long mode;
+        const char* icon;
+    } icons[] = {{0x1, "VEZAVEN"}, {0x2, "LOHNERMAESSIGUNG"}, {0x4, "VEZAVEN"}, {0x8, "FESTSTELLUNG"},
+                 {0x80, "UMSATZSTEUER"}, {0x100, "GEWERBESTEUER"}, {0x200, "EUER"}, {0x400, "PLANUNG"},
+                 {0x2000, "MANDANTEN"}, {0x4000, "BRUTTONETTO"}, {0x10000, "VORSCHAU"}, {0x20000, "UST_VA"},
+                 {0x80000, "ZUZAHLUNG"}, {0x100000, "MINIJOB"}, {0x2000000, "MANDANTEN"}, {0x4000000, "FAHRTENBUCH"}};
+    QString name = QStringLiteral("VEZAVEN");
+    for (const auto& i : icons)
+        if (i.mode == mode)
+            name = QString::fromLatin1(i.icon);
+    return QStringLiteral("icon:") + name + (small ? QStringLiteral("_16") : QString());
+}
+
+} // namespace global
+} // namespace QOR

@@ -13,6 +13,9 @@ int rs_modi2ModiJahr(unsigned long mode);
 QString rs_modi2ModiTitle_Jahreszahl(unsigned long mode);
 // Short title and tax year ("Vezaveerklärung 2019").
 QString rs_modi2ModiTitle(unsigned long mode);
+// Icon name of a program mode ("icon:VEZAVEN"); small asks for the navigation size ("_16").
+// An unknown mode gives the income-tax icon.
+QString rs_modi2ModiIcon(unsigned long mode, int small);
 
 } // namespace global
 } // namespace QOR

@@ -82,6 +82,8 @@ class PersonenList : public QObject
     Q_PROPERTY(int anzahlPersonen READ count)
     Q_PROPERTY(int anzahlKinder READ childCount)
     Q_PROPERTY(bool doubleIDs READ hasDoubleIDs)
+    Q_PROPERTY(bool beideEintragen READ getBeideEintragen)
+    Q_PROPERTY(int geschlechterKombination READ getGeschlechterKombination)
 
 public:
     static QString elementPath(int person);        // "Aa_[M]\Aa0001_" / "Aa_[M]\Aa0006_"
@@ -114,6 +116,16 @@ public:
     // The spouse's data are entered too ("aa1_beideEintragen").
     bool beideEintragenFuerAbgabe() const { return m_beideEintragen; }
     bool DarfDatenDesEhegattenEintragen() const { return m_beideEintragen; }
+    // Both persons are entered: a spouse is in the list and the spouse's data are entered.
+    bool getBeideEintragen() const { return hasSpouse() && m_beideEintragen; }
+    // 1 two men, 2 two women, 0 a man and a woman (or unknown).
+    int getGeschlechterKombination() const
+    {
+        if (!hasSpouse())
+            return 0;
+        const int a = person(0).geschlecht, b = person(1).geschlecht;
+        return a == 1 && b == 1 ? 1 : a == 2 && b == 2 ? 2 : 0;
+    }
     // Both persons file a return each ("aa1_beideErklaerungen").
     bool getBeideErklaerungenAbgabe() const { return m_beideErklaerungen; }
 

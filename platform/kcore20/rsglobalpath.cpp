@@ -1,5 +1,7 @@
 #include "rsglobalpath.h"
 #include "qorplatformapi512/rslog.h"
+#include "rsparser.h"
+#include "stringhelper.h"
 #include <QDesktopServices>
 #include <QDir>
 #include <QProcess>
@@ -83,5 +85,18 @@ bool& appStoreBuild()
 } // namespace
 bool programIsNotAppStore() { return !appStoreBuild(); }
 void setAppStoreBuildForTests(bool appStore) { appStoreBuild() = appStore; }
+} // namespace global
+} // namespace QOR
+
+namespace QOR {
+namespace global {
+
+QString rs_addPath(const QString& text, const QString& dataPath, parseStruct* context)
+{
+    if (!context || context->getOutputFormat() != 1 || dataPath.isEmpty())
+        return text;
+    return QStringLiteral("{\\*\\rsdatapath ") + StringHelper::escapeRtfCmds(dataPath) + QLatin1Char('}') + text;
+}
+
 } // namespace global
 } // namespace QOR

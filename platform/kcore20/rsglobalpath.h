@@ -5,8 +5,15 @@
 #include <QUrl>
 #include <functional>
 
+class parseStruct;
+
 namespace QOR {
 namespace global {
+
+// A value text of a print or plain text together with the data path it was read from. In RTF
+// the path goes into an ignorable destination before the text, so that readers skip it and the
+// program's print view can lead back to the entry; other formats keep the text alone.
+QString rs_addPath(const QString& text, const QString& dataPath, parseStruct* context);
 
 // A path made safe for display inside an HTML text.
 QString rs_getMaskedPath(const QString& path);

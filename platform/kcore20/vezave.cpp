@@ -1,3 +1,4 @@
+#include <QUuid>
 #include "vezave.h"
 #include "projektindex.h"
 
@@ -94,3 +95,18 @@ bool Vezave::checkFilterNeedChangeQuestion(int kind)
 }
 
 Vezave* GetVezavePtrGlobal(const ProjektIndex& index) { return index.vezave(); }
+
+QString QOR::global::getFallUuid(const ProjektIndex& index)
+{
+    Vezave* v = GetVezavePtrGlobal(index);
+    if (!v)
+        return QString();
+    const QString field = QStringLiteral("Fall_Uuid");
+    QString id = v->getValue(field).getText();
+    if (id.isEmpty()) {
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // Asking for the id is no change the user made.
+        v->vars().set(field, DatenTyp(id));
+    }
+    return id;
+}

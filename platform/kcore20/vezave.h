@@ -97,3 +97,11 @@ private:
 
 // The tax object of a case slot; null for a slot that does not exist.
 Vezave* GetVezavePtrGlobal(const ProjektIndex& index);
+
+namespace QOR {
+namespace global {
+// The case's unique id (braceless UUID), made on first use and stored with the case's data;
+// "" for a slot that does not exist.
+QString getFallUuid(const ProjektIndex& index);
+} // namespace global
+} // namespace QOR

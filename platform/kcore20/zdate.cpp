@@ -44,3 +44,25 @@ QString zDateTime::toString() const
 {
     return isBad() ? QString() : m_dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
 }
+
+QString zDate::getString(const QString& format) const
+{
+    if (isBad())
+        return QString();
+    if (format.isEmpty())
+        return toString();
+    // The framework writes months with small letters; Qt reads "m" as minutes.
+    QString qt = format;
+    qt.replace(QLatin1Char('m'), QLatin1Char('M'));
+    return m_d.toString(qt);
+}
+
+QString zTime::getString(const QString& format) const
+{
+    return isBad() ? QString() : m_t.toString(format.isEmpty() ? QStringLiteral("hh:mm") : format);
+}
+
+QString zDateTime::getString(const QString& format) const
+{
+    return isBad() ? QString() : m_dt.toString(format.isEmpty() ? QStringLiteral("dd.MM.yyyy hh:mm") : format);
+}

@@ -29,6 +29,8 @@ public:
     zDate addMonths(int n) const { return zDate(m_d.addMonths(n)); }
     zDate addYears(int n) const { return zDate(m_d.addYears(n)); }
     QString toString() const;   // "dd.MM.yyyy", "" for the bad date
+    // Framework date format: d, m and y letters ("dd.mm.yyyy"); empty: "dd.MM.yyyy".
+    QString getString(const QString& format = QString()) const;
     QString toIsoString() const { return m_d.toString(Qt::ISODate); }
 
     bool operator==(const zDate& o) const { return m_d == o.m_d; }
@@ -54,6 +56,8 @@ public:
     bool isBad() const { return !m_t.isValid(); }
     QTime toQTime() const { return m_t; }
     QString toString() const;   // "hh:mm:ss"
+    // Qt time format; empty: "hh:mm". The bad time gives "".
+    QString getString(const QString& format = QString()) const;
     bool operator==(const zTime& o) const { return m_t == o.m_t; }
     bool operator!=(const zTime& o) const { return m_t != o.m_t; }
 
@@ -75,6 +79,8 @@ public:
     zTime time() const { return zTime(m_dt.time()); }
     QDateTime toQDateTime() const { return m_dt; }
     QString toString() const;   // "dd.MM.yyyy hh:mm:ss"
+    // Empty format: "dd.MM.yyyy hh:mm"; otherwise a Qt date-time format. Bad: "".
+    QString getString(const QString& format = QString()) const;
     bool operator==(const zDateTime& o) const { return m_dt == o.m_dt; }
     bool operator!=(const zDateTime& o) const { return m_dt != o.m_dt; }
     bool operator<(const zDateTime& o) const { return m_dt < o.m_dt; }
@@ -84,3 +90,4 @@ private:
 };
 
 Q_DECLARE_METATYPE(zDate)
+Q_DECLARE_METATYPE(zDateTime)

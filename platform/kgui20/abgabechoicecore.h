@@ -17,6 +17,11 @@ public:
     // The chosen method when it is allowed, otherwise Auswahl (still to be chosen).
     AbgabeValueType getActualAbgabe(QorServices::BesitzerType owner) const;
     void setActualAbgabe(QorServices::BesitzerType owner, AbgabeValueType value);
+    // Parts of a filing method as the choice shows it.
+    enum AbgabeElement { Kein = 0, Icon = 1, Title = 2, Description = 3, Value = 4, Command = 5 };
+    // One part of the method valueType (Keine: the method the owner has chosen); html asks for
+    // the description with markup.
+    QString getAbgabeChoiceElement(QorServices::BesitzerType owner, AbgabeElement element, int valueType, bool html) const;
 };
 
 } // namespace QOR

@@ -52,6 +52,40 @@ bool AbgabeGlobals::showAbgabefristText(AbgabefristTextLocation location)
     return false;
 }
 
+bool AbgabeGlobals::getAbgabefristText(AbgabefristTextLocation location, QString& title, QString& text, bool withDeadline)
+{
+    title.clear();
+    text.clear();
+    if (!showAbgabefristText(location))
+        return false;
+    bool pflicht = false, beraten = false, verlaengert = false;
+    QStringList gruende;
+    zDate frist;
+    getAbgabefristVezavewerte(pflicht, gruende, beraten, frist, verlaengert);
+    title = pflicht ? QStringLiteral("Sie sind zur Abgabe verpflichtet") : QStringLiteral("Abgabefrist");
+    text = location == ABGEBEN ? QStringLiteral("Bitte geben Sie die Erklärung rechtzeitig ab.")
+                               : QStringLiteral("Für diese Erklärung gilt eine gesetzliche Abgabefrist.");
+    if (withDeadline && frist.isValid())
+        text += QStringLiteral(" Die Frist endet am %1%2.")
+                    .arg(frist.toString(), verlaengert ? QStringLiteral(" (verlängerte Frist mit Beratung)") : QString());
+    return true;
+}
+
+bool AbgabeGlobals::getPflichtveranlagungGruende(QString& text)
+{
+    text.clear();
+    bool pflicht = false, beraten = false, verlaengert = false;
+    QStringList gruende;
+    zDate frist;
+    if (!getAbgabefristVezavewerte(pflicht, gruende, beraten, frist, verlaengert) || !pflicht)
+        return false;
+    text = QStringLiteral("<ul>");
+    for (const QString& g : gruende)
+        text += QStringLiteral("<li>") + g.toHtmlEscaped() + QStringLiteral("</li>");
+    text += QStringLiteral("</ul>");
+    return true;
+}
+
 zDate AbgabeGlobals::getValidationDate() { return zDate::today(); }
 
 } // namespace QOR

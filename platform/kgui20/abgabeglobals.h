@@ -20,6 +20,11 @@ public:
                                           bool& verlaengert);
     // The day deadlines are checked against (the program clock's today).
     static zDate getValidationDate();
+    // Title and body of the deadline hint for the location; withDeadline adds the sentence
+    // with the date. False (texts empty) when the hint does not belong there.
+    static bool getAbgabefristText(AbgabefristTextLocation location, QString& title, QString& text, bool withDeadline);
+    // The reasons of a compulsory filing as an HTML list; false when filing is not compulsory.
+    static bool getPflichtveranlagungGruende(QString& text);
 };
 
 } // namespace QOR

@@ -22,12 +22,21 @@ void NewsManager::load()
         for (int i = 0; i < nodes.size(); ++i) {
             const QDomElement e = nodes.at(i).toElement();
             m_items.append(Item{e.firstChildElement(QStringLiteral("id")).text(), e.firstChildElement(QStringLiteral("title")).text(),
-                                e.firstChildElement(QStringLiteral("text")).text(), e.firstChildElement(QStringLiteral("link")).text()});
+                                e.firstChildElement(QStringLiteral("text")).text(), e.firstChildElement(QStringLiteral("link")).text(),
+                                e.firstChildElement(QStringLiteral("date")).text(), e.firstChildElement(QStringLiteral("readmore")).text()});
         }
         m_state = Loaded;
     }
     m_loading = false;
     emit loadStateChanged();
+}
+
+QVector<NewsData> getFromXml(const NewsManager& manager)
+{
+    QVector<NewsData> out;
+    for (const NewsManager::Item& i : manager.items())
+        out.append(NewsData(i));
+    return out;
 }
 
 namespace {

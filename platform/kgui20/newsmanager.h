@@ -18,6 +18,8 @@ public:
         QString title;
         QString text;
         QString link;
+        QString date;
+        QString readMore;
     };
 
     NewsManager(const QString& sourceUrl, const QString& localFile, QObject* parent = nullptr);
@@ -29,6 +31,11 @@ public:
     // The feed was read and holds news / it is being read.
     bool isAvailable() const { return m_state == Loaded && !m_items.isEmpty(); }
     bool isLoading() const { return m_loading; }
+    // The user can switch the news off; the pages then say so.
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool on) { m_enabled = on; }
+    // The last reading failed.
+    bool hasError() const { return m_state == Failed; }
 
 public slots:
     // Reads the local copy; a missing or damaged file leaves no items and the state Failed.
@@ -42,8 +49,28 @@ private:
     QString m_localFile;
     LoadState m_state = NotLoaded;
     bool m_loading = false;
+    bool m_enabled = true;
     QVector<Item> m_items;
 };
+
+// One news item as the pages show it.
+class NewsData
+{
+public:
+    explicit NewsData(const NewsManager::Item& item) : m_item(item) {}
+    QString getText() const { return m_item.text; }
+    QString getHeader() const { return m_item.title; }
+    QString getDate() const { return m_item.date; }
+    // The read-more text ("Weiterlesen") and the address it leads to.
+    QString getReadMoreLink() const { return m_item.readMore; }
+    QString getPlainReadMoreLink() const { return m_item.link; }
+
+private:
+    NewsManager::Item m_item;
+};
+
+// The items of the manager's feed, in feed order.
+QVector<NewsData> getFromXml(const NewsManager& manager);
 
 // The program-wide registration of the news manager.
 class GlobalNewsManager

@@ -22,4 +22,12 @@ Pflichtbelege::Pflichtbelege(QorServices::BesitzerType owner, const ProjektIndex
         collect(v, owner, m_paths);
 }
 
+QString Pflichtbelege::getPflichtbelegeText() const
+{
+    QString t = QStringLiteral("<ul>");
+    for (const QString& p : m_paths)
+        t += QStringLiteral("<li>") + p.toHtmlEscaped() + QStringLiteral("</li>");
+    return t + QStringLiteral("</ul>");
+}
+
 } // namespace QOR

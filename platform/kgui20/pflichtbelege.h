@@ -14,6 +14,8 @@ public:
     explicit Pflichtbelege(QorServices::BesitzerType owner, const ProjektIndex& index = ProjektIndex::activeIndex());
     bool isEmpty() const { return m_paths.isEmpty(); }
     QStringList paths() const { return m_paths; }
+    // The receipts as an HTML list, named by their data paths.
+    QString getPflichtbelegeText() const;
 
 private:
     QStringList m_paths;

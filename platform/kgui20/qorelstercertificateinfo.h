@@ -18,6 +18,11 @@ public:
     bool isExpiredSoon(int index) const;
     ElsterAPI::CertificateMedium getMedium(int index) const;
     QString getName(int index) const;
+    // The user has any certificate.
+    bool exists() const { return !m_certificates.isEmpty(); }
+    // Warnings for certificate index: "" when it has not expired / does not expire soon.
+    QString getExpiredInfoText(int index) const;
+    QString getExpiredSoonInfoText(int index) const;
     static QString fileName();
 
 private:

@@ -247,3 +247,11 @@ QList<rsNaviNode*> rsNaviTreeBase_::topLevelNodes() const
         out << n.get();
     return out;
 }
+
+QString rsNaviNode::getTitlePath(const QString& separator) const
+{
+    QStringList titles;
+    for (const rsNaviNode* n = this; n; n = n->m_parent)
+        titles.prepend(n->m_title);
+    return titles.join(separator);
+}

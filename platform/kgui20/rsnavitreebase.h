@@ -26,6 +26,8 @@ public:
     void setVisible(bool on) { m_visible = on; }
     QorServices::NaviPath getDataPath() const { return m_dataPath; }
     QString getDlgPath() const { return m_path; }
+    // The titles from the top-level node down to this one, joined by separator.
+    QString getTitlePath(const QString& separator) const;
     // Numeric node id of a root dialog (0 when none), help page, and whether the node's dialog
     // belongs to the newer dialog framework (opened by path through its manager).
     int getNodeId() const { return m_nodeId; }

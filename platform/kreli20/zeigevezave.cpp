@@ -2,6 +2,7 @@
 #include "lohnvezavebeide.h"
 #include "tvezave.h"
 #include "kcore20/globalinst.h"
+#include "kcore20/personenlist.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/vezave.h"
 #include <QHash>
@@ -155,3 +156,19 @@ ZeigeLohnvezave* getLohnvezaveberechnungPtr_global(bool, const ProjektIndex& ind
 } // namespace QOR
 
 void rs_resetVezaveberechnungen() { computations().clear(); }
+
+int getVezaveKontext(const ProjektIndex& index, int owner)
+{
+    const PersonenList* pl = index.isValid() ? PN(index) : nullptr;
+    if (!pl)
+        return -1;
+    if (pl->isStpflVeranlagung_Abgabe(TVezave::ZV))
+        return 0;
+    if (owner != 1 && owner != 2)
+        return -1;
+    if (pl->isStpflVeranlagung_Abgabe(TVezave::BV))
+        return owner == 1 ? 3 : 4;
+    if (pl->isStpflVeranlagung_Abgabe(TVezave::GV))
+        return owner == 1 ? 1 : 2;
+    return -1;
+}

@@ -90,3 +90,8 @@ ZeigeLohnvezave* getLohnvezaveberechnungPtr_global(bool recalc, const ProjektInd
 
 // Tests: forget every case's computations.
 void rs_resetVezaveberechnungen();
+
+// The tax context (computation variant) of an owner in a case: joint assessment 0 for anyone;
+// special assessment 3 the taxpayer, 4 the spouse; separate assessment 1 and 2; both persons
+// of a special or separate assessment, and a single person, -1 (the computation itself).
+int getVezaveKontext(const ProjektIndex& index, int owner);

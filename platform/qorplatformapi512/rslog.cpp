@@ -119,3 +119,14 @@ bool qor_logAssert(const char* file, int line, const QString& text)
     QorPlatformApi::record(LogSink::Assert, -1, text, where);
     return !rs_isAnyTest() && qEnvironmentVariableIsSet("TELLUMAR_BREAK_ON_ASSERT");
 }
+
+namespace {
+bool& detailedLog()
+{
+    static bool on = qEnvironmentVariableIsSet("TELLUMAR_LOGFILE");
+    return on;
+}
+} // namespace
+
+bool rs_isLogFile() { return detailedLog(); }
+void rs_setLogFile(bool on) { detailedLog() = on; }

@@ -18,6 +18,11 @@ void rs_logFatalError(int context, const QString& text);
 // (only when the developer switch TELLUMAR_BREAK_ON_ASSERT is set and no test runs).
 bool qor_logAssert(const char* file, int line, const QString& text);
 
+// Whether the detailed developer log is switched on (TELLUMAR_LOGFILE in the environment at
+// start, or set by a developer tool); code that expects empty texts only there checks it.
+bool rs_isLogFile();
+void rs_setLogFile(bool on);
+
 namespace QorPlatformApi {
 
 // In-memory copy of every log and assertion line, read by tests.

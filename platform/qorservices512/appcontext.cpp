@@ -22,3 +22,14 @@ bool AppContext::isTerminalApplication()
 void AppContext::setTerminalApplication(bool on) { terminal() = on; }
 
 } // namespace QorServices
+
+namespace {
+bool& orvikWeb()
+{
+    static bool on = false;
+    return on;
+}
+} // namespace
+
+bool QorServices::Platform::isOrvikWeb() { return orvikWeb(); }
+void QorServices::Platform::setOrvikWeb(bool on) { orvikWeb() = on; }

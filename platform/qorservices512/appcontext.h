@@ -12,4 +12,13 @@ public:
     static void setTerminalApplication(bool on);
 };
 
+// Where the program runs. This build is the desktop program; the web edition is a switch that
+// an embedding sets.
+class Platform
+{
+public:
+    static bool isOrvikWeb();
+    static void setOrvikWeb(bool on);
+};
+
 } // namespace QorServices

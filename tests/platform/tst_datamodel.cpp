@@ -32,7 +32,7 @@ QString parseByGrammar(const QString& path)
 {
     static const QRegularExpression module("^([A-Za-z][A-Za-z0-9_]*)\\[([A-Za-z])\\]$");
     static const QRegularExpression element("^([A-Za-z]+[0-9]{3,4}_)(?:\\[([0-9]{1,6})\\])?(?:\\(([0-9]{1,6})\\))?$");
-    static const QRegularExpression field("^[A-Za-z_][A-Za-z0-9_]*$");
+    static const QRegularExpression field("^[A-Za-z_](?:[A-Za-z0-9_.]*[A-Za-z0-9_])?(?:\\[[0-9]+\\])?$");
     const QStringList parts = path.trimmed().split('\\');
     if (path.trimmed().isEmpty())
         return "invalid";
@@ -102,6 +102,10 @@ private slots:
         QTest::newRow("bad index") << "Aa_[M]\\Aa0001_[x]" << false << "" << "" << "";
         QTest::newRow("double backslash") << "Aa_[M]\\\\Aa0001_" << false << "" << "" << "";
         QTest::newRow("module with field") << "Aa_[M]\\feld" << false << "" << "" << "";
+        QTest::newRow("field with point") << "Ad_[M]\\Ad0031_\\ad31_Vezavenummer.Frau" << true << "Ad_[M]" << "Ad0031_" << "ad31_Vezavenummer.Frau";
+        QTest::newRow("field with entry") << "Aa_[M]\\aa_Abgabe_ETin[1]" << false << "" << "" << "";
+        QTest::newRow("entry field below element") << "Aa_[M]\\Aa0010_\\aa10_Pauschal[0]" << true << "Aa_[M]" << "Aa0010_" << "aa10_Pauschal[0]";
+        QTest::newRow("field ending in a point") << "Aa0001_\\aa1_x." << false << "" << "" << "";
     }
     void parsePaths()
     {
@@ -128,7 +132,7 @@ private slots:
     // Random paths from the characters the grammar cares about: the parser answers as the grammar.
     void parserFollowsTheGrammar()
     {
-        const QString alphabet = QStringLiteral("Aa_[M]0123()\\x9 Z[]b1_\\");
+        const QString alphabet = QStringLiteral("Aa_[M]0123()\\x9 Z[]b1_.\\");
         const QStringList pieces{"Aa_[M]", "Aa0001_", "Bds003_[1](1)", "aa1_Vorname", "Ki0001_[12]", "Ad0032_(3)",
                                  "Ab12345_", "Aa0001_[1234567]", "Aa0001_()", "x", "_", "UEBER[M]", "Aa_[1]", " "};
         quint32 seed = 7;

@@ -12,48 +12,15 @@
 #include "kkont20/kontoglobal.h"
 #include "mainapp/selectionmessage.h"
 #include "testkit/testkit.h"
+#include "repdeffixture.h"
+#include <map>
 #include <QSet>
 #include <QtTest>
 
 namespace {
 
-// A case's persons as the person list reads them.
-struct CaseBuilder
-{
-    ProjektIndex pi;
-    explicit CaseBuilder(const ProjektIndex& index) : pi(index) {}
-    Vezave* root() const { return GetVezavePtrGlobal(pi); }
-    CaseBuilder& set(const QString& path, const DatenTyp& v)
-    {
-        root()->setValueAt(path, v);
-        return *this;
-    }
-    CaseBuilder& taxpayer(const QString& first, const QString& last, int sex, const zDate& born = zDate())
-    {
-        set("Aa_[M]\\Aa0001_\\aa1_Vorname", first).set("Aa_[M]\\Aa0001_\\aa1_Nachname", last);
-        set("Aa_[M]\\Aa0001_\\aa1_Geschlecht", sex).set("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum", born);
-        return *this;
-    }
-    CaseBuilder& spouse(const QString& first, const QString& last, int sex, const zDate& born = zDate())
-    {
-        set("Aa_[M]\\Aa0006_\\aa6_Vorname", first).set("Aa_[M]\\Aa0006_\\aa6_Nachname", last);
-        set("Aa_[M]\\Aa0006_\\aa6_Geschlecht", sex).set("Aa_[M]\\Aa0006_\\aa6_Geburtsdatum", born);
-        return *this;
-    }
-    CaseBuilder& status(int code, bool sameSex = false)
-    {
-        set("Aa_[M]\\Aa0001_\\aa1_Familienstand", code);
-        return set("Aa_[M]\\Aa0001_\\aa1_GleichGeschlechtlicheEhe", DatenTyp::fromBool(sameSex));
-    }
-    CaseBuilder& child(int n, const QString& first, const QString& last)
-    {
-        const QString p = QStringLiteral("Ki_[M]\\Ki0001_[%1]\\").arg(n);
-        return set(p + "ki1_Vorname", first).set(p + "ki1_Nachname", last);
-    }
-    DatenBase* element(const QString& path) const { return root()->GetDB(path); }
-};
-
-QString expand(const QString& text, parseStruct* ps = nullptr) { return rs_replaceMacroText(text, ps); }
+using repdeftest::CaseBuilder;
+using repdeftest::expand;
 
 // The navigation the title macros read.
 struct Navigation
@@ -116,31 +83,50 @@ void TestRepdefsp::tableHoldsEveryNameOnce()
     int n = 0;
     const RepDefRow* rows = repDefTable(n);
     QCOMPARE(n, 114);
-    QSet<QString> names;
-    int built = 0;
-    for (int i = 0; i < n; ++i) {
-        names.insert(QString::fromLatin1(rows[i].name));
-        built += rows[i].func ? 1 : 0;
-    }
-    QCOMPARE(names.size(), 114);
     ReplaceDefBase* set = rs_getReplaceDef(QString::fromLatin1(TellumarReplaceSetName));
     QVERIFY(set);
-    QCOMPARE(set->size(), built);
+    QCOMPARE(set->size(), 114);
     QVERIFY(testkit::asserts().isEmpty());   // no name refused as a double
+    QStringList names;
+    std::map<RepStrFunc, int> perCallback;
+    for (int i = 0; i < n; ++i) {
+        const ReplaceDefBase::Def* def = set->find(QString::fromLatin1(rows[i].name));
+        QVERIFY2(def, rows[i].name);
+        // Every name reaches its callback with its sub-id.
+        QVERIFY2(def->func == rows[i].func && def->action == rows[i].subId, rows[i].name);
+        QVERIFY(def->func);
+        names << def->name;
+        ++perCallback[def->func];
+    }
+    QCOMPARE(set->names(), names);   // in table order
+    QCOMPARE(int(perCallback.size()), 18);
+    const QList<QPair<RepStrFunc, int>> counts = {
+        {&RepStrFuncPerson, 63},       {&RepStrFuncHtmlText, 17},     {&RepStrFuncSpGetVezave, 5},   {&RepStrFuncDialogTitle, 5},
+        {&RepStrFuncElster, 5},        {&RepStrFuncSpGetBescheid, 3}, {&RepStrFuncKont, 2},          {&RepStrFuncNaviIcon, 2},
+        {&RepStrFuncUxb, 2},           {&RepStrFuncNews, 2},          {&RepStrFuncFabu, 1},          {&RepStrFuncLhvKuerzel, 1},
+        {&RepStrFuncMvMandant, 1},     {&RepStrFuncZuzudidozar, 1},   {&RepStrFuncNotizen, 1},       {&RepStrFuncSpGetErstattung, 1},
+        {&RepStrFuncSpGetFBVezave, 1}, {&RepStrFuncSpGetVorauszahlungHint, 1}};
+    for (const auto& c : counts)
+        QCOMPARE(perCallback[c.first], c.second);
     QCOMPARE(set->find("$EHEPARTNER")->action, 44);
     QCOMPARE(set->find("$DLGTITLE")->action, 30);
-    QVERIFY(set->find("$GETKONT")->func == &RepStrFuncKont);
-    QVERIFY(!set->contains("$GETVEZAVE"));   // its callback is not built yet
+    QCOMPARE(set->find("$GETNEUJAHRVEZAVE")->action, -1);
+    QCOMPARE(set->find("$OWNERNAME")->action, 100);
+    QCOMPARE(set->find("$GETERSTATTUNG")->action, 100);
+    QCOMPARE(set->find("$LAST_ABGABE_PROPERTY")->action, 5200);
+    QVERIFY(set->find("$GETFREIZEICHNUNGSDOKUMENTTEXT_KXA")->func == &RepStrFuncHtmlText);
 }
 
 void TestRepdefsp::prefixPairsStaySeparate()
 {
-    CaseBuilder(ProjektIndex::activeIndex()).taxpayer("Max", "Meier", 1).spouse("Erika", "Meier", 2).status(1);
+    CaseBuilder c(ProjektIndex::activeIndex());
+    c.taxpayer("Max", "Meier", 1).spouse("Erika", "Meier", 2).status(1);
     QCOMPARE(expand("$EHEPARTNER/$EHEPARTNER_UNBESTIMMT/$EHEPARTNERS_UNBESTIMMT"),
              QStringLiteral("Ehefrau/Ehepartner/Ehepartners"));
-    // Not built yet: the longer names stay as they are instead of matching a shorter macro.
-    QCOMPARE(expand("$PERSON(0) $PERSONICON(0)"), QStringLiteral("Max $PERSONICON(0)"));
-    QCOMPARE(expand("$GETBESCHEIDERLAEUTERUNGEN $GETBESCHEID"), QStringLiteral("$GETBESCHEIDERLAEUTERUNGEN $GETBESCHEID"));
+    QCOMPARE(expand("$PERSON(0) $PERSONICON(M)"), QStringLiteral("Max ICON_HEADERMANN"));
+    c.set("Losst_[M]\\Bds0001_\\Bds0003_[1]\\bds_Festgesetzt", DatenTyp(5.0));
+    c.set("Losst_[M]\\Bds0001_\\Bds0003_[1]\\Bds0004_[1]\\bds_Text", "Erläuterung");
+    QCOMPARE(expand("$GETBESCHEIDERLAEUTERUNGEN()|$GETBESCHEID(bds_Festgesetzt)"), QStringLiteral("Erläuterung|5"));
 }
 
 void TestRepdefsp::designations_data()

@@ -1,0 +1,77 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Print texts of the framework, as RTF: a document with font and colour tables around a body
+// of paragraphs and tables.
+class zPrintStringBase
+{
+public:
+    virtual ~zPrintStringBase() = default;
+    // The whole document.
+    virtual QString toString() const = 0;
+};
+
+class zPrintString : public zPrintStringBase
+{
+public:
+    zPrintString() = default;
+    // Font size in points for what follows; font 0 is the document's text font.
+    void setFont(int size, int font = 0);
+    void bold(bool on);
+    // Plain text, escaped.
+    void append(const QString& text);
+    // RTF already formed by a builder of this module.
+    void appendRtf(const QString& rtf) { m_body += rtf; }
+    // The index of a colour in the document's colour table (added on first use; 0 is "auto").
+    int colorIndex(const QColor& color);
+    QString toString() const override;
+
+    // Text escaped for RTF: control characters, line breaks, characters beyond ASCII.
+    static QString escape(const QString& text);
+
+private:
+    QString m_body;
+    QVector<QColor> m_colors;
+};
+
+// One row of a table: its cells and the font colour of its text.
+class psRow
+{
+public:
+    psRow(const QString& text = QString(), const QColor& background = QColor(), int flags = 0, int span = 0,
+          const QColor& fontColor = QColor(), int style = 0);
+    psRow& operator<<(const QString& cell);
+    void setFontColor(const QColor& color) { m_fontColor = color; }
+    QColor fontColor() const { return m_fontColor; }
+    QStringList cells() const { return m_cells; }
+
+private:
+    QStringList m_cells;
+    QColor m_background;
+    QColor m_fontColor;
+};
+
+// A table: columns from a layout text ("L0,L300": alignment letter and width in millimetres
+// per column), header rows and rows.
+class psTable
+{
+public:
+    explicit psTable(const QString& layout, int border = 0, int padding = 0, int spacing = 0, int indent = 3);
+    void append(const psRow& row) { m_rows.append({row, false}); }
+    void appendHeader(const psRow& row) { m_rows.append({row, true}); }
+    int columnCount() const { return m_widths.size(); }
+    // Writes the table into the print text.
+    void toPrintString(zPrintString& out) const;
+
+private:
+    struct Entry
+    {
+        psRow row;
+        bool header;
+    };
+    QVector<int> m_widths;   // millimetres
+    QVector<Entry> m_rows;
+};
