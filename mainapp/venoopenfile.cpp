@@ -51,7 +51,7 @@ int rsDroMainWindow::fOpenFile(rsCommandEvt* evt)
             showPopups(0);
             return 1;
         }
-        if (!is1315 && !confirmSaveBeforeClose()) {
+        if (!is1315 && !askSaveBeforeClose()) {
             setFName(previous);
             rs_makeHomeDirCurrentDir();
             showPopups(0);

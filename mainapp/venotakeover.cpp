@@ -173,7 +173,7 @@ int rsDroMainWindow::takeoverFromFile(rsCommandEvt* evt)
         }
     }
 
-    if (!confirmSaveBeforeClose()) {
+    if (!askSaveBeforeClose()) {
         showPopups(0);
         return 1;
     }

@@ -99,7 +99,10 @@ private slots:
         const unsigned int word = fall()->getMainFilter();
         script.answerText(m_home->path() + "/themen");
         QCOMPARE(m_win->saveFlow(nullptr, ProjektIndex::activeIndex(), 0, QString()), 1);
-        QVERIFY(m_win->closeCaseFile());
+        send(3079);
+        QVERIFY(m_win->getFName().isEmpty());
+        // Closing returns to the mode selection; the case is reopened in its mode.
+        QOR::Project::setCurrentModi(1);
         m_win->rebuildNaviView();
         QVERIFY(navi()->shownDlgPaths().contains("EA[M]\\KV0001"));
         QCOMPARE(m_win->openFileFlow(m_home->path() + "/themen.tl20", 0, false), 1);
