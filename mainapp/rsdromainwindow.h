@@ -26,6 +26,7 @@ class rsNaviNode;
 typedef int WinModeType;
 namespace QOR {
 class NewsManager;
+class filterList;
 }
 
 // The program's main window. Its signals, slots and properties are reached by name from the
@@ -117,6 +118,13 @@ public:
     virtual int continueDatenuebernahme(const QString& path);
     // One of the personal income-tax modes 1, 4, 2, 0x10000 is active.
     bool isPersonalTaxMode();
+    // Batch takeover (command 1339; argument 42: recursive search): 0 when not handled, 1 when the
+    // run ended before its first file, else the last counter it counted (files loaded or saved).
+    int batchTakeover(rsCommandEvt* evt);
+    // Switch to the file's mode f (current mode c)? *vorjahr: load it as previous-year data.
+    bool isDueModeAvailable(PROGRAM_MODE c, PROGRAM_MODE f, bool* vorjahr);
+    // Appends the files below path whose suffix the filters name; answers how many.
+    int findFilesRecursive(const QString& path, const QOR::filterList& filters, QStringList* list);
     // After the commands 1315, 1338, 1339 the next step is command 1314.
     void postCommandAfterDue(rsCommandEvt* evt);
     // The takeover from another program's file (trade tax, VAT, command 1310).

@@ -333,7 +333,7 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         m_OpenDialog->show();
         return 1;
     case 1339:
-        return handleCommandFamily("batchTakeover", evt);
+        return batchTakeover(evt);
     case 1412: {
         // A case that never had its themes chosen is asked first.
         bool proceed = true;

@@ -220,8 +220,9 @@ bool rsDroMainWindow::startEurDue(int kind, unsigned long fileMode, unsigned lon
     rsCommandEvt evt(3063);
     int saved;
     if (kind == 3) {
+        // A batch works in a slot of its own, made active for each file.
         rsLastProjectList::blockEntryCreation(true);
-        saved = saveAsFlow(&evt, ProjektIndex::defaultIndex(), 1, QString());
+        saved = saveAsFlow(&evt, ProjektIndex::activeIndex(), 1, QString());
         rsLastProjectList::blockEntryCreation(false);
     } else {
         saved = saveAsFlow(&evt, ProjektIndex::defaultIndex(), 0, QString());

@@ -1,4 +1,5 @@
 #include "filterlist.h"
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace QOR {
@@ -35,6 +36,18 @@ QString fileFilter::getFilter(int option, int)
     if (option == 35)
         return QStringLiteral("Alle unterstützten Dateien ()");
     return QStringLiteral("Alle Dateien (*)");
+}
+
+bool filterList::containsSuffix(const QString& path) const
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return false;
+    for (const QString& entry : *this)
+        for (const QString& p : patterns(entry))
+            if (p.startsWith(QLatin1String("*.")) && p.mid(2).compare(suffix, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
 }
 
 } // namespace QOR

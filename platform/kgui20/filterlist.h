@@ -16,6 +16,8 @@ public:
     void erzeugeSummenElement(const QString& readyMade, bool first);
     // The filter string for the file dialog.
     QString getFilter() const { return join(QStringLiteral(";;")); }
+    // Some entry's pattern ("*.tl19") matches the file's suffix (case-insensitive).
+    bool containsSuffix(const QString& path) const;
     // The patterns of an entry ("*.tl20 *.tl19" of "Fälle (*.tl20 *.tl19)").
     static QStringList patterns(const QString& entry);
 };

@@ -78,13 +78,25 @@ QOR::filterList rsCommonApplication::getFileOpenTypes(int kind)
     const QString ext = getCurrentFileExtensionWithPoint(nullptr, true);
     QOR::filterList list;
     list << QStringLiteral("Falldateien %1 (*%2)").arg(QOR::global::rs_modi2ModiJahr(QOR::Project::getCurrentModi())).arg(ext);
-    if (kind == 2) {
-        // The previous year's program writes the same extension with its own year digits.
-        QString prev = ext;
-        prev.replace(QStringLiteral("20"), QStringLiteral("19"));
-        list.prepend(QStringLiteral("Vorjahresdateien (*%1)").arg(prev));
-    }
+    if (kind == 2)
+        list = getFileTypeLastYearActMode() + list;
     return list;
+}
+
+QOR::filterList rsCommonApplication::getFileTypeLastYearActMode()
+{
+    // The previous year's program writes the same extension with its own year digits.
+    QString prev = getCurrentFileExtensionWithPoint(nullptr, true);
+    prev.replace(QStringLiteral("20"), QStringLiteral("19"));
+    return QOR::filterList{QStringLiteral("Vorjahresdateien (*%1)").arg(prev)};
+}
+
+QString rsCommonApplication::getModiActiveFileExtensionWithPoint(bool withPoint, bool* known, bool)
+{
+    const bool active = QOR::Project::getCurrentModi() != 0;
+    if (known)
+        *known = active;
+    return active ? getCurrentFileExtensionWithPoint(nullptr, withPoint) : QString();
 }
 
 QString rsCommonApplication::getCurrentFileExtensionWithPoint(void*, bool withPoint)

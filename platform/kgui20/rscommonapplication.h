@@ -38,6 +38,11 @@ public:
     // The file types the open dialog offers: kind 1 this year's case files of the current mode,
     // kind 2 also the previous year's.
     static QOR::filterList getFileOpenTypes(int kind);
+    // The previous year's case files of the active mode ("Vorjahresdateien (*.tl19)").
+    static QOR::filterList getFileTypeLastYearActMode();
+    // The case-file extension of the active mode (with its point when withPoint); *known is
+    // false, and the text empty, while no mode is active.
+    static QString getModiActiveFileExtensionWithPoint(bool withPoint, bool* known, bool reserved);
 
     // Test seam: called once the main window is shown, before the event loop starts.
     static void setRunHook(std::function<void(rsCommonApplication&)> hook);

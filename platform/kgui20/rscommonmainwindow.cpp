@@ -527,6 +527,13 @@ void rsCommonMainWindow::progressBarSetValue(int value)
         m_progressBar->setValue(m_progress.value);
 }
 
+void rsCommonMainWindow::progressBarSetText(const QString& text)
+{
+    m_progress.title = text;
+    if (m_progressBar)
+        m_progressBar->setFormat(text + QStringLiteral(" %p%"));
+}
+
 void rsCommonMainWindow::progressBarStep()
 {
     ++m_progress.steps;

@@ -176,6 +176,7 @@ public slots:
                           bool showIt = true);
     void progressBarStep();
     void progressBarSetValue(int value);
+    void progressBarSetText(const QString& text);
     void progressBarStop();
 
 protected:

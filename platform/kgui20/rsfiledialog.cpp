@@ -31,3 +31,21 @@ QString rsFileDialog::getExistingDirectory(QWidget* parent, const QString& capti
            })
         .text;
 }
+
+QStringList rsFileDialog::getOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                                           QString* selectedFilter, QFileDialog::Options options)
+{
+    QorServices::Question q;
+    q.kind = QorServices::Question::OpenFile;
+    q.title = caption;
+    q.text = dir;
+    q.detail = filter;
+    const QString text = QorServices::Interaction::ask(q, [&]() {
+                             QorServices::Answer a;
+                             a.text = QFileDialog::getOpenFileNames(parent, caption, dir, filter, selectedFilter, options)
+                                          .join(QLatin1Char('\n'));
+                             return a;
+                         })
+                             .text;
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}

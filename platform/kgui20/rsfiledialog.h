@@ -9,6 +9,10 @@ class rsFileDialog
 public:
     static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                                    QString* selectedFilter = nullptr, QFileDialog::Options options = QFileDialog::Options());
+    // Asks Question::OpenFile like getOpenFileName; the answer's text holds the chosen paths, one
+    // per line. Empty when cancelled.
+    static QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                                        QString* selectedFilter = nullptr, QFileDialog::Options options = QFileDialog::Options());
     // Asks Question::Folder (caption as title, start folder as text); "" when cancelled.
     static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
                                         QFileDialog::Options options = QFileDialog::ShowDirsOnly);

@@ -43,6 +43,13 @@ void rsMainProgressBar::setValue(int value)
         w->progressBarSetValue(value);
 }
 
+void rsMainProgressBar::setText(const QString& text)
+{
+    record(QStringLiteral("text %1").arg(text));
+    if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+        w->progressBarSetText(text);
+}
+
 void rsMainProgressBar::close()
 {
     record(QStringLiteral("close"));

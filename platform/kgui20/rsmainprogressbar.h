@@ -11,6 +11,8 @@ public:
     static void start(const QString& text, int from, int to, bool darken = true, bool showIt = true);
     static void step(int n = 1);
     static void setValue(int value);
+    // Replaces the text shown with the bar (recorded as "text <text>").
+    static void setText(const QString& text);
     static void close();
     static bool isVisible();
 

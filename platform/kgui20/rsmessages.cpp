@@ -1,5 +1,7 @@
 #include "rsmessages.h"
+#include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
+#include <QMessageBox>
 
 rsError::rsError(QWidget* parent, const QString& text, const QString& caption, unsigned flags)
 {
@@ -35,4 +37,23 @@ void rsWarning(QWidget* parent, const QString& text, const QString& caption, uns
 void Hinweis(QWidget* parent, const QString& caption, const QString& text)
 {
     QorServices::Message::message(parent, caption, text);
+}
+
+int RS_MessageEx(QWidget* parent, const QString& html, const QString& title, const QString& fileName, int, int)
+{
+    QorServices::Question q;
+    q.kind = QorServices::Question::MessageBox;
+    q.title = title;
+    q.text = html;
+    q.detail = fileName;
+    q.buttons = QStringList{QStringLiteral("OK")};
+    q.defaultButton = 0;
+    return QorServices::Interaction::ask(q, [&]() {
+               QMessageBox box(QMessageBox::Information, title, html, QMessageBox::Ok, parent);
+               box.setTextFormat(Qt::RichText);
+               QorServices::Answer a;
+               a.button = box.exec() == QMessageBox::Ok ? 0 : -1;
+               return a;
+           })
+        .button;
 }

@@ -25,3 +25,8 @@ private:
 
 void rsWarning(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Achtung"), unsigned flags = 0);
 void Hinweis(QWidget* parent, const QString& caption, const QString& text);
+
+// The extended message box: an HTML page with a title; the name the page is known by travels
+// as the question's detail. Answers the pressed button, -1 when closed.
+int RS_MessageEx(QWidget* parent, const QString& html, const QString& title, const QString& fileName, int flags,
+                 int defaultButton);

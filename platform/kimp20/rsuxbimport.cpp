@@ -59,3 +59,10 @@ int rsUxbImport::getActionChoose(unsigned long) const
     throwQueryFailure();
     return m_modeActionChoose;
 }
+
+QString rsUxbImport::getPrgPath(bool target, bool) const
+{
+    if (!m_connected)
+        throw rsErrorException(QStringLiteral("Die Verbindung zur Plattform besteht nicht."));
+    return target ? m_targetDir : m_sourceDir;
+}

@@ -31,6 +31,15 @@ public:
     // The member's case file for saving; throws rsUxbError when the platform has none.
     QString getFilename(bool forTakeover, bool forSave, int kind) const;
 
+    // The platform's folders: (false, true) the members' case files, (true, false) the target of
+    // their takeover. Throws rsErrorException while the link is not connected.
+    QString getPrgPath(bool target, bool source) const;
+    void setPrgPaths(const QString& source, const QString& target)
+    {
+        m_sourceDir = source;
+        m_targetDir = target;
+    }
+
     // The program mode the platform opened the member's case in (0 while unknown).
     unsigned long getUxbModus() const { return m_modus; }
     void setUxbModus(unsigned long mode) { m_modus = mode; }
@@ -80,6 +89,8 @@ private:
     QString m_filename;
     QString m_failure;
     QString m_updateFailure;
+    QString m_sourceDir;
+    QString m_targetDir;
     QStringList m_updates;
     unsigned long m_modus = 0;
     int m_action = 0;
