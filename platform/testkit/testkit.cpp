@@ -1,6 +1,8 @@
 #include "testkit.h"
 #include <QDialog>
 #include "kcore20/dateifabrik.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/rsglobalpath.h"
 #include "kcore20/rsoptionsglobal.h"
@@ -161,6 +163,14 @@ QString writeCaseFile(const QString& path)
     if (DateiFabrik::save(path, ProjektIndex::activeIndex(), false) != 0)
         qFatal("case file not written");
     return path;
+}
+
+void resetProgram(int availableModi)
+{
+    ProjektIndex::resetAll();
+    QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+    QOR::Project::setAvailableModi(availableModi);
+    QOR::Project::setCurrentModi(0x1);
 }
 
 } // namespace testkit

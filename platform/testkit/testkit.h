@@ -106,6 +106,10 @@ private:
     void (*m_previousHandler)(int) = nullptr;
 };
 
+// The program as a test of the main window starts it: all case slots empty, the program id set,
+// these modes available and the income-tax mode current.
+void resetProgram(int availableModi);
+
 // A new empty case of the active slot saved as a case file (folders created); answers the path.
 QString writeCaseFile(const QString& path);
 

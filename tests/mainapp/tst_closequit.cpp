@@ -96,10 +96,7 @@ private slots:
     void init()
     {
         m_home.reset(new testkit::TempHome);
-        ProjektIndex::resetAll();
-        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
-        QOR::Project::setAvailableModi(0x1 | 0x2 | 0x8 | 0x200);
-        QOR::Project::setCurrentModi(0x1);
+        testkit::resetProgram(0x1 | 0x2 | 0x8 | 0x200);
         rs_getTellumarParameterPtr()->setMVMode(0);
         m_win.reset(new Window);
         rs_setCommonMainWindow(m_win.get());

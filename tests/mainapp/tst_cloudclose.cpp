@@ -72,10 +72,7 @@ private slots:
     void init()
     {
         m_home.reset(new testkit::TempHome);
-        ProjektIndex::resetAll();
-        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
-        QOR::Project::setAvailableModi(0x1);
-        QOR::Project::setCurrentModi(0x1);
+        testkit::resetProgram(0x1);
         m_account.reset(new testkit::LocalCloud);
         m_win.reset(new rsDroMainWindow);
         rs_setCommonMainWindow(m_win.get());

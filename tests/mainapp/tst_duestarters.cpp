@@ -41,10 +41,7 @@ class TestDueStarters : public QObject
     // No case open, mode 1 current among the available modes.
     static void startIn(unsigned long available)
     {
-        ProjektIndex::resetAll();
-        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
-        QOR::Project::setAvailableModi(available);
-        QOR::Project::setCurrentModi(0x1);
+        testkit::resetProgram(available);
     }
     // A case file of the current mode saved by this tax year's program or the one before.
     static QString caseFile(const QString& path, int programYear)

@@ -76,11 +76,8 @@ private slots:
     void init()
     {
         m_home.reset(new testkit::TempHome);
-        ProjektIndex::resetAll();
+        testkit::resetProgram(0x1 | 0x2 | 0x10000);
         rsLastProjectList::reload();
-        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
-        QOR::Project::setAvailableModi(0x1 | 0x2 | 0x10000);
-        QOR::Project::setCurrentModi(0x1);
         m_win.reset(new rsDroMainWindow);
         rs_setCommonMainWindow(m_win.get());
         LockFile::cleanUpLockFile();

@@ -61,12 +61,9 @@ private slots:
     void init()
     {
         m_home.reset(new testkit::TempHome);
-        ProjektIndex::resetAll();
-        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        testkit::resetProgram(0x1 | 0x2 | 0x8 | 0x200);
         for (const char* c : {"COMPONENTSDB_OPTION_FEAT_RIBBON", "COMPONENTSDB_OPTION_FEAT_BACKSTAGE", "COMPONENTSDB_OPTION_FEAT_TOOLBAR"})
             rsOptionsGlobal::setComponent(QLatin1String(c), false);
-        QOR::Project::setAvailableModi(0x1 | 0x2 | 0x8 | 0x200);
-        QOR::Project::setCurrentModi(0x1);
         rsUxbImport::instance()->unbind();
         rsUxbImport::instance()->setQueryFailure(QString());
         rsUxbImport::instance()->setActions(0, 0);

@@ -77,19 +77,11 @@ bool BoxEinrichtungPage2::eingabeOk()
     m_data->setZelmkonto(cloud->accountName());
     if (!cloud->isLoggedIn())
         return false;
-    for (const QOR::AutomaticAccounts& a : QOR::CheckAutomaticAccounts::check(QString())) {
-        if (!a.isValid() || a.getFunction() != QOR::AutomaticAccounts::Banking || a.getZelmkontoID() == cloud->accountId())
-            continue;
-        cloud->logout();
-        qorMessageError(this,
-                        expand(QStringLiteral("<p>Sie haben das $TR(ORVIKBANKING) mit dem $TR(ZELMKONTO) %1 für diese "
-                                              "Vezaveerklärung eingerichtet.</p><p>Bitte verwenden Sie für die "
-                                              "$TR(ORVIKBOX) das gleiche Konto.</p>"))
-                            .arg(a.getZelmkontoEmail().toHtmlEscaped()),
-                        false, QStringLiteral("Fehler"));
-        m_login->preSetUsername(a.getZelmkontoEmail(), true, QString());
+    if (Einrichtung::refuseOtherServiceAccount(this, m_login, QOR::AutomaticAccounts::Banking,
+                                               QStringLiteral("<p>Sie haben das $TR(ORVIKBANKING) mit dem $TR(ZELMKONTO) %1 für diese "
+                                               "Vezaveerklärung eingerichtet.</p><p>Bitte verwenden Sie für die "
+                                               "$TR(ORVIKBOX) das gleiche Konto.</p>")))
         return false;
-    }
     bool ok = true;
     if (!m_data->userGlobalId().isEmpty())
         ok = cloud->accountId() == QOR::UserGlobalId(m_data->userGlobalId());

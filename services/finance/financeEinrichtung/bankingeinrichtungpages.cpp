@@ -104,19 +104,11 @@ bool BankingEinrichtungPage1::eingabeOk()
     if (!cloud->isLoggedIn())
         return false;
 
-    for (const QOR::AutomaticAccounts& a : QOR::CheckAutomaticAccounts::check(QString())) {
-        if (!a.isValid() || a.getFunction() != QOR::AutomaticAccounts::Box || a.getZelmkontoID() == cloud->accountId())
-            continue;
-        cloud->logout();
-        qorMessageError(this,
-                        m(QStringLiteral("<p>Sie haben die $TR(ORVIKBOX) mit dem $TR(ZELMKONTO) %1 für diese "
-                                         "Vezaveerklärung eingerichtet.</p><p>Bitte verwenden Sie für das "
-                                         "$TR(ORVIKBANKING) das gleiche Konto.</p>"))
-                            .arg(a.getZelmkontoEmail().toHtmlEscaped()),
-                        false, QStringLiteral("Fehler"));
-        m_login->preSetUsername(a.getZelmkontoEmail(), true, QString());
+    if (Einrichtung::refuseOtherServiceAccount(this, m_login, QOR::AutomaticAccounts::Box,
+                                               QStringLiteral("<p>Sie haben die $TR(ORVIKBOX) mit dem $TR(ZELMKONTO) %1 für diese "
+                                               "Vezaveerklärung eingerichtet.</p><p>Bitte verwenden Sie für das "
+                                               "$TR(ORVIKBANKING) das gleiche Konto.</p>")))
         return false;
-    }
 
     m_data->status = cloud->lastFinanzenStatus();
     if (m_data->status.brelquistStatus == CloudIdentityResult::Error

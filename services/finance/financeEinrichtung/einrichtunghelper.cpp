@@ -7,6 +7,9 @@
 #include "kgui20/rscommonmainwindow.h"
 #include "kgui20/rsmainwidgetfactory.h"
 #include "kgui20/rsribbontoolbarview.h"
+#include "kgui20/automatichelper.h"
+#include "qorservices512/message.h"
+#include "kcore20/rscloudaccessmanager.h"
 #include "kgui20/rscloudloginwidget.h"
 #include "kgui20/zwindialog.h"
 #include <QLabel>
@@ -57,6 +60,21 @@ rsCloudLoginWidget* addLoginWidget(zWinDialog* page, const std::function<void()>
     page->replaceControlInLayout(widget, QStringLiteral("test"), true, 100, Qt::Alignment());
     page->setFirstFocusWidget(widget->getFirstFocusWidget());
     return widget;
+}
+
+bool refuseOtherServiceAccount(QWidget* page, rsCloudLoginWidget* login, int otherFunction, const QString& message)
+{
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    for (const QOR::AutomaticAccounts& a : QOR::CheckAutomaticAccounts::check(QString())) {
+        if (!a.isValid() || a.getFunction() != otherFunction || a.getZelmkontoID() == cloud->accountId())
+            continue;
+        cloud->logout();
+        qorMessageError(page, expand(message).arg(a.getZelmkontoEmail().toHtmlEscaped()), false,
+                        QStringLiteral("Fehler"));
+        login->preSetUsername(a.getZelmkontoEmail(), true, QString());
+        return true;
+    }
+    return false;
 }
 
 QString caseFileName()

@@ -23,6 +23,10 @@ QString expand(const QString& text);
 // The login form of a login page in place of its control "test"; Return in the form, Ctrl+Enter
 // and Ctrl+Return on the page run login (the page's forward step).
 rsCloudLoginWidget* addLoginWidget(zWinDialog* page, const std::function<void()>& login);
+// The case's other automatic service (function `otherFunction`) was set up with another cloud
+// account than the one just logged in: logs out, shows `message` (its %1 is the other account's
+// address), puts that address into the login form and answers true.
+bool refuseOtherServiceAccount(QWidget* page, rsCloudLoginWidget* login, int otherFunction, const QString& message);
 // The main window's case file name (empty without one).
 QString caseFileName();
 // Ribbon or toolbar after a set-up wizard, by the edition switches.
