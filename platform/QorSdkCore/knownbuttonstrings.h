@@ -20,6 +20,9 @@ inline QString AllesEinblenden() { return QStringLiteral("Alle einblenden"); }
 inline QString AllesAusblenden() { return QStringLiteral("Alle ausblenden"); }
 inline QString AllesAuswaehlen() { return QStringLiteral("Alle auswählen"); }
 inline QString AllesAbwaehlen() { return QStringLiteral("Alle abwählen"); }
+inline QString BelegeHinzufuegen() { return QStringLiteral("Belege hinzufügen"); }
+inline QString Aktualisieren() { return QStringLiteral("Aktualisieren"); }
+inline QString ZurEingabemaske() { return QStringLiteral("Zur Eingabemaske"); }
 } // namespace KnownButtonStrings
 
 } // namespace QOR

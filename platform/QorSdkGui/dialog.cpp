@@ -1,4 +1,6 @@
 #include "dialog.h"
+#include "label.h"
+#include <QFrame>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -30,8 +32,18 @@ void Dialog::ensureFrameLayout()
     m_frame = new QVBoxLayout(this);
     m_frame->setContentsMargins(0, 0, 0, 0);
     m_frame->setSpacing(0);
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("actionBar"));
+    m_titleFrame = new QFrame(this);
+    m_titleFrame->setObjectName(QStringLiteral("frameTitleBar"));
+    auto* titleLayout = new QHBoxLayout(m_titleFrame);
+    titleLayout->setContentsMargins(15, 6, 15, 6);
+    m_title = new Label(m_titleFrame);
+    m_title->setObjectName(QStringLiteral("title"));
+    titleLayout->addWidget(m_title, 1);
+    m_title->setText(windowTitle());
+    m_titleFrame->setVisible(m_frameTitle);
+    m_frame->addWidget(m_titleFrame);
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("frameActionBar"));
     bar->setFixedHeight(actionBarHeight());
     m_actionBar = new QHBoxLayout(bar);
     m_actionBar->setContentsMargins(10, 0, 10, 0);
@@ -78,7 +90,7 @@ void Dialog::setContent(QWidget* content, Qt::Alignment alignment)
         m_content->deleteLater();
     m_content = content;
     if (content)
-        m_frame->insertWidget(0, content, 1, alignment);
+        m_frame->insertWidget(1, content, 1, alignment);
 }
 
 void Dialog::setExtraActionBarWidget(QWidget* widget)
@@ -92,6 +104,35 @@ void Dialog::setExtraActionBarWidget(QWidget* widget)
 }
 
 void Dialog::enableCloseButton(bool on) { setWindowFlag(Qt::WindowCloseButtonHint, on); }
+
+void Dialog::enableResize(bool on)
+{
+    m_resize = on;
+    if (on) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setSizeGripEnabled(true);
+    } else {
+        setSizeGripEnabled(false);
+        setFixedSize(size());
+    }
+}
+
+void Dialog::enableMaximizeButton(bool on) { setWindowFlag(Qt::WindowMaximizeButtonHint, on); }
+
+void Dialog::setWindowTitle(const QString& title)
+{
+    QDialog::setWindowTitle(title);
+    if (m_title)
+        m_title->setText(title);
+}
+
+void Dialog::setFrameTitleBarVisible(bool on)
+{
+    m_frameTitle = on;
+    if (m_titleFrame)
+        m_titleFrame->setVisible(on);
+}
 
 void Dialog::setTitleBarVisible(bool on) { setWindowFlag(Qt::FramelessWindowHint, !on); }
 

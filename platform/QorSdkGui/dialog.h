@@ -2,7 +2,9 @@
 #include <QDialog>
 #include <QString>
 
+class QFrame;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -35,6 +37,14 @@ public:
     void setContent(QWidget* content, Qt::Alignment alignment = Qt::Alignment());
     void setExtraActionBarWidget(QWidget* widget);
     void enableCloseButton(bool on);
+    // The window may be resized by the user (else it keeps its size once shown).
+    void enableResize(bool on);
+    void enableMaximizeButton(bool on);
+    bool isResizeEnabled() const { return m_resize; }
+    // Window title, also shown in the frame's own title bar ("frameTitleBar", label "title").
+    void setWindowTitle(const QString& title);
+    // The frame's title bar is shown only for dialogs that ask for it (the window has its own).
+    void setFrameTitleBarVisible(bool on);
     void setTitleBarVisible(bool on);
     int actionBarHeight() const;
     int titleBarHeight() const;
@@ -48,7 +58,11 @@ protected:
 private:
     void ensureFrameLayout();
     QVBoxLayout* m_frame = nullptr;
+    QFrame* m_titleFrame = nullptr;
+    QLabel* m_title = nullptr;
     QHBoxLayout* m_actionBar = nullptr;
+    bool m_resize = true;
+    bool m_frameTitle = false;
     QWidget* m_content = nullptr;
     QWidget* m_extra = nullptr;
     QPushButton* m_ok = nullptr;

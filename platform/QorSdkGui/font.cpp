@@ -29,4 +29,6 @@ int Font::pixelSize(const QFont& font)
 void Font::setSizeDelta(double points) { delta() = points; }
 double Font::sizeDelta() { return delta(); }
 
+QString Font::semiboldCss() { return QStringLiteral("font-weight: 600;"); }
+
 } // namespace QOR

@@ -13,6 +13,8 @@ public:
     static QFont normal(int sizeStep) { return font(sizeStep, Normal); }
     static QFont semibold(int sizeStep) { return font(sizeStep, SemiBold); }
     static QFont bold(int sizeStep) { return font(sizeStep, Bold); }
+    // The semibold weight as a style-sheet declaration ("font-weight: 600;").
+    static QString semiboldCss();
 
     static bool worksInPointSizes() { return true; }
     // Points per pixel of the service's sizes (1: a point size reads as pixels).

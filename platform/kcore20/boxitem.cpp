@@ -313,14 +313,31 @@ bool BoxItem::isSameSource(const QList<BoxItem>& items, QString& source)
     return true;
 }
 
-bool BoxItem::isVorzeichenwechsel(bool debit, const QString& amount, const QString& otherAmount)
+namespace {
+// +1 income, -1 expense, 0 no direction. Ids: group * 1000000 + category * 10000 + rest.
+int categoryDirection(const QString& id)
 {
-    const EuroType a = EuroType::fromString(amount);
-    const EuroType b = EuroType::fromString(otherAmount);
-    if (a.isNull() || b.isNull())
+    bool ok = false;
+    const long v = id.toLong(&ok);
+    if (!ok || v < 1000000)
+        return 0;
+    const long group = v / 1000000;
+    const long category = v / 10000;
+    if (group == 9)
+        return 0;
+    if (group == 7 || category == 101 || category == 601)
+        return 1;
+    return -1;
+}
+} // namespace
+
+bool BoxItem::isVorzeichenwechsel(bool negative, const QString& oldCategoryId, const QString& newCategoryId)
+{
+    const int from = categoryDirection(oldCategoryId);
+    const int to = categoryDirection(newCategoryId);
+    if (from == 0 || to == 0 || from == to)
         return false;
-    Q_UNUSED(debit)
-    return (a.getCent() < 0) != (b.getCent() < 0);
+    return negative ? to > 0 : to < 0;
 }
 
 bool BoxItem::operator==(const BoxItem& o) const

@@ -149,8 +149,10 @@ public:
     static BookingSource bookingSourceFromString(const QString& s);
     // True when all items share one source (given back in source).
     static bool isSameSource(const QList<BoxItem>& items, QString& source);
-    // A sign change between the amount and the compared amount (texts in German form).
-    static bool isVorzeichenwechsel(bool debit, const QString& amount, const QString& otherAmount);
+    // Whether moving an amount (negative: an expense) from one category to another turns its sign:
+    // the new category counts the other way (income or expense) than the old one and the amount's
+    // sign does not fit it. Categories without a direction (not relevant, none) never do.
+    static bool isVorzeichenwechsel(bool negative, const QString& oldCategoryId, const QString& newCategoryId);
 
     bool operator==(const BoxItem& o) const;
     bool operator!=(const BoxItem& o) const { return !(*this == o); }

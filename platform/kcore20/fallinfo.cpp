@@ -61,6 +61,13 @@ void FallInfo::Clear(rsXMLOptionsDict* dict)
         dict->clear();
 }
 
+bool FallInfo::isMusterfall(rsXMLOptionsDict* dict)
+{
+    if (dict)
+        return dict->getData(QStringLiteral("Musterfall")).toBool();
+    return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties"));
+}
+
 rsProfilesDict::~rsProfilesDict() { qDeleteAll(m_profiles); }
 
 void rsProfilesDict::addProfile(rsProfile* profile)

@@ -46,6 +46,9 @@ public:
     static void StorePersonsIntoDict(rsXMLOptionsDict* dict, const ProjektIndex& index);
     // Empties the case properties (null: those of the active case).
     static void Clear(rsXMLOptionsDict* dict);
+    // The case is the program's sample case ("Musterfall" of the case properties; null: the
+    // active case's).
+    static bool isMusterfall(rsXMLOptionsDict* dict);
 };
 
 // The framework's profiles by name (rsOptionsGlobal::getProfilesDict); owns them.

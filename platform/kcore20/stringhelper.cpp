@@ -182,3 +182,30 @@ QString StringHelper::singularPlural(int count, const QString& singular, const Q
     QString text = count == 1 ? singular : plural;
     return text.replace(QLatin1String("%d"), QString::number(count));
 }
+
+void StringHelper::replaceListToTable(QString& text)
+{
+    static const QRegularExpression list(QStringLiteral("<ul>(.*?)</ul>"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression item(QStringLiteral("<li>(.*?)</li>"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    QString out;
+    int last = 0;
+    auto lists = list.globalMatch(text);
+    while (lists.hasNext()) {
+        const QRegularExpressionMatch m = lists.next();
+        out += text.midRef(last, m.capturedStart() - last);
+        QString table = QStringLiteral("<table>");
+        auto items = item.globalMatch(m.captured(1));
+        while (items.hasNext())
+            table += QStringLiteral("<tr><td valign=\"top\">&#8226;&nbsp;</td><td>%1</td></tr>")
+                         .arg(items.next().captured(1));
+        table += QStringLiteral("</table>");
+        out += table;
+        last = m.capturedEnd();
+    }
+    out += text.midRef(last);
+    text = out;
+}

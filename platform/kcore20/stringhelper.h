@@ -46,4 +46,7 @@ public:
     // A regular-expression pattern (unanchored) from a wildcard pattern: "*" matches any run of
     // characters, every other character stands for itself.
     static QString convertPatternFromWildcard(const QString& wildcard);
+    // Rewrites "<ul><li>..</li></ul>" lists of a rich text in place as tables with a bullet
+    // column, which every text widget lays out alike.
+    static void replaceListToTable(QString& text);
 };

@@ -1,4 +1,5 @@
 #include "bookingoverviewshared.h"
+#include "qorservices512/message.h"
 #include "kcore20/bookingplugin.h"
 #include "kcore20/boxitem.h"
 #include "kcore20/rscloudaccessmanager.h"
@@ -135,10 +136,21 @@ QString BookingOverviewShared::aktualisierenTooltipText()
     return QStringLiteral("Buchungen aktualisieren");
 }
 
-bool BookingOverviewShared::toggleDesLernfeedbackState()
+bool BookingOverviewShared::toggleDesLernfeedbackState(QWidget* parent)
 {
     rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    if (!cloud->isLoggedIn())
+        return false;
     const bool agreed = cloud->getDesLernfeedbackStatus() == QLatin1String("AGREED");
+    const QString text =
+        agreed ? QStringLiteral("<p>Möchten Sie die Analyse und Verbesserung der Kategorien deaktivieren?</p>"
+                                "<p>Ihre geänderten Kategorien werden dann nicht mehr zur Verbesserung der automatischen "
+                                "Zuordnung genutzt.</p>")
+               : QStringLiteral("<p>Möchten Sie die Analyse und Verbesserung der Kategorien aktivieren?</p>"
+                                "<p>Ihre geänderten Kategorien helfen dann, die automatische Zuordnung der Buchungen zu "
+                                "verbessern.</p>");
+    if (!QorServices::Message::yesNoQuestion(parent, QStringLiteral("Analyse & Verbesserungen"), text, false))
+        return false;
     return cloud->setDesLernfeedbackStatus(agreed ? QStringLiteral("DECLINED") : QStringLiteral("AGREED")).isOk();
 }
 

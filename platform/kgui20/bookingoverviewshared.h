@@ -1,6 +1,7 @@
 #pragma once
 #include "kcore20/bookingtaxcategory.h"
 #include <QAbstractItemModel>
+#include <QWidget>
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -16,6 +17,16 @@ public:
     // Which box items a page shows: all, bookings (type 1), receipts (type 2).
     enum EntryTypeFilter : quint8 { Off = 0, Bookings = 1, Documents = 2 };
     static QString entryTypeFilterName(int value);
+};
+
+// Splitter sizes of the overview's pages for the program run: the combined page, the bookings
+// page and the documents page.
+class BookingOverviewSettings
+{
+public:
+    QList<int> bookingsAndDocuments;
+    QList<int> bookings;
+    QList<int> documents;
 };
 
 // State shared by every widget of one booking overview; discarded with each rebuild.
@@ -51,9 +62,9 @@ public:
     // The case's accounts all come from imports (no account of the banking service).
     static bool onlyImporte();
     static QString aktualisierenTooltipText();
-    // Switches the logged-in account's consent to the learning feedback; false without login or
-    // when the service refuses.
-    static bool toggleDesLernfeedbackState();
+    // Asks the user whether to switch the logged-in account's consent to the learning feedback and
+    // switches it on a yes; false without login, without a yes or when the service refuses.
+    static bool toggleDesLernfeedbackState(QWidget* parent = nullptr);
 
 private:
     BookingOverviewShared() = default;

@@ -30,4 +30,10 @@ void BookingStarter::slotCheckVisibility()
     setVisible(any);
 }
 
+void BookingStarter::slotSelectBooking(QString p_bookingId)
+{
+    m_selected = p_bookingId;
+    emit bookingSelected(p_bookingId);
+}
+
 } // namespace QOR

@@ -25,14 +25,21 @@ public slots:
     void slotBookingClose();
     // Shown only while the case has bank accounts or receipt-box items.
     void slotCheckVisibility();
+    // Selects the booking of that id in the booking views (the overview closed into it).
+    void slotSelectBooking(QString p_bookingId);
+
+public:
+    QString selectedBooking() const { return m_selected; }
 
 signals:
+    void bookingSelected(QString p_bookingId);
     void editModeClosed();
     void bookingsClosed();
 
 private:
     bool m_editMode = false;
     std::function<bool()> m_store;
+    QString m_selected;
 };
 
 } // namespace QOR

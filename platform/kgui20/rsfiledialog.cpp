@@ -49,3 +49,18 @@ QStringList rsFileDialog::getOpenFileNames(QWidget* parent, const QString& capti
                              .text;
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+QString rsFileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& path, const QString& filter)
+{
+    QorServices::Question q;
+    q.kind = QorServices::Question::SaveFile;
+    q.title = caption;
+    q.text = path;
+    q.detail = filter;
+    return QorServices::Interaction::ask(q, [&]() {
+               QorServices::Answer a;
+               a.text = QFileDialog::getSaveFileName(parent, caption, path, filter);
+               return a;
+           })
+        .text;
+}

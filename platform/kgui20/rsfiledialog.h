@@ -13,6 +13,9 @@ public:
     // per line. Empty when cancelled.
     static QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                                         QString* selectedFilter = nullptr, QFileDialog::Options options = QFileDialog::Options());
+    // Asks for a file to write (Question::SaveFile: title, proposed path as text, filter as detail).
+    static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& path,
+                                   const QString& filter = QString());
     // Asks Question::Folder (caption as title, start folder as text); "" when cancelled.
     static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
                                         QFileDialog::Options options = QFileDialog::ShowDirsOnly);

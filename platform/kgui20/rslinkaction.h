@@ -14,6 +14,8 @@ public:
     static rsLinkAction* getSingleInstanz();
     static bool hasSingleInstanz();
     void link(const QObject* sender, const QString& url, const QString& extra = QString());
+    // A link without sender (help pages, store links of the widgets).
+    void doLinkAction(const QString& url) { link(nullptr, url); }
 
     // Normalised signatures ("specialAction(QString)") that "slot:///main/" links may call.
     void setMainSlots(const QSet<QByteArray>& signatures) { m_mainSlots = signatures; }

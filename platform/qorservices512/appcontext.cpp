@@ -21,6 +21,17 @@ bool AppContext::isTerminalApplication()
 
 void AppContext::setTerminalApplication(bool on) { terminal() = on; }
 
+namespace {
+bool& velmo()
+{
+    static bool on = false;
+    return on;
+}
+} // namespace
+
+bool AppContext::isVelmoVersion() { return velmo(); }
+void AppContext::setVelmoVersion(bool on) { velmo() = on; }
+
 } // namespace QorServices
 
 namespace {

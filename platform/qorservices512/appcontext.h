@@ -10,6 +10,9 @@ public:
     // A run without a QApplication, or one declared so.
     static bool isTerminalApplication();
     static void setTerminalApplication(bool on);
+    // The maker's second edition line (finance imports only); this build is not it.
+    static bool isVelmoVersion();
+    static void setVelmoVersion(bool on);
 };
 
 // Where the program runs. This build is the desktop program; the web edition is a switch that

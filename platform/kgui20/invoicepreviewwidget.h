@@ -1,0 +1,54 @@
+#pragma once
+#include "identifikator.h"
+#include "kcore20/boxitem.h"
+#include <QSharedPointer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+
+namespace QOR {
+
+// The preview of a receipt's document: the page shown as an image (PDF documents by name),
+// a zoom slider and a button that saves the document under a name the user confirms.
+class InvoicePreviewWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit InvoicePreviewWidget(QWidget* parent = nullptr);
+
+    QSlider* zoomslider() const { return m_zoom; }
+    void setDownloadDocumentButtonVisible(bool on);
+    QPushButton* downloadButton() const { return m_download; }
+    // Shows the first page of the list (its form name is the local document file).
+    void updateModelData(const declSlist<Identifikator>& pages);
+    QString shownFile() const { return m_file; }
+    void setPretitle(const QString& text);
+    QString pretitle() const { return m_pretitleText; }
+    void setBoxItem(const QSharedPointer<BoxItem>& item);
+    QSharedPointer<BoxItem> boxItem() const { return m_item; }
+
+public slots:
+    // Asks where to save the shown receipt's document; a confirmed name goes out with
+    // signalDownloadBoxItem.
+    void requestDownload();
+
+signals:
+    void signalDownloadBoxItem(QOR::BoxItem p_item, QString p_filename);
+
+private:
+    void applyZoom();
+    QLabel* m_pretitle;
+    QScrollArea* m_area;
+    QLabel* m_page;
+    QSlider* m_zoom;
+    QPushButton* m_download;
+    QString m_file;
+    QString m_pretitleText;
+    QPixmap m_pixmap;
+    QSharedPointer<BoxItem> m_item;
+};
+
+} // namespace QOR
