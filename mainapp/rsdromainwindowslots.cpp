@@ -3,6 +3,8 @@
 #include "mainapp/rsdromainwindow.h"
 #include "qorservices512/message.h"
 #include "services/finance/gui/brelquistbuchungen.h"
+#include "services/finance/overview/bankingoverview.h"
+#include "kgui20/bookingstarter.h"
 #include "kgui20/identifikator.h"
 #include "kcore20/projektindex.h"
 #include "kreli20/zeigevezave.h"
@@ -35,7 +37,13 @@ void rsDroMainWindow::showBankingWerbung()
 
 void rsDroMainWindow::showBankingOverview()
 {
-    notHandled("showBankingOverview");
+    auto* starter = findChild<QOR::BookingStarter*>();
+    if (starter && !starter->closeEditMode())
+        return;
+    QOR::BankingOverview* dialog = ::showBankingOverview(this, this);
+    if (dialog && starter)
+        connect(dialog, &QOR::BankingOverview::closeFromBooking, starter, &QOR::BookingStarter::slotSelectBooking,
+                Qt::QueuedConnection);
 }
 
 void rsDroMainWindow::setupVezaveAutomatic(QOR::BoxItem::Type p_type, bool p_reloadHelppage)

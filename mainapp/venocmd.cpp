@@ -438,6 +438,9 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
     case 25603:
         QMetaObject::invokeMethod(this, "startBoxEinrichtung", Qt::QueuedConnection);
         return 1;
+    case 25604:
+        QMetaObject::invokeMethod(this, "showBankingOverview", Qt::QueuedConnection);
+        return 1;
     default:
         break;
     }
