@@ -14,7 +14,10 @@
 #include "kcore20/dateifabrik.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/rszuzudidozarutils.h"
+#include "kgui20/bookingstarter.h"
 #include "kgui20/bookingwidgetframe.h"
+#include "kgui20/rsevents.h"
+#include "mainapp/rsdromainwindow.h"
 #include "kgui20/categorydialog.h"
 #include "kgui20/rsprofilechangeaction.h"
 #include "qorservices512/darkenwidgetraii.h"
@@ -188,6 +191,49 @@ private slots:
         QTRY_VERIFY(f.dialog.isNull());
         QVERIFY(!QorServices::DarkenWidget::isOn(&f.main));
         QVERIFY(rsProfileChangeAction::hasWidgetGeometry("banking_overview"));
+    }
+
+    // The command of the running main window opens the overview of the open case over it; a
+    // booking chosen there reaches the booking views once the overview closes.
+    void theMainWindowCommandOpensTheOverview()
+    {
+        testkit::TempHome home;
+        freshCase();
+        QOR::BookingFactory::instance()->clear();
+        rsDroMainWindow w;
+        rs_setCommonMainWindow(&w);
+        auto* p = dynamic_cast<QOR::OrvikBankingPlugin*>(QOR::BookingFactory::instance()->getPlugin(QOR::BookingPluginType::Orvik));
+        QVERIFY(p);
+        QOR::BookingAccounts bank;
+        bank.addAccount(QOR::BookingAccount("konto-1", "Girokonto", "123"));
+        p->setVisibleBookingAccounts(QOR::UserGlobalId("u"), "anna", bank);
+        int c1, c2, c3;
+        QVERIFY(p->setBookings(asBookings({booking("b1", "Kirche", "Kirchgeld", "-60.00", "3010000"),
+                                           booking("i1", "Stadtwerke", "Strom", "-40.00", "4040000", "IMPORT")}),
+                               "konto-1", c1, c2, c3));
+        auto* starter = new QOR::BookingStarter(&w);
+        starter->setEditMode(true);
+        starter->setStoreEdit([] { return false; });
+        QOR::global::PostQtWmCommand(25604, 0L, &w);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!w.findChild<BankingOverview*>());   // an edit that cannot be left keeps it closed
+
+        starter->setStoreEdit([] { return true; });
+        QOR::global::PostQtWmCommand(25604, 0L, &w);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QPointer<BankingOverview> d = w.findChild<BankingOverview*>();
+        QVERIFY(d && d->isVisible());
+        QVERIFY(QorServices::DarkenWidget::isOn(&w));
+        auto* model = QOR::BookingOverviewShared::instance()->currentProxyModel();
+        QCOMPARE(bookingIdsOf(*model), (QStringList{"b1", "i1"}));
+        emit d->mainPage()->onClose("b1");   // closes the overview into that booking
+        QTRY_COMPARE(starter->selectedBooking(), QStringLiteral("b1"));
+        QTRY_VERIFY(d.isNull());
+        QVERIFY(!QorServices::DarkenWidget::isOn(&w));
+        rs_setCommonMainWindow(nullptr);
+        QOR::BookingFactory::instance()->clear();
     }
 
     void titleAndFirstPageFollowTheServices_data()

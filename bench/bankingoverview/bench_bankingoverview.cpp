@@ -1,0 +1,88 @@
+// Opens the booking overview over n box items of the case (default 20,000 bookings and receipts),
+// then changes the category of one imported booking and rebuilds the overview; prints both times.
+#include "kcore20/bookingplugin.h"
+#include "kcore20/boxitemyearcontainer.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/projektindex.h"
+#include "kgui20/categorydialog.h"
+#include "services/finance/core/orvikbankingplugin.h"
+#include "services/finance/overview/bankingoverview.h"
+#include "services/finance/overview/bookingoverviewmainpage.h"
+#include "testkit/testkit.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <cstdio>
+
+using namespace QOR;
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
+    testkit::TempHome home;
+    ProjektIndex::resetAll();
+    global::GetGlobal()->setVezavejahr(2020);
+    BoxItemYearContainer::instance()->clear();
+    BookingFactory::instance()->clear();
+    auto* plugin = new OrvikBankingPlugin;
+    BookingFactory::instance()->addPlugin(BookingPluginType::Orvik, plugin);
+    BookingAccounts bank;
+    bank.addAccount(BookingAccount("konto-1", "Girokonto", "123"));
+    plugin->setVisibleBookingAccounts(UserGlobalId("u"), "anna", bank);
+
+    const QStringList categories{"3010000", "4030000", "4040000", "4050000", "5010000", "1020000", "7040000", "2010000"};
+    const char* const people[] = {"Stadtwerke Nord", "Hausverwaltung Mitte", "Apotheke am Markt", "Muster AG"};
+    QList<Booking> bookings;
+    QList<BoxItem> receipts;
+    for (int i = 0; i < n; ++i) {
+        BoxItem b(i % 10 == 0 ? QStringLiteral("IMPORT") : QStringLiteral("BRELQUIST"), QStringLiteral("id%1").arg(i),
+                  categories.at(i % categories.size()), QDate(2020, 1, 1).addDays(i % 366).toString("dd.MM.yyyy"),
+                  QString::number(-(i % 5000) - 0.5, 'f', 2), QString::fromUtf8(people[i % 4]),
+                  QStringLiteral("Rechnung %1").arg(i), QString(), QString());
+        b.setAccountID(QStringLiteral("konto-1"));
+        if (i % 4 == 0) {
+            b.setType(BoxItem::Receipt);
+            b.setTaxYears({2020});
+            receipts << b;
+        } else {
+            bookings << Booking(b);
+        }
+    }
+    QElapsedTimer t;
+    t.start();
+    int c1, c2, c3;
+    plugin->setBookings(bookings, "konto-1", c1, c2, c3);
+    plugin->setBoxItems(UserGlobalId("u"), "anna", BoxItem::Receipt, receipts, 3, c1, c2, c3);
+    std::printf("items=%d store_ms=%lld\n", n, static_cast<long long>(t.elapsed()));
+
+    QWidget main;
+    main.resize(1200, 800);
+    t.restart();
+    QPointer<BankingOverview> dialog = showBankingOverview(&main, &main);
+    app.processEvents();
+    std::printf("open_ms=%lld\n", static_cast<long long>(t.elapsed()));
+
+    testkit::InteractionScript script;
+    script.answerDialog([](QDialog* d) {
+        auto* c = qobject_cast<CategoryDialog*>(d);
+        c->setSelectCategory(CategoryWidget::getCategoryById("4030000", BookingFactory::instance()
+                                                                            ->getPlugin(BookingPluginType::Orvik)
+                                                                            ->getCategories(true, true),
+                                                             true));
+        c->accept();
+    });
+    BookingOverviewMainpage* before = dialog->mainPage();
+    const BoxItem item = BoxItemYearContainer::instance()->getBoxItem("id10", -1);
+    t.restart();
+    emit before->onCategoryChange(item.getCategory(), {item});
+    const qint64 changeMs = t.elapsed();
+    t.restart();
+    while (dialog && dialog->mainPage() == before)
+        app.processEvents();
+    std::printf("category_change_ms=%lld rebuild_ms=%lld\n", static_cast<long long>(changeMs),
+                static_cast<long long>(t.elapsed()));
+    delete dialog.data();
+    return 0;
+}
