@@ -313,6 +313,31 @@ void Sks0001_::getBankingZelmKonto(QOR::UserGlobalId& id, QString& name) const
     name = text(kBankingName);
 }
 
+QString Sks0001_::getProfileJSon() const
+{
+    QOR::UserGlobalId bankingId, boxId;
+    QString bankingName, boxName;
+    getBankingZelmKonto(bankingId, bankingName);
+    getBoxItemsZelmKonto(boxId, boxName);
+    auto accounts = [](const QString& json) {
+        const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+        return doc.isArray() ? QJsonValue(doc.array()) : doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(QJsonArray());
+    };
+    const QList<BoxItem> items = getBoxItems(true);
+    int receipts = 0;
+    for (const BoxItem& i : items)
+        if (i.getType() == BoxItem::Receipt)
+            ++receipts;
+    QJsonObject o;
+    o.insert(QStringLiteral("bankingAccount"), QJsonObject{{QStringLiteral("id"), bankingId.toString()}, {QStringLiteral("name"), bankingName}});
+    o.insert(QStringLiteral("boxAccount"), QJsonObject{{QStringLiteral("id"), boxId.toString()}, {QStringLiteral("name"), boxName}});
+    o.insert(QStringLiteral("accounts"), accounts(getVisibleBookingAccounts()));
+    o.insert(QStringLiteral("csvAccounts"), accounts(getVisibleCSVAccounts()));
+    o.insert(QStringLiteral("bookings"), items.size() - receipts);
+    o.insert(QStringLiteral("receipts"), receipts);
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+}
+
 void Sks0001_::getBoxItemsZelmKonto(QOR::UserGlobalId& id, QString& name) const
 {
     id = QOR::UserGlobalId(text(kBoxId));

@@ -43,6 +43,9 @@ public:
     QOR::ImportBoxItemError setVisibleCSVAccounts(const QString& json, bool merge);
     void getBankingZelmKonto(QOR::UserGlobalId& id, QString& name) const;
     void getBoxItemsZelmKonto(QOR::UserGlobalId& id, QString& name) const;
+    // The banking profile of the case as readable JSON: the cloud accounts, the visible bank and
+    // CSV accounts and the numbers of bookings and receipts.
+    QString getProfileJSon() const;
 
     // Box items. keepAssignments: an item already in the case keeps its form-field assignments.
     // Items of another cloud account than the one the case's items belong to are refused.

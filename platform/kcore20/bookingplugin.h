@@ -31,6 +31,8 @@ public:
     virtual int countBookings(BoxItemSearchType search, BoxItemAssignType assign);
     virtual int countAccounts();
     virtual bool hasOnlyCSVAccounts();
+    // The case holds visible booking accounts or CSV accounts.
+    virtual bool getVisibleAccounts() { return false; }
     virtual int countUnassignedBookings();
     virtual bool hasBookingChanges();
     virtual BookingAccounts getVisibleBookingAccounts();
@@ -76,6 +78,12 @@ public:
     // Takes ownership; false when a plug-in of the type is already registered.
     bool addPlugin(BookingPluginType type, BookingPlugin* plugin);
     BookingPlugin* getPlugin(BookingPluginType type) const;
+    // The plug-in of the type when it is of class T, else null.
+    template <class T>
+    T* getPlugin(BookingPluginType type) const
+    {
+        return dynamic_cast<T*>(getPlugin(type));
+    }
     QList<BoxItem> getBoxItems(bool all) const;
     bool updateBoxItems(const QList<BoxItem>& items, int& count) const;
     bool deleteBoxItems(const QList<BoxItem>& items, int& count) const;

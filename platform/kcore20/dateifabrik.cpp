@@ -303,6 +303,7 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
         header.insert(QStringLiteral("mainFilter"), QString::number(v->getMainFilter()));
         header.insert(QStringLiteral("freibetragFilter"), QString::number(v->getFreibetragFilter()));
         header.insert(QStringLiteral("protocol"), v->GetProtokoll()->toStorage());
+        header.insert(QStringLiteral("plausiIgnore"), v->plausiIgnoreToStorage());
     }
     for (auto it = headerOverride().constBegin(); it != headerOverride().constEnd(); ++it)
         header.insert(it.key(), it.value());
@@ -417,7 +418,7 @@ DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props)
         return Damaged;
 
     // Files of earlier versions have neither: the default filter and an empty protocol.
-    if (!q.exec(QStringLiteral("SELECT key, value FROM header WHERE key IN ('mainFilter', 'freibetragFilter', 'protocol')")))
+    if (!q.exec(QStringLiteral("SELECT key, value FROM header WHERE key IN ('mainFilter', 'freibetragFilter', 'protocol', 'plausiIgnore')")))
         return Damaged;
     while (q.next()) {
         const QString key = q.value(0).toString();
@@ -425,6 +426,8 @@ DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props)
         bool ok = false;
         if (key == QLatin1String("protocol")) {
             ok = v->GetProtokoll()->fromStorage(text);
+        } else if (key == QLatin1String("plausiIgnore")) {
+            ok = v->plausiIgnoreFromStorage(text);
         } else if (key == QLatin1String("mainFilter")) {
             const uint filter = text.toUInt(&ok, 10);
             v->setMainFilter(filter);

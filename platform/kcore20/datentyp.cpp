@@ -16,6 +16,14 @@ DatenTyp DatenTyp::fromBool(bool on)
     return d;
 }
 
+DatenTyp DatenTyp::fromTable(std::shared_ptr<TabListeSum> table)
+{
+    DatenTyp d;
+    d.m_typ = Tabelle;
+    d.m_table = std::move(table);
+    return d;
+}
+
 DatenTyp DatenTyp::empty(Typ typ)
 {
     DatenTyp d;
@@ -32,6 +40,7 @@ bool DatenTyp::isEmpty() const
     case Euro: return m_euro.isNull();
     case Datum: return m_date.isBad();
     case Bool: return !m_bool;
+    case Tabelle: return !m_table;
     }
     return true;
 }
@@ -210,6 +219,7 @@ bool DatenTyp::operator==(const DatenTyp& o) const
     case Euro: return m_euro == o.m_euro;
     case Datum: return m_date == o.m_date;
     case Bool: return m_bool == o.m_bool;
+    case Tabelle: return m_table == o.m_table;
     }
     return false;
 }

@@ -2,12 +2,16 @@
 #include "eurotype.h"
 #include "zdate.h"
 #include <QString>
+#include <memory>
+
+class TabListeSum;
 
 // A typed value of the case data: text, number, money, date or yes/no.
 class DatenTyp
 {
 public:
-    enum Typ { Leer = 0, Text = 1, Zahl = 2, Euro = 3, Datum = 4, Bool = 5 };
+    // Tabelle: a value holding a table (lists and tables the framework fills); never stored.
+    enum Typ { Leer = 0, Text = 1, Zahl = 2, Euro = 3, Datum = 4, Bool = 5, Tabelle = 84 };
 
     DatenTyp() = default;
     DatenTyp(const QString& text);
@@ -19,8 +23,14 @@ public:
     static DatenTyp fromBool(bool on);
     // An empty value of the given type.
     static DatenTyp empty(Typ typ);
+    // A value holding a table (shared: copies of the value fill the same table).
+    static DatenTyp fromTable(std::shared_ptr<TabListeSum> table);
 
     Typ typ() const { return m_typ; }
+    int getTyp() const { return m_typ; }
+    // The table of a Tabelle value, else null.
+    TabListeSum* getTable() const { return m_table.get(); }
+    QString toQString() const { return m_typ == Text ? m_text : getText(); }
     // Nothing entered: no value, an empty text, a null amount, the bad date, "no".
     bool isEmpty() const;
 
@@ -51,4 +61,5 @@ private:
     EuroType m_euro = EuroType::null();
     zDate m_date;
     bool m_bool = false;
+    std::shared_ptr<TabListeSum> m_table;
 };

@@ -2,7 +2,10 @@
 #include "qorplatformapi512/rslog.h"
 #include "rsparser.h"
 #include "stringhelper.h"
+#include "qorplatformapi512/folders.h"
 #include <QDesktopServices>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QDir>
 #include <QProcess>
 #include <QUrl>
@@ -59,6 +62,25 @@ bool runFile(const QString& path, int option, const QStringList& arguments)
 }
 
 void setRunFileRecorder(RunFileRecorder r) { recorder() = std::move(r); }
+
+bool rs_openInEditor(const QString& text, const QString& name)
+{
+    const QString folder = QorPlatformApi::Folders::writableHome() + QStringLiteral("/Editor");
+    if (!QDir().mkpath(folder))
+        return false;
+    QString base = name;
+    base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    if (base.isEmpty() || base.startsWith(QLatin1Char('.')))
+        base = QStringLiteral("text");
+    const QString path = QorPlatformApi::Folders::confined(folder, base + QStringLiteral(".txt"));
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return false;
+    return runFile(path);
+}
 
 bool startDetached(const QString& program, const QStringList& arguments, const QString& workingDir)
 {

@@ -1,3 +1,6 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
 #include <QUuid>
 #include "vezave.h"
 #include "projektindex.h"
@@ -109,4 +112,48 @@ QString QOR::global::getFallUuid(const ProjektIndex& index)
         v->vars().set(field, DatenTyp(id));
     }
     return id;
+}
+
+bool Vezave::getPlausiIgnoreState(const QString& dbPath, const QString& varname) const
+{
+    return m_plausiIgnore.contains(qMakePair(dbPath, varname));
+}
+
+void Vezave::setPlausiIgnoreState(const QString& dbPath, const QString& varname, bool ignore)
+{
+    const QPair<QString, QString> key(dbPath, varname);
+    if (m_plausiIgnore.contains(key) == ignore)
+        return;
+    if (ignore)
+        m_plausiIgnore.insert(key);
+    else
+        m_plausiIgnore.remove(key);
+    SetSichernNoetig();
+}
+
+QString Vezave::plausiIgnoreToStorage() const
+{
+    QList<QPair<QString, QString>> keys = m_plausiIgnore.values();
+    std::sort(keys.begin(), keys.end());
+    QJsonArray list;
+    for (const auto& k : keys)
+        list.append(QJsonArray{k.first, k.second});
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+bool Vezave::plausiIgnoreFromStorage(const QString& text)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray())
+        return false;
+    QSet<QPair<QString, QString>> read;
+    for (const QJsonValue& v : doc.array()) {
+        const QJsonArray pair = v.toArray();
+        if (pair.size() != 2 || !pair.at(0).isString() || !pair.at(1).isString())
+            return false;
+        read.insert(qMakePair(pair.at(0).toString(), pair.at(1).toString()));
+    }
+    m_plausiIgnore = read;
+    return true;
 }

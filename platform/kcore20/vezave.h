@@ -4,6 +4,7 @@
 #include "zdate.h"
 #include "protokoll_.h"
 #include "qorservices512/besitzer.h"
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -58,6 +59,14 @@ public:
     bool isFilterFilled(unsigned int mask, bool any) const;
     void setFilterFilled(unsigned int mask, bool filled);
 
+    // Hints marked as read: the ignore state of the hint of a variable below a data path. Stored
+    // in the case file; a change marks the case as changed.
+    bool getPlausiIgnoreState(const QString& dbPath, const QString& varname) const;
+    void setPlausiIgnoreState(const QString& dbPath, const QString& varname, bool ignore);
+    // Storage form (a JSON array of [path, name] pairs) and back; false for a damaged text.
+    QString plausiIgnoreToStorage() const;
+    bool plausiIgnoreFromStorage(const QString& text);
+
     // The case's action protocol.
     Protokoll_* GetProtokoll() { return &m_protokoll; }
 
@@ -93,6 +102,7 @@ private:
     unsigned int m_subFilter = 0;
     unsigned int m_filterFlags = 0;
     unsigned int m_filled = 0;
+    QSet<QPair<QString, QString>> m_plausiIgnore;
 };
 
 // The tax object of a case slot; null for a slot that does not exist.

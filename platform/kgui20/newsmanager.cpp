@@ -1,6 +1,7 @@
 #include "newsmanager.h"
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace QOR {
@@ -15,6 +16,7 @@ void NewsManager::load()
     m_loading = true;
     m_items.clear();
     m_state = Failed;
+    m_readStamp = QFileInfo(m_localFile).lastModified();
     QFile f(m_localFile);
     QDomDocument doc;
     if (f.open(QIODevice::ReadOnly) && doc.setContent(&f)) {
@@ -29,6 +31,20 @@ void NewsManager::load()
     }
     m_loading = false;
     emit loadStateChanged();
+}
+
+bool NewsManager::needsUpdate() const
+{
+    return m_state == NotLoaded || QFileInfo(m_localFile).lastModified() != m_readStamp;
+}
+
+void NewsManager::updateNews()
+{
+    load();
+    if (m_state == Loaded)
+        emit updateFinished();
+    else
+        emit updateFailed();
 }
 
 QVector<NewsData> getFromXml(const NewsManager& manager)

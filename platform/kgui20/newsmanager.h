@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -36,13 +37,19 @@ public:
     void setEnabled(bool on) { m_enabled = on; }
     // The last reading failed.
     bool hasError() const { return m_state == Failed; }
+    // Not read yet, or the local copy changed since it was last read.
+    bool needsUpdate() const;
 
 public slots:
     // Reads the local copy; a missing or damaged file leaves no items and the state Failed.
     void load();
+    // Reads the feed again and tells how that went (updateFinished or updateFailed).
+    void updateNews();
 
 signals:
     void loadStateChanged();
+    void updateFinished();
+    void updateFailed();
 
 private:
     QString m_source;
@@ -51,6 +58,7 @@ private:
     bool m_loading = false;
     bool m_enabled = true;
     QVector<Item> m_items;
+    QDateTime m_readStamp;
 };
 
 // One news item as the pages show it.

@@ -29,6 +29,9 @@ public:
     // cloud storage); the arguments name the page, the list and the reason.
     virtual void refreshPages(int page, int list, unsigned reason);
     int refreshCount() const { return m_refreshes; }
+    // The page on the right (news, hints) is read again.
+    Q_INVOKABLE void reloadRightPage() { ++m_rightPageReloads; }
+    int rightPageReloads() const { return m_rightPageReloads; }
 
     // Called by the main-widget factory.
     void activate();
@@ -41,6 +44,7 @@ private:
     bool m_active = false;
     QStringList m_actions;
     int m_refreshes = 0;
+    int m_rightPageReloads = 0;
 };
 
 class rsBackStageWidgetNativeObject

@@ -96,7 +96,18 @@ long rsCommonMainWindow::dispatch(rsEvent* evt)
 
 void rsCommonMainWindow::specialAction(const QString& action)
 {
-    rs_logWarning(QStringLiteral("specialAction ohne Behandlung: ") + action);
+    // The framework has no action names of its own here: it keeps what it was handed.
+    m_specialActions << action;
+}
+
+int rsCommonMainWindow::getSpezialList(int, DatenTyp, QList<ulqsType>*)
+{
+    return 0;
+}
+
+bool rsCommonMainWindow::isTTGelesen(QString, QString)
+{
+    return false;
 }
 
 void rsCommonMainWindow::slotTitlebarSave() {}

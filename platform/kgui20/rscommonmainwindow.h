@@ -1,4 +1,6 @@
 #pragma once
+#include "kcore20/datentyp.h"
+#include "kcore20/ulqstype.h"
 #include "qorplatformapi512/qorframelessmainwindow.h"
 #include "rsevents.h"
 #include "kcore20/dateifabrik.h"
@@ -142,6 +144,15 @@ public:
     int numberOfUnassignedBookings() const { return m_unassignedBookings; }
     // Asks the booking plug-in for the count.
     virtual void updateNumberOfUnassigendBookings();
+    // Lists and tables the framework asks the program to fill by command number; answers the
+    // number of entries or rows (the base fills none).
+    virtual int getSpezialList(int command, DatenTyp value, QList<ulqsType>* list);
+    // Read state of a hint (tooltip or plausibility note) of a variable below a data path.
+    virtual bool isTTGelesen(QString varname, QString dbPath);
+    // Called once the news manager exists.
+    virtual void connectNewsFeed() {}
+    // Special actions the framework itself received (every action is handed to it first).
+    QStringList frameworkSpecialActions() const { return m_specialActions; }
     // The wizard of a type (0 the assessment check); null when there is none or a check
     // refuses. The caller owns it.
     virtual QOR::Wizard* createWizzard(int type, const QString& text, QorServices::BesitzerType owner);
@@ -186,6 +197,7 @@ protected:
 
 private:
     QList<int> m_frameworkCommands;
+    QStringList m_specialActions;
     ViewControllerBase* m_viewController = nullptr;
     QPointer<QWidget> m_mainNaviView;
     int m_naviUpdates = 0;

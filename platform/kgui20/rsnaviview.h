@@ -32,6 +32,12 @@ public:
     QStringList shownDlgPaths() const;
     // The navigation's current order mode ("rv", "wm", "sp", ...; empty for the standard order).
     static QString getOrderMode();
+    // Display mode of the entries (1 themes, 2 and 4 the order modes' forms, 5 direct form entry).
+    void setDisplayMode(int mode) { m_displayMode = mode; }
+    int displayMode() const { return m_displayMode; }
+    // Order of the entries by id (1 the standard order, 2 the order of the form pages).
+    void setOrderModeById(int id) { m_orderModeId = id; }
+    int orderModeId() const { return m_orderModeId; }
     // Kind of the view: 0 theme view, 16 tool-box view, 64 theme-bar view.
     virtual int viewKind() const { return 0; }
 
@@ -46,6 +52,8 @@ private:
     int m_generation = -1;
     int m_statusUpdates = 0;
     int m_rebuilds = 0;
+    int m_displayMode = 1;
+    int m_orderModeId = 1;
 };
 
 // The three kinds of navigation view the option "DlgViewer" chooses from.

@@ -21,8 +21,14 @@ public:
     void updateView();
     int updates() const { return m_updates; }
     QToolBar* bar() const { return m_bar; }
+    int currentTab() const { return m_tab; }
+
+public slots:
+    // Brings the tab of that index to the front.
+    void showTab(int index) { m_tab = index; }
 
 private:
+    int m_tab = 0;
     int m_updates = 0;
     QToolBar* m_bar = nullptr;
 };

@@ -60,6 +60,8 @@ public:
     // Remembers the open dialog's path from the navigation history.
     void setLastOpenDialogPathFromProtokoll(bool);
 
+    // The command that chose the current viewer (the form viewer reads it).
+    int m_cmdId = 0;
     // Form views (guarded; a live object counts as present).
     QPointer<FormularApp> formView;
     // Second view container with a form view of its own.

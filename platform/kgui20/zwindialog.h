@@ -72,6 +72,14 @@ public:
     virtual void postEditGui() {}
     // The page's plausibility check; non-zero = no objection.
     virtual int doDialogPlausi(int kind, bool show);
+    // Shows the page's first plausibility hint (the page's check with its message).
+    virtual void slot_showFirstPlausi(bool all)
+    {
+        Q_UNUSED(all)
+        ++m_firstPlausiShows;
+        doDialogPlausi(0, true);
+    }
+    int firstPlausiShows() const { return m_firstPlausiShows; }
     // Called once before the window is first shown.
     virtual void initDialog() {}
     // Controls back to their defaults after the data were reloaded from outside.
@@ -101,6 +109,7 @@ protected:
 
 private:
     int m_controlsMapActions = 0;
+    int m_firstPlausiShows = 0;
     zResId m_resId;
     QString m_orgCaption;
     int m_owner = 1;

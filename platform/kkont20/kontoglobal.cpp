@@ -34,6 +34,11 @@ const QStringList& schema()
         QStringLiteral("CREATE INDEX IF NOT EXISTS eurBuchungszeilenNr ON eurVerbuchtBuchungszeilen (Buchungsnummer)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS eurUmsatz (ID INTEGER PRIMARY KEY AUTOINCREMENT, Datum TEXT, "
                        "Kennziffer INTEGER NOT NULL, Betrag INTEGER NOT NULL DEFAULT 0, Text TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurBankverbindung (BankverbindungID INTEGER PRIMARY KEY, "
+                       "Bezeichnung TEXT, Kontonummer TEXT, Bank TEXT, BLZ TEXT, IBAN TEXT, BIC TEXT, "
+                       "Kartennummer TEXT, Benutzername TEXT, KontoArt INTEGER NOT NULL DEFAULT 0, "
+                       "LetzterImportMG TEXT, LetzterImportMGID INTEGER NOT NULL DEFAULT 0, "
+                       "OnlineArt INTEGER NOT NULL DEFAULT 0)"),
     };
     return s;
 }
@@ -172,4 +177,21 @@ bool KontoGlobal::kontParser(const QString& name, bool, QString& result, int* re
     if (resultType)
         *resultType = type;
     return known;
+}
+
+QList<ulqsType> KontoGlobal::fillBankverbindungliste(QSqlDatabase* db, const QString& filter)
+{
+    QList<ulqsType> list;
+    if (!db || !db->isOpen())
+        return list;
+    QSqlQuery q(*db);
+    q.prepare(QStringLiteral("SELECT BankverbindungID, Bezeichnung FROM eurBankverbindung "
+                             "WHERE ? = '' OR instr(lower(Bezeichnung), lower(?)) > 0 ORDER BY BankverbindungID"));
+    q.addBindValue(filter);
+    q.addBindValue(filter);
+    if (!q.exec())
+        return list;
+    while (q.next())
+        list.append(ulqsType(q.value(0).toULongLong(), q.value(1).toString()));
+    return list;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "kcore20/sqlitefile.h"
+#include "kcore20/ulqstype.h"
+#include <QList>
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -56,6 +58,10 @@ public:
     bool setSetting(const QString& key, const QString& value);
 
     Kont_* kont() { return m_kont.get(); }
+
+    // The bank connections of the accounts database (table eurBankverbindung) whose name
+    // contains the filter (all for an empty filter): id and name, by id.
+    static QList<ulqsType> fillBankverbindungliste(QSqlDatabase* db, const QString& filter);
 
 private:
     int m_slot;

@@ -145,6 +145,20 @@ void rs_setGemerkteVezaveberechnung(const ProjektIndex& index, TVezave* computat
         delete computation;
 }
 
+bool rs_createGemerkteVezaveberechnung(const ProjektIndex& index)
+{
+    Vezave* fall = GetVezavePtrGlobal(index);
+    if (!fall || !of(index))
+        return false;
+    auto* computation = new TVezave(QOR::global::GetGlobal()->getVezavejahr_4(0));
+    computation->LeseFalldaten(fall);
+    computation->Vezaveberechnung();
+    rs_setGemerkteVezaveberechnung(index, computation);
+    return true;
+}
+
+void rs_deleteGemerkteVezaveberechnung(const ProjektIndex& index) { rs_setGemerkteVezaveberechnung(index, nullptr); }
+
 namespace QOR {
 namespace global {
 ZeigeLohnvezave* getLohnvezaveberechnungPtr_global(bool, const ProjektIndex& index)

@@ -62,6 +62,9 @@ TVezaveListe_* rs_getTVezaveListe(const ProjektIndex& index);
 TVezave* rs_getGemerkteVezaveberechnung(const ProjektIndex& index);
 // Takes ownership; null forgets it.
 void rs_setGemerkteVezaveberechnung(const ProjektIndex& index, TVezave* computation);
+// Remembers the computation of the case's current data; false without a case.
+bool rs_createGemerkteVezaveberechnung(const ProjektIndex& index);
+void rs_deleteGemerkteVezaveberechnung(const ProjektIndex& index);
 
 // The case's wage-tax computation: a variable list set from the wage data.
 class LohnvezaveBeide;
