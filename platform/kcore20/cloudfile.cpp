@@ -1,4 +1,5 @@
 #include "cloudfile.h"
+#include "rscloudaccessmanager.h"
 #include "rszuzudidozarutils.h"
 #include "qorplatformapi512/folders.h"
 #include "QorSdkCore/filesystemhelper.h"
@@ -40,6 +41,19 @@ QString cloudFile::accFileName() const
     if (name.isEmpty())
         return QString();
     return QorPlatformApi::Folders::confined(rsZuzudiDozarUtils::cloudFileDirectory(false), name + QStringLiteral(".acc"));
+}
+
+bool cloudFile::isLockedFromMe() const { return rsCloudAccessManager::getInstance()->lockState(*this) == 1; }
+
+QString cloudFile::modiToTaxType(unsigned long mode)
+{
+    if (mode == 0x1 || mode == 0x4)
+        return QStringLiteral("EST");
+    if (mode == 0x80)
+        return QStringLiteral("UST");
+    if (mode == 0x100)
+        return QStringLiteral("GST");
+    return QString();
 }
 
 cloudFile cloudFile::fromAccFile(const QString& path)

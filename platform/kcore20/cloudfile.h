@@ -32,6 +32,12 @@ struct cloudFile
 
     static cloudFile fromAccFile(const QString& path);
     bool writeAccFile(const QString& path) const;
+    // Writes the description beside the working copy (accFileName).
+    bool saveAsAccFile() const { return writeAccFile(accFileName()); }
+    // The cloud holds the case locked for this computer.
+    bool isLockedFromMe() const;
+    // Kind of the cases of a program mode: "EST" (0x1, 0x4), "UST" (0x80), "GST" (0x100), else empty.
+    static QString modiToTaxType(unsigned long mode);
     bool isValid() const { return !accountName.isEmpty(); }
 };
 Q_DECLARE_METATYPE(cloudFile)

@@ -1,4 +1,7 @@
 #include "rscloudaccessmanager.h"
+#include "rsoptionsglobal.h"
+#include <QTimer>
+#include <QNetworkReply>
 #include "rszuzudidozarutils.h"
 #include "qorplatformapi512/folders.h"
 #include "QorSdkCore/filesystemhelper.h"
@@ -108,6 +111,15 @@ QString FinanzenStatus::sourceToString(int source)
     }
 }
 
+rsCloudServers::Server rsCloudServers::getCurrentServer() const
+{
+    Server s;
+    s.name = QStringLiteral("local");
+    s.WebBrowserUrl = rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("CloudWebBrowserUrl"), QStringLiteral("Private"),
+                                                                      QStringLiteral("https://web.orvik-konto.de"));
+    return s;
+}
+
 rsCloudServers::CloudApiInfo rsCloudServers::getCloudApiInfo() const
 {
     CloudApiInfo info;
@@ -159,6 +171,104 @@ QOR::UserGlobalId rsCloudAccessManager::registerAccount(const QString& name, con
     writeBytes(cloudPath("users.json"), QJsonDocument(users).toJson());
     QDir().mkpath(cloudPath("accounts/" + id));
     return QOR::UserGlobalId(id);
+}
+
+namespace {
+// A stand-in for a network reply that the time-out question can abort.
+class LocalReply : public QNetworkReply
+{
+public:
+    LocalReply() { open(QIODevice::ReadOnly); }
+    void abort() override { m_aborted = true; }
+    bool aborted() const { return m_aborted; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+private:
+    bool m_aborted = false;
+};
+} // namespace
+
+rsCloudAccessManager::Error rsCloudAccessManager::checkOrTimeout(const char* operation, bool needsLogin)
+{
+    Error e = check(operation, needsLogin);
+    if (e.type() != Error::Timeout)
+        return e;
+    LocalReply reply;
+    QTimer timer;
+    timer.setSingleShot(true);
+    emit timeout(&reply, &timer);
+    // Aborted by the user, or still no answer from the service after the wait.
+    return reply.aborted() ? Error::fromType(Error::Aborted) : e;
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::finishLogin(const QString& name, const QString& id)
+{
+    QJsonObject s;
+    s["accountId"] = id;
+    s["accountName"] = name;
+    s["token"] = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!writeBytes(cloudPath("session.json"), QJsonDocument(s).toJson()))
+        return Error::fromType(Error::ServerError);
+    m_lastFileLists.clear();
+    emit userLoggedIn();
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::createLoginToken(QString& token)
+{
+    token.clear();
+    Error e = check("createLoginToken", true);
+    if (!e.isOk())
+        return e;
+    QByteArray salt(16, 0);
+    for (char& ch : salt)
+        ch = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QJsonObject o{{"salt", QString::fromLatin1(salt.toBase64())}, {"verifier", QString::fromLatin1(digest(fresh, salt).toBase64())}};
+    if (!writeBytes(accountFolder() + "/logintoken.json", QJsonDocument(o).toJson()))
+        return Error::fromType(Error::ServerError);
+    token = fresh;
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::loginWithToken(const QString& name, const QString& token)
+{
+    Error e = check("login", false);
+    if (!e.isOk())
+        return e;
+    const QString id = readObject(cloudPath("users.json")).value(name).toObject().value("id").toString();
+    const QJsonObject t = readObject(cloudPath("accounts/" + id + "/logintoken.json"));
+    const QByteArray salt = QByteArray::fromBase64(t.value("salt").toString().toLatin1());
+    const QByteArray verifier = QByteArray::fromBase64(t.value("verifier").toString().toLatin1());
+    if (id.isEmpty() || token.isEmpty() || verifier.isEmpty() || digest(token, salt) != verifier)
+        return Error(Error::Unauthorized, QStringLiteral("Anmeldung fehlgeschlagen"),
+                     QStringLiteral("Die gespeicherte Anmeldung ist nicht mehr gültig."));
+    const QJsonObject status = readObject(cloudPath("accounts/" + id + "/status.json"));
+    if (status.contains("twoFactorWait")) {
+        m_twoFactorWait = status.value("twoFactorWait").toInt();
+        m_twoFactorName = name;
+        m_twoFactorId = id;
+        return Error(TwoFactorRequired, QStringLiteral("Sicherheitscode"),
+                     QStringLiteral("Bitte geben Sie den Sicherheitscode ein."));
+    }
+    return finishLogin(name, id);
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::completeTwoFactor(const QString& code)
+{
+    if (m_twoFactorId.isEmpty())
+        return Error::fromType(Error::NotLoggedIn);
+    const QJsonObject status = readObject(cloudPath("accounts/" + m_twoFactorId + "/status.json"));
+    if (code.isEmpty() || code != status.value("twoFactorCode").toString())
+        return Error(Error::Unauthorized, QStringLiteral("Sicherheitscode"),
+                     QStringLiteral("Der Sicherheitscode ist nicht korrekt."));
+    const QString name = m_twoFactorName;
+    const QString id = m_twoFactorId;
+    m_twoFactorName.clear();
+    m_twoFactorId.clear();
+    return finishLogin(name, id);
 }
 
 rsCloudAccessManager::Error rsCloudAccessManager::login(const QString& name, const QString& password)
@@ -438,6 +548,25 @@ rsCloudAccessManager::Error rsCloudAccessManager::getOrvikBoxItems(QOR::BoxItem:
     return Error();
 }
 
+rsCloudAccessManager::Error rsCloudAccessManager::countOrvikBoxItems(QOR::BoxItem::Type type, QOR::BookingSource source,
+                                                                     int& count)
+{
+    count = 0;
+    Error e = check("countOrvikBoxItems", true);
+    if (!e.isOk())
+        return e;
+    QByteArray bytes;
+    int version = 0;
+    e = getOrvikBoxItems(type, source, bytes, version);
+    if (!e.isOk())
+        return e;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (!doc.isArray())
+        return Error::fromType(Error::InvalidData);
+    count = doc.array().size();
+    return Error();
+}
+
 rsCloudAccessManager::Error rsCloudAccessManager::getOrvikBoxItem(QOR::BoxItem::Type type, const QString& id,
                                                                   QByteArray& out)
 {
@@ -695,7 +824,7 @@ QString rsCloudAccessManager::caseFile(const QString& id, const char* suffix) co
 rsCloudAccessManager::Error rsCloudAccessManager::loadFileList(QList<cloudFile>& list, Filter filter, FilterType type)
 {
     list.clear();
-    Error e = check("loadFileList", true);
+    Error e = checkOrTimeout("loadFileList", true);
     if (!e.isOk())
         return e;
     const int thisYear = 2019;
@@ -736,7 +865,7 @@ QList<cloudFile> rsCloudAccessManager::getLastFileList(Filter filter, FilterType
 
 rsCloudAccessManager::Error rsCloudAccessManager::uploadFile(const QString& localPath, cloudFile& file)
 {
-    Error e = check("uploadFile", true);
+    Error e = checkOrTimeout("uploadFile", true);
     if (!e.isOk())
         return e;
     QByteArray bytes;
@@ -761,9 +890,7 @@ rsCloudAccessManager::Error rsCloudAccessManager::uploadFile(const QString& loca
 
 rsCloudAccessManager::Error rsCloudAccessManager::upload(const QString& id, const QString& localPath)
 {
-    Error e = check("upload", true);
-    if (e.type() == Error::Timeout)
-        emit timeout(nullptr, nullptr);
+    Error e = checkOrTimeout("upload", true);
     if (!e.isOk())
         return e;
     const QString stored = caseFile(id, ".case");
@@ -788,11 +915,14 @@ bool rsCloudAccessManager::isCloudFileOwner(const cloudFile& file) const
 
 rsCloudAccessManager::Error rsCloudAccessManager::downloadFile(const cloudFile& file, const QString& localPath)
 {
-    Error e = check("downloadFile", true);
+    Error e = checkOrTimeout("downloadFile", true);
     if (!e.isOk())
         return e;
     QByteArray bytes;
+    // Type 16: the description exists, the case holds no data yet.
     const QString stored = caseFile(file.id, ".case");
+    if (!stored.isEmpty() && !QFileInfo::exists(stored) && QFileInfo::exists(caseFile(file.id, ".json")))
+        return Error(16, QStringLiteral("Keine Daten"), QStringLiteral("Zu dieser Datei liegen in der Cloud noch keine Daten vor."));
     if (stored.isEmpty() || !readBytes(stored, bytes))
         return Error::fromType(Error::NotFound);
     if (!writeBytes(localPath, bytes) || !file.writeAccFile(localPath + QStringLiteral(".acc")))
@@ -812,7 +942,7 @@ int rsCloudAccessManager::lockState(const cloudFile& file) const
 
 rsCloudAccessManager::Error rsCloudAccessManager::lockFile(const cloudFile& file)
 {
-    Error e = check("lockFile", true);
+    Error e = checkOrTimeout("lockFile", true);
     if (!e.isOk())
         return e;
     if (!QFileInfo::exists(caseFile(file.id, ".json")))
@@ -832,9 +962,87 @@ rsCloudAccessManager::Error rsCloudAccessManager::lockFile(const cloudFile& file
     return Error();
 }
 
+rsCloudAccessManager::Error rsCloudAccessManager::getFileId(int& id, const QString& name, const QString& taxType, bool reserve)
+{
+    id = -1;
+    Error e = checkOrTimeout("getFileId", true);
+    if (!e.isOk())
+        return e;
+    if (name.trimmed().isEmpty() || taxType.isEmpty())
+        return Error::fromType(Error::InvalidData);
+    int last = 0;
+    for (const QFileInfo& fi : QDir(casesFolder()).entryInfoList({QStringLiteral("*.json"), QStringLiteral("*.reserved")}, QDir::Files))
+        last = qMax(last, fi.completeBaseName().toInt());
+    id = last + 1;
+    if (reserve) {
+        QJsonObject o{{"name", QFileInfo(name).completeBaseName()}, {"kind", taxType}, {"year", 2019}};
+        QDir().mkpath(casesFolder());
+        if (!writeBytes(caseFile(QString::number(id), ".json"), QJsonDocument(o).toJson())) {
+            id = -1;
+            return Error::fromType(Error::ServerError);
+        }
+    }
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::deleteFile(const QString& id)
+{
+    Error e = checkOrTimeout("deleteFile", true);
+    if (!e.isOk())
+        return e;
+    const QString description = caseFile(id, ".json");
+    if (description.isEmpty() || !QFileInfo::exists(description))
+        return Error::fromType(Error::NotFound);
+    cloudFile f;
+    f.id = id;
+    if (lockState(f) == 2)
+        return Error(Error::ServerError, QStringLiteral("Datei gesperrt"),
+                     QStringLiteral("Die Datei wird gerade an einem anderen Rechner bearbeitet."));
+    QFile::remove(caseFile(id, ".case"));
+    QFile::remove(caseFile(id, ".lock"));
+    if (!QFile::remove(description))
+        return Error::fromType(Error::ServerError);
+    m_lastFileLists.clear();
+    return Error();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::uploadOpenFilesAfterLogin(const QString& openPath,
+                                                                            const std::function<void()>& progress)
+{
+    Error e = checkOrTimeout("uploadOpenFilesAfterLogin", true);
+    if (!e.isOk())
+        return e;
+    if (progress)
+        progress();
+    const cloudFile f = cloudFile::fromAccFile(openPath + QStringLiteral(".acc"));
+    if (f.id.isEmpty() || !QFileInfo::exists(openPath) || lockState(f) != 1)
+        return Error();
+    e = upload(f.id, openPath);
+    if (progress)
+        progress();
+    return e;
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::getDebugInformation(QString& text)
+{
+    Error e = check("getDebugInformation", false);
+    if (!e.isOk())
+        return e;
+    QStringList lines;
+    lines << QStringLiteral("Server: %1").arg(m_servers.getCurrentServer().name)
+          << QStringLiteral("API-Version: %1").arg(m_servers.getCloudApiInfo().version)
+          << QStringLiteral("Angemeldet: %1").arg(isLoggedIn() ? QStringLiteral("ja") : QStringLiteral("nein"));
+    if (isLoggedIn()) {
+        lines << QStringLiteral("Konto: %1").arg(accountName());
+        lines << QStringLiteral("Dateien: %1").arg(QDir(casesFolder()).entryList({QStringLiteral("*.json")}, QDir::Files).size());
+    }
+    text = lines.join(QLatin1Char('\n'));
+    return Error();
+}
+
 rsCloudAccessManager::Error rsCloudAccessManager::unlockFile(const cloudFile& file)
 {
-    Error e = check("unlockFile", true);
+    Error e = checkOrTimeout("unlockFile", true);
     if (!e.isOk())
         return e;
     if (lockState(file) == 2)

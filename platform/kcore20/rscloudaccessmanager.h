@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QObject>
+#include <functional>
 #include <QString>
 
 namespace CloudIdentityResult {
@@ -45,6 +46,14 @@ public:
         QString serverName;
     };
     CloudApiInfo getCloudApiInfo() const;
+    struct Server
+    {
+        QString name;
+        // Address of the web edition of the account for this server (option "CloudWebBrowserUrl"
+        // of "Private").
+        QString WebBrowserUrl;
+    };
+    Server getCurrentServer() const;
 };
 
 // The cloud account: a local, folder-backed service below the cloud root.
@@ -182,6 +191,8 @@ public:
 
     Error getOrvikBoxItems(QOR::BoxItem::Type type, QOR::BookingSource source, QByteArray& out, int& n);
     Error getOrvikBoxItem(QOR::BoxItem::Type type, const QString& id, QByteArray& out);
+    // Number of items of a type (and booking source) the account holds.
+    Error countOrvikBoxItems(QOR::BoxItem::Type type, QOR::BookingSource source, int& count);
     Error getOrvikBoxThumbnail(const QOR::BoxItem& item, int size, QByteArray& out);
     Error getOrvikBoxThumbnail(const QString& thumbnailPath, int size, QByteArray& out);
     Error getOrvikBoxDocument(const QString& itemId, const QString& documentId, QByteArray& out, bool scaled,
@@ -224,6 +235,27 @@ public:
     Error unlockFile(const cloudFile& file);
     // Lock state of the stored case: 0 free, 1 held by this user, 2 held by someone else.
     int lockState(const cloudFile& file) const;
+    // A new case id for a case of that name and tax type ("EST", "UST", "GST"); id -1 when the
+    // service gives none.
+    Error getFileId(int& id, const QString& name, const QString& taxType, bool reserve);
+    // Removes a stored case with its description and lock.
+    Error deleteFile(const QString& id);
+    // After a login: the open case, when it is a cloud case held by this computer, is stored
+    // again; progress is called as the work goes on.
+    Error uploadOpenFilesAfterLogin(const QString& openPath, const std::function<void()>& progress);
+    // Diagnostic text of the account (server, login, cases); never a secret.
+    Error getDebugInformation(QString& text);
+
+    // A login the program may keep instead of the password: a token of the service, checked
+    // against a salted verifier; a new token replaces the old one.
+    Error createLoginToken(QString& token);
+    Error loginWithToken(const QString& name, const QString& token);
+    // An account whose status holds "twoFactorWait" (seconds before a code may be entered)
+    // answers a login with TwoFactorRequired; completeTwoFactor with the account's
+    // "twoFactorCode" ends that login.
+    static constexpr int TwoFactorRequired = 21;
+    int twoFactorWait() const { return m_twoFactorWait; }
+    Error completeTwoFactor(const QString& code);
 
     // Failure switches: the named operation (as above, e.g. "getOrvikBoxItems"; "getAccounts/1"
     // for one source) answers the error type until cleared; Error::Timeout makes it answer as a timed-out request.
@@ -234,6 +266,10 @@ public:
 private:
     rsCloudAccessManager() = default;
     Error check(const char* operation, bool needsLogin) const;
+    // As check; a switched time-out first emits timeout with a reply and a timer, and the call
+    // answers Aborted when the reply was aborted meanwhile.
+    Error checkOrTimeout(const char* operation, bool needsLogin);
+    Error finishLogin(const QString& name, const QString& id);
     QString itemsFile(QOR::BoxItem::Type type) const;
     QString casesFolder() const;
     QString caseFile(const QString& id, const char* suffix) const;
@@ -257,4 +293,7 @@ private:
     QSet<QString> m_brelquistSessions;
     rsCloudServers m_servers;
     QHash<QPair<int, int>, QList<cloudFile>> m_lastFileLists;
+    int m_twoFactorWait = 0;
+    QString m_twoFactorName;
+    QString m_twoFactorId;
 };

@@ -127,6 +127,11 @@ QHash<QString, Builtin> defaults()
         out = truth(rsOptionsGlobal::isProg(unquoted(args)));
         return true;
     });
+    // The stored cloud login may be used at start unless the user switched it off.
+    t.insert(QStringLiteral("automaticLoginAllowed"), [](const QString&, Value& out, parseStruct*, QString&) {
+        out = truth(rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("AutomaticLoginAllowed"), QStringLiteral("Private"), 1) != 0);
+        return true;
+    });
     t.insert(QStringLiteral("isVELMOVersion"), [](const QString&, Value& out, parseStruct*, QString&) {
         out = truth(QOR::global::GetGlobal()->isVELMOVersion());
         return true;

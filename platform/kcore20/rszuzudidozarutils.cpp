@@ -70,6 +70,14 @@ QString rsZuzudiDozarUtils::cloudBackupFileDirectory(bool create)
     return dir;
 }
 
+QString rsZuzudiDozarUtils::cloudDueFileDirectory(bool create)
+{
+    const QString dir = cloudFileDirectory(false) + "/Datenuebernahme";
+    if (create)
+        QDir().mkpath(dir);
+    return dir;
+}
+
 bool rsZuzudiDozarUtils::isCloudActive()
 {
     return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("UseCloudFiles"), QStringLiteral("Private"));

@@ -28,6 +28,8 @@ public:
     static QString cloudFileDirectory(bool create);
     // Backups of cloud cases that went back to the cloud; create: make it when missing.
     static QString cloudBackupFileDirectory(bool create);
+    // Cases downloaded for a data takeover; create: make it when missing.
+    static QString cloudDueFileDirectory(bool create);
     // A case of the cloud storage on this computer: its cloud description lies beside it
     // (the file name plus ".acc").
     static bool isZuzudiDozarFall(const QString& path);

@@ -1,4 +1,5 @@
 #include "rscloudfilegridwidget.h"
+#include "qorservices512/message.h"
 #include <QGridLayout>
 
 rsCloudFileGridWidget::rsCloudFileGridWidget(int buttonStyle, QWidget* parent)
@@ -52,4 +53,13 @@ void rsCloudFileGridWidget::place(const QList<rsFileButton*>& buttons)
     }
     m_grid->setRowStretch(m_grid->rowCount(), 1);
     m_grid->setColumnStretch(Columns, 1);
+}
+
+bool rsCloudFileDialog::shouldCloseFile(const QString&, int)
+{
+    return QorServices::Message::yesNoQuestion(nullptr, QStringLiteral("Datei geöffnet"),
+                                               QStringLiteral("Diese Datei ist noch auf einem anderen Rechner geöffnet. Möchten Sie "
+                                                              "sie trotzdem hier öffnen? Änderungen am anderen Rechner gehen dann "
+                                                              "verloren."),
+                                               false);
 }

@@ -8,6 +8,8 @@ class QGridLayout;
 // How a cloud file list is shown: 0 the cases to open or take over.
 namespace rsCloudFileDialog {
 enum Type { OpenFiles = 0 };
+// A case the user must be asked about before it is opened here (lock state 3): true to go on.
+bool shouldCloseFile(const QString& fileId, int dialogType);
 }
 
 // File buttons of recently used or cloud case files in a grid, four to a row.

@@ -1,5 +1,7 @@
 #include "rscloudloginwidget.h"
 #include "kcore20/rscloudaccessmanager.h"
+#include "qorservices512/interaction.h"
+#include "qorservices512/message.h"
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,4 +67,21 @@ void rsCloudLoginWidget::anmelden()
     m_error->clear();
     m_error->hide();
     emit loggedIn();
+}
+
+bool rsCloudLoginWidget::showServerSelection(QWidget* parent)
+{
+    QorServices::Question q;
+    q.kind = QorServices::Question::Choice;
+    q.title = QStringLiteral("Server auswählen");
+    q.text = QStringLiteral("Über welchen Server möchten Sie sich anmelden?");
+    q.buttons = QStringList{rsCloudAccessManager::getInstance()->getCloudServers()->getCurrentServer().name};
+    const QorServices::Answer a = QorServices::Interaction::ask(q, [&] {
+        QorServices::Answer real;
+        real.button = QorServices::Message::message(parent, q.title, q.text, q.buttons + QStringList{QStringLiteral("Abbrechen")});
+        if (real.button >= q.buttons.size())
+            real.button = -1;
+        return real;
+    });
+    return a.button >= 0;
 }

@@ -11,6 +11,8 @@ class rsCloudLoginWidget : public QWidget
     Q_OBJECT
 public:
     rsCloudLoginWidget(int widgetType, QWidget* parent);
+    // Lets the user choose the cloud server; true when one was chosen.
+    static bool showServerSelection(QWidget* parent);
     int widgetType() const { return m_type; }
     QLineEdit* nameEdit() const { return m_name; }
     QLineEdit* passwordEdit() const { return m_password; }
