@@ -137,6 +137,12 @@ bool OrvikBankingPlugin::hasOnlyCSVAccounts()
     return readAccounts(e->getVisibleBookingAccounts()).isEmpty() && !readAccounts(e->getVisibleCSVAccounts()).isEmpty();
 }
 
+bool OrvikBankingPlugin::getVisibleAccounts()
+{
+    Sks0001_* e = element();
+    return e && (!readAccounts(e->getVisibleBookingAccounts()).isEmpty() || !readAccounts(e->getVisibleCSVAccounts()).isEmpty());
+}
+
 int OrvikBankingPlugin::countUnassignedBookings()
 {
     Sks0001_* e = element();

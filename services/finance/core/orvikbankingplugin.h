@@ -25,6 +25,7 @@ public:
     int countBookings(BoxItemSearchType search, BoxItemAssignType assign) override;
     int countAccounts() override;
     bool hasOnlyCSVAccounts() override;
+    bool getVisibleAccounts() override;
     int countUnassignedBookings() override;
     bool hasBookingChanges() override;
     BookingAccounts getVisibleBookingAccounts() override;
