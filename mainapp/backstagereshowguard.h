@@ -21,7 +21,3 @@ public:
 private:
     int m_armed = 0;
 };
-
-// The widget of that object name: first among the children of the main window, then among
-// the top-level widgets in their order; an empty name matches any widget.
-QWidget* findWidgetByName(const QString& objectName, Qt::FindChildOptions options = Qt::FindChildrenRecursively);

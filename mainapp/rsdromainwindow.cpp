@@ -74,6 +74,13 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
                                                                rs_translate(QStringLiteral("vezavenewsfeed.xml")));
     m_newsManager = new QOR::NewsManager(rs_translate(QStringLiteral("RSVEZAVENEWSFEED_URL")), feedFile, this);
     QOR::GlobalNewsManager::setManager(m_newsManager);
+    connectNewsFeed();
+    // The logout's second step runs once the first has returned; login changes refresh the bars.
+    connect(this, &rsDroMainWindow::logoutCloudStep1Finished, this, &rsDroMainWindow::logoutCloudStep2, Qt::QueuedConnection);
+    connect(rsCloudAccessManager::getInstance(), &rsCloudAccessManager::userLoggedIn, this,
+            &rsDroMainWindow::onCloudUserLoginStateChanged, Qt::QueuedConnection);
+    connect(rsCloudAccessManager::getInstance(), &rsCloudAccessManager::userLoggedOut, this,
+            &rsDroMainWindow::onCloudUserLoginStateChanged, Qt::QueuedConnection);
 
     registerBackstageDialogs();
 

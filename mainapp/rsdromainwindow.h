@@ -82,6 +82,13 @@ public:
     // The client text: format 0 paragraphs, any other a table; $-macros left for the display.
     virtual QString getMandantInfoHtml(int format);
     virtual void afterRebuildDesktop();
+    // Bank connections of the case's bookkeeping: 1 the selection list, 4 the table of online
+    // connections (list entry "ImportBank" with an id restricts it to that connection).
+    int getSpezialList(int command, DatenTyp value, QList<ulqsType>* list) override;
+    bool isTTGelesen(QString varname, QString dbPath) override;
+    void connectNewsFeed() override;
+    // Parent of the dialogs and message boxes the main window opens.
+    QWidget* asParentWidget();
     // The two hooks after the manual's name: no answer, nothing to do.
     virtual bool handbuchHookQuery() { return false; }
     virtual void handbuchHookNotify(int) {}
@@ -506,6 +513,14 @@ private:
     void showOpenDialog(PROGRAM_MODE mode, int type, bool computerPage);
     void openOtherFile(PROGRAM_MODE mode, BackstageReshowGuard& guard);
     void openCloudFile(PROGRAM_MODE mode);
+    // The cloud actions of three parts ("backstage.zuzudidozar.<command>").
+    void runShortCloudCommand(const QString& command);
+    // Special actions: the theme question before the first dialog (false: the user stopped),
+    // the data-retrieval set-up.
+    bool themeFilterGate();
+    // The start-up login with the stored login (true: logged in).
+    bool tryStoredLogin();
+    void openRetrievalSetup();
 
     bool m_planspiel = false;
     QPointer<OpenDialog> m_OpenDialog;

@@ -2,7 +2,6 @@
 // the log, with its arguments. The Parts that bring a feature replace its entry here.
 #include "mainapp/rsdromainwindow.h"
 #include "qorservices512/message.h"
-#include "services/finance/gui/brelquistbuchungen.h"
 #include "services/finance/overview/bankingoverview.h"
 #include "kgui20/bookingstarter.h"
 #include "kgui20/identifikator.h"
@@ -30,11 +29,6 @@ void rsDroMainWindow::exportMBVD()
     notHandled("exportMBVD");
 }
 
-void rsDroMainWindow::showBankingWerbung()
-{
-    notHandled("showBankingWerbung");
-}
-
 void rsDroMainWindow::showBankingOverview()
 {
     auto* starter = findChild<QOR::BookingStarter*>();
@@ -44,28 +38,6 @@ void rsDroMainWindow::showBankingOverview()
     if (dialog && starter)
         connect(dialog, &QOR::BankingOverview::closeFromBooking, starter, &QOR::BookingStarter::slotSelectBooking,
                 Qt::QueuedConnection);
-}
-
-void rsDroMainWindow::setupVezaveAutomatic(QOR::BoxItem::Type p_type, bool p_reloadHelppage)
-{
-    notHandled("setupVezaveAutomatic", n(int(p_type)) + QStringLiteral(", ") + b(p_reloadHelppage));
-}
-
-void rsDroMainWindow::getBookingsFromBrelquist(bool p_withprogressbar)
-{
-    QOR::Brelquistbuchungen download(p_withprogressbar, this);
-    connect(&download, &QOR::Brelquistbuchungen::progressStart, this, &rsCommonMainWindow::progressBarStart,
-            Qt::DirectConnection);
-    connect(&download, &QOR::Brelquistbuchungen::progressStep, this, &rsCommonMainWindow::progressBarStep,
-            Qt::DirectConnection);
-    connect(&download, &QOR::Brelquistbuchungen::progressEnd, this, &rsCommonMainWindow::progressBarStop,
-            Qt::DirectConnection);
-    download.getBookingsFromBrelquist();
-}
-
-void rsDroMainWindow::generateProfileData()
-{
-    notHandled("generateProfileData");
 }
 
 void rsDroMainWindow::showPflichtveranlagungGruende()
@@ -101,46 +73,6 @@ void rsDroMainWindow::showPruefen()
 void rsDroMainWindow::showTaschenrechner()
 {
     notHandled("showTaschenrechner");
-}
-
-void rsDroMainWindow::moveOpenFileToCloud(QString a0)
-{
-    notHandled("moveOpenFileToCloud", a0);
-}
-
-void rsDroMainWindow::moveOpenFileToLocalRechner(QString a0)
-{
-    notHandled("moveOpenFileToLocalRechner", a0);
-}
-
-void rsDroMainWindow::showAutomaticLoginDialog()
-{
-    notHandled("showAutomaticLoginDialog");
-}
-
-void rsDroMainWindow::showCloudServerConfig()
-{
-    notHandled("showCloudServerConfig");
-}
-
-void rsDroMainWindow::onCloudUserLoginStateChanged()
-{
-    notHandled("onCloudUserLoginStateChanged");
-}
-
-void rsDroMainWindow::showCloudRibbonFlyout(QRect)
-{
-    notHandled("showCloudRibbonFlyout", QStringLiteral("QRect"));
-}
-
-void rsDroMainWindow::logoutCloudStep1()
-{
-    notHandled("logoutCloudStep1");
-}
-
-void rsDroMainWindow::logoutCloudStep2()
-{
-    notHandled("logoutCloudStep2");
 }
 
 void rsDroMainWindow::slotInitInfocenter(QWidget*)
@@ -186,36 +118,6 @@ void rsDroMainWindow::setCurrentFont(int delta)
 void rsDroMainWindow::updateAfterFontChanged()
 {
     notHandled("updateAfterFontChanged");
-}
-
-void rsDroMainWindow::toggleFormularDirekt(bool p_nurAusschalten)
-{
-    notHandled("toggleFormularDirekt", b(p_nurAusschalten));
-}
-
-void rsDroMainWindow::ensureFilter(bool updateNavi)
-{
-    notHandled("ensureFilter", b(updateNavi));
-}
-
-void rsDroMainWindow::onNewsLoadStateChange()
-{
-    notHandled("onNewsLoadStateChange");
-}
-
-void rsDroMainWindow::toggleTTGelesenState(QString varname, QString dbPath)
-{
-    notHandled("toggleTTGelesenState", varname + QStringLiteral(", ") + dbPath);
-}
-
-void rsDroMainWindow::specialAction(const QString& action)
-{
-    notHandled("specialAction", action);
-}
-
-void rsDroMainWindow::slot_showFirstPlausi()
-{
-    notHandled("slot_showFirstPlausi");
 }
 
 void rsDroMainWindow::startKXAEinrichtung()
@@ -772,16 +674,6 @@ void rsDroMainWindow::slotImportFromEst(int a0)
 void rsDroMainWindow::showVastBelege(QStringList p_belegeList)
 {
     notHandled("showVastBelege", p_belegeList.join(QLatin1Char(';')));
-}
-
-void rsDroMainWindow::cloudTimeout(QNetworkReply*, QTimer*)
-{
-    notHandled("cloudTimeout", QStringLiteral("QNetworkReply*") + QStringLiteral(", ") + QStringLiteral("QTimer*"));
-}
-
-void rsDroMainWindow::onCloudCreateUploadDone(QString p_localFilePath, QString p_cloudSaveName, cloudFile)
-{
-    notHandled("onCloudCreateUploadDone", p_localFilePath + QStringLiteral(", ") + p_cloudSaveName + QStringLiteral(", ") + QStringLiteral("cloudFile"));
 }
 
 void rsDroMainWindow::showElsterStapelSuccessMessage()

@@ -1,6 +1,7 @@
 // The backstage: start center or framework page, its re-show guard, its pages and the
 // accelerators that depend on it.
 #include "mainapp/backstagereshowguard.h"
+#include "mainapp/findwidgetbyname.h"
 #include "mainapp/backstage/qor_startcenter.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
@@ -34,17 +35,6 @@ BackstageReshowGuard::~BackstageReshowGuard()
     if (m_armed)
         if (QWidget* main = rs_getCommonMainWindow())
             QMetaObject::invokeMethod(main, "showBackStageQueued");
-}
-
-QWidget* findWidgetByName(const QString& objectName, Qt::FindChildOptions options)
-{
-    if (QWidget* main = rs_getCommonMainWindow())
-        if (QWidget* w = main->findChild<QWidget*>(objectName, options))
-            return w;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (objectName.isEmpty() || w->objectName() == objectName)
-            return w;
-    return nullptr;
 }
 
 void rsDroMainWindow::showBackStage()

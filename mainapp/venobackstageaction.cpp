@@ -4,6 +4,8 @@
 #include "mainapp/opendialog/opendialog.h"
 #include "mainapp/opendialog/opendialogpages.h"
 #include "mainapp/rsdromainwindow.h"
+#include <QApplication>
+#include "kgui20/rsribbontoolbarview.h"
 #include "kcore20/dateifabrik.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/project.h"
@@ -100,19 +102,51 @@ void rsDroMainWindow::backstageAction(QString action)
 
     const QStringList parts = action.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (parts.size() == 2) {
-        if (parts.at(1).toLower() == QLatin1String("lastdlg")) {
+        const QString word = parts.at(1).toLower();
+        rsBackStageWidgetNative* backstage = rsBackStageWidgetNativeObject::instance();
+        const bool active = backstage && backstage->isBackStageActive();
+        if (word == QLatin1String("lastdlg")) {
             QMetaObject::invokeMethod(this, "updateToolbar", Qt::QueuedConnection);
-            closeBackStage(QString());
-        } else if (parts.at(1).toLower() == QLatin1String("shownew")) {
+            if (rsOptionsGlobal::isComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_TOOLBAR"))) {
+                if (rsOptionsGlobal::isProg(QStringLiteral("VQ*")))
+                    QMetaObject::invokeMethod(qApp, [] { rsMainWidgetFactory::showBackStage(); }, Qt::QueuedConnection);
+                if (rsRibbonToolbarView* view = rsRibbonToolbarView::getInstance())
+                    QMetaObject::invokeMethod(view, "showTab", Qt::QueuedConnection, Q_ARG(int, 1));
+            } else if (rsOptionsGlobal::isComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"))
+                       || rsOptionsGlobal::isComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_BACKSTAGE"))) {
+                closeBackStage(QString());
+            } else {
+                qor_logAssert(__FILE__, __LINE__, QStringLiteral("Keine Option Toolbar/Ribbon/Backstage"));
+            }
+        } else if (word == QLatin1String("shownew")) {
             // The backstage's page for a new case; the case editor asks for a new client instead.
-            if (rsBackStageWidgetNative* backstage = rsBackStageWidgetNativeObject::instance()) {
+            if (backstage) {
                 if (isMVMode())
                     QOR::global::PostQtWmCommand(1253, 0L, this);
-                else if (backstage->isBackStageActive())
+                else if (active)
                     backstage->backstageAction(rs_translate(rsBackStageWidgetNative::modiLink(QOR::Project::getCurrentModi())));
             }
-        } else {
-            notHandled("backstageAction", action);   // the framework page's own words
+        } else if (word == QLatin1String("reloadfalleigenschaften")) {
+            if (active) {
+                if (rsOptionsGlobal::isProg(QStringLiteral("KQ*")))
+                    backstage->backstageAction(QStringLiteral("cmdname=dateieigenschaftenNativ"));
+                backstage->refreshPages(0, 4, 0x200);
+            }
+        } else if (word == QLatin1String("reloadupdatehilfe")) {
+            if (active)
+                backstage->refreshPages(0, 4, 0x200);
+        } else if (word == QLatin1String("setfocus")) {
+            if (backstage)
+                backstage->setFocus();
+        } else if (word == QLatin1String("showlast")) {
+            if (active) {
+                if (rsOptionsGlobal::isProg(QStringLiteral("KQ*")))
+                    backstage->backstageAction(QStringLiteral("cmdname=oeffnenUndNeu"));
+                else
+                    backstage->refreshPages(0, 4, 0x200);
+            }
+            if (QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : this)
+                main->setProperty("rsBackstageZuletzt", QStringLiteral("Info"));
         }
         return;
     }
@@ -133,7 +167,13 @@ void rsDroMainWindow::backstageAction(QString action)
 
     // These five work whatever the mode part holds.
     if (c.startsWith(QLatin1String("eigenschaften")) || c.startsWith(QLatin1String("dueeigenschaften"))) {
-        notHandled("backstageAction", action);   // the case-properties dialog is not part of this build
+        const bool due = c.startsWith(QLatin1String("dueeigenschaften"));
+        const QString path = recentPath(due ? qorDateiXml::instanceLastYear() : qorDateiXml::instance(),
+                                        hashOf(c, due ? dueEigenschaften : eigenschaften));
+        // The case-properties dialog is not part of this build.
+        if (!path.isEmpty())
+            QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                          QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
         return;
     }
     if (c.startsWith(QLatin1String("deletefile"))) {

@@ -3,6 +3,7 @@
 // up and show the start, switch the mode or end the program.
 #include "mainapp/backstage/qor_startcenter.h"
 #include "mainapp/backstagereshowguard.h"
+#include "mainapp/findwidgetbyname.h"
 #include "mainapp/casefilerelease.h"
 #include "mainapp/commandreentryguard.h"
 #include "mainapp/rsdromainwindow.h"
