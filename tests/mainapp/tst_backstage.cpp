@@ -1,4 +1,5 @@
 #include "mainapp/backstagereshowguard.h"
+#include "mainapp/findwidgetbyname.h"
 #include "mainapp/backstage/qor_startcenter.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"

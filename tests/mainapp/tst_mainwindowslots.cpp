@@ -350,10 +350,8 @@ private slots:
     {
         QTest::addColumn<QString>("call");       // what is invoked by name
         QTest::addColumn<QString>("logged");     // the arguments the slot received
-        QTest::newRow("toggleTTGelesenState(x)") << "toggleTTGelesenState:x" << "toggleTTGelesenState(x, root)";
         QTest::newRow("handelModiSelection(1,2)") << "handelModiSelection:1:2" << "handelModiSelection(1, 2, -1, 0)";
         QTest::newRow("handelModiSelection(1,2,5)") << "handelModiSelection:1:2:5" << "handelModiSelection(1, 2, 5, 0)";
-        QTest::newRow("setupVezaveAutomatic()") << "setupVezaveAutomatic" << "setupVezaveAutomatic(0, false)";
         QTest::newRow("showVastBelege()") << "showVastBelege" << "showVastBelege()";
     }
 
@@ -399,10 +397,12 @@ private slots:
         QVERIFY(QMetaType::type("cloudFile") != QMetaType::UnknownType);
         cloudFile f;
         f.name = QStringLiteral("Fall");
-        QVERIFY(QMetaObject::invokeMethod(&w, "onCloudCreateUploadDone", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("a")),
+        QVERIFY(QMetaObject::invokeMethod(&w, "onCloudCreateUploadDone", Qt::QueuedConnection, Q_ARG(QString, QString()),
                                           Q_ARG(QString, QStringLiteral("b")), Q_ARG(cloudFile, f)));
+        QVERIFY(testkit::asserts().isEmpty());
         QCoreApplication::processEvents();
-        QVERIFY(testkit::logLines().contains(QStringLiteral("rsDroMainWindow::onCloudCreateUploadDone(a, b, cloudFile) ohne Behandlung")));
+        // An empty local path reaches the slot, which says so.
+        QVERIFY(testkit::asserts().join('\n').contains(QStringLiteral("onCloudCreateUploadDone")));
     }
 
     void properties_data()

@@ -8,6 +8,7 @@
 #include "kcore20/vezave.h"
 #include "kgui20/autosave.h"
 #include "kgui20/lockfile.h"
+#include "kcore20/rsoptionsglobal.h"
 #include "testkit/testkit.h"
 #include "windows/com.h"
 #include <QTimer>
@@ -49,7 +50,7 @@ private slots:
             caption = w->windowTitle();
             className = QString::fromLatin1(w->metaObject()->className());
             rsLinkAction* links = rsLinkAction::getSingleInstanz();
-            links->link(nullptr, QStringLiteral("slot:///main/specialAction(QString=openpatternletter)"));
+            links->link(nullptr, QStringLiteral("slot:///main/specialAction(QString=hideHowtoVideo)"));
             links->link(nullptr, QStringLiteral("slot:///main/showElsterSendeberichtVorjahr(int=-1)"));
             links->link(nullptr, QStringLiteral("slot:///main/handelModiSelection(ulong=1,ulong=3060)"));
             links->link(nullptr, QStringLiteral("slot:///main/showPrintDialog(QString=a%2Cb)"));
@@ -72,7 +73,7 @@ private slots:
         QCOMPARE(caption, QStringLiteral(" Tellumar 2020"));
         QVERIFY(stillVisible);
         const QStringList log = testkit::logLines();
-        QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::specialAction(openpatternletter) ohne Behandlung")));
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("HowtoVideoInNew"), QString(), 1), 0);
         QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::showElsterSendeberichtVorjahr(-1) ohne Behandlung")));
         QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::handelModiSelection(1, 3060, -1, 0)")));
         QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::showPrintDialog(a,b) ohne Behandlung")));

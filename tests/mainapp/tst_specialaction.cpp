@@ -1,0 +1,150 @@
+// The main window's named actions: what each posts or opens, in which order, and the gates.
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/qorbelegabrufassistent.h"
+#include "kgui20/rsevents.h"
+#include "kreli20/zeigevezave.h"
+#include "qorplatformapi512/testflags.h"
+#include "services/tacho/gui/tachoflyout.h"
+#include "testkit/testkit.h"
+#include <QtTest>
+
+namespace {
+class RecordingWindow : public rsDroMainWindow
+{
+public:
+    long commandFirst(rsCommandEvt* evt) override
+    {
+        seen << QString::number(evt->getCommandId());
+        return 1;
+    }
+    void openDialog(const QString& path) override { seen << QStringLiteral("open:") + path; }
+    QStringList seen;
+};
+rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
+} // namespace
+
+class TestSpecialAction : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testkit::TempHome> m_home;
+    std::unique_ptr<RecordingWindow> m_win;
+
+private slots:
+    void initTestCase() { rs_setAnyTest(true); }
+    void init()
+    {
+        m_home.reset(new testkit::TempHome);
+        ProjektIndex::resetAll();
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        QOR::Project::setAvailableModi(0x1);
+        QOR::Project::setCurrentModi(0x1);
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        m_win.reset(new RecordingWindow);
+    }
+    void cleanup()
+    {
+        m_win.reset();
+        m_home.reset();
+    }
+
+    void dispatch_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("seen");
+        const QStringList none;
+        QTest::newRow("interview") << "interviewStarten" << 1 << QStringList{"1412"};
+        QTest::newRow("upper case") << "INTERVIEWSTARTEN" << 1 << QStringList{"1412"};
+        QTest::newRow("trailing blank") << "interviewStarten " << 1 << none;
+        QTest::newRow("longer name") << "interviewStartenX" << 1 << none;
+        QTest::newRow("unknown") << "gibtEsNicht" << 1 << none;
+        QTest::newRow("form") << "switch2Form" << 1 << QStringList{"3019"};
+        QTest::newRow("form and start") << "switch2FORMandStart" << 1 << QStringList{"3019"};
+        QTest::newRow("interview, last dialog") << "switch2InterviewandLastDLG" << 1 << QStringList{"1412", "open:LASTDLG"};
+        QTest::newRow("optimize") << "endInterviewandOptimize" << 1 << QStringList{"1412", "open:TRICKS[B]"};
+        QTest::newRow("print") << "endInterviewandPrint" << 1 << QStringList{"1412", "open:VEZAVE[M]"};
+        QTest::newRow("end interview") << "endInterviewandLastDLG" << 1 << QStringList{"1412", "open:AA[M]\\AA0001"};
+        QTest::newRow("continue") << "bearbeitungFortsetzen" << 1 << QStringList{"open:LASTDLG"};
+        QTest::newRow("what-if on") << "rsPlanspielAn" << 1 << QStringList{"3020"};
+        QTest::newRow("start income tax") << "bearbeitungStarten" << 1 << QStringList{"open:AA[M]\\AA0001"};
+        QTest::newRow("start findings before VAT") << "bearbeitungStarten" << (0x8 | 0x80) << QStringList{"open:GEF_AA[M]\\GEF0001"};
+        QTest::newRow("start VAT") << "bearbeitungStarten" << 0x80 << QStringList{"open:KONT[M]\\STAMM001"};
+        QTest::newRow("start trade tax") << "bearbeitungStarten" << 0x100 << QStringList{"open:KONT[M]\\STAMM001"};
+        QTest::newRow("start module 0x100000") << "bearbeitungStarten" << 0x100000 << QStringList{"open:ZMM_PRIVAT[M]\\ZMM0001(16)"};
+        QTest::newRow("start module 0x80000") << "bearbeitungStarten" << 0x80000 << QStringList{"open:ZMZ[M]\\ZMZ0001[0]"};
+    }
+    void dispatch()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, mode);
+        QFETCH(QStringList, seen);
+        QOR::Project::setAvailableModi(ulong(mode));
+        QOR::Project::setCurrentModi(ulong(mode));
+        testkit::InteractionScript s;
+        QVERIFY(QMetaObject::invokeMethod(m_win.get(), "specialAction", Q_ARG(QString, action)));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_win->seen, seen);
+        QCOMPARE(m_win->frameworkSpecialActions(), QStringList{action});   // the framework sees every action first
+        QCOMPARE(s.asked().size(), 0);
+    }
+
+    // The theme question is due before the first dialog: closing it opens nothing.
+    void themeGateStopsTheStart()
+    {
+        opt()->updateOptionData("Themefilter", QString(), 1);
+        testkit::InteractionScript s;
+        s.answerClose();
+        m_win->specialAction("bearbeitungStarten");
+        QCoreApplication::processEvents();
+        QCOMPARE(s.asked().size(), 1);
+        QVERIFY(m_win->seen.isEmpty());
+    }
+
+    void gaugeAndRememberedComputation()
+    {
+        testkit::InteractionScript s;
+        const int before = tachoFlyoutCalls();
+        rs_setCommonMainWindow(m_win.get());
+        m_win->specialAction("rsTachoOpen");
+        rs_setCommonMainWindow(nullptr);
+        QCOMPARE(tachoFlyoutCalls(), before + 1);
+        QCOMPARE(s.last().title, QStringLiteral("Hinweis"));
+
+        m_win->specialAction("rsTachoMerken");
+        QVERIFY(rs_getGemerkteVezaveberechnung(ProjektIndex::activeIndex()));
+        QCOMPARE(opt()->getOptionInt("VezavetachoRemember", QString()), 1);
+        m_win->specialAction("rsTachoVerwerfen");
+        QVERIFY(!rs_getGemerkteVezaveberechnung(ProjektIndex::activeIndex()));
+        QCOMPARE(opt()->getOptionInt("VezavetachoRemember", QString()), 0);
+
+        m_win->specialAction("hideHowtoVideo");
+        QCOMPARE(opt()->getOptionInt("HowtoVideoInNew", QString(), 1), 0);
+    }
+
+    void retrievalSetUp()
+    {
+        // A running receipt-retrieval assistant is closed first.
+        qorBelegabrufAssistent assistant;
+        assistant.show();
+        testkit::InteractionScript s;
+        m_win->specialAction("openvastelstereinrichtung");
+        QVERIFY(!assistant.isVisible());
+        QCOMPARE(s.last().title, QStringLiteral("Hinweis"));
+
+        // With the retrieval service set up the user chooses the way; no choice, nothing more.
+        opt()->updateOptionData("AstAktiv", "Private", true);
+        testkit::InteractionScript choice;
+        choice.answerButton(-1);
+        m_win->specialAction("openvasteinrichtung");
+        QCOMPARE(choice.asked().size(), 1);
+        QCOMPARE(choice.last().title, QStringLiteral("Datenabruf einrichten und verwalten"));
+        QCOMPARE(choice.last().buttons.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestSpecialAction)
+#include "tst_specialaction.moc"
