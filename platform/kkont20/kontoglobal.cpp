@@ -187,8 +187,10 @@ QList<ulqsType> KontoGlobal::fillBankverbindungliste(QSqlDatabase* db, const QSt
     QSqlQuery q(*db);
     q.prepare(QStringLiteral("SELECT BankverbindungID, Bezeichnung FROM eurBankverbindung "
                              "WHERE ? = '' OR instr(lower(Bezeichnung), lower(?)) > 0 ORDER BY BankverbindungID"));
-    q.addBindValue(filter);
-    q.addBindValue(filter);
+    // A null text would bind as NULL and match nothing.
+    const QString text = filter.isNull() ? QStringLiteral("") : filter;
+    q.addBindValue(text);
+    q.addBindValue(text);
     if (!q.exec())
         return list;
     while (q.next())

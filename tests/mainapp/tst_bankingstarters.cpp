@@ -210,7 +210,9 @@ private slots:
     {
         testkit::InteractionScript s;
         s.answerButton(-1);
+        rs_setAnyTest(false);   // choice boxes are not shown in the program's test mode
         m_win->showBankingWerbung();
+        rs_setAnyTest(true);
         QCOMPARE(s.asked().size(), 1);
         QVERIFY(s.last().buttons.first().contains("jetzt kostenlos einrichten"));
     }

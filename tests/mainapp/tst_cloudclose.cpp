@@ -191,8 +191,9 @@ private slots:
             QCOMPARE(bytesOf(m_local), localBytes);
             QCOMPARE(m_win->getFName(), m_local);
         }
+        // The stalled upload asks whether to go on; a closed question waits once more, in vain.
         if (fault == QLatin1String("upload-timeout"))
-            QVERIFY(testkit::logLines().join('\n').contains(QStringLiteral("cloudTimeout")));
+            QVERIFY(texts.join('|').contains(QStringLiteral("Möchten Sie die Übertragung fortsetzen?")));
     }
 
     // A case of another account: the owner is named, nothing is uploaded or moved, no logout.

@@ -6,6 +6,7 @@
 #include "kcore20/project.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/qordateixml.h"
+#include "kcore20/rslastprojectlist.h"
 #include "kcore20/replacedefbase.h"
 #include "kcore20/rscloudaccessmanager.h"
 #include "kcore20/rsglobalpath.h"
@@ -53,6 +54,7 @@ private slots:
     void init()
     {
         m_home.reset(new testkit::TempHome);
+        rsLastProjectList::reload();
         ProjektIndex::resetAll();
         QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
         QOR::Project::setAvailableModi(0x1);

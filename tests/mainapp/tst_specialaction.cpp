@@ -139,7 +139,9 @@ private slots:
         opt()->updateOptionData("AstAktiv", "Private", true);
         testkit::InteractionScript choice;
         choice.answerButton(-1);
+        rs_setAnyTest(false);   // choice boxes are not shown in the program's test mode
         m_win->specialAction("openvasteinrichtung");
+        rs_setAnyTest(true);
         QCOMPARE(choice.asked().size(), 1);
         QCOMPARE(choice.last().title, QStringLiteral("Datenabruf einrichten und verwalten"));
         QCOMPARE(choice.last().buttons.size(), 2);
