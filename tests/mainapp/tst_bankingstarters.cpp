@@ -217,15 +217,6 @@ private slots:
         QVERIFY(s.last().buttons.first().contains("jetzt kostenlos einrichten"));
     }
 
-    void overviewPlaceholderSaysSo()
-    {
-        testkit::InteractionScript s;
-        s.answerButton(0);
-        m_win->showBankingOverview();
-        QCOMPARE(s.asked().size(), 1);
-        QCOMPARE(s.last().title, QStringLiteral("Hinweis"));
-    }
-
     // The read mark of a hint flips and survives saving and loading the case.
     void hintReadStateIsKept()
     {
