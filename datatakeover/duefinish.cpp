@@ -73,8 +73,7 @@ int startTeilDUWizzard(rsDroMainWindow* window, bool heirat)
     {
         // The partial-takeover wizard is not part of this build: say so instead of pretending.
         QorServices::DarkenWidgetRAII darken(window);
-        QorServices::Message::message(window, QStringLiteral("Hinweis"),
-                                      QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        QorServices::Message::notAvailable(window);
     }
     if (multi)
         multi->setProperty("isWizzardActive", QString());

@@ -234,8 +234,7 @@ void rsDroMainWindow::musterbriefe_activated(int a0, int a1)
 void rsDroMainWindow::bearbeiten_activated(int a0)
 {
     notHandled("bearbeiten_activated", n(a0));
-    QorServices::Message::message(this, QStringLiteral("Hinweis"),
-                                  QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+    QorServices::Message::notAvailable(this);
 }
 
 void rsDroMainWindow::showAnlage(int anlId)
@@ -400,8 +399,7 @@ void rsDroMainWindow::importFromElsterFormular(QString p_file)
 void rsDroMainWindow::importFromOtherPrograms(int a0)
 {
     notHandled("importFromOtherPrograms", n(a0));
-    QorServices::Message::message(this, QStringLiteral("Hinweis"),
-                                  QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+    QorServices::Message::notAvailable(this);
 }
 
 void rsDroMainWindow::importOVLWebPortal()

@@ -172,8 +172,7 @@ void rsDroMainWindow::backstageAction(QString action)
                                         hashOf(c, due ? dueEigenschaften : eigenschaften));
         // The case-properties dialog is not part of this build.
         if (!path.isEmpty())
-            QorServices::Message::message(this, QStringLiteral("Hinweis"),
-                                          QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+            QorServices::Message::notAvailable(this);
         return;
     }
     if (c.startsWith(QLatin1String("deletefile"))) {

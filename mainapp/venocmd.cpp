@@ -457,8 +457,7 @@ long rsDroMainWindow::handleCommandFamily(const char* family, rsCommandEvt* evt)
         return quitAndModeSwitchCommand(evt);
     notHandled(family, QString::number(evt->getCommandId()));
     // A menu entry, button or key of a family not built yet tells the user so.
-    QorServices::Message::message(this, QStringLiteral("Hinweis"),
-                                  QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+    QorServices::Message::notAvailable(this);
     return 1;
 }
 

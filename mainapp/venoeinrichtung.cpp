@@ -20,8 +20,7 @@ void rsDroMainWindow::startBankingEinrichtung(bool p_checkimport)
 
 void rsDroMainWindow::startBankingEinrichtung2()
 {
-    QorServices::Message::message(QorServices::DialogHelper::getDialogParent(), QStringLiteral("Hinweis"),
-                                  QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+    QorServices::Message::notAvailable(QorServices::DialogHelper::getDialogParent());
 }
 
 void rsDroMainWindow::startBoxEinrichtung() { ::startBoxEinrichtung(QorServices::DialogHelper::getDialogParent()); }

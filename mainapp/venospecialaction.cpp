@@ -26,13 +26,6 @@
 namespace {
 enum Choices { AbrufService = 0, ElsterAbruf = 1 };
 
-// The features these actions start are not part of this build yet.
-void notAvailable(QWidget* parent)
-{
-    QorServices::Message::message(parent, QStringLiteral("Hinweis"),
-                                  QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
-}
-
 void post(QWidget* window, int id) { QOR::global::PostQtWmCommand(id, 0L, window); }
 
 void openQueued(QObject* window, const QString& path)
@@ -159,12 +152,12 @@ void rsDroMainWindow::specialAction(const QString& action)
                || a == QLatin1String("openformularjustierung") || a == QLatin1String("createbasedocx")
                || a == QLatin1String("restorebasedocx") || a == QLatin1String("editbasedocx")
                || a == QLatin1String("openpatternletter")) {
-        notAvailable(this);
+        QorServices::Message::notAvailable(this);
     } else if (a == QLatin1String("importkalvuntumsaetze")) {
         importFromOtherPrograms(1359);
     } else if (a == QLatin1String("saldovortraegeaendern")) {
         if (KontoGlobal::forCase(ProjektIndex::activeIndex()) && KontoGlobal::forCase(ProjektIndex::activeIndex())->isOpen())
-            notAvailable(this);
+            QorServices::Message::notAvailable(this);
     } else if (a == QLatin1String("rstachoopen")) {
         if (rs_getCommonMainWindow())
             showTachoFlyout(this);
@@ -188,18 +181,18 @@ void rsDroMainWindow::specialAction(const QString& action)
         openRetrievalSetup();
     } else if (a == QLatin1String("openvastelstereinrichtung")) {
         closeRetrievalAssistant();
-        notAvailable(this);   // the ELSTER retrieval set-up
+        QorServices::Message::notAvailable(this);   // the ELSTER retrieval set-up
     } else if (a == QLatin1String("openastelstereinrichtung")) {
         closeRetrievalAssistant();
         if (qorAstLoginData::isAstActive() && rsCloudLoginDialog::checkCloudApi(QorServices::DialogHelper::getDialogParent(), false))
-            notAvailable(this);   // the retrieval service's set-up
+            QorServices::Message::notAvailable(this);   // the retrieval service's set-up
     }
 }
 
 void rsDroMainWindow::openRetrievalSetup()
 {
     if (rsOptionsGlobal::isComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_VEZAVE_AUTOMATIK")) || !qorAstLoginData::isAstActive()) {
-        notAvailable(this);   // the retrieval management and the ELSTER set-up are not built yet
+        QorServices::Message::notAvailable(this);   // the retrieval management and the ELSTER set-up are not built yet
         return;
     }
     using Box = QorServices::SelectionMessage<Choices>;
@@ -229,8 +222,8 @@ void rsDroMainWindow::openRetrievalSetup()
     box.exec();
     if (box.choice == AbrufService) {
         if (rsCloudLoginDialog::checkCloudApi(QorServices::DialogHelper::getDialogParent(), false))
-            notAvailable(this);
+            QorServices::Message::notAvailable(this);
     } else if (box.choice == ElsterAbruf) {
-        notAvailable(this);
+        QorServices::Message::notAvailable(this);
     }
 }

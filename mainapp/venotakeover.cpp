@@ -257,8 +257,7 @@ int rsDroMainWindow::datenuebernahmeAusDatei(rsCommandEvt* evt)
     if (evt && evt->getCommandId() == 1310)
         return takeoverFromFile(evt);
     // Takeovers from the files of other programs come with their own importers.
-    QorServices::Message::message(this, QStringLiteral("Hinweis"),
-                                  QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+    QorServices::Message::notAvailable(this);
     return 1;
 }
 

@@ -22,7 +22,7 @@ void openNoticeDialog()
 QOR::Wizard* rsDroMainWindow::createWizzard(int type, const QString& text, QorServices::BesitzerType owner)
 {
     if (type == 1 || type == 3 || type == 4) {
-        QorServices::Message::information(this, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        QorServices::Message::notAvailable(this);
         return nullptr;
     }
     if (type != 0) {

@@ -61,6 +61,12 @@ Message::Message(QWidget* parent, const QString& title, const QString& text, con
 {
 }
 
+void Message::notAvailable(QWidget* parent)
+{
+    message(parent, QStringLiteral("Hinweis"),
+            QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+}
+
 void Message::setCheckbox(const QString& text, bool checked)
 {
     m_checkboxText = text;

@@ -27,6 +27,8 @@ public:
     static void information(QWidget* parent, const QString& text) { message(parent, QStringLiteral("Hinweis"), text); }
     static void error(QWidget* parent, const QString& text) { message(parent, QStringLiteral("Fehler"), text); }
     static void warning(QWidget* parent, const QString& text) { message(parent, QStringLiteral("Achtung"), text); }
+    // The one box for a command whose feature this version does not have yet.
+    static void notAvailable(QWidget* parent);
     // "Ja"/"Nein"; a closed box is a no.
     static bool yesNoQuestion(QWidget* parent, const QString& title, const QString& text, bool defaultYes = true);
     // "Speichern"/"Nicht speichern"/"Abbrechen"; a closed box is Cancel.

@@ -122,7 +122,7 @@ void BescheidpruefungWizard::showEinspruch()
     if (!data())
         return;
     // The letter editor is not built yet.
-    QorServices::Message::information(this, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+    QorServices::Message::notAvailable(this);
 }
 
 bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType owner)

@@ -12,8 +12,7 @@ int& calls()
 void showTachoFlyout(QWidget* mainWindow)
 {
     ++calls();
-    QorServices::Message::message(mainWindow, QStringLiteral("Hinweis"),
-                                  QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+    QorServices::Message::notAvailable(mainWindow);
 }
 
 int tachoFlyoutCalls() { return calls(); }
