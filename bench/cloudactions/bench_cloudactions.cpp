@@ -24,6 +24,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     testkit::TempHome home;
     QOR::Project::setAvailableModi(0x1);
     QOR::Project::setCurrentModi(0x1);
@@ -81,5 +82,7 @@ int main(int argc, char** argv)
     std::printf("reopen among 1000 cloud files and 1000 recent entries: %.1f ms (%s)\n", t.nsecsElapsed() / 1e6,
                 window.getFName().isEmpty() ? "nicht geöffnet" : "geöffnet");
     rs_setCommonMainWindow(nullptr);
+    // The bookkeeping database must close while the SQL driver still exists.
+    konto->close();
     return 0;
 }
