@@ -134,6 +134,10 @@ public:
     int findFilesRecursive(const QString& path, const QOR::filterList& filters, QStringList* list);
     // After the commands 1315, 1338, 1339 the next step is command 1314.
     void postCommandAfterDue(rsCommandEvt* evt);
+    // Takeovers into the VAT pre-declaration and the add-on modules (commands 1310, 1311, 1338 in
+    // those modes): always 1.
+    int fOpen_Import_DUE_VA(rsCommandEvt* evt);
+    int fOpen_Import_DUE_ZM(rsCommandEvt* evt);
     // The takeover from another program's file (trade tax, VAT, command 1310).
     virtual int datenuebernahmeAusDatei(rsCommandEvt* evt);
     // Partial takeover (command 1312) and the marriage/separation variant.
@@ -552,6 +556,7 @@ private:
     bool m_eurDueTemporaryFile = false;
     // The source file whose password the mode selection has just checked.
     QString m_passwordCheckedFile;
+    int moduleTakeover(rsCommandEvt* evt, bool va);
     // The source file of the takeover being loaded (its password is asked after the load).
     QString m_dueSourceFile;
     // The temporary copy an EÜR takeover opened (removed after the takeover).

@@ -391,16 +391,6 @@ void rsDroMainWindow::exportVaStReferenzData()
 
 void rsDroMainWindow::exportElsterDataToJSON() {}
 
-void rsDroMainWindow::importFromElsterFormular(QString p_file)
-{
-    notHandled("importFromElsterFormular", p_file);
-}
-
-void rsDroMainWindow::importFromOtherPrograms(int a0)
-{
-    notHandled("importFromOtherPrograms", n(a0));
-    QorServices::Message::notAvailable(this);
-}
 
 void rsDroMainWindow::importOVLWebPortal()
 {
@@ -432,26 +422,6 @@ void rsDroMainWindow::exportElsterPDFGatte()
     notHandled("exportElsterPDFGatte");
 }
 
-void rsDroMainWindow::importVezavebescheidFromFile()
-{
-    notHandled("importVezavebescheidFromFile");
-}
-
-void rsDroMainWindow::importVezavebescheidPDFFromFile()
-{
-    notHandled("importVezavebescheidPDFFromFile");
-}
-
-void rsDroMainWindow::importVezavebescheidJSONFromFile()
-{
-    notHandled("importVezavebescheidJSONFromFile");
-}
-
-void rsDroMainWindow::exportVezavebescheidJSONFromFile()
-{
-    notHandled("exportVezavebescheidJSONFromFile");
-}
-
 void rsDroMainWindow::exportElsterPDF(QorServices::BesitzerType p_besitzer)
 {
     notHandled("exportElsterPDF", n(int(p_besitzer)));
@@ -464,11 +434,6 @@ void rsDroMainWindow::exportReferenzSearchResult()
 
 bool rsDroMainWindow::existImportBuchungen() { return false; }
 
-void rsDroMainWindow::festschreibungsdatumSetzenNachUstVA(int monat, int quartal, bool mode_va)
-{
-    notHandled("festschreibungsdatumSetzenNachUstVA", n(monat) + QStringLiteral(", ") + n(quartal) + QStringLiteral(", ") + b(mode_va));
-}
-
 void rsDroMainWindow::compareReferenzrechnung()
 {
     notHandled("compareReferenzrechnung");
@@ -477,11 +442,6 @@ void rsDroMainWindow::compareReferenzrechnung()
 void rsDroMainWindow::exportBuchungenToCSV(int a0)
 {
     notHandled("exportBuchungenToCSV", n(a0));
-}
-
-void rsDroMainWindow::importEurTeil()
-{
-    notHandled("importEurTeil");
 }
 
 void rsDroMainWindow::exportVaStReferenzData_Delete()
@@ -664,10 +624,6 @@ void rsDroMainWindow::slotRechnungenVerbuchen()
     notHandled("slotRechnungenVerbuchen");
 }
 
-void rsDroMainWindow::slotImportFromEst(int a0)
-{
-    notHandled("slotImportFromEst", n(a0));
-}
 
 void rsDroMainWindow::showVastBelege(QStringList p_belegeList)
 {

@@ -1,5 +1,6 @@
 // Main-window operations of the command side that the main window itself relies on.
 #include "mainapp/rsdromainwindow.h"
+#include "mainapp/fabuassistentstarter.h"
 #include "kcore20/personenlist.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/rsoptionsglobal.h"
@@ -248,11 +249,11 @@ long rsDroMainWindow::takeoverCommand(rsCommandEvt* evt)
     if (QOR::Project::isModiActive(0x200))
         return rs_eurStartAssi(0, QString(), nullptr) != 0 ? 1 : 0;
     if (QOR::Project::isModiActive(0x20000))
-        return handleCommandFamily("caseFileCommands", evt);
+        return fOpen_Import_DUE_VA(evt);
     if (QOR::Project::isModiActive(0x4000000))
-        return handleCommandFamily("logbookTakeover", evt);
+        return startFabuDueassi(this, 0, QString());
     if (QOR::Project::isModiActive(0x180000))
-        return handleCommandFamily("caseFileCommands", evt);
+        return fOpen_Import_DUE_ZM(evt);
     if (!rsUxbImport::instance()->isConnected() && personal) {
         const bool noFile = o->getOptionString(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private).isEmpty();
         if (noFile && (id == 1311 || (rsOptionsGlobal::isProg(QStringLiteral("VQ*")) && id == 1338 && !QOR::Project::isModiActive(0x2))))
@@ -293,6 +294,16 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
     switch (id) {
     case 29:
         importFromOtherPrograms(29);
+        return 1;
+    // Imports of our own command ids: the bank's CSV export, the mobile logbook, the roster.
+    case 25610:
+        importFromOtherPrograms(1355);
+        return 1;
+    case 25611:
+        importFromOtherPrograms(39);
+        return 1;
+    case 25612:
+        importFromOtherPrograms(64);
         return 1;
     case 1209:
         QOR::global::GetGlobal()->setDatenuebernahmeModus(2);

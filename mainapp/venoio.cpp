@@ -1,5 +1,6 @@
 // File side of the main window: open flow, after-load steps, close question, new case.
 #include "mainapp/rsdromainwindow.h"
+#include "mainapp/fabuassistentstarter.h"
 #include "mandverw/mvmsg.h"
 #include "kbae20/aa0006_.h"
 #include "kbae20/ad0031_.h"
@@ -303,6 +304,8 @@ int rsDroMainWindow::openFileFlow(const QString& path, int, bool convert)
                     startDueAuswahl(m, file, 0);
                     return 1;
                 }
+            if (m == 0x4000000)
+                return startFabuDueassi(this, 0, file);
             if (m == 0x200) {
                 const unsigned long current = QOR::Project::getCurrentModi();
                 if (startEurDue(2, m, current, file, QString()))

@@ -750,6 +750,11 @@ DB_ERROR DateiFabrik::TellumarProjectInfo::getErrorValue(int vorjahr) const
 
 // ---- load ----
 
+namespace {
+// Load flag: a file of another program mode may be read (its data are taken over into this one).
+constexpr unsigned long LoadOtherModeAllowed = 0x80;
+} // namespace
+
 DB_ERROR DateiFabrik::load(const QString& path, const ProjektIndex& index, VORJAHRESDATEN vorjahr,
                            TellumarProjectInfoInfoCollection* collection, unsigned long flags)
 {
@@ -760,6 +765,8 @@ DB_ERROR DateiFabrik::load(const QString& path, const ProjektIndex& index, VORJA
     if (check == NewerData && (flags & LoadNewerAllowed))
         check = Ok;
     if (check == TestVersion && (QOR::global::rs_getTestFlags() & 0x4))
+        check = Ok;
+    if (check == WrongMode && (flags & LoadOtherModeAllowed))
         check = Ok;
     if (check < 0 && check != NewerBuild)
         return check;

@@ -79,8 +79,33 @@ private:
 #include <QDateTime>
 #include <QDate>
 #include <QMap>
+#include <QJsonDocument>
+#include <QJsonParseError>
 
 namespace ElsterAPI {
+
+// What went wrong in the ELSTER interface (empty: nothing); the text is German.
+class Error
+{
+public:
+    Error() = default;
+    explicit Error(const QString& text, int line = 0) : m_text(text), m_line(line) {}
+    bool isEmpty() const { return m_text.isEmpty(); }
+    QString getText() const { return m_text; }
+    // The line of an input the error was found in (0: none).
+    int getLine() const { return m_line; }
+
+private:
+    QString m_text;
+    int m_line = 0;
+};
+
+// The user-facing form of an error.
+class ErrorHelper
+{
+public:
+    static Error getInfo(const Error& error) { return error; }
+};
 
 // The data set of a retrieved assessment notice: tax number, time stamp and records by key.
 class VezavebescheidData
@@ -95,11 +120,21 @@ public:
     QString getVezavenummer() const { return m_stnr; }
     QDateTime getZeitstempel() const { return m_zeit; }
     QMap<QString, QString> getRecords() const { return m_records; }
+    // The text of a data set that could not be read, kept with it.
+    QString getUnparsedText() const { return m_unparsed; }
+    void setUnparsedText(const QString& text) { m_unparsed = text; }
+
+    // Reads an assessment data set (docs/notice-formats.md): "StNr=", "Zeitstempel=" and one
+    // "key=value" line per record; blank lines and lines starting with "#" are skipped. Any other
+    // line, a key that is not [A-Za-z0-9_.]+, a key given twice, a bad time stamp or a set without
+    // records fills error (naming the line) and answers an empty data set.
+    static VezavebescheidData fromString(const QString& text, Error& error);
 
 private:
     QString m_stnr;
     QDateTime m_zeit;
     QMap<QString, QString> m_records;
+    QString m_unparsed;
 };
 
 // The PDF part of a retrieved notice.
@@ -116,6 +151,11 @@ public:
     QDate getBescheiddatum() const { return m_datum; }
     QString getVezavenummer() const { return m_stnr; }
     QDateTime getZeitstempel() const { return m_zeit; }
+    // JSON form (docs/notice-formats.md): an object with "pdf" (base64), "bescheiddatum"
+    // (yyyy-MM-dd), "steuernummer", "zeitstempel" (ISO). A syntax error or a wrong layout sets
+    // error (QJsonParseError::IllegalValue for a layout fault) and answers an empty PDF.
+    static VezavebescheidPDF fromJson(const QString& text, QJsonParseError& error);
+    QString toJson(QJsonDocument::JsonFormat format) const;
 
 private:
     QByteArray m_pdf;
@@ -124,17 +164,35 @@ private:
     QDateTime m_zeit;
 };
 
-// An assessment notice with its data set.
+// Delivery details and metadata of a retrieved notice (none are kept here).
+class VezavebescheidInfo
+{
+};
+class MetaData
+{
+};
+
+// An assessment notice with its data set and the error its reading left.
 class Vezavebescheid
 {
 public:
     Vezavebescheid() = default;
     explicit Vezavebescheid(const VezavebescheidData& data) : m_data(data) {}
+    Vezavebescheid(const VezavebescheidData& data, const VezavebescheidInfo&, const MetaData&, const Error& error)
+        : m_data(data), m_error(error)
+    {
+    }
     bool isEmpty() const { return m_data.isEmpty(); }
     VezavebescheidData getData() const { return m_data; }
+    Error getError() const { return m_error; }
+    // JSON form (docs/notice-formats.md): an object with "steuernummer", "zeitstempel" (ISO) and
+    // "records" (an object of texts). Faults as VezavebescheidPDF::fromJson.
+    static Vezavebescheid fromJson(const QString& text, QJsonParseError& error);
+    QString toJson(QJsonDocument::JsonFormat format) const;
 
 private:
     VezavebescheidData m_data;
+    Error m_error;
 };
 
 } // namespace ElsterAPI

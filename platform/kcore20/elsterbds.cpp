@@ -2,6 +2,11 @@
 #include "datenbase.h"
 #include "variable.h"
 
+namespace {
+// Names of the record's own fields: a data set cannot set them.
+bool isVerwaltungsfeldName(const QString& name) { return name.startsWith(QLatin1String("bds_")); }
+} // namespace
+
 bool ElsterBDS::isEmpty() const { return !m_element || m_element->vars().isEmpty(); }
 
 ElsterAPI::VezavebescheidRecord ElsterBDS::getRecord(const QString& name) const
@@ -85,6 +90,49 @@ ElsterBDSListe_::ElsterBDSListe_(const DatenBase* list)
 }
 
 ElsterBDSListe_::~ElsterBDSListe_() { qDeleteAll(m_notices); }
+
+DatenBase* ElsterBDSListe_::appendBescheid(DatenBase* list, const ElsterAPI::Vezavebescheid& notice,
+                                           const ElsterAPI::VezavebescheidPDF& pdf)
+{
+    if (!list)
+        return nullptr;
+    int next = 0;
+    for (const DatenBase* e : list->childrenNamed(QStringLiteral("Bds0003_")))
+        next = qMax(next, e->index() + 1);
+    DatenBase* record = list->createChild(QStringLiteral("Bds0003_"), next, 0, QString(), false);
+    if (!record)
+        return nullptr;
+    const ElsterAPI::VezavebescheidData data = notice.getData();
+    const QMap<QString, QString> records = data.getRecords();
+    for (auto it = records.constBegin(); it != records.constEnd(); ++it)
+        if (!isVerwaltungsfeldName(it.key()))
+            record->setValue(it.key(), DatenTyp(it.value()));
+    if (!data.getVezavenummer().isEmpty())
+        record->setValue(QLatin1String(ElsterBDS::Vezavenummer), DatenTyp(data.getVezavenummer()));
+    if (data.getZeitstempel().isValid())
+        record->setValue(QLatin1String(ElsterBDS::Zeitpunkt), DatenTyp(data.getZeitstempel().toString(Qt::ISODate)));
+    // The notice's date: its record, else the PDF's, else the day it was sent.
+    QDate day = QDate::fromString(records.value(QStringLiteral("Bescheiddatum")), Qt::ISODate);
+    if (!day.isValid())
+        day = pdf.getBescheiddatum();
+    if (!day.isValid())
+        day = data.getZeitstempel().date();
+    if (day.isValid())
+        record->setValue(QLatin1String(ElsterBDS::Bescheiddatum), DatenTyp(zDate(day)));
+    if (!data.getUnparsedText().isEmpty())
+        record->setValue(QLatin1String(ElsterBDS::Rohtext), DatenTyp(data.getUnparsedText()));
+    if (!notice.getError().isEmpty())
+        record->setValue(QLatin1String(ElsterBDS::Fehler), DatenTyp(notice.getError().getText()));
+    if (!pdf.isEmpty()) {
+        record->setValue(QLatin1String(ElsterBDS::Pdf), DatenTyp(QString::fromLatin1(pdf.getPDF().toBase64())));
+        if (pdf.getBescheiddatum().isValid())
+            record->setValue(QLatin1String(ElsterBDS::PdfDatum), DatenTyp(zDate(pdf.getBescheiddatum())));
+        record->setValue(QLatin1String(ElsterBDS::PdfVezavenummer), DatenTyp(pdf.getVezavenummer()));
+        if (pdf.getZeitstempel().isValid())
+            record->setValue(QLatin1String(ElsterBDS::PdfZeitpunkt), DatenTyp(pdf.getZeitstempel().toString(Qt::ISODate)));
+    }
+    return record;
+}
 
 ElsterBDS* ElsterBDSListe_::GetAktuellerBescheid() const
 {

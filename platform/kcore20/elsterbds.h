@@ -31,6 +31,8 @@ public:
     static constexpr const char* PdfDatum = "bds_PDFBescheiddatum";
     static constexpr const char* PdfVezavenummer = "bds_PDFVezavenummer";
     static constexpr const char* PdfZeitpunkt = "bds_PDFZeitpunkt";
+    static constexpr const char* Rohtext = "bds_Rohtext";
+    static constexpr const char* Fehler = "bds_Fehler";
     // Fields that are not records of the data set.
     static bool isVerwaltungsfeld(const QString& name) { return name.startsWith(QLatin1String("bds_")) && name != QLatin1String(Festsetzung); }
     zDate getBescheiddatum() const;
@@ -62,6 +64,11 @@ public:
     // Index of the newest notice in GetListe (-1: none), and the notice at an index (null: none).
     int GetAktuellerBescheidNr() const;
     ElsterBDS* getBescheid(int index) const { return index >= 0 && index < m_notices.size() ? m_notices[index] : nullptr; }
+    // Appends a new record for the notice and its PDF part to the list element (a notice list
+    // "Losst_[M]\Bds0001_"/"Bds0002_"); the record keeps an unread data set's text ("bds_Rohtext")
+    // and its error ("bds_Fehler"). Answers the record element.
+    static DatenBase* appendBescheid(DatenBase* list, const ElsterAPI::Vezavebescheid& notice,
+                                     const ElsterAPI::VezavebescheidPDF& pdf);
 
 private:
     QList<ElsterBDS*> m_notices;

@@ -57,6 +57,18 @@ FabuGlobal::~FabuGlobal()
 
 bool FabuGlobal::open(const QString& path, QString* error) { return m_file.open(path, schema(), error); }
 
+void FabuGlobal::Clear()
+{
+    if (!m_file.isOpen())
+        return;
+    // Table names are our own constants.
+    for (const char* table : {"fabuFahrzeuge", "fabuFahrer", "fabuFahrten", "fabuGeschaeftspartner", "fabuKostenarten",
+                              "fabuKosten", "fabuOrte", "fabuRouten", "fabuTanken", "fabuZwecke"}) {
+        QSqlQuery q(*m_file.db());
+        q.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+}
+
 FabuGlobal* FabuGlobal::active() { return activeRef(); }
 void FabuGlobal::setActive(FabuGlobal* fabu) { activeRef() = fabu; }
 

@@ -13,6 +13,8 @@ public:
     bool open(const QString& path, QString* error = nullptr);
     bool isOpen() const { return m_file.isOpen(); }
     QSqlDatabase* GetDBConnectFabu_Ptr() { return m_file.db(); }
+    // Empties the open logbook: every trip, driver, vehicle and cost goes.
+    void Clear();
 
     // Parser values of the logbook: "ANZAHL" vehicles, "FAHRER" drivers not deleted, "FAHRTEN"
     // trips (kind 1). Another name, or a logbook that is not open, gives "" with kind 0 and false.

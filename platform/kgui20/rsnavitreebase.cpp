@@ -1,4 +1,5 @@
 #include "rsnavitreebase.h"
+#include "rsnavieditingstatus.h"
 #include "kcore20/datenbase.h"
 #include "rsordermode.h"
 #include "kbae20/ea0001_.h"
@@ -73,6 +74,21 @@ rsNaviNode* rsNaviTreeBase_::getNodeByDataPath(const QorServices::NaviPath& path
 
 rsNaviTreeBase_* rs_getNaviTree() { return g_tree; }
 void rs_setNaviTree(rsNaviTreeBase_* tree) { g_tree = tree; }
+
+void rs_setEditingStatusAllNodes(rsNaviNode* node, int status)
+{
+    QList<rsNaviNode*> todo;
+    if (node)
+        todo << node;
+    else if (rsNaviTreeBase_* tree = rs_getNaviTree())
+        todo = tree->topLevelNodes();
+    while (!todo.isEmpty()) {
+        rsNaviNode* n = todo.takeLast();
+        n->setEditingStatus(status);
+        for (int i = 0; i < n->childCount(); ++i)
+            todo << n->child(i);
+    }
+}
 
 // Keyed by the element's data path, so that a deleted element leaves no dangling key.
 QString rs_getLastEditPath(const DatenBase* element)

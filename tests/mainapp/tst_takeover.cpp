@@ -368,6 +368,12 @@ private slots:
         QCOMPARE(QOR::global::rs_ladenDB(target, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
         QTEST(other.vezave()->value(Vorname).getText(), "taxpayer");
         QVERIFY(!other.vezave()->GetDB("Aa_[M]\\Aa0006_", true, false, true));
+        // Exactly one person: the spouse's export holds them as taxpayer only, never twice.
+        PersonenList* persons = PN(other);
+        persons->setAllData(other);
+        QCOMPARE(persons->count(), 1);
+        QVERIFY(!persons->hasSpouse());
+        QVERIFY(other.vezave()->value(GatteVorname).isEmpty());
     }
 
     void importedSpouseComesFromTheOtherFile()

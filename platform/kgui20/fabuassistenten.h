@@ -1,0 +1,85 @@
+#pragma once
+#include "rswizzarddialog.h"
+#include "kcore20/datenbase.h"
+
+// The wizards of the logbook module and of the roster import, with their data elements. They
+// live beside the wizard frame: the modules they stand for sit below it. Their import and
+// takeover work is not built here; the data elements say so and record what they were asked.
+
+// Import from a mobile logbook ("FabuXmlImportAssi_").
+class FabuXmlImportAssi_ : public DatenBase
+{
+public:
+    FabuXmlImportAssi_() : DatenBase(QStringLiteral("FabuXmlImportAssi_")) {}
+    // Imports what the wizard chose; message receives the text for the user.
+    bool import(QString& message);
+    static int importCount();
+};
+
+class FabuXmlImportAssi : public rsWizzardDialog
+{
+    Q_OBJECT
+public:
+    FabuXmlImportAssi(QWidget* parent, const QString& title) : rsWizzardDialog(parent, title) {}
+};
+
+// Takeover from an earlier logbook file ("FabuDueassiDialog_": mode and source file).
+class FabuDueassiDialog_ : public DatenBase
+{
+public:
+    FabuDueassiDialog_() : DatenBase(QStringLiteral("FabuDueassiDialog_")) {}
+    void initVars() override;
+    int getModus() const { return getValue(QStringLiteral("fdue_Modus")).toInt(); }
+    void setModus(int mode) { setValue(QStringLiteral("fdue_Modus"), DatenTyp(mode)); }
+    QString getDateiname() const { return getValue(QStringLiteral("fdue_Dateiname")).getText(); }
+    void setDateiname(const QString& path) { setValue(QStringLiteral("fdue_Dateiname"), DatenTyp(path)); }
+    // Carries the takeover out; the source file of the last call.
+    bool uebernahme(bool flag);
+    static int uebernahmeCount();
+    static QString lastSource();
+};
+
+class FabuDueassiDialog : public rsWizzardDialog
+{
+    Q_OBJECT
+public:
+    FabuDueassiDialog(QWidget* parent, const QString& title) : rsWizzardDialog(parent, title) {}
+};
+
+// The roster import ("MyRosterAssi_").
+class MyRosterAssi_ : public DatenBase
+{
+public:
+    MyRosterAssi_() : DatenBase(QStringLiteral("MyRosterAssi_")) {}
+};
+
+class MyRosterAssi : public rsWizzardDialog
+{
+    Q_OBJECT
+public:
+    explicit MyRosterAssi(QWidget* parent) : rsWizzardDialog(parent) {}
+    void initStartup();
+    static int startupCount();
+};
+
+#define TELLUMAR_WIZZARD_PAGE(Name)                                                                                    \
+    class Name : public rsWizzardPage                                                                                  \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        using rsWizzardPage::rsWizzardPage;                                                                            \
+    };
+TELLUMAR_WIZZARD_PAGE(FabuXmlImportEinleitungPage)
+TELLUMAR_WIZZARD_PAGE(FabuXmlImportDateiwahlPage)
+TELLUMAR_WIZZARD_PAGE(FabuXmlImportFahrzeugePage)
+TELLUMAR_WIZZARD_PAGE(FabuXmlImportFahrerPage)
+TELLUMAR_WIZZARD_PAGE(FabuXmlImportKonfliktePage)
+TELLUMAR_WIZZARD_PAGE(FabuXmlImportBelegePage)
+TELLUMAR_WIZZARD_PAGE(FabuXmlImportZusammenfassungPage)
+TELLUMAR_WIZZARD_PAGE(FabuDueassiPage00)
+TELLUMAR_WIZZARD_PAGE(FabuDueassiPage01)
+TELLUMAR_WIZZARD_PAGE(FabuDueassiPage02)
+TELLUMAR_WIZZARD_PAGE(FabuDueassiPage03)
+TELLUMAR_WIZZARD_PAGE(MyRosterPage1)
+TELLUMAR_WIZZARD_PAGE(MyRosterPage2)
+TELLUMAR_WIZZARD_PAGE(MyRosterPage3)
+#undef TELLUMAR_WIZZARD_PAGE

@@ -1,0 +1,82 @@
+#include "rswizzarddialog.h"
+#include "qorservices512/interaction.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+rsWizzardPage::rsWizzardPage(rsWizzardDialog* wizard, const zResId& resId) : QWidget(wizard), m_resId(resId) {}
+
+rsWizzardBase::rsWizzardBase(QWidget* parent) : zWinDialog(parent) {}
+
+rsWizzardDialog::rsWizzardDialog(QWidget* parent, const QString& title) : rsWizzardBase(parent)
+{
+    setWindowTitle(title);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    m_step = new QLabel(this);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_step);
+    layout->addWidget(m_stack, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* back = new QPushButton(QStringLiteral("Zurück"), this);
+    auto* next = new QPushButton(QStringLiteral("Weiter"), this);
+    auto* finish = new QPushButton(QStringLiteral("Fertigstellen"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    buttons->addStretch(1);
+    for (QPushButton* b : {back, next, finish, cancel})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+    connect(back, &QPushButton::clicked, this, [this] { showPage(m_current - 1); });
+    connect(next, &QPushButton::clicked, this, [this] { showPage(m_current + 1); });
+    connect(finish, &QPushButton::clicked, this, [this] {
+        m_state = Fertig;
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        m_state = Abgebrochen;
+        reject();
+    });
+}
+
+void rsWizzardDialog::appendPage(rsWizzardPage* page)
+{
+    if (!page)
+        return;
+    m_pages << page;
+    m_stack->addWidget(page);
+}
+
+void rsWizzardDialog::showPage(int index)
+{
+    if (index < 0 || index >= m_pages.size())
+        return;
+    m_current = index;
+    m_stack->setCurrentIndex(index);
+    m_step->setText(QStringLiteral("Schritt %1 von %2").arg(index + 1).arg(m_pages.size()));
+}
+
+int rsWizzardDialog::showWizzard(int startState)
+{
+    m_state = startState;
+    showPage(0);
+    QStringList ids;
+    for (const rsWizzardPage* p : m_pages)
+        ids << QString::number(p->resId().id());
+    QorServices::Question q;
+    q.kind = QorServices::Question::Dialog;
+    q.title = windowTitle();
+    q.text = ids.join(QLatin1Char(','));
+    q.buttons = QStringList{QStringLiteral("Fertigstellen"), QStringLiteral("Abbrechen"), QStringLiteral("Beenden")};
+    q.dialog = this;
+    const QorServices::Answer a = QorServices::Interaction::ask(q, [this] {
+        QorServices::Answer real;
+        m_state = Abgebrochen;
+        exec();
+        real.button = m_state == Fertig ? 0 : m_state == Beendet ? 2 : 1;
+        return real;
+    });
+    m_state = a.button == 0 ? Fertig : a.button == 2 ? Beendet : Abgebrochen;
+    return m_state;
+}

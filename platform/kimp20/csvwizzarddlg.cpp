@@ -1,0 +1,141 @@
+#include "csvwizzarddlg.h"
+#include "kgui20/rsfiledialog.h"
+#include "qorservices512/message.h"
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextCodec>
+
+namespace {
+const int Columns = 6;   // date; amount; counterparty; purpose; IBAN; BIC
+
+// One record's fields; quotes may enclose a field (a quote inside is doubled). False for an
+// unterminated quote.
+bool splitRecord(const QString& line, QStringList& fields)
+{
+    fields.clear();
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"') && field.isEmpty()) {
+            quoted = true;
+        } else if (c == QLatin1Char(';')) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return !quoted;
+}
+
+bool parseAmount(const QString& text, qint64& cents)
+{
+    static const QRegularExpression re(QStringLiteral("^(-?)(\\d{1,3}(?:\\.\\d{3})+|\\d+),(\\d{2})$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    QString euros = m.captured(2);
+    euros.remove(QLatin1Char('.'));
+    bool ok = false;
+    const qint64 e = euros.toLongLong(&ok);
+    if (!ok || e > 999999999999LL)
+        return false;
+    cents = e * 100 + m.captured(3).toInt();
+    if (!m.captured(1).isEmpty())
+        cents = -cents;
+    return true;
+}
+} // namespace
+
+bool CSVWizzardDlg::readFile(const QString& path, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, QString* error)
+{
+    auto fail = [error](int line, const QString& why) {
+        if (error)
+            *error = line > 0 ? QStringLiteral("Die Datei kann nicht importiert werden: Zeile %1: %2").arg(line).arg(why)
+                              : QStringLiteral("Die Datei kann nicht importiert werden: %1").arg(why);
+        return false;
+    };
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(0, QStringLiteral("Die Datei konnte nicht gelesen werden."));
+    const QByteArray bytes = f.readAll();
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0)
+        return fail(0, QStringLiteral("Die Datei ist keine UTF-8-Textdatei."));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty())
+        return fail(0, QStringLiteral("Die Datei ist leer."));
+    QStringList fields;
+    if (!splitRecord(lines.first(), fields) || fields.size() != Columns
+        || fields.first().trimmed().compare(QLatin1String("Datum"), Qt::CaseInsensitive) != 0)
+        return fail(1, QStringLiteral("Die Kopfzeile \"Datum;Betrag;Empfänger/Auftraggeber;Verwendungszweck;IBAN;BIC\" fehlt."));
+    QList<QOR::BoxItem> read;
+    const QString base = QFileInfo(path).completeBaseName();
+    const QString accountId = QStringLiteral("CSV-") + base;
+    for (int i = 1; i < lines.size(); ++i) {
+        const int line = i + 1;
+        if (lines.at(i).trimmed().isEmpty())
+            return fail(line, QStringLiteral("Die Zeile ist leer."));
+        if (!splitRecord(lines.at(i), fields))
+            return fail(line, QStringLiteral("Ein Anführungszeichen ist nicht geschlossen."));
+        if (fields.size() != Columns)
+            return fail(line, QStringLiteral("Die Zeile hat %1 statt %2 Spalten.").arg(fields.size()).arg(Columns));
+        const QDate date = QDate::fromString(fields.at(0).trimmed(), QStringLiteral("dd.MM.yyyy"));
+        if (!date.isValid())
+            return fail(line, QStringLiteral("Das Datum \"%1\" ist ungültig (erwartet TT.MM.JJJJ).").arg(fields.at(0)));
+        qint64 cents = 0;
+        if (!parseAmount(fields.at(1), cents))
+            return fail(line, QStringLiteral("Der Betrag \"%1\" ist ungültig (erwartet -1.234,56).").arg(fields.at(1)));
+        // The same record always gets the same id, so a second import updates instead of doubling.
+        const QByteArray key = (accountId + QLatin1Char('\n') + lines.at(i) + QLatin1Char('\n') + QString::number(line)).toUtf8();
+        const QString id = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24));
+        QOR::BoxItem item(QStringLiteral("CSV"), id, QString(), date.toString(QStringLiteral("dd.MM.yyyy")),
+                          fields.at(1).trimmed(), fields.at(2).trimmed(), fields.at(3).trimmed(),
+                          fields.at(4).trimmed(), fields.at(5).trimmed());
+        item.setAmount(EuroType::fromCent(cents));
+        item.setAccountID(accountId);
+        read << item;
+    }
+    items = read;
+    account = QOR::BookingAccount(accountId, base, QString());
+    account.setSource(QStringLiteral("CSV"));
+    return true;
+}
+
+int CSVWizzardDlg::start(QWidget* parent, StartType, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, unsigned&)
+{
+    const QString path = rsFileDialog::getOpenFileName(parent, QStringLiteral("CSV-Datei mit Buchungen importieren"), QString(),
+                                                       QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*.*)"));
+    if (path.isEmpty())
+        return 0;
+    QString error;
+    if (!readFile(path, items, account, &error)) {
+        items.clear();
+        account = QOR::BookingAccount();
+        QorServices::Message::message(parent, QStringLiteral("Fehler"), error.toHtmlEscaped());
+        return 0;
+    }
+    // An export without bookings is read, but gives nothing to store.
+    return items.size();
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The importers of other programs' data (assistants of the import module). They are not built
+// here: each stand-in records what it was asked (one line in rs_fremdimportCalls) and imports
+// nothing; its answer says so.
+class XmlFormularImportAssi_
+{
+public:
+    enum ImportSourceType { Vestaro = 0, Tivendo = 1, Quarnel = 2, Larnovo365 = 3 };
+};
+enum HVImportArt { HVImportArtStandard = 1 };
+
+class HvWizzardDlg
+{
+public:
+    static int start(QWidget* parent, HVImportArt art);
+};
+
+// The XML form-data import assistant; 0: nothing imported.
+int rs_xmlFormularImport(unsigned long kind, const QString& file, const QString& title, const QString& introduction,
+                         XmlFormularImportAssi_::ImportSourceType source);
+// ELSTER XML import (kind 50 or 51); 16 when data were taken over.
+int rs_ElsterXmlImport(int kind, const QString& path);
+// The add-on modules' data into the income-tax return.
+void importZMM2EST();
+void importZMZ2EST();
+// An income-tax return into the investment planning: 0 when taken over, else a file error code.
+int importEST2Investitionsplanung(const QString& path);
+
+// Tests: the calls the stand-ins received ("rs_xmlFormularImport 8 Import aus ..."), emptied by clear.
+QStringList& rs_fremdimportCalls();
+
+// The EÜR import (program mode, flag, dialog path or "") and the partial EÜR import assistant
+// of the accounts module, and the logbook import; they live here beside the other importers.
+int rs_eurimport(unsigned long mode, int flag, const QString& dlgPath);
+int rs_eurTeilimportAssi();
+int rs_importFabu(bool flag);

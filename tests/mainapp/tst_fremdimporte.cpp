@@ -1,0 +1,194 @@
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/personenlist.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/vezave.h"
+#include "kgui20/fabuassistenten.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include "kimp20/fremdimporte.h"
+#include "qorplatformapi512/rslog.h"
+#include "testkit/testkit.h"
+#include <QtTest>
+
+namespace {
+const QString NotAvailable = QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung.");
+void birthDate(bool set)
+{
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (set)
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum", DatenTyp(zDate(1970, 1, 2)));
+    PN(ProjektIndex::activeIndex())->setAllData(ProjektIndex::activeIndex());
+}
+} // namespace
+
+class TstFremdimporte : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testkit::TempHome> m_home;
+    std::unique_ptr<rsDroMainWindow> m_win;
+
+private slots:
+    void init()
+    {
+        m_home.reset(new testkit::TempHome);
+        testkit::resetProgram(0x1 | 0x200 | 0x20000);
+        m_win.reset(new rsDroMainWindow);
+        rs_setCommonMainWindow(m_win.get());
+        rs_fremdimportCalls().clear();
+        rsMainWidgetFactory::clearOpenedDialogPaths();
+        QorPlatformApi::LogSink::clear();
+        rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent("Formularerfassung", QString(), 0);
+    }
+    void cleanup()
+    {
+        rs_setCommonMainWindow(nullptr);
+        m_win.reset();
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        m_home.reset();
+    }
+
+    // The id table: which importer each id reaches, with what.
+    void dispatch_data()
+    {
+        QTest::addColumn<unsigned long>("mode");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("office program") << 0x1ul << 34 << "rs_xmlFormularImport 8 0 Import aus VENO Vestaro";
+        QTest::newRow("landlord program") << 0x1ul << 37 << "rs_xmlFormularImport 7 2 Import aus dem VENO Quarnel";
+        QTest::newRow("business program") << 0x1ul << 45 << "rs_xmlFormularImport 8 1 Import aus Tivendo Business Software";
+        QTest::newRow("EÜR program, income tax") << 0x1ul << 35 << "rs_eurimport 0x1 1";
+        QTest::newRow("EÜR program, EÜR mode") << 0x200ul << 62 << "rs_eurimport 0x200 0";
+        QTest::newRow("EÜR program, pre-declaration") << 0x20000ul << 35 << "rs_eurimport 0x20000 1";
+        QTest::newRow("logbook") << 0x1ul << 36 << "rs_importFabu 0";
+        QTest::newRow("logbook, second entry") << 0x1ul << 63 << "rs_importFabu 0";
+        QTest::newRow("ELSTER XML") << 0x1ul << 50 << "rs_ElsterXmlImport 50";
+        QTest::newRow("add-on mini-jobs") << 0x1ul << 40 << "importZMM2EST";
+        QTest::newRow("add-on co-payment") << 0x1ul << 41 << "importZMZ2EST";
+        QTest::newRow("not in the table") << 0x1ul << 1364 << "";
+        QTest::newRow("EÜR dialog not on top") << 0x200ul << 44 << "";
+    }
+    void dispatch()
+    {
+        QFETCH(unsigned long, mode);
+        QFETCH(int, id);
+        QFETCH(QString, call);
+        QOR::Project::setCurrentModi(mode);
+        birthDate(true);
+        testkit::InteractionScript s;
+        s.answerButton(0);
+        m_win->importFromOtherPrograms(id);
+        QCOMPARE(rs_fremdimportCalls(), call.isEmpty() ? QStringList() : QStringList{call});
+        QCOMPARE(s.asked().size(), call.isEmpty() ? 0 : 1);
+        if (!call.isEmpty())
+            QCOMPARE(s.asked().at(0).text, NotAvailable);
+    }
+
+    // Guards: form entry stops everything; some ids need the taxpayer's birth date first.
+    void guards_data()
+    {
+        QTest::addColumn<bool>("formEntry");
+        QTest::addColumn<bool>("born");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("form entry") << true << true << 34 << "Für den Import müssen Sie die Formularerfassung beenden." << false;
+        QTest::newRow("no birth date, office import")
+            << false << false << 34
+            << "Für eine Zuordnung der Daten sind die persönlichen Angaben erforderlich. Bitte tragen Sie diese zuerst ein und "
+               "wiederholen dann den entsprechenden Import."
+            << false;
+        QTest::newRow("no birth date, booking import") << false << false << 25 << NotAvailable << false;
+        QTest::newRow("no birth date, ELSTER XML") << false << false << 51 << NotAvailable << true;
+    }
+    void guards()
+    {
+        QFETCH(bool, formEntry);
+        QFETCH(bool, born);
+        QFETCH(int, id);
+        QFETCH(bool, imported);
+        QOR::Project::setCurrentModi(0x1);
+        birthDate(born);
+        rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent("Formularerfassung", QString(), formEntry ? 1 : 0);
+        testkit::InteractionScript s;
+        s.answerButton(0);
+        m_win->importFromOtherPrograms(id);
+        QCOMPARE(s.asked().size(), 1);
+        QTEST(s.asked().at(0).text, "note");
+        QCOMPARE(!rs_fremdimportCalls().isEmpty(), imported);
+        QCOMPARE(rsMainWidgetFactory::openedDialogPaths().contains(QStringLiteral("AA[M]\\AA0001")), !born && id == 34);
+    }
+
+    void velmoLogbookFlag()
+    {
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("VQ_TELLUMAR"));
+        birthDate(true);
+        testkit::InteractionScript s;
+        s.answerButton(0).answerButton(0);
+        m_win->importFromOtherPrograms(36);
+        m_win->importFromOtherPrograms(63);
+        QCOMPARE(rs_fremdimportCalls(), (QStringList{"rs_importFabu 1", "rs_importFabu 0"}));
+    }
+
+    void unknownAddOnOnlyAsserts()
+    {
+        testkit::InteractionScript s;
+        m_win->importFromOtherPrograms(29);
+        QCOMPARE(s.asked().size(), 0);
+        QVERIFY(rs_fremdimportCalls().isEmpty());
+        QVERIFY(testkit::asserts().join("\n").contains("unbekanntes Zusatzmodul(id) 29"));
+    }
+
+    // The property-management import: the version choice decides; closing it imports nothing.
+    void larnovoChoice_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("current version") << 0 << "rs_xmlFormularImport 7 3 Import aus dem VENO Larnovo 365";
+        QTest::newRow("older version") << 1 << "HvWizzardDlg 1";
+        QTest::newRow("closed") << -1 << "";
+    }
+    void larnovoChoice()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, call);
+        birthDate(true);
+        testkit::InteractionScript s;
+        if (button < 0)
+            s.answerClose();
+        else
+            s.answerButton(button).answerButton(0);
+        m_win->importFromOtherPrograms(1363);
+        QCOMPARE(s.asked().at(0).kind, QorServices::Question::Choice);
+        QCOMPARE(s.asked().at(0).title, QStringLiteral("VENO Larnovo Import"));
+        QCOMPARE(rs_fremdimportCalls(), call.isEmpty() ? QStringList() : QStringList{call});
+    }
+
+    // The income-tax return into the investment planning: a cancelled choice does nothing.
+    void estImport()
+    {
+        testkit::InteractionScript s;
+        s.answerClose();
+        m_win->importFromOtherPrograms(42);
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(s.asked().at(0).kind, QorServices::Question::OpenFile);
+        QVERIFY(rs_fremdimportCalls().isEmpty());
+        QMetaObject::invokeMethod(m_win.get(), "slotImportFromEst", Qt::DirectConnection, Q_ARG(int, 7));
+        QVERIFY(testkit::asserts().join("\n").contains("unbekannter EST-Import(id) 7"));
+    }
+
+    void logbookAndRosterAssistants()
+    {
+        birthDate(true);
+        testkit::InteractionScript s;
+        s.answerButton(1).answerButton(1);
+        m_win->importFromOtherPrograms(39);
+        m_win->importFromOtherPrograms(64);
+        QCOMPARE(s.asked().at(0).title, QStringLiteral("Import aus einem mobilen Fahrtenbuch"));
+        QCOMPARE(s.asked().at(1).text, QStringLiteral("21336,21337,21338"));
+    }
+};
+
+QTEST_MAIN(TstFremdimporte)
+#include "tst_fremdimporte.moc"
