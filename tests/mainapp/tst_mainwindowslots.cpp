@@ -340,9 +340,10 @@ private slots:
             }
             QMetaObject::metacall(&w, QMetaObject::InvokeMetaMethod, index, argv.data());
         }
-        // exportToOtherPrograms(0) names an unknown export type, which it reports by design.
+        // exportToOtherPrograms(0) and slotImportFromEst(0) name an unknown type, which they report by design.
         QStringList asserts = testkit::asserts();
         asserts.removeAll(QStringLiteral("Unbekannter ExportType"));
+        asserts.removeAll(QStringLiteral("unbekannter EST-Import(id) 0"));
         QVERIFY2(asserts.isEmpty(), qPrintable(asserts.join('\n')));
     }
 
