@@ -379,11 +379,6 @@ void rsDroMainWindow::showFontsChecker()
     notHandled("showFontsChecker");
 }
 
-void rsDroMainWindow::exportReferenzrechnung()
-{
-    notHandled("exportReferenzrechnung");
-}
-
 void rsDroMainWindow::exportVaStReferenzData()
 {
     notHandled("exportVaStReferenzData");
@@ -434,19 +429,9 @@ void rsDroMainWindow::exportReferenzSearchResult()
 
 bool rsDroMainWindow::existImportBuchungen() { return false; }
 
-void rsDroMainWindow::compareReferenzrechnung()
-{
-    notHandled("compareReferenzrechnung");
-}
-
 void rsDroMainWindow::exportBuchungenToCSV(int a0)
 {
     notHandled("exportBuchungenToCSV", n(a0));
-}
-
-void rsDroMainWindow::exportVaStReferenzData_Delete()
-{
-    notHandled("exportVaStReferenzData_Delete");
 }
 
 void rsDroMainWindow::setFarbschema(int schema)
