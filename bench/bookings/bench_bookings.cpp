@@ -1,6 +1,11 @@
 // The categorisation run over an import of n bookings (default 5,000) with the shipped rules,
-// and storing them in the case through the booking plug-in: prints both times.
+// and storing them in the case through the booking plug-in: prints both times. Then the CSV bank
+// import of m bookings (default 1,000) into a case that holds k bookings already (default 50,000):
+// reading the file, and categorising plus storing.
+#include "mainapp/buchungsimport.h"
 #include "kcore20/boxitem.h"
+#include "kimp20/csvwizzarddlg.h"
+#include <QFile>
 #include "kcore20/globalinst.h"
 #include "kcore20/projektindex.h"
 #include "services/finance/core/orvikbankingautokategorization.h"
@@ -45,5 +50,55 @@ int main(int argc, char** argv)
     std::printf("bookings=%d categorised=%d run_ms=%lld per_booking_us=%.1f store_ms=%lld stored=%d\n", n,
                 categorised, static_cast<long long>(runMs), n ? runMs * 1000.0 / n : 0.0,
                 static_cast<long long>(storeMs), stored ? c2 : -1);
-    return stored ? 0 : 1;
+    if (!stored)
+        return 1;
+
+    // The CSV import into a full case.
+    const int k = argc > 2 ? std::atoi(argv[2]) : 50000;
+    const int m = argc > 3 ? std::atoi(argv[3]) : 1000;
+    if (!QOR::BookingFactory::instance()->getPlugin<QOR::OrvikBankingPlugin>(QOR::BookingPluginType(0)))
+        QOR::BookingFactory::instance()->addPlugin(QOR::BookingPluginType::Orvik, new QOR::OrvikBankingPlugin);
+    auto* casePlugin = QOR::BookingFactory::instance()->getPlugin<QOR::OrvikBankingPlugin>(QOR::BookingPluginType(0));
+    QList<QOR::BoxItem> existing;
+    for (int i = 0; i < k; ++i) {
+        const auto& kind = kinds[i % 5];
+        existing << QOR::BoxItem(QStringLiteral("IMPORT"), QStringLiteral("alt%1").arg(i), QStringLiteral("0"),
+                                 QStringLiteral("03.03.2020"), QString::fromLatin1(kind[2]), QString::fromUtf8(kind[0]),
+                                 QString::fromUtf8(kind[1]), QString(), QString());
+    }
+    if (!casePlugin->setBookingsFromCSV(QOR::BookingAccount(QStringLiteral("giro"), QStringLiteral("Giro"), QStringLiteral("2")),
+                                        existing, c1, c2, c3))
+        return 1;
+    QByteArray csv = "Datum;Betrag;Empfänger/Auftraggeber;Verwendungszweck;IBAN;BIC\n";
+    for (int i = 0; i < m; ++i) {
+        const auto& kind = kinds[i % 5];
+        QString amount = QString::fromLatin1(kind[2]);
+        amount.replace(QLatin1Char('.'), QLatin1Char(','));
+        csv += QStringLiteral("%1.04.2020;%2;%3;%4 %5;DE02120300000000202051;BYLADEM1001\n")
+                   .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                   .arg(amount, QString::fromUtf8(kind[0]), QString::fromUtf8(kind[1]))
+                   .arg(i)
+                   .toUtf8();
+    }
+    const QString path = home.path() + QStringLiteral("/konto.csv");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(csv) != csv.size())
+        return 1;
+    f.close();
+    t.restart();
+    QList<QOR::BoxItem> read;
+    QOR::BookingAccount account;
+    if (!CSVWizzardDlg::readFile(path, read, account, nullptr))
+        return 1;
+    const qint64 readMs = t.elapsed();
+    const int before = casePlugin->getBookings(false).size();
+    testkit::InteractionScript script;
+    script.answerButton(0);
+    t.restart();
+    takeOverBoxItems(nullptr, account, read);
+    const qint64 takeMs = t.elapsed();
+    const int total = casePlugin->getBookings(false).size();
+    std::printf("csv_bookings=%d case_bookings=%d csv_read_ms=%lld csv_categorise_store_ms=%lld after=%d\n", m, before,
+                static_cast<long long>(readMs), static_cast<long long>(takeMs), total);
+    return total == before + m ? 0 : 1;
 }
