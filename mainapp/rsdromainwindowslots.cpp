@@ -402,11 +402,6 @@ void rsDroMainWindow::bmgOVLWebPortal()
     notHandled("bmgOVLWebPortal");
 }
 
-void rsDroMainWindow::openIbanRechner()
-{
-    notHandled("openIbanRechner");
-}
-
 void rsDroMainWindow::exportElsterPDFStpfl()
 {
     notHandled("exportElsterPDFStpfl");
