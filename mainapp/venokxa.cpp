@@ -29,11 +29,11 @@ QorServices::BesitzerType ownerByEnding(const QString& text)
     return QorServices::BesitzerBeide;
 }
 
-// A first name from the case, put into a box text as data: escaped and never expanded again.
+// A first name of the case as plain data (never expanded); the box texts escape it.
 QString firstName(const char* path)
 {
-    const QString value = rs_replaceMacroText(QStringLiteral("$GET(%1)").arg(QLatin1String(path)));
-    return value;
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    return v ? v->value(QString::fromLatin1(path)).getText() : QString();
 }
 } // namespace
 
@@ -138,9 +138,9 @@ void rsDroMainWindow::startKXA(QString p_person)
         return;
     }
     const bool spouseMissing =
-        rs_execute(QStringLiteral("isEdit(Aa_[M]\\Aa0006_) && get(Aa_[M]\\Aa0006_\\aa6_IdentifikationsnummerOhneFormatierungString)==")) != 0;
+        rs_execute(QStringLiteral("isEdit(Aa_[M]\\Aa0006_) && get(Aa_[M]\\Aa0006_\\aa6_IdentifikationsnummerOhneFormatierungString)==\"\"")) != 0;
     const bool ownMissing =
-        rs_execute(QStringLiteral("get(Aa_[M]\\Aa0001_\\aa1_IdentifikationsnummerOhneFormatierungString)==")) != 0;
+        rs_execute(QStringLiteral("get(Aa_[M]\\Aa0001_\\aa1_IdentifikationsnummerOhneFormatierungString)==\"\"")) != 0;
     const bool needOwn = owner != QorServices::BesitzerEhegatte;
     const bool needSpouse = owner != QorServices::BesitzerStpfl;
     if ((!needOwn || !ownMissing) && (!needSpouse || !spouseMissing)) {

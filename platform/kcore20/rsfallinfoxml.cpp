@@ -20,7 +20,7 @@ QString RSFallInfoXml::fromEncodedVorjahr(const QString& stored)
             code = name.mid(1).toUInt(&ok, 10);
         else {
             static const struct { const char* name; char c; } entities[] = {
-                {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+                {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"comma", ','}, {"num", '#'}};
             for (const auto& e : entities)
                 if (name == QLatin1String(e.name)) {
                     code = uint(e.c);
@@ -39,13 +39,18 @@ QString RSFallInfoXml::fromEncodedVorjahr(const QString& stored)
 
 QString RSFallInfoXml::toEncoded(const QString& text)
 {
+    // Named references only: a numeric one would bring a "#" into the list.
     QString out;
     for (const QChar c : text) {
-        if (c == QLatin1Char('&') || c == QLatin1Char(',') || c == QLatin1Char('#') || c == QLatin1Char('<')
-            || c == QLatin1Char('>') || c == QLatin1Char('"'))
-            out += QStringLiteral("&#%1;").arg(c.unicode());
-        else
-            out += c;
+        switch (c.unicode()) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case ',': out += QStringLiteral("&comma;"); break;
+        case '#': out += QStringLiteral("&num;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        case '"': out += QStringLiteral("&quot;"); break;
+        default: out += c;
+        }
     }
     return out;
 }

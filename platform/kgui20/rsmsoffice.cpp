@@ -185,19 +185,34 @@ int rsMSOffice::searchAndReplaceWithPar(const QString& search, const QString& re
     const QRegularExpression run(QStringLiteral("<w:r>(?:(?!</w:r>).)*<w:t[^>]*>") + escaped
                                      + QStringLiteral("</w:t></w:r>"),
                                  QRegularExpression::DotMatchesEverythingOption);
-    int count = 0;
+    // One pass over the document as it was: a replacement that itself holds the placeholder
+    // is not searched again. A placeholder inside other text keeps the text around it.
     const QString runs = runsFromRtf(replacement);
-    QRegularExpressionMatch m;
-    while ((m = run.match(xml)).hasMatch()) {
-        xml.replace(m.capturedStart(), m.capturedLength(), runs);
+    const QString plain = xmlText(search);
+    const QString inText = QStringLiteral("</w:t></w:r>") + runs + QStringLiteral("<w:r><w:t xml:space=\"preserve\">");
+    int count = 0;
+    QString out;
+    auto segment = [&](const QStringRef& part) {
+        int at = 0;
+        for (int found = part.indexOf(plain); found >= 0; found = part.indexOf(plain, at)) {
+            out += part.mid(at, found - at);
+            out += inText;
+            at = found + plain.size();
+            ++count;
+        }
+        out += part.mid(at);
+    };
+    int at = 0;
+    auto it = run.globalMatch(xml);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        segment(xml.midRef(at, m.capturedStart() - at));
+        out += runs;
+        at = m.capturedEnd();
         ++count;
     }
-    // A placeholder inside other text keeps the text around it.
-    while (xml.contains(xmlText(search))) {
-        xml.replace(xml.indexOf(xmlText(search)), xmlText(search).size(),
-                    QStringLiteral("</w:t></w:r>") + runs + QStringLiteral("<w:r><w:t xml:space=\"preserve\">"));
-        ++count;
-    }
+    segment(xml.midRef(at));
+    xml = out;
     m_parts.insert(key, xml.toUtf8());
     return count;
 }

@@ -42,7 +42,8 @@ class TestEinrichtungStarter : public QObject
     std::unique_ptr<rsDroMainWindow> m_win;
 
 private slots:
-    void initTestCase() { rs_setAnyTest(true); }
+    // Choice boxes are shown (through the seam) only outside the program's test mode.
+    void initTestCase() { rs_setAnyTest(false); }
     void init()
     {
         m_home.reset(new testkit::TempHome);

@@ -7,6 +7,7 @@
 #include "kcore20/rsfallinfoxml.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kgui20/formviewer.h"
+#include "kgui20/rscommonmainwindow.h"
 #include "kgui20/rsevents.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
@@ -70,7 +71,8 @@ class TestElsterReports : public QObject
     std::unique_ptr<RecordingWindow> m_win;
 
 private slots:
-    void initTestCase() { rs_setAnyTest(true); }
+    // Choice boxes are shown (through the seam) only outside the program's test mode.
+    void initTestCase() { rs_setAnyTest(false); }
     void init()
     {
         m_home.reset(new testkit::TempHome);
@@ -78,10 +80,12 @@ private slots:
         QOR::Project::setCurrentModi(0x1);
         rs_neuesProjekt(ProjektIndex::activeIndex());
         m_win.reset(new RecordingWindow);
+        rs_setCommonMainWindow(m_win.get());   // the main widget the commands go to
         QOR::FormViewer::clearShown();
     }
     void cleanup()
     {
+        rs_setCommonMainWindow(nullptr);
         m_win.reset();
         m_home.reset();
     }
@@ -190,7 +194,8 @@ private slots:
         auto* preview = m_win->findChild<rsFormularPreview*>();
         QVERIFY(preview && preview->isVisible());
         QCOMPARE(preview->windowTitle(), QStringLiteral("ELSTER-Sendebericht"));
-        QCOMPARE(preview->pages().value(0).titel(0), QStringLiteral("Sendebericht "));
+        QCOMPARE(preview->pages().size(), 1);
+        QCOMPARE(preview->pages().first().titel(0), QStringLiteral("Sendebericht "));
     }
 
     // The office's message is data: escaped, never expanded; only http(s) addresses link.
@@ -236,8 +241,8 @@ private slots:
     {
         testkit::InteractionScript script;
         script.answerButton(QStringLiteral("ELSTER-Stapel öffnen")).answerClose();
-        m_win->showElsterStapelSuccessMessage();
-        m_win->showElsterStapelSuccessMessage();
+        QVERIFY(QMetaObject::invokeMethod(m_win.get(), "showElsterStapelSuccessMessage"));
+        QVERIFY(QMetaObject::invokeMethod(m_win.get(), "showElsterStapelSuccessMessage"));
         QCoreApplication::processEvents();
         QCOMPARE(script.asked().size(), 2);
         QCOMPARE(script.asked().first().title, QStringLiteral("Daten erfolgreich abgelegt"));

@@ -156,7 +156,7 @@ private slots:
         const QStringList before = rsMainWidgetFactory::openedDialogPaths();
         w.startKXA(QStringLiteral("person1"));
         QCOMPARE(script.asked().size(), 1);
-        QVERIFY(script.last().text.contains(QLatin1String("Bitte verwenden Sie Ihr persönliches ELSTER-Zertifikat.")));
+        QVERIFY(script.last().text.contains(QStringLiteral("Bitte verwenden Sie Ihr persönliches ELSTER-Zertifikat.")));
         QCOMPARE(rsMainWidgetFactory::openedDialogPaths().mid(before.size()), QStringList{"VEZAVE[M]\\Y502"});
         // Type 4 refuses without the service.
         script.answerClose();

@@ -1,5 +1,6 @@
 // The sample-letter and video export on an SQLite fixture, and the assembly of a letter.
 #include "mainapp/rsdromainwindow.h"
+#include "mainapp/venomodi.h"
 #include "mainapp/venomusterbrief.h"
 #include "kcore20/dbconnect.h"
 #include "kcore20/projektindex.h"
@@ -77,6 +78,7 @@ private slots:
         QDir().mkpath(m_exe + QStringLiteral("/zusatz"));
         QOR_ApplicationDirectories::setExecutableDir(m_exe);
         QOR_DevDirectories::setWDir(m_exe);
+        VenoModi::writeDatabaseSlots();   // the edition's slot table (slot 8: the main database)
         rs_neuesProjekt(ProjektIndex::activeIndex());
         for (const char* t : {"MBriefe", "Musterbriefe", "MBDokumente", "MBArt", "MBLebenssachverhalt", "Videos", "VDLebenssachverhalt"})
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
@@ -182,6 +184,25 @@ private slots:
         QVERIFY(xml.contains(QLatin1String("<w:color w:val=\"C00000\"/></w:rPr><w:t xml:space=\"preserve\">[Platzhalter]")));
         QVERIFY(xml.contains(QLatin1String("Briefkopf")));
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("GenerateMusterschreibenUndVideos"), QStringLiteral("Private"), 9), 0);
+    }
+
+    // A replacement that holds the placeholder itself is not replaced again.
+    void replacementHoldingThePlaceholderEnds()
+    {
+        const QString path = m_home->path() + QStringLiteral("/vorlage.docx");
+        QFile tpl(path);
+        QVERIFY(tpl.open(QIODevice::WriteOnly));
+        tpl.write(templateDocx());
+        tpl.close();
+        rsMSOffice doc;
+        QVERIFY(doc.open(path, false));
+        QCOMPARE(doc.searchAndReplaceWithPar(QStringLiteral("[MusterBriefText]"), QStringLiteral("\\b [MusterBriefText]\\b0 "),
+                                             QStringLiteral("["), QStringLiteral("]")),
+                 1);
+        QVERIFY(doc.saveAs(m_home->path() + QStringLiteral("/neu.docx"), 0).isEmpty());
+        rsMSOffice again;
+        QVERIFY(again.open(m_home->path() + QStringLiteral("/neu.docx"), false));
+        QVERIFY(QString::fromUtf8(again.parts().value(QStringLiteral("word/document.xml"))).contains(QLatin1String("<w:b/>")));
     }
 
     void damagedTemplateWritesNoDocument()

@@ -4,10 +4,12 @@
 #include "kcore20/prt_.h"
 #include "kcore20/project.h"
 #include "kcore20/projektindex.h"
+#include "kcore20/replacedefbase.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/vezave.h"
 #include "kgui20/qorbelegabrufassistent.h"
 #include "kgui20/qorlesezeichenflyout.h"
+#include "kgui20/rscommonmainwindow.h"
 #include "kgui20/rsevents.h"
 #include "kgui20/rssearchwidget.h"
 #include "kgui20/venohelp.h"
@@ -65,10 +67,12 @@ private slots:
         rs_neuesProjekt(ProjektIndex::activeIndex());
         QOR::Font::instance()->setFontDelta(0);
         m_win.reset(new RecordingWindow);
+        rs_setCommonMainWindow(m_win.get());   // the main widget the sent commands go to
         QOR::VenoHelp::clearCalls();
     }
     void cleanup()
     {
+        rs_setCommonMainWindow(nullptr);
         m_win.reset();
         QOR::Font::instance()->setFontDelta(0);
         m_home.reset();
@@ -79,8 +83,8 @@ private slots:
         QTest::addColumn<QString>("owner");
         QTest::addColumn<int>("stpfl");
         QTest::addColumn<int>("gatte");
-        QTest::newRow("taxpayer") << "person0" << 1 << 0;
-        QTest::newRow("spouse") << "person1" << 0 << 1;
+        QTest::newRow("taxpayer") << "Stpfl" << 1 << 0;
+        QTest::newRow("spouse") << "ehegatte" << 0 << 1;
         QTest::newRow("unknown text: both") << "irgendwer" << 1 << 1;
     }
     void printSelectionIsStoredAndPosted()
@@ -110,7 +114,8 @@ private slots:
         m_win->showRechnungDetails(17);
         QCOMPARE(script.asked().size(), 1);
         QCOMPARE(script.last().title, QStringLiteral("Rechnung"));
-        QVERIFY(!script.last().text.contains(QLatin1String("$GETKONT")));   // expanded by the box
+        // The id in decimal, the macro expanded once (without books it stays as it is).
+        QCOMPARE(script.last().text, rs_replaceMacroText(QStringLiteral("$GETKONT(OFFENE_RECHNUNG_ID,17)")));
     }
 
     void bookmarksAndReceipts()
@@ -122,7 +127,7 @@ private slots:
         qorBelegabrufAssistent::clearShown();
         Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
         v->Prt(true)->setLastVaStData(qorVaStDaten(QStringList{"Lohnsteuerbescheinigung"}, 0), false);
-        m_win->showVastBelege(QStringList{"Lohnsteuerbescheinigung"});
+        QVERIFY(QMetaObject::invokeMethod(m_win.get(), "showVastBelege", Q_ARG(QStringList, QStringList{"Lohnsteuerbescheinigung"})));
         QCOMPARE(qorBelegabrufAssistent::shownAll().size(), 1);
         QCOMPARE(qorBelegabrufAssistent::shownAll().first().belege, QStringList{"Lohnsteuerbescheinigung"});
         QCOMPARE(qorBelegabrufAssistent::shownAll().first().names, QStringList{"Lohnsteuerbescheinigung"});
