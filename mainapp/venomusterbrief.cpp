@@ -260,6 +260,9 @@ void rsDroMainWindow::exportMBVD()
                                 {QStringLiteral("pageref"), QStringLiteral("MBRART_%1_%2").arg(theme).arg(kind)}});
                 lastKind = kind;
             }
+            // Rows of theme 0 before any theme belong to no theme: they stay out of the tree.
+            if (themeEl.isNull())
+                continue;
             // A first row of kind 0 has no kind element of its own: it goes below its theme.
             child(doc, kindEl.isNull() ? themeEl : kindEl, QStringLiteral("dokument"),
                   {{QStringLiteral("titel"), title}, {QStringLiteral("pageref"), ref}, {QStringLiteral("rang"), QString::number(rank)}});
@@ -322,7 +325,11 @@ void rsDroMainWindow::exportMBVD()
                 if (qstrcmp(name, "Titel") == 0 || qstrcmp(name, "Beschreibung") == 0 || qstrcmp(name, "Volltext") == 0)
                     value = rs_replaceMacroText(value);
                 QDomElement e = doc.createElement(QLatin1String(name));
-                e.appendChild(doc.createCDATASection(value));
+                // "]]>" cannot stand inside one CDATA section: it is split over two.
+                const QStringList pieces = value.split(QStringLiteral("]]>"));
+                for (int i = 0; i < pieces.size(); ++i)
+                    e.appendChild(doc.createCDATASection((i > 0 ? QStringLiteral(">") : QString()) + pieces[i]
+                                                         + (i + 1 < pieces.size() ? QStringLiteral("]]") : QString())));
                 video.appendChild(e);
             }
         }
