@@ -20,6 +20,7 @@ class QDropEvent;
 class QOR_StartCenter;
 class QNetworkReply;
 class QTimer;
+class QMenu;
 class rsOptionsDict;
 class zWinDialog;
 class rsNaviNode;
@@ -153,6 +154,13 @@ public:
     static bool musterfallExists(PROGRAM_MODE mode, bool inSaveDir);
 
 
+    // After a case was loaded or taken over: the hint about a pending retrieval of pre-filled
+    // data (once a day per case); the load steps call it by name.
+    Q_INVOKABLE void startOrvikAbrufAutomatic();
+    // The font-size menu (entries enabled by the bounds); the caller owns it.
+    QMenu* buildFontSizeMenu();
+    // The option key of the font size for the width of the window's screen.
+    QString fontDeltaOptionKey() const;
     // The mode selection: level 0 starts, 1 a mode was chosen, 2 the command that follows, 99
     // switch, 3 reset only; startUp other than -1 begins a new selection.
     Q_INVOKABLE int handelModiSelection(ulong level, ulong cmd, int startUp = -1, int MandantenModus_ = 0);
@@ -166,6 +174,7 @@ public:
     long command(rsCommandEvt* evt) override;
     long commandFirst(rsCommandEvt* evt) override;
     QOR::Wizard* createWizzard(int type, const QString& text, QorServices::BesitzerType owner) override;
+    void showElsterDatenschutzhinweis() override;
     // The takeover commands 1310, 1311, 1338, routed by program mode.
     long takeoverCommand(rsCommandEvt* evt);
     // Tool commands and numbered root dialogs (venocmd2.cpp); 1 when the id is one of them.
@@ -508,6 +517,10 @@ protected:
     void notHandled(const char* slot, const QString& args = QString()) const;
 
 private:
+    // Filing checks before a filing wizard: KXA dispatch possible for the owner (else the
+    // explanation with the ELSTER offer); filing again after a notice wanted.
+    bool checkKXAPossible(QorServices::BesitzerType owner);
+    bool checkAbgabeNachBescheid(QorServices::BesitzerType owner);
     void runLayoutSwitch(bool closeBackstage);
     // "Möchten Sie die erfassten Daten speichern?": 0 yes, 1 no, 2 cancel (also a closed box).
     static int askSaveChangedCase();

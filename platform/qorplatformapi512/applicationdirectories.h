@@ -7,6 +7,9 @@ class QOR_ApplicationDirectories
 public:
     // A file of the writable home; empty for a name that would leave the folder.
     static QString getFilenameInWriteableHomeDir(const QString& name);
+    // The folder of the executable (tests: another folder; empty restores it).
+    static QString getExecutableDir();
+    static void setExecutableDir(const QString& dir);
 };
 
 // The developer's working folder, below which a developer build finds files it may read
@@ -15,4 +18,6 @@ class QOR_DevDirectories
 {
 public:
     static QString getWDir();
+    // Tests: another working folder (empty restores it).
+    static void setWDir(const QString& dir);
 };

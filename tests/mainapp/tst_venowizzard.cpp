@@ -60,8 +60,8 @@ private slots:
         testkit::TempHome home;
         testkit::InteractionScript script;
         CommandTestWindow w;
-        QVERIFY(!w.createWizzard(1, QString(), QorServices::BesitzerStpfl));
-        QCOMPARE(script.last().text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        delete w.createWizzard(1, QString(), QorServices::BesitzerStpfl);   // nothing filed: no question
+        QVERIFY(script.asked().isEmpty());
         QVERIFY(!w.createWizzard(2, QString(), QorServices::BesitzerStpfl));
         QVERIFY(testkit::asserts().join('\n').contains(QStringLiteral("rsDroMainWindow::createWizzard unbekannter wizzard")));
     }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Ends a running wait cursor of the application (all override cursors).
+void rs_unsetWaitCursor();
