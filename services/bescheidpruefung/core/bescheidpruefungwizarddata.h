@@ -79,6 +79,7 @@ public:
     QString getAnzeigeVezavenummer() const { return m_anzeigeStnr; }
     int getVezaveKontext() const;
     QVector<DocumentCreationDialogEinsprung> getDialogEinspruenge(const QString& name) const { return m_einspruenge.value(name); }
+    QVector<DocumentCreationDialogEinsprung> getDialogEinsprung(const QString& name) const { return getDialogEinspruenge(name); }
     void buildManualBescheid();
     rsCloudAccessManager* getCloudAccessManager() const { return m_cloud; }
     rsOptionsDict* getPrinterOptions() const { return m_printer; }

@@ -1,9 +1,30 @@
 #include "bescheidpruefungsteps.h"
+#include "QorSdkCore/knownbuttonstrings.h"
+#include "QorSdkGui/button.h"
+#include "QorSdkGui/hairline.h"
+#include "QorSdkGui/iconbutton.h"
+#include "QorSdkGui/label.h"
+#include "QorSdkGui/segmentedcontrol.h"
+#include "bescheidpruefungpruefwidget.h"
 #include "kbae20/bds003_.h"
+#include "kcore20/globalinst.h"
 #include "kcore20/replacedefbase.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/identifikator.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rscommonmainwindow.h"
+#include "mainapp/rsdromainwindow.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorservices512/appcontext.h"
+#include "qorservices512/darkenwidgetraii.h"
+#include "qorservices512/message.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
+#include <QApplication>
 #include <QGridLayout>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -142,51 +163,429 @@ void BescheidpruefungStepVezavebescheidVorschau::fill(QVBoxLayout* c, Bescheidpr
         setNavigationButtonTexts(WizardNavigationButtonTexts(ButtonText(QStringLiteral("Fertig")), ButtonText(QStringLiteral("Fertig")), {}, {}));
 }
 
-void BescheidpruefungStepBescheidpruefung::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)
+BescheidpruefungStepBescheidpruefung::BescheidpruefungStepBescheidpruefung(QWidget* parent, Wizard* wizard, const QString& name)
+    : WizardDialogInterface(parent, wizard, name),
+      m_saved(ButtonText(KnownButtonStrings::Weiter()), ButtonText(KnownButtonStrings::Fertig()), ButtonText(KnownButtonStrings::Zurueck()),
+              ButtonText(KnownButtonStrings::WeiterOhnePruefung()), ButtonText())
 {
-    if (!isBuilt()) {
-        d->processBescheiddaten();
-        d->collectVariablen();
+    setObjectName(QStringLiteral("bescheidpruefung-step-pruefung"));
+    if (rsCommonMainWindow* w = rs_getCommonMainWindow()) {
+        connect(this, &BescheidpruefungStepBescheidpruefung::progressBarStart, w,
+                [w](const QString& t, int a, int b, bool c, bool d) { w->progressBarStart(t, a, b, c, d); });
+        connect(this, &BescheidpruefungStepBescheidpruefung::progressBarStep, w, [w] { w->progressBarStep(); });
+        connect(this, &BescheidpruefungStepBescheidpruefung::progressBarStop, w, [w] { w->progressBarStop(); });
     }
-    c->addWidget(BescheidpruefungViews::buildErgebnisVergleich(this, d));
-    Bds003_* e = d->getBescheidDaten();
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("<b>Finanzamt</b>"), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("<b>Programm</b>"), this), 0, 2);
-    int row = 1;
-    for (const QString& name : e ? e->variablenNamen() : QStringList()) {
-        const BescheidPosten p = e->getPosten(name);
-        if (!p.isVorhanden())
-            continue;
-        grid->addWidget(new QLabel(p.titel(), this), row, 0);
-        grid->addWidget(new QLabel(p.bescheid().getText(), this), row, 1);
-        grid->addWidget(new QLabel(p.programm().getText(), this), row, 2);
-        grid->addWidget(new QLabel(p.klasse() == 2 || p.klasse() == 4 ? QStringLiteral("Abweichung") : QString(), this), row++, 3);
-    }
-    c->addLayout(grid);
-    auto* objection = new QPushButton(QStringLiteral("Einspruch bearbeiten"), this);
-    connect(objection, &QPushButton::clicked, this, &BescheidpruefungStepBescheidpruefung::showEinspruch);
-    c->addWidget(objection);
-    updateNavigationButtons();
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
 }
+
+BescheidpruefungStepBescheidpruefung::~BescheidpruefungStepBescheidpruefung() = default;
+
+BescheidpruefungWizardData* BescheidpruefungStepBescheidpruefung::data() const
+{
+    return qobject_cast<BescheidpruefungWizardData*>(DataPointer());
+}
+
+bool BescheidpruefungStepBescheidpruefung::isAgreement() const
+{
+    BescheidpruefungWizardData* d = data();
+    return d && !d->isGespeicherterProgrammwertAbweichend();
+}
+
+int BescheidpruefungStepBescheidpruefung::getSegmentID(int segment)
+{
+    if (segment == 0 || segment == 1)
+        return segment;
+    qor_logAssert(__FILE__, __LINE__, QStringLiteral("BescheidpruefungStepBescheidpruefung::getSegmentID unbekanntes Segment"));
+    return -1;
+}
+
+BescheidpruefungPruefwidget* BescheidpruefungStepBescheidpruefung::pruefwidget(int segment) const
+{
+    const int i = getSegmentID(segment);
+    return m_views && i >= 0 ? qobject_cast<BescheidpruefungPruefwidget*>(m_views->widget(i)) : nullptr;
+}
+
+QString BescheidpruefungStepBescheidpruefung::einspruchButtonText()
+{
+    return global::GetGlobal()->isBusinessVersion() ? QStringLiteral("Ihr Einspruch ") : QStringLiteral("Mein Einspruch ");
+}
+
+void BescheidpruefungStepBescheidpruefung::build()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!isBuilt()) {
+        if (d) {
+            d->processBescheiddaten();
+            buildContent(d);
+        }
+        setBuilt(true);
+    }
+    if (Wizard* w = wizard()) {
+        m_left = new QWidget(this);
+        auto* h = new QHBoxLayout(m_left);
+        h->setContentsMargins(0, 0, 0, 0);
+        const bool velmo = QorServices::AppContext::isVelmoVersion();
+        auto button = [&](const QString& text, const char* velmoIcon, const char* icon) {
+            auto* b = new IconButton(velmo ? 0 : 3, m_left);
+            b->setText(text);
+            b->setIconName(QString::fromLatin1(velmo ? velmoIcon : icon));
+            h->addWidget(b);
+            return b;
+        };
+        m_printButton = button(KnownButtonStrings::Drucken(), "DRUCK", "DRUCK_HELL");
+        connect(m_printButton, &IconButton::clicked, this, &BescheidpruefungStepBescheidpruefung::print);
+        m_printButton->setVisible(!isAgreement() || (m_details && m_details->isVisibleTo(this)));
+        IconButton* comments = button(QStringLiteral("Erläuterungen vom Finanzamt"), "ERLAEUTERUNGENVOMFINANZAMT",
+                                      "ERLAEUTERUNGENVOMFINANZAMT_HELL");
+        connect(comments, &IconButton::clicked, this, &BescheidpruefungStepBescheidpruefung::showFinanzamtKommentare);
+        if ((global::rs_getTestFlags() & 0x4) && !isAgreement()) {
+            IconButton* all = button(QStringLiteral("TF4: Vollständiger Vergleich"), "BESCHEIDKONTROLLIEREN", "DRUCKVORSCHAU_HELL");
+            connect(all, &IconButton::clicked, this, &BescheidpruefungStepBescheidpruefung::showVollstaendigenVergleich);
+        }
+        w->setLeftSideWidget(m_left);
+        m_left->show();
+    }
+    checkSteps();
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    const QString open = QStringLiteral("BescheidpruefungOpenDialogVariable");
+    if (o->hasOption(open, QStringLiteral("Private")) && !o->getOptionString(open, QStringLiteral("Private")).isEmpty())
+        QTimer::singleShot(1000, this, &BescheidpruefungStepBescheidpruefung::einspruchClickedFromDialog);
+}
+
+void BescheidpruefungStepBescheidpruefung::buildContent(BescheidpruefungWizardData* d)
+{
+    emit progressBarStart(QStringLiteral("Prüfung vorbereiten"), 0, 6, true, true);
+    auto* content = new QWidget(this);
+    auto* box = new QVBoxLayout(content);
+    m_agreement = isAgreement();
+    if (m_agreement) {
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(10);
+        auto* top = new QVBoxLayout;
+        top->setContentsMargins(20, 10, 20, 0);
+        top->setSpacing(10);
+        auto* title = new Label(QStringLiteral("Vezavebescheid vom %1").arg(d->getBescheiddatum().getString(QString())), content);
+        title->setObjectName(QStringLiteral("bescheidErgebnisTitle"));
+        title->setWordWrap(true);
+        top->addWidget(title);
+        top->addWidget(BescheidpruefungViews::buildErgebnisVergleich(content, d));
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        m_detailsButton = new Button(KnownButtonStrings::DetailsAnzeigen(), content);
+        connect(m_detailsButton, &QPushButton::clicked, this, &BescheidpruefungStepBescheidpruefung::showHideDetails);
+        row->addWidget(m_detailsButton);
+        if (global::rs_getTestFlags() & 0x4) {
+            auto* all = new Button(QStringLiteral("TF4: Vollständiger Vergleich"), content);
+            connect(all, &QPushButton::clicked, this, &BescheidpruefungStepBescheidpruefung::showVollstaendigenVergleich);
+            row->addWidget(all);
+        }
+        row->addStretch(1);
+        top->addLayout(row);
+        m_details = new BescheidpruefungPruefwidget(0, d, true, content);
+        m_details->hide();
+        if (d->showLohnvezaveErmaessigung()) {
+            m_lohn = createLohnvezaveErmaessigungWidget(content, d);
+            m_lohn->setMaximumWidth(650);
+            m_lohn->setContentsMargins(20, 10, 20, 0);
+        }
+        emit progressBarStep();
+        box->addLayout(top);
+        box->addWidget(m_details, 9999);
+        if (m_lohn)
+            box->addWidget(m_lohn);
+        box->addStretch(1);
+    } else {
+        box->setContentsMargins(0, 10, 0, 0);
+        box->setSpacing(10);
+        m_switch = new SegmentedControl(0, content);
+        m_switch->addSegment(QStringLiteral("Gesamter Vezavebescheid"), QString());
+        m_switch->addSegment(QStringLiteral("Nur relevante Abweichungen"), QString());
+        m_einspruchButton = new IconButton(0, content);
+        m_einspruchButton->setObjectName(QStringLiteral("meinEinspruchButton"));
+        m_einspruchButton->setFocusPolicy(Qt::NoFocus);
+        m_einspruchButton->setText(einspruchButtonText());
+        m_einspruchButton->setIconName(QStringLiteral("EINSPRUCH"));
+        connect(m_einspruchButton, &IconButton::clicked, this, &BescheidpruefungStepBescheidpruefung::showMeinEinspruchButtonMenu);
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(20, 0, 20, 0);
+        row->addWidget(m_switch);
+        row->addStretch(1);
+        row->addWidget(m_einspruchButton, 0, Qt::AlignVCenter);
+        m_views = new QStackedWidget(content);
+        connect(m_switch, &SegmentedControl::currentChanged, this, &BescheidpruefungStepBescheidpruefung::showSegment);
+        auto* line = new HairLine(Qt::Horizontal, content);
+        line->setObjectName(QStringLiteral("bescheidpruefung-separator"));
+        line->setWeight(1);
+        line->setColor(QStringLiteral("COLOR_BESCHEIDPRUEFUNG_SEPARATOR"));
+        emit progressBarStep();
+        auto* a = new BescheidpruefungPruefwidget(0, d, false, m_views);
+        emit progressBarStep();
+        auto* b = new BescheidpruefungPruefwidget(1, d, false, m_views);
+        for (BescheidpruefungPruefwidget* w : {a, b}) {
+            connect(w, &BescheidpruefungPruefwidget::einspruchChanged, this, &BescheidpruefungStepBescheidpruefung::checkSteps);
+            connect(w, &BescheidpruefungPruefwidget::einspruchChanged, this, &BescheidpruefungStepBescheidpruefung::updateNavigationButtons);
+        }
+        connect(a, &BescheidpruefungPruefwidget::einspruchChanged, b, &BescheidpruefungPruefwidget::updateAccordion);
+        connect(b, &BescheidpruefungPruefwidget::einspruchChanged, a, &BescheidpruefungPruefwidget::updateAccordion);
+        connect(a, &BescheidpruefungPruefwidget::stateChanged, b, &BescheidpruefungPruefwidget::updateState);
+        connect(b, &BescheidpruefungPruefwidget::stateChanged, a, &BescheidpruefungPruefwidget::updateState);
+        m_views->insertWidget(getSegmentID(0), a);
+        m_views->insertWidget(getSegmentID(1), b);
+        m_views->setCurrentIndex(getSegmentID(0));
+        m_switch->setCurrentIndex(getSegmentID(0));
+        emit progressBarStep();
+        box->addLayout(row);
+        box->addWidget(line);
+        box->addWidget(m_views, 1);
+    }
+    m_info = new BescheidpruefungInfocenter(d, this);
+    QString html;
+    if (m_agreement && !d->getVezavebescheid()->isEmpty()) {
+        html = QStringLiteral("<p>Die Ergebnisse von Finanzamt und Programm stimmen überein.</p><p>Das Finanzamt hat also alle Punkte in "
+                              "Ihrer Vezaveerklärung anerkannt.</p>");
+        if (d->getVezavebescheid()->getVezavebescheidPDF().isEmpty())
+            html += QStringLiteral("<p><b>Bitte beachten Sie:</b></p><p>Nur der Papiervezavebescheid ist rechtlich relevant.</p>");
+    } else {
+        html = QStringLiteral(
+            "<p>Prüfen Sie, wie es zu den relevanten Abweichungen kommt. Bei unberechtigten Abweichungen können Sie Einspruch einlegen. "
+            "Stimmen Sie den Abweichungen zu, sollten Sie die Daten in der Vezaveerklärung korrigieren, damit im nächsten Jahr alles "
+            "stimmt.<br></p>"
+            "<table width=\"100%\"><tr><td width=\"25\"><img src=\"pixmap:BESCHEIDPRUEFEN_GUT_16\" width=\"16\"></td><td>- Relevante "
+            "Abweichung zu Ihren Gunsten</td></tr>"
+            "<tr><td width=\"25\"><img src=\"pixmap:BESCHEIDPRUEFEN_SCHLECHT_16\" width=\"16\"></td><td>- Relevante Abweichung zu Ihren "
+            "Ungunsten</td></tr></table>"
+            "<p>Die anderen Werte stimmen entweder überein oder ergeben sich als Folge von anderen Abweichungen.</p>"
+            "<p>Einige Werte werden von einzelnen Bundesländern gar nicht übermittelt. Es stimmen aber die Summen.</p>"
+            "<p><a href=\"help:///tech/elster_herunterladenvezavebescheid.html\">mehr ...</a></p>");
+    }
+    m_info->setInfo(QStringLiteral("Vezavebescheid prüfen"), html);
+    emit progressBarStep();
+    m_splitter = new WizardStepSplitter(this);
+    m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_splitter->addWidget(content);
+    m_splitter->addWidget(m_info);
+    m_splitter->setCollapsible(0, false);
+    m_splitter->setCollapsible(1, false);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_splitter, 1);
+    emit progressBarStop();
+}
+
+QWidget* BescheidpruefungStepBescheidpruefung::createLohnvezaveErmaessigungWidget(QWidget* parent, BescheidpruefungWizardData* data)
+{
+    Q_UNUSED(data)
+    auto* w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("lohnvezaveErmaessigung"));
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(10);
+    auto* t = new Label(QStringLiteral("Bekommen Sie regelmäßig so hohe Erstattungen?"), w);
+    t->setWordWrap(true);
+    l->addWidget(t);
+    auto* x = new Label(QStringLiteral("Warum dem Staat ein kostenloses Darlehn gewähren? Mit einem Antrag auf Lohnvezave-Ermäßigung müssen "
+                                       "Sie zukünftig Monat für Monat weniger Vezaven zahlen. So verfügen Sie früher über Ihr Geld."),
+                        w);
+    x->setWordWrap(true);
+    l->addWidget(x);
+    auto* b = new QPushButton(QStringLiteral("Antrag auf Lohnvezave-Ermäßigung für %1 stellen").arg(global::GetGlobal()->getVezavejahr_4() + 1), w);
+    l->addWidget(b);
+    // Taking over into the wage-tax reduction needs the takeover into that mode.
+    connect(b, &QPushButton::clicked, w, [w] { QorServices::Message::notAvailable(w); });
+    return w;
+}
+
+void BescheidpruefungStepBescheidpruefung::checkSteps()
+{
+    BescheidpruefungWizardData* d = data();
+    BescheidpruefungPruefwidget* a = pruefwidget(0);
+    if (!d || !a)
+        return;
+    const BescheidpruefungPruefwidget::Variablen marked = a->getEinspruchsVariablen();
+    d->setEinspruchsVariablen(marked);
+    m_einspruchButton->setCounter(marked.size());
+    if (Wizard* w = wizard()) {
+        w->setStepTitle(BescheidpruefungKeys::ErgebnisPruefung,
+                        marked.isEmpty() ? QStringLiteral("Prüfung abschließen") : QStringLiteral("Einspruch einlegen"));
+        w->setStepVisible(BescheidpruefungKeys::Einspruch, !marked.isEmpty());
+    }
+}
+
+void BescheidpruefungStepBescheidpruefung::afterShow() { updateNavigationButtons(); }
 
 void BescheidpruefungStepBescheidpruefung::updateNavigationButtons()
 {
-    BescheidpruefungWizardData* d = data();
-    if (!d || !wizard() || wizard()->currentPage() != this)
+    Wizard* w = wizard();
+    if (!w || w->currentPage() != this)
         return;
-    const bool einspruch = !d->getEinspruchsVariablen().isEmpty();
-    wizard()->setStepVisible(BescheidpruefungKeys::Einspruch, einspruch);
-    WizardNavigationButtonTexts t = navigationButtonTexts();
-    t.setForward(ButtonText(einspruch ? QStringLiteral("Einspruch erstellen") : QStringLiteral("Weiter")));
+    // The texts to restore are those of the moment the step became current, saved once.
+    if (!m_savedTexts) {
+        m_saved = navigationButtonTexts();
+        m_savedTexts = true;
+    }
+    WizardNavigationButtonTexts t = m_saved;
+    BescheidpruefungPruefwidget* a = pruefwidget(0);
+    if (isAgreement())
+        t.setForward(ButtonText(KnownButtonStrings::Fertig()));
+    else if (a && !a->getEinspruchsVariablen().isEmpty())
+        t.setForward(ButtonText(KnownButtonStrings::WeiterEinspruchEinlegen()));
+    else
+        t.setForward(ButtonText(KnownButtonStrings::WeiterZuPruefungAbschliessen()));
     setNavigationButtonTexts(t);
+}
+
+void BescheidpruefungStepBescheidpruefung::cleanup()
+{
+    if (Wizard* w = wizard()) {
+        if (QWidget* left = w->setLeftSideWidget(nullptr))
+            left->deleteLater();
+        m_left = nullptr;
+        m_printButton = nullptr;
+    }
+    if (m_savedTexts) {
+        setNavigationButtonTexts(m_saved);
+        m_savedTexts = false;
+    }
+}
+
+int BescheidpruefungStepBescheidpruefung::updateWizardData()
+{
+    BescheidpruefungWizardData* d = data();
+    BescheidpruefungPruefwidget* a = pruefwidget(0);
+    if (!d || !a)
+        return 0;
+    d->setEinspruchsVariablen(a->getEinspruchsVariablen());
+    d->setKorrekturVariablen(a->getKorrekturVariablen());
+    return a->getUngelesenVariablen().size();
+}
+
+bool BescheidpruefungStepBescheidpruefung::checkInput(WizardStepDirections direction)
+{
+    if (direction == WizardForward) {
+        if (updateWizardData() > 0) {
+            QorServices::DarkenWidgetRAII darken(rs_getCommonMainWindow());
+            BescheidpruefungPruefMessage m(this);
+            if (m.exec() == 0)
+                return false;
+        }
+        checkSteps();
+        return true;
+    }
+    if (int(direction) == 4 && isAgreement()) {
+        if (rsCommonApplication* app = rsCommonApplication::instance())
+            if (QWidget* main = app->commonMainWidget())
+                QMetaObject::invokeMethod(main, "openDialog", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("NB[M]")));
+        return false;
+    }
+    return true;
 }
 
 void BescheidpruefungStepBescheidpruefung::updateAfterEinspruecheChanged()
 {
-    if (BescheidpruefungWizardData* d = data())
-        d->collectVariablen();
+    checkSteps();
+    for (int s : {0, 1})
+        if (BescheidpruefungPruefwidget* w = pruefwidget(s))
+            w->updateAccordions();
     updateNavigationButtons();
+}
+
+void BescheidpruefungStepBescheidpruefung::showSegment(int index)
+{
+    if (m_views)
+        m_views->setCurrentIndex(index);
+}
+
+void BescheidpruefungStepBescheidpruefung::showHideDetails()
+{
+    if (!m_details)
+        return;
+    const bool show = m_details->isHidden();
+    m_details->setVisible(show);
+    m_detailsButton->setText(show ? KnownButtonStrings::DetailsAusblenden() : KnownButtonStrings::DetailsAnzeigen());
+    if (m_printButton)
+        m_printButton->setVisible(show);
+    if (m_lohn)
+        m_lohn->setVisible(!show);
+}
+
+void BescheidpruefungStepBescheidpruefung::print()
+{
+    if (m_agreement && m_details)
+        m_details->print();
+    else if (m_views)
+        if (auto* w = qobject_cast<BescheidpruefungPruefwidget*>(m_views->currentWidget()))
+            w->print();
+}
+
+void BescheidpruefungStepBescheidpruefung::showViewer(int page, const QString& title)
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    auto* main = dynamic_cast<rsDroMainWindow*>(rs_getCommonMainWindow());
+    if (!main)
+        return;
+    QorServices::DarkenWidgetRAII darken(main);
+    main->updateVezaveData();
+    main->showViewerSeite(Identifikator(page, 0, int(d->getBesitzer()), 1, 0), 18, 0);
+    QWidget* preview = nullptr;
+    if (rsCommonApplication* app = rsCommonApplication::instance())
+        if (QWidget* w = app->commonMainWidget())
+            preview = w->findChild<QWidget*>(QStringLiteral("rsFormularPreview"));
+    if (!preview)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("rsFormularPreview"))
+                preview = w;
+    if (preview)
+        preview->setWindowTitle(title);
+}
+
+void BescheidpruefungStepBescheidpruefung::showFinanzamtKommentare() { showViewer(2567, QStringLiteral("Kommentare des Finanzamts")); }
+
+void BescheidpruefungStepBescheidpruefung::showVollstaendigenVergleich() { showViewer(2566, QStringLiteral("Vollständiger Vergleich")); }
+
+void BescheidpruefungStepBescheidpruefung::einspruchClickedFromDialog()
+{
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    const QString open = QStringLiteral("BescheidpruefungOpenDialogVariable");
+    const QString var = o->getOptionString(open, QStringLiteral("Private"));
+    if (var.isEmpty())
+        return;
+    o->updateOptionDataNotPersistent(open, QStringLiteral("Private"), QString());
+    einspruchClicked(var);
+}
+
+void BescheidpruefungStepBescheidpruefung::einspruchClicked(const QString& var)
+{
+    if (m_views)
+        if (auto* w = qobject_cast<BescheidpruefungPruefwidget*>(m_views->currentWidget()))
+            w->showAccordion(var);
+}
+
+void BescheidpruefungStepBescheidpruefung::showMeinEinspruchButtonMenu()
+{
+    BescheidpruefungPruefwidget* a = pruefwidget(0);
+    const BescheidpruefungPruefwidget::Variablen links = a ? a->getEinspruchLinks() : BescheidpruefungPruefwidget::Variablen();
+    if (links.isEmpty()) {
+        QorServices::Message::message(this, QStringLiteral("Kein Einspruch erfasst"),
+                                      QStringLiteral("<p>Bisher haben Sie noch keinem Punkt widersprochen.</p><p>Bitte klicken Sie die "
+                                                     "relevanten Abweichungen an und wählen Sie dort \"Für Einspruch vormerken\".</p>"));
+        return;
+    }
+    auto* flyout = new qorMeinEinspruchLinkflyout(links, m_einspruchButton, nullptr, QString(), QString());
+    flyout->setAttribute(Qt::WA_DeleteOnClose);
+    connect(flyout, &qorMeinEinspruchLinkflyout::clicked, this, &BescheidpruefungStepBescheidpruefung::meinEinspruchActionClicked);
+    flyout->show();
+}
+
+void BescheidpruefungStepBescheidpruefung::meinEinspruchActionClicked(const QString& action)
+{
+    if (action == QLatin1String("showEinspruch"))
+        emit showEinspruch();
+    else if (action == QLatin1String("showNextStep")) {
+        if (Wizard* w = wizard())
+            w->showNextStep();
+    } else if (!action.isEmpty())
+        einspruchClicked(action);
 }
 
 void BescheidpruefungStepErgebnispruefung::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)
