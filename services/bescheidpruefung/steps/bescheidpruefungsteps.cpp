@@ -3,16 +3,24 @@
 #include "QorSdkGui/button.h"
 #include "QorSdkGui/hairline.h"
 #include "QorSdkGui/iconbutton.h"
+#include "QorSdkGui/infobox.h"
 #include "QorSdkGui/label.h"
 #include "QorSdkGui/segmentedcontrol.h"
 #include "bescheidpruefungpruefwidget.h"
 #include "kbae20/bds003_.h"
+#include "kcore20/datehelper.h"
 #include "kcore20/globalinst.h"
+#include "kcore20/personenlist.h"
+#include "kcore20/projektindex.h"
 #include "kcore20/replacedefbase.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kgui20/identifikator.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/rscommonmainwindow.h"
+#include "kgui20/rsevents.h"
+#include "kgui20/rslinkaction.h"
+#include "kcore20/rstranslate.h"
+#include "qorservices512/infowidget.h"
 #include "mainapp/rsdromainwindow.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
@@ -23,6 +31,8 @@
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
 #include <QApplication>
 #include <QGridLayout>
+#include <QScrollArea>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QLabel>
@@ -60,41 +70,104 @@ QString BescheidpruefungViews::einspruchsfristText(BescheidpruefungWizardData* d
 
 QLabel* BescheidpruefungViews::buildEinspruchsfristText(QWidget* parent, BescheidpruefungWizardData* d)
 {
-    const QString text = einspruchsfristText(d);
+    QString text = einspruchsfristText(d);
     if (text.isEmpty())
         return nullptr;
+    // The deadline counted past a holiday of the office's state: say so, it may not hold there.
+    PersonenList* pn = PN(ProjektIndex::activeIndex());
+    const int state = pn ? pn->getFinanzamtbundesland(d->getBesitzer() == QorServices::BesitzerEhegatte ? 1 : 0) : 17;
+    if (DateHelper::isFeiertag(d->getFristablauf().toQDate(), state)) {
+        const QString color = rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_TEXT_HIGHLIGHT)"));
+        const QString note = QStringLiteral("Wir sind davon ausgegangen, dass der %1%2 in der Gemeinde des Finanzamts ein Feiertag ist.<br>Ist "
+                                            "das nicht der Fall, haben Sie einen Tag weniger Zeit für den Einspruch.")
+                                 .arg(d->getFristablauf().toQDate().toString(QStringLiteral("dd.MM.yyyy")), QString());
+        text = QStringLiteral("<p>%1</p><p><font color=\"%2\">%3</font></p>").arg(text, color, note);
+    }
     QLabel* l = label(text, parent);
+    l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     l->setObjectName(QStringLiteral("einspruchsfrist"));
     return l;
 }
 
 QWidget* BescheidpruefungViews::buildErgebnisVergleich(QWidget* parent, BescheidpruefungWizardData* d)
 {
+    auto text = [](const EuroType& e) { return e.getText(2, 0xC); };
+    const bool business = global::GetGlobal()->isBusinessVersion();
     if (!d->isGespeicherterProgrammwertAbweichend()) {
-        QString html = QStringLiteral("<p><b>Alles anerkannt!</b></p><p>Das Finanzamt kommt auf dasselbe Ergebnis wie das Programm:</p>");
-        html += d->isBescheidErstattung() ? QStringLiteral("<p>Erstattung: %1</p>").arg(betrag(d->getBescheidwert()))
-                                          : QStringLiteral("<p>Nachzahlung: %1</p>").arg(betrag(d->getBescheidwert()));
-        QLabel* l = label(html, parent);
-        l->setObjectName(QStringLiteral("ergebnisContainer"));
-        return l;
+        QString html = QStringLiteral("<p><font style=\"font-size:16px;\">$SEMIBOLD_ON()Alles anerkannt!$SEMIBOLD_OFF()</font></p><p>Das "
+                                      "Finanzamt kommt auf dasselbe Ergebnis wie das Programm:</p>");
+        const QString table = QStringLiteral("<br><font style=\"font-size:16px;\"><table width=\"100%\"><tr><td width=\"70%\">"
+                                             "$SEMIBOLD_ON()%1$SEMIBOLD_OFF()</td><td width=\"30%\" align=\"right\"><font color=\"%2\">"
+                                             "$SEMIBOLD_ON()%3$SEMIBOLD_OFF()</font></td></tr></table></font>");
+        const QString amount = text(d->getBescheidwert());
+        if (d->isBescheidErstattung()) {
+            if (!business)
+                html += QStringLiteral("<p>Freuen Sie sich, das Finanzamt überweist Ihnen %1 auf Ihr Konto.</p>").arg(amount);
+            html += table.arg(QStringLiteral("Erstattung:"), QStringLiteral("$COLOR(COLOR_TEXT_GREEN)"), amount);
+        } else {
+            if (!business)
+                html += QStringLiteral("<p>Es bleibt bei einer Nachzahlung von %1.</p>").arg(amount);
+            html += table.arg(QStringLiteral("Nachzahlung:"), QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)"), amount);
+        }
+        auto* box = new InfoBox(rs_replaceMacroText(html), parent);
+        box->setObjectName(QStringLiteral("ergebnisAnerkannt"));
+        box->setIconName(QStringLiteral("OK"));
+        box->setMaximumWidth(650);
+        return box;
     }
-    auto* frame = new QWidget(parent);
+    auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("ergebnisContainer"));
+    frame->setStyleSheet(QStringLiteral("#ergebnisContainer { border: 2px solid silver; }"));
+    frame->setMaximumWidth(650);
     auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(15, 15, 15, 15);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(5);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 2);
     int row = 0;
-    auto line = [&](const QString& text, bool refund, const EuroType& value) {
-        grid->addWidget(new QLabel(text, frame), row, 0);
-        grid->addWidget(new QLabel(refund ? QStringLiteral("Erstattung:") : QStringLiteral("Abschlusszahlung:"), frame), row, 1);
-        grid->addWidget(new QLabel(betrag(value), frame), row++, 2, Qt::AlignRight);
+    auto line = [&](const QString& label, bool refund, const EuroType& value) {
+        grid->addWidget(new QLabel(label, frame), row, 0);
+        grid->addItem(new QSpacerItem(1, 1), row, 1);
+        grid->addWidget(new QLabel(refund ? QStringLiteral("Erstattung:") : QStringLiteral("Abschlusszahlung:"), frame), row, 2, Qt::AlignRight);
+        grid->addItem(new QSpacerItem(20, 1), row, 3);
+        grid->addWidget(new QLabel(QStringLiteral("<font color=\"%1\" size=\"+1\"><nobr>%2</nobr></font>")
+                                       .arg(rs_replaceMacroText(refund ? QStringLiteral("$COLOR(COLOR_TEXT_GREEN)")
+                                                                       : QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)")),
+                                            text(value)),
+                                   frame),
+                        row++, 4, Qt::AlignRight);
     };
-    line(QStringLiteral("Ergebnis laut Bescheid"), d->isBescheidErstattung(), d->getBescheidwert());
+    qorElsterVezavebescheid* notice = d->getVezavebescheid();
+    const bool hasData = !notice->getVezavebescheid().isEmpty();
+    const bool hasPdf = !notice->getVezavebescheidPDF().isEmpty();
+    if (hasData || hasPdf)
+        line(QStringLiteral("Ergebnis laut Bescheid"), d->isBescheidErstattung(), d->getBescheidwert());
+    if (hasPdf && !hasData) {
+        line(QStringLiteral("Ergebnis laut Programm"), d->isProgrammErstattung(), d->getProgrammwert());
+        ++row;
+        auto* note = new QLabel(rs_replaceMacroText(QStringLiteral("<p><font size=\"+1\"><nobr>%1</nobr></font><br>%2</p>")
+                                                        .arg(QStringLiteral("Kein Datensatz zum Vezavebescheid"),
+                                                             QStringLiteral("Das Finanzamt hat nur das PDF des Bescheids geliefert. Ein "
+                                                                            "Vergleich mit $TR(dem_PROGNAMEN) ist daher nicht möglich."))),
+                                frame);
+        note->setWordWrap(true);
+        grid->addWidget(note, row++, 0, 1, 5);
+        return frame;
+    }
     line(QStringLiteral("Vom Programm berechnet"), d->isProgrammErstattung(), d->getProgrammwert());
+    auto* sep = new HairLine(Qt::Horizontal, frame);
+    sep->setObjectName(QStringLiteral("bescheiddownload-separator"));
+    sep->setWeight(1);
+    sep->setColor(QStringLiteral("COLOR_BESCHEIDPRUEFUNG_SEPARATOR"));
+    grid->addWidget(sep, row++, 2, 1, 3);
     const EuroType diff = d->getDifferenz();
     const QString kind = diff.getCent() == 0 ? QStringLiteral("Alles anerkannt:")
                          : diff.getCent() < 0 ? QStringLiteral("Zu Ihrem Nachteil:")
                                               : QStringLiteral("Zu Ihrem Vorteil:");
-    grid->addWidget(new QLabel(kind, frame), row, 1);
-    grid->addWidget(new QLabel(betrag(EuroType::fromCent(qAbs(diff.getCent()))), frame), row, 2, Qt::AlignRight);
+    grid->addWidget(new QLabel(kind, frame), row, 2, Qt::AlignRight);
+    grid->addWidget(new QLabel(QStringLiteral("<font size=\"+1\"><nobr>%1</nobr></font>").arg(text(EuroType::fromCent(qAbs(diff.getCent())))), frame),
+                    row++, 4, Qt::AlignRight);
     return frame;
 }
 
@@ -128,28 +201,252 @@ void BescheidpruefungStep::restoreNavigationTexts() { setNavigationButtonTexts(m
 
 void BescheidpruefungStep::cleanup() { restoreNavigationTexts(); }
 
-void BescheidpruefungStepBescheiddownload::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)
+BescheidpruefungStepBescheiddownload::BescheidpruefungStepBescheiddownload(QWidget* parent, Wizard* wizard, const QString& name)
+    : WizardDialogInterface(parent, wizard, name)
+{
+}
+
+BescheidpruefungWizardData* BescheidpruefungStepBescheiddownload::data() const
+{
+    return qobject_cast<BescheidpruefungWizardData*>(DataPointer());
+}
+
+void BescheidpruefungStepBescheiddownload::build()
+{
+    Wizard* w = wizard();
+    if (!w)
+        return;
+    if (!isBuilt()) {
+        buildPage();
+        setBuilt(true);
+    } else {
+        refresh();
+    }
+    const bool velmo = QorServices::AppContext::isVelmoVersion();
+    auto* workshop = new IconButton(velmo ? 0 : 3, nullptr);
+    workshop->setObjectName(QStringLiteral("workshopButton"));
+    workshop->setText(QStringLiteral("Workshop: Vezavebescheid prüfen"));
+    workshop->setIconName(velmo ? QStringLiteral("WORKSHOP") : QStringLiteral("WORKSHOP_HELL"));
+    connect(workshop, &IconButton::clicked, this, &BescheidpruefungStepBescheiddownload::showWorkshop);
+    if (QWidget* old = w->setLeftSideWidget(workshop))
+        old->deleteLater();
+    workshop->show();
+    WizardNavigationButtonTexts t = navigationButtonTexts();
+    t.setForward(ButtonText(KnownButtonStrings::Weiter()));
+    setNavigationButtonTexts(t);
+}
+
+void BescheidpruefungStepBescheiddownload::buildPage()
 {
     setObjectName(QStringLiteral("bescheidpruefung-step-download"));
-    d->readProgrammwerte();
-    d->loadVezavebescheid();
-    if (d->getVezavebescheid()->isEmpty()) {
-        c->addWidget(label(QStringLiteral("Sie haben noch keinen elektronischen Vezavebescheid heruntergeladen."), this));
-        return;
+    BescheidpruefungWizardData* d = data();
+    if (!d) {
+        qor_logAssert(__FILE__, __LINE__, QStringLiteral("dptr"));
+    } else {
+        d->readProgrammwerte();
+        d->loadVezavebescheid();
     }
-    c->addWidget(label(QStringLiteral("<font size=\"+2\">Vezavebescheid vom %1 %2</font>")
-                           .arg(d->getBescheiddatum().toString(), d->isGeaenderterBescheid() ? QStringLiteral("(geänderter Bescheid)") : QString()),
-                       this));
-    c->addWidget(BescheidpruefungViews::buildErgebnisVergleich(this, d));
+    auto* box = new QHBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    m_splitter = new WizardStepSplitter(this);
+    m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    box->addWidget(m_splitter, 1);
+    m_content = new QWidget(m_splitter);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_scroll = new QScrollArea(m_content);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    column->addWidget(m_scroll);
+    m_left = buildLeftContainer();
+    if (m_left)
+        m_scroll->setWidget(m_left);
+    m_info = new QorServices::InfoWidget(m_splitter);
+    m_info->setObjectName(QStringLiteral("download-infobox"));
+    m_info->setTitle(QStringLiteral("Vezavebescheid Übersicht"));
+    QString text;
+    qorElsterVezavebescheid* notice = d ? d->getVezavebescheid() : nullptr;
+    if (notice && !notice->isEmpty()) {
+        const bool pdfMissing = notice->getKind() == 2 && notice->getVezavebescheidPDF().isEmpty();
+        text = !notice->getError().isEmpty() || pdfMissing ? QStringLiteral("ELSTER-Vezavebescheid geladen.")
+                                                           : QStringLiteral("ELSTER-Vezavebescheid erfolgreich geladen.");
+        if (!notice->getVezavebescheid().isEmpty())
+            text += QStringLiteral("<br/><br/>Der ELSTER-Vezavebescheid enthält alle Daten, um die Berechnung des Finanzamts mit der "
+                                   "$TR(des_PROGNAMENS) zu vergleichen.");
+        if (pdfMissing)
+            text += QStringLiteral("<br/><br/>$SEMIBOLD_ON()Wichtig:$SEMIBOLD_OFF() Sie hatten den Vezavebescheid als PDF-Datei beantragt, "
+                                   "dieser wurde aber vom Finanzamt nicht geliefert. Vermutlich nimmt das Bundesland noch nicht an dem "
+                                   "neuen Verfahren teil. Das Finanzamt wird ihnen den Vezavebescheid per Post zusenden. Rechtlich zählt "
+                                   "dann nur dieser Vezavebescheid auf Papier. ");
+        else if (notice->getKind() == 0 || notice->getKind() == 1)
+            text += QStringLiteral("<br/><br/>$SEMIBOLD_ON()Wichtig:$SEMIBOLD_OFF() Rechtlich zählt nur der Vezavebescheid, den Sie per "
+                                   "Post erhalten.");
+        text = rs_replaceMacroText(text);
+    } else {
+        text = QStringLiteral("Sie haben noch keinen elektronischen Vezavebescheid heruntergeladen.");
+    }
+    m_info->setText(text);
+    m_splitter->addWidget(m_content);
+    m_splitter->addWidget(m_info);
+    m_splitter->setCollapsible(0, false);
+    m_splitter->setCollapsible(1, false);
+}
+
+QWidget* BescheidpruefungStepBescheiddownload::buildLeftContainer()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return nullptr;
+    auto* left = new QWidget;
+    left->setObjectName(QStringLiteral("download-leftcontainer"));
+    auto* grid = new QGridLayout(left);
+    grid->setContentsMargins(20, 10, 20, 10);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(5);
+    grid->setColumnStretch(0, 3);
+    int row = 0;
+    auto spacer = [&](int h) { grid->addItem(new QSpacerItem(1, h, QSizePolicy::Fixed, QSizePolicy::Minimum), row++, 0, 1, 2); };
+    grid->addWidget(label(QStringLiteral("<font size=\"+2\">Vezavebescheid vom %1 %2</font>")
+                              .arg(d->getBescheiddatum().getString(QString()),
+                                   d->isGeaenderterBescheid() ? QStringLiteral("(geänderter Bescheid)") : QString()),
+                          left),
+                    row++, 0, 1, 3);
+    const qorElsterVezavebescheid::Error error = d->getVezavebescheid()->getError();
+    if (!error.isEmpty()) {
+        spacer(10);
+        const QString text = !error.text.isEmpty()
+                                 ? rs_replaceMacroText(error.text)
+                                 : QStringLiteral("<p>")
+                                       + rs_replaceMacroText(QStringLiteral(
+                                           "ELSTER-Vezavebescheid heruntergeladen. Der Datensatz enthält allerdings Fehler. Einzelne Daten "
+                                           "konnten $TR(vom_PROGNAMEN) eventuell nicht richtig verarbeitet werden. Das kann beim Vergleich zu "
+                                           "Abweichungen führen, die in Ihrem Papiervezavebescheid vielleicht nicht enthalten sind."))
+                                       + QStringLiteral("</p><p>Bitte wenden Sie sich an unseren Support, damit wir herausfinden können, wie es "
+                                                        "zu diesem Fehler gekommen ist.</p>");
+        QLabel* l = label(QStringLiteral("<font color=\"%1\">%2</font>").arg(rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)")), text), left);
+        l->setObjectName(QStringLiteral("bescheidError"));
+        grid->addWidget(l, row++, 0);
+    }
+    spacer(20);
+    grid->addWidget(BescheidpruefungViews::buildErgebnisVergleich(left, d), row++, 0, 1, 2);
     if (!d->isGeaenderterBescheid())
-        if (QLabel* frist = BescheidpruefungViews::buildEinspruchsfristText(this, d))
-            c->addWidget(frist);
+        if (QLabel* frist = BescheidpruefungViews::buildEinspruchsfristText(left, d)) {
+            spacer(5);
+            grid->addWidget(frist, row++, 0, 1, 2);
+        }
+    grid->setRowStretch(row++, 1);
+    spacer(1);
+    const bool tools = global::rs_getTestFlags() & 0x4;
+    QLabel* title = label(QStringLiteral("<font color=\"%1\" size=\"+2\">Test-Flag 4 Funktionen</font>")
+                              .arg(rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)"))),
+                          left);
+    title->setVisible(tools);
+    grid->addWidget(title, row++, 0, 1, 2);
+    auto tool = [&](const QString& text, const char* icon, void (BescheidpruefungStepBescheiddownload::*slot)()) {
+        auto* b = new IconButton(0, left);
+        b->setText(text);
+        b->setIconName(QString::fromLatin1(icon));
+        b->setVisible(tools);
+        connect(b, &IconButton::clicked, this, slot);
+        grid->addWidget(b, row++, 0, 1, 2, Qt::AlignLeft);
+    };
+    tool(QStringLiteral("Vezavebescheid abtippen"), "VEZAVEBESCHEIDLADENUNDPRUEFEN", &BescheidpruefungStepBescheiddownload::papierBescheidEingeben);
+    tool(QStringLiteral("Alle ELSTER-Bescheide löschen"), "LOESCHEN", &BescheidpruefungStepBescheiddownload::elsterBbescheideLoeschen);
+    tool(QStringLiteral("Vezavebescheid importieren"), "OEFFNEN", &BescheidpruefungStepBescheiddownload::bescheidImportieren);
+    return left;
+}
+
+void BescheidpruefungStepBescheiddownload::refresh()
+{
+    if (!data() || !m_scroll)
+        return;
+    delete m_scroll->takeWidget();
+    m_left = buildLeftContainer();
+    m_scroll->setWidget(m_left);
 }
 
 bool BescheidpruefungStepBescheiddownload::checkInput(WizardStepDirections direction)
 {
     BescheidpruefungWizardData* d = data();
     return direction != WizardForward || !d || d->existBescheid();
+}
+
+void BescheidpruefungStepBescheiddownload::cleanup()
+{
+    if (Wizard* w = wizard())
+        if (QWidget* old = w->setLeftSideWidget(nullptr))
+            old->deleteLater();
+}
+
+void BescheidpruefungStepBescheiddownload::showWorkshop()
+{
+    rsLinkAction::getSingleInstanz()->doLinkAction(rs_translate(QStringLiteral("WORKSHOP_BESCHEIDPRUEFEN")));
+}
+
+void BescheidpruefungStepBescheiddownload::bescheidPruefen()
+{
+    if (Wizard* w = wizard())
+        w->showNextStep();
+}
+
+void BescheidpruefungStepBescheiddownload::weitereHerunterladen()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
+    if (main && main->property("MusterfallType").toInt() == 4 && BescheidpruefungWizardData::isMusterfall()) {
+        QorServices::Message::message(this, QStringLiteral("ELSTER-Vezavebescheid herunterladen"),
+                                      QStringLiteral("<p>Es liegt kein neuer ELSTER - Vezavebescheid vor.</p>"));
+        return;
+    }
+    global::PostQtWmCommand(d->getBesitzer() == QorServices::BesitzerEhegatte ? 9336 : 9328, 0L, main);
+}
+
+void BescheidpruefungStepBescheiddownload::einstellungenAnzeigen()
+{
+    // The option's settings box belongs to the ELSTER settings, not built here.
+    QorServices::Message::notAvailable(this);
+}
+
+void BescheidpruefungStepBescheiddownload::papierBescheidEingeben()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    d->buildManualBescheid();
+    QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
+    global::PostQtWmCommand(d->getBesitzer() == QorServices::BesitzerEhegatte ? 9776 : 9736, 0L, main);
+}
+
+void BescheidpruefungStepBescheiddownload::elsterBbescheideLoeschen()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    const QString text = rs_replaceMacroText(QStringLiteral(
+        "<h3>Achtung</h3>Alle in der Datei $TR(gespeicherten) ELSTER-Bescheide werden gelöscht. Nach dem nächsten $TR(Speichern) der "
+        "Datei sind sie unwiderruflich verloren und können nur durch ein erneutes Herunterladen wieder gesetzt werden.<br><br>Alle "
+        "ELSTER-Bescheide löschen?"));
+    if (!QorServices::Message::yesNoQuestion(this, QStringLiteral("Frage"), text, false))
+        return;
+    d->releaseBescheidDaten();
+    refresh();
+}
+
+void BescheidpruefungStepBescheiddownload::bescheidImportieren()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    if (rsCommonApplication* app = rsCommonApplication::instance())
+        if (QWidget* main = app->commonMainWidget())
+            QMetaObject::invokeMethod(main, "importVezavebescheidFromFile", Qt::DirectConnection);
+    d->loadVezavebescheid();
+    refresh();
 }
 
 void BescheidpruefungStepVezavebescheidVorschau::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)

@@ -3,9 +3,14 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
+
+namespace QorServices {
+class InfoWidget;
+}
 
 namespace QOR {
 
@@ -45,16 +50,40 @@ private:
     WizardNavigationButtonTexts m_saved;
 };
 
-// Notice overview (the notice came without its PDF).
-class BescheidpruefungStepBescheiddownload : public BescheidpruefungStep
+// Notice overview (the notice came without its PDF): which notice is loaded, the result against
+// the program's, the objection deadline, the info panel.
+class BescheidpruefungStepBescheiddownload : public WizardDialogInterface
 {
     Q_OBJECT
 public:
-    using BescheidpruefungStep::BescheidpruefungStep;
+    BescheidpruefungStepBescheiddownload(QWidget* parent, Wizard* wizard, const QString& name);
+    BescheidpruefungWizardData* data() const;
+    void build() override;
     bool checkInput(WizardStepDirections direction) override;
+    void cleanup() override;
+    QorServices::InfoWidget* infoWidget() const { return m_info; }
+    QWidget* leftContainer() const { return m_left; }
 
-protected:
-    void fill(QVBoxLayout* content, BescheidpruefungWizardData* data) override;
+public slots:
+    void afterShow() override {}
+    void showWorkshop();
+    void bescheidPruefen();
+    void weitereHerunterladen();
+    void einstellungenAnzeigen();
+    void papierBescheidEingeben();
+    void elsterBbescheideLoeschen();
+    void bescheidImportieren();
+
+private:
+    void buildPage();
+    void refresh();
+    QWidget* buildLeftContainer();
+
+    QWidget* m_content = nullptr;
+    QWidget* m_left = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    WizardStepSplitter* m_splitter = nullptr;
+    QorServices::InfoWidget* m_info = nullptr;
 };
 
 // Notice preview (the notice came with its PDF).

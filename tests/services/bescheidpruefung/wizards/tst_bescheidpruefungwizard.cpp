@@ -2,6 +2,7 @@
 #include "QorSdkCore/knownbuttonstrings.h"
 #include "QorSdkGui/iconbutton.h"
 #include "QorSdkGui/segmentedcontrol.h"
+#include "kcore20/dateifabrik.h"
 #include "kgui20/documentcreationdialog.h"
 #include "qorservices512/infowidget.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungpruefwidget.h"
@@ -252,6 +253,56 @@ private slots:
         QVERIFY(fall()->SichernNoetig());
         QCOMPARE(est.einspruchText(), QStringLiteral("erster") + QOR::BescheidpruefungWizardData::Separator + QStringLiteral("neu"));
         QCOMPARE(est.status(), 3);
+    }
+
+    void marksTextsAndSenderSurviveSaveAndReload()
+    {
+        setPerson(0, QStringLiteral("Max"), QStringLiteral("Mustermann"));
+        setComputation(-100, 5000, 30000);
+        storeNotice(0, zDate(2021, 3, 1), 999, 5800, 32000);
+        // An assisting adviser gives the letter a second sender.
+        rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(QStringLiteral("MitwirkenderName"), QStringLiteral("Elster"),
+                                                                      QStringLiteral("Steuerbüro Beispiel"));
+        int kind = -1;
+        {
+            QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+            auto* step = openComparison(w);
+            step->pruefwidget(0)->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->setChecked(true);
+            step->pruefwidget(1)->findChild<QCheckBox*>(QStringLiteral("gelesen_bds_ESt"))->setChecked(true);
+            w.data()->getBescheidDaten()->getPosten(QStringLiteral("bds_ESt")).setEinspruchText(QStringLiteral("Entwurf"));
+            testkit::InteractionScript script;
+            script.answerDialog([&kind](QDialog* d) {
+                auto* editor = qobject_cast<DocumentCreationDialog*>(d);
+                const QVector<DocumentCreationItem> items = editor->getItems();
+                for (int i = 0; i < items.size(); ++i) {
+                    if (items[i].type == DocumentCreationItem::Head)
+                        for (int k : items[i].addressHeads.keys())
+                            if (k != items[i].senderKind && kind < 0) {
+                                kind = k;
+                                editor->setSenderKind(i, k);
+                            }
+                    if (items[i].key == QLatin1String("bds_ESt"))
+                        editor->setItemText(i, QStringLiteral("Die Steuer ist zu hoch festgesetzt."));
+                }
+                d->accept();
+            });
+            w.showEinspruch();
+        }
+        QVERIFY(kind >= 0);
+        const QString path = m_home.path() + QStringLiteral("/fall.tl20");
+        QCOMPARE(DateiFabrik::save(path, ProjektIndex::activeIndex()), DB_ERROR(0));
+        ProjektIndex::resetAll();
+        QCOMPARE(DateiFabrik::load(path, ProjektIndex::activeIndex(), VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+        auto* step = openComparison(w);
+        QVERIFY(step->pruefwidget(1)->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->isChecked());
+        QVERIFY(step->pruefwidget(0)->findChild<QCheckBox*>(QStringLiteral("gelesen_bds_ESt"))->isChecked());
+        QVERIFY(step->pruefwidget(0)->getUngelesenVariablen().isEmpty());
+        Bds003_* e = w.data()->getBescheidDaten();
+        QCOMPARE(e->getPosten(QStringLiteral("bds_ESt")).einspruchText(), QStringLiteral("Die Steuer ist zu hoch festgesetzt."));
+        QCOMPARE(e->getAbsenderArt(), kind);
+        QVERIFY(w.isStepVisible(Keys::Einspruch));
+        rsOptionsGlobal::getInstance()->removeOption(QStringLiteral("MitwirkenderName"), QStringLiteral("Elster"));
     }
 };
 
