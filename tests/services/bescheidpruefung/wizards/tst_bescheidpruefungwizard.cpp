@@ -8,6 +8,7 @@
 #include "services/bescheidpruefung/steps/bescheidpruefungpruefwidget.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
 #include <QLabel>
@@ -253,6 +254,22 @@ private slots:
         QVERIFY(fall()->SichernNoetig());
         QCOMPARE(est.einspruchText(), QStringLiteral("erster") + QOR::BescheidpruefungWizardData::Separator + QStringLiteral("neu"));
         QCOMPARE(est.status(), 3);
+    }
+
+    void resultStepKeepsTheDispatchChannel()
+    {
+        setComputation(-100, 5000, 30000);
+        storeNotice(0, zDate(2021, 3, 1), 999, 5800, 32000);
+        QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+        auto* step = openComparison(w);
+        step->pruefwidget(0)->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->setChecked(true);
+        step->pruefwidget(0)->findChild<QCheckBox*>(QStringLiteral("gelesen_bds_ESt"))->setChecked(true);
+        w.forward();
+        QCOMPARE(w.currentStepKey(), Keys::ErgebnisPruefung);
+        auto* post = w.currentPage()->findChild<QRadioButton*>(QStringLiteral("versandart_2"));
+        QVERIFY(post);
+        post->setChecked(true);
+        QCOMPARE(w.data()->getVersandart(), int(QOR::POST));
     }
 
     void marksTextsAndSenderSurviveSaveAndReload()
