@@ -41,11 +41,15 @@ private slots:
                                                    zDateTime(zDate(2021, 2, 1), zTime(10, 0))));
         // Filed, nothing retrieved yet: the check refuses.
         QVERIFY(!w.createWizzard(0, QString(), QorServices::BesitzerStpfl));
+        setPerson(0, QStringLiteral("Max"), QStringLiteral("Mustermann"));
+        fall()->setValueAt(QStringLiteral("Ad_[M]\\Ad0031_[0]\\ad31_StNr"), DatenTyp("1121081508"));
         setComputation(-100);
-        storeNotice(0, zDate(2021, 3, 1), 999);
         QDir().mkpath(QorPlatformApi::Folders::elsterInbox());
-        QFile inbox(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/bescheid_1.xml"));
+        QFile inbox(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/bescheid.xml"));
         QVERIFY(inbox.open(QIODevice::WriteOnly));
+        inbox.write("<Bescheid><Steuernummer>1121081508</Steuernummer><Zeitstempel>2021-03-05T10:15:00</Zeitstempel>"
+                    "<Bescheiddatum>2021-03-01</Bescheiddatum><Festsetzung>999.00</Festsetzung>"
+                    "<Datensatz><Feld nr=\"0600401\">5000.00</Feld></Datensatz></Bescheid>");
         inbox.close();
         QOR::Wizard* wizard = w.createWizzard(0, QStringLiteral("t"), QorServices::BesitzerStpfl);
         QVERIFY(qobject_cast<QOR::BescheidpruefungWizard*>(wizard));
