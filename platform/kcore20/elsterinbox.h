@@ -15,7 +15,8 @@ struct InboxBescheid {
     QDate bescheiddatum() const;
 };
 
-// Every notice of a folder ("*.xml" data sets, "*.json" PDF parts, as asked); a data set and a
+// Every notice of a folder (data sets "*.00n" and notice-PDF JSON "*.json" of docs/notice-formats.md, as
+// asked); a data set and a
 // PDF part of the same tax number and notice date make one notice. A damaged file is logged and
 // left out whole.
 QList<InboxBescheid> readBescheidInbox(const QString& folder, bool daten = true, bool pdfs = true);

@@ -50,7 +50,10 @@ QDateTime newestStored(Vezave* v, QorServices::BesitzerType owner)
         return newest;
     for (const DatenBase* e : list->childrenNamed(QStringLiteral("Bds0003_")))
         for (const char* field : {"bds_Uebermittlungszeitpunkt", "bds_PDFZeitpunkt"}) {
-            const QDateTime t = zDateTime::fromString(e->getValue(QLatin1String(field)).getText()).toQDateTime();
+            const QString text = e->getValue(QLatin1String(field)).getText();
+            QDateTime t = QDateTime::fromString(text, Qt::ISODate);
+            if (!t.isValid())
+                t = zDateTime::fromString(text).toQDateTime();
             if (t.isValid() && (!newest.isValid() || t > newest))
                 newest = t;
         }

@@ -306,11 +306,10 @@ private slots:
         v->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname"), DatenTyp("Erika"));
         v->setValueAt(QStringLiteral("Ad_[M]\\Ad0031_[1]\\ad31_StNr"), DatenTyp("1121081508"));
         QDir().mkpath(QorPlatformApi::Folders::elsterInbox());
-        QFile notice(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/bescheid.xml"));
+        QFile notice(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/bescheid.001"));
         QVERIFY(notice.open(QIODevice::WriteOnly));
-        notice.write("<Bescheid><Steuernummer>1121081508</Steuernummer><Zeitstempel>2021-03-05T10:15:00</Zeitstempel>"
-                     "<Bescheiddatum>2021-03-01</Bescheiddatum><Festsetzung>100.00</Festsetzung>"
-                     "<Datensatz><Feld nr=\"0600401\">5000.00</Feld></Datensatz></Bescheid>");
+        notice.write("StNr=1121081508\nZeitstempel=2021-03-05T10:15:00\nBescheiddatum=2021-03-01\n"
+                     "bds_Festsetzung=100.00\n0600401=5000.00\n");
         notice.close();
         QCOMPARE(send(w, 9336), 1L);
         // The default owner without a spouse is the taxpayer, who filed nothing.

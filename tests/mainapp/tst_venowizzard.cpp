@@ -45,11 +45,10 @@ private slots:
         fall()->setValueAt(QStringLiteral("Ad_[M]\\Ad0031_[0]\\ad31_StNr"), DatenTyp("1121081508"));
         setComputation(-100);
         QDir().mkpath(QorPlatformApi::Folders::elsterInbox());
-        QFile inbox(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/bescheid.xml"));
+        QFile inbox(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/bescheid.001"));
         QVERIFY(inbox.open(QIODevice::WriteOnly));
-        inbox.write("<Bescheid><Steuernummer>1121081508</Steuernummer><Zeitstempel>2021-03-05T10:15:00</Zeitstempel>"
-                    "<Bescheiddatum>2021-03-01</Bescheiddatum><Festsetzung>999.00</Festsetzung>"
-                    "<Datensatz><Feld nr=\"0600401\">5000.00</Feld></Datensatz></Bescheid>");
+        inbox.write("StNr=1121081508\nZeitstempel=2021-03-05T10:15:00\nBescheiddatum=2021-03-01\n"
+                    "bds_Festsetzung=999.00\n0600401=5000.00\n");
         inbox.close();
         QOR::Wizard* wizard = w.createWizzard(0, QStringLiteral("t"), QorServices::BesitzerStpfl);
         QVERIFY(qobject_cast<QOR::BescheidpruefungWizard*>(wizard));

@@ -27,9 +27,7 @@ void write(const QString& path, const QByteArray& bytes)
 
 QByteArray datensatz(const QString& stnr, const QString& zeit, double festsetzung = 999, double est = 5800)
 {
-    return QStringLiteral("<Bescheid><Steuernummer>%1</Steuernummer><Zeitstempel>%2</Zeitstempel><Bescheiddatum>2021-03-01</Bescheiddatum>"
-                          "<Festsetzung>%3</Festsetzung><Datensatz><Feld nr=\"0600401\">%4</Feld><Feld nr=\"0600301\">30000.00</Feld>"
-                          "</Datensatz></Bescheid>")
+    return QStringLiteral("StNr=%1\nZeitstempel=%2\nBescheiddatum=2021-03-01\nbds_Festsetzung=%3\n0600401=%4\n0600301=30000.00\n")
         .arg(stnr, zeit)
         .arg(festsetzung, 0, 'f', 2)
         .arg(est, 0, 'f', 2)
@@ -38,10 +36,10 @@ QByteArray datensatz(const QString& stnr, const QString& zeit, double festsetzun
 
 QByteArray pdfPart(const QString& stnr)
 {
-    return QJsonDocument(QJsonObject{{"PDF", QString::fromLatin1(QByteArray("%PDF-1.4 bescheid").toBase64())},
-                                     {"Bescheiddatum", "2021-03-01"},
-                                     {"Steuernummer", stnr},
-                                     {"Zeitstempel", "2021-03-05T11:00:00"}})
+    return QJsonDocument(QJsonObject{{"pdf", QString::fromLatin1(QByteArray("%PDF-1.4 bescheid").toBase64())},
+                                     {"bescheiddatum", "2021-03-01"},
+                                     {"steuernummer", stnr},
+                                     {"zeitstempel", "2021-03-05T11:00:00"}})
         .toJson();
 }
 
@@ -81,9 +79,9 @@ private slots:
     void elsterNoticeIsStoredAndTheCheckOpens()
     {
         elsterFiling(QorServices::BesitzerStpfl);
-        write(inbox("a.xml"), datensatz(kStnr, "2021-03-05T10:15:00"));
+        write(inbox("a.001"), datensatz(kStnr, "2021-03-05T10:15:00"));
         write(inbox("a.json"), pdfPart(kStnr));
-        write(inbox("fremd.xml"), datensatz("99/999/99999", "2021-03-06T10:15:00"));
+        write(inbox("fremd.001"), datensatz("99/999/99999", "2021-03-06T10:15:00"));
         rsOptionsGlobal::getInstance()->updateOptionData("VezavepflichtigerProgrammwertBescheidprüfung", "FileProperties", "12,00");
         testkit::InteractionScript script;
         QVERIFY(Wizard::checkBescheidDownload(QorServices::BesitzerStpfl));
@@ -102,14 +100,14 @@ private slots:
         QCOMPARE(script.last().text, QStringLiteral("<p>Es liegt kein neuer ELSTER - Vezavebescheid vor.</p>"));
         QCOMPARE(storedNotices(0), 1);
         // A newer notice becomes the current one.
-        write(inbox("b.xml"), datensatz(kStnr, "2021-04-05T10:15:00", 500));
+        write(inbox("b.001"), datensatz(kStnr, "2021-04-05T10:15:00", 500));
         QVERIFY(Wizard::checkBescheidDownload(QorServices::BesitzerStpfl));
         QCOMPARE(storedNotices(0), 2);
     }
 
     void noFilingFetchesNothing()
     {
-        write(inbox("a.xml"), datensatz(kStnr, "2021-03-05T10:15:00"));
+        write(inbox("a.001"), datensatz(kStnr, "2021-03-05T10:15:00"));
         testkit::InteractionScript script;
         QVERIFY(!Wizard::checkBescheidDownload(QorServices::BesitzerStpfl));   // no filing: nothing fetched
         QCOMPARE(storedNotices(0), 0);
@@ -120,10 +118,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("file");
-        QTest::newRow("cut off") << datensatz(kStnr, "2021-03-05T10:15:00").left(80) << "a.xml";
-        QTest::newRow("a record key that is a field") << datensatz(kStnr, "2021-03-05T10:15:00").replace("0600301", "bds_PDF") << "a.xml";
-        QTest::newRow("no date") << datensatz(kStnr, "gestern") << "a.xml";
-        QTest::newRow("pdf part without pdf") << QByteArray("{\"PDF\": \"eA==\", \"Steuernummer\": \"1121081508\"}") << "a.json";
+        QTest::newRow("a line without =") << datensatz(kStnr, "2021-03-05T10:15:00").append("kaputt\n") << "a.001";
+        QTest::newRow("a key given twice") << datensatz(kStnr, "2021-03-05T10:15:00").append("0600401=1.00\n") << "a.001";
+        QTest::newRow("no time stamp") << datensatz(kStnr, "gestern") << "a.001";
+        QTest::newRow("pdf part cut off") << pdfPart(kStnr).left(30) << "a.json";
     }
     void damagedInboxFileLeavesTheCaseAlone()
     {
@@ -141,7 +139,7 @@ private slots:
     void failureSwitch()
     {
         elsterFiling(QorServices::BesitzerStpfl);
-        write(inbox("a.xml"), datensatz(kStnr, "2021-03-05T10:15:00"));
+        write(inbox("a.001"), datensatz(kStnr, "2021-03-05T10:15:00"));
         qorElsterTaxGui::setFailure(QStringLiteral("Die Verbindung zu ELSTER ist fehlgeschlagen."));
         testkit::InteractionScript script;
         script.answerButton(0);
@@ -156,14 +154,14 @@ private slots:
         Prt_* prt = fall()->Prt(true);
         prt->setKXAStatus(false, QorServices::BesitzerStpfl, QOR::KXADatenEntry::Versendet);
         prt->setKXAKonto(QorServices::BesitzerStpfl, cloud.id().toString(), cloud.name());
-        write(cloud.folder() + "/versand/bescheide/n.xml", datensatz(kStnr, "2021-03-05T10:15:00"));
+        write(cloud.folder() + "/versand/bescheide/n.001", datensatz(kStnr, "2021-03-05T10:15:00"));
         testkit::InteractionScript script;
         QVERIFY(Wizard::checkBescheidDownload(QorServices::BesitzerStpfl));
         QCOMPARE(storedNotices(0), 1);
 
         // Sent with another account: the user is told to change the account; nothing is fetched.
         prt->setKXAKonto(QorServices::BesitzerStpfl, QStringLiteral("anderes-konto"), QStringLiteral("x@example.de"));
-        write(cloud.folder() + "/versand/bescheide/m.xml", datensatz(kStnr, "2021-04-05T10:15:00"));
+        write(cloud.folder() + "/versand/bescheide/m.001", datensatz(kStnr, "2021-04-05T10:15:00"));
         script.answerButton(1);
         QVERIFY(!Wizard::checkBescheidDownload(QorServices::BesitzerStpfl));
         QVERIFY(script.last().text.contains(cloud.name()));
@@ -171,7 +169,7 @@ private slots:
 
         // Filed by ELSTER as well: the dispatch service decides.
         elsterFiling(QorServices::BesitzerStpfl);
-        write(inbox("a.xml"), datensatz(kStnr, "2021-05-05T10:15:00"));
+        write(inbox("a.001"), datensatz(kStnr, "2021-05-05T10:15:00"));
         script.answerButton(1);
         QVERIFY(!Wizard::checkBescheidDownload(QorServices::BesitzerStpfl));
     }
