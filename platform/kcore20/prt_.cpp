@@ -37,3 +37,20 @@ void Prt_::setKXAStatus(bool belegnachreichung, QorServices::BesitzerType owner,
     if (m_area)
         m_area->GetDB(QStringLiteral("%1[%2]").arg(name).arg(int(owner)))->setValue(QStringLiteral("kxa_Status"), DatenTyp(int(status)));
 }
+
+QString Prt_::getKXAKonto(QorServices::BesitzerType owner, QString* name) const
+{
+    const DatenBase* e = m_area ? m_area->child(QStringLiteral("Kxa0001_[%1]").arg(int(owner))) : nullptr;
+    if (name)
+        *name = e ? e->getValue(QStringLiteral("kxa_KontoName")).getText() : QString();
+    return e ? e->getValue(QStringLiteral("kxa_Konto")).getText() : QString();
+}
+
+void Prt_::setKXAKonto(QorServices::BesitzerType owner, const QString& id, const QString& name)
+{
+    if (!m_area)
+        return;
+    DatenBase* e = m_area->GetDB(QStringLiteral("Kxa0001_[%1]").arg(int(owner)));
+    e->setValue(QStringLiteral("kxa_Konto"), DatenTyp(id));
+    e->setValue(QStringLiteral("kxa_KontoName"), DatenTyp(name));
+}
