@@ -185,7 +185,11 @@ public:
     virtual void restartModeSelection(bool withQuestion, bool showStart);
     virtual int openProjectFile(const QString& path);
     virtual void openHandbuch(rsCommandEvt* evt);
+    // The what-if mode (3020 on, 3021 off, 3022 the tax gauge); evt may be null, then id
+    // counts. Always 1.
     virtual long switchPlanspielModus(rsCommandEvt* evt, int id);
+    // The case copy of this program while the what-if mode is on (one per process).
+    static QString planspielTempFile();
     // Command families whose handlers live with their own features; each answers the result
     // the dispatch passes on.
     virtual long handleCommandFamily(const char* family, rsCommandEvt* evt);
@@ -509,6 +513,11 @@ protected:
 
 private:
     void runLayoutSwitch(bool closeBackstage);
+    // What-if mode: on answers false when the case could not be copied (the mode stays off);
+    // off answers false when the choice box was closed (the mode stays on).
+    bool planspielOn();
+    bool planspielOff();
+    void setPlanspielToolbarAction();
     // "Möchten Sie die erfassten Daten speichern?": 0 yes, 1 no, 2 cancel (also a closed box).
     static int askSaveChangedCase();
     bool checkCasePassword(const QString& path);

@@ -262,10 +262,6 @@ void rsDroMainWindow::showViewerSeite(QString a0, int viewertype, int p_cmdId)
     notHandled("showViewerSeite", a0 + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
 }
 
-void rsDroMainWindow::openDialogNachPlanspiel(QString a0)
-{
-    notHandled("openDialogNachPlanspiel", a0);
-}
 
 void rsDroMainWindow::printTest()
 {

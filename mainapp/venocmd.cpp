@@ -508,8 +508,4 @@ int rsDroMainWindow::openProjectFile(const QString& path)
 
 void rsDroMainWindow::openHandbuch(rsCommandEvt* evt) { notHandled("openHandbuch", QString::number(evt->getCommandId())); }
 
-long rsDroMainWindow::switchPlanspielModus(rsCommandEvt* evt, int)
-{
-    notHandled("switchPlanspielModus", QString::number(evt->getCommandId()));
-    return 1;
-}
+

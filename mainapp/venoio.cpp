@@ -58,21 +58,6 @@ void setKeinFallAngelegt(int v) { opt()->updateOptionData(QStringLiteral("KeinFa
 
 // ---- neighbouring operations in their least form -------------------------------------------
 
-bool rsDroMainWindow::confirmLeavePlanspielModus(bool withoutAsking)
-{
-    if (!m_planspiel)
-        return false;
-    if (!withoutAsking) {
-        const QString text = QStringLiteral("$TR(Der_Planspielmodus) ist aktiviert. Zum Ausführen der gewählten Funktion")
-                             + QStringLiteral(" muss $TR(der_Planspielmodus) zunächst ausgeschaltet werden. Soll $TR(der_Planspielmodus)")
-                             + QStringLiteral(" jetzt ausgeschaltet und mit der gewählten Funktion fortgefahren werden?");
-        if (!QorServices::Message::yesNoQuestion(this, QStringLiteral("$TR(Planspielmodus) aktiv"), text))
-            return true;
-    }
-    m_planspiel = false;
-    return false;
-}
-
 bool rsDroMainWindow::prepareOpen() { return confirmLeavePlanspielModus(false); }
 
 void rsDroMainWindow::applyDefaultViewer(bool) {}
