@@ -203,8 +203,17 @@ public:
     // that name a mode, else 0.
     static PROGRAM_MODE modeOfCommand(int id);
     int switchModeByCommand(int id);
-    // Turns the interview on or off.
-    virtual bool switchLotse(bool on, bool withoutQuestion);
+    // Turns the interview on or off (refreshOnly: only the window follows "Lotse"); restorePosition
+    // goes back to the saved position after the start. True after a question or a failed start,
+    // else the new state.
+    virtual bool switchLotse(const bool& refreshOnly, bool restorePosition);
+    // The window after the interview switch: toolbar, navigation view, the dialog to show.
+    void updateAfterLotseSwitch();
+    // Command 1412 (after the theme question of a case that never had one) and 1413 (theme bar).
+    long interviewCommand(rsCommandEvt* evt);
+    long themeToolbarCommand();
+    // Opens the dialog of path; true when it is the topmost dialog afterwards.
+    bool openInterviewDialog(const QString& path);
 
 signals:
     void logoutCloudStep1Finished();

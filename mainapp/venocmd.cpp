@@ -65,19 +65,6 @@ bool isEditMenuCommand(int id)
            || (id >= 1239 && id <= 1244) || inList(id, {1246, 1247, 1250, 1353, 1354});
 }
 
-// The interview is off, the user wants the theme question ("Themefilter", on unless switched
-// off), an income-tax mode is active and the case's protocol has no theme choice for 2020.
-bool isThemeFilterDue()
-{
-    rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
-    if (opt->getBoolOption(QStringLiteral("Lotse"), QString())
-        || !opt->getOptionData(QStringLiteral("Themefilter"), QString(), true).toBool()
-        || !QOR::Project::isModiActive(QOR::Project::EST_MODUL))
-        return false;
-    const Protokoll_* protocol = ProjektIndex::activeIndex().GetProtokoll();
-    return protocol && !protocol->isThemefilterCalled(2020, nullptr);
-}
-
 bool isProgramHelpCommand(int id) { return inList(id, {1601, 1604, 1605, 1615, 1616, 1679, 1681, 1682}); }
 
 bool isCompanionCommand(int id) { return (id >= 3085 && id <= 3092) || (id >= 3094 && id <= 3096); }
@@ -287,7 +274,7 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         return 1;
     }
     if (id == 1413)
-        return QOR::global::GetGlobal()->isVELMOVersion() ? (handleCommandFamily("themeToolbar", evt), 1) : toViewController();
+        return QOR::global::GetGlobal()->isVELMOVersion() ? themeToolbarCommand() : toViewController();
     if (isViewCommand(id))
         return toViewController();
 
@@ -345,20 +332,8 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         return 1;
     case 1339:
         return batchTakeover(evt);
-    case 1412: {
-        // A case that never had its themes chosen is asked first.
-        bool proceed = true;
-        if (isThemeFilterDue() && filterDlg(this, proceed, false))
-            emit filterChanged();
-        if (proceed)
-            handleCommandFamily("interviewSwitch", evt);
-        else if (rsToolBar* bar = getToolbar(1, 0))
-            if (auto* button = bar->findChild<QAbstractButton*>(QStringLiteral("interview"))) {
-                button->setCheckable(true);
-                button->setChecked(false);
-            }
-        return 1;
-    }
+    case 1412:
+        return interviewCommand(evt);
     case 1415:
     case 1416:
     case 1417:

@@ -592,13 +592,19 @@ void rsDroMainWindow::updateGuiAfterLoad(int sampleKind)
     setKeinFallAngelegt(0);
     updateGui(0x16);
     updateGui(0x96);
-    toolbarSwitch(false);
+    if (component("COMPONENTSDB_OPTION_FEAT_RIBBON")) {
+        toolbarSwitch(false);
+    } else if (component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE") && rs_isBackStageActive()) {
+        rsMainWidgetFactory::closeBackStage();
+        if (QWidget* main = rs_getCommonMainWindow())
+            main->setProperty("musterfallFromBackstage", false);
+    }
     if (sampleKind == 1)
         setProperty("mustervast", true);
     else if (sampleKind == 2)
         setProperty("musterbescheid", true);
-    applyDefaultViewer(false);
-    emit signal_rebuildNaviView();
+    resetDefaultViewer(false);
+    rebuildNaviView();
 }
 
 void rsDroMainWindow::reloadCaseData(bool reload)
