@@ -112,8 +112,16 @@ public:
                                                 ProjektIndex index, unsigned long word1 = 0, unsigned long word2 = 0);
     void startDatenuebernahmeWizard(int kind);
     bool openFileWithModeCheck(PROGRAM_MODE mode, const QString& path);
-    // The viewer may change for another case (false: it may); true while the what-if mode stays.
-    virtual bool prepareViewerForCaseChange();
+    // Leaves the what-if mode (true: the user kept it, the caller stops), then a special viewer:
+    // the viewer 15, the direct form entry or the viewer 14.
+    virtual bool leaveSpecialViewer();
+    // The anchor of a flyout: the ribbon control (the toolbar's child in the second edition
+    // line) of that name, else the main window.
+    static QWidget* flyoutAnchor(const QString& key);
+    // Content key and title of the import flyout in the current program mode.
+    static QPair<QString, QString> importFlyoutContent();
+    // Queues the regular bookings after a load unless "doEueDueNotCallRegelmaessigBuchen".
+    virtual void scheduleRegularBookingsAfterLoad();
     // True when the persons of the source case have died (no takeover then).
     virtual bool checkDueVerstorbene(const QString& path);
     // Drops what a takeover from the cloud storage left behind.
@@ -168,6 +176,10 @@ public:
     QOR::Wizard* createWizzard(int type, const QString& text, QorServices::BesitzerType owner) override;
     // The takeover commands 1310, 1311, 1338, routed by program mode.
     long takeoverCommand(rsCommandEvt* evt);
+    // Case properties (1308 the file page, 1313 the general page), save as (3063) and save
+    // (3064); a refused save (sample case, closed EÜR year) says why. All answer 1.
+    long casePropertiesCommand(rsCommandEvt* evt);
+    long saveCommand(rsCommandEvt* evt);
     // Tool commands and numbered root dialogs (venocmd2.cpp); 1 when the id is one of them.
     long Aufruf_von_Tools(rsCommandEvt* evt);
     static void openToolDialogByFactory(rsNaviNode* node, int id, WinModeType mode, const QString& title);
@@ -270,7 +282,6 @@ public:
     virtual bool isPlanspielModus() const { return m_planspiel; }
     void setPlanspielModus(bool on) { m_planspiel = on; }
     virtual void applyDefaultViewer(bool select);
-    virtual void loadRegularBookings();
     // The association link is connected (asked first), or the program is the client-management
     // program's case editor.
     bool isUxbImportConnected();

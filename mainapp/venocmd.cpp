@@ -9,6 +9,11 @@
 
 // ---- Command dispatch -----------------------------------------------------------------------
 
+#include "kcore20/fallinfo.h"
+#include "kcore20/rsparser.h"
+#include "kgui20/rsfalleigenschaften.h"
+#include "kgui20/rsmessages.h"
+#include "qorplatformapi512/testflags.h"
 #include "mainapp/commandreentryguard.h"
 #include "mainapp/filter/filterdlg.h"
 #include "mainapp/opendialog/opendialog.h"
@@ -253,6 +258,40 @@ long rsDroMainWindow::takeoverCommand(rsCommandEvt* evt)
     return 1;
 }
 
+long rsDroMainWindow::casePropertiesCommand(rsCommandEvt* evt)
+{
+    const int kind = rsOptionsGlobal::isProg(QStringLiteral("*_MV*")) || isMVMode() ? 1
+                     : rsUxbImport::instance()->isConnected()                      ? 2
+                                                                                    : 0;
+    FallInfo::StoreIntoDict(QString(), 1, nullptr, ProjektIndex::activeIndex());
+    rs_showFallEigenschaften(nullptr, true, kind, evt->getCommandId() == 1313 ? 0 : -3, this, false, false, QString());
+    return 1;
+}
+
+long rsDroMainWindow::saveCommand(rsCommandEvt* evt)
+{
+    // A refused save says why: the user must not believe the case was saved.
+    if (rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties"))
+        && !(QOR::global::rs_getTestFlags() & 0x4)) {
+        Hinweis(this, QStringLiteral("Hinweis"),
+                QStringLiteral("Ein Musterfall kann nicht gespeichert werden. Legen Sie einen eigenen Fall an, um Ihre "
+                               "Daten zu speichern."));
+        return 1;
+    }
+    QString closed;
+    if (QOR::Project::isModiActive(0x200) && rs_execute(QStringLiteral("getKont(JAHRESABSCHLUSS)"), closed) >= 0
+        && closed.trimmed() == QLatin1String("2")) {
+        Hinweis(this, QStringLiteral("Hinweis"),
+                QStringLiteral("Der Jahresabschluss ist erstellt. Die Datei dieses Jahres kann nicht mehr gespeichert werden."));
+        return 1;
+    }
+    if (evt->getCommandId() == 3063)
+        saveAsFlow(evt, ProjektIndex::activeIndex(), 0, QString());
+    else
+        saveFlow(evt, ProjektIndex::activeIndex(), 0, QString());
+    return 1;
+}
+
 long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
 {
     const int id = evt->getCommandId();
@@ -302,17 +341,13 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         handleCommandFamily("receiptRetrieval", evt);
         return 1;
     case 3063:
-        saveAsFlow(evt, ProjektIndex::activeIndex(), 0, QString());
-        return 1;
     case 3064:
-        saveFlow(evt, ProjektIndex::activeIndex(), 0, QString());
-        return 1;
+        return saveCommand(evt);
     case 1308:
     case 1313:
-        handleCommandFamily("caseFileCommands", evt);
-        return 1;
+        return casePropertiesCommand(evt);
     case 1312:
-        if (!prepareViewerForCaseChange())
+        if (!leaveSpecialViewer())
             teilDatenuebernahme(id);
         return 1;
     case 1310:

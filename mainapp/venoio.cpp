@@ -62,13 +62,6 @@ bool rsDroMainWindow::prepareOpen() { return confirmLeavePlanspielModus(false); 
 
 void rsDroMainWindow::applyDefaultViewer(bool) {}
 
-void rsDroMainWindow::loadRegularBookings()
-{
-    if (opt()->getBoolOption(QStringLiteral("doEueDueNotCallRegelmaessigBuchen"), Private))
-        return;
-    if (metaObject()->indexOfSlot("doRegelmaessigBuchenAfterLoad()") >= 0)
-        QMetaObject::invokeMethod(this, "doRegelmaessigBuchenAfterLoad", Qt::QueuedConnection);
-}
 
 
 void rsDroMainWindow::cleanUpAfterClose()
@@ -351,7 +344,7 @@ int rsDroMainWindow::openFileFlow(const QString& path, int, bool convert)
         }
     }
     if (!getFName().isEmpty())
-        loadRegularBookings();
+        scheduleRegularBookingsAfterLoad();
     if (ioTest)
         ioTestRepeatedUpdateCheck();
     else if (convert)
@@ -625,7 +618,7 @@ void rsDroMainWindow::refreshAfterCaseChange(bool reload)
     rs_makeHomeDirCurrentDir();
     updateGui(0x28);
     if (!getFName().isEmpty())
-        loadRegularBookings();
+        scheduleRegularBookingsAfterLoad();
     if (reload && QOR::Project::isModiActive(0x4000200))
         updateGui(0x80);
 }
@@ -886,5 +879,5 @@ void rsDroMainWindow::MenuLastProject_AfterLadenDB(int kind)
         QOR::global::PostQtWmCommand(3019, 0L, mainWidget ? mainWidget : this);
     }
     if (!getFName().isEmpty())
-        loadRegularBookings();
+        scheduleRegularBookingsAfterLoad();
 }
