@@ -113,8 +113,16 @@ public:
                                                 ProjektIndex index, unsigned long word1 = 0, unsigned long word2 = 0);
     void startDatenuebernahmeWizard(int kind);
     bool openFileWithModeCheck(PROGRAM_MODE mode, const QString& path);
-    // The viewer may change for another case (false: it may); true while the what-if mode stays.
-    virtual bool prepareViewerForCaseChange();
+    // Leaves the what-if mode (true: the user kept it, the caller stops), then a special viewer:
+    // the viewer 15, the direct form entry or the viewer 14.
+    virtual bool leaveSpecialViewer();
+    // The anchor of a flyout: the ribbon control (the toolbar's child in the second edition
+    // line) of that name, else the main window.
+    static QWidget* flyoutAnchor(const QString& key);
+    // Content key and title of the import flyout in the current program mode.
+    static QPair<QString, QString> importFlyoutContent();
+    // Queues the regular bookings after a load unless "doEueDueNotCallRegelmaessigBuchen".
+    virtual void scheduleRegularBookingsAfterLoad();
     // True when the persons of the source case have died (no takeover then).
     virtual bool checkDueVerstorbene(const QString& path);
     // Drops what a takeover from the cloud storage left behind.
@@ -177,6 +185,10 @@ public:
     void showElsterDatenschutzhinweis() override;
     // The takeover commands 1310, 1311, 1338, routed by program mode.
     long takeoverCommand(rsCommandEvt* evt);
+    // Case properties (1308 the file page, 1313 the general page), save as (3063) and save
+    // (3064); a refused save (sample case, closed EÜR year) says why. All answer 1.
+    long casePropertiesCommand(rsCommandEvt* evt);
+    long saveCommand(rsCommandEvt* evt);
     // Tool commands and numbered root dialogs (venocmd2.cpp); 1 when the id is one of them.
     long Aufruf_von_Tools(rsCommandEvt* evt);
     static void openToolDialogByFactory(rsNaviNode* node, int id, WinModeType mode, const QString& title);
@@ -194,7 +206,11 @@ public:
     virtual void restartModeSelection(bool withQuestion, bool showStart);
     virtual int openProjectFile(const QString& path);
     virtual void openHandbuch(rsCommandEvt* evt);
+    // The what-if mode (3020 on, 3021 off, 3022 the tax gauge); evt may be null, then id
+    // counts. Always 1.
     virtual long switchPlanspielModus(rsCommandEvt* evt, int id);
+    // The case copy of this program while the what-if mode is on (one per process).
+    static QString planspielTempFile();
     // Command families whose handlers live with their own features; each answers the result
     // the dispatch passes on.
     virtual long handleCommandFamily(const char* family, rsCommandEvt* evt);
@@ -208,8 +224,17 @@ public:
     // that name a mode, else 0.
     static PROGRAM_MODE modeOfCommand(int id);
     int switchModeByCommand(int id);
-    // Turns the interview on or off.
-    virtual bool switchLotse(bool on, bool withoutQuestion);
+    // Turns the interview on or off (refreshOnly: only the window follows "Lotse"); restorePosition
+    // goes back to the saved position after the start. True after a question or a failed start,
+    // else the new state.
+    virtual bool switchLotse(const bool& refreshOnly, bool restorePosition);
+    // The window after the interview switch: toolbar, navigation view, the dialog to show.
+    void updateAfterLotseSwitch();
+    // Command 1412 (after the theme question of a case that never had one) and 1413 (theme bar).
+    long interviewCommand(rsCommandEvt* evt);
+    long themeToolbarCommand();
+    // Opens the dialog of path; true when it is the topmost dialog afterwards.
+    bool openInterviewDialog(const QString& path);
 
 signals:
     void logoutCloudStep1Finished();
@@ -266,7 +291,6 @@ public:
     virtual bool isPlanspielModus() const { return m_planspiel; }
     void setPlanspielModus(bool on) { m_planspiel = on; }
     virtual void applyDefaultViewer(bool select);
-    virtual void loadRegularBookings();
     // The association link is connected (asked first), or the program is the client-management
     // program's case editor.
     bool isUxbImportConnected();
@@ -522,6 +546,11 @@ private:
     bool checkKXAPossible(QorServices::BesitzerType owner);
     bool checkAbgabeNachBescheid(QorServices::BesitzerType owner);
     void runLayoutSwitch(bool closeBackstage);
+    // What-if mode: on answers false when the case could not be copied (the mode stays off);
+    // off answers false when the choice box was closed (the mode stays on).
+    bool planspielOn();
+    bool planspielOff();
+    void setPlanspielToolbarAction();
     // "Möchten Sie die erfassten Daten speichern?": 0 yes, 1 no, 2 cancel (also a closed box).
     static int askSaveChangedCase();
     bool checkCasePassword(const QString& path);

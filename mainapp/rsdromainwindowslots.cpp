@@ -133,49 +133,10 @@ void rsDroMainWindow::bearbeiten_activated(int a0)
     QorServices::Message::notAvailable(this);
 }
 
-void rsDroMainWindow::showAnlage(int anlId)
-{
-    notHandled("showAnlage", n(anlId));
-}
-
-void rsDroMainWindow::showViewerSeiten(declSlist<Identifikator>&, int viewertype, int p_cmdId)
-{
-    notHandled("showViewerSeiten", QStringLiteral("declSlist<Identifikator>&") + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
-}
-
-void rsDroMainWindow::showViewerSeite(Identifikator*, int viewertype, int p_cmdId)
-{
-    notHandled("showViewerSeite", QStringLiteral("Identifikator*") + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
-}
-
-void rsDroMainWindow::showViewerSeite(Identifikator, int viewertype, int p_cmdId)
-{
-    notHandled("showViewerSeite", QStringLiteral("Identifikator") + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
-}
-
-void rsDroMainWindow::showViewerSeite(QString a0, int viewertype, int p_cmdId)
-{
-    notHandled("showViewerSeite", a0 + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
-}
-
-void rsDroMainWindow::openDialogNachPlanspiel(QString a0)
-{
-    notHandled("openDialogNachPlanspiel", a0);
-}
 
 void rsDroMainWindow::printTest()
 {
     notHandled("printTest");
-}
-
-void rsDroMainWindow::addVisitedNode(QString dataPath)
-{
-    notHandled("addVisitedNode", dataPath);
-}
-
-void rsDroMainWindow::removeVisitedNode(QString dataPath)
-{
-    notHandled("removeVisitedNode", dataPath);
 }
 
 void rsDroMainWindow::openKalender(QorServices::BesitzerType bt)
@@ -200,79 +161,9 @@ void rsDroMainWindow::slot_openIndiTermin()
 
 
 
-void rsDroMainWindow::nextDlg(NVOpenTyp a0)
-{
-    notHandled("nextDlg", n(int(a0)));
-}
-
 void rsDroMainWindow::doRegelmaessigBuchenAfterLoad()
 {
     notHandled("doRegelmaessigBuchenAfterLoad");
-}
-
-void rsDroMainWindow::showWorkshopDialog()
-{
-    notHandled("showWorkshopDialog");
-}
-
-void rsDroMainWindow::showAntragDialog()
-{
-    notHandled("showAntragDialog");
-}
-
-void rsDroMainWindow::showElstamAntragDialog()
-{
-    notHandled("showElstamAntragDialog");
-}
-
-void rsDroMainWindow::showKapitalAntragDialog()
-{
-    notHandled("showKapitalAntragDialog");
-}
-
-void rsDroMainWindow::showImportDialog()
-{
-    notHandled("showImportDialog");
-}
-
-void rsDroMainWindow::showBuchungshilfenDialog()
-{
-    notHandled("showBuchungshilfenDialog");
-}
-
-void rsDroMainWindow::showUebernahmeInDialog()
-{
-    notHandled("showUebernahmeInDialog");
-}
-
-void rsDroMainWindow::showZuzudiDozarDialog()
-{
-    notHandled("showZuzudiDozarDialog");
-}
-
-void rsDroMainWindow::showVezaveAutomatikDialog()
-{
-    notHandled("showVezaveAutomatikDialog");
-}
-
-void rsDroMainWindow::showVorschauFlyout()
-{
-    notHandled("showVorschauFlyout");
-}
-
-void rsDroMainWindow::showEURAbschlussFlyout()
-{
-    notHandled("showEURAbschlussFlyout");
-}
-
-void rsDroMainWindow::showWerkzeugeFlyout()
-{
-    notHandled("showWerkzeugeFlyout");
-}
-
-void rsDroMainWindow::showFontsChecker()
-{
-    notHandled("showFontsChecker");
 }
 
 void rsDroMainWindow::exportVaStReferenzData()

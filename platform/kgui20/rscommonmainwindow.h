@@ -117,6 +117,9 @@ public:
     void rebuildInfocenter();
     QWidget* infocenter() const { return m_infocenter; }
     rsRibbonWidget* getRibbon() const;
+    // Brings one ribbon command (by name) in line with its state; the names are kept in order.
+    virtual void updateRibbonCommand(const QString& name) { m_ribbonCommandUpdates << name; }
+    QStringList ribbonCommandUpdates() const { return m_ribbonCommandUpdates; }
     // The banner bar (editions without a ribbon), null in the others.
     rsBannerBar* getBannerBar() const;
     // The toolbar (which 1: the main toolbar); with create 0 null while there is none.
@@ -236,6 +239,7 @@ private:
     class QTimer* m_appTimer = nullptr;
     bool m_statusRefreshPending = false;
     QStringList m_devWindows;
+    QStringList m_ribbonCommandUpdates;
     int m_popupShows = 0;
     void afterUndoRedo();
 };

@@ -1,0 +1,33 @@
+#include "vergleichsberechnung.h"
+#include <QApplication>
+#include <QCursor>
+
+namespace {
+QList<bool>& calls()
+{
+    static QList<bool> c;
+    return c;
+}
+bool g_on = false;
+} // namespace
+
+void VergleichsBerechnung(bool on, const ProjektIndex&)
+{
+    calls() << on;
+    g_on = on;
+}
+
+bool rs_isVergleichsBerechnungOn() { return g_on; }
+QList<bool> rs_vergleichsBerechnungCalls() { return calls(); }
+void rs_clearVergleichsBerechnungCalls() { calls().clear(); }
+
+bool rs_setWaitCursor()
+{
+    const QCursor* c = QApplication::overrideCursor();
+    if (c && c->shape() == Qt::WaitCursor)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return true;
+}
+
+void rs_unsetWaitCursor() { QApplication::restoreOverrideCursor(); }
