@@ -1,4 +1,6 @@
 #pragma once
 
+// The framework's wait cursor: set answers true when it set the cursor (then unset is due).
+bool rs_setWaitCursor();
 // Ends a running wait cursor of the application (all override cursors).
 void rs_unsetWaitCursor();

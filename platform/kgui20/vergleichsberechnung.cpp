@@ -1,6 +1,4 @@
 #include "vergleichsberechnung.h"
-#include <QApplication>
-#include <QCursor>
 
 namespace {
 QList<bool>& calls()
@@ -20,14 +18,3 @@ void VergleichsBerechnung(bool on, const ProjektIndex&)
 bool rs_isVergleichsBerechnungOn() { return g_on; }
 QList<bool> rs_vergleichsBerechnungCalls() { return calls(); }
 void rs_clearVergleichsBerechnungCalls() { calls().clear(); }
-
-bool rs_setWaitCursor()
-{
-    const QCursor* c = QApplication::overrideCursor();
-    if (c && c->shape() == Qt::WaitCursor)
-        return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return true;
-}
-
-void rs_unsetWaitCursor() { QApplication::restoreOverrideCursor(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/projektindex.h"
+#include "rswaitcursor.h"
 #include <QList>
 
 // The framework's comparison computation of a case (the tax before and after the entries of the
@@ -9,6 +10,3 @@ bool rs_isVergleichsBerechnungOn();
 QList<bool> rs_vergleichsBerechnungCalls();
 void rs_clearVergleichsBerechnungCalls();
 
-// The framework's wait cursor: set answers true when it set the cursor (then unset is due).
-bool rs_setWaitCursor();
-void rs_unsetWaitCursor();
