@@ -1,4 +1,5 @@
 #pragma once
+#include "globalinst.h"
 #include "zdate.h"
 #include <QDateTime>
 #include <QList>
@@ -111,6 +112,9 @@ public:
         VORJAHRESDATEN getDatenVorjahrValue() const;
         // Non-zero for a file of the current program year and data version.
         int isLastVersion() const { return isCurrentVersion() ? 1 : 0; }
+        // Non-zero for a file too old to take data over from (older than the previous year).
+        int tooOld() const { return valid() && m_data.programYear < GlobalInst::ProgramYear - 1 ? 1 : 0; }
+        int getDataVersion() const { return m_data.dataMajor; }
         // When the case was last saved (the file's time when the header has none).
         zDate getModifyDate() const;
         QTime getModifyTime() const;

@@ -23,6 +23,20 @@ public:
     virtual void initVars() {}
     // Recomputes derived values; the default recomputes the children.
     virtual void UpdateAll();
+    // Hooks of an edit through a dialog: before a variable takes its new value (0 = no
+    // objection), after it took it (1 = handled), and the element's own recalculation (0).
+    virtual int beforePostEditDB(const QString& name)
+    {
+        Q_UNUSED(name)
+        return 0;
+    }
+    virtual int postEditDB(const QString& name, int index)
+    {
+        Q_UNUSED(name)
+        Q_UNUSED(index)
+        return 1;
+    }
+    virtual int Rechnung() { return 0; }
 
     QString name() const { return m_name; }
     int index() const { return m_index; }

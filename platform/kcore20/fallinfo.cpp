@@ -5,6 +5,36 @@
 #include <QFileInfo>
 #include "personenlist.h"
 #include "rsoptionsglobal.h"
+#include "datenbase.h"
+#include "vezave.h"
+#include "zdate.h"
+
+namespace {
+template <typename Dict>
+void storeEditTime(Dict* dict, const DateiFabrik::TellumarProjectInfo& info)
+{
+    if (!info.valid())
+        return;
+    dict->setData(QStringLiteral("FallGeaendertAmDatum"), info.getModifyDate().toString());
+    dict->setData(QStringLiteral("FallGeaendertAmUhrzeit"), info.getModifyTime().toString(QStringLiteral("hh:mm")));
+}
+
+// The texts of the marital-status codes of the taxpayer's data.
+QString familienstandText(int code)
+{
+    switch (code) {
+    case 1: return QStringLiteral("verheiratet");
+    case 2: return QStringLiteral("verwitwet nach Ehe");
+    case 3: return QStringLiteral("geschiedene Ehe");
+    case 4: return QStringLiteral("dauernd getrennte Ehepartner");
+    case 5: return QStringLiteral("eingetragene Lebenspartnerschaft");
+    case 6: return QStringLiteral("aufgehobene Lebenspartnerschaft");
+    case 7: return QStringLiteral("dauernd getrennte Lebenspartner");
+    case 9: return QStringLiteral("verwitwet nach Lebenspartnerschaft");
+    default: return QStringLiteral("ledig");
+    }
+}
+} // namespace
 
 rsProfile* rsProfileFactory::build(const QString& name, bool) { return new rsProfile(name); }
 
@@ -18,6 +48,19 @@ bool FallInfo::StoreIntoDictExt(const QString& path, rsProfile* profile)
     const QVariantMap props = info.fileProperties();
     for (auto it = props.constBegin(); it != props.constEnd(); ++it)
         profile->setData(it.key(), it.value());
+    storeEditTime(profile, info);
+    // The persons as the header names them, where the stored properties do not.
+    if (const DateiFabrik::TellumarProjectInfoProgramData* data = info.getProgramInfoPtr()) {
+        const char* keys[2][2] = {{"VezavepflichtigerVorname", "VezavepflichtigerNachname"},
+                                  {"EhegatteVorname", "EhegatteNachname"}};
+        for (int i = 0; i < 2 && i < data->persons.size(); ++i) {
+            if (profile->getString(QString::fromLatin1(keys[i][0])).isEmpty()
+                && profile->getString(QString::fromLatin1(keys[i][1])).isEmpty()) {
+                profile->setData(QString::fromLatin1(keys[i][0]), data->persons[i].vorname);
+                profile->setData(QString::fromLatin1(keys[i][1]), data->persons[i].nachname);
+            }
+        }
+    }
     const QString verifier = info.passwordVerifier();
     profile->setData(QStringLiteral("FallPasswort"), verifier);
     if (!verifier.isEmpty())
@@ -25,10 +68,31 @@ bool FallInfo::StoreIntoDictExt(const QString& path, rsProfile* profile)
     return true;
 }
 
-bool FallInfo::StoreIntoDict(const QString& path, int, rsXMLOptionsDict* dict, const ProjektIndex& index)
+bool FallInfo::StoreIntoDict(const QString& path, int kind, rsXMLOptionsDict* dict, const ProjektIndex& index)
 {
     if (!dict)
         dict = index.fileProperties();
+    if (kind == 1 && path.isEmpty()) {
+        // Refresh what the case's data say about its persons.
+        if (!dict)
+            return false;
+        StorePersonsIntoDict(dict, index);
+        Vezave* v = index.vezave();
+        DatenBase* stpfl = v ? v->GetDB(PersonenList::elementPath(0), true, false, true) : nullptr;
+        DatenBase* spouse = v ? v->GetDB(PersonenList::elementPath(1), true, false, true) : nullptr;
+        const zDate d1 = stpfl ? stpfl->getValue(QStringLiteral("aa1_Sterbedatum")).toDate() : zDate();
+        const zDate d2 = spouse ? spouse->getValue(QStringLiteral("aa6_Sterbedatum")).toDate() : zDate();
+        dict->setData(QStringLiteral("VezavepflichtigerSterbedatum"), d1.isValid() ? d1.toString() : QString());
+        dict->setData(QStringLiteral("EhegatteSterbedatum"), d2.isValid() ? d2.toString() : QString());
+        dict->setData(QStringLiteral("VezavepflichtigerFamilienstand"),
+                      familienstandText(stpfl ? stpfl->getValue(QStringLiteral("aa1_Familienstand")).toInt() : 0));
+        dict->setData(QStringLiteral("EhegatteExistiert"), spouse && !spouse->IstLeerAll() ? 1 : 0);
+        const QString source = dict->getData(QStringLiteral("FallUrspruenglicherSpeicherort")).toString();
+        const QString file = source.isEmpty() ? index.fileName() : source;
+        if (!file.isEmpty() && QFileInfo(file).isFile())
+            storeEditTime(dict, DateiFabrik::TellumarProjectInfo(file, false));
+        return true;
+    }
     const QString file = path.isEmpty() ? index.fileName() : path;
     if (!dict || file.isEmpty())
         return false;

@@ -148,8 +148,16 @@ public:
     int getFinanzamtbundesland(int person) const;
     // Married (status 1) or in a registered partnership (5).
     bool getStpflVerheiratet() const { return m_familienstand == 1 || m_familienstand == 5; }
-    // Person 0 or 1 became a widow(er) during the tax year.
+    // Person 0 or 1 became a widow(er) during the year of the reference date (the tax year
+    // until initVerwitwetImVezavejahr sets another; a bad date returns to the tax year).
     bool getVerwitwetImVezavejahr(int person) const;
+    void initVerwitwetImVezavejahr(const zDate& reference) { m_verwitwetRef = reference; }
+    // Widowed-since date of the taxpayer's data ("aa1_VerwitwetSeit"), married-since date
+    // ("aa1_VerheiratetSeit"); the bad date when not entered.
+    zDate getVerwitwetSeit() const { return person(0).verwitwetSeit.isValid() ? person(0).verwitwetSeit : person(1).verwitwetSeit; }
+    zDate getVerheiratetSeit() const { return m_verheiratetSeit; }
+    // The marriage is limited in time ("aa1_BefristetVerheiratet").
+    bool isBefristetVerheiratet() const { return m_befristet; }
     int getGradBehinderung(int index) const { return person(index).gradBehinderung; }
     QString getStpflGeburtsdatumStr() const { return getStpflGeburtsdatum().toString(); }
     bool hasDoubleIDs() const
@@ -164,6 +172,8 @@ private:
 
     int m_veranlagungsart = 0;
     zDate m_verheiratetSeit;
+    bool m_befristet = false;
+    zDate m_verwitwetRef;
     bool m_getrenntVorher = false;
     zDate m_getrenntSeit;
     bool m_wiederVerheiratet = false;

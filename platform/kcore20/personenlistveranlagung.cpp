@@ -46,6 +46,7 @@ void PersonenList::readVeranlagungsDaten(const DatenBase* e)
 {
     m_veranlagungsart = e ? e->getValue(QStringLiteral("aa1_Veranlagungsart")).toInt() : 0;
     m_verheiratetSeit = e ? e->getValue(QStringLiteral("aa1_VerheiratetSeit")).toDate() : zDate();
+    m_befristet = e && e->getValue(QStringLiteral("aa1_BefristetVerheiratet")).toBool();
     m_getrenntVorher = e && e->getValue(QStringLiteral("aa1_dauerndGetrenntVorher")).toBool();
     m_getrenntSeit = e ? e->getValue(QStringLiteral("aa1_dauerndGetrenntSeit")).toDate() : zDate();
     m_wiederVerheiratet = e && e->getValue(QStringLiteral("_aa1_EhefrauWiederVerheiratet")).toBool();
@@ -98,5 +99,9 @@ int PersonenList::getFinanzamtbundesland(int index) const
 bool PersonenList::getVerwitwetImVezavejahr(int index) const
 {
     const Person* p = getPerson(index);
-    return p && (m_familienstand == 2 || m_familienstand == 9) && inTaxYear(p->verwitwetSeit);
+    if (!p || !(m_familienstand == 2 || m_familienstand == 9))
+        return false;
+    if (m_verwitwetRef.isValid())
+        return p->verwitwetSeit.isValid() && p->verwitwetSeit.year() == m_verwitwetRef.year();
+    return inTaxYear(p->verwitwetSeit);
 }

@@ -236,3 +236,15 @@ QString StringHelper::replaceURLToHtml(const QString& html)
     out += html.mid(at);
     return out;
 }
+
+QString StringHelper::elideText(const QString& text, int length, int direction)
+{
+    if (text.size() <= length || length < 4)
+        return text;
+    const int keep = length - 3;
+    switch (direction) {
+    case 0: return QStringLiteral("...") + text.right(keep);
+    case 2: return text.left(keep - keep / 2) + QStringLiteral("...") + text.right(keep / 2);
+    default: return text.left(keep) + QStringLiteral("...");
+    }
+}

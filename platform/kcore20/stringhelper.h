@@ -7,6 +7,9 @@ class StringHelper
 public:
     // "%d" of the singular (count 1) or the plural text filled with count; zeroText, when not
     // empty, stands for a count of 0.
+    // Text shortened to at most length characters with "..." (direction 0 left, 1 right,
+    // 2 middle, as Qt's elide modes).
+    static QString elideText(const QString& text, int length, int direction);
     static QString singularPlural(int count, const QString& singular, const QString& plural, const QString& zeroText);
     // Number format flags of getNumWithFlags.
     enum NumFlags : unsigned int {

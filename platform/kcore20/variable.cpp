@@ -3,15 +3,47 @@
 bool Variable::setValue(const DatenTyp& v)
 {
     const DatenTyp nv = m_declared == DatenTyp::Leer ? v : v.convertedTo(m_declared);
-    if (nv == m_value)
+    if (nv == value())
         return false;
     m_value = nv;
+    if (m_ref)
+        writeRef(nv);
     return true;
+}
+
+void Variable::unbind()
+{
+    if (m_ref)
+        readRef();
+    m_ref = nullptr;
+    m_refKind = RefNone;
+}
+
+void Variable::readRef() const
+{
+    switch (m_refKind) {
+    case RefBool: m_value = DatenTyp::fromBool(*static_cast<const bool*>(m_ref)); break;
+    case RefInt: m_value = DatenTyp(*static_cast<const int*>(m_ref)); break;
+    case RefText: m_value = DatenTyp(*static_cast<const QString*>(m_ref)); break;
+    case RefDate: m_value = DatenTyp(*static_cast<const zDate*>(m_ref)); break;
+    case RefNone: break;
+    }
+}
+
+void Variable::writeRef(const DatenTyp& v)
+{
+    switch (m_refKind) {
+    case RefBool: *static_cast<bool*>(m_ref) = v.toBool(); break;
+    case RefInt: *static_cast<int*>(m_ref) = v.toInt(); break;
+    case RefText: *static_cast<QString*>(m_ref) = v.toQString(); break;
+    case RefDate: *static_cast<zDate*>(m_ref) = v.toDate(); break;
+    case RefNone: break;
+    }
 }
 
 int Variable::getTyp() const
 {
-    switch (m_value.typ() == DatenTyp::Leer ? m_declared : m_value.typ()) {
+    switch (value().typ() == DatenTyp::Leer ? m_declared : value().typ()) {
     case DatenTyp::Datum: return 'D';
     case DatenTyp::Text: return 'S';
     case DatenTyp::Zahl: return 'N';
@@ -27,13 +59,13 @@ bool Variable::isArithmetisch() const
     return t == 'N' || t == 'E' || t == 'B';
 }
 
-double Variable::toDouble(int) const { return m_value.toDouble(); }
+double Variable::toDouble(int) const { return value().toDouble(); }
 
 QString Variable::toQString(int, const QString& format) const
 {
     if (getTyp() == 'D') {
-        const zDate d = m_value.toDate();
+        const zDate d = value().toDate();
         return d.isBad() ? QString() : d.toQDate().toString(format.isEmpty() ? QStringLiteral("dd.MM.yyyy") : format);
     }
-    return m_value.getText();
+    return value().getText();
 }

@@ -30,6 +30,23 @@ Variable* Varlist::declare(const QString& name, DatenTyp::Typ typ)
     return &m_vars.last();
 }
 
+Variable* Varlist::append(const Variable& variable)
+{
+    if (Variable* v = find(variable.name())) {
+        *v = variable;
+        return v;
+    }
+    m_index.insert(variable.name(), m_vars.size());
+    m_vars.append(variable);
+    return &m_vars.last();
+}
+
+void Varlist::unbindAll()
+{
+    for (Variable& v : m_vars)
+        v.unbind();
+}
+
 bool Varlist::set(const QString& name, const DatenTyp& value)
 {
     Variable* v = find(name);

@@ -13,6 +13,10 @@ public:
     const Variable* find(const QString& name) const;
     // Declares (or re-declares the type of) a variable.
     Variable* declare(const QString& name, DatenTyp::Typ typ);
+    // Appends a variable in its reference form (a name already declared is replaced in place).
+    Variable* append(const Variable& variable);
+    // Every reference variable keeps its last value and lets go of its member.
+    void unbindAll();
     // Sets a value, adding an undeclared variable of the value's type; answers whether it changed.
     bool set(const QString& name, const DatenTyp& value);
     DatenTyp get(const QString& name) const;

@@ -96,6 +96,9 @@ public:
     // The case can be filed with the phone app: an income-tax return without business, farming,
     // self-employed or rental income.
     bool isAbgabePossiblePhone() const;
+    // Tax year of the data taken over into this case (0 when none was taken over).
+    int getDatenuebernahmeVeranlagungsjahr() const { return m_dueJahr; }
+    void setDatenuebernahmeVeranlagungsjahr(int year) { m_dueJahr = year; }
     // The day the case was last changed in this run (the bad date when it was not).
     zDate getLastWork() const { return m_lastWork; }
     void setLastWork(const zDate& day) { m_lastWork = day; }
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<Prt_> m_prt;
     std::unique_ptr<Aa_> m_aa;
     zDate m_lastWork;
+    int m_dueJahr = 0;
     Protokoll_ m_protokoll;
     unsigned int m_mainFilter = getFilterDefaultValue();
     int m_freibetragFilter = 0;

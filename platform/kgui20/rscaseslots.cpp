@@ -29,6 +29,7 @@ void KopiereVezavePtr(const ProjektIndex& source, const ProjektIndex& target, bo
     copy->KopiereDatenBase(nullptr, src, 0);
     copy->setMainFilter(src->getMainFilter());
     copy->setFilterFlags(src->getFilterFlags());
+    copy->setDatenuebernahmeVeranlagungsjahr(src->getDatenuebernahmeVeranlagungsjahr());
     copy->ClearSichernNoetig();
     const rsXMLOptionsDict* props = source.fileProperties();
     dst.installCase(copy, props ? props->values() : QVariantMap(), QString());

@@ -4,8 +4,12 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 class DlgFrame;
+class DatenTyp;
+struct zWinDialogXml;
 class DatenBase;
 struct parseStruct;
 
@@ -120,6 +124,27 @@ public:
     // Query type the interview gives the steps getNextPilotData hands out (1 unless set).
     static void setPilotQueryType(const QString& dlgPath, int type);
 
+    // The dialog language: builds the page's controls and layout from a page text (elements
+    // paragraph/titel, control with text and hide conditions, para/row/ctrl). Controls are bound
+    // by variable name to the dialog's data element (GetEditDatenPtr). 1 = read, 0 = nothing.
+    virtual int readXml(const QString& text, bool reserved);
+    // 2: the page was built from its XML resource.
+    int isCreatedFrom() const { return m_createdFrom; }
+    void setCreatedFrom(int from) { m_createdFrom = from; }
+    // A control of the page text by name or variable name (null when none).
+    QWidget* xmlControl(const QString& name) const;
+    QStringList xmlControlNames() const;
+    // Values, texts and hide conditions of the controls again from the data.
+    void refreshXmlControls();
+    // A control changed a variable: the element's hooks and recalculation, then postEditGui.
+    void xmlEdit(const QString& varname, const DatenTyp& value);
+    // After a control changed (name of the control or its variable); answers 1.
+    virtual int postEditGui(const QString& name);
+    // A link of a page text was clicked.
+    virtual void slot_doLink(const QString& link, const QString& arg);
+    // The page text the dialog was read from.
+    QString xmlText() const;
+
 protected:
     // Command events posted to the dialog reach command().
     bool event(QEvent* e) override;
@@ -137,4 +162,6 @@ private:
     QString m_dlgPath;
     QPointer<DlgFrame> m_frame;
     QPointer<QWidget> m_firstFocus;
+    int m_createdFrom = 0;
+    std::shared_ptr<zWinDialogXml> m_xml;
 };

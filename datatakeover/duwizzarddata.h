@@ -1,0 +1,99 @@
+#pragma once
+#include "kcore20/sarray.h"
+#include "kcore20/vezavedatenbase.h"
+#include "kcore20/zdate.h"
+#include <QString>
+
+// The table row of the source-case summaries of both takeover wizards.
+QString buildInfoTableRow(const QString& label, const QString& value);
+
+// The data element of the full takeover wizard: every dialog variable ("due_") bound to a
+// member, the evaluation of the source case and the texts of its pages.
+class DUWizzardData : public VezaveDatenBase
+{
+public:
+    static const char* const ClassName;   // "DUWizzardData"
+    static constexpr int ResourceId = 31260;
+    static constexpr int VariableCount = 449;
+
+    DUWizzardData();
+    ~DUWizzardData() override;
+
+    // The registry's factory: null without a slot; otherwise a new element put into *slot.
+    static DatenBase* factory(DatenBase* parent, DatenBase** slot, int variante, int owner, bool connect);
+
+    void initVars() override { declareVariables(); }
+    // Declares the variables once; answers their number.
+    int declareVariables();
+    void Clear(int n);
+    int Rechnung() override;
+    int beforePostEditDB(const QString& name) override;
+    int postEditDB(const QString& name, int index) override;
+    void copyFrom(const DUWizzardData& source);
+    bool answersYes(int) const { return true; }
+
+    // Page 1: what the source case is (texts, names, icons, set-up offers).
+    void buildQuellfallInfoHtml();
+    // The persons for whom the retrieval service would be set up.
+    void updateEinrichtenNamen();
+    // Whose data may be taken over when the marriage ended in the takeover year.
+    void evaluateFamilienstand();
+    // 1 taxpayer, 2 spouse, 3 couple.
+    static QString getPersonenIcon(int person);
+
+    // The variables, in declaration order.
+    sarray<bool, 300> due_Navibutton;
+    sarray<bool, 30> due_ThemenfilterDeletedButton;
+    sarray<bool, 30> due_ThemenfilterDeletedHide;
+    sarray<bool, 30> due_ThemenfilterButton;
+    sarray<bool, 30> due_ThemenfilterHide;
+    int due_Umfang = 0;
+    QString due_AlterModiTitle;
+    QString due_ZielModiTitle;
+    bool due_Passwortschutz = false;
+    QString due_fallpath;
+    QString due_DateiInfo;
+    QString due_NameMann;
+    QString due_NameFrau;
+    bool due_mitAutomatik = false;
+    int due_hasBanking = 0;
+    int due_hasBox = 0;
+    bool due_Banking = false;
+    bool due_Box = false;
+    bool due_AbrufEinrichten = false;
+    QString due_iconStpfl;
+    QString due_iconFrau;
+    bool due_UebernehmeStpfl = false;
+    bool due_UebernehmeFrau = false;
+    bool due_HideUebernehmeStpfl = false;
+    bool due_HideUebernehmeFrau = false;
+    bool due_Geschieden = false;
+    bool due_Verstorben = false;
+    zDate due_Sterbedatum;
+    int due_NaviButtonFuerKinder = 0;
+    int due_NoOfToogles = 0;
+    int due_NoOfChoosedToogles = 0;
+    QString due_AnzahlText;
+    QString due_EinrichtenNamen;
+    bool due_overjumpEinrichten = false;
+};
+
+// Declares the variables of the theme-filter arrays and the tick flags bound to the element's
+// arrays (shared by both wizards' elements).
+namespace DueVariables {
+template <typename Element>
+void declareArrays(Element* e)
+{
+    for (int i = 0; i < 300; ++i) {
+        e->vars().append(Variable(QStringLiteral("due_Navibutton[%1]").arg(i), &e->due_Navibutton[i]));
+        if (i < 30) {
+            e->vars().append(Variable(QStringLiteral("due_ThemenfilterDeletedButton[%1]").arg(i),
+                                      &e->due_ThemenfilterDeletedButton[i]));
+            e->vars().append(Variable(QStringLiteral("due_ThemenfilterDeletedHide[%1]").arg(i),
+                                      &e->due_ThemenfilterDeletedHide[i]));
+            e->vars().append(Variable(QStringLiteral("due_ThemenfilterButton[%1]").arg(i), &e->due_ThemenfilterButton[i]));
+            e->vars().append(Variable(QStringLiteral("due_ThemenfilterHide[%1]").arg(i), &e->due_ThemenfilterHide[i]));
+        }
+    }
+}
+} // namespace DueVariables

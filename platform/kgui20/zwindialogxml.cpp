@@ -1,0 +1,308 @@
+// The dialog language of the older dialog framework: page texts with controls and layout.
+#include "rsxmldialog.h"
+#include "zwindialog.h"
+#include "kcore20/datenbase.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/rsparser.h"
+#include "kgui20/rsfiledialog.h"
+#include <QDomDocument>
+#include <QFile>
+#include <QHash>
+#include <QPointer>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <vector>
+
+struct zWinDialogXml
+{
+    struct Control
+    {
+        QString name;
+        QString varname;
+        QString type;
+        QString text;
+        QString hideCondition;
+        QString value;
+        bool enabled = true;
+        QPointer<QWidget> widget;
+    };
+    std::vector<Control> controls;
+    QHash<QString, QString> titles;   // paragraph name -> title
+    QPointer<QWidget> container;
+    QString text;
+    bool refreshing = false;
+
+    Control* find(const QString& key)
+    {
+        for (Control& c : controls)
+            if (c.name == key)
+                return &c;
+        for (Control& c : controls)
+            if (c.varname == key)
+                return &c;
+        return nullptr;
+    }
+};
+
+rsOnOffToggle::rsOnOffToggle(QWidget* parent) : QWidget(parent), m_box(new QCheckBox(this)), m_label(new QLabel(this))
+{
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(m_box);
+    l->addWidget(m_label, 1);
+    m_label->setTextFormat(Qt::RichText);
+    m_label->setWordWrap(true);
+    setFocusProxy(m_box);
+    connect(m_box, &QCheckBox::toggled, this, &rsOnOffToggle::toggled);
+}
+
+void rsOnOffToggle::setChecked(bool on)
+{
+    const QSignalBlocker block(m_box);
+    m_box->setChecked(on);
+}
+
+rsStaticText::rsStaticText(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::RichText);
+    setWordWrap(true);
+}
+
+rsDirSelector::rsDirSelector(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this))
+{
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(m_edit, 1);
+    auto* choose = new QPushButton(QStringLiteral("Auswählen ..."), this);
+    l->addWidget(choose);
+    setFocusProxy(m_edit);
+    connect(m_edit, &QLineEdit::editingFinished, this, [this] { emit fileChanged(m_edit->text()); });
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QString title = m_art == 4 ? QStringLiteral("Vezavefall des Vorjahres auswählen")
+                                         : QStringLiteral("Vezavefall auswählen");
+        const QString path = rsFileDialog::getOpenFileName(this, title, QString(), QStringLiteral("Vezavefälle (*.tl*)"));
+        if (!path.isEmpty()) {
+            m_edit->setText(path);
+            emit fileChanged(path);
+        }
+    });
+}
+
+void rsDirSelector::setFile(const QString& path)
+{
+    const QSignalBlocker block(m_edit);
+    m_edit->setText(path);
+}
+
+QString rsDirSelector::file() const { return m_edit->text(); }
+
+QByteArray rsDBResource::loadResource(const QString& kind, int id) const
+{
+    if (kind != QLatin1String("XMLRES"))
+        return QByteArray();
+    QFile f(QStringLiteral(":/xmlres/%1.xml").arg(id));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+rsDBResource* QOR::global::rs_getXmlResourceDll(int)
+{
+    static rsDBResource store;
+    return &store;
+}
+
+namespace {
+// "get(name) == 0" and its kin; other expressions go to the parser.
+bool evaluate(const QString& condition, DatenBase* data)
+{
+    static const QRegularExpression simple(
+        QStringLiteral("^\\s*get\\(\\s*([A-Za-z_0-9\\[\\]]+)\\s*\\)\\s*(==|!=|<|>)?\\s*(-?\\d+)?\\s*$"));
+    const QRegularExpressionMatch m = simple.match(condition);
+    if (m.hasMatch() && data) {
+        const double v = data->getValue(m.captured(1)).toDouble();
+        if (m.captured(2).isEmpty())
+            return v != 0;
+        const double r = m.captured(3).toDouble();
+        const QString op = m.captured(2);
+        return op == QLatin1String("==") ? v == r : op == QLatin1String("!=") ? v != r : op == QLatin1String("<") ? v < r : v > r;
+    }
+    return rs_execute(condition) != 0;
+}
+} // namespace
+
+int zWinDialog::readXml(const QString& text, bool)
+{
+    QDomDocument doc;
+    if (text.trimmed().isEmpty() || !doc.setContent(text))
+        return 0;
+    if (m_xml && m_xml->container)
+        delete m_xml->container;
+    m_xml = std::make_shared<zWinDialogXml>();
+    m_xml->text = text;
+    const QDomElement root = doc.documentElement();
+    if (root.hasAttribute(QStringLiteral("caption")))
+        setOrgCaption(root.attribute(QStringLiteral("caption")));
+
+    const QDomElement controls = root.firstChildElement(QStringLiteral("controls"));
+    for (QDomElement e = controls.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String("paragraph")) {
+            m_xml->titles.insert(e.attribute(QStringLiteral("name")),
+                                 e.firstChildElement(QStringLiteral("titel")).text());
+            continue;
+        }
+        if (e.tagName() != QLatin1String("control"))
+            continue;
+        zWinDialogXml::Control c;
+        c.varname = e.attribute(QStringLiteral("varname"));
+        c.name = e.attribute(QStringLiteral("name"), c.varname);
+        c.type = e.attribute(QStringLiteral("ctrltype"));
+        c.value = e.attribute(QStringLiteral("value"));
+        c.enabled = e.attribute(QStringLiteral("enable"), QStringLiteral("true")) != QLatin1String("false");
+        c.text = e.firstChildElement(QStringLiteral("text")).text();
+        for (QDomElement k = e.firstChildElement(QStringLiteral("condition")); !k.isNull();
+             k = k.nextSiblingElement(QStringLiteral("condition")))
+            if (k.attribute(QStringLiteral("action")) == QLatin1String("hide"))
+                c.hideCondition = k.text();
+        m_xml->controls.push_back(c);
+    }
+
+    auto* container = new QWidget(this);
+    m_xml->container = container;
+    auto* column = new QVBoxLayout(container);
+    auto makeWidget = [this, container](zWinDialogXml::Control& c) -> QWidget* {
+        if (c.widget)
+            return c.widget;
+        QWidget* w = nullptr;
+        const QString var = c.varname;
+        if (c.type == QLatin1String("rsOnOffToggle")) {
+            auto* t = new rsOnOffToggle(container);
+            connect(t, &rsOnOffToggle::toggled, this, [this, var](bool on) { xmlEdit(var, DatenTyp::fromBool(on)); });
+            w = t;
+        } else if (c.type == QLatin1String("rsRadioButton")) {
+            auto* r = new QRadioButton(container);
+            const QString value = c.value;
+            connect(r, &QRadioButton::toggled, this, [this, var, value](bool on) {
+                if (on)
+                    xmlEdit(var, DatenTyp(value.toInt()));
+            });
+            w = r;
+        } else if (c.type == QLatin1String("rsDirSelector")) {
+            auto* d = new rsDirSelector(container);
+            connect(d, &rsDirSelector::fileChanged, this, [this, var](const QString& p) { xmlEdit(var, DatenTyp(p)); });
+            w = d;
+        } else {
+            auto* l = new rsStaticText(container);
+            connect(l, &QLabel::linkActivated, this, [this](const QString& link) { slot_doLink(link, QString()); });
+            w = l;
+        }
+        w->setObjectName(c.name);
+        w->setEnabled(c.enabled);
+        c.widget = w;
+        return w;
+    };
+    const QDomElement layout = root.firstChildElement(QStringLiteral("layout"));
+    auto addRow = [&](const QDomElement& row, QVBoxLayout* into) {
+        auto* line = new QHBoxLayout;
+        for (QDomElement ctrl = row.firstChildElement(QStringLiteral("ctrl")); !ctrl.isNull();
+             ctrl = ctrl.nextSiblingElement(QStringLiteral("ctrl"))) {
+            const QString key = ctrl.attribute(QStringLiteral("name"), ctrl.attribute(QStringLiteral("varname")));
+            if (zWinDialogXml::Control* c = m_xml->find(key)) {
+                const Qt::Alignment align = ctrl.attribute(QStringLiteral("align")) == QLatin1String("right")
+                                                ? Qt::AlignRight
+                                                : Qt::Alignment();
+                line->addWidget(makeWidget(*c), 1, align);
+            }
+        }
+        into->addLayout(line);
+    };
+    for (QDomElement e = layout.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String("para")) {
+            const QString title = m_xml->titles.value(e.attribute(QStringLiteral("name")));
+            if (!title.isEmpty()) {
+                auto* head = new QLabel(QStringLiteral("<b>%1</b>").arg(rs_replaceMacroText(title)), container);
+                head->setObjectName(e.attribute(QStringLiteral("name")));
+                column->addWidget(head);
+            }
+            for (QDomElement row = e.firstChildElement(QStringLiteral("row")); !row.isNull();
+                 row = row.nextSiblingElement(QStringLiteral("row")))
+                addRow(row, column);
+        } else if (e.tagName() == QLatin1String("row")) {
+            addRow(e, column);
+        }
+    }
+    column->addStretch(1);
+    if (!this->layout())
+        new QVBoxLayout(this);
+    this->layout()->addWidget(container);
+    refreshXmlControls();
+    return 1;
+}
+
+QWidget* zWinDialog::xmlControl(const QString& name) const
+{
+    if (!m_xml)
+        return nullptr;
+    zWinDialogXml::Control* c = m_xml->find(name);
+    return c ? c->widget.data() : nullptr;
+}
+
+QStringList zWinDialog::xmlControlNames() const
+{
+    QStringList out;
+    if (m_xml)
+        for (const auto& c : m_xml->controls)
+            if (c.widget)
+                out << c.name;
+    return out;
+}
+
+QString zWinDialog::xmlText() const { return m_xml ? m_xml->text : QString(); }
+
+void zWinDialog::refreshXmlControls()
+{
+    if (!m_xml || m_xml->refreshing)
+        return;
+    m_xml->refreshing = true;
+    DatenBase* data = GetEditDatenPtr();
+    for (auto& c : m_xml->controls) {
+        QWidget* w = c.widget;
+        if (!w)
+            continue;
+        const DatenTyp v = data && !c.varname.isEmpty() ? data->getValue(c.varname) : DatenTyp();
+        const QString text = rs_replaceMacroText(c.text);
+        if (auto* t = qobject_cast<rsOnOffToggle*>(w)) {
+            t->setChecked(v.toBool());
+            t->setText(text);
+        } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            const QSignalBlocker block(r);
+            r->setChecked(v.toInt() == c.value.toInt());
+            r->setText(text);
+        } else if (auto* d = qobject_cast<rsDirSelector*>(w)) {
+            d->setFile(v.toQString());
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            l->setText(c.text.isEmpty() ? rs_replaceMacroText(v.toQString()) : text);
+        }
+        if (!c.hideCondition.isEmpty())
+            w->setVisible(!evaluate(c.hideCondition, data));
+    }
+    m_xml->refreshing = false;
+}
+
+void zWinDialog::xmlEdit(const QString& varname, const DatenTyp& value)
+{
+    DatenBase* data = GetEditDatenPtr();
+    if (data && !varname.isEmpty() && data->beforePostEditDB(varname) == 0) {
+        data->setValue(varname, value);
+        data->postEditDB(varname, 0);
+        data->Rechnung();
+    }
+    postEditGui(varname);
+    refreshXmlControls();
+}
+
+int zWinDialog::postEditGui(const QString&) { return 1; }
+
+void zWinDialog::slot_doLink(const QString&, const QString&) {}
