@@ -1,5 +1,8 @@
 #pragma once
+#include "kcore20/prt_.h"
 #include <QDialog>
+#include <QList>
+#include <QStringList>
 
 // The window of the receipt-retrieval assistant ("qorBelegabrufAssistent"). Other set-up
 // dialogs close a running one first.
@@ -15,4 +18,17 @@ public:
     bool canCloseDialog() const { return true; }
     // Ends the assistant with the result code.
     void closeDialog(int result) { done(result); }
+
+    // Runs a retrieval in the mode (0-3) and takes the certificates waiting in the ELSTER inbox
+    // ("belege.json": an array of receipt names) into the active case's retrieved list; answers
+    // the number taken over (0 when none was waiting; the user is told either way).
+    static int start(QWidget* parent, int mode, QStringList& result, QStringList& certificates, int automatic);
+    // Shows every retrieved receipt of the list.
+    static void showAllBelege(const QList<qorVaStDaten>& list);
+    // Asks the service whether new receipts are announced (true when the inbox holds some).
+    static bool checkNewBelegeFromServer();
+    static bool checkNewAstBelegeWithoutLogin();
+
+    // What was called, for tests: "start mode automatic", "showAllBelege n", "checkNewBelegeFromServer".
+    static QStringList& calls();
 };
