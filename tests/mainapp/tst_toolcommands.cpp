@@ -7,6 +7,7 @@
 #include "kcore20/project.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/rsglobalpath.h"
+#include "kcore20/rsoption.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/tellumarparameter.h"
 #include "kcore20/venoini.h"
@@ -106,8 +107,8 @@ private slots:
         const rsTermin deadline{zDate(2021, 8, 2), QStringLiteral("Einspruchsfrist"), 1};
         rsCalendarHelper::getInstance()->changeTermine({deadline});
         QVERIFY(vz->SichernNoetig() != 0);
-        const QString path = testkit::writeCaseFile(home.path() + QStringLiteral("/termine.tl20"));
-        QVERIFY(!path.isEmpty());
+        const QString path = home.path() + QStringLiteral("/termine.tl20");
+        QCOMPARE(DateiFabrik::save(path, ProjektIndex::activeIndex(), false), DB_ERROR(0));
         const ProjektIndex check = ProjektIndex::neu();
         QCOMPARE(QOR::global::rs_ladenDB(path, check, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
         QCOMPARE(getTerminList(check.vezave()), rsTerminList{deadline});
@@ -170,9 +171,11 @@ private slots:
         testkit::TempHome home;
         testkit::InteractionScript script;
         CommandTestWindow w;
+        rs_deleteDBConnection(8);
+        QOR::global::GetGlobal()->SetDB_Dir(8, home.path());
+        QOR::global::GetGlobal()->SetDB_Name(8, QStringLiteral("tellu.db"));
         QSqlDatabase* db = GetDBConnect_Ptr(8);
-        if (!db)
-            QSKIP("slot 8 has no database here");
+        QVERIFY(db);
         QSqlQuery(*db).exec(QStringLiteral("CREATE TABLE IF NOT EXISTS probe (a INTEGER)"));
         script.answerButton(QStringLiteral("TELLUDB"));
         w.openDBViewer();
@@ -182,6 +185,7 @@ private slots:
         QVERIFY(view->windowTitle().endsWith(QStringLiteral(" - ") + QOR::global::rs_toNativeSeparators(db->databaseName())));
         QVERIFY(view->tables().contains(QStringLiteral("probe")));
         delete view;
+        rs_deleteDBConnection(8);
     }
 
     void manuals_data()
