@@ -46,6 +46,8 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
     setMainNaviView(nullptr);
 
     setViewController(new ViewController(this));
+    // Whoever asks for a rebuild of the navigation gets it now, not only with the next rebuild.
+    connect(this, &rsDroMainWindow::signal_rebuildNaviView, this, [this] { rebuildNaviView(); });
 
     if (rs_isAnyTest())
         init();

@@ -20,6 +20,7 @@ class QDropEvent;
 class QOR_StartCenter;
 class QNetworkReply;
 class QTimer;
+class QMenu;
 class rsOptionsDict;
 class zWinDialog;
 class rsNaviNode;
@@ -112,8 +113,16 @@ public:
                                                 ProjektIndex index, unsigned long word1 = 0, unsigned long word2 = 0);
     void startDatenuebernahmeWizard(int kind);
     bool openFileWithModeCheck(PROGRAM_MODE mode, const QString& path);
-    // The viewer may change for another case (false: it may); true while the what-if mode stays.
-    virtual bool prepareViewerForCaseChange();
+    // Leaves the what-if mode (true: the user kept it, the caller stops), then a special viewer:
+    // the viewer 15, the direct form entry or the viewer 14.
+    virtual bool leaveSpecialViewer();
+    // The anchor of a flyout: the ribbon control (the toolbar's child in the second edition
+    // line) of that name, else the main window.
+    static QWidget* flyoutAnchor(const QString& key);
+    // Content key and title of the import flyout in the current program mode.
+    static QPair<QString, QString> importFlyoutContent();
+    // Queues the regular bookings after a load unless "doEueDueNotCallRegelmaessigBuchen".
+    virtual void scheduleRegularBookingsAfterLoad();
     // True when the persons of the source case have died (no takeover then).
     virtual bool checkDueVerstorbene(const QString& path);
     // Drops what a takeover from the cloud storage left behind.
@@ -153,6 +162,13 @@ public:
     static bool musterfallExists(PROGRAM_MODE mode, bool inSaveDir);
 
 
+    // After a case was loaded or taken over: the hint about a pending retrieval of pre-filled
+    // data (once a day per case); the load steps call it by name.
+    Q_INVOKABLE void startOrvikAbrufAutomatic();
+    // The font-size menu (entries enabled by the bounds); the caller owns it.
+    QMenu* buildFontSizeMenu();
+    // The option key of the font size for the width of the window's screen.
+    QString fontDeltaOptionKey() const;
     // The mode selection: level 0 starts, 1 a mode was chosen, 2 the command that follows, 99
     // switch, 3 reset only; startUp other than -1 begins a new selection.
     Q_INVOKABLE int handelModiSelection(ulong level, ulong cmd, int startUp = -1, int MandantenModus_ = 0);
@@ -166,8 +182,13 @@ public:
     long command(rsCommandEvt* evt) override;
     long commandFirst(rsCommandEvt* evt) override;
     QOR::Wizard* createWizzard(int type, const QString& text, QorServices::BesitzerType owner) override;
+    void showElsterDatenschutzhinweis() override;
     // The takeover commands 1310, 1311, 1338, routed by program mode.
     long takeoverCommand(rsCommandEvt* evt);
+    // Case properties (1308 the file page, 1313 the general page), save as (3063) and save
+    // (3064); a refused save (sample case, closed EÜR year) says why. All answer 1.
+    long casePropertiesCommand(rsCommandEvt* evt);
+    long saveCommand(rsCommandEvt* evt);
     // Tool commands and numbered root dialogs (venocmd2.cpp); 1 when the id is one of them.
     long Aufruf_von_Tools(rsCommandEvt* evt);
     static void openToolDialogByFactory(rsNaviNode* node, int id, WinModeType mode, const QString& title);
@@ -185,7 +206,11 @@ public:
     virtual void restartModeSelection(bool withQuestion, bool showStart);
     virtual int openProjectFile(const QString& path);
     virtual void openHandbuch(rsCommandEvt* evt);
+    // The what-if mode (3020 on, 3021 off, 3022 the tax gauge); evt may be null, then id
+    // counts. Always 1.
     virtual long switchPlanspielModus(rsCommandEvt* evt, int id);
+    // The case copy of this program while the what-if mode is on (one per process).
+    static QString planspielTempFile();
     // Command families whose handlers live with their own features; each answers the result
     // the dispatch passes on.
     virtual long handleCommandFamily(const char* family, rsCommandEvt* evt);
@@ -223,8 +248,17 @@ public:
     // that name a mode, else 0.
     static PROGRAM_MODE modeOfCommand(int id);
     int switchModeByCommand(int id);
-    // Turns the interview on or off.
-    virtual bool switchLotse(bool on, bool withoutQuestion);
+    // Turns the interview on or off (refreshOnly: only the window follows "Lotse"); restorePosition
+    // goes back to the saved position after the start. True after a question or a failed start,
+    // else the new state.
+    virtual bool switchLotse(const bool& refreshOnly, bool restorePosition);
+    // The window after the interview switch: toolbar, navigation view, the dialog to show.
+    void updateAfterLotseSwitch();
+    // Command 1412 (after the theme question of a case that never had one) and 1413 (theme bar).
+    long interviewCommand(rsCommandEvt* evt);
+    long themeToolbarCommand();
+    // Opens the dialog of path; true when it is the topmost dialog afterwards.
+    bool openInterviewDialog(const QString& path);
 
 signals:
     void logoutCloudStep1Finished();
@@ -281,7 +315,6 @@ public:
     virtual bool isPlanspielModus() const { return m_planspiel; }
     void setPlanspielModus(bool on) { m_planspiel = on; }
     virtual void applyDefaultViewer(bool select);
-    virtual void loadRegularBookings();
     // The association link is connected (asked first), or the program is the client-management
     // program's case editor.
     bool isUxbImportConnected();
@@ -534,7 +567,16 @@ protected:
     void notHandled(const char* slot, const QString& args = QString()) const;
 
 private:
+    // Filing checks before a filing wizard: KXA dispatch possible for the owner (else the
+    // explanation with the ELSTER offer); filing again after a notice wanted.
+    bool checkKXAPossible(QorServices::BesitzerType owner);
+    bool checkAbgabeNachBescheid(QorServices::BesitzerType owner);
     void runLayoutSwitch(bool closeBackstage);
+    // What-if mode: on answers false when the case could not be copied (the mode stays off);
+    // off answers false when the choice box was closed (the mode stays on).
+    bool planspielOn();
+    bool planspielOff();
+    void setPlanspielToolbarAction();
     // "Möchten Sie die erfassten Daten speichern?": 0 yes, 1 no, 2 cancel (also a closed box).
     static int askSaveChangedCase();
     bool checkCasePassword(const QString& path);

@@ -14,20 +14,8 @@ QString b(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false");
 QString n(qlonglong v) { return QString::number(v); }
 } // namespace
 
-void rsDroMainWindow::showHelp(QString a0)
-{
-    notHandled("showHelp", a0);
-}
 
-void rsDroMainWindow::showHelp(int a0)
-{
-    notHandled("showHelp", n(a0));
-}
 
-void rsDroMainWindow::exportMBVD()
-{
-    notHandled("exportMBVD");
-}
 
 void rsDroMainWindow::showBankingOverview()
 {
@@ -40,45 +28,13 @@ void rsDroMainWindow::showBankingOverview()
                 Qt::QueuedConnection);
 }
 
-void rsDroMainWindow::showPflichtveranlagungGruende()
-{
-    notHandled("showPflichtveranlagungGruende");
-}
 
-void rsDroMainWindow::showRechnungDetails(int a0)
-{
-    notHandled("showRechnungDetails", n(a0));
-}
 
-void rsDroMainWindow::showPrintDialog(QString p_owner)
-{
-    notHandled("showPrintDialog", p_owner);
-}
 
-void rsDroMainWindow::printVarlistComplete()
-{
-    notHandled("printVarlistComplete");
-}
 
-void rsDroMainWindow::showLesezeichenFlyout()
-{
-    notHandled("showLesezeichenFlyout");
-}
 
-void rsDroMainWindow::showPruefen()
-{
-    notHandled("showPruefen");
-}
 
-void rsDroMainWindow::showTaschenrechner()
-{
-    notHandled("showTaschenrechner");
-}
 
-void rsDroMainWindow::slotInitInfocenter(QWidget*)
-{
-    notHandled("slotInitInfocenter", QStringLiteral("QWidget*"));
-}
 
 void rsDroMainWindow::setEditingStatusForAllChildsToFilled(QString p_dlgpath)
 {
@@ -90,65 +46,21 @@ void rsDroMainWindow::setEditingStatusForAllChildsToGeneratedOrVast(QString p_dl
     notHandled("setEditingStatusForAllChildsToGeneratedOrVast", p_dlgpath);
 }
 
-void rsDroMainWindow::showFontSizeMenu()
-{
-    notHandled("showFontSizeMenu");
-}
 
-void rsDroMainWindow::incCurrentFont()
-{
-    notHandled("incCurrentFont");
-}
 
-void rsDroMainWindow::decCurrentFont()
-{
-    notHandled("decCurrentFont");
-}
 
-void rsDroMainWindow::resetCurrentFont()
-{
-    notHandled("resetCurrentFont");
-}
 
-void rsDroMainWindow::setCurrentFont(int delta)
-{
-    notHandled("setCurrentFont", n(delta));
-}
 
-void rsDroMainWindow::updateAfterFontChanged()
-{
-    notHandled("updateAfterFontChanged");
-}
 
-void rsDroMainWindow::startKXAEinrichtung()
-{
-    notHandled("startKXAEinrichtung");
-}
 
-void rsDroMainWindow::startAbrufEinrichtung()
-{
-    notHandled("startAbrufEinrichtung");
-}
 
-void rsDroMainWindow::startQorRestoreBackupAssistent(QString& fallpfad)
-{
-    notHandled("startQorRestoreBackupAssistent", fallpfad);
-}
 
 void rsDroMainWindow::showKXANichtMoeglich(QString p_person)
 {
     notHandled("showKXANichtMoeglich", p_person);
 }
 
-void rsDroMainWindow::showKXAWerbung()
-{
-    notHandled("showKXAWerbung");
-}
 
-void rsDroMainWindow::startKXA(QString p_person)
-{
-    notHandled("startKXA", p_person);
-}
 
 void rsDroMainWindow::checkKXAPending(QString p_person)
 {
@@ -175,25 +87,9 @@ void rsDroMainWindow::showAbgabeChoiceDialog(QString a0)
     notHandled("showAbgabeChoiceDialog", a0);
 }
 
-void rsDroMainWindow::showElsterNichtMoeglich()
-{
-    notHandled("showElsterNichtMoeglich");
-}
 
-void rsDroMainWindow::showElsterInfo()
-{
-    notHandled("showElsterInfo");
-}
 
-void rsDroMainWindow::showElsterInfoGatte()
-{
-    notHandled("showElsterInfoGatte");
-}
 
-void rsDroMainWindow::showElsterSendeberichtVorjahr(int i)
-{
-    notHandled("showElsterSendeberichtVorjahr", n(i));
-}
 
 int rsDroMainWindow::initManualBescheidDialogData(rsOptionsDict*)
 {
@@ -208,46 +104,6 @@ int rsDroMainWindow::initManualBescheidDialogData(rsOptionsDict*)
 
 
 
-void rsDroMainWindow::showAnlage(int anlId)
-{
-    notHandled("showAnlage", n(anlId));
-}
-
-void rsDroMainWindow::showViewerSeiten(declSlist<Identifikator>&, int viewertype, int p_cmdId)
-{
-    notHandled("showViewerSeiten", QStringLiteral("declSlist<Identifikator>&") + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
-}
-
-void rsDroMainWindow::showViewerSeite(Identifikator*, int viewertype, int p_cmdId)
-{
-    notHandled("showViewerSeite", QStringLiteral("Identifikator*") + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
-}
-
-void rsDroMainWindow::showViewerSeite(Identifikator, int viewertype, int p_cmdId)
-{
-    notHandled("showViewerSeite", QStringLiteral("Identifikator") + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
-}
-
-void rsDroMainWindow::showViewerSeite(QString a0, int viewertype, int p_cmdId)
-{
-    notHandled("showViewerSeite", a0 + QStringLiteral(", ") + n(viewertype) + QStringLiteral(", ") + n(p_cmdId));
-}
-
-void rsDroMainWindow::openDialogNachPlanspiel(QString a0)
-{
-    notHandled("openDialogNachPlanspiel", a0);
-}
-
-
-void rsDroMainWindow::addVisitedNode(QString dataPath)
-{
-    notHandled("addVisitedNode", dataPath);
-}
-
-void rsDroMainWindow::removeVisitedNode(QString dataPath)
-{
-    notHandled("removeVisitedNode", dataPath);
-}
 
 
 
@@ -255,76 +111,7 @@ void rsDroMainWindow::removeVisitedNode(QString dataPath)
 
 
 
-void rsDroMainWindow::nextDlg(NVOpenTyp a0)
-{
-    notHandled("nextDlg", n(int(a0)));
-}
 
-
-void rsDroMainWindow::showWorkshopDialog()
-{
-    notHandled("showWorkshopDialog");
-}
-
-void rsDroMainWindow::showAntragDialog()
-{
-    notHandled("showAntragDialog");
-}
-
-void rsDroMainWindow::showElstamAntragDialog()
-{
-    notHandled("showElstamAntragDialog");
-}
-
-void rsDroMainWindow::showKapitalAntragDialog()
-{
-    notHandled("showKapitalAntragDialog");
-}
-
-void rsDroMainWindow::showImportDialog()
-{
-    notHandled("showImportDialog");
-}
-
-void rsDroMainWindow::showBuchungshilfenDialog()
-{
-    notHandled("showBuchungshilfenDialog");
-}
-
-void rsDroMainWindow::showUebernahmeInDialog()
-{
-    notHandled("showUebernahmeInDialog");
-}
-
-void rsDroMainWindow::showZuzudiDozarDialog()
-{
-    notHandled("showZuzudiDozarDialog");
-}
-
-void rsDroMainWindow::showVezaveAutomatikDialog()
-{
-    notHandled("showVezaveAutomatikDialog");
-}
-
-void rsDroMainWindow::showVorschauFlyout()
-{
-    notHandled("showVorschauFlyout");
-}
-
-void rsDroMainWindow::showEURAbschlussFlyout()
-{
-    notHandled("showEURAbschlussFlyout");
-}
-
-void rsDroMainWindow::showWerkzeugeFlyout()
-{
-    notHandled("showWerkzeugeFlyout");
-}
-
-void rsDroMainWindow::showFontsChecker()
-{
-    notHandled("showFontsChecker");
-}
 
 void rsDroMainWindow::exportVaStReferenzData()
 {
@@ -540,13 +327,5 @@ void rsDroMainWindow::importCoinTracking()
 
 
 
-void rsDroMainWindow::showVastBelege(QStringList p_belegeList)
-{
-    notHandled("showVastBelege", p_belegeList.join(QLatin1Char(';')));
-}
 
-void rsDroMainWindow::showElsterStapelSuccessMessage()
-{
-    notHandled("showElsterStapelSuccessMessage");
-}
 

@@ -212,6 +212,10 @@ private:
         q.text = this->text();
         for (const Button& b : this->m_buttons)
             q.buttons << b.title;
+        if (this->checkBoxShown()) {
+            q.checkboxText = this->checkBoxText();
+            q.checkboxState = this->checkBoxIsChecked();
+        }
         bool shown = false;
         int result = 0;
         const Answer a = Interaction::ask(q, [&]() {
@@ -221,6 +225,8 @@ private:
         });
         if (shown)
             return result;
+        if (this->checkBoxShown())
+            this->setCheckBoxChecked(a.checked);
         if (a.button >= 0 && a.button < this->m_overviewButtons.size())
             this->m_overviewButtons[a.button]->click();
         else

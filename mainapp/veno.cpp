@@ -5,6 +5,17 @@
 #include "kcore20/anlagendb2parserfunction.h"
 #include "kcore20/bookingplugin.h"
 #include "kcore20/dbconnect.h"
+#include "kcore20/anyproject.h"
+#include "kcore20/fallverwaltung.h"
+#include "kcore20/projektindexrelease.h"
+#include "kcore20/mandantglobal.h"
+#include "kgui20/abgabeagent.h"
+#include "kgui20/getfabuglobalexternal.h"
+#include "kgui20/rsbackstagewidgetnative.h"
+#include "kgui20/rscaseslots.h"
+#include "kgui20/verwaltung.h"
+#include "kkont20/kontoglobal.h"
+#include "kreli20/zeigevezave.h"
 #include "kcore20/personenlist.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/vezave.h"
@@ -120,17 +131,60 @@ void initAllLocal()
     perf.snapshot(QStringLiteral("updateOptionDataNotPersistent"));
 }
 
+namespace {
+QStringList& exitSteps()
+{
+    static QStringList steps;
+    return steps;
+}
+} // namespace
+
+QStringList lastExitSteps() { return exitSteps(); }
+
 void exitAllLocal()
 {
+    QStringList& steps = exitSteps();
+    steps.clear();
+    // The release order matters: the accounts data (and with it slot 5) goes before the other
+    // connections, the case objects before the case itself, the case before its project entry.
+    GetFensterStack(-1);
+    steps << QStringLiteral("FensterStack");
+    DeleteProtokoll(ProjektIndex::activeIndex());
+    DeleteUndoRedo(ProjektIndex::activeIndex());
+    steps << QStringLiteral("Protokoll") << QStringLiteral("UndoRedo");
     rs_deleteDBConnection(0);
-    // Slot 5 is the accounts database: it goes with the accounts data, before the others.
-    rs_deleteDBConnection(5);
+    steps << QStringLiteral("DB 0");
+    deleteKonto(ProjektIndex::activeIndex());
+    steps << QStringLiteral("Konto");
+    GetFabuGlobalExternal(-1);
+    GetMandantGlobal(-1);
+    steps << QStringLiteral("Fabu") << QStringLiteral("Mandant");
     for (int slot = 1; slot < GlobalInst::DbSlotCount; ++slot)
         if (slot != 5)
             rs_deleteDBConnection(slot);
+    steps << QStringLiteral("DB 1-29");
+    QOR::global::FV(ProjektIndex::activeIndex(), -1);
+    PN(ProjektIndex::activeIndex(), -1);
+    QOR::global::BV(ProjektIndex::activeIndex(), -1);
+    steps << QStringLiteral("FV") << QStringLiteral("PN") << QStringLiteral("BV");
+    if (QOR::AbgabeAgent::instance(false))
+        QOR::AbgabeAgent::kill();
+    steps << QStringLiteral("AbgabeAgent");
     QOR::BookingFactory::instance()->clear();
+    steps << QStringLiteral("BookingFactory");
+    DeleteVezavePtr(true, ProjektIndex::activeIndex());
+    ProjektIndex::activeIndex().deleteVezaveberechnungPtr();
+    QOR::global::getLohnvezaveberechnungPtr_global(true, ProjektIndex::activeIndex());
+    GetTVezavePtr(true, ProjektIndex::activeIndex());
+    steps << QStringLiteral("Vezave");
+    QOR::AnyProject::SetVezave_Ptr(nullptr, ProjektIndex::activeIndex());
+    steps << QStringLiteral("SetVezave_Ptr");
+    rsBackStageWidgetNativeObject::destroy();
+    steps << QStringLiteral("BackStage");
     rs_getWordApplication(-1);
+    steps << QStringLiteral("Word");
     CoUninitialize();
+    steps << QStringLiteral("CoUninitialize");
 }
 
 } // namespace VenoLocal

@@ -1,10 +1,13 @@
 #pragma once
+#include <QStringList>
 #include "kgui20/rscommonapplication.h"
 
 // Local initialisation and tear-down of a run (the application's initAllLocal / exitAllLocal).
 namespace VenoLocal {
 void initAllLocal();
 void exitAllLocal();
+// The steps of the last tear-down, in the order they ran.
+QStringList lastExitSteps();
 // Applies "INSTCOUNT" and the DB_* keys of the INI file to the 30 database slots.
 void applyDatabaseOverrides();
 } // namespace VenoLocal

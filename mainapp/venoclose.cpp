@@ -234,16 +234,6 @@ long rsDroMainWindow::closeAndNewCommand(rsCommandEvt* evt)
     return 1;
 }
 
-bool rsDroMainWindow::switchLotse(bool on, bool)
-{
-    // The interview itself is the interview switch's; here only its state follows.
-    if (opt()->getBoolOption(QStringLiteral("Lotse"), QString()) == on)
-        return true;
-    opt()->updateOptionData(QStringLiteral("Lotse"), QString(), on ? 1 : 0);
-    opt()->updateOptionData(QStringLiteral("FallPilotAktiv"), QStringLiteral("FileProperties"), on);
-    return true;
-}
-
 PROGRAM_MODE rsDroMainWindow::modeOfCommand(int id)
 {
     switch (id) {

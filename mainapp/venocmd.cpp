@@ -9,6 +9,11 @@
 
 // ---- Command dispatch -----------------------------------------------------------------------
 
+#include "kcore20/fallinfo.h"
+#include "kcore20/rsparser.h"
+#include "kgui20/rsfalleigenschaften.h"
+#include "kgui20/rsmessages.h"
+#include "qorplatformapi512/testflags.h"
 #include "mainapp/commandreentryguard.h"
 #include "mainapp/filter/filterdlg.h"
 #include "mainapp/opendialog/opendialog.h"
@@ -64,19 +69,6 @@ bool isEditMenuCommand(int id)
 {
     return (id >= 1208 && id <= 1211) || inList(id, {1216, 1217, 1228, 1230, 1231, 1232, 1235, 1236, 1237})
            || (id >= 1239 && id <= 1244) || inList(id, {1246, 1247, 1250, 1353, 1354});
-}
-
-// The interview is off, the user wants the theme question ("Themefilter", on unless switched
-// off), an income-tax mode is active and the case's protocol has no theme choice for 2020.
-bool isThemeFilterDue()
-{
-    rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
-    if (opt->getBoolOption(QStringLiteral("Lotse"), QString())
-        || !opt->getOptionData(QStringLiteral("Themefilter"), QString(), true).toBool()
-        || !QOR::Project::isModiActive(QOR::Project::EST_MODUL))
-        return false;
-    const Protokoll_* protocol = ProjektIndex::activeIndex().GetProtokoll();
-    return protocol && !protocol->isThemefilterCalled(2020, nullptr);
 }
 
 bool isProgramHelpCommand(int id) { return inList(id, {1601, 1604, 1605, 1615, 1616, 1679, 1681, 1682}); }
@@ -267,6 +259,40 @@ long rsDroMainWindow::takeoverCommand(rsCommandEvt* evt)
     return 1;
 }
 
+long rsDroMainWindow::casePropertiesCommand(rsCommandEvt* evt)
+{
+    const int kind = rsOptionsGlobal::isProg(QStringLiteral("*_MV*")) || isMVMode() ? 1
+                     : rsUxbImport::instance()->isConnected()                      ? 2
+                                                                                    : 0;
+    FallInfo::StoreIntoDict(QString(), 1, nullptr, ProjektIndex::activeIndex());
+    rs_showFallEigenschaften(nullptr, true, kind, evt->getCommandId() == 1313 ? 0 : -3, this, false, false, QString());
+    return 1;
+}
+
+long rsDroMainWindow::saveCommand(rsCommandEvt* evt)
+{
+    // A refused save says why: the user must not believe the case was saved.
+    if (rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties"))
+        && !(QOR::global::rs_getTestFlags() & 0x4)) {
+        Hinweis(this, QStringLiteral("Hinweis"),
+                QStringLiteral("Ein Musterfall kann nicht gespeichert werden. Legen Sie einen eigenen Fall an, um Ihre "
+                               "Daten zu speichern."));
+        return 1;
+    }
+    QString closed;
+    if (QOR::Project::isModiActive(0x200) && rs_execute(QStringLiteral("getKont(JAHRESABSCHLUSS)"), closed) >= 0
+        && closed.trimmed() == QLatin1String("2")) {
+        Hinweis(this, QStringLiteral("Hinweis"),
+                QStringLiteral("Der Jahresabschluss ist erstellt. Die Datei dieses Jahres kann nicht mehr gespeichert werden."));
+        return 1;
+    }
+    if (evt->getCommandId() == 3063)
+        saveAsFlow(evt, ProjektIndex::activeIndex(), 0, QString());
+    else
+        saveFlow(evt, ProjektIndex::activeIndex(), 0, QString());
+    return 1;
+}
+
 long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
 {
     const int id = evt->getCommandId();
@@ -288,7 +314,7 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         return 1;
     }
     if (id == 1413)
-        return QOR::global::GetGlobal()->isVELMOVersion() ? (handleCommandFamily("themeToolbar", evt), 1) : toViewController();
+        return QOR::global::GetGlobal()->isVELMOVersion() ? themeToolbarCommand() : toViewController();
     if (isViewCommand(id))
         return toViewController();
 
@@ -316,17 +342,13 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         qorBelegabrufAssistent::checkNewBelegeFromServer();
         return 1;
     case 3063:
-        saveAsFlow(evt, ProjektIndex::activeIndex(), 0, QString());
-        return 1;
     case 3064:
-        saveFlow(evt, ProjektIndex::activeIndex(), 0, QString());
-        return 1;
+        return saveCommand(evt);
     case 1308:
     case 1313:
-        handleCommandFamily("caseFileCommands", evt);
-        return 1;
+        return casePropertiesCommand(evt);
     case 1312:
-        if (!prepareViewerForCaseChange())
+        if (!leaveSpecialViewer())
             teilDatenuebernahme(id);
         return 1;
     case 1310:
@@ -346,20 +368,8 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         return 1;
     case 1339:
         return batchTakeover(evt);
-    case 1412: {
-        // A case that never had its themes chosen is asked first.
-        bool proceed = true;
-        if (isThemeFilterDue() && filterDlg(this, proceed, false))
-            emit filterChanged();
-        if (proceed)
-            handleCommandFamily("interviewSwitch", evt);
-        else if (rsToolBar* bar = getToolbar(1, 0))
-            if (auto* button = bar->findChild<QAbstractButton*>(QStringLiteral("interview"))) {
-                button->setCheckable(true);
-                button->setChecked(false);
-            }
-        return 1;
-    }
+    case 1412:
+        return interviewCommand(evt);
     case 1415:
     case 1416:
     case 1417:
@@ -507,8 +517,4 @@ int rsDroMainWindow::openProjectFile(const QString& path)
 }
 
 
-long rsDroMainWindow::switchPlanspielModus(rsCommandEvt* evt, int)
-{
-    notHandled("switchPlanspielModus", QString::number(evt->getCommandId()));
-    return 1;
-}
+

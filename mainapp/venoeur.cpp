@@ -17,6 +17,7 @@
 #include "kgui20/rsmainwidgetfactory.h"
 #include "kgui20/rsmessages.h"
 #include "kgui20/rsnaviview.h"
+#include "kgui20/rswaitcursor.h"
 #include "kgui20/verwaltung.h"
 #include "kkont20/kont_.h"
 #include "kkont20/kontframework.h"

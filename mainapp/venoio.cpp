@@ -58,32 +58,10 @@ void setKeinFallAngelegt(int v) { opt()->updateOptionData(QStringLiteral("KeinFa
 
 // ---- neighbouring operations in their least form -------------------------------------------
 
-bool rsDroMainWindow::confirmLeavePlanspielModus(bool withoutAsking)
-{
-    if (!m_planspiel)
-        return false;
-    if (!withoutAsking) {
-        const QString text = QStringLiteral("$TR(Der_Planspielmodus) ist aktiviert. Zum Ausführen der gewählten Funktion")
-                             + QStringLiteral(" muss $TR(der_Planspielmodus) zunächst ausgeschaltet werden. Soll $TR(der_Planspielmodus)")
-                             + QStringLiteral(" jetzt ausgeschaltet und mit der gewählten Funktion fortgefahren werden?");
-        if (!QorServices::Message::yesNoQuestion(this, QStringLiteral("$TR(Planspielmodus) aktiv"), text))
-            return true;
-    }
-    m_planspiel = false;
-    return false;
-}
-
 bool rsDroMainWindow::prepareOpen() { return confirmLeavePlanspielModus(false); }
 
 void rsDroMainWindow::applyDefaultViewer(bool) {}
 
-void rsDroMainWindow::loadRegularBookings()
-{
-    if (opt()->getBoolOption(QStringLiteral("doEueDueNotCallRegelmaessigBuchen"), Private))
-        return;
-    if (metaObject()->indexOfSlot("doRegelmaessigBuchenAfterLoad()") >= 0)
-        QMetaObject::invokeMethod(this, "doRegelmaessigBuchenAfterLoad", Qt::QueuedConnection);
-}
 
 
 void rsDroMainWindow::cleanUpAfterClose()
@@ -366,7 +344,7 @@ int rsDroMainWindow::openFileFlow(const QString& path, int, bool convert)
         }
     }
     if (!getFName().isEmpty())
-        loadRegularBookings();
+        scheduleRegularBookingsAfterLoad();
     if (ioTest)
         ioTestRepeatedUpdateCheck();
     else if (convert)
@@ -607,13 +585,19 @@ void rsDroMainWindow::updateGuiAfterLoad(int sampleKind)
     setKeinFallAngelegt(0);
     updateGui(0x16);
     updateGui(0x96);
-    toolbarSwitch(false);
+    if (component("COMPONENTSDB_OPTION_FEAT_RIBBON")) {
+        toolbarSwitch(false);
+    } else if (component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE") && rs_isBackStageActive()) {
+        rsMainWidgetFactory::closeBackStage();
+        if (QWidget* main = rs_getCommonMainWindow())
+            main->setProperty("musterfallFromBackstage", false);
+    }
     if (sampleKind == 1)
         setProperty("mustervast", true);
     else if (sampleKind == 2)
         setProperty("musterbescheid", true);
-    applyDefaultViewer(false);
-    emit signal_rebuildNaviView();
+    resetDefaultViewer(false);
+    rebuildNaviView();
 }
 
 void rsDroMainWindow::reloadCaseData(bool reload)
@@ -634,7 +618,7 @@ void rsDroMainWindow::refreshAfterCaseChange(bool reload)
     rs_makeHomeDirCurrentDir();
     updateGui(0x28);
     if (!getFName().isEmpty())
-        loadRegularBookings();
+        scheduleRegularBookingsAfterLoad();
     if (reload && QOR::Project::isModiActive(0x4000200))
         updateGui(0x80);
 }
@@ -895,5 +879,5 @@ void rsDroMainWindow::MenuLastProject_AfterLadenDB(int kind)
         QOR::global::PostQtWmCommand(3019, 0L, mainWidget ? mainWidget : this);
     }
     if (!getFName().isEmpty())
-        loadRegularBookings();
+        scheduleRegularBookingsAfterLoad();
 }

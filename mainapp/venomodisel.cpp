@@ -140,7 +140,7 @@ void rsDroMainWindow::slotHandleModiSelection(PROGRAM_MODE modi, ulong command, 
         }
     }
 
-    if (S::applies(S::ViewerCheck, command, modi) && prepareViewerForCaseChange()) {
+    if (S::applies(S::ViewerCheck, command, modi) && leaveSpecialViewer()) {
         setProperty("openAlsKopie", false);
         return;
     }
@@ -250,7 +250,6 @@ bool callModuleExportFunctions()
     return true;
 }
 
-bool rsDroMainWindow::prepareViewerForCaseChange() { return confirmLeavePlanspielModus(false); }
 
 void rsDroMainWindow::killAllDialogs()
 {

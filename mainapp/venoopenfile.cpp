@@ -110,7 +110,7 @@ int rsDroMainWindow::fOpenFile(rsCommandEvt* evt)
     }
     updateGui(0x2e);
     if (!getFName().isEmpty())
-        loadRegularBookings();
+        scheduleRegularBookingsAfterLoad();
     showPopups(0);
     updateGui(rsUxbImport::instance()->isConnected() ? 0x800 : isMVMode() ? 0x1000 : 0x400);
     return 1;

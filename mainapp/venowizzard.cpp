@@ -4,6 +4,8 @@
 #include "kcore20/elsterbds.h"
 #include "kcore20/personenlist.h"
 #include "kcore20/projektindex.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "kgui20/filingwizards.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/vezave.h"
 #include "qordialogframework512/dialogmanager.h"
@@ -21,9 +23,25 @@ void openNoticeDialog()
 
 QOR::Wizard* rsDroMainWindow::createWizzard(int type, const QString& text, QorServices::BesitzerType owner)
 {
-    if (type == 1 || type == 3 || type == 4) {
-        QorServices::Message::notAvailable(this);
-        return nullptr;
+    switch (type) {
+    case 1:
+        if (!checkAbgabeNachBescheid(owner))
+            return nullptr;
+        return new QOR::ElsterabgabeWizard(text, owner, nullptr);
+    case 3: {
+        auto* wizard = new QOR::ElsterstapelWizard(text, owner, nullptr);
+        connect(wizard, &QOR::ElsterstapelWizard::wizardClosingSuccessfully, this, &rsDroMainWindow::showElsterStapelSuccessMessage,
+                Qt::QueuedConnection);
+        return wizard;
+    }
+    case 4:
+        if (!checkKXAPossible(owner) || !checkAbgabeNachBescheid(owner))
+            return nullptr;
+        if (rsCloudAccessManager::getInstance()->isLoggedIn())
+            rsCloudAccessManager::getInstance()->renewLogin();
+        return new QOR::KXAWizard(text, owner, nullptr);
+    default:
+        break;
     }
     if (type != 0) {
         qor_logAssert(__FILE__, __LINE__, QStringLiteral("rsDroMainWindow::createWizzard unbekannter wizzard"));

@@ -23,6 +23,13 @@ inline QString AllesAbwaehlen() { return QStringLiteral("Alle abwählen"); }
 inline QString BelegeHinzufuegen() { return QStringLiteral("Belege hinzufügen"); }
 inline QString Aktualisieren() { return QStringLiteral("Aktualisieren"); }
 inline QString ZurEingabemaske() { return QStringLiteral("Zur Eingabemaske"); }
+inline QString Zurueck() { return QStringLiteral("Zurück"); }
+inline QString WeiterOhnePruefung() { return QStringLiteral("Weiter ohne Prüfung"); }
+inline QString WeiterEinspruchEinlegen() { return QStringLiteral("Weiter: Einspruch einlegen"); }
+inline QString WeiterZuPruefungAbschliessen() { return QStringLiteral("Weiter: Prüfung abschließen"); }
+inline QString DetailsAnzeigen() { return QStringLiteral("Details anzeigen"); }
+inline QString DetailsAusblenden() { return QStringLiteral("Details ausblenden"); }
+inline QString Drucken() { return QStringLiteral("Drucken"); }
 } // namespace KnownButtonStrings
 
 } // namespace QOR

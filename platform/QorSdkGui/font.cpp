@@ -29,6 +29,24 @@ int Font::pixelSize(const QFont& font)
 void Font::setSizeDelta(double points) { delta() = points; }
 double Font::sizeDelta() { return delta(); }
 
+Font* Font::instance()
+{
+    static Font f;
+    return &f;
+}
+
+void Font::setFontDelta(int d) { delta() = double(qBound(kMinDelta, d, kMaxDelta)); }
+int Font::fontDelta() const { return int(delta()); }
+
+void Font::initAppFonts()
+{
+    // The base of every step is the platform's font, not one that an earlier delta changed.
+    static const QFont base = QGuiApplication::font();
+    QFont f = base;
+    f.setPointSizeF(7.0 + 1.5 * 3 + delta());
+    QGuiApplication::setFont(f);
+}
+
 QString Font::semiboldCss() { return QStringLiteral("font-weight: 600;"); }
 
 } // namespace QOR

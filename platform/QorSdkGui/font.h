@@ -25,6 +25,18 @@ public:
     // The user's font-size setting in points (0: standard).
     static void setSizeDelta(double points);
     static double sizeDelta();
+
+    // The user's font size as a whole-number step, bounded by kMinDelta and kMaxDelta (each step
+    // one point); setFontDelta clamps to the bounds.
+    static constexpr int kMinDelta = -3;
+    static constexpr int kMaxDelta = 6;
+    static Font* instance();
+    void setFontDelta(int delta);
+    int fontDelta() const;
+    bool isMinimal() const { return fontDelta() <= kMinDelta; }
+    bool isMaximal() const { return fontDelta() >= kMaxDelta; }
+    // Re-creates the application's default font from the current delta.
+    void initAppFonts();
 };
 
 } // namespace QOR

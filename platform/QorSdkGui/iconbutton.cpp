@@ -34,7 +34,7 @@ QSize IconButton::sizeHint() const
 {
     const QFontMetrics fm(font());
     // Two pixels of slack: the eliding in paintEvent measures fractional widths.
-    int w = Pad * 2 + (m_iconName.isEmpty() ? 0 : IconSize) + fm.horizontalAdvance(text()) + 2;
+    int w = Pad * 2 + (m_iconName.isEmpty() ? 0 : IconSize) + fm.horizontalAdvance(shownText()) + 2;
     if (!m_iconName.isEmpty() && !text().isEmpty())
         w += Pad;
     if (isMenuIndicatorForced())
@@ -61,7 +61,7 @@ void IconButton::paintEvent(QPaintEvent*)
         r.setRight(r.right() - MenuArrow);
     }
     p.setPen(isEnabled() ? fg : Palette::color(QStringLiteral("COLOR_TEXT_GRAY")));
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(shownText(), Qt::ElideRight, r.width()));
 }
 
 } // namespace QOR

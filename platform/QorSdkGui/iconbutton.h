@@ -14,6 +14,16 @@ public:
     int buttonStyle() const { return m_style; }
     void setIconName(const QString& name);
     QString iconName() const { return m_iconName; }
+    // A number shown after the caption (0: none).
+    void setCounter(int counter)
+    {
+        m_counter = counter;
+        updateGeometry();
+        update();
+    }
+    int counter() const { return m_counter; }
+    // The caption with the counter as drawn.
+    QString shownText() const { return m_counter > 0 ? text() + QStringLiteral("(%1)").arg(m_counter) : text(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -24,6 +34,7 @@ private:
     bool onDark() const { return m_style == 3 || m_style == 4; }
     int m_style = 0;
     QString m_iconName;
+    int m_counter = 0;
 };
 
 } // namespace QOR

@@ -58,6 +58,8 @@ void SelectionMessageBoxBase::setCheckBoxVisible(bool visible) { m_check->setVis
 void SelectionMessageBoxBase::setCheckBoxText(const QString& text) { m_check->setText(text); }
 void SelectionMessageBoxBase::setCheckBoxChecked(bool checked) { m_check->setChecked(checked); }
 bool SelectionMessageBoxBase::checkBoxIsChecked() const { return m_check->isChecked(); }
+bool SelectionMessageBoxBase::checkBoxShown() const { return !m_check->isHidden(); }
+QString SelectionMessageBoxBase::checkBoxText() const { return m_check->text(); }
 QString SelectionMessageBoxBase::titleText() const { return m_title->text(); }
 QString SelectionMessageBoxBase::text() const { return m_text->text(); }
 QString SelectionMessageBoxBase::additionalText() const { return m_additional->text(); }

@@ -40,6 +40,9 @@ public:
     void setCheckBoxText(const QString& text);
     void setCheckBoxChecked(bool checked);
     bool checkBoxIsChecked() const;
+    // The check box is part of the box (shown with it), and its text.
+    bool checkBoxShown() const;
+    QString checkBoxText() const;
 
     QString titleText() const;
     QString text() const;

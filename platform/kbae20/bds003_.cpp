@@ -66,6 +66,17 @@ BescheidPosten Bds003_::getPosten(const QString& name) const
     return BescheidPosten();
 }
 
+QHash<QString, BescheidPosten> Bds003_::postenIndex() const
+{
+    QHash<QString, BescheidPosten> out;
+    for (DatenBase* c : childrenNamed(kPosten)) {
+        const QString name = c->getValue(QStringLiteral("name")).getText();
+        if (!out.contains(name))
+            out.insert(name, BescheidPosten(c));
+    }
+    return out;
+}
+
 BescheidPosten Bds003_::add(const Posten& p)
 {
     const int index = childrenNamed(kPosten).size();

@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/datenbase.h"
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <functional>
@@ -81,6 +82,8 @@ public:
     // Names of the items it keeps, in line order.
     QStringList variablenNamen() const;
     BescheidPosten getPosten(const QString& name) const;
+    // Every item by name, for callers that look up many names.
+    QHash<QString, BescheidPosten> postenIndex() const;
 
     // Creates the check records of the names (this element only; the children keep none).
     void readDaten(int mode, DatenBase* element, const QStringList& names, bool create, bool keep);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "abgabecontainer.h"
 #include "tabliste.h"
 #include "vezave.h"
@@ -124,6 +125,20 @@ qorAbgabeDaten AbgabeContainer::newest(const QList<qorAbgabeDaten::Vorgangstyp>&
             && (last.isEmpty() || !(d.getZeitpunkt().toQDateTime() < last.getZeitpunkt().toQDateTime())))
             last = d;
     return last;
+}
+
+QList<qorAbgabeDaten> AbgabeContainer::getSortedAbgabeList(qorAbgabeDaten::Vorgangstyp type, QorServices::BesitzerType owner,
+                                                           bool descending) const
+{
+    QList<qorAbgabeDaten> out;
+    for (const qorAbgabeDaten& d : getAbgabeList())
+        if (d.getVorgang() == type && d.getBesitzer() == owner)
+            out << d;
+    std::stable_sort(out.begin(), out.end(), [descending](const qorAbgabeDaten& a, const qorAbgabeDaten& b) {
+        return descending ? b.getZeitpunkt().toQDateTime() < a.getZeitpunkt().toQDateTime()
+                          : a.getZeitpunkt().toQDateTime() < b.getZeitpunkt().toQDateTime();
+    });
+    return out;
 }
 
 void AbgabeContainer::add(const QString& name, const qorAbgabeDaten& record)

@@ -88,6 +88,9 @@ public:
     // The newest record of one of the types, whoever it belongs to.
     qorAbgabeDaten getLastAbgabe(const QList<qorAbgabeDaten::Vorgangstyp>& types) const;
     QList<qorAbgabeDaten> getAbgabeList() const;
+    // This year's records of the type for the owner, by time (newest first when descending).
+    QList<qorAbgabeDaten> getSortedAbgabeList(qorAbgabeDaten::Vorgangstyp type, QorServices::BesitzerType owner,
+                                              bool descending) const;
     QList<qorAbgabeDaten> getAbgabeListVorjahr() const;
 
     // Stores a record in the case (marks the case changed).

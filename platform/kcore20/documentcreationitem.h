@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QJsonObject>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -38,17 +39,45 @@ public:
     QString getVariable() const { return m_variable; }
     QString getPfad() const { return m_pfad; }
     QString getTitel() const { return m_titel; }
+    bool operator==(const DocumentCreationDialogEinsprung& o) const
+    {
+        return m_variable == o.m_variable && m_pfad == o.m_pfad && m_titel == o.m_titel;
+    }
 
 private:
     QString m_variable, m_pfad, m_titel;
 };
 
-// Explanation texts of a check line.
-struct DocumentCreationTexte {
-    QString titel;
-    QString text;
-    QString schlagwort;
-    bool operator==(const DocumentCreationTexte& o) const { return titel == o.titel && text == o.text && schlagwort == o.schlagwort; }
+// Explanation texts of a check line: the variable, a heading, the possible reasons, the office's
+// explanations and the jumps into the dialogs where the value is entered.
+class DocumentCreationTexte
+{
+public:
+    DocumentCreationTexte() = default;
+    DocumentCreationTexte(const QString& variable, const QString& titel, const QString& text, const QString& erlaeuterungen,
+                          const QVector<DocumentCreationDialogEinsprung>& einspruenge)
+        : m_variable(variable), m_titel(titel), m_text(text), m_erlaeuterungen(erlaeuterungen), m_einspruenge(einspruenge)
+    {
+    }
+    const QString& getVariable() const { return m_variable; }
+    const QString& getTitel() const { return m_titel; }
+    const QString& getText() const { return m_text; }
+    const QString& getErlaeuterungen() const { return m_erlaeuterungen; }
+    const QVector<DocumentCreationDialogEinsprung>& getDialogEinspruenge() const { return m_einspruenge; }
+    // Nothing to explain: no reasons, no explanations and no jumps (variable and heading do not count).
+    bool isEmpty() const { return m_text.isEmpty() && m_erlaeuterungen.isEmpty() && m_einspruenge.isEmpty(); }
+    QJsonObject toJSON() const;
+    static DocumentCreationTexte fromJSON(const QJsonObject& o);
+    bool operator==(const DocumentCreationTexte& o) const
+    {
+        return m_variable == o.m_variable && m_titel == o.m_titel && m_text == o.m_text && m_erlaeuterungen == o.m_erlaeuterungen
+               && m_einspruenge == o.m_einspruenge;
+    }
+    bool operator!=(const DocumentCreationTexte& o) const { return !(*this == o); }
+
+private:
+    QString m_variable, m_titel, m_text, m_erlaeuterungen;
+    QVector<DocumentCreationDialogEinsprung> m_einspruenge;
 };
 } // namespace QOR
 

@@ -2,10 +2,6 @@
 #include "datenbase.h"
 #include "variable.h"
 
-namespace {
-// Names of the record's own fields: a data set cannot set them.
-bool isVerwaltungsfeldName(const QString& name) { return name.startsWith(QLatin1String("bds_")); }
-} // namespace
 
 bool ElsterBDS::isEmpty() const { return !m_element || m_element->vars().isEmpty(); }
 
@@ -36,7 +32,13 @@ zDate ElsterBDS::getBescheiddatum() const
 
 EuroType ElsterBDS::getFestsetzungsbetrag(bool* ok) const
 {
-    const EuroType e = m_element ? m_element->getValue(QLatin1String(Festsetzung)).toEuro() : EuroType::null();
+    const DatenTyp v = m_element ? m_element->getValue(QLatin1String(Festsetzung)) : DatenTyp();
+    EuroType e = v.toEuro();
+    // A data set writes its amounts with a decimal point ("1234.00").
+    bool number = false;
+    const double d = e.isNull() ? v.getText().trimmed().toDouble(&number) : 0.0;
+    if (number)
+        e = EuroType::fromDouble(d);
     if (ok)
         *ok = !e.isNull();
     return e;
@@ -105,7 +107,8 @@ DatenBase* ElsterBDSListe_::appendBescheid(DatenBase* list, const ElsterAPI::Vez
     const ElsterAPI::VezavebescheidData data = notice.getData();
     const QMap<QString, QString> records = data.getRecords();
     for (auto it = records.constBegin(); it != records.constEnd(); ++it)
-        if (!isVerwaltungsfeldName(it.key()))
+        // The record's own fields cannot be set by a data set; its fixed amount is a record.
+        if (!ElsterBDS::isVerwaltungsfeld(it.key()))
             record->setValue(it.key(), DatenTyp(it.value()));
     if (!data.getVezavenummer().isEmpty())
         record->setValue(QLatin1String(ElsterBDS::Vezavenummer), DatenTyp(data.getVezavenummer()));

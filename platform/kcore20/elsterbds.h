@@ -117,8 +117,22 @@ public:
     ElsterAPI::VezavebescheidPDF getVezavebescheidPDF() const { return m_pdf; }
     int getKind() const { return m_kind; }
     void setKind(int kind) { m_kind = kind; }
+    // An error reported with the data set or with the PDF part (code 0 and no text: none).
+    struct Error {
+        int code = 0;
+        QString text;
+        bool isEmpty() const { return code == 0 && text.isEmpty(); }
+    };
+    void setErrors(const Error& data, const Error& pdf)
+    {
+        m_dataError = data;
+        m_pdfError = pdf;
+    }
+    // The first error that is not empty.
+    Error getError() const { return m_dataError.isEmpty() ? m_pdfError : m_dataError; }
 
 private:
+    Error m_dataError, m_pdfError;
     ElsterAPI::Vezavebescheid m_data;
     ElsterAPI::VezavebescheidPDF m_pdf;
     int m_kind = 0;

@@ -1,4 +1,5 @@
 #include "personenlist.h"
+#include "projektindexrelease.h"
 #include "projektindex.h"
 #include "vezave.h"
 
@@ -98,6 +99,15 @@ PersonenList* PN(const ProjektIndex& index)
     if (l && !l->isCurrentFor(index))
         l->setAllData(index);
     return l;
+}
+
+PersonenList* PN(const ProjektIndex& index, int mode)
+{
+    if (mode != -1)
+        return PN(index);
+    if (index.isValid())
+        ProjektIndexRelease::resetPersonen(index);
+    return nullptr;
 }
 
 QorServices::BesitzerType PersonenList::getDefaultAbgabeBesitzer(const ProjektIndex&, int) const

@@ -134,6 +134,8 @@ public:
     // The persons chose the assessment type code for their return ("aa1_Veranlagungsart").
     bool isStpflVeranlagung_Abgabe(int code) const { return code != 0 && (m_veranlagungsart & code) == code; }
     int getStpflVeranlagungCode() const { return m_veranlagungsart; }
+    // The assessment type code of the filed return (the persons' choice).
+    int getAbgabeVeranlagungsart() const { return m_veranlagungsart; }
     // The case's marital data allow the assessment type code to be computed.
     bool DarfRechnungVeranlagung(int code) const;
     // The types of mask that the marital data allow, in the case's tax year (0: none).

@@ -1,4 +1,6 @@
 #include "projektindex.h"
+#include "projektindexrelease.h"
+#include "protokoll_.h"
 #include "dateifabrik.h"
 #include "globalinst.h"
 #include "personenlist.h"
@@ -289,6 +291,36 @@ void ProjektIndex::resetAll()
 }
 
 void rs_neuesProjekt(const ProjektIndex& index) { index.resetCase(); }
+
+void ProjektIndexRelease::dropSlot(const ProjektIndex& index)
+{
+    const int slot = index.toInt();
+    if (slot < 0)
+        return;
+    st().cases.remove(slot);
+    if (st().active == slot)
+        st().active = 0;
+}
+
+void ProjektIndexRelease::resetPersonen(const ProjektIndex& index)
+{
+    if (Slot* s = index.toInt() >= 0 ? slotOf(index.toInt()) : nullptr)
+        s->personen.reset(new PersonenList);
+}
+
+void DeleteProtokoll(const ProjektIndex& index)
+{
+    if (Protokoll_* p = index.isValid() ? index.GetProtokoll() : nullptr)
+        p->ClearAll();
+}
+
+void DeleteUndoRedo(const ProjektIndex& index)
+{
+    if (ProjektIndexUndoRedo* u = index.isValid() ? index.GetUndoRedo() : nullptr) {
+        u->clear();
+        u->setUndoRedoPossible(false);
+    }
+}
 
 void ProjektIndexUndoRedo::record(const QString& elementPath, const QString& field, const DatenTyp& before,
                                   const DatenTyp& after)

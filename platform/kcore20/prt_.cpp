@@ -56,3 +56,20 @@ void Prt_::setVastDUEHintInfoList(const QStringList& hints)
     if (m_area)
         m_area->GetDB(QStringLiteral("VaSt0001_"))->setValue(QStringLiteral("vast_Hinweise"), DatenTyp(hints.join(sep)));
 }
+
+QString Prt_::getKXAKonto(QorServices::BesitzerType owner, QString* name) const
+{
+    const DatenBase* e = m_area ? m_area->child(QStringLiteral("Kxa0001_[%1]").arg(int(owner))) : nullptr;
+    if (name)
+        *name = e ? e->getValue(QStringLiteral("kxa_KontoName")).getText() : QString();
+    return e ? e->getValue(QStringLiteral("kxa_Konto")).getText() : QString();
+}
+
+void Prt_::setKXAKonto(QorServices::BesitzerType owner, const QString& id, const QString& name)
+{
+    if (!m_area)
+        return;
+    DatenBase* e = m_area->GetDB(QStringLiteral("Kxa0001_[%1]").arg(int(owner)));
+    e->setValue(QStringLiteral("kxa_Konto"), DatenTyp(id));
+    e->setValue(QStringLiteral("kxa_KontoName"), DatenTyp(name));
+}

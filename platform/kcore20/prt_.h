@@ -65,6 +65,9 @@ public:
         return kxa(QStringLiteral("Kxa0002_"), owner);
     }
     void setKXAStatus(bool belegnachreichung, QorServices::BesitzerType owner, QOR::KXADatenEntry::Status status);
+    // The dispatch-service account that sent the owner's return (id and name), set at dispatch.
+    QString getKXAKonto(QorServices::BesitzerType owner, QString* name = nullptr) const;
+    void setKXAKonto(QorServices::BesitzerType owner, const QString& id, const QString& name);
 
 private:
     qorVaStDaten vaSt(const QString& name) const;

@@ -284,8 +284,13 @@ QString rs_replaceMacroText(const QString& text, parseStruct* context, bool* cha
 {
     if (changed)
         *changed = false;
-    if (!text.contains(QLatin1Char('$')))
+    if (!text.contains(QLatin1Char('$'))) {
+        // Protected data gets its dollar signs back at the end of the outermost expansion, also
+        // when the text holds no macro at all.
+        if (g_outerCalls == 0 && text.contains(QChar(ProtectedDollar)))
+            return QString(text).replace(QChar(ProtectedDollar), QLatin1Char('$'));
         return text;
+    }
     fillSets();
     const bool outermost = g_outerCalls == 0;
     const bool check = context && context->getErrorString().isCheckError();

@@ -1,4 +1,4 @@
-#include "rsoption.h"
+#include "rsoptionui.h"
 #include "rsoptionsglobal.h"
 #include "globalinst.h"
 #include "rsoptionobserver.h"

@@ -30,6 +30,13 @@ parseStruct::parseStruct(const QString& name, DatenBase* data, Callback callback
 {
 }
 
+void parseStruct::setVar(const QString& name, const QString& value, bool /*global*/)
+{
+    if (!m_varStack)
+        initVarStack();
+    m_vars.insert(name, value);
+}
+
 namespace rsParser {
 
 bool isTrue(const Value& v)
@@ -76,6 +83,7 @@ struct Token
     QString text;                // operator, literal text or function name
     QString arguments;           // raw argument text of a call
     ergType kind = erg_string;   // of a literal
+    bool bare = false;           // an unquoted name: may stand for a stack variable
     int pos = 0;
 };
 
@@ -226,6 +234,7 @@ private:
                     } else {
                         t.kind = erg_string;
                         t.text = word;
+                        t.bare = isIdentifier(word);
                     }
                     i = j;
                 }
@@ -310,6 +319,10 @@ private:
         }
         case Token::Literal: {
             Value v{t.text, t.kind};
+            if (t.bare && m_ctx && m_ctx->hasVar(t.text)) {
+                v.text = m_ctx->getVar(t.text);
+                v.kind = StringHelper::isNumber(v.text) ? erg_numerisch : erg_string;
+            }
             next();
             return v;
         }
@@ -377,4 +390,11 @@ int rs_execute(const QString& expression, parseStruct* context)
 {
     QString ignored;
     return rs_execute(expression, ignored, context, nullptr);
+}
+
+QString QOR::global::rs_executeStr(const QString& expression, parseStruct* context)
+{
+    QString result;
+    rs_execute(expression, result, context, nullptr);
+    return result;
 }

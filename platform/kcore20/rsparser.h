@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/rsstatusflags.h"
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -74,8 +75,17 @@ public:
     // The variable stack of an expansion: set up before texts of the context's element are
     // expanded, removed afterwards.
     void initVarStack() { m_varStack = true; }
-    void killVarStack() { m_varStack = false; }
+    void killVarStack()
+    {
+        m_varStack = false;
+        m_vars.clear();
+    }
     bool hasVarStack() const { return m_varStack; }
+    // Variables of the stack: a bare name in an expression stands for its value while the stack
+    // is set up. Removing the stack forgets them; global marks a value that outlives one text.
+    void setVar(const QString& name, const QString& value, bool global = false);
+    bool hasVar(const QString& name) const { return m_varStack && m_vars.contains(name); }
+    QString getVar(const QString& name) const { return m_varStack ? m_vars.value(name) : QString(); }
     ErrorString& getErrorString() { return m_errors; }
     const ErrorString& getErrorString() const { return m_errors; }
 
@@ -91,6 +101,7 @@ private:
     int m_outputFormat = 0;
     int m_year;
     bool m_varStack = false;
+    QHash<QString, QString> m_vars;
     ErrorString m_errors;
 };
 
@@ -99,6 +110,13 @@ private:
 int rs_execute(const QString& expression, parseStruct* context = nullptr);
 // The same, with the value as text and, when asked, its kind.
 int rs_execute(const QString& expression, QString& result, parseStruct* context = nullptr, ergType* kind = nullptr);
+
+namespace QOR {
+namespace global {
+// Evaluates an expression and answers its value as text; empty when the expression is faulty.
+QString rs_executeStr(const QString& expression, parseStruct* context = nullptr);
+} // namespace global
+} // namespace QOR
 
 namespace rsParser {
 // A value of the language: its text and kind.

@@ -1,4 +1,9 @@
 #include "rszuzudidozarutils.h"
+#include "rscloudaccessmanager.h"
+#include "qorplatformapi512/rslog.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "cloudfile.h"
 #include <QFileInfo>
 #include "rsoptionsglobal.h"
@@ -98,4 +103,61 @@ bool rsZuzudiDozarUtils::isOrvikBoxZelmkontoStatus(QOR::UserGlobalId& id, QStrin
     id = getOrvikBoxZelmkontoId();
     name = getOrvikBoxZelmkontoName();
     return isOrvikBoxZelmkontoStatus();
+}
+
+namespace {
+QString abrufKey(const QString& id) { return QStringLiteral("AbrufStatus-") + (id.isEmpty() ? QStringLiteral("-") : id); }
+QString abrufUser()
+{
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    if (cloud->isLoggedIn())
+        return cloud->accountId().toString();
+    return rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("AbrufStatusLetzterNutzer"), QStringLiteral("Private"));
+}
+} // namespace
+
+bool rsZuzudiDozarUtils::loadAbrufStatus(QOR::UserGlobalId& id, QString& text, AbrufStatus& status,
+                                         PersonenStatusListe& persons, const QString&)
+{
+    const QString user = abrufUser();
+    id = QOR::UserGlobalId(user);
+    text.clear();
+    status = AbrufKeiner;
+    persons.clear();
+    const QByteArray stored =
+        rsOptionsGlobal::getInstance()->getOptionString(abrufKey(user), QStringLiteral("Private")).toUtf8();
+    if (stored.isEmpty())
+        return false;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(stored, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        rs_logWarning(QStringLiteral("Abrufstatus nicht lesbar: %1").arg(error.errorString()));
+        return false;
+    }
+    const QJsonObject o = doc.object();
+    text = o.value(QStringLiteral("text")).toString();
+    const int s = o.value(QStringLiteral("status")).toInt();
+    status = s == 1 || s == 2 ? AbrufStatus(s) : AbrufKeiner;
+    for (const QJsonValue& v : o.value(QStringLiteral("personen")).toArray()) {
+        const QJsonObject p = v.toObject();
+        persons.append(qMakePair(p.value(QStringLiteral("nr")).toInt(),
+                                 PersonenStatus{p.value(QStringLiteral("status")).toString(),
+                                                QDate::fromString(p.value(QStringLiteral("datum")).toString(), Qt::ISODate)}));
+    }
+    return true;
+}
+
+void rsZuzudiDozarUtils::saveAbrufStatus(const QOR::UserGlobalId& id, const QString& text, AbrufStatus status,
+                                         const PersonenStatusListe& persons)
+{
+    QJsonArray list;
+    for (const auto& p : persons)
+        list.append(QJsonObject{{QStringLiteral("nr"), p.first},
+                                {QStringLiteral("status"), p.second.status},
+                                {QStringLiteral("datum"), p.second.datum.isValid() ? p.second.datum.toString(Qt::ISODate) : QString()}});
+    const QJsonObject o{{QStringLiteral("text"), text}, {QStringLiteral("status"), int(status)}, {QStringLiteral("personen"), list}};
+    rsOptionsGlobal* opts = rsOptionsGlobal::getInstance();
+    opts->updateOptionData(abrufKey(id.toString()), QStringLiteral("Private"),
+                           QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    opts->updateOptionData(QStringLiteral("AbrufStatusLetzterNutzer"), QStringLiteral("Private"), id.toString());
 }

@@ -1,11 +1,30 @@
 #pragma once
 #include "userglobalid.h"
+#include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Receipt-box and scan-app flags of the open case, and the folder of cloud finance files.
 class rsZuzudiDozarUtils
 {
 public:
+    // State of the retrieval of pre-filled tax data for the user's cloud account: 0 none,
+    // 1 requested (activation codes on their way), 2 active.
+    enum AbrufStatus { AbrufKeiner = 0, AbrufBeantragt = 1, AbrufAktiv = 2 };
+    // A person's request: its status text ("genehmigt" once approved) and its date.
+    struct PersonenStatus
+    {
+        QString status;
+        QDate datum;
+    };
+    using PersonenStatusListe = QList<QPair<int, PersonenStatus>>;
+    // The state is kept per user (the cloud account's id; the last logged-in one when nobody is
+    // logged in), outside the case. False when none is stored.
+    static bool loadAbrufStatus(QOR::UserGlobalId& id, QString& text, AbrufStatus& status, PersonenStatusListe& persons,
+                                const QString& last);
+    static void saveAbrufStatus(const QOR::UserGlobalId& id, const QString& text, AbrufStatus status,
+                                const PersonenStatusListe& persons);
     // The cloud storage of case files is switched on (option "UseCloudFiles" of section "Private").
     static bool isCloudActive();
     static bool isOrvikBoxEingerichtet();

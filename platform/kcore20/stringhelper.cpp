@@ -209,3 +209,30 @@ void StringHelper::replaceListToTable(QString& text)
     out += text.midRef(last);
     text = out;
 }
+
+QString StringHelper::replaceURLToHtml(const QString& html)
+{
+    static const QRegularExpression url(QStringLiteral("\\bhttps?://[^\\s<>\"']+"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    int at = 0;
+    auto it = url.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        QString address = m.captured(0);
+        // An escaped quote or bracket ends the address.
+        for (const char* stop : {"&quot;", "&lt;", "&gt;", "&#39;", "&#x27;"}) {
+            const int cut = address.indexOf(QLatin1String(stop));
+            if (cut >= 0)
+                address.truncate(cut);
+        }
+        // A sentence's full stop or comma after the address is not part of it.
+        while (!address.isEmpty() && QStringLiteral(".,;:!?)").contains(address.back()))
+            address.chop(1);
+        out += html.mid(at, m.capturedStart(0) - at);
+        out += QStringLiteral("<a href=\"%1\">%1</a>").arg(address);
+        at = m.capturedStart(0) + address.size();
+    }
+    out += html.mid(at);
+    return out;
+}

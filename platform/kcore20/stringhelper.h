@@ -47,6 +47,9 @@ public:
     static QString escapeRtfCmds(const QString& text);
     // HTML-special characters as entities; flags are accepted for the framework's calls (every
     // value escapes &, <, > and both quotes).
+    // Turns http(s) addresses of an HTML text into links (the address is the link's text);
+    // no other scheme becomes a link. The text is expected to be escaped already.
+    static QString replaceURLToHtml(const QString& html);
     static QString encodeHtmlEntities(const QString& text, int flags = 0);
     // A regular-expression pattern (unanchored) from a wildcard pattern: "*" matches any run of
     // characters, every other character stands for itself.

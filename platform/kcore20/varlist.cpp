@@ -1,4 +1,6 @@
 #include "varlist.h"
+#include "datenbase.h"
+#include "varlistdump.h"
 #include <QStringList>
 
 Variable* Varlist::find(const QString& name)
@@ -65,4 +67,20 @@ void Varlist::clear()
 {
     m_vars.clear();
     m_index.clear();
+}
+
+void QOR::global::rs_writeVarlistComplete(const DatenBase* element, QStringList& lines, bool children, const QString& filter)
+{
+    if (!element)
+        return;
+    const QString path = element->path();
+    const Varlist& vars = element->vars();
+    for (int i = 0; i < vars.size(); ++i) {
+        const QString line = path + QLatin1Char('\\') + vars.at(i).name() + QLatin1Char('=') + vars.at(i).value().getText();
+        if (filter.isEmpty() || line.contains(filter))
+            lines << line;
+    }
+    if (children)
+        for (const DatenBase* child : element->children())
+            rs_writeVarlistComplete(child, lines, true, filter);
 }

@@ -4,6 +4,8 @@
 #include "zdate.h"
 #include "protokoll_.h"
 #include "qorservices512/besitzer.h"
+#include "qorservices512/navipath.h"
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <memory>
@@ -28,6 +30,13 @@ public:
     void ensureFilter();
     // Number of variables in the whole case.
     int countVariables() const;
+
+    // Visited marks of the navigation, by data path, for this run; automatic marks one the
+    // program set itself (not the user's visit).
+    void addVisitedNode(const QorServices::NaviPath& path, bool automatic) { m_visited.insert(path.toString(), automatic); }
+    void removeVisitedNode(const QorServices::NaviPath& path) { m_visited.remove(path.toString()); }
+    bool isVisitedNode(const QorServices::NaviPath& path) const { return m_visited.contains(path.toString()); }
+    bool isVisitedAutomatic(const QorServices::NaviPath& path) const { return m_visited.value(path.toString()); }
 
     // Main filter: the themes the user chose, one bit each (a clear bit hides its theme). It is
     // stored in the case file; bits no theme knows are kept as they are.
@@ -92,6 +101,7 @@ public:
     void setLastWork(const zDate& day) { m_lastWork = day; }
 
 private:
+    QHash<QString, bool> m_visited;
     std::unique_ptr<Losst_> m_losst;
     std::unique_ptr<Prt_> m_prt;
     std::unique_ptr<Aa_> m_aa;

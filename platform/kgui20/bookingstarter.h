@@ -1,4 +1,7 @@
 #pragma once
+#include "kcore20/bookingplugin.h"
+#include <QPointer>
+#include <QSharedPointer>
 #include <QWidget>
 #include <functional>
 
@@ -11,6 +14,13 @@ class BookingStarter : public QWidget
     Q_OBJECT
 public:
     explicit BookingStarter(QWidget* parent = nullptr) : QWidget(parent) {}
+    // The booking widgets ask the proxy for the tax categories.
+    BookingStarter(QSharedPointer<IProxyBanking> proxy, QWidget* parent) : QWidget(parent), m_proxy(std::move(proxy)) {}
+
+    QSharedPointer<IProxyBanking> proxy() const { return m_proxy; }
+    // The widget the booking views open over (the info center).
+    void setTargetWidget(QWidget* target) { m_target = target; }
+    QWidget* targetWidget() const { return m_target; }
 
     bool isEditMode() const { return m_editMode; }
     void setEditMode(bool on) { m_editMode = on; }
@@ -40,6 +50,8 @@ private:
     bool m_editMode = false;
     std::function<bool()> m_store;
     QString m_selected;
+    QSharedPointer<IProxyBanking> m_proxy;
+    QPointer<QWidget> m_target;
 };
 
 } // namespace QOR

@@ -1,20 +1,6 @@
 #pragma once
 #include "zwindialog.h"
-
-// The data source of a table dialog: its rows come from the books, requeried on request.
-class rsDataSource
-{
-public:
-    void Requery() { ++m_requeries; }
-    int requeries() const { return m_requeries; }
-    // 1: a row is being edited.
-    int GetStatus() const { return m_status; }
-    void setStatus(int status) { m_status = status; }
-
-private:
-    int m_requeries = 0;
-    int m_status = 0;
-};
+#include "kcore20/rsdatasource.h"
 
 // A table dialog of the framework (the booking lists of the books).
 class DBDialog : public zWinDialog

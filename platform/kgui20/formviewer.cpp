@@ -3,16 +3,19 @@
 #include "qorservices512/message.h"
 #include <QDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QListWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace QOR {
+
 QList<FormViewer::Shown>& FormViewer::shown()
 {
     static QList<Shown> s;
     return s;
 }
+
+void FormViewer::clearShown() { shown().clear(); }
 
 int& FormViewer::elsterShows()
 {
@@ -27,11 +30,26 @@ void FormViewer::showElster()
                                   QStringLiteral("Die Vorschau zeigt die Erklärung so, wie sie an das Finanzamt übermittelt wird."));
 }
 
-void FormViewer::showGenericPreview(QWidget* parent, const QString& title, const PdfDokumentList& documents, int, bool,
-                                    bool, void*, int)
+void FormViewer::showGenericPreview(QWidget*, const QString& title, const QList<Anlage>& pages, int selectMode, bool, bool,
+                                    bool* printed, int)
 {
+    if (printed)
+        *printed = false;
     Shown s;
     s.title = title;
+    s.pages = pages;
+    s.selectMode = selectMode;
+    shown().append(s);
+}
+
+void FormViewer::showGenericPreview(QWidget* parent, const QString& title, const PdfDokumentList& documents, int selectMode,
+                                    bool, bool, bool* printed, int)
+{
+    if (printed)
+        *printed = false;
+    Shown s;
+    s.title = title;
+    s.selectMode = selectMode;
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&dialog);
@@ -46,16 +64,41 @@ void FormViewer::showGenericPreview(QWidget* parent, const QString& title, const
     shown() << s;
     QorServices::execDialog(&dialog, title);
 }
+
 } // namespace QOR
 
-rsFormularPreview::rsFormularPreview(QWidget* parent, rsFviewTreeNode*, void*, int viewerType, bool)
-    : QWidget(parent, Qt::Window), m_app(new QWidget(this)), m_viewerType(viewerType)
+rsFormularPreview::rsFormularPreview(QWidget* parent, int viewerType) : QWidget(parent, Qt::Window), m_viewerType(viewerType)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
+    init();
+}
+
+rsFormularPreview::rsFormularPreview(QWidget* parent, rsFviewTreeNode*, void*, int viewerType, bool)
+    : QWidget(parent, Qt::Window), m_viewerType(viewerType)
+{
+    init();
+}
+
+void rsFormularPreview::init()
+{
     setObjectName(QStringLiteral("rsFormularPreview"));
-    m_app->setObjectName(QStringLiteral("formApp"));
+    setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
+    m_app = new QWidget(this);
+    m_app->setObjectName(QStringLiteral("formApp"));
     layout->addWidget(m_app);
+    m_view = new QTextBrowser(this);
+    m_view->hide();   // only form pages use it
+    layout->addWidget(m_view);
+}
+
+void rsFormularPreview::setPages(const QList<Anlage>& pages)
+{
+    m_pages = pages;
+    QStringList titles;
+    for (const Anlage& a : pages)
+        titles << a.titel(0);
+    m_view->setPlainText(titles.join(QLatin1Char('\n')));
+    m_view->show();
 }
 
 void rsFormularPreview::setDocuments(const PdfDokumentList& documents, int, const QString&)
@@ -66,39 +109,4 @@ void rsFormularPreview::setDocuments(const PdfDokumentList& documents, int, cons
     for (const PdfDokument& d : documents)
         list->addItem(d.getTitel(0));
     layout->addWidget(list);
-}
-
-namespace {
-int& previewAnswer()
-{
-    static int a = -1;
-    return a;
-}
-} // namespace
-
-void qorElsterTaxGui::setPreviewAnswer(int answer) { previewAnswer() = answer; }
-
-QList<qorElsterTaxGui::Call>& qorElsterTaxGui::calls()
-{
-    static QList<Call> c;
-    return c;
-}
-
-bool qorElsterTaxGui::preview(const qorElsterJahresvezaveData& data, int viewerType)
-{
-    Call c{data.owner, data.authenticated, data.second, data.both, data.bescheidRueck, viewerType, {}, {}};
-    if (data.tree) {
-        for (const rsFviewTreeNode::Page& p : data.tree->pages)
-            if (p.selected)
-                c.pages << p.id;
-        c.treeOps = data.tree->ops;
-    }
-    calls() << c;
-    if (previewAnswer() >= 0)
-        return previewAnswer() != 0;
-    if (c.pages.isEmpty())
-        return false;
-    QorServices::Message::message(m_parent, QStringLiteral("ELSTER-Vorschau"),
-                                  QStringLiteral("Die Vorschau umfasst %1 Seiten der Erklärung.").arg(c.pages.size()));
-    return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "anlage.h"
 #include "identifikator.h"
 #include "rsfviewtreenode.h"
 #include <QList>
@@ -7,7 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class FormularTypeBase;
+class QTextBrowser;
 
 // A PDF document for a preview: its file and three titles (index 0 the shown one).
 class PdfDokument
@@ -31,88 +32,60 @@ private:
 using PdfDokumentList = QList<PdfDokument>;
 
 namespace QOR {
-// The framework's new form viewer.
+
+// The newer print viewer. The page preview is a stand-in that records what it was asked to
+// show; the document preview is a modal list run through the interaction seam.
 class FormViewer
 {
 public:
-    // The ELSTER preview of the annual return.
-    static void showElster();
-    // A modal preview of documents (run through the interaction seam). What it showed is kept:
-    // the title, each document's title and the size its file had while shown (-1: missing).
-    static void showGenericPreview(QWidget* parent, const QString& title, const PdfDokumentList& documents, int selectMode,
-                                   bool, bool, void* flag, int);
+    // What a preview showed: the title; for pages the pages and the select mode; for
+    // documents each document's title and the size its file had while shown (-1: missing).
     struct Shown
     {
         QString title;
+        QList<Anlage> pages;
+        int selectMode = 0;
         QStringList titles;
         QList<qint64> sizes;
     };
+    static void showGenericPreview(QWidget* parent, const QString& title, const QList<Anlage>& pages, int selectMode,
+                                   bool withTree, bool withPrint, bool* printed, int flags);
+    static void showGenericPreview(QWidget* parent, const QString& title, const PdfDokumentList& documents, int selectMode,
+                                   bool withTree, bool withPrint, bool* printed, int flags);
+    // The ELSTER preview of the annual return.
+    static void showElster();
     static QList<Shown>& shown();
+    static void clearShown();
     static int& elsterShows();
 };
+
 } // namespace QOR
 
-// The older preview window of forms and documents; modeless, deletes itself when closed.
+// The older preview window of the form viewer: not modal, it stays open after the call that
+// made it and deletes itself when closed. It shows either form pages or documents.
 class rsFormularPreview : public QWidget
 {
     Q_OBJECT
 public:
+    rsFormularPreview(QWidget* parent, int viewerType);
     rsFormularPreview(QWidget* parent, rsFviewTreeNode* node, void* list, int viewerType, bool);
+    void setPages(const QList<Anlage>& pages);
+    QList<Anlage> pages() const { return m_pages; }
+    void setDocuments(const PdfDokumentList& documents, int, const QString&);
+    PdfDokumentList documents() const { return m_documents; }
     // Its form application (the property "isPrintPreview" is read there).
     QWidget* getFormularApp() const { return m_app; }
     bool hasFormModel() const { return true; }
-    void setDocuments(const PdfDokumentList& documents, int, const QString&);
-    PdfDokumentList documents() const { return m_documents; }
     rsFviewTreeBox* getTreeBox() { return &m_treeBox; }
     int viewerType() const { return m_viewerType; }
 
 private:
-    QWidget* m_app;
+    void init();
+
+    QList<Anlage> m_pages;
     PdfDokumentList m_documents;
-    rsFviewTreeBox m_treeBox;
     int m_viewerType;
-};
-
-// The filing data of the annual return for ELSTER, built from the page tree.
-class qorElsterJahresvezaveData
-{
-public:
-    qorElsterJahresvezaveData(rsFviewTreeNode* tree, FormularTypeBase* contents, int owner, bool authenticated,
-                              bool second, bool, bool both, bool bescheidRueck)
-        : tree(tree), contents(contents), owner(owner), authenticated(authenticated), second(second), both(both),
-          bescheidRueck(bescheidRueck) {}
-    rsFviewTreeNode* tree;
-    FormularTypeBase* contents;
-    int owner;
-    bool authenticated;
-    bool second;
-    bool both;
-    bool bescheidRueck;
-};
-
-// The ELSTER dialogs of the annual return.
-class qorElsterTaxGui
-{
-public:
-    explicit qorElsterTaxGui(QWidget* parent) : m_parent(parent) {}
-    // Shows the filing as it would be sent; false when there was nothing to show (tests script
-    // the answer with setPreviewAnswer, -1 the real one).
-    bool preview(const qorElsterJahresvezaveData& data, int viewerType);
-    static void setPreviewAnswer(int answer);
-    // Each preview: owner, authenticated, second flag, both, bescheidRueck, the tree's pages.
-    struct Call
-    {
-        int owner;
-        bool authenticated;
-        bool second;
-        bool both;
-        bool bescheidRueck;
-        int viewerType;
-        QList<Identifikator> pages;
-        QStringList treeOps;
-    };
-    static QList<Call>& calls();
-
-private:
-    QWidget* m_parent;
+    QWidget* m_app = nullptr;
+    QTextBrowser* m_view = nullptr;
+    rsFviewTreeBox m_treeBox;
 };

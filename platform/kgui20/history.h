@@ -19,6 +19,19 @@ public:
     // A visited place (data path and caption); a repeated path moves to the front.
     virtual void addEntry(const QString& path, const QString& caption) = 0;
     virtual QStringList paths() const = 0;
+    // The interview was on (true) or off before its switch; the next updateHistory shows the
+    // entries of the new state.
+    void setPilotState(bool wasOn)
+    {
+        m_pilotWasOn = wasOn;
+        ++m_pilotSwitches;
+    }
+    bool pilotWasOn() const { return m_pilotWasOn; }
+    int pilotSwitches() const { return m_pilotSwitches; }
+
+private:
+    bool m_pilotWasOn = false;
+    int m_pilotSwitches = 0;
 
 signals:
     // The user chose an entry (or went back or forward to it).

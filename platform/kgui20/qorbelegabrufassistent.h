@@ -23,12 +23,22 @@ public:
     // ("belege.json": an array of receipt names) into the active case's retrieved list; answers
     // the number taken over (0 when none was waiting; the user is told either way).
     static int start(QWidget* parent, int mode, QStringList& result, QStringList& certificates, int automatic);
-    // Shows every retrieved receipt of the list.
-    static void showAllBelege(const QList<qorVaStDaten>& list);
     // Asks the service whether new receipts are announced (true when the inbox holds some).
     static bool checkNewBelegeFromServer();
     static bool checkNewAstBelegeWithoutLogin();
 
-    // What was called, for tests: "start mode automatic", "showAllBelege n", "checkNewBelegeFromServer".
+    // What was called, for tests: "start mode automatic", "checkNewBelegeFromServer".
     static QStringList& calls();
+
+    // Shows the retrieved receipt data (the named receipts first, all when names is empty);
+    // the view is a stand-in that records what it was asked to show.
+    struct ShowAll
+    {
+        int records = 0;
+        QStringList belege;   // the receipts of all records
+        QStringList names;
+    };
+    static void showAllBelege(const QList<qorVaStDaten>& data, const QStringList& names = {});
+    static QList<ShowAll> shownAll();
+    static void clearShown();
 };

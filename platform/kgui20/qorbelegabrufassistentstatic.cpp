@@ -66,17 +66,6 @@ int qorBelegabrufAssistent::start(QWidget* parent, int mode, QStringList& result
     return receipts.size();
 }
 
-void qorBelegabrufAssistent::showAllBelege(const QList<qorVaStDaten>& list)
-{
-    calls() << QStringLiteral("showAllBelege %1").arg(list.size());
-    QStringList names;
-    for (const qorVaStDaten& d : list)
-        names << d.getBelegeList();
-    QorServices::Message::message(nullptr, QStringLiteral("Abgerufene Bescheinigungen"),
-                                  names.isEmpty() ? QStringLiteral("Es wurden noch keine Bescheinigungen abgerufen.")
-                                                  : names.join(QLatin1Char('\n')));
-}
-
 bool qorBelegabrufAssistent::checkNewBelegeFromServer()
 {
     calls() << QStringLiteral("checkNewBelegeFromServer");

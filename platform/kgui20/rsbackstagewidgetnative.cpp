@@ -15,6 +15,11 @@ QPointer<rsBackStageWidgetNative>& theWidget()
 
 rsBackStageWidgetNative* rsBackStageWidgetNativeObject::instance() { return theWidget(); }
 void rsBackStageWidgetNativeObject::setInstance(rsBackStageWidgetNative* widget) { theWidget() = widget; }
+void rsBackStageWidgetNativeObject::destroy()
+{
+    delete theWidget().data();
+    theWidget() = nullptr;
+}
 
 rsBackStageWidgetNative::rsBackStageWidgetNative(QWidget* parent)
     : QWidget(parent)
@@ -101,4 +106,10 @@ void rsBackStageWidgetNative::deactivate(bool closing)
     hide();
     m_active = false;
     rs_setBackStageActive(false);
+}
+
+void rsBackStageWidgetNative::updateWidths()
+{
+    ++m_widthUpdates;
+    m_list->setMaximumWidth(qMax(240, m_list->fontMetrics().averageCharWidth() * 30));
 }

@@ -32,6 +32,9 @@ public:
     // The page on the right (news, hints) is read again.
     Q_INVOKABLE void reloadRightPage() { ++m_rightPageReloads; }
     int rightPageReloads() const { return m_rightPageReloads; }
+    // The page list's width follows the font (after the user's font size changed).
+    void updateWidths();
+    int widthUpdates() const { return m_widthUpdates; }
 
     // Called by the main-widget factory.
     void activate();
@@ -45,6 +48,7 @@ private:
     QStringList m_actions;
     int m_refreshes = 0;
     int m_rightPageReloads = 0;
+    int m_widthUpdates = 0;
 };
 
 class rsBackStageWidgetNativeObject
@@ -53,4 +57,6 @@ public:
     // The backstage widget, or null while none was created.
     static rsBackStageWidgetNative* instance();
     static void setInstance(rsBackStageWidgetNative* widget);
+    // Deletes the backstage widget when it still lives.
+    static void destroy();
 };

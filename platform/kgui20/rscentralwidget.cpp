@@ -1,3 +1,4 @@
+#include "kcore20/rsoptionsglobal.h"
 #include "rscentralwidget.h"
 #include "rscommonmainwindow.h"
 #include "rsdataview.h"
@@ -22,6 +23,15 @@ rsCentralWidget::rsCentralWidget(rsCommonMainWindow* window) : QStackedWidget(wi
     f.setBold(true);
     m_title->setFont(f);
     m_dataView = new rsDataView(viewer);
+    m_hint = new QLabel(viewer);
+    m_hint->setObjectName(QStringLiteral("planspielmodusHinweis"));
+    m_hint->setWordWrap(true);
+    m_hint->hide();
+    m_pilot = new QLabel(viewer);
+    m_pilot->setObjectName(QStringLiteral("pilotStatus"));
+    m_pilot->hide();
+    viewerLayout->addWidget(m_hint);
+    viewerLayout->addWidget(m_pilot);
     viewerLayout->addWidget(m_title);
     viewerLayout->addWidget(m_dataView, 1);
     m_workplace->addWidget(m_naviHost);
@@ -95,3 +105,24 @@ bool rsCentralWidget::showDlgPath(const QString& dlgPath)
     m_title->setText(node ? node->getTitle() : QString());
     return node != nullptr;
 }
+
+void rsCentralWidget::updatePlanspielmodusHinweis()
+{
+    ++m_hintUpdates;
+    const bool on = m_window && m_window->property("isPlanspielModusActive").toInt() == 1;
+    m_hint->setText(on ? QStringLiteral("Planspielmodus aktiv: Ihre Eingaben werden nicht in die Datei übernommen, "
+                                        "bis Sie den Planspielmodus beenden und die Daten speichern.")
+                       : QString());
+    m_hint->setVisible(on);
+}
+
+void rsCentralWidget::updatePilotStatus()
+{
+    ++m_pilotUpdates;
+    const bool on = rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Lotse"), QString());
+    m_pilot->setText(on ? QStringLiteral("Interview eingeschaltet") : QString());
+    m_pilot->setVisible(on);
+}
+
+QString rsCentralWidget::planspielHinweis() const { return m_hint->text(); }
+QString rsCentralWidget::pilotStatus() const { return m_pilot->text(); }

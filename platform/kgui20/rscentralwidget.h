@@ -28,6 +28,14 @@ public:
     rsNaviView* naviView() const;
     // Shows the element of that dialog path in the viewer (false when the navigation lacks it).
     bool showDlgPath(const QString& dlgPath);
+    // The hint line of the what-if mode (shown while the main window's property
+    // "isPlanspielModusActive" is 1) and the interview status (option "Lotse").
+    void updatePlanspielmodusHinweis();
+    void updatePilotStatus();
+    QString planspielHinweis() const;
+    QString pilotStatus() const;
+    int planspielHinweisUpdates() const { return m_hintUpdates; }
+    int pilotStatusUpdates() const { return m_pilotUpdates; }
 
 private:
     void applyViewer(ViewerType kind);
@@ -37,6 +45,10 @@ private:
     QSplitter* m_workplace;
     QWidget* m_naviHost;
     QLabel* m_title;
+    QLabel* m_hint;
+    QLabel* m_pilot;
+    int m_hintUpdates = 0;
+    int m_pilotUpdates = 0;
     rsDataView* m_dataView;
     QPointer<rsNaviView> m_navi;
     QPointer<ViewControllerBase> m_controller;

@@ -1,6 +1,10 @@
 #include "rscommonmainwindow.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
+#include "infocenter.h"
+#include "kcore20/project.h"
+#include <QDockWidget>
+#include <QGuiApplication>
 #include "rsmainwidgetfactory.h"
 #include "wizard.h"
 #include "rsprofilechangeaction.h"
@@ -190,8 +194,11 @@ bool rsCommonMainWindow::event(QEvent* e)
         dispatch(static_cast<rsEvent*>(e));
         return true;
     }
-    if (e->type() == QEvent::Show)
+    if (e->type() == QEvent::Show) {
         setupCommandBars();
+        if (!m_infocenter || m_infocenterModi != QOR::Project::getCurrentModi())
+            rebuildInfocenter();
+    }
     return QorPlatformApi::QorFramelessMainWindow::event(e);
 }
 
@@ -655,6 +662,32 @@ void rsCommonMainWindow::updateRibbon()
 }
 
 rsRibbonWidget* rsCommonMainWindow::getRibbon() const { return m_ribbon; }
+
+void rsCommonMainWindow::fontSizeChanged()
+{
+    ++m_fontSizeChanges;
+    setFont(QGuiApplication::font());
+    for (QWidget* w : findChildren<QWidget*>())
+        w->update();
+}
+
+void rsCommonMainWindow::rebuildInfocenter()
+{
+    if (metaObject()->indexOfSlot("slotInitInfocenter(QWidget*)") < 0)
+        return;
+    delete m_infocenterDock.data();
+    auto* dock = new QDockWidget(this);
+    dock->setObjectName(QStringLiteral("InfocenterDock"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setTitleBarWidget(new QWidget(dock));
+    auto* ic = new QOR::Infocenter(dock);
+    dock->setWidget(ic);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    m_infocenterDock = dock;
+    m_infocenter = ic;
+    m_infocenterModi = QOR::Project::getCurrentModi();
+    QMetaObject::invokeMethod(this, "slotInitInfocenter", Qt::DirectConnection, Q_ARG(QWidget*, ic));
+}
 
 rsBannerBar* rsCommonMainWindow::getBannerBar() const
 {

@@ -113,7 +113,15 @@ public:
     void setupCommandBars();
     // The ribbon's tabs and groups for the current program mode (the ribbon is built when missing).
     virtual void updateRibbon();
+    // Makes a new empty info center on the right side (dropping the earlier one) and hands it
+    // to the window's slot "slotInitInfocenter(QWidget*)" to be filled; done when the window
+    // is shown and when the program mode changed since.
+    void rebuildInfocenter();
+    QWidget* infocenter() const { return m_infocenter; }
     rsRibbonWidget* getRibbon() const;
+    // Brings one ribbon command (by name) in line with its state; the names are kept in order.
+    virtual void updateRibbonCommand(const QString& name) { m_ribbonCommandUpdates << name; }
+    QStringList ribbonCommandUpdates() const { return m_ribbonCommandUpdates; }
     // The banner bar (editions without a ribbon), null in the others.
     rsBannerBar* getBannerBar() const;
     // The toolbar (which 1: the main toolbar); with create 0 null while there is none.
@@ -122,6 +130,9 @@ public:
     virtual void initToolbar(unsigned long flags, int vt);
     // Shows the toolbar and ribbon entries of the current program mode.
     virtual void updateToolbar();
+    // After the user's font size changed: every widget of the window takes the new fonts.
+    virtual void fontSizeChanged();
+    int fontSizeChanges() const { return m_fontSizeChanges; }
     unsigned long toolbarFlags() const { return m_toolbarFlags; }
     void setToolbarFlags(unsigned long flags) { m_toolbarFlags = flags; }
 
@@ -169,6 +180,8 @@ public:
     // The wizard of a type (0 the assessment check); null when there is none or a check
     // refuses. The caller owns it.
     virtual QOR::Wizard* createWizzard(int type, const QString& text, QorServices::BesitzerType owner);
+    // The ELSTER data-protection notice, before the first ELSTER filing.
+    virtual void showElsterDatenschutzhinweis() {}
     // Asks createWizzard, runs the wizard modally and deletes it; its result (0: none ran).
     int startWizzard(int type, const QString& text, QorServices::BesitzerType owner);
 
@@ -233,6 +246,10 @@ private:
     int m_ribbonSearchSelections = 0;
     QStringList m_updateHookCalls;
     QPointer<rsRibbonWidget> m_ribbon;
+    QPointer<QWidget> m_infocenter;
+    QPointer<QWidget> m_infocenterDock;
+    unsigned long m_infocenterModi = 0;
+    int m_fontSizeChanges = 0;
     QPointer<QToolBar> m_ribbonHost;
     QPointer<rsToolBar> m_toolBar;
     QPointer<rsBannerBar> m_bannerBar;
@@ -243,6 +260,7 @@ private:
     class QTimer* m_appTimer = nullptr;
     bool m_statusRefreshPending = false;
     QStringList m_devWindows;
+    QStringList m_ribbonCommandUpdates;
     int m_popupShows = 0;
     void afterUndoRedo();
 };

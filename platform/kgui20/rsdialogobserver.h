@@ -14,6 +14,15 @@ public:
     // gone) / refreshes the marks of its entries.
     void updateNaviTree();
     void updateStatusInNaviTree();
+    // The two texts the observer keeps for the dialog that comes next (search text and hint).
+    QString searchText() const { return m_texts[0]; }
+    QString hintText() const { return m_texts[1]; }
+    void setTexts(const QString& search, const QString& hint)
+    {
+        m_texts[0] = search;
+        m_texts[1] = hint;
+    }
+    void clearTexts() { setTexts(QString(), QString()); }
 
 signals:
     // A dialog asks to show the pre-filled receipts with these ids.
@@ -29,4 +38,5 @@ signals:
 
 private:
     rsDialogObserver() = default;
+    QString m_texts[2];
 };

@@ -4,6 +4,8 @@
 #include "rscommonmainwindow.h"
 #include "rshelppage.h"
 #include "rsnavitreebase.h"
+#include "rsdialogfactory.h"
+#include "zwindialog.h"
 
 namespace {
 QPointer<rsHelpPage>& helpPage()
@@ -14,6 +16,7 @@ QPointer<rsHelpPage>& helpPage()
 int g_helpReloads = 0;
 bool g_backstage = false;
 QStringList g_openedPaths;
+QPointer<zWinDialog> g_pathDialog;
 } // namespace
 
 rsMainWidgetFactory* rsMainWidgetFactory::getMainWidgetFactory()
@@ -82,10 +85,35 @@ void rsMainWidgetFactory::hideBackStage()
         w->deactivate(false);
 }
 
-void rsMainWidgetFactory::openDialogByDlgPath(const QString& path)
+bool rsMainWidgetFactory::openDialogByDlgPath(const QString& path)
 {
     g_openedPaths << path;
     getMainWidgetFactory()->setLastDlgPath(path);
+    rsNaviTreeBase_* tree = rs_getNaviTree();
+    rsNaviNode* node = tree ? tree->getNode(path) : nullptr;
+    if (!node)
+        return false;
+    if (zWinDialog* old = g_pathDialog.data()) {
+        GetFensterStack(1)->remove(old);
+        if (DlgFrame* frame = old->parentDlgFrame())
+            frame->deleteLater();
+        old->deleteLater();
+    }
+    const WinModeType saved = rsDialogFactory::getDefaultWinMode();
+    rsDialogFactory::setDefaultWinMode(1);
+    g_pathDialog = rsDialogFactory::buildDialogFromNode(nullptr, node, node->getNodeId());
+    rsDialogFactory::setDefaultWinMode(saved);
+    return g_pathDialog != nullptr;
+}
+
+void rsMainWidgetFactory::closeWidget(QObject* widget)
+{
+    if (!widget)
+        return;
+    if (widget == m_formularApp)
+        m_formularApp = nullptr;
+    if (auto* w = qobject_cast<QWidget*>(widget))
+        w->close();
 }
 QStringList rsMainWidgetFactory::openedDialogPaths() { return g_openedPaths; }
 void rsMainWidgetFactory::clearOpenedDialogPaths() { g_openedPaths.clear(); }

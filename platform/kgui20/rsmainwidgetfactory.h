@@ -21,6 +21,8 @@ public:
     // The form-entry application, once the form entry was built (command 3019); null before.
     QObject* getFormularApp() const { return m_formularApp; }
     void setFormularApp(QObject* app) { m_formularApp = app; }
+    // Closes a widget of the central view; the form-entry application is gone afterwards.
+    void closeWidget(QObject* widget);
     void setDialogFrameworkSystem(DialogFrameworkSystemImpl* system, VezavePtrDlgFrameworkAdapter* adapter,
                                   EuroTableEditDatabaseAccess* tableEdit, EuroTableEditFkDatabaseAccess* fkTableEdit);
     DialogFrameworkSystemImpl* system() const { return m_system; }
@@ -53,7 +55,9 @@ public:
     static void hideBackStage();
     // Opens the dialog of a navigation path ("DEFAULTDLG": the case's default dialog); the paths
     // opened are kept in order.
-    static void openDialogByDlgPath(const QString& path);
+    // A path of the navigation tree opens its dialog in the main dialog area, in the place of
+    // the dialog opened there before; answers whether a dialog was opened.
+    static bool openDialogByDlgPath(const QString& path);
     static QStringList openedDialogPaths();
     static void clearOpenedDialogPaths();
 
@@ -64,7 +68,7 @@ private:
     EuroTableEditFkDatabaseAccess* m_fkTableEdit = nullptr;
     QString m_lastDlgPath;
     bool m_embeddedWizardOpen = false;
-    QObject* m_formularApp = nullptr;
+    QPointer<QObject> m_formularApp;
 };
 
 // A widget that has begun to close (set by the framework before it deletes it).

@@ -4,6 +4,7 @@
 #include "rsordermode.h"
 #include "kbae20/ea0001_.h"
 #include "kcore20/vezave.h"
+#include "kcore20/projektindex.h"
 
 rsNaviNode::rsNaviNode(const QString& dlgPath, const QString& title, int showOwner, const QorServices::NaviPath& dataPath)
     : m_path(dlgPath), m_title(title), m_showOwner(showOwner), m_dataPath(dataPath)
@@ -39,6 +40,25 @@ void rsNaviTreeBase_::clear()
 }
 
 rsNaviNode* rsNaviTreeBase_::getNode(const QString& dlgPath) const { return m_byPath.value(dlgPath); }
+
+rsNaviNode* rsNaviTreeBase_::getNode(const QString& dlgPath, rsNaviNode* start, int) const
+{
+    rsNaviNode* n = getNode(dlgPath);
+    if (!n || !start)
+        return n;
+    for (rsNaviNode* p = n; p; p = p->parent())
+        if (p == start)
+            return n;
+    return nullptr;
+}
+
+DatenBase* rsNaviTreeBase_::getDB(const QorServices::NaviPath& dataPath) const
+{
+    if (dataPath.isEmpty())
+        return nullptr;
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    return v ? v->GetDB(dataPath.toString(), true, false, true) : nullptr;
+}
 
 namespace {
 rsNaviNode* findByData(rsNaviNode* n, const QorServices::NaviPath& path)

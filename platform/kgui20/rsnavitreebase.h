@@ -67,6 +67,27 @@ public:
     rsNaviNode* getNextChild(const rsNaviNode* current) const;
 
     rsNaviNode* parent() const { return m_parent; }
+    rsNaviNode* getParent() const { return m_parent; }
+    // 1 for a top-level node (a theme), one more per step below it.
+    int getLevel() const
+    {
+        int level = 1;
+        for (const rsNaviNode* n = m_parent; n; n = n->m_parent)
+            ++level;
+        return level;
+    }
+    // The top-level node above this one (the node itself at the top).
+    rsNaviNode* getLevel0Node()
+    {
+        rsNaviNode* n = this;
+        while (n->m_parent)
+            n = n->m_parent;
+        return n;
+    }
+    QorServices::NaviPath getDatapath() const { return m_dataPath; }
+    // Help video of the node (0: none).
+    int getVideoId() const { return m_videoId; }
+    void setVideoId(int id) { m_videoId = id; }
     int childCount() const { return int(m_children.size()); }
     rsNaviNode* child(int i) const { return m_children[size_t(i)].get(); }
 
@@ -85,6 +106,7 @@ private:
     QString m_name;
     QString m_modusCondition;
     int m_type = 0;
+    int m_videoId = 0;
     QString m_themeFilterTitle;
     rsNaviNode* m_parent = nullptr;
     std::vector<std::unique_ptr<rsNaviNode>> m_children;
@@ -103,6 +125,14 @@ public:
     void clear();
 
     rsNaviNode* getNode(const QString& dlgPath) const;
+    // The node of a dialog path below start (the whole tree without one); the flags are the
+    // framework's and change nothing here.
+    rsNaviNode* getNode(const QString& dlgPath, rsNaviNode* start, int flags) const;
+    // The active case's element of a data path, never created (null when the case has none).
+    DatenBase* getDB(const QorServices::NaviPath& dataPath) const;
+    // The dialog path a mapped dialog stands for (the path itself when it is not mapped).
+    QString mapDlgPathToOriginal(const QString& dlgPath) const { return m_dlgMapping.value(dlgPath, dlgPath); }
+    void setDlgPathMapping(const QString& dlgPath, const QString& original) { m_dlgMapping.insert(dlgPath, original); }
     // The top-level nodes in order.
     QList<rsNaviNode*> topLevelNodes() const;
     // The first node (depth first, below start or in the whole tree) that edits that element.
@@ -122,6 +152,7 @@ public:
 private:
     std::vector<std::unique_ptr<rsNaviNode>> m_top;
     QHash<QString, rsNaviNode*> m_byPath;
+    QHash<QString, QString> m_dlgMapping;
     bool m_ownerDisplayed = true;
     int m_generation = 0;
 };

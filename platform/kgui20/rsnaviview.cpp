@@ -1,3 +1,4 @@
+#include "kcore20/rsoptionsglobal.h"
 #include "rsnaviview.h"
 #include "rscommonmainwindow.h"
 #include "rsordermode.h"
@@ -99,4 +100,35 @@ rsNaviView* rs_getNaviView()
 {
     rsCommonMainWindow* w = rs_getCommonMainWindow();
     return w ? qobject_cast<rsNaviView*>(w->getMainNaviView()) : nullptr;
+}
+
+void rsNaviView::step(int direction, int level)
+{
+    const QStringList shown = shownDlgPaths();
+    int at = shown.indexOf(currentDlgPath());
+    for (;;) {
+        at += direction;
+        if (at < 0 || at >= shown.size())
+            return;
+        rsNaviNode* node = m_tree ? m_tree->getNode(shown.at(at)) : nullptr;
+        if (!node)
+            continue;
+        const bool theme = node->parent() == nullptr;
+        if (level == 1 && !theme)
+            continue;
+        if (level == 2 && theme)
+            continue;
+        if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+            w->openDialog(shown.at(at));
+        else
+            selectDlgPath(shown.at(at));
+        return;
+    }
+}
+
+void rsNaviThemeBarView::showThemeBar() { rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("ShowThemeToolbar"), QString(), true); }
+void rsNaviThemeBarView::hideThemeBar() { rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("ShowThemeToolbar"), QString(), false); }
+bool rsNaviThemeBarView::isThemeBarShown() const
+{
+    return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("ShowThemeToolbar"), QString());
 }

@@ -40,11 +40,29 @@ public:
     int orderModeId() const { return m_orderModeId; }
     // Kind of the view: 0 theme view, 16 tool-box view, 64 theme-bar view.
     virtual int viewKind() const { return 0; }
+    QString selectedDlgPath() const { return currentDlgPath(); }
+    // Refreshes the entries as they are (the framework's light refresh).
+    void update()
+    {
+        updateStatus();
+        QWidget::update();
+    }
+    // Steps through the shown entries and opens the one reached through the main window: the
+    // next or previous entry, the next or previous dialog (below a theme), the next or previous
+    // theme. Nothing happens at either end.
+    void openNext() { step(+1, 0); }
+    void openPrev() { step(-1, 0); }
+    void openNextIssue() { step(+1, 2); }
+    void openPrevIssue() { step(-1, 2); }
+    void openNextTheme() { step(+1, 1); }
+    void openPrevTheme() { step(-1, 1); }
 
 signals:
     void nodeSelected(const QString& dlgPath);
 
 private:
+    // level 0: any entry; 1: themes only; 2: entries below a theme only.
+    void step(int direction, int level);
     void addItems(rsNaviNode* node, QTreeWidgetItem* parent);
     QTreeWidget* m_list = nullptr;
     rsNaviTreeBase_* m_tree;
@@ -78,7 +96,12 @@ class rsNaviThemeBarView : public rsNaviView
 public:
     rsNaviThemeBarView(QWidget* parent, rsNaviTreeBase_* tree, rsNaviNodeFilter filter) : rsNaviView(parent, tree, filter) {}
     int viewKind() const override { return 64; }
+    // The bar of themes above the entries; its state is the option "ShowThemeToolbar".
+    void showThemeBar();
+    void hideThemeBar();
+    bool isThemeBarShown() const;
 };
+using rsNaviThemeBarBaseView = rsNaviThemeBarView;
 
 // The main window's navigation view, or null.
 rsNaviView* rs_getNaviView();

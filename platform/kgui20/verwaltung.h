@@ -40,6 +40,8 @@ class Verwaltung
 public:
     // The topmost open dialog, or null.
     zWinDialog* GetTop() const;
+    // The topmost dialog that edits data (every dialog of the stack does here).
+    zWinDialog* GetEditTop() const { return GetTop(); }
     void push(zWinDialog* dlg);
     void remove(zWinDialog* dlg);
     int count() const;

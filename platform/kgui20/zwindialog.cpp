@@ -75,3 +75,73 @@ QString zWinDialog::doActionInControlsMap(bool)
     ++m_controlsMapActions;
     return QString();
 }
+
+// ---- interview state ---------------------------------------------------------------------
+#include "rsnavitreebase.h"
+#include <QHash>
+#include <QSet>
+
+namespace {
+rsPilotData& currentPilot()
+{
+    static rsPilotData d;
+    return d;
+}
+QSet<QString>& overjumped()
+{
+    static QSet<QString> s;
+    return s;
+}
+QHash<QString, int>& queryTypes()
+{
+    static QHash<QString, int> h;
+    return h;
+}
+rsPilotData pilotAt(const QString& dlgPath) { return rsPilotData(QorServices::NaviPath(dlgPath), queryTypes().value(dlgPath, 1)); }
+
+// The dialog after n in the tree, depth first (null after the last).
+rsNaviNode* nextInTree(rsNaviNode* n)
+{
+    if (n->childCount() > 0)
+        return n->child(0);
+    for (rsNaviNode* p = n; p; p = p->parent()) {
+        rsNaviNode* parent = p->parent();
+        if (!parent) {
+            rsNaviTreeBase_* tree = rs_getNaviTree();
+            const QList<rsNaviNode*> top = tree ? tree->topLevelNodes() : QList<rsNaviNode*>();
+            const int at = top.indexOf(p);
+            return at >= 0 && at + 1 < top.size() ? top.at(at + 1) : nullptr;
+        }
+        if (rsNaviNode* next = parent->getNextChild(p))
+            return next;
+    }
+    return nullptr;
+}
+} // namespace
+
+rsPilotData zWinDialog::getCurrentPilotData() { return currentPilot(); }
+void zWinDialog::setCurrentPilotData(const rsPilotData& data) { currentPilot() = data; }
+
+rsPilotData zWinDialog::getNextPilotData(const QorServices::NaviPath& path, int step, bool)
+{
+    rsNaviTreeBase_* tree = rs_getNaviTree();
+    rsNaviNode* node = tree ? tree->getNode(path.toString()) : nullptr;
+    if (!node)
+        return rsPilotData();
+    if (step == 0)
+        return pilotAt(node->getDlgPath());
+    rsNaviNode* next = step == 1 && node->childCount() > 0 ? node->child(0) : nextInTree(node);
+    return next ? pilotAt(next->getDlgPath()) : rsPilotData();
+}
+
+bool zWinDialog::isPilotOverjump(const rsPilotData& data) { return overjumped().contains(data.getPath().toString()); }
+
+void zWinDialog::setPilotOverjump(const QString& dlgPath, bool on)
+{
+    if (on)
+        overjumped().insert(dlgPath);
+    else
+        overjumped().remove(dlgPath);
+}
+
+void zWinDialog::setPilotQueryType(const QString& dlgPath, int type) { queryTypes().insert(dlgPath, type); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "kgui20/rsevents.h"
+#include "kgui20/rspilotdata.h"
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -37,6 +38,12 @@ public:
 
     // Commands routed to this window; 0 = not handled.
     virtual long command(rsCommandEvt* evt);
+    // A dialog command by its id alone (932: the interview moves on to the next question).
+    long command(int id)
+    {
+        rsCommandEvt evt(this, id);
+        return command(&evt);
+    }
 
     void SetEditDaten(QObject* data) { m_editData = data; }
     QObject* GetEditDaten() const { return m_editData; }
@@ -109,6 +116,17 @@ public:
     void setParentDlgFrame(DlgFrame* frame);
     // Parse context for the dialog's texts; null: the active case.
     parseStruct* getParseStruct() const { return nullptr; }
+
+    // The interview's state: the step it stands on (empty while it stands on none), the step
+    // that follows a dialog path (step 0 the path's own node, 1 its first dialog below, else the
+    // dialog after it in the tree), and whether the interview jumps over that step.
+    static rsPilotData getCurrentPilotData();
+    static void setCurrentPilotData(const rsPilotData& data);
+    static rsPilotData getNextPilotData(const QorServices::NaviPath& path, int step, bool silent);
+    static bool isPilotOverjump(const rsPilotData& data);
+    static void setPilotOverjump(const QString& dlgPath, bool on);
+    // Query type the interview gives the steps getNextPilotData hands out (1 unless set).
+    static void setPilotQueryType(const QString& dlgPath, int type);
 
 protected:
     QList<int> m_postEdits;

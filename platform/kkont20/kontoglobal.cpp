@@ -1,6 +1,7 @@
 #include "kontoglobal.h"
 #include "kont_.h"
 #include "kontofactory.h"
+#include "kcore20/dbconnect.h"
 #include "kcore20/projektindex.h"
 #include <QFile>
 #include <QHash>
@@ -162,9 +163,26 @@ QHash<QString, KontoGlobal::Variable>& variables()
 void KontoGlobal::registerVariable(const QString& name, const Variable& variable) { variables().insert(name, variable); }
 void KontoGlobal::unregisterVariable(const QString& name) { variables().remove(name); }
 
-KontoGlobal* KontoGlobal::forCase(const ProjektIndex& index)
+namespace {
+QHash<int, std::shared_ptr<KontoGlobal>>& kontoObjects()
 {
     static QHash<int, std::shared_ptr<KontoGlobal>> objects;
+    return objects;
+}
+} // namespace
+
+void KontoGlobal::releaseForCase(const ProjektIndex& index) { kontoObjects().remove(index.toInt()); }
+
+void deleteKonto(const ProjektIndex& index)
+{
+    KontoGlobal::releaseForCase(index);
+    // The accounts database of the program goes with the accounts data.
+    rs_deleteDBConnection(5);
+}
+
+KontoGlobal* KontoGlobal::forCase(const ProjektIndex& index)
+{
+    auto& objects = kontoObjects();
     if (!index.isValid())
         return nullptr;
     auto& o = objects[index.toInt()];

@@ -27,6 +27,8 @@ public:
 
     // The accounts object of a case slot (null for a slot that does not exist).
     static KontoGlobal* forCase(const ProjektIndex& index);
+    // Frees the accounts object of a case slot (a later forCase makes a new one).
+    static void releaseForCase(const ProjektIndex& index);
 
     // Value of a parser variable ("NAME" or "NAME,argument"). An unknown name gives an empty
     // text of type 0 and false.
@@ -86,3 +88,6 @@ private:
     SqliteFile m_file;
     std::unique_ptr<Kont_> m_kont;
 };
+
+// Releases the accounts data of a case and closes the accounts database (slot 5).
+void deleteKonto(const ProjektIndex& index);

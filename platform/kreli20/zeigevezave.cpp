@@ -171,6 +171,16 @@ ZeigeLohnvezave* getLohnvezaveberechnungPtr_global(bool, const ProjektIndex& ind
 
 void rs_resetVezaveberechnungen() { computations().clear(); }
 
+TVezave* GetTVezavePtr(bool release, const ProjektIndex& index)
+{
+    if (release) {
+        computations().remove(index.toInt());
+        return nullptr;
+    }
+    ZeigeVezave* z = index.getVezaveberechnungPtr();
+    return z ? z->VezaveBerechnungAusFall(false) : nullptr;
+}
+
 int getVezaveKontext(const ProjektIndex& index, int owner)
 {
     const PersonenList* pl = index.isValid() ? PN(index) : nullptr;

@@ -91,6 +91,10 @@ ZeigeLohnvezave* getLohnvezaveberechnungPtr_global(bool recalc, const ProjektInd
 } // namespace global
 } // namespace QOR
 
+// The case's current computation; with release true the case's computations (current, wage
+// tax, years, remembered) are freed and null is answered.
+TVezave* GetTVezavePtr(bool release, const ProjektIndex& index);
+
 // Tests: forget every case's computations.
 void rs_resetVezaveberechnungen();
 

@@ -9,6 +9,9 @@ public:
     static QString getFilenameInWriteableHomeDir(const QString& name);
     // The writable home with a closing separator, so a file name can follow directly.
     static QString getWriteableHomeDir();
+    // The folder of the executable (tests: another folder; empty restores it).
+    static QString getExecutableDir();
+    static void setExecutableDir(const QString& dir);
 };
 
 // The developer's working folder, below which a developer build finds files it may read
@@ -21,4 +24,6 @@ public:
     // "devlayout.ini" beside the executable with the key "layout" = "archive" or "odir").
     static bool runFromArchive();
     static bool runFromODir();
+    // Tests: another working folder (empty restores it).
+    static void setWDir(const QString& dir);
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace QorServices {
 
@@ -10,6 +11,8 @@ public:
     NaviPath() = default;
     explicit NaviPath(const QString& path) : m_path(path) {}
     QString toString() const { return m_path; }
+    // The framework's text form; every form is the path itself here.
+    QString toString(int) const { return m_path; }
     bool isEmpty() const { return m_path.isEmpty(); }
     bool contains(const QString& part) const { return m_path.contains(part); }
     // This path is other or lies below it, by whole steps ("A_\B_" is not below "A_\B").
@@ -34,6 +37,53 @@ public:
         }
     }
     bool operator==(const NaviPath& o) const { return m_path == o.m_path; }
+    bool operator!=(const NaviPath& o) const { return m_path != o.m_path; }
+
+    // Parts are the steps between backslashes ("EA[M]\\WK0000" has two).
+    QStringList parts() const { return m_path.isEmpty() ? QStringList() : m_path.split(QLatin1Char('\\')); }
+    int count() const { return parts().size(); }
+    int length() const { return count(); }
+    QString part(int i) const { return parts().value(i); }
+    // The first n parts.
+    NaviPath left(int n) const
+    {
+        if (n <= 0)
+            return NaviPath();
+        return NaviPath(QStringList(parts().mid(0, n)).join(QLatin1Char('\\')));
+    }
+    void truncate(int n) { *this = left(n); }
+    void append(const QString& part)
+    {
+        if (part.isEmpty())
+            return;
+        m_path = m_path.isEmpty() ? part : m_path + QLatin1Char('\\') + part;
+    }
+    // A ghost part stands for a dialog that has no node of its own (written with a leading "~").
+    bool containsGhosts() const
+    {
+        for (const QString& p : parts())
+            if (p.startsWith(QLatin1Char('~')))
+                return true;
+        return false;
+    }
+    // The path names one record of a list element: its last part ends in an index "(n)" or "[n]"
+    // with a number ("Bds003_[1](1)", "Kind_(2)").
+    bool isVariableDataPath() const
+    {
+        const QString last = parts().value(count() - 1);
+        if (last.size() < 3)
+            return false;
+        const QChar close = last.at(last.size() - 1);
+        const QChar open = close == QLatin1Char(')') ? QLatin1Char('(') : close == QLatin1Char(']') ? QLatin1Char('[') : QChar();
+        if (open.isNull())
+            return false;
+        const int at = last.lastIndexOf(open);
+        bool ok = false;
+        if (at <= 0)
+            return false;
+        last.mid(at + 1, last.size() - at - 2).toInt(&ok);
+        return ok;
+    }
 
 private:
     QString m_path;

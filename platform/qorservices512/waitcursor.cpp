@@ -21,21 +21,3 @@ NoOverrideCursor::~NoOverrideCursor()
 }
 
 } // namespace QorServices
-
-bool rs_isWaitCursor()
-{
-    const QCursor* c = QGuiApplication::overrideCursor();
-    return c && c->shape() == Qt::WaitCursor;
-}
-
-void rs_setWaitCursor()
-{
-    if (!rs_isWaitCursor())
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-void rs_unsetWaitCursor()
-{
-    while (rs_isWaitCursor())
-        QGuiApplication::restoreOverrideCursor();
-}

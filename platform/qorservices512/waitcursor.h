@@ -29,8 +29,3 @@ private:
 };
 
 } // namespace QorServices
-
-// The framework's wait-cursor switches (one override cursor, not stacked).
-bool rs_isWaitCursor();
-void rs_setWaitCursor();
-void rs_unsetWaitCursor();

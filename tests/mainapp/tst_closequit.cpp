@@ -19,6 +19,7 @@
 #include "kgui20/venohelp.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/fakewindow.h"
+#include "kgui20/verwaltung.h"
 #include "testkit/testkit.h"
 #include <QCloseEvent>
 #include <QtTest>
@@ -289,7 +290,9 @@ private slots:
         QCOMPARE(deliverPosted(*m_win).contains(3079), posts3079);
         if (!quits && !posts3079) {
             QCOMPARE(m_win->getFName(), path);
-            QCOMPARE(opt()->getOptionInt(QStringLiteral("Lotse"), QString()), 0);   // the interview is switched off
+            // The interview is switched off and, as the dispatch's second call does, on again.
+            QCOMPARE(opt()->getOptionInt(QStringLiteral("Lotse"), QString()), 1);
+            GetFensterStack(1)->KillAll();
         }
     }
 

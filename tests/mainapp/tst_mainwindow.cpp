@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalSpy>
+#include "kgui20/qorbelegabrufassistent.h"
+#include "QorSdkGui/font.h"
 #include <QtTest>
 
 namespace {
@@ -79,9 +81,13 @@ private slots:
         rsDroMainWindow w;
         QorPlatformApi::LogSink::clear();
         emit rsOptionsGlobal::getOptionObserver()->fontSizeChanged(2);
-        QCOMPARE(countLog(QStringLiteral("rsDroMainWindow::setCurrentFont(2) ohne Behandlung")), 1);
+        QCOMPARE(QOR::Font::instance()->fontDelta(), 2);
+        QCOMPARE(w.fontSizeChanges(), 1);   // one connection: one change
+        QOR::Font::instance()->setFontDelta(0);
+        qorBelegabrufAssistent::clearShown();
         emit rsDialogObserver::getDialogObserver()->showVastBelege({QStringLiteral("B1"), QStringLiteral("B2")});
-        QCOMPARE(countLog(QStringLiteral("rsDroMainWindow::showVastBelege(B1;B2) ohne Behandlung")), 1);
+        QCOMPARE(qorBelegabrufAssistent::shownAll().size(), 1);
+        QCOMPARE(qorBelegabrufAssistent::shownAll().first().names, (QStringList{"B1", "B2"}));
     }
 
     void developerShortcutsNeedTestFlags()

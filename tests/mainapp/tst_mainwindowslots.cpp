@@ -5,6 +5,7 @@
 #include "testkit/testkit.h"
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include "kgui20/qorbelegabrufassistent.h"
 #include <QtTest>
 #include <memory>
 
@@ -175,6 +176,7 @@ const Member kMembers[] = {
     {QMetaMethod::Slot, QMetaMethod::Public, "void", "showEURAbschlussFlyout()"},
     {QMetaMethod::Slot, QMetaMethod::Public, "void", "showWerkzeugeFlyout()"},
     {QMetaMethod::Slot, QMetaMethod::Public, "void", "showFontsChecker()"},
+    {QMetaMethod::Method, QMetaMethod::Public, "void", "startOrvikAbrufAutomatic()"},
     {QMetaMethod::Method, QMetaMethod::Public, "int", "handelModiSelection(ulong,ulong,int,int)"},
     {QMetaMethod::Method, QMetaMethod::Public, "int", "handelModiSelection(ulong,ulong,int)"},
     {QMetaMethod::Method, QMetaMethod::Public, "int", "handelModiSelection(ulong,ulong)"},
@@ -303,6 +305,7 @@ private slots:
     {
         testkit::TempHome home;
         testkit::InteractionScript script;   // slots that ask (the cloud login) are answered "closed"
+        testkit::ProcessRecorder processes;    // nothing is opened for real (the variable list's editor)
         rsDroMainWindow w;
         const QMetaObject* mo = w.metaObject();
         QCOMPARE(QByteArray(mo->className()), QByteArray("rsDroMainWindow"));
@@ -386,6 +389,11 @@ private slots:
             ok = QMetaObject::invokeMethod(&w, name);
         }
         QVERIFY(ok);
+        if (name == "showVastBelege") {   // the overload without arguments shows with an empty list
+            QVERIFY(!qorBelegabrufAssistent::shownAll().isEmpty());
+            QVERIFY(qorBelegabrufAssistent::shownAll().last().names.isEmpty());
+            return;
+        }
         // The mode switch logs its call; the slots not built yet add that they did nothing.
         const QString line = QStringLiteral("rsDroMainWindow::") + logged;
         QVERIFY2(testkit::logLines().contains(name == "handelModiSelection" ? line : line + QStringLiteral(" ohne Behandlung")),

@@ -74,9 +74,12 @@ private slots:
         QVERIFY(stillVisible);
         const QStringList log = testkit::logLines();
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("HowtoVideoInNew"), QString(), 1), 0);
-        QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::showElsterSendeberichtVorjahr(-1) ohne Behandlung")));
+        for (const QString& l : log)
+            QVERIFY2(!l.startsWith(QLatin1String("rsDroMainWindow::showElsterSendeberichtVorjahr")), qPrintable(l));
         QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::handelModiSelection(1, 3060, -1, 0)")));
-        QVERIFY(log.contains(QStringLiteral("rsDroMainWindow::showPrintDialog(a,b) ohne Behandlung")));
+        // "a,b" names no known person: the print covers both.
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("AuswahlStpfl"), QStringLiteral("Printer")), 1);
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("AuswahlGatte"), QStringLiteral("Printer")), 1);
         int refused = 0;
         for (const QString& l : log)
             if (l.startsWith(QLatin1String("Link abgewiesen")))

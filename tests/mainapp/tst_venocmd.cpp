@@ -87,7 +87,7 @@ private slots:
         QTest::newRow("29 import") << 29 << false << false << false << "" << 1L;
         QTest::newRow("1252 after a new case") << 1252 << false << false << false << "" << 1L;
         QTest::newRow("1315 open file, chooser cancelled") << 1315 << false << false << false << "" << 1L;
-        QTest::newRow("1308 properties: 1") << 1308 << false << false << false << "caseFileCommands:1308" << 1L;
+        QTest::newRow("1308 properties: 1") << 1308 << false << false << false << "" << 1L;
         QTest::newRow("1431 retrieved list") << 1431 << false << false << false << "" << 1L;
         QTest::newRow("2493 gap of the viewer pages") << 2493 << false << false << true << "" << 0L;
         QTest::newRow("2997 after the viewer pages") << 2997 << false << false << true << "" << 0L;
@@ -113,8 +113,7 @@ private slots:
         CommandTestWindow w;
         w.familyResult = 5;
         if (family.startsWith(QLatin1String("accounts")) || family.startsWith(QLatin1String("client"))
-            || family.startsWith(QLatin1String("quit")) || family.startsWith(QLatin1String("close"))
-            || family.startsWith(QLatin1String("caseFileCommands:1308")))
+            || family.startsWith(QLatin1String("quit")) || family.startsWith(QLatin1String("close")))
             w.familyResult = 1;
         RecordingDialog* dlg = nullptr;
         if (withDialog) {

@@ -1,4 +1,5 @@
 #include "commandtestwindow.h"
+#include "kcore20/abgabecontainer.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/project.h"
 #include "kcore20/projektindex.h"
@@ -298,13 +299,20 @@ private slots:
     {
         testkit::TempHome home;
         CommandTestWindow w;
-        QCOMPARE(send(w, 9336), 0L);
-        QFile notice(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/bescheid_2.xml"));
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        QCOMPARE(send(w, 9336), 0L);   // no ELSTER filing of the spouse: nothing to fetch
+        AbgabeContainer().addAbgabe(qorAbgabeDaten(qorAbgabeDaten::ElsterAbgabe, QorServices::BesitzerEhegatte,
+                                                   zDateTime(QDateTime(QDate(2021, 1, 10), QTime(9, 0)))));
+        v->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname"), DatenTyp("Erika"));
+        v->setValueAt(QStringLiteral("Ad_[M]\\Ad0031_[1]\\ad31_StNr"), DatenTyp("1121081508"));
         QDir().mkpath(QorPlatformApi::Folders::elsterInbox());
+        QFile notice(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/bescheid.001"));
         QVERIFY(notice.open(QIODevice::WriteOnly));
+        notice.write("StNr=1121081508\nZeitstempel=2021-03-05T10:15:00\nBescheiddatum=2021-03-01\n"
+                     "bds_Festsetzung=100.00\n0600401=5000.00\n");
         notice.close();
         QCOMPARE(send(w, 9336), 1L);
-        // The default owner without a spouse is the taxpayer, whose notice is missing.
+        // The default owner without a spouse is the taxpayer, who filed nothing.
         QCOMPARE(send(w, 9328), 0L);
     }
 };

@@ -1,6 +1,14 @@
 #include "mainapp/veno.h"
 #include "mainapp/venomodi.h"
 #include "kcore20/dbconnect.h"
+#include "kcore20/fallverwaltung.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/protokoll_.h"
+#include "kcore20/vezave.h"
+#include "kgui20/abgabeagent.h"
+#include "kgui20/rsbackstagewidgetnative.h"
+#include "kkont20/kontoglobal.h"
+#include "kreli20/zeigevezave.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/rsparserfunctionfactory.h"
@@ -128,6 +136,50 @@ private slots:
         QVERIFY(!rs_isDBConnected(5));
         QVERIFY(!rs_isDBConnected(25));
         QCOMPARE(rs_comInitCount(), 0);
+    }
+
+    // The tear-down frees, in its order, what the run held; a second run in the same process
+    // starts from nothing and ends the same way.
+    void exitReleasesInOrderAndRunsTwice()
+    {
+        testkit::TempHome home;
+        const QStringList order{"FensterStack", "Protokoll", "UndoRedo", "DB 0", "Konto", "Fabu", "Mandant", "DB 1-29",
+                                "FV", "PN", "BV", "AbgabeAgent", "BookingFactory", "Vezave", "SetVezave_Ptr",
+                                "BackStage", "Word", "CoUninitialize"};
+        for (int run = 0; run < 2; ++run) {
+            VenoLocal::initAllLocal();
+            const ProjektIndex active = ProjektIndex::activeIndex();
+            Vezave* v = GetVezavePtrGlobal(active);
+            QVERIFY(v);
+            QCOMPARE(active.GetProtokoll()->count(), 0);   // nothing left from the first run
+            QVERIFY(!active.GetUndoRedo()->canUndo());
+            QVERIFY(QOR::global::FV(active, 0)->vehicles().isEmpty());
+            QVERIFY(!QOR::AbgabeAgent::instance(false));
+            QVERIFY(!rsBackStageWidgetNativeObject::instance());
+
+            active.GetProtokoll()->Add(802, 1, QStringLiteral("Lauf"));
+            active.GetUndoRedo()->record(QStringLiteral("Aa_[M]"), QStringLiteral("x"), DatenTyp(1), DatenTyp(2));
+            QOR::global::FV(active, 0)->add(QStringLiteral("Kombi"));
+            QOR::global::BV(active, 0)->add(QStringLiteral("Beleg 1"));
+            QOR::AbgabeAgent::instance(true)->addRequest(QStringLiteral("formular_ausdruck_kopie"));
+            QPointer<rsBackStageWidgetNative> backstage = new rsBackStageWidgetNative();
+            rsBackStageWidgetNativeObject::setInstance(backstage);
+            KontoGlobal* konto = KontoGlobal::forCase(active);
+            QVERIFY(konto && GetDBConnect_Ptr(5));
+            v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp("Erika"));
+
+            VenoLocal::exitAllLocal();
+            QCOMPARE(VenoLocal::lastExitSteps(), order);
+            QVERIFY(!rs_isDBConnected(5));
+            QVERIFY(!rs_isDBConnected(0));
+            QVERIFY(!QOR::AbgabeAgent::instance(false));
+            QVERIFY(backstage.isNull());
+            QVERIFY(!rsBackStageWidgetNativeObject::instance());
+            QCOMPARE(rs_comInitCount(), 0);
+            // The default case comes back empty.
+            QVERIFY(GetVezavePtrGlobal(ProjektIndex::activeIndex())
+                        ->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname")).getText().isEmpty());
+        }
     }
 
     void comFailureIsLoggedAndRunGoesOn()

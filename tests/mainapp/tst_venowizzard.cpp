@@ -41,11 +41,14 @@ private slots:
                                                    zDateTime(zDate(2021, 2, 1), zTime(10, 0))));
         // Filed, nothing retrieved yet: the check refuses.
         QVERIFY(!w.createWizzard(0, QString(), QorServices::BesitzerStpfl));
+        setPerson(0, QStringLiteral("Max"), QStringLiteral("Mustermann"));
+        fall()->setValueAt(QStringLiteral("Ad_[M]\\Ad0031_[0]\\ad31_StNr"), DatenTyp("1121081508"));
         setComputation(-100);
-        storeNotice(0, zDate(2021, 3, 1), 999);
         QDir().mkpath(QorPlatformApi::Folders::elsterInbox());
-        QFile inbox(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/bescheid_1.xml"));
+        QFile inbox(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/bescheid.001"));
         QVERIFY(inbox.open(QIODevice::WriteOnly));
+        inbox.write("StNr=1121081508\nZeitstempel=2021-03-05T10:15:00\nBescheiddatum=2021-03-01\n"
+                    "bds_Festsetzung=999.00\n0600401=5000.00\n");
         inbox.close();
         QOR::Wizard* wizard = w.createWizzard(0, QStringLiteral("t"), QorServices::BesitzerStpfl);
         QVERIFY(qobject_cast<QOR::BescheidpruefungWizard*>(wizard));
@@ -60,8 +63,8 @@ private slots:
         testkit::TempHome home;
         testkit::InteractionScript script;
         CommandTestWindow w;
-        QVERIFY(!w.createWizzard(1, QString(), QorServices::BesitzerStpfl));
-        QCOMPARE(script.last().text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        delete w.createWizzard(1, QString(), QorServices::BesitzerStpfl);   // nothing filed: no question
+        QVERIFY(script.asked().isEmpty());
         QVERIFY(!w.createWizzard(2, QString(), QorServices::BesitzerStpfl));
         QVERIFY(testkit::asserts().join('\n').contains(QStringLiteral("rsDroMainWindow::createWizzard unbekannter wizzard")));
     }

@@ -396,8 +396,9 @@ bool BescheidpruefungWizardData::isVariableAbweichend(const QString& name, bool*
     const BescheidPosten p = posten(name, false);
     if (p.isNull())
         return false;
+    // The marker is the item's read mark.
     if (marker)
-        *marker = p.marker() != 0;
+        *marker = p.isGelesen();
     if (p.isText())
         return p.programm().getText() != p.orgwert().getText();
     if (p.isInt())

@@ -79,6 +79,7 @@ public:
     QString getAnzeigeVezavenummer() const { return m_anzeigeStnr; }
     int getVezaveKontext() const;
     QVector<DocumentCreationDialogEinsprung> getDialogEinspruenge(const QString& name) const { return m_einspruenge.value(name); }
+    QVector<DocumentCreationDialogEinsprung> getDialogEinsprung(const QString& name) const { return getDialogEinspruenge(name); }
     void buildManualBescheid();
     rsCloudAccessManager* getCloudAccessManager() const { return m_cloud; }
     rsOptionsDict* getPrinterOptions() const { return m_printer; }
@@ -101,6 +102,24 @@ public:
     Variablen getKorrekturVariablen() const { return m_korrektur; }
     void setAbsenderArt(int art) { m_absender = art; }
     int getAbsenderArt() const { return m_absender; }
+
+    // The names the comparison page and the result step use for the operations above.
+    EuroType getBescheidBetrag() const { return getBescheidwert(); }
+    zDate getBescheidDatum() const { return getBescheiddatum(); }
+    zDate getEinspruchsfristEnde() const { return getFristablauf(); }
+    int getEinspruchsfristTage() const { return getTageBisFristablauf(); }
+    qorElsterVezavebescheid& getElsterVezavebescheid() { return *getVezavebescheid(); }
+    Variablen getKorrekturen() const { return getKorrekturVariablen(); }
+    void getNamenszeilen(QString& first, QString& second) const { getPersonenNamen(first, second); }
+    QStringList getPlatzhalter(int maxLength) const { return getOffenePlatzhalter(maxLength); }
+    bool hasErgebnisAbweichung() const { return isGespeicherterProgrammwertAbweichend(); }
+    bool isAussetzungDerVollziehung() const { return isAdV(); }
+    void setAussetzungDerVollziehung(bool on) { setAdV(on); }
+    bool isErstattung() const { return isBescheidErstattung(); }
+    void storeEinspruchItems(const QVector<DocumentCreationItem>& items) { applyDocumentCreationItems(items); }
+    // Set by the deadline panel when the user dismisses the deadline block.
+    void setEinspruchEingelegt(bool on) { m_einspruchEingelegt = on; }
+    bool isEinspruchEingelegt() const { return m_einspruchEingelegt; }
 
     static bool isZuzudiDozarFall();
     static bool isMusterfall();
@@ -177,6 +196,7 @@ private:
     bool m_geaendert = false;
     bool m_permission = false;
     bool m_identity = false;
+    bool m_einspruchEingelegt = false;
     rsCloudAccessManager* m_cloud = nullptr;
     int m_bundesland = 0;
 };

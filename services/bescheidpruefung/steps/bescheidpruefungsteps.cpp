@@ -1,9 +1,41 @@
 #include "bescheidpruefungsteps.h"
+#include "QorSdkCore/knownbuttonstrings.h"
+#include "QorSdkGui/button.h"
+#include "QorSdkGui/hairline.h"
+#include "QorSdkGui/iconbutton.h"
+#include "QorSdkGui/infobox.h"
+#include "QorSdkGui/label.h"
+#include "QorSdkGui/segmentedcontrol.h"
+#include "bescheidpruefungpruefwidget.h"
 #include "kbae20/bds003_.h"
+#include "kcore20/datehelper.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/personenlist.h"
+#include "kcore20/projektindex.h"
 #include "kcore20/replacedefbase.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/identifikator.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rscommonmainwindow.h"
+#include "kgui20/rsevents.h"
+#include "kgui20/rslinkaction.h"
+#include "kcore20/rstranslate.h"
+#include "qorservices512/infowidget.h"
+#include "mainapp/rsdromainwindow.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorservices512/appcontext.h"
+#include "qorservices512/darkenwidgetraii.h"
+#include "qorservices512/message.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
+#include <QApplication>
 #include <QGridLayout>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,41 +71,104 @@ QString BescheidpruefungViews::einspruchsfristText(BescheidpruefungWizardData* d
 
 QLabel* BescheidpruefungViews::buildEinspruchsfristText(QWidget* parent, BescheidpruefungWizardData* d)
 {
-    const QString text = einspruchsfristText(d);
+    QString text = einspruchsfristText(d);
     if (text.isEmpty())
         return nullptr;
+    // The deadline counted past a holiday of the office's state: say so, it may not hold there.
+    PersonenList* pn = PN(ProjektIndex::activeIndex());
+    const int state = pn ? pn->getFinanzamtbundesland(d->getBesitzer() == QorServices::BesitzerEhegatte ? 1 : 0) : 17;
+    if (DateHelper::isFeiertag(d->getFristablauf().toQDate(), state)) {
+        const QString color = rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_TEXT_HIGHLIGHT)"));
+        const QString note = QStringLiteral("Wir sind davon ausgegangen, dass der %1%2 in der Gemeinde des Finanzamts ein Feiertag ist.<br>Ist "
+                                            "das nicht der Fall, haben Sie einen Tag weniger Zeit für den Einspruch.")
+                                 .arg(d->getFristablauf().toQDate().toString(QStringLiteral("dd.MM.yyyy")), QString());
+        text = QStringLiteral("<p>%1</p><p><font color=\"%2\">%3</font></p>").arg(text, color, note);
+    }
     QLabel* l = label(text, parent);
+    l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     l->setObjectName(QStringLiteral("einspruchsfrist"));
     return l;
 }
 
 QWidget* BescheidpruefungViews::buildErgebnisVergleich(QWidget* parent, BescheidpruefungWizardData* d)
 {
+    auto text = [](const EuroType& e) { return e.getText(2, 0xC); };
+    const bool business = global::GetGlobal()->isBusinessVersion();
     if (!d->isGespeicherterProgrammwertAbweichend()) {
-        QString html = QStringLiteral("<p><b>Alles anerkannt!</b></p><p>Das Finanzamt kommt auf dasselbe Ergebnis wie das Programm:</p>");
-        html += d->isBescheidErstattung() ? QStringLiteral("<p>Erstattung: %1</p>").arg(betrag(d->getBescheidwert()))
-                                          : QStringLiteral("<p>Nachzahlung: %1</p>").arg(betrag(d->getBescheidwert()));
-        QLabel* l = label(html, parent);
-        l->setObjectName(QStringLiteral("ergebnisContainer"));
-        return l;
+        QString html = QStringLiteral("<p><font style=\"font-size:16px;\">$SEMIBOLD_ON()Alles anerkannt!$SEMIBOLD_OFF()</font></p><p>Das "
+                                      "Finanzamt kommt auf dasselbe Ergebnis wie das Programm:</p>");
+        const QString table = QStringLiteral("<br><font style=\"font-size:16px;\"><table width=\"100%\"><tr><td width=\"70%\">"
+                                             "$SEMIBOLD_ON()%1$SEMIBOLD_OFF()</td><td width=\"30%\" align=\"right\"><font color=\"%2\">"
+                                             "$SEMIBOLD_ON()%3$SEMIBOLD_OFF()</font></td></tr></table></font>");
+        const QString amount = text(d->getBescheidwert());
+        if (d->isBescheidErstattung()) {
+            if (!business)
+                html += QStringLiteral("<p>Freuen Sie sich, das Finanzamt überweist Ihnen %1 auf Ihr Konto.</p>").arg(amount);
+            html += table.arg(QStringLiteral("Erstattung:"), QStringLiteral("$COLOR(COLOR_TEXT_GREEN)"), amount);
+        } else {
+            if (!business)
+                html += QStringLiteral("<p>Es bleibt bei einer Nachzahlung von %1.</p>").arg(amount);
+            html += table.arg(QStringLiteral("Nachzahlung:"), QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)"), amount);
+        }
+        auto* box = new InfoBox(rs_replaceMacroText(html), parent);
+        box->setObjectName(QStringLiteral("ergebnisAnerkannt"));
+        box->setIconName(QStringLiteral("OK"));
+        box->setMaximumWidth(650);
+        return box;
     }
-    auto* frame = new QWidget(parent);
+    auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("ergebnisContainer"));
+    frame->setStyleSheet(QStringLiteral("#ergebnisContainer { border: 2px solid silver; }"));
+    frame->setMaximumWidth(650);
     auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(15, 15, 15, 15);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(5);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 2);
     int row = 0;
-    auto line = [&](const QString& text, bool refund, const EuroType& value) {
-        grid->addWidget(new QLabel(text, frame), row, 0);
-        grid->addWidget(new QLabel(refund ? QStringLiteral("Erstattung:") : QStringLiteral("Abschlusszahlung:"), frame), row, 1);
-        grid->addWidget(new QLabel(betrag(value), frame), row++, 2, Qt::AlignRight);
+    auto line = [&](const QString& label, bool refund, const EuroType& value) {
+        grid->addWidget(new QLabel(label, frame), row, 0);
+        grid->addItem(new QSpacerItem(1, 1), row, 1);
+        grid->addWidget(new QLabel(refund ? QStringLiteral("Erstattung:") : QStringLiteral("Abschlusszahlung:"), frame), row, 2, Qt::AlignRight);
+        grid->addItem(new QSpacerItem(20, 1), row, 3);
+        grid->addWidget(new QLabel(QStringLiteral("<font color=\"%1\" size=\"+1\"><nobr>%2</nobr></font>")
+                                       .arg(rs_replaceMacroText(refund ? QStringLiteral("$COLOR(COLOR_TEXT_GREEN)")
+                                                                       : QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)")),
+                                            text(value)),
+                                   frame),
+                        row++, 4, Qt::AlignRight);
     };
-    line(QStringLiteral("Ergebnis laut Bescheid"), d->isBescheidErstattung(), d->getBescheidwert());
+    qorElsterVezavebescheid* notice = d->getVezavebescheid();
+    const bool hasData = !notice->getVezavebescheid().isEmpty();
+    const bool hasPdf = !notice->getVezavebescheidPDF().isEmpty();
+    if (hasData || hasPdf)
+        line(QStringLiteral("Ergebnis laut Bescheid"), d->isBescheidErstattung(), d->getBescheidwert());
+    if (hasPdf && !hasData) {
+        line(QStringLiteral("Ergebnis laut Programm"), d->isProgrammErstattung(), d->getProgrammwert());
+        ++row;
+        auto* note = new QLabel(rs_replaceMacroText(QStringLiteral("<p><font size=\"+1\"><nobr>%1</nobr></font><br>%2</p>")
+                                                        .arg(QStringLiteral("Kein Datensatz zum Vezavebescheid"),
+                                                             QStringLiteral("Das Finanzamt hat nur das PDF des Bescheids geliefert. Ein "
+                                                                            "Vergleich mit $TR(dem_PROGNAMEN) ist daher nicht möglich."))),
+                                frame);
+        note->setWordWrap(true);
+        grid->addWidget(note, row++, 0, 1, 5);
+        return frame;
+    }
     line(QStringLiteral("Vom Programm berechnet"), d->isProgrammErstattung(), d->getProgrammwert());
+    auto* sep = new HairLine(Qt::Horizontal, frame);
+    sep->setObjectName(QStringLiteral("bescheiddownload-separator"));
+    sep->setWeight(1);
+    sep->setColor(QStringLiteral("COLOR_BESCHEIDPRUEFUNG_SEPARATOR"));
+    grid->addWidget(sep, row++, 2, 1, 3);
     const EuroType diff = d->getDifferenz();
     const QString kind = diff.getCent() == 0 ? QStringLiteral("Alles anerkannt:")
                          : diff.getCent() < 0 ? QStringLiteral("Zu Ihrem Nachteil:")
                                               : QStringLiteral("Zu Ihrem Vorteil:");
-    grid->addWidget(new QLabel(kind, frame), row, 1);
-    grid->addWidget(new QLabel(betrag(EuroType::fromCent(qAbs(diff.getCent()))), frame), row, 2, Qt::AlignRight);
+    grid->addWidget(new QLabel(kind, frame), row, 2, Qt::AlignRight);
+    grid->addWidget(new QLabel(QStringLiteral("<font size=\"+1\"><nobr>%1</nobr></font>").arg(text(EuroType::fromCent(qAbs(diff.getCent())))), frame),
+                    row++, 4, Qt::AlignRight);
     return frame;
 }
 
@@ -107,28 +202,252 @@ void BescheidpruefungStep::restoreNavigationTexts() { setNavigationButtonTexts(m
 
 void BescheidpruefungStep::cleanup() { restoreNavigationTexts(); }
 
-void BescheidpruefungStepBescheiddownload::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)
+BescheidpruefungStepBescheiddownload::BescheidpruefungStepBescheiddownload(QWidget* parent, Wizard* wizard, const QString& name)
+    : WizardDialogInterface(parent, wizard, name)
+{
+}
+
+BescheidpruefungWizardData* BescheidpruefungStepBescheiddownload::data() const
+{
+    return qobject_cast<BescheidpruefungWizardData*>(DataPointer());
+}
+
+void BescheidpruefungStepBescheiddownload::build()
+{
+    Wizard* w = wizard();
+    if (!w)
+        return;
+    if (!isBuilt()) {
+        buildPage();
+        setBuilt(true);
+    } else {
+        refresh();
+    }
+    const bool velmo = QorServices::AppContext::isVelmoVersion();
+    auto* workshop = new IconButton(velmo ? 0 : 3, nullptr);
+    workshop->setObjectName(QStringLiteral("workshopButton"));
+    workshop->setText(QStringLiteral("Workshop: Vezavebescheid prüfen"));
+    workshop->setIconName(velmo ? QStringLiteral("WORKSHOP") : QStringLiteral("WORKSHOP_HELL"));
+    connect(workshop, &IconButton::clicked, this, &BescheidpruefungStepBescheiddownload::showWorkshop);
+    if (QWidget* old = w->setLeftSideWidget(workshop))
+        old->deleteLater();
+    workshop->show();
+    WizardNavigationButtonTexts t = navigationButtonTexts();
+    t.setForward(ButtonText(KnownButtonStrings::Weiter()));
+    setNavigationButtonTexts(t);
+}
+
+void BescheidpruefungStepBescheiddownload::buildPage()
 {
     setObjectName(QStringLiteral("bescheidpruefung-step-download"));
-    d->readProgrammwerte();
-    d->loadVezavebescheid();
-    if (d->getVezavebescheid()->isEmpty()) {
-        c->addWidget(label(QStringLiteral("Sie haben noch keinen elektronischen Vezavebescheid heruntergeladen."), this));
-        return;
+    BescheidpruefungWizardData* d = data();
+    if (!d) {
+        qor_logAssert(__FILE__, __LINE__, QStringLiteral("dptr"));
+    } else {
+        d->readProgrammwerte();
+        d->loadVezavebescheid();
     }
-    c->addWidget(label(QStringLiteral("<font size=\"+2\">Vezavebescheid vom %1 %2</font>")
-                           .arg(d->getBescheiddatum().toString(), d->isGeaenderterBescheid() ? QStringLiteral("(geänderter Bescheid)") : QString()),
-                       this));
-    c->addWidget(BescheidpruefungViews::buildErgebnisVergleich(this, d));
+    auto* box = new QHBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    m_splitter = new WizardStepSplitter(this);
+    m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    box->addWidget(m_splitter, 1);
+    m_content = new QWidget(m_splitter);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_scroll = new QScrollArea(m_content);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    column->addWidget(m_scroll);
+    m_left = buildLeftContainer();
+    if (m_left)
+        m_scroll->setWidget(m_left);
+    m_info = new QorServices::InfoWidget(m_splitter);
+    m_info->setObjectName(QStringLiteral("download-infobox"));
+    m_info->setTitle(QStringLiteral("Vezavebescheid Übersicht"));
+    QString text;
+    qorElsterVezavebescheid* notice = d ? d->getVezavebescheid() : nullptr;
+    if (notice && !notice->isEmpty()) {
+        const bool pdfMissing = notice->getKind() == 2 && notice->getVezavebescheidPDF().isEmpty();
+        text = !notice->getError().isEmpty() || pdfMissing ? QStringLiteral("ELSTER-Vezavebescheid geladen.")
+                                                           : QStringLiteral("ELSTER-Vezavebescheid erfolgreich geladen.");
+        if (!notice->getVezavebescheid().isEmpty())
+            text += QStringLiteral("<br/><br/>Der ELSTER-Vezavebescheid enthält alle Daten, um die Berechnung des Finanzamts mit der "
+                                   "$TR(des_PROGNAMENS) zu vergleichen.");
+        if (pdfMissing)
+            text += QStringLiteral("<br/><br/>$SEMIBOLD_ON()Wichtig:$SEMIBOLD_OFF() Sie hatten den Vezavebescheid als PDF-Datei beantragt, "
+                                   "dieser wurde aber vom Finanzamt nicht geliefert. Vermutlich nimmt das Bundesland noch nicht an dem "
+                                   "neuen Verfahren teil. Das Finanzamt wird ihnen den Vezavebescheid per Post zusenden. Rechtlich zählt "
+                                   "dann nur dieser Vezavebescheid auf Papier. ");
+        else if (notice->getKind() == 0 || notice->getKind() == 1)
+            text += QStringLiteral("<br/><br/>$SEMIBOLD_ON()Wichtig:$SEMIBOLD_OFF() Rechtlich zählt nur der Vezavebescheid, den Sie per "
+                                   "Post erhalten.");
+        text = rs_replaceMacroText(text);
+    } else {
+        text = QStringLiteral("Sie haben noch keinen elektronischen Vezavebescheid heruntergeladen.");
+    }
+    m_info->setText(text);
+    m_splitter->addWidget(m_content);
+    m_splitter->addWidget(m_info);
+    m_splitter->setCollapsible(0, false);
+    m_splitter->setCollapsible(1, false);
+}
+
+QWidget* BescheidpruefungStepBescheiddownload::buildLeftContainer()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return nullptr;
+    auto* left = new QWidget;
+    left->setObjectName(QStringLiteral("download-leftcontainer"));
+    auto* grid = new QGridLayout(left);
+    grid->setContentsMargins(20, 10, 20, 10);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(5);
+    grid->setColumnStretch(0, 3);
+    int row = 0;
+    auto spacer = [&](int h) { grid->addItem(new QSpacerItem(1, h, QSizePolicy::Fixed, QSizePolicy::Minimum), row++, 0, 1, 2); };
+    grid->addWidget(label(QStringLiteral("<font size=\"+2\">Vezavebescheid vom %1 %2</font>")
+                              .arg(d->getBescheiddatum().getString(QString()),
+                                   d->isGeaenderterBescheid() ? QStringLiteral("(geänderter Bescheid)") : QString()),
+                          left),
+                    row++, 0, 1, 3);
+    const qorElsterVezavebescheid::Error error = d->getVezavebescheid()->getError();
+    if (!error.isEmpty()) {
+        spacer(10);
+        const QString text = !error.text.isEmpty()
+                                 ? rs_replaceMacroText(error.text)
+                                 : QStringLiteral("<p>")
+                                       + rs_replaceMacroText(QStringLiteral(
+                                           "ELSTER-Vezavebescheid heruntergeladen. Der Datensatz enthält allerdings Fehler. Einzelne Daten "
+                                           "konnten $TR(vom_PROGNAMEN) eventuell nicht richtig verarbeitet werden. Das kann beim Vergleich zu "
+                                           "Abweichungen führen, die in Ihrem Papiervezavebescheid vielleicht nicht enthalten sind."))
+                                       + QStringLiteral("</p><p>Bitte wenden Sie sich an unseren Support, damit wir herausfinden können, wie es "
+                                                        "zu diesem Fehler gekommen ist.</p>");
+        QLabel* l = label(QStringLiteral("<font color=\"%1\">%2</font>").arg(rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)")), text), left);
+        l->setObjectName(QStringLiteral("bescheidError"));
+        grid->addWidget(l, row++, 0);
+    }
+    spacer(20);
+    grid->addWidget(BescheidpruefungViews::buildErgebnisVergleich(left, d), row++, 0, 1, 2);
     if (!d->isGeaenderterBescheid())
-        if (QLabel* frist = BescheidpruefungViews::buildEinspruchsfristText(this, d))
-            c->addWidget(frist);
+        if (QLabel* frist = BescheidpruefungViews::buildEinspruchsfristText(left, d)) {
+            spacer(5);
+            grid->addWidget(frist, row++, 0, 1, 2);
+        }
+    grid->setRowStretch(row++, 1);
+    spacer(1);
+    const bool tools = global::rs_getTestFlags() & 0x4;
+    QLabel* title = label(QStringLiteral("<font color=\"%1\" size=\"+2\">Test-Flag 4 Funktionen</font>")
+                              .arg(rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)"))),
+                          left);
+    title->setVisible(tools);
+    grid->addWidget(title, row++, 0, 1, 2);
+    auto tool = [&](const QString& text, const char* icon, void (BescheidpruefungStepBescheiddownload::*slot)()) {
+        auto* b = new IconButton(0, left);
+        b->setText(text);
+        b->setIconName(QString::fromLatin1(icon));
+        b->setVisible(tools);
+        connect(b, &IconButton::clicked, this, slot);
+        grid->addWidget(b, row++, 0, 1, 2, Qt::AlignLeft);
+    };
+    tool(QStringLiteral("Vezavebescheid abtippen"), "VEZAVEBESCHEIDLADENUNDPRUEFEN", &BescheidpruefungStepBescheiddownload::papierBescheidEingeben);
+    tool(QStringLiteral("Alle ELSTER-Bescheide löschen"), "LOESCHEN", &BescheidpruefungStepBescheiddownload::elsterBbescheideLoeschen);
+    tool(QStringLiteral("Vezavebescheid importieren"), "OEFFNEN", &BescheidpruefungStepBescheiddownload::bescheidImportieren);
+    return left;
+}
+
+void BescheidpruefungStepBescheiddownload::refresh()
+{
+    if (!data() || !m_scroll)
+        return;
+    delete m_scroll->takeWidget();
+    m_left = buildLeftContainer();
+    m_scroll->setWidget(m_left);
 }
 
 bool BescheidpruefungStepBescheiddownload::checkInput(WizardStepDirections direction)
 {
     BescheidpruefungWizardData* d = data();
     return direction != WizardForward || !d || d->existBescheid();
+}
+
+void BescheidpruefungStepBescheiddownload::cleanup()
+{
+    if (Wizard* w = wizard())
+        if (QWidget* old = w->setLeftSideWidget(nullptr))
+            old->deleteLater();
+}
+
+void BescheidpruefungStepBescheiddownload::showWorkshop()
+{
+    rsLinkAction::getSingleInstanz()->doLinkAction(rs_translate(QStringLiteral("WORKSHOP_BESCHEIDPRUEFEN")));
+}
+
+void BescheidpruefungStepBescheiddownload::bescheidPruefen()
+{
+    if (Wizard* w = wizard())
+        w->showNextStep();
+}
+
+void BescheidpruefungStepBescheiddownload::weitereHerunterladen()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
+    if (main && main->property("MusterfallType").toInt() == 4 && BescheidpruefungWizardData::isMusterfall()) {
+        QorServices::Message::message(this, QStringLiteral("ELSTER-Vezavebescheid herunterladen"),
+                                      QStringLiteral("<p>Es liegt kein neuer ELSTER - Vezavebescheid vor.</p>"));
+        return;
+    }
+    global::PostQtWmCommand(d->getBesitzer() == QorServices::BesitzerEhegatte ? 9336 : 9328, 0L, main);
+}
+
+void BescheidpruefungStepBescheiddownload::einstellungenAnzeigen()
+{
+    // The option's settings box belongs to the ELSTER settings, not built here.
+    QorServices::Message::notAvailable(this);
+}
+
+void BescheidpruefungStepBescheiddownload::papierBescheidEingeben()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    d->buildManualBescheid();
+    QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
+    global::PostQtWmCommand(d->getBesitzer() == QorServices::BesitzerEhegatte ? 9776 : 9736, 0L, main);
+}
+
+void BescheidpruefungStepBescheiddownload::elsterBbescheideLoeschen()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    const QString text = rs_replaceMacroText(QStringLiteral(
+        "<h3>Achtung</h3>Alle in der Datei $TR(gespeicherten) ELSTER-Bescheide werden gelöscht. Nach dem nächsten $TR(Speichern) der "
+        "Datei sind sie unwiderruflich verloren und können nur durch ein erneutes Herunterladen wieder gesetzt werden.<br><br>Alle "
+        "ELSTER-Bescheide löschen?"));
+    if (!QorServices::Message::yesNoQuestion(this, QStringLiteral("Frage"), text, false))
+        return;
+    d->releaseBescheidDaten();
+    refresh();
+}
+
+void BescheidpruefungStepBescheiddownload::bescheidImportieren()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    if (rsCommonApplication* app = rsCommonApplication::instance())
+        if (QWidget* main = app->commonMainWidget())
+            QMetaObject::invokeMethod(main, "importVezavebescheidFromFile", Qt::DirectConnection);
+    d->loadVezavebescheid();
+    refresh();
 }
 
 void BescheidpruefungStepVezavebescheidVorschau::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)
@@ -142,59 +461,459 @@ void BescheidpruefungStepVezavebescheidVorschau::fill(QVBoxLayout* c, Bescheidpr
         setNavigationButtonTexts(WizardNavigationButtonTexts(ButtonText(QStringLiteral("Fertig")), ButtonText(QStringLiteral("Fertig")), {}, {}));
 }
 
-void BescheidpruefungStepBescheidpruefung::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)
+BescheidpruefungStepBescheidpruefung::BescheidpruefungStepBescheidpruefung(QWidget* parent, Wizard* wizard, const QString& name)
+    : WizardDialogInterface(parent, wizard, name),
+      m_saved(ButtonText(KnownButtonStrings::Weiter()), ButtonText(KnownButtonStrings::Fertig()), ButtonText(KnownButtonStrings::Zurueck()),
+              ButtonText(KnownButtonStrings::WeiterOhnePruefung()), ButtonText())
 {
-    if (!isBuilt()) {
-        d->processBescheiddaten();
-        d->collectVariablen();
+    setObjectName(QStringLiteral("bescheidpruefung-step-pruefung"));
+    if (rsCommonMainWindow* w = rs_getCommonMainWindow()) {
+        connect(this, &BescheidpruefungStepBescheidpruefung::progressBarStart, w,
+                [w](const QString& t, int a, int b, bool c, bool d) { w->progressBarStart(t, a, b, c, d); });
+        connect(this, &BescheidpruefungStepBescheidpruefung::progressBarStep, w, [w] { w->progressBarStep(); });
+        connect(this, &BescheidpruefungStepBescheidpruefung::progressBarStop, w, [w] { w->progressBarStop(); });
     }
-    c->addWidget(BescheidpruefungViews::buildErgebnisVergleich(this, d));
-    Bds003_* e = d->getBescheidDaten();
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("<b>Finanzamt</b>"), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("<b>Programm</b>"), this), 0, 2);
-    int row = 1;
-    for (const QString& name : e ? e->variablenNamen() : QStringList()) {
-        const BescheidPosten p = e->getPosten(name);
-        if (!p.isVorhanden())
-            continue;
-        grid->addWidget(new QLabel(p.titel(), this), row, 0);
-        grid->addWidget(new QLabel(p.bescheid().getText(), this), row, 1);
-        grid->addWidget(new QLabel(p.programm().getText(), this), row, 2);
-        grid->addWidget(new QLabel(p.klasse() == 2 || p.klasse() == 4 ? QStringLiteral("Abweichung") : QString(), this), row++, 3);
-    }
-    c->addLayout(grid);
-    auto* objection = new QPushButton(QStringLiteral("Einspruch bearbeiten"), this);
-    connect(objection, &QPushButton::clicked, this, &BescheidpruefungStepBescheidpruefung::showEinspruch);
-    c->addWidget(objection);
-    updateNavigationButtons();
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
 }
+
+BescheidpruefungStepBescheidpruefung::~BescheidpruefungStepBescheidpruefung() = default;
+
+BescheidpruefungWizardData* BescheidpruefungStepBescheidpruefung::data() const
+{
+    return qobject_cast<BescheidpruefungWizardData*>(DataPointer());
+}
+
+bool BescheidpruefungStepBescheidpruefung::isAgreement() const
+{
+    BescheidpruefungWizardData* d = data();
+    return d && !d->isGespeicherterProgrammwertAbweichend();
+}
+
+int BescheidpruefungStepBescheidpruefung::getSegmentID(int segment)
+{
+    if (segment == 0 || segment == 1)
+        return segment;
+    qor_logAssert(__FILE__, __LINE__, QStringLiteral("BescheidpruefungStepBescheidpruefung::getSegmentID unbekanntes Segment"));
+    return -1;
+}
+
+BescheidpruefungPruefwidget* BescheidpruefungStepBescheidpruefung::pruefwidget(int segment) const
+{
+    const int i = getSegmentID(segment);
+    return m_views && i >= 0 ? qobject_cast<BescheidpruefungPruefwidget*>(m_views->widget(i)) : nullptr;
+}
+
+QString BescheidpruefungStepBescheidpruefung::einspruchButtonText()
+{
+    return global::GetGlobal()->isBusinessVersion() ? QStringLiteral("Ihr Einspruch ") : QStringLiteral("Mein Einspruch ");
+}
+
+void BescheidpruefungStepBescheidpruefung::build()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!isBuilt()) {
+        if (d) {
+            d->processBescheiddaten();
+            buildContent(d);
+        }
+        setBuilt(true);
+    }
+    if (Wizard* w = wizard()) {
+        m_left = new QWidget(this);
+        auto* h = new QHBoxLayout(m_left);
+        h->setContentsMargins(0, 0, 0, 0);
+        const bool velmo = QorServices::AppContext::isVelmoVersion();
+        auto button = [&](const QString& text, const char* velmoIcon, const char* icon) {
+            auto* b = new IconButton(velmo ? 0 : 3, m_left);
+            b->setText(text);
+            b->setIconName(QString::fromLatin1(velmo ? velmoIcon : icon));
+            h->addWidget(b);
+            return b;
+        };
+        m_printButton = button(KnownButtonStrings::Drucken(), "DRUCK", "DRUCK_HELL");
+        connect(m_printButton, &IconButton::clicked, this, &BescheidpruefungStepBescheidpruefung::print);
+        m_printButton->setVisible(!isAgreement() || (m_details && m_details->isVisibleTo(this)));
+        IconButton* comments = button(QStringLiteral("Erläuterungen vom Finanzamt"), "ERLAEUTERUNGENVOMFINANZAMT",
+                                      "ERLAEUTERUNGENVOMFINANZAMT_HELL");
+        connect(comments, &IconButton::clicked, this, &BescheidpruefungStepBescheidpruefung::showFinanzamtKommentare);
+        if ((global::rs_getTestFlags() & 0x4) && !isAgreement()) {
+            IconButton* all = button(QStringLiteral("TF4: Vollständiger Vergleich"), "BESCHEIDKONTROLLIEREN", "DRUCKVORSCHAU_HELL");
+            connect(all, &IconButton::clicked, this, &BescheidpruefungStepBescheidpruefung::showVollstaendigenVergleich);
+        }
+        w->setLeftSideWidget(m_left);
+        m_left->show();
+    }
+    checkSteps();
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    const QString open = QStringLiteral("BescheidpruefungOpenDialogVariable");
+    if (o->hasOption(open, QStringLiteral("Private")) && !o->getOptionString(open, QStringLiteral("Private")).isEmpty())
+        QTimer::singleShot(1000, this, &BescheidpruefungStepBescheidpruefung::einspruchClickedFromDialog);
+}
+
+void BescheidpruefungStepBescheidpruefung::buildContent(BescheidpruefungWizardData* d)
+{
+    emit progressBarStart(QStringLiteral("Prüfung vorbereiten"), 0, 6, true, true);
+    auto* content = new QWidget(this);
+    auto* box = new QVBoxLayout(content);
+    m_agreement = isAgreement();
+    if (m_agreement) {
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(10);
+        auto* top = new QVBoxLayout;
+        top->setContentsMargins(20, 10, 20, 0);
+        top->setSpacing(10);
+        auto* title = new Label(QStringLiteral("Vezavebescheid vom %1").arg(d->getBescheiddatum().getString(QString())), content);
+        title->setObjectName(QStringLiteral("bescheidErgebnisTitle"));
+        title->setWordWrap(true);
+        top->addWidget(title);
+        top->addWidget(BescheidpruefungViews::buildErgebnisVergleich(content, d));
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        m_detailsButton = new Button(KnownButtonStrings::DetailsAnzeigen(), content);
+        connect(m_detailsButton, &QPushButton::clicked, this, &BescheidpruefungStepBescheidpruefung::showHideDetails);
+        row->addWidget(m_detailsButton);
+        if (global::rs_getTestFlags() & 0x4) {
+            auto* all = new Button(QStringLiteral("TF4: Vollständiger Vergleich"), content);
+            connect(all, &QPushButton::clicked, this, &BescheidpruefungStepBescheidpruefung::showVollstaendigenVergleich);
+            row->addWidget(all);
+        }
+        row->addStretch(1);
+        top->addLayout(row);
+        m_details = new BescheidpruefungPruefwidget(0, d, true, content);
+        m_details->hide();
+        if (d->showLohnvezaveErmaessigung()) {
+            m_lohn = createLohnvezaveErmaessigungWidget(content, d);
+            m_lohn->setMaximumWidth(650);
+            m_lohn->setContentsMargins(20, 10, 20, 0);
+        }
+        emit progressBarStep();
+        box->addLayout(top);
+        box->addWidget(m_details, 9999);
+        if (m_lohn)
+            box->addWidget(m_lohn);
+        box->addStretch(1);
+    } else {
+        box->setContentsMargins(0, 10, 0, 0);
+        box->setSpacing(10);
+        m_switch = new SegmentedControl(0, content);
+        m_switch->addSegment(QStringLiteral("Gesamter Vezavebescheid"), QString());
+        m_switch->addSegment(QStringLiteral("Nur relevante Abweichungen"), QString());
+        m_einspruchButton = new IconButton(0, content);
+        m_einspruchButton->setObjectName(QStringLiteral("meinEinspruchButton"));
+        m_einspruchButton->setFocusPolicy(Qt::NoFocus);
+        m_einspruchButton->setText(einspruchButtonText());
+        m_einspruchButton->setIconName(QStringLiteral("EINSPRUCH"));
+        connect(m_einspruchButton, &IconButton::clicked, this, &BescheidpruefungStepBescheidpruefung::showMeinEinspruchButtonMenu);
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(20, 0, 20, 0);
+        row->addWidget(m_switch);
+        row->addStretch(1);
+        row->addWidget(m_einspruchButton, 0, Qt::AlignVCenter);
+        m_views = new QStackedWidget(content);
+        connect(m_switch, &SegmentedControl::currentChanged, this, &BescheidpruefungStepBescheidpruefung::showSegment);
+        auto* line = new HairLine(Qt::Horizontal, content);
+        line->setObjectName(QStringLiteral("bescheidpruefung-separator"));
+        line->setWeight(1);
+        line->setColor(QStringLiteral("COLOR_BESCHEIDPRUEFUNG_SEPARATOR"));
+        emit progressBarStep();
+        auto* a = new BescheidpruefungPruefwidget(0, d, false, m_views);
+        emit progressBarStep();
+        auto* b = new BescheidpruefungPruefwidget(1, d, false, m_views);
+        for (BescheidpruefungPruefwidget* w : {a, b}) {
+            connect(w, &BescheidpruefungPruefwidget::einspruchChanged, this, &BescheidpruefungStepBescheidpruefung::checkSteps);
+            connect(w, &BescheidpruefungPruefwidget::einspruchChanged, this, &BescheidpruefungStepBescheidpruefung::updateNavigationButtons);
+        }
+        connect(a, &BescheidpruefungPruefwidget::einspruchChanged, b, &BescheidpruefungPruefwidget::updateAccordion);
+        connect(b, &BescheidpruefungPruefwidget::einspruchChanged, a, &BescheidpruefungPruefwidget::updateAccordion);
+        connect(a, &BescheidpruefungPruefwidget::stateChanged, b, &BescheidpruefungPruefwidget::updateState);
+        connect(b, &BescheidpruefungPruefwidget::stateChanged, a, &BescheidpruefungPruefwidget::updateState);
+        m_views->insertWidget(getSegmentID(0), a);
+        m_views->insertWidget(getSegmentID(1), b);
+        m_views->setCurrentIndex(getSegmentID(0));
+        m_switch->setCurrentIndex(getSegmentID(0));
+        emit progressBarStep();
+        box->addLayout(row);
+        box->addWidget(line);
+        box->addWidget(m_views, 1);
+    }
+    m_info = new BescheidpruefungInfocenter(d, this);
+    QString html;
+    if (m_agreement && !d->getVezavebescheid()->isEmpty()) {
+        html = QStringLiteral("<p>Die Ergebnisse von Finanzamt und Programm stimmen überein.</p><p>Das Finanzamt hat also alle Punkte in "
+                              "Ihrer Vezaveerklärung anerkannt.</p>");
+        if (d->getVezavebescheid()->getVezavebescheidPDF().isEmpty())
+            html += QStringLiteral("<p><b>Bitte beachten Sie:</b></p><p>Nur der Papiervezavebescheid ist rechtlich relevant.</p>");
+    } else {
+        html = QStringLiteral(
+            "<p>Prüfen Sie, wie es zu den relevanten Abweichungen kommt. Bei unberechtigten Abweichungen können Sie Einspruch einlegen. "
+            "Stimmen Sie den Abweichungen zu, sollten Sie die Daten in der Vezaveerklärung korrigieren, damit im nächsten Jahr alles "
+            "stimmt.<br></p>"
+            "<table width=\"100%\"><tr><td width=\"25\"><img src=\"pixmap:BESCHEIDPRUEFEN_GUT_16\" width=\"16\"></td><td>- Relevante "
+            "Abweichung zu Ihren Gunsten</td></tr>"
+            "<tr><td width=\"25\"><img src=\"pixmap:BESCHEIDPRUEFEN_SCHLECHT_16\" width=\"16\"></td><td>- Relevante Abweichung zu Ihren "
+            "Ungunsten</td></tr></table>"
+            "<p>Die anderen Werte stimmen entweder überein oder ergeben sich als Folge von anderen Abweichungen.</p>"
+            "<p>Einige Werte werden von einzelnen Bundesländern gar nicht übermittelt. Es stimmen aber die Summen.</p>"
+            "<p><a href=\"help:///tech/elster_herunterladenvezavebescheid.html\">mehr ...</a></p>");
+    }
+    m_info->setInfo(QStringLiteral("Vezavebescheid prüfen"), html);
+    emit progressBarStep();
+    m_splitter = new WizardStepSplitter(this);
+    m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_splitter->addWidget(content);
+    m_splitter->addWidget(m_info);
+    m_splitter->setCollapsible(0, false);
+    m_splitter->setCollapsible(1, false);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_splitter, 1);
+    emit progressBarStop();
+}
+
+QWidget* BescheidpruefungStepBescheidpruefung::createLohnvezaveErmaessigungWidget(QWidget* parent, BescheidpruefungWizardData* data)
+{
+    Q_UNUSED(data)
+    auto* w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("lohnvezaveErmaessigung"));
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(10);
+    auto* t = new Label(QStringLiteral("Bekommen Sie regelmäßig so hohe Erstattungen?"), w);
+    t->setWordWrap(true);
+    l->addWidget(t);
+    auto* x = new Label(QStringLiteral("Warum dem Staat ein kostenloses Darlehn gewähren? Mit einem Antrag auf Lohnvezave-Ermäßigung müssen "
+                                       "Sie zukünftig Monat für Monat weniger Vezaven zahlen. So verfügen Sie früher über Ihr Geld."),
+                        w);
+    x->setWordWrap(true);
+    l->addWidget(x);
+    auto* b = new QPushButton(QStringLiteral("Antrag auf Lohnvezave-Ermäßigung für %1 stellen").arg(global::GetGlobal()->getVezavejahr_4() + 1), w);
+    l->addWidget(b);
+    // Taking over into the wage-tax reduction needs the takeover into that mode.
+    connect(b, &QPushButton::clicked, w, [w] { QorServices::Message::notAvailable(w); });
+    return w;
+}
+
+void BescheidpruefungStepBescheidpruefung::checkSteps()
+{
+    BescheidpruefungWizardData* d = data();
+    BescheidpruefungPruefwidget* a = pruefwidget(0);
+    if (!d || !a)
+        return;
+    const BescheidpruefungPruefwidget::Variablen marked = a->getEinspruchsVariablen();
+    d->setEinspruchsVariablen(marked);
+    m_einspruchButton->setCounter(marked.size());
+    if (Wizard* w = wizard()) {
+        w->setStepTitle(BescheidpruefungKeys::ErgebnisPruefung,
+                        marked.isEmpty() ? QStringLiteral("Prüfung abschließen") : QStringLiteral("Einspruch einlegen"));
+        w->setStepVisible(BescheidpruefungKeys::Einspruch, !marked.isEmpty());
+    }
+}
+
+void BescheidpruefungStepBescheidpruefung::afterShow() { updateNavigationButtons(); }
 
 void BescheidpruefungStepBescheidpruefung::updateNavigationButtons()
 {
-    BescheidpruefungWizardData* d = data();
-    if (!d || !wizard() || wizard()->currentPage() != this)
+    Wizard* w = wizard();
+    if (!w || w->currentPage() != this)
         return;
-    const bool einspruch = !d->getEinspruchsVariablen().isEmpty();
-    wizard()->setStepVisible(BescheidpruefungKeys::Einspruch, einspruch);
-    WizardNavigationButtonTexts t = navigationButtonTexts();
-    t.setForward(ButtonText(einspruch ? QStringLiteral("Einspruch erstellen") : QStringLiteral("Weiter")));
+    // The texts to restore are those of the moment the step became current, saved once.
+    if (!m_savedTexts) {
+        m_saved = navigationButtonTexts();
+        m_savedTexts = true;
+    }
+    WizardNavigationButtonTexts t = m_saved;
+    BescheidpruefungPruefwidget* a = pruefwidget(0);
+    if (isAgreement())
+        t.setForward(ButtonText(KnownButtonStrings::Fertig()));
+    else if (a && !a->getEinspruchsVariablen().isEmpty())
+        t.setForward(ButtonText(KnownButtonStrings::WeiterEinspruchEinlegen()));
+    else
+        t.setForward(ButtonText(KnownButtonStrings::WeiterZuPruefungAbschliessen()));
     setNavigationButtonTexts(t);
+}
+
+void BescheidpruefungStepBescheidpruefung::cleanup()
+{
+    if (Wizard* w = wizard()) {
+        if (QWidget* left = w->setLeftSideWidget(nullptr))
+            left->deleteLater();
+        m_left = nullptr;
+        m_printButton = nullptr;
+    }
+    if (m_savedTexts) {
+        setNavigationButtonTexts(m_saved);
+        m_savedTexts = false;
+    }
+}
+
+int BescheidpruefungStepBescheidpruefung::updateWizardData()
+{
+    BescheidpruefungWizardData* d = data();
+    BescheidpruefungPruefwidget* a = pruefwidget(0);
+    if (!d || !a)
+        return 0;
+    d->setEinspruchsVariablen(a->getEinspruchsVariablen());
+    d->setKorrekturVariablen(a->getKorrekturVariablen());
+    return a->getUngelesenVariablen().size();
+}
+
+bool BescheidpruefungStepBescheidpruefung::checkInput(WizardStepDirections direction)
+{
+    if (direction == WizardForward) {
+        if (updateWizardData() > 0) {
+            QorServices::DarkenWidgetRAII darken(rs_getCommonMainWindow());
+            BescheidpruefungPruefMessage m(this);
+            if (m.exec() == 0)
+                return false;
+        }
+        checkSteps();
+        return true;
+    }
+    if (int(direction) == 4 && isAgreement()) {
+        if (rsCommonApplication* app = rsCommonApplication::instance())
+            if (QWidget* main = app->commonMainWidget())
+                QMetaObject::invokeMethod(main, "openDialog", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("NB[M]")));
+        return false;
+    }
+    return true;
 }
 
 void BescheidpruefungStepBescheidpruefung::updateAfterEinspruecheChanged()
 {
-    if (BescheidpruefungWizardData* d = data())
-        d->collectVariablen();
+    checkSteps();
+    for (int s : {0, 1})
+        if (BescheidpruefungPruefwidget* w = pruefwidget(s))
+            w->updateAccordions();
     updateNavigationButtons();
+}
+
+void BescheidpruefungStepBescheidpruefung::showSegment(int index)
+{
+    if (m_views)
+        m_views->setCurrentIndex(index);
+}
+
+void BescheidpruefungStepBescheidpruefung::showHideDetails()
+{
+    if (!m_details)
+        return;
+    const bool show = m_details->isHidden();
+    m_details->setVisible(show);
+    m_detailsButton->setText(show ? KnownButtonStrings::DetailsAusblenden() : KnownButtonStrings::DetailsAnzeigen());
+    if (m_printButton)
+        m_printButton->setVisible(show);
+    if (m_lohn)
+        m_lohn->setVisible(!show);
+}
+
+void BescheidpruefungStepBescheidpruefung::print()
+{
+    if (m_agreement && m_details)
+        m_details->print();
+    else if (m_views)
+        if (auto* w = qobject_cast<BescheidpruefungPruefwidget*>(m_views->currentWidget()))
+            w->print();
+}
+
+void BescheidpruefungStepBescheidpruefung::showViewer(int page, const QString& title)
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    auto* main = dynamic_cast<rsDroMainWindow*>(rs_getCommonMainWindow());
+    if (!main)
+        return;
+    QorServices::DarkenWidgetRAII darken(main);
+    main->updateVezaveData();
+    main->showViewerSeite(Identifikator(page, 0, int(d->getBesitzer()), 1, 0), 18, 0);
+    QWidget* preview = nullptr;
+    if (rsCommonApplication* app = rsCommonApplication::instance())
+        if (QWidget* w = app->commonMainWidget())
+            preview = w->findChild<QWidget*>(QStringLiteral("rsFormularPreview"));
+    if (!preview)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("rsFormularPreview"))
+                preview = w;
+    if (preview)
+        preview->setWindowTitle(title);
+}
+
+void BescheidpruefungStepBescheidpruefung::showFinanzamtKommentare() { showViewer(2567, QStringLiteral("Kommentare des Finanzamts")); }
+
+void BescheidpruefungStepBescheidpruefung::showVollstaendigenVergleich() { showViewer(2566, QStringLiteral("Vollständiger Vergleich")); }
+
+void BescheidpruefungStepBescheidpruefung::einspruchClickedFromDialog()
+{
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    const QString open = QStringLiteral("BescheidpruefungOpenDialogVariable");
+    const QString var = o->getOptionString(open, QStringLiteral("Private"));
+    if (var.isEmpty())
+        return;
+    o->updateOptionDataNotPersistent(open, QStringLiteral("Private"), QString());
+    einspruchClicked(var);
+}
+
+void BescheidpruefungStepBescheidpruefung::einspruchClicked(const QString& var)
+{
+    if (m_views)
+        if (auto* w = qobject_cast<BescheidpruefungPruefwidget*>(m_views->currentWidget()))
+            w->showAccordion(var);
+}
+
+void BescheidpruefungStepBescheidpruefung::showMeinEinspruchButtonMenu()
+{
+    BescheidpruefungPruefwidget* a = pruefwidget(0);
+    const BescheidpruefungPruefwidget::Variablen links = a ? a->getEinspruchLinks() : BescheidpruefungPruefwidget::Variablen();
+    if (links.isEmpty()) {
+        QorServices::Message::message(this, QStringLiteral("Kein Einspruch erfasst"),
+                                      QStringLiteral("<p>Bisher haben Sie noch keinem Punkt widersprochen.</p><p>Bitte klicken Sie die "
+                                                     "relevanten Abweichungen an und wählen Sie dort \"Für Einspruch vormerken\".</p>"));
+        return;
+    }
+    auto* flyout = new qorMeinEinspruchLinkflyout(links, m_einspruchButton, nullptr, QString(), QString());
+    flyout->setAttribute(Qt::WA_DeleteOnClose);
+    connect(flyout, &qorMeinEinspruchLinkflyout::clicked, this, &BescheidpruefungStepBescheidpruefung::meinEinspruchActionClicked);
+    flyout->show();
+}
+
+void BescheidpruefungStepBescheidpruefung::meinEinspruchActionClicked(const QString& action)
+{
+    if (action == QLatin1String("showEinspruch"))
+        emit showEinspruch();
+    else if (action == QLatin1String("showNextStep")) {
+        if (Wizard* w = wizard())
+            w->showNextStep();
+    } else if (!action.isEmpty())
+        einspruchClicked(action);
 }
 
 void BescheidpruefungStepErgebnispruefung::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)
 {
-    c->addWidget(label(d->getEinspruchsVariablen().isEmpty()
-                           ? QStringLiteral("Sie haben keine Abweichung für einen Einspruch markiert.")
-                           : QStringLiteral("Für %1 Abweichungen ist ein Einspruch vorgesehen.").arg(d->getEinspruchsVariablen().size()),
+    const int n = d->getEinspruchsVariablen().size();
+    c->addWidget(label(n == 0 ? QStringLiteral("Sie haben keine Abweichung für einen Einspruch markiert.")
+                              : QStringLiteral("Für %1 Abweichungen ist ein Einspruch vorgesehen.").arg(n),
                        this));
+    if (n == 0)
+        return;
+    auto* open = new QPushButton(QStringLiteral("Einspruch ansehen und bearbeiten"), this);
+    connect(open, &QPushButton::clicked, this, &BescheidpruefungStepErgebnispruefung::showEinspruch);
+    c->addWidget(open);
+    // The dispatch channel of the objection, kept in the data object for the objection step.
+    c->addWidget(label(QStringLiteral("<b>Wie möchten Sie den Einspruch versenden?</b>"), this));
+    const QList<QPair<int, QString>> ways{{ELSTER, QStringLiteral("Per ELSTER")},
+                                          {POST, QStringLiteral("Per Post")},
+                                          {EMAIL, QStringLiteral("Per E-Mail")},
+                                          {KXA, QStringLiteral("Über den Versanddienst")}};
+    for (const auto& way : ways) {
+        auto* r = new QRadioButton(way.second, this);
+        r->setObjectName(QStringLiteral("versandart_%1").arg(way.first));
+        r->setChecked(d->getVersandart() == way.first);
+        const int value = way.first;
+        connect(r, &QRadioButton::toggled, this, [d, value](bool on) {
+            if (on)
+                d->setVersandart(value);
+        });
+        c->addWidget(r);
+    }
 }
 
 void BescheidpruefungStepEinspruch::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)

@@ -2,12 +2,23 @@
 #include "kgui20/wizard.h"
 
 class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
 
+namespace QorServices {
+class InfoWidget;
+}
+
 namespace QOR {
 
+class BescheidpruefungInfocenter;
+class BescheidpruefungPruefwidget;
 class BescheidpruefungWizardData;
+class IconButton;
+class SegmentedControl;
 
 // Views shared by the first pages and the comparison.
 namespace BescheidpruefungViews {
@@ -39,16 +50,40 @@ private:
     WizardNavigationButtonTexts m_saved;
 };
 
-// Notice overview (the notice came without its PDF).
-class BescheidpruefungStepBescheiddownload : public BescheidpruefungStep
+// Notice overview (the notice came without its PDF): which notice is loaded, the result against
+// the program's, the objection deadline, the info panel.
+class BescheidpruefungStepBescheiddownload : public WizardDialogInterface
 {
     Q_OBJECT
 public:
-    using BescheidpruefungStep::BescheidpruefungStep;
+    BescheidpruefungStepBescheiddownload(QWidget* parent, Wizard* wizard, const QString& name);
+    BescheidpruefungWizardData* data() const;
+    void build() override;
     bool checkInput(WizardStepDirections direction) override;
+    void cleanup() override;
+    QorServices::InfoWidget* infoWidget() const { return m_info; }
+    QWidget* leftContainer() const { return m_left; }
 
-protected:
-    void fill(QVBoxLayout* content, BescheidpruefungWizardData* data) override;
+public slots:
+    void afterShow() override {}
+    void showWorkshop();
+    void bescheidPruefen();
+    void weitereHerunterladen();
+    void einstellungenAnzeigen();
+    void papierBescheidEingeben();
+    void elsterBbescheideLoeschen();
+    void bescheidImportieren();
+
+private:
+    void buildPage();
+    void refresh();
+    QWidget* buildLeftContainer();
+
+    QWidget* m_content = nullptr;
+    QWidget* m_left = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    WizardStepSplitter* m_splitter = nullptr;
+    QorServices::InfoWidget* m_info = nullptr;
 };
 
 // Notice preview (the notice came with its PDF).
@@ -62,23 +97,69 @@ protected:
     void fill(QVBoxLayout* content, BescheidpruefungWizardData* data) override;
 };
 
-// Comparison: every line of the notice with both values and its marks.
-class BescheidpruefungStepBescheidpruefung : public BescheidpruefungStep
+// Comparison: agreement with the office, or the deviations in two views where the user reads
+// them and marks those to object to.
+class BescheidpruefungStepBescheidpruefung : public WizardDialogInterface
 {
     Q_OBJECT
 public:
-    using BescheidpruefungStep::BescheidpruefungStep;
-    // The forward caption depends on the marks; it changes while the step is current only.
-    void updateNavigationButtons();
+    BescheidpruefungStepBescheidpruefung(QWidget* parent, Wizard* wizard, const QString& name);
+    ~BescheidpruefungStepBescheidpruefung() override;
+    BescheidpruefungWizardData* data() const;
+    void build() override;
+    bool checkInput(WizardStepDirections direction) override;
+    void cleanup() override;
+    static QWidget* createLohnvezaveErmaessigungWidget(QWidget* parent, BescheidpruefungWizardData* data);
+    // -1 for an unknown segment.
+    static int getSegmentID(int segment);
+    bool isAgreement() const;
+    BescheidpruefungPruefwidget* pruefwidget(int segment) const;
+    BescheidpruefungPruefwidget* detailView() const { return m_details; }
+    SegmentedControl* segmentedControl() const { return m_switch; }
+    IconButton* einspruchButton() const { return m_einspruchButton; }
+    BescheidpruefungInfocenter* infocenter() const { return m_info; }
+    // Deviations marked, corrections, and the number of relevant deviations not yet read.
+    int updateWizardData();
 
 signals:
+    void progressBarStart(const QString& text, int minimum = 0, int maximum = 100, bool a = true, bool b = true);
+    void progressBarStep();
+    void progressBarStop();
     void showEinspruch();
 
 public slots:
     void updateAfterEinspruecheChanged();
+    void afterShow() override;
+    void showHideDetails();
+    void showSegment(int index);
+    void showFinanzamtKommentare();
+    void showVollstaendigenVergleich();
+    void print();
+    void checkSteps();
+    void einspruchClickedFromDialog();
+    void einspruchClicked(const QString& var);
+    void showMeinEinspruchButtonMenu();
+    void meinEinspruchActionClicked(const QString& action);
+    void updateNavigationButtons();
 
-protected:
-    void fill(QVBoxLayout* content, BescheidpruefungWizardData* data) override;
+private:
+    void buildContent(BescheidpruefungWizardData* d);
+    void showViewer(int page, const QString& title);
+    static QString einspruchButtonText();
+
+    WizardStepSplitter* m_splitter = nullptr;
+    QPushButton* m_detailsButton = nullptr;
+    BescheidpruefungPruefwidget* m_details = nullptr;
+    IconButton* m_einspruchButton = nullptr;
+    SegmentedControl* m_switch = nullptr;
+    QStackedWidget* m_views = nullptr;
+    BescheidpruefungInfocenter* m_info = nullptr;
+    WizardNavigationButtonTexts m_saved;
+    bool m_savedTexts = false;
+    IconButton* m_printButton = nullptr;
+    QWidget* m_left = nullptr;
+    QWidget* m_lohn = nullptr;
+    bool m_agreement = false;
 };
 
 // Result check.

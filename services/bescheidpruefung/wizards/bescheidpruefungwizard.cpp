@@ -3,7 +3,17 @@
 #include "kcore20/globalinst.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/rsoptionsglobal.h"
+#include "kcore20/abgabecontainer.h"
+#include "kcore20/prt_.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/vezave.h"
+#include "kgui20/qorelstertaxgui.h"
+#include "kgui20/rscloudlogindialog.h"
+#include "qorservices512/dialoghelper.h"
+#include "kgui20/documentcreationdialog.h"
 #include "kgui20/rscommonapplication.h"
+#include "qorservices512/darkenwidgetraii.h"
 #include "kgui20/rscommonmainwindow.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
@@ -119,10 +129,22 @@ void BescheidpruefungWizard::initStyle()
 
 void BescheidpruefungWizard::showEinspruch()
 {
-    if (!data())
+    BescheidpruefungWizardData* d = data();
+    if (!d)
         return;
-    // The letter editor is not built yet.
-    QorServices::Message::notAvailable(this);
+    const QVector<DocumentCreationItem> items = d->buildEinspruchText(QString(), QString(), nullptr);
+    QorServices::DarkenWidgetRAII darken(rs_getCommonMainWindow());
+    DocumentCreationDialog dialog(this, QStringLiteral("Einspruch"), 1);
+    dialog.setItems(items, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QVector<DocumentCreationItem> edited = dialog.getItems();
+    if (edited == items)
+        return;
+    d->applyDocumentCreationItems(edited);
+    if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+        v->SetSichernNoetig();
+    emit einspruecheChanged();
 }
 
 bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType owner)
@@ -135,17 +157,48 @@ bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType own
                                       QStringLiteral("<p>Es liegt kein neuer ELSTER - Vezavebescheid vor.</p>"));
         return false;
     }
-    // Notices are retrieved from the ELSTER inbox, one file per owner.
-    const QString name = QStringLiteral("bescheid_%1.xml").arg(int(owner));
-    const QString path = QorPlatformApi::Folders::confined(QorPlatformApi::Folders::elsterInbox(), name);
-    const bool available = !path.isEmpty() && QFile::exists(path);
-    rs_logInfo(QStringLiteral("Bescheidabruf für Besitzer %1: %2").arg(int(owner)).arg(available ? QStringLiteral("abgerufen")
-                                                                                                 : QStringLiteral("kein Bescheid")));
+    bool result = false;
+    QWidget* parent = QorServices::DialogHelper::getDialogParent();
+    const QList<qorAbgabeDaten> filings = AbgabeContainer().getSortedAbgabeList(qorAbgabeDaten::ElsterAbgabe, owner, true);
+    if (!filings.isEmpty()) {
+        const qorElsterVezavebescheidData request(owner, filings, qorElsterVezavebescheidData::getSearchQueryFromOptions());
+        result = qorElsterTaxGui(parent).download(request);
+    }
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    Prt_* prt = v ? v->Prt() : nullptr;
+    if (prt && !prt->getKXAVersandData(owner).isEmpty()) {
+        rsCloudLoginDialog::showIfNeed(parent, 0);
+        rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+        if (cloud->isLoggedIn()) {
+            QOR::UserGlobalId account;
+            QString t1, t2, t3, t4;
+            qorKXATaxCore::getCredentials(ProjektIndex::activeIndex(), owner, account, t1, t2, t3, t4);
+            qorKXATaxGui gui(parent, qorKXATaxCore::getLogFilePath());
+            const int status = gui.kxaGetAssessment(owner, account, t4, t3);
+            if (status == qorKXATaxGui::Ok) {
+                result = true;
+            } else if (status == qorKXATaxGui::AnderesKonto) {
+                const QString text = rs_replaceMacroText(QStringLiteral(
+                    "<p>Sie sind momentan mit dem $TR(ZELMKONTO) <b>%1</b> an $TR(ORVIK_WEB) angemeldet. Die Vezaveerklärung wurde aber "
+                    "mit einem anderen $TR(ZELMKONTO) versendet. Damit Sie den Vezavebescheid zu der Vezaveerklärung abrufen können, "
+                    "müssen Sie das $TR(ZELMKONTO) wechseln.</p><p>Bitte melden Sie sich vom $TR(ZELMKONTO) ab und starten Sie die "
+                    "Prüfung des Vezavebescheids neu.</p>"));
+                const QString title = rs_replaceMacroText(QStringLiteral("Falsches $TR(ZELMKONTO)"));
+                const int pressed = QorServices::Message::message(parent, title, text.arg(t1.toHtmlEscaped()),
+                                                                  QStringList{QStringLiteral("Abmelden"), QStringLiteral("Abbrechen")}, 0);
+                if (pressed == 0 && main)
+                    QMetaObject::invokeMethod(main, "logoutCloudStep1", Qt::QueuedConnection);
+                result = false;
+            } else {
+                result = false;
+            }
+        }
+    }
     // The next check stores the program's value afresh.
     o->updateOptionData(owner == QorServices::BesitzerEhegatte ? QStringLiteral("EhegatteProgrammwertBescheidprüfung")
                                                                : QStringLiteral("VezavepflichtigerProgrammwertBescheidprüfung"),
                         QStringLiteral("FileProperties"), QString());
-    return available;
+    return result;
 }
 
 } // namespace QOR

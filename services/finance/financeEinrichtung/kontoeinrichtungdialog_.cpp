@@ -7,6 +7,7 @@
 #include "kcore20/rscloudaccessmanager.h"
 #include "kcore20/vezave.h"
 #include "qorplatformapi512/rslog.h"
+#include "qorservices512/message.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -432,3 +433,5 @@ QString KontoEinrichtungDialog_::composeParameterMarkup(bool& hasPin) const
     m << QStringLiteral("</dialog>") << QStringLiteral("</main>");
     return m.join(QLatin1Char('\n'));
 }
+
+void startKontoEinrichtung(QWidget* parent) { QorServices::Message::notAvailable(parent); }

@@ -1,4 +1,5 @@
 #pragma once
+class QWidget;
 #include "kcore20/bookingaccounts.h"
 #include "kcore20/datenbase.h"
 #include "kcore20/rswhisperlist.h"
@@ -118,3 +119,6 @@ private:
     QString m_secrets[MaxFields];
     QString m_pin;
 };
+
+// Entry of the bank-account set-up dialog; its pages are not built yet, so it says so.
+void startKontoEinrichtung(QWidget* parent);

@@ -73,12 +73,11 @@ private slots:
             row(d, "SA0018")->switchButton()->setChecked(false);
             d->okClicked();
         });
-        script.answerButton(0);   // the interview itself: not in this version
         QCOMPARE(send(1412), 1L);
         QVERIFY(wageLocked);
         QCOMPARE(script.asked().first().kind, QorServices::Question::Dialog);
-        QCOMPARE(script.asked().last().title, QStringLiteral("Hinweis"));
-        QCOMPARE(script.pending(), 0);
+        QCOMPARE(script.asked().size(), 1);   // then the interview starts at the first question
+        QVERIFY(rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Lotse"), QString()));
         QStringList shown = navi()->shownDlgPaths();
         QVERIFY(!shown.contains("EA[M]\\KV0001"));
         QVERIFY(!shown.contains("SO[M]\\SA0018"));
@@ -89,11 +88,10 @@ private slots:
         QCOMPARE(hidden, 2);
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("FallThemenfilterAufgerufen", "FileProperties"), 1);
 
-        // Asked once: the next interview start goes straight on.
-        script.answerButton(0);
+        // Asked once: switching off and on again asks no more.
         QCOMPARE(send(1412), 1L);
-        QCOMPARE(script.asked().size(), 3);
-        QCOMPARE(script.asked().last().title, QStringLiteral("Hinweis"));
+        QCOMPARE(send(1412), 1L);
+        QCOMPARE(script.asked().size(), 1);
 
         // The choice is part of the case file.
         const unsigned int word = fall()->getMainFilter();

@@ -1,5 +1,15 @@
 #include "../core/bescheidfixture.h"
+#include "QorSdkCore/knownbuttonstrings.h"
+#include "QorSdkGui/iconbutton.h"
+#include "QorSdkGui/segmentedcontrol.h"
+#include "kcore20/dateifabrik.h"
+#include "kgui20/documentcreationdialog.h"
+#include "qorservices512/infowidget.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungpruefwidget.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
 #include <QLabel>
 #include <QtTest>
@@ -102,11 +112,13 @@ private slots:
         w.start();
         w.forward();
         QCOMPARE(w.currentStepKey(), Keys::Bescheidpruefung);
-        QCOMPARE(w.forwardButtonText(), QStringLiteral("Weiter"));
+        QCOMPARE(w.forwardButtonText(), QOR::KnownButtonStrings::WeiterZuPruefungAbschliessen());
         w.data()->getBescheidDaten()->getPosten(QStringLiteral("bds_ESt")).setStatus(3);
         emit w.einspruecheChanged();
-        QCOMPARE(w.forwardButtonText(), QStringLiteral("Einspruch erstellen"));
+        QCOMPARE(w.forwardButtonText(), QOR::KnownButtonStrings::WeiterEinspruchEinlegen());
         QVERIFY(w.isStepVisible(Keys::Einspruch));
+        testkit::InteractionScript script;
+        script.answerButton(0);   // unread deviations: go on anyway
         w.forward();
         QCOMPARE(w.currentStepKey(), Keys::ErgebnisPruefung);
         QCOMPARE(w.forwardButtonText(), QStringLiteral("Weiter"));
@@ -114,6 +126,200 @@ private slots:
         w.showPreviousStep();
         QCOMPARE(w.currentStepKey(), Keys::Bescheiddownload);
         QCOMPARE(w.forwardButtonText(), QStringLiteral("Weiter"));
+    }
+
+    // The comparison of a deviating notice, opened on the comparison step.
+    QOR::BescheidpruefungStepBescheidpruefung* openComparison(QOR::BescheidpruefungWizard& w)
+    {
+        w.start();
+        w.forward();
+        return qobject_cast<QOR::BescheidpruefungStepBescheidpruefung*>(w.currentPage());
+    }
+
+    void markingShowsTheObjectionStep()
+    {
+        setComputation(-100, 5000, 30000);
+        storeNotice(0, zDate(2021, 3, 1), 999, 5800, 32000);
+        QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+        auto* step = openComparison(w);
+        QVERIFY(step);
+        QVERIFY(!step->isAgreement());
+        QCOMPARE(step->segmentedControl()->segmentText(1), QStringLiteral("Nur relevante Abweichungen"));
+        QOR::BescheidpruefungPruefwidget* all = step->pruefwidget(0);
+        QOR::BescheidpruefungPruefwidget* relevant = step->pruefwidget(1);
+        auto* box = relevant->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"));
+        QVERIFY(box);
+        box->setChecked(true);   // marked in the relevant view ...
+        QVERIFY(all->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->isChecked());   // ... shows in the whole one
+        QVERIFY(w.isStepVisible(Keys::Einspruch));
+        QCOMPARE(w.stepById(Keys::ErgebnisPruefung)->title(), QStringLiteral("Einspruch einlegen"));
+        QCOMPARE(step->einspruchButton()->counter(), 1);
+        QCOMPARE(w.forwardButtonText(), QOR::KnownButtonStrings::WeiterEinspruchEinlegen());
+        QCOMPARE(w.data()->getEinspruchsVariablen().size(), 1);
+        all->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->setChecked(false);
+        QVERIFY(!relevant->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->isChecked());
+        QVERIFY(!w.isStepVisible(Keys::Einspruch));
+        QCOMPARE(w.stepById(Keys::ErgebnisPruefung)->title(), QStringLiteral("Prüfung abschließen"));
+        QCOMPARE(step->einspruchButton()->counter(), 0);
+        QCOMPARE(w.forwardButtonText(), QOR::KnownButtonStrings::WeiterZuPruefungAbschliessen());
+    }
+
+    void unreadDeviationsAskBeforeLeaving()
+    {
+        setComputation(-100, 5000, 30000);
+        storeNotice(0, zDate(2021, 3, 1), 999, 5800, 32000);
+        QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+        openComparison(w);
+        testkit::InteractionScript script;
+        script.answerButton(1);   // "Weiter prüfen (empfohlen)"
+        w.forward();
+        QCOMPARE(w.currentStepKey(), Keys::Bescheidpruefung);
+        QCOMPARE(script.last().title, QStringLiteral("Vezavebescheid prüfen"));
+        // Read every deviation: no question.
+        for (const QString& v : {"bds_ESt", "bds_zvE"})
+            w.data()->getBescheidDaten()->getPosten(v).setGelesen(true);
+        w.forward();
+        QCOMPARE(w.currentStepKey(), Keys::ErgebnisPruefung);
+        QCOMPARE(script.asked().size(), 1);
+    }
+
+    void objectionButtonWithoutMarks()
+    {
+        setComputation(-100, 5000, 30000);
+        storeNotice(0, zDate(2021, 3, 1), 999, 5800, 32000);
+        QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+        auto* step = openComparison(w);
+        testkit::InteractionScript script;
+        script.answerButton(0);
+        step->showMeinEinspruchButtonMenu();
+        QCOMPARE(script.last().title, QStringLiteral("Kein Einspruch erfasst"));
+        step->meinEinspruchActionClicked(QString());   // nothing
+        QCOMPARE(w.currentStepKey(), Keys::Bescheidpruefung);
+    }
+
+    void agreementShowsTheOfficeAgrees()
+    {
+        setComputation(-100);
+        storeNotice(0, zDate(2021, 3, 1), 100);
+        QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+        w.start();
+        auto* step = qobject_cast<QOR::BescheidpruefungStepBescheidpruefung*>(w.currentPage());
+        QVERIFY(step && step->isAgreement());
+        QCOMPARE(w.forwardButtonText(), QOR::KnownButtonStrings::Fertig());
+        QVERIFY(step->detailView() && step->detailView()->isHidden());
+        QVERIFY(step->infocenter()->infoWidget()->text().contains(QStringLiteral("stimmen überein")));
+        step->showHideDetails();
+        QVERIFY(!step->detailView()->isHidden());
+        // The detailed comparison offers nothing to check.
+        QVERIFY(step->detailView()->getUngelesenVariablen().isEmpty());
+    }
+
+    void letterEditorRoundTrip()
+    {
+        setPerson(0, QStringLiteral("Max"), QStringLiteral("Mustermann"));
+        setComputation(-100, 5000, 30000);
+        storeNotice(0, zDate(2021, 3, 1), 999, 5800, 32000);
+        QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+        openComparison(w);
+        BescheidPosten est = w.data()->getBescheidDaten()->getPosten(QStringLiteral("bds_ESt"));
+        est.setStatus(3);
+        est.setEinspruchText(QStringLiteral("erster") + QOR::BescheidpruefungWizardData::Separator + QStringLiteral("zweiter"));
+        est.setPosition(0);
+        emit w.einspruecheChanged();
+        QSignalSpy changed(&w, &QOR::BescheidpruefungWizard::einspruecheChanged);
+        w.data()->buildEinspruchText(QString(), QString(), nullptr);   // the first build stores the default letter parts
+        fall()->ClearSichernNoetig();
+        {
+            testkit::InteractionScript script;
+            script.answerDialog([](QDialog* d) { d->accept(); });   // accepted without a change
+            w.showEinspruch();
+            QCOMPARE(script.last().title, QStringLiteral("Einspruch"));
+        }
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!fall()->SichernNoetig());
+        {
+            testkit::InteractionScript script;
+            script.answerDialog([](QDialog* d) {
+                auto* editor = qobject_cast<DocumentCreationDialog*>(d);
+                QVERIFY(editor);
+                const QVector<DocumentCreationItem> items = editor->getItems();
+                for (int i = 0; i < items.size(); ++i)
+                    if (items[i].type == DocumentCreationItem::Objection && items[i].text == QLatin1String("zweiter"))
+                        editor->setItemText(i, QStringLiteral("neu"));
+                d->accept();
+            });
+            w.showEinspruch();
+        }
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(fall()->SichernNoetig());
+        QCOMPARE(est.einspruchText(), QStringLiteral("erster") + QOR::BescheidpruefungWizardData::Separator + QStringLiteral("neu"));
+        QCOMPARE(est.status(), 3);
+    }
+
+    void resultStepKeepsTheDispatchChannel()
+    {
+        setComputation(-100, 5000, 30000);
+        storeNotice(0, zDate(2021, 3, 1), 999, 5800, 32000);
+        QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+        auto* step = openComparison(w);
+        step->pruefwidget(0)->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->setChecked(true);
+        step->pruefwidget(0)->findChild<QCheckBox*>(QStringLiteral("gelesen_bds_ESt"))->setChecked(true);
+        w.forward();
+        QCOMPARE(w.currentStepKey(), Keys::ErgebnisPruefung);
+        auto* post = w.currentPage()->findChild<QRadioButton*>(QStringLiteral("versandart_2"));
+        QVERIFY(post);
+        post->setChecked(true);
+        QCOMPARE(w.data()->getVersandart(), int(QOR::POST));
+    }
+
+    void marksTextsAndSenderSurviveSaveAndReload()
+    {
+        setPerson(0, QStringLiteral("Max"), QStringLiteral("Mustermann"));
+        setComputation(-100, 5000, 30000);
+        storeNotice(0, zDate(2021, 3, 1), 999, 5800, 32000);
+        // An assisting adviser gives the letter a second sender.
+        rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(QStringLiteral("MitwirkenderName"), QStringLiteral("Elster"),
+                                                                      QStringLiteral("Steuerbüro Beispiel"));
+        int kind = -1;
+        {
+            QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+            auto* step = openComparison(w);
+            step->pruefwidget(0)->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->setChecked(true);
+            step->pruefwidget(1)->findChild<QCheckBox*>(QStringLiteral("gelesen_bds_ESt"))->setChecked(true);
+            w.data()->getBescheidDaten()->getPosten(QStringLiteral("bds_ESt")).setEinspruchText(QStringLiteral("Entwurf"));
+            testkit::InteractionScript script;
+            script.answerDialog([&kind](QDialog* d) {
+                auto* editor = qobject_cast<DocumentCreationDialog*>(d);
+                const QVector<DocumentCreationItem> items = editor->getItems();
+                for (int i = 0; i < items.size(); ++i) {
+                    if (items[i].type == DocumentCreationItem::Head)
+                        for (int k : items[i].addressHeads.keys())
+                            if (k != items[i].senderKind && kind < 0) {
+                                kind = k;
+                                editor->setSenderKind(i, k);
+                            }
+                    if (items[i].key == QLatin1String("bds_ESt"))
+                        editor->setItemText(i, QStringLiteral("Die Steuer ist zu hoch festgesetzt."));
+                }
+                d->accept();
+            });
+            w.showEinspruch();
+        }
+        QVERIFY(kind >= 0);
+        const QString path = m_home.path() + QStringLiteral("/fall.tl20");
+        QCOMPARE(DateiFabrik::save(path, ProjektIndex::activeIndex()), DB_ERROR(0));
+        ProjektIndex::resetAll();
+        QCOMPARE(DateiFabrik::load(path, ProjektIndex::activeIndex(), VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+        auto* step = openComparison(w);
+        QVERIFY(step->pruefwidget(1)->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->isChecked());
+        QVERIFY(step->pruefwidget(0)->findChild<QCheckBox*>(QStringLiteral("gelesen_bds_ESt"))->isChecked());
+        QVERIFY(step->pruefwidget(0)->getUngelesenVariablen().isEmpty());
+        Bds003_* e = w.data()->getBescheidDaten();
+        QCOMPARE(e->getPosten(QStringLiteral("bds_ESt")).einspruchText(), QStringLiteral("Die Steuer ist zu hoch festgesetzt."));
+        QCOMPARE(e->getAbsenderArt(), kind);
+        QVERIFY(w.isStepVisible(Keys::Einspruch));
+        rsOptionsGlobal::getInstance()->removeOption(QStringLiteral("MitwirkenderName"), QStringLiteral("Elster"));
     }
 };
 

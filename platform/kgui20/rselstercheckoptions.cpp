@@ -1,9 +1,16 @@
-#include "qorelsterversion.h"
-#include "qorelsterstapeldata.h"
+#include "rselstercheckoptions.h"
 #include "kcore20/rsoptionsglobal.h"
+#include "kcore20/zdate.h"
 #include "qorservices512/message.h"
 
 namespace {
+zDate opening()
+{
+    const zDate d = zDate::fromString(
+        rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("ElsterAbgabeAb"), QStringLiteral("Printer")));
+    return d.isValid() ? d : zDate(2020, 2, 1);
+}
+
 struct Script
 {
     int check = -1;
@@ -18,11 +25,26 @@ Script& script()
 const QString Elster = QStringLiteral("Elster");
 } // namespace
 
-rsElsterCheckOptions rsElsterCheckOptions::getDefaultValuesFromOtherData(bool fromOtherData)
+rsElsterCheckOptions rsElsterCheckOptions::getDefaultValuesFromOtherData(bool kxa)
 {
     rsElsterCheckOptions o;
-    o.fromOtherData = fromOtherData;
+    o.m_kxa = kxa;
     return o;
+}
+
+bool rsElsterCheckOptions::isAbgabeMoglich() const { return !(zDate::today() < opening()); }
+
+void qorElsterVersion::showAbgabeNochNichtMoeglich(const rsElsterCheckOptions& options)
+{
+    QorServices::Message::message(options.parentWidget(), QStringLiteral("Hinweis"),
+                                  QStringLiteral("Die Abgabe mit ELSTER ist ab dem %1 möglich.").arg(opening().toString()));
+}
+
+void qorElsterVersion::showKXANochNichtMoeglich(const rsElsterCheckOptions& options)
+{
+    QorServices::Message::message(options.parentWidget(), QStringLiteral("Hinweis"),
+                                  QStringLiteral("Der Versand über den Orvik-Versand ist ab dem %1 möglich.")
+                                      .arg(opening().toString()));
 }
 
 QString qorElsterVersion::installedVersion()
@@ -64,29 +86,15 @@ int qorElsterVersion::checkElster(const rsElsterCheckOptions&, QString& message)
     return 1;
 }
 
-int qorElsterVersion::checkUpdate()
+int qorElsterVersion::checkUpdate(const rsElsterCheckOptions&)
 {
     calls() << QStringLiteral("checkUpdate");
     if (script().update >= 0)
         return script().update;
+    if (rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("ElsterUpdateNoetig"), QStringLiteral("Printer")) == 1)
+        return 2;
     const QString announced = rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("ServerVersion"), Elster);
     return announced.size() == 8 && announced > installedVersion() ? 2 : 1;
 }
 
 QString getElsterVersionString() { return qorElsterVersion::installedVersion(); }
-
-QStringList& qorElsterStapelDlg::calls()
-{
-    static QStringList c;
-    return c;
-}
-
-void qorElsterStapelDlg::showDlg(QWidget* parent, const QString& preselection)
-{
-    calls() << preselection;
-    qorElsterStapelData batch;
-    const int count = batch.getTableDataPtr() ? batch.getTableDataPtr()->size() : 0;
-    QorServices::Message::message(parent, QStringLiteral("ELSTER-Stapel"),
-                                  count == 0 ? QStringLiteral("Der ELSTER-Stapel ist leer.")
-                                             : QStringLiteral("Im ELSTER-Stapel liegen %1 Erklärungen.").arg(count));
-}

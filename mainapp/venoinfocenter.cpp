@@ -1,0 +1,65 @@
+// The info center: which panels go where, by edition line and program mode.
+#include "mainapp/rsdromainwindow.h"
+#include "mainapp/starterproxybanking.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/rsuxbmode.h"
+#include "kgui20/bookingstarter.h"
+#include "kgui20/infocenter.h"
+#include "services/finance/accountview/accountview.h"
+#include "services/taxslider/core/taxsliderwidget.h"
+
+namespace {
+constexpr unsigned long kTachoMask = 0x103B5;
+constexpr unsigned long kEurMask = 0x200;
+} // namespace
+
+void rsDroMainWindow::slotInitInfocenter(QWidget* widget)
+{
+    auto* ic = qobject_cast<QOR::Infocenter*>(widget);
+    if (!ic)
+        return;
+    const bool second = QOR::global::GetGlobal()->isVELMOVersion();
+    const bool first = !second;
+    const bool tacho = QOR::Project::isModiActive(kTachoMask);
+
+    if (first && tacho) {
+        auto* tool = new QOR::VezaveTachoTool();
+        ic->addUpperWidget(tool, QOR::InfoTachoTool);
+        tool->show();
+    }
+    if (first)
+        ic->addUpperWidget(new QOR::SurveyInfoCenter(), QOR::InfoSurvey);
+    if (first && QOR::Project::isModiActive(QOR::Project::EST_MODUL))
+        ic->addCenterWidget(new QOR::TaxSliderWidget(), QOR::InfoTaxSlider);
+    ic->addCenterWidget(new QOR::InfocenterInfoSystem(), QOR::InfoSystem);
+    ic->addTabContent(new QOR::InfocenterTooltipp(), QOR::InfoTooltipp,
+                      second ? QStringLiteral("Eingabehilfe") : QStringLiteral("Hilfe"));
+    if (QOR::Project::isModiActive(kEurMask))
+        ic->addTabContent(new QOR::AccountView(), QOR::InfoKontenplan, QStringLiteral("Kontenplan"));
+    const bool uxb = QOR::global::rs_isUxbMode();
+    if (uxb || rs_getConstTellumarParameterPtr()->isMVMode())
+        ic->addTabContent(new QOR::MandantInfoWidget(), QOR::InfoMandant,
+                          uxb ? QStringLiteral("Mitglied") : QStringLiteral("Mandant"));
+    if (first) {
+        ic->addLowerWidget(new QOR::NewsTool(), QOR::InfoNews);
+        ic->addLowerWidget(new qorVideoTool(), QOR::InfoVideos);
+    }
+    if (second)
+        ic->addLowerWidget(new QOR::SurveyInfoCenter(), QOR::InfoSurvey);
+
+    ic->addLowerWidget(new QOR::BookingStarter(QSharedPointer<QOR::IProxyBanking>(new StarterProxyBanking()), nullptr),
+                       QOR::InfoBookingStarter);
+    if (auto* starter = qobject_cast<QOR::BookingStarter*>(ic->getWidget(QOR::InfoBookingStarter)))
+        starter->setTargetWidget(ic);
+
+    if (second) {
+        auto* frame = new QOR::VezaveTachoFrame();
+        ic->addLowerWidget(frame, QOR::InfoTachoFrame);
+        frame->setTachoVisible(tacho);
+        frame->show();
+    }
+    ic->showTab(QOR::InfoTooltipp);
+    ic->setTabBarAutoHide(first && tacho);
+    ic->update();
+}

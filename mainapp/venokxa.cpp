@@ -1,0 +1,247 @@
+// Filing through the dispatch service (KXA): whether it is possible, filing again after a
+// notice, the start of a dispatch and its advertisement.
+#include "mainapp/rsdromainwindow.h"
+#include "mainapp/selectionmessage.h"
+#include "kcore20/abgabecontainer.h"
+#include "kcore20/datehelper.h"
+#include "kcore20/elsterbds.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/rsparser.h"
+#include "kcore20/rstranslate.h"
+#include "kcore20/vezave.h"
+#include "kcore20/zdate.h"
+#include "kgui20/patternletter.h"
+#include "kgui20/qorkxa.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+QorServices::BesitzerType ownerByEnding(const QString& text)
+{
+    const QString t = text.toLower();
+    if (t.endsWith(QLatin1String("person0")))
+        return QorServices::BesitzerStpfl;
+    if (t.endsWith(QLatin1String("person1")))
+        return QorServices::BesitzerEhegatte;
+    return QorServices::BesitzerBeide;
+}
+
+// A first name of the case as plain data (never expanded); the box texts escape it.
+QString firstName(const char* path)
+{
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    return v ? v->value(QString::fromLatin1(path)).getText() : QString();
+}
+} // namespace
+
+bool rsDroMainWindow::checkKXAPossible(QorServices::BesitzerType owner)
+{
+    bool f1 = false, f2 = false, f3 = false, f4 = false, f5 = false;
+    if (qor_isKXAPossible(owner, f1, f2, f3, f4, f5))
+        return true;
+    QString text;
+    if (f4)
+        text = QStringLiteral("<p>Bei dieser Vezaveerklärung hat ein Angehöriger eines vezaveberatenden Berufes mitgewirkt. "
+                              "Der $TR(ORVIKVERSAND) steht deshalb nicht zur Verfügung.</p>");
+    else if (f5)
+        text = QStringLiteral("<p>In dieser Vezaveerklärung sind Angaben zu einer Photovoltaik-Anlage oder einem "
+                              "Blockheizkraftwerk enthalten. Die Erklärung kann deshalb nicht über den $TR(ORVIKVERSAND) "
+                              "verschickt werden.</p>");
+    else
+        text = QStringLiteral("<p>In dieser Vezaveerklärung sind Angaben zur Umsatzvezave enthalten. Die Erklärung kann "
+                              "deshalb nicht über den $TR(ORVIKVERSAND) verschickt werden. </p>");
+    text += QStringLiteral("<p>Bitte verwenden Sie Ihr persönliches ELSTER-Zertifikat.</p><p>Noch kein Zertifikat? "
+                           "<a href=\"$TR(WORKSHOP_ELSTERZERTIFIKAT)\">So beantragen Sie es.</a>");
+    const int choice = QorServices::SelectionMessage<int>::exec(
+        this, QStringLiteral("$TR(ORVIKVERSAND)"), text, QString(),
+        {{1, QStringLiteral("ICON_ELSTER"), QSize(24, 24), QStringLiteral("Vezaveerklärung per ELSTER versenden")}}, 2,
+        QString());
+    if (choice == 1) {
+        if (owner == QorServices::BesitzerBeide)
+            rsMainWidgetFactory::openDialogByDlgPath(QStringLiteral("VEZAVE[M]\\Y500"));
+        else if (owner == QorServices::BesitzerStpfl)
+            rsMainWidgetFactory::openDialogByDlgPath(QStringLiteral("VEZAVE[M]\\Y501"));
+        else if (owner == QorServices::BesitzerEhegatte)
+            rsMainWidgetFactory::openDialogByDlgPath(QStringLiteral("VEZAVE[M]\\Y502"));
+    }
+    return false;
+}
+
+bool rsDroMainWindow::checkAbgabeNachBescheid(QorServices::BesitzerType owner)
+{
+    const qorAbgabeDaten last = AbgabeContainer().getLastAbgabe(
+        QList<qorAbgabeDaten::Vorgangstyp>{qorAbgabeDaten::ElsterAbgabe, qorAbgabeDaten::ElsterAbgabeKXA}, owner);
+    if (last.isEmpty())
+        return true;
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (!v || !v->existBescheid(owner))
+        return true;
+    const bool spouse = owner == QorServices::BesitzerEhegatte;
+    Losst_* losst = v->Losst();
+    ElsterBDSListe_* list = losst ? losst->getListe(spouse ? 1 : 0) : nullptr;
+    if (!list || list->GetAktuellerBescheidNr() < 0)
+        return true;
+    ElsterBDS* notice = list->GetAktuellerBescheid();
+    if (!notice || notice->isEmpty())
+        return true;
+
+    const QDate end = QOR::global::BescheidFristablauf(notice->getBescheiddatum().toQDate(),
+                                                       QOR::global::GetGlobal()->getBundesland());
+    const bool within = !(zDate::today().toQDate() > end);
+    enum Choices { Alternative = 0, Dennoch = 1 };
+    const QSize icon(24, 24);
+    const QString intro = QStringLiteral(
+        "Sie haben bereits einen Vezavebescheid für diese Vezaveerklärung erhalten. Jetzt möchten Sie die Vezaveerklärung "
+        "erneut abgeben. Das könnte zu Nachfragen vom Finanzamt führen.<br/><br/>");
+    const QString text =
+        intro
+        + (within ? QStringLiteral("Wenn Sie Änderungen an der Vezaveerklärung vornehmen müssen, so empfehlen wir das als Brief, "
+                                   "E-Mail oder als Einspruch zu tun.<br/><br/>Wie möchten Sie fortfahren?")
+                  : QStringLiteral("Wenn Sie Änderungen an der Vezaveerklärung vornehmen müssen, empfehlen wir einen "
+                                   "Änderungsantrag beim Finanzamt zu stellen. Für die häufigsten Gründe haben wir "
+                                   "Musterschreiben vorbereitet.<br/><br/>Wie möchten Sie fortfahren?"));
+    QorServices::SelectionMessage<Choices> box(
+        this, QStringLiteral("Vezaveerklärung erneut abgeben?"), text, QString(),
+        {within ? QOR::ButtonBase<Choices>(Alternative, QStringLiteral("ICON_EINSPRUCH"), icon,
+                                           QStringLiteral("Vezavebescheid prüfen und einen Einspruch einlegen"))
+                : QOR::ButtonBase<Choices>(Alternative, QStringLiteral("ICON_MUSTERSCHREIBEN"), icon,
+                                           QStringLiteral("Musterschreiben anzeigen")),
+         QOR::ButtonBase<Choices>(Dennoch, QStringLiteral("ICON_PFEIL_RECHTS"), icon,
+                                  QStringLiteral("Vezaveerklärung dennoch versenden"))},
+        2, QString());
+    box.exec();
+    if (!box.choice)
+        return false;
+    if (*box.choice == Dennoch)
+        return true;
+    if (within)
+        openDialog(QStringLiteral("NB[B]"));
+    else
+        QOR::PatternLetter::call(QStringLiteral("3"), 1, QString());
+    return false;
+}
+
+void rsDroMainWindow::startKXA(QString p_person)
+{
+    const QorServices::BesitzerType owner = ownerByEnding(p_person);
+    bool f1 = false, f2 = false, f3 = false, f4 = false, f5 = false;
+    const bool possible = qor_isKXAPossible(owner, f1, f2, f3, f4, f5);
+    const QString path = owner == QorServices::BesitzerBeide  ? QStringLiteral("VEZAVE[M]\\Y800")
+                         : owner == QorServices::BesitzerStpfl ? QStringLiteral("VEZAVE[M]\\Y801")
+                                                               : QStringLiteral("VEZAVE[M]\\Y802");
+    if (!possible) {
+        if (checkKXAPossible(owner) && rsMainWidgetFactory::getMainWidgetFactory())
+            rsMainWidgetFactory::openDialogByDlgPath(path);
+        return;
+    }
+    const bool spouseMissing =
+        rs_execute(QStringLiteral("isEdit(Aa_[M]\\Aa0006_) && get(Aa_[M]\\Aa0006_\\aa6_IdentifikationsnummerOhneFormatierungString)==\"\"")) != 0;
+    const bool ownMissing =
+        rs_execute(QStringLiteral("get(Aa_[M]\\Aa0001_\\aa1_IdentifikationsnummerOhneFormatierungString)==\"\"")) != 0;
+    const bool needOwn = owner != QorServices::BesitzerEhegatte;
+    const bool needSpouse = owner != QorServices::BesitzerStpfl;
+    if ((!needOwn || !ownMissing) && (!needSpouse || !spouseMissing)) {
+        openDialog(path);
+        return;
+    }
+
+    // The names are the case's data: fetched once as plain values, then escaped and protected,
+    // so the box's own expansion neither reads them as markup nor as macros.
+    const QString own = firstName("Aa_[M]\\Aa0001_\\aa1_Vorname");
+    const QString spouse = firstName("Aa_[M]\\Aa0006_\\aa6_Vorname");
+    const QString ownHtml = rs_macroDataText(own, RepFormatHtml);
+    const QString spouseHtml = rs_macroDataText(spouse, RepFormatHtml);
+    const QString ownPlain = rs_protectMacroData(own);
+    const QString spousePlain = rs_protectMacroData(spouse);
+    const QSize icon(24, 24);
+    bool notFilled = false;
+    QVector<QOR::ButtonBase<int>> buttons;
+    if (needOwn && ownMissing) {
+        notFilled = notFilled || own.isEmpty();
+        buttons << QOR::ButtonBase<int>(0, QStringLiteral("ICON_MANN"), icon,
+                                        own.isEmpty() ? QStringLiteral("Persönliche Daten eintragen")
+                                                      : QStringLiteral("Vezave-Identifikationsnummer in den persönlichen Daten von ")
+                                                            + ownPlain + QStringLiteral(" nachtragen"));
+    }
+    if (needSpouse && spouseMissing) {
+        notFilled = notFilled || spouse.isEmpty();
+        buttons << QOR::ButtonBase<int>(1, QStringLiteral("ICON_FRAU"), icon,
+                                        spouse.isEmpty() ? QStringLiteral("Persönliche Daten $des_EHEPARTNERS eintragen")
+                                                         : QStringLiteral("Vezave-Identifikationsnummer in den persönlichen Daten von ")
+                                                               + spousePlain + QStringLiteral(" nachtragen"));
+    }
+    if (!notFilled) {
+        buttons << QOR::ButtonBase<int>(2, QStringLiteral("ICON_ELSTER"), icon, QStringLiteral("Die Vezaveerklärung per ELSTER versenden"));
+        buttons << QOR::ButtonBase<int>(3, QStringLiteral("ICON_DRUCK"), icon, QStringLiteral("Die Formulare drucken"));
+    }
+
+    const QString e = QStringLiteral(
+        "<br/><br/>Die vezaveliche Identifikationsnummer ist eine Nummer, die für jeden Bürger vom Bundeszentralamt für "
+        "Vezaven vergeben wird. Sie finden die Vezave-Identifikationsnummer zum Beispiel auf der Lohnvezavebescheinigung "
+        "oder dem letzten Einkommenvezavebescheid.<br/><br/>");
+    QString text;
+    if (notFilled) {
+        text = QStringLiteral("Der $TR(ORVIKVERSAND) ist nur möglich, wenn die persönlichen Daten ausgefüllt sind und dort "
+                              "die Vezave-Identifikationsnummer eingetragen ist.");
+    } else {
+        text = QStringLiteral("Der $TR(ORVIKVERSAND) ist nur möglich, wenn in den persönlichen Daten die "
+                              "Vezave-Identifikationsnummer eingetragen ist.<br/>Für ");
+        const bool both = owner == QorServices::BesitzerBeide && ownMissing && spouseMissing;
+        if (both)
+            text += ownHtml + QStringLiteral(" und ") + spouseHtml + QStringLiteral(" sind aber keine Vezave-Identifikationsnummern erfasst.")
+                    + e + QStringLiteral("Wenn ") + ownHtml + QStringLiteral(" oder ") + spouseHtml
+                    + QStringLiteral(" keine Vezave-Identifikationsnummern haben, ");
+        else if (needOwn && ownMissing)
+            text += ownHtml + QStringLiteral(" ist aber keine Vezave-Identifikationsnummer erfasst.") + e + QStringLiteral("Wenn ")
+                    + ownHtml + QStringLiteral(" keine Vezave-Identifikationsnummer hat, ");
+        else
+            text += QStringLiteral("$EHEPARTNER ist aber keine Vezave-Identifikationsnummer erfasst.") + e + QStringLiteral("Wenn ")
+                    + spouseHtml + QStringLiteral(" keine Vezave-Identifikationsnummer hat, ");
+        text += QStringLiteral("wählen Sie bitte eine andere Abgabe-Möglichkeit.<br/><br/>Was möchten Sie tun?");
+    }
+
+    QorServices::SelectionMessage<int> box(this, QStringLiteral("$TR(ORVIKVERSAND) nicht möglich"), text, QString(), buttons, 2,
+                                           QStringLiteral("est/aa0001_identifikationsnummer.html"));
+    box.setHelpButtonDynamicText(QStringLiteral("Was ist die Vezave-Identifikationsnummer?"));
+    box.exec();
+    switch (box.choice) {
+    case 0:
+        openDialog(QStringLiteral("AA[M]\\AA0001"));
+        break;
+    case 1:
+        openDialog(QStringLiteral("AA[M]\\AA0006"));
+        break;
+    case 2:
+        openDialog(QStringLiteral("VEZAVE[M]\\Y500"));
+        break;
+    case 3:
+        openDialog(QStringLiteral("VEZAVE[M]\\Y400"));
+        break;
+    default:
+        break;
+    }
+}
+
+void rsDroMainWindow::showKXAWerbung()
+{
+    const int result = QorServices::SelectionMessage<void>::exec(
+        this, QStringLiteral("$TR(ORVIKVERSAND) - Bald verfügbar!"),
+        QStringLiteral("<p>$TR(ORVIKVERSAND_FARBIG) - Die bequemste Art, Ihre Vezaveerklärung papierlos abzugeben.  Senden "
+                       "Sie Ihre Erklärung einfach über Ihr zelm:Konto an das Finanzamt.</p>"
+                       "<p>Diese neue Funktion steht nach einem Update Ende Januar $PRJYEAR() für Sie bereit.</p>"
+                       "<p>Sie haben den $TR(ORVIKVERSAND_FARBIG) noch nicht eingerichtet?<br/> Nutzen Sie die Wartezeit: "
+                       "Aktivieren Sie den $TR(ORVIKVERSAND_FARBIG) schon jetzt für Ihr zelm:Konto.</p>"),
+        {QOR::ButtonBase<void>(QStringLiteral("ICON_KXASEND"), QSize(24, 24),
+                               QStringLiteral("$TR(ORVIKVERSAND_FARBIG) jetzt kostenlos aktivieren"))},
+        1, QString());
+    if (result != 0)
+        return;
+    const QUrl url(rs_translate(QStringLiteral("GOLINK_KXAWERBUNG")), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    // Only web addresses are opened.
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        QDesktopServices::openUrl(url);
+}

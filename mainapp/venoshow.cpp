@@ -1,0 +1,80 @@
+// Small show slots: each opens one view or sends one command.
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/prt_.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/rsglobalpath.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/varlistdump.h"
+#include "kcore20/vezave.h"
+#include "kgui20/abgabeglobals.h"
+#include "kgui20/qorbelegabrufassistent.h"
+#include "kgui20/qorlesezeichenflyout.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rsevents.h"
+#include "kgui20/rsmessages.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorservices512/besitzer.h"
+#include "qorservices512/message.h"
+#include "QorSdkGui/dialog.h"
+
+void rsDroMainWindow::showPrintDialog(QString p_owner)
+{
+    const QorServices::BesitzerType owner = QorServices::Besitzer::fromString(p_owner, 0);
+    const int stpfl = owner == QorServices::BesitzerEhegatte ? 0 : 1;
+    const int gatte = owner == QorServices::BesitzerStpfl ? 0 : 1;
+    rsOptionsGlobal* opts = rsOptionsGlobal::getInstance();
+    opts->updateOptionData(QStringLiteral("AuswahlStpfl"), QStringLiteral("Printer"), stpfl);
+    opts->updateOptionData(QStringLiteral("AuswahlGatte"), QStringLiteral("Printer"), gatte);
+    QOR::global::PostQtWmCommand(3065, 0L, this);
+}
+
+void rsDroMainWindow::showRechnungDetails(int id)
+{
+    // The id is a number, never data text: expanding the macro once is safe.
+    Hinweis(this, QStringLiteral("Rechnung"),
+            rs_replaceMacroText(QStringLiteral("$GETKONT(OFFENE_RECHNUNG_ID,%1)").arg(id)));
+}
+
+void rsDroMainWindow::showVastBelege(QStringList p_belegeList)
+{
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (!v) {
+        qor_logAssert(__FILE__, __LINE__, QStringLiteral("GetVezavePtr() oder GetVezavePtr()->Prt() sind NULL"));
+        return;
+    }
+    // A case that was never filed has no filing records yet: it has no retrieved receipts.
+    QList<qorVaStDaten> data;
+    if (const Prt_* prt = v->Prt())
+        for (const qorVaStDaten& d : {prt->getLastVaStData(), prt->getLastVaStDataVorjahr()})
+            if (!d.isEmpty())
+                data << d;
+    qorBelegabrufAssistent::showAllBelege(data, p_belegeList);
+}
+
+void rsDroMainWindow::showTaschenrechner()
+{
+    QOR::global::SendQtWmCommand(3031, 0L, rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr);
+}
+
+void rsDroMainWindow::showPruefen()
+{
+    QOR::global::SendQtWmCommand(1330, 0L, rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr);
+}
+
+void rsDroMainWindow::showLesezeichenFlyout() { qorLesezeichenFlyout::open(this); }
+
+void rsDroMainWindow::showPflichtveranlagungGruende()
+{
+    QString text;
+    if (!QOR::AbgabeGlobals::getPflichtveranlagungGruende(text))
+        return;
+    QorServices::Message::message(this, QStringLiteral("Abgabepflicht - Rechtliche Grundlagen"), rs_replaceMacroText(text));
+}
+
+void rsDroMainWindow::printVarlistComplete()
+{
+    QStringList lines;
+    QOR::global::rs_writeVarlistComplete(GetVezavePtrGlobal(ProjektIndex::activeIndex()), lines, true, QString());
+    QOR::global::rs_openInEditor(lines.join(QLatin1Char('\n')), QString());
+}

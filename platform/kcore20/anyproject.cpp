@@ -1,0 +1,13 @@
+#include "anyproject.h"
+#include "projektindex.h"
+#include "projektindexrelease.h"
+#include <QVariantMap>
+
+void QOR::AnyProject::SetVezave_Ptr(Vezave* vezave, const ProjektIndex& index)
+{
+    if (!vezave) {
+        ProjektIndexRelease::dropSlot(index);
+        return;
+    }
+    ProjektIndex::reserve(index.toInt()).installCase(vezave, QVariantMap(), index.fileName());
+}

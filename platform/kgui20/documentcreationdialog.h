@@ -1,0 +1,41 @@
+#pragma once
+#include "kcore20/documentcreationitem.h"
+#include <QDialog>
+#include <QVector>
+
+class QComboBox;
+class QTextEdit;
+class QVBoxLayout;
+
+// The editor of a generated document: one part per item in order; fixed parts are shown, the
+// others edited (the letter head by its sender, parts with text blocks to insert).
+class DocumentCreationDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    DocumentCreationDialog(QWidget* parent, const QString& title, int mode);
+    int mode() const { return m_mode; }
+    void setItems(const QVector<DocumentCreationItem>& items, bool focusFirst);
+    // The items as edited.
+    QVector<DocumentCreationItem> getItems() const;
+    // What the editors of one item do, for callers that fill the dialog without typing.
+    void setItemText(int index, const QString& html);
+    void setSenderKind(int index, int kind);
+    void insertValue(int index, int valueIndex);
+    // Runs modally (through the interaction seam); QDialog::Accepted when the user took the text.
+    int exec() override;
+
+private:
+    struct Editor {
+        QTextEdit* text = nullptr;
+        QComboBox* senders = nullptr;
+        QComboBox* values = nullptr;
+    };
+    void clear();
+
+    int m_mode;
+    QVector<DocumentCreationItem> m_items;
+    QVector<Editor> m_editors;
+    QWidget* m_body = nullptr;
+    QVBoxLayout* m_bodyLayout = nullptr;
+};

@@ -1,0 +1,14 @@
+#include "guihelper.h"
+#include "rscommonmainwindow.h"
+#include <QWidget>
+
+QPoint GuiHelper::getTargetPoint(const QString& controlName)
+{
+    QWidget* window = rs_getCommonMainWindow();
+    if (!window || controlName.isEmpty())
+        return QPoint(0, 0);
+    for (QWidget* w : window->findChildren<QWidget*>(controlName))
+        if (w->isVisible())
+            return w->mapToGlobal(w->rect().bottomLeft());
+    return QPoint(0, 0);
+}

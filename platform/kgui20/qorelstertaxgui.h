@@ -1,0 +1,113 @@
+#pragma once
+#include "kcore20/abgabecontainer.h"
+#include "kcore20/userglobalid.h"
+#include "qorservices512/besitzer.h"
+#include "identifikator.h"
+#include "rsfviewtreenode.h"
+#include <QStringList>
+#include <QList>
+#include <QString>
+
+class QWidget;
+class FormularTypeBase;
+
+// What an ELSTER notice retrieval looks for: the owner, the owner's ELSTER filings (newest
+// first) and the retrieval filter.
+class qorElsterVezavebescheidData
+{
+public:
+    qorElsterVezavebescheidData(QorServices::BesitzerType owner, const QList<qorAbgabeDaten>& filings, int query)
+        : m_owner(owner), m_filings(filings), m_query(query)
+    {
+    }
+    QorServices::BesitzerType getBesitzer() const { return m_owner; }
+    QList<qorAbgabeDaten> getAbgaben() const { return m_filings; }
+    int getSearchQuery() const { return m_query; }
+    // The filter "ElsterBescheidabholungsfilter" ("Printer"): 0 everything, else bit 0x4 the data
+    // sets and bit 0x8 the PDF parts.
+    static int getSearchQueryFromOptions();
+
+private:
+    QorServices::BesitzerType m_owner;
+    QList<qorAbgabeDaten> m_filings;
+    int m_query;
+};
+
+// The filing data of the annual return for ELSTER, built from the page tree.
+class qorElsterJahresvezaveData
+{
+public:
+    qorElsterJahresvezaveData(rsFviewTreeNode* tree, FormularTypeBase* contents, int owner, bool authenticated,
+                              bool second, bool, bool both, bool bescheidRueck)
+        : tree(tree), contents(contents), owner(owner), authenticated(authenticated), second(second), both(both),
+          bescheidRueck(bescheidRueck) {}
+    rsFviewTreeNode* tree;
+    FormularTypeBase* contents;
+    int owner;
+    bool authenticated;
+    bool second;
+    bool both;
+    bool bescheidRueck;
+};
+
+// The ELSTER front end of the annual return: the notice retrieval (takes the owner's new
+// notices from the ELSTER inbox into the case) and the preview of the filing.
+class qorElsterTaxGui
+{
+public:
+    explicit qorElsterTaxGui(QWidget* parent) : m_parent(parent) {}
+    // True when at least one notice newer than the case's was stored; false with a message
+    // otherwise.
+    bool download(const qorElsterVezavebescheidData& data);
+    // Failure switch: while set, every retrieval fails with this message.
+    static void setFailure(const QString& message);
+
+    // Shows the filing as it would be sent; false when there was nothing to show (tests script
+    // the answer with setPreviewAnswer, -1 the real one).
+    bool preview(const qorElsterJahresvezaveData& data, int viewerType);
+    static void setPreviewAnswer(int answer);
+    // Each preview: owner, authenticated, second flag, both, bescheidRueck, the tree's pages.
+    struct Call
+    {
+        int owner;
+        bool authenticated;
+        bool second;
+        bool both;
+        bool bescheidRueck;
+        int viewerType;
+        QList<Identifikator> pages;
+        QStringList treeOps;
+    };
+    static QList<Call>& calls();
+
+private:
+    QWidget* m_parent;
+};
+
+// Credentials and log of the dispatch service for a case.
+class qorKXATaxCore
+{
+public:
+    // account: the account that sent the owner's return; texts: the logged-in account's name,
+    // the sender account's name, the dispatch ticket and the logged-in account's id.
+    static bool getCredentials(const ProjektIndex& index, QorServices::BesitzerType owner, QOR::UserGlobalId& account, QString& text1,
+                               QString& text2, QString& text3, QString& text4);
+    static QString getLogFilePath();
+};
+
+// The dispatch-service front end of the notice retrieval: the dispatch inbox of the
+// logged-in cloud account ("versand/bescheide" of its folder).
+class qorKXATaxGui
+{
+public:
+    enum Status { Ok = 0, KeinNeuerBescheid = 1, Fehler = 2, NichtAngemeldet = 3, AnderesKonto = 4 };
+    qorKXATaxGui(QWidget* parent, const QString& logFile) : m_parent(parent), m_log(logFile) {}
+    int kxaGetAssessment(QorServices::BesitzerType owner, const QOR::UserGlobalId& account, const QString& loggedInId,
+                         const QString& ticket);
+    // Failure switch: while not 0, every retrieval answers this status.
+    static void setFailure(int status);
+
+private:
+    QWidget* m_parent;
+    QString m_log;
+};

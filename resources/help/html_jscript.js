@@ -1,0 +1,2 @@
+// Pages of the sample-letter and video export.
+document.addEventListener("DOMContentLoaded", function () {});

@@ -1,0 +1,191 @@
+// The set-up starters of the main window and the hint about pending retrievals after a load.
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/rszuzudidozarutils.h"
+#include "kgui20/einrichtungsassistenten.h"
+#include "qorplatformapi512/testflags.h"
+#include "testkit/testkit.h"
+#include <QtTest>
+
+namespace {
+const QString kHintTitle = QStringLiteral("Orvik-Abruf");
+const int kNoDate = 9999;
+
+void storeState(rsZuzudiDozarUtils::AbrufStatus status, const QList<QPair<QString, int>>& persons)
+{
+    rsZuzudiDozarUtils::PersonenStatusListe list;
+    int nr = 0;
+    for (const auto& p : persons)
+        list.append(qMakePair(nr++, rsZuzudiDozarUtils::PersonenStatus{
+                                        p.first, p.second == kNoDate ? QDate() : QDate(2021, 3, 1).addDays(-p.second)}));
+    rsZuzudiDozarUtils::saveAbrufStatus(QOR::UserGlobalId(), QString(), status, list);
+}
+
+int hintsShown(const testkit::InteractionScript& script)
+{
+    int n = 0;
+    for (const QorServices::Question& q : script.asked())
+        if (q.title == kHintTitle)
+            ++n;
+    return n;
+}
+} // namespace
+
+class TestEinrichtungStarter : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testkit::TempHome> m_home;
+    std::unique_ptr<testkit::FixedClock> m_clock;
+    std::unique_ptr<rsDroMainWindow> m_win;
+
+private slots:
+    // Choice boxes are shown (through the seam) only outside the program's test mode.
+    void initTestCase() { rs_setAnyTest(false); }
+    void init()
+    {
+        m_home.reset(new testkit::TempHome);
+        m_clock.reset(new testkit::FixedClock(QDateTime(QDate(2021, 3, 1), QTime(10, 0))));
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        QOR::Project::setAvailableModi(0x1);
+        QOR::Project::setCurrentModi(0x1);
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_VEZAVE_AUTOMATIK"), true);
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        EinrichtungsAssistenten::clear();
+        m_win.reset(new rsDroMainWindow);
+    }
+    void cleanup()
+    {
+        m_win.reset();
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_VEZAVE_AUTOMATIK"), false);
+        m_clock.reset();
+        m_home.reset();
+    }
+
+    void startersPassTheirStartValues()
+    {
+        testkit::InteractionScript script;
+        m_win->startKXAEinrichtung();
+        m_win->startAbrufEinrichtung();
+        QString path = QStringLiteral("/faelle/a.tl20");
+        m_win->startQorRestoreBackupAssistent(path);
+        QCOMPARE(EinrichtungsAssistenten::started(),
+                 (QStringList{"KXA(0)", "Abruf", "Restore(999999,/faelle/a.tl20)"}));
+        // Each assistant that is not built says so, never only in the log.
+        QCOMPARE(script.asked().size(), 3);
+        for (const QorServices::Question& q : script.asked())
+            QCOMPARE(q.text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+    }
+
+    // A request counts as pending for 91 days after its date, never once approved.
+    void pendingRule_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("daysAgo");   // kNoDate: no date (it gets today)
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("91 days") << "beantragt" << 91 << true;
+        QTest::newRow("92 days") << "beantragt" << 92 << false;
+        QTest::newRow("in the future") << "beantragt" << -5 << true;
+        QTest::newRow("approved") << "genehmigt" << 3 << false;
+        QTest::newRow("no date yet") << "beantragt" << kNoDate << true;
+    }
+    void pendingRule()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, daysAgo);
+        QFETCH(bool, hint);
+        storeState(rsZuzudiDozarUtils::AbrufBeantragt, {{status, daysAgo}});
+        testkit::InteractionScript script;
+        script.answerButton(QStringLiteral("Weiter (Freischaltcodes liegen noch nicht vor)"));
+        m_win->startOrvikAbrufAutomatic();
+        QCOMPARE(hintsShown(script), hint ? 1 : 0);
+        if (hint) {
+            QCOMPARE(script.last().buttons,
+                     (QStringList{"Freischaltcodes eingeben oder Orvik-Abruf bearbeiten",
+                                  "Weiter (Freischaltcodes liegen noch nicht vor)"}));
+            QVERIFY(!script.last().checkboxText.isEmpty());
+        }
+        if (daysAgo == kNoDate) {   // the missing date was filled in and stored
+            QOR::UserGlobalId id;
+            QString text;
+            rsZuzudiDozarUtils::AbrufStatus s;
+            rsZuzudiDozarUtils::PersonenStatusListe persons;
+            QVERIFY(rsZuzudiDozarUtils::loadAbrufStatus(id, text, s, persons, QString()));
+            QCOMPARE(persons.value(0).second.datum, QDate(2021, 3, 1));
+        }
+    }
+
+    void onceADayAndNeverAgainWhenTicked()
+    {
+        storeState(rsZuzudiDozarUtils::AbrufBeantragt, {{"beantragt", 10}});
+        {
+            testkit::InteractionScript script;
+            script.answerButton(QStringLiteral("Weiter (Freischaltcodes liegen noch nicht vor)"));
+            m_win->startOrvikAbrufAutomatic();
+            m_win->startOrvikAbrufAutomatic();   // the same day: no second hint
+            QCOMPARE(hintsShown(script), 1);
+            QCOMPARE(script.unexpected(), 0);
+        }
+        testkit::FixedClock nextDay(QDateTime(QDate(2021, 3, 2), QTime(9, 0)));
+        {
+            testkit::InteractionScript script;
+            script.answerButtonChecked(QStringLiteral("Weiter (Freischaltcodes liegen noch nicht vor)"), true);
+            m_win->startOrvikAbrufAutomatic();
+            QCOMPARE(hintsShown(script), 1);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(EinrichtungsAssistenten::started().isEmpty());   // "Weiter" starts nothing
+        testkit::FixedClock dayAfter(QDateTime(QDate(2021, 3, 3), QTime(9, 0)));
+        testkit::InteractionScript script;
+        m_win->startOrvikAbrufAutomatic();
+        QCOMPARE(hintsShown(script), 0);
+    }
+
+    void firstButtonStartsTheRetrievalSetUpQueued()
+    {
+        storeState(rsZuzudiDozarUtils::AbrufBeantragt, {{"genehmigt", 1}, {"beantragt", 1}});
+        testkit::InteractionScript script;
+        script.answerButton(QStringLiteral("Freischaltcodes eingeben oder Orvik-Abruf bearbeiten"));
+        m_win->startOrvikAbrufAutomatic();
+        QVERIFY(EinrichtungsAssistenten::started().isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(EinrichtungsAssistenten::started(), QStringList{"Abruf"});
+    }
+
+    void activeRetrievalMarksNewCertificatesOnceADay()
+    {
+        storeState(rsZuzudiDozarUtils::AbrufAktiv, {});
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("ElsterAbrufStart"), QStringLiteral("Printer"), 1);
+        testkit::InteractionScript script;
+        m_win->startOrvikAbrufAutomatic();
+        QCOMPARE(m_win->property("orvik:Abruf-newbelege").toBool(), true);
+        m_win->startOrvikAbrufAutomatic();
+        QCOMPARE(m_win->property("orvik:Abruf-newbelege").toBool(), false);
+        QVERIFY(script.asked().isEmpty());
+    }
+
+    void outsideIncomeTaxModesNothingHappens()
+    {
+        storeState(rsZuzudiDozarUtils::AbrufBeantragt, {{"beantragt", 1}});
+        QOR::Project::setCurrentModi(0x200);
+        testkit::InteractionScript script;
+        m_win->setProperty("orvik:Abruf-newbelege", true);
+        m_win->startOrvikAbrufAutomatic();
+        QCOMPARE(m_win->property("orvik:Abruf-newbelege").toBool(), false);
+        QVERIFY(script.asked().isEmpty());
+    }
+
+    void damagedStateShowsNothing()
+    {
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AbrufStatus--"), QStringLiteral("Private"),
+                                                         QStringLiteral("{kaputt"));
+        testkit::InteractionScript script;
+        m_win->startOrvikAbrufAutomatic();
+        QVERIFY(script.asked().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestEinrichtungStarter)
+#include "tst_einrichtungstarter.moc"

@@ -1,0 +1,142 @@
+// The info center's panels by edition line, program mode and client or association mode.
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/tellumarparameter.h"
+#include "kgui20/bookingstarter.h"
+#include "kgui20/infocenter.h"
+#include "qorplatformapi512/testflags.h"
+#include "services/finance/accountview/accountview.h"
+#include "services/taxslider/core/taxsliderwidget.h"
+#include "testkit/testkit.h"
+#include <QtTest>
+
+typedef QVector<int> Types;
+Q_DECLARE_METATYPE(Types)
+
+class TestInfocenter : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testkit::TempHome> m_home;
+
+private slots:
+    void initTestCase() { rs_setAnyTest(true); }
+    void init()
+    {
+        m_home.reset(new testkit::TempHome);
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+    }
+    void cleanup()
+    {
+        rs_getTellumarParameterPtr()->setUXBMode(0);
+        rs_getTellumarParameterPtr()->setMVMode(0);
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        m_home.reset();
+    }
+
+    void layouts_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("uxb");
+        QTest::addColumn<int>("mv");
+        QTest::addColumn<Types>("upper");
+        QTest::addColumn<Types>("center");
+        QTest::addColumn<Types>("lower");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::addColumn<bool>("autoHide");
+        QTest::addColumn<bool>("tachoVisible");   // second line: the frame's gauge
+
+        QTest::newRow("first line, income tax") << "KQ_TELLUMAR" << 0x1 << 0 << 0 << Types{9, 8} << Types{13, 2}
+                                                << Types{11, 12, 7} << QStringList{"Hilfe"} << true << false;
+        QTest::newRow("first line, EÜR: gauge, no slider, chart of accounts")
+            << "KQ_TELLUMAR" << 0x200 << 0 << 0 << Types{9, 8} << Types{2} << Types{11, 12, 7}
+            << QStringList{"Hilfe", "Kontenplan"} << true << false;
+        QTest::newRow("first line, logbook: no gauge, tab bar shows") << "KQ_TELLUMAR" << 0x4000000 << 0 << 0 << Types{8}
+                                                                      << Types{2} << Types{11, 12, 7} << QStringList{"Hilfe"}
+                                                                      << false << false;
+        QTest::newRow("first line, client editor") << "KQ_TELLUMAR" << 0x1 << 0 << 1 << Types{9, 8} << Types{13, 2}
+                                                   << Types{11, 12, 7} << QStringList{"Hilfe", "Mandant"} << true << false;
+        QTest::newRow("second line, income tax") << "VQ_TELLUMAR" << 0x1 << 0 << 0 << Types{} << Types{2} << Types{8, 7, 10}
+                                                 << QStringList{"Eingabehilfe"} << false << true;
+        QTest::newRow("second line, logbook: gauge hidden") << "VQ_TELLUMAR" << 0x4000000 << 0 << 0 << Types{} << Types{2}
+                                                            << Types{8, 7, 10} << QStringList{"Eingabehilfe"} << false
+                                                            << false;
+        QTest::newRow("second line, EÜR, association mode")
+            << "VQ_TELLUMAR" << 0x200 << 1 << 0 << Types{} << Types{2} << Types{8, 7, 10}
+            << QStringList{"Eingabehilfe", "Kontenplan", "Mitglied"} << false << true;
+    }
+    void layouts()
+    {
+        QFETCH(QString, program);
+        QFETCH(int, mode);
+        QFETCH(int, uxb);
+        QFETCH(int, mv);
+        QFETCH(Types, upper);
+        QFETCH(Types, center);
+        QFETCH(Types, lower);
+        QFETCH(QStringList, tabs);
+        QFETCH(bool, autoHide);
+        QFETCH(bool, tachoVisible);
+        QOR::global::GetGlobal()->setProgramId(program);
+        QOR::Project::setAvailableModi(ulong(mode));
+        QOR::Project::setCurrentModi(ulong(mode));
+        rs_getTellumarParameterPtr()->setUXBMode(uxb);
+        rs_getTellumarParameterPtr()->setMVMode(mv);
+
+        rsDroMainWindow w;
+        QOR::Infocenter ic;
+        w.slotInitInfocenter(&ic);
+        QCOMPARE(ic.upperTypes(), upper);
+        QCOMPARE(ic.centerTypes(), center);
+        QCOMPARE(ic.lowerTypes(), lower);
+        QCOMPARE(ic.tabTitles(), tabs);
+        QCOMPARE(ic.currentTab(), 1);
+        QCOMPARE(ic.tabBarAutoHide(), autoHide);
+        if (tabs.contains(QStringLiteral("Kontenplan")))
+            QVERIFY(qobject_cast<QOR::AccountView*>(ic.getWidget(6)));
+        if (center.contains(13))
+            QVERIFY(qobject_cast<QOR::TaxSliderWidget*>(ic.getWidget(13)));
+        if (auto* frame = qobject_cast<QOR::VezaveTachoFrame*>(ic.getWidget(10)))
+            QCOMPARE(frame->isTachoVisible(), tachoVisible);
+        auto* starter = qobject_cast<QOR::BookingStarter*>(ic.getWidget(7));
+        QVERIFY(starter);
+        QVERIFY(starter->proxy());
+        QCOMPARE(starter->targetWidget(), static_cast<QWidget*>(&ic));
+        QCOMPARE(starter->parentWidget(), static_cast<QWidget*>(&ic));   // the info center owns its panels
+    }
+
+    void notAnInfocenterIsLeftAlone()
+    {
+        rsDroMainWindow w;
+        QWidget plain;
+        w.slotInitInfocenter(&plain);
+        w.slotInitInfocenter(nullptr);
+        QVERIFY(plain.children().isEmpty());
+    }
+
+    // The shown window has its info center filled on the right side; a mode change gives a
+    // new one at the next show.
+    void shownWindowFillsItsInfocenter()
+    {
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        QOR::Project::setAvailableModi(0x201);
+        QOR::Project::setCurrentModi(0x1);
+        rsDroMainWindow w;
+        w.show();
+        auto* ic = qobject_cast<QOR::Infocenter*>(w.infocenter());
+        QVERIFY(ic);
+        QCOMPARE(ic->tabTitles(), QStringList{"Hilfe"});
+        w.hide();
+        QOR::Project::setCurrentModi(0x200);
+        w.show();
+        ic = qobject_cast<QOR::Infocenter*>(w.infocenter());
+        QVERIFY(ic);
+        QCOMPARE(ic->tabTitles(), (QStringList{"Hilfe", "Kontenplan"}));
+        QCOMPARE(w.findChildren<QOR::Infocenter*>().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestInfocenter)
+#include "tst_infocenter.moc"
