@@ -166,6 +166,7 @@ int tellumarMain(int argc, char* argv[])
 
         flushStartupMessages();
         DateiFabrikImplementation::activate();
+        rsCloudAccessManager::getInstance()->prepareStart();
         rs_logInfo(QStringLiteral("call main()"));
         app.main();
 

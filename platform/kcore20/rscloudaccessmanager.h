@@ -109,6 +109,8 @@ public:
     // Last call before the program ends: no operation may start afterwards; the downloaded
     // documents are removed.
     void prepareShutdown();
+    // A new program run in the same process may use the service again.
+    void prepareStart() { m_shuttingDown = false; }
     void removeDownloadedDocuments();
     bool isShuttingDown() const { return m_shuttingDown; }
 

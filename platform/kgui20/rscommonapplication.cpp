@@ -210,8 +210,12 @@ int rsCommonApplication::main()
     initProgramMode();
     initAllLocal();
     m_mainWidget = createMainWindow();
-    if (m_mainWidget)
+    if (m_mainWidget) {
         m_mainWidget->show();
+        // The start-up cloud login runs once the event loop has the window on screen.
+        if (m_mainWidget->metaObject()->indexOfMethod("showAutomaticLoginDialog()") >= 0)
+            QMetaObject::invokeMethod(m_mainWidget, "showAutomaticLoginDialog", Qt::QueuedConnection);
+    }
     if (runHook())
         runHook()(*this);
     m_exitCode = m_escaped ? -1 : exec();

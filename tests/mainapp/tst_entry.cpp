@@ -25,6 +25,8 @@ void outerHandler(QtMsgType, const QMessageLogContext&, const QString& text) { f
 // Runs the program's entry with the given arguments; the run hook decides how the run ends.
 int runMain(QStringList args)
 {
+    // The start-up cloud login is not what these runs are about.
+    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticLoginAllowed"), QStringLiteral("Private"), 0);
     args.prepend("tellumar");
     args << "-platform" << "offscreen";
     QList<QByteArray> bytes;

@@ -9,6 +9,9 @@
 #include "kgui20/autosave.h"
 #include "kgui20/lockfile.h"
 #include "kcore20/rsoptionsglobal.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "kgui20/cloudlogincore.h"
+#include "testkit/localcloud.h"
 #include "testkit/testkit.h"
 #include "windows/com.h"
 #include <QTimer>
@@ -16,8 +19,11 @@
 #include <csignal>
 
 namespace {
-int runMain()
+// Runs the program; the start-up cloud login stays off unless a test is about it.
+int runMain(bool startUpLogin = false)
 {
+    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticLoginAllowed"), QStringLiteral("Private"),
+                                                     startUpLogin ? 1 : 0);
     QList<QByteArray> bytes{"tellumar", "-platform", "offscreen"};
     std::vector<char*> argv;
     for (QByteArray& b : bytes)
@@ -98,6 +104,38 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("CoInitialize: Done   - [0]")));
         QCOMPARE(rs_comInitCount(), 0);
         QVERIFY(!rs_isDBConnected(0));
+    }
+
+    // The start-up login runs once the window is up: with a recent stored login and choice 0
+    // the user is logged in without a dialog.
+    void startUpLoginRunsAtStart()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2020, 5, 15), QTime(9, 0)));
+        testkit::LocalCloud account(QStringLiteral("anna.beispiel@example.de"), QStringLiteral("Sommer2020!"), false);
+        rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+        cloud->prepareStart();   // an earlier run in this process shut the service down
+        QVERIFY(cloud->login(account.name(), account.password()).isOk());
+        QVERIFY(QOR::CloudLoginCore::storeLogin());
+        cloud->logout();
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticLoginAtStartLastLogin"), QStringLiteral("Private"),
+                                                         QStringLiteral("14.05.2020"));
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticAtStartAuswahl"), QString(), 0);
+        testkit::InteractionScript script;
+        bool loggedIn = false;
+        rsCommonApplication::setRunHook([&](rsCommonApplication& app) {
+            QWidget* w = app.commonMainWidget();
+            QTimer::singleShot(0, w, [&, w] {
+                loggedIn = rsCloudAccessManager::getInstance()->isLoggedIn();
+                w->close();
+            });
+        });
+        const int rc = runMain(true);
+        rsCommonApplication::setRunHook(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY(loggedIn);
+        QVERIFY(script.asked().isEmpty());
+        rsCloudAccessManager::getInstance()->logout();
     }
 
     // A signal to end ends the program as if it were quit without questions: the unsaved change
