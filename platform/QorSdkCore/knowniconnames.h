@@ -48,6 +48,7 @@ inline QString DATENUEBERNAHME() { return QStringLiteral("DATENUEBERNAHME"); }
 inline QString HILFE_HELL() { return QStringLiteral("HILFE_HELL"); }
 inline QString UPDATE_GRAU() { return QStringLiteral("UPDATE_GRAU"); }
 inline QString LOESCHEN() { return QStringLiteral("LOESCHEN"); }
+inline QString EINGABEMASKE() { return QStringLiteral("EINGABEMASKE"); }
 } // namespace KnownIconNames
 
 } // namespace QOR

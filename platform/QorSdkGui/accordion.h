@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 
 namespace QOR {
@@ -21,11 +23,14 @@ public:
     // 0 open, 1 closed.
     int state() const { return m_state; }
     void setState(int state);
+    // The widget set does not animate here: the part takes its new state at once.
+    void setStateAnimated(int state) { setState(state); }
     void toggle() { setState(m_state == AccordionOpen ? AccordionClosed : AccordionOpen); }
 
 signals:
     // The part has reached its new state (the widget set does not animate here).
     void animationFinished();
+    void stateChanged(QOR::AccordionState state);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,17 +42,38 @@ private:
     int m_state = AccordionClosed;
 };
 
-// The small header element with a coloured indicator (used / not used).
+// The header of a part: a coloured indicator (used / not used, read / unread) at the left, and,
+// once set, a rich text at the left and one at the right, and an open/closed arrow. Without
+// texts it is the small indicator element alone.
 class AccordionSimpleHeader : public QWidget
 {
     Q_OBJECT
 public:
     explicit AccordionSimpleHeader(AccordionPart* part, QWidget* parent = nullptr, int styling = 0);
     void setColoredIndicatorVisible(bool on);
+    void setColorIndicatorVisible(bool on) { setColoredIndicatorVisible(on); }
     bool isColoredIndicatorVisible() const { return m_indicatorVisible; }
     void setHighlighted(bool on);
     bool isHighlighted() const { return m_highlighted; }
-    QSize sizeHint() const override { return QSize(35, 24); }
+    void setColorIndicatorHighlighted(bool on) { setHighlighted(on); }
+    bool isColorIndicatorHighlighted() const { return m_highlighted; }
+    // The open/closed arrow at the right.
+    void setIndicatorVisible(bool on);
+    bool isIndicatorVisible() const { return m_arrowVisible; }
+
+    void setLeftText(const QString& html);
+    QString leftText() const;
+    void setRightText(const QString& html);
+    QString rightText() const;
+    void setLeftTextHighlighted(bool on);
+    bool isLeftTextHighlighted() const { return m_leftHighlighted; }
+    QLabel* leftLabel();
+    QLabel* rightLabel();
+    // Whether a press at pos (header coordinates) hits the coloured indicator.
+    bool isIndicatorHit(const QPoint& pos) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void coloredIndicatorPressed();
@@ -57,9 +83,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void ensureLabels();
+    bool hasTexts() const { return m_left != nullptr; }
+
     AccordionPart* m_part;
+    QHBoxLayout* m_row = nullptr;
+    QLabel* m_left = nullptr;
+    QLabel* m_right = nullptr;
     bool m_indicatorVisible = false;
     bool m_highlighted = false;
+    bool m_arrowVisible = false;
+    bool m_leftHighlighted = false;
 };
 
 // A vertical stack of accordion parts.
@@ -68,7 +102,8 @@ class Accordion : public QWidget
     Q_OBJECT
 public:
     explicit Accordion(QWidget* parent = nullptr, int styling = 0);
-    void setAccordionStyle(int style) { m_style = style; }
+    // 0 is the "Normal" style (style-sheet property "style").
+    void setAccordionStyle(int style);
     int accordionStyle() const { return m_style; }
     void addAccordionPart(AccordionPart* part);
     QList<AccordionPart*> parts() const { return m_parts; }

@@ -1,5 +1,6 @@
 #include "icon.h"
 #include "palette.h"
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 
@@ -61,6 +62,15 @@ QPixmap Icon::pixmap(const QString& name, const QSize& size, int style)
         p.drawText(r, Qt::AlignCenter, bare.section(QLatin1Char('_'), -1).left(1));
     }
     return pm;
+}
+
+void Icon::registerPixmapScheme()
+{
+    static const bool done = [] {
+        QDir::addSearchPath(QStringLiteral("pixmap"), QStringLiteral(":/icons"));
+        return true;
+    }();
+    Q_UNUSED(done)
 }
 
 Icon::Icon(const QString& name, int style) : QIcon(pixmap(name, QSize(32, 32), style)) {}

@@ -16,6 +16,8 @@ public:
     static QPixmap pixmap(const QString& name, const QSize& size, int style = 0);
     // The name without its "pixmap:" or "icon:" kind.
     static QString bareName(const QString& name);
+    // Lets rich texts load "pixmap:<name>" images from the resources (<img src="pixmap:OK_16">).
+    static void registerPixmapScheme();
 };
 
 } // namespace QOR

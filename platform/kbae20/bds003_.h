@@ -20,6 +20,9 @@ public:
     QString titel() const { return text("titel"); }
     QString satz() const { return text("satz"); }               // record key in the notice
     QString programmVariable() const { return text("programmvariable"); }
+    // Input-mask key: the names under which the jump targets of the line are kept, "|"-separated;
+    // the line's own name unless the record names others.
+    QString eingabemaskeKey() const { return text("eingabemaske").isEmpty() ? name() : text("eingabemaske"); }
     bool isText() const { return name().contains(QLatin1String("_TXT")); }
     bool isInt() const { return !isText() && name().contains(QLatin1String("_INT")); }
     bool isVorhanden() const { return get("vorhanden").toBool(); }

@@ -39,6 +39,8 @@ public:
     QString getVariable() const { return m_variable; }
     QString getPfad() const { return m_pfad; }
     QString getTitel() const { return m_titel; }
+    QString getTitle() const { return m_titel; }
+    QString getPath() const { return m_pfad; }
     bool operator==(const DocumentCreationDialogEinsprung& o) const
     {
         return m_variable == o.m_variable && m_pfad == o.m_pfad && m_titel == o.m_titel;

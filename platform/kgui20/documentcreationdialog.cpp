@@ -13,6 +13,11 @@ DocumentCreationDialog::DocumentCreationDialog(QWidget* parent, const QString& t
     setObjectName(QStringLiteral("DocumentCreationDialog"));
     setWindowTitle(title);
     auto* l = new QVBoxLayout(this);
+    m_description = new QLabel(this);
+    m_description->setObjectName(QStringLiteral("description"));
+    m_description->setWordWrap(true);
+    m_description->hide();
+    l->addWidget(m_description);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     m_body = new QWidget(scroll);
@@ -27,6 +32,15 @@ DocumentCreationDialog::DocumentCreationDialog(QWidget* parent, const QString& t
     l->addWidget(buttons);
     resize(800, 700);
 }
+
+void DocumentCreationDialog::setDescription(const QString& keyword, const QString& html)
+{
+    const QString head = keyword.isEmpty() ? QString() : QStringLiteral("<b>%1</b><br>").arg(keyword.toHtmlEscaped());
+    m_description->setText(head + html);
+    m_description->setVisible(!keyword.isEmpty() || !html.isEmpty());
+}
+
+QString DocumentCreationDialog::descriptionText() const { return m_description->text(); }
 
 void DocumentCreationDialog::clear()
 {

@@ -4,6 +4,7 @@
 #include <QVector>
 
 class QComboBox;
+class QLabel;
 class QTextEdit;
 class QVBoxLayout;
 
@@ -15,6 +16,15 @@ class DocumentCreationDialog : public QDialog
 public:
     DocumentCreationDialog(QWidget* parent, const QString& title, int mode);
     int mode() const { return m_mode; }
+    void setMode(int mode) { m_mode = mode; }
+    void setTitle(const QString& title) { setWindowTitle(title); }
+    // The topic above the parts: a keyword and the text that explains it (HTML).
+    void setDescription(const QString& keyword, const QString& html);
+    QString descriptionText() const;
+    // The letter already holds an objection for the topic.
+    void setEinspruch(bool on) { m_einspruch = on; }
+    bool isEinspruch() const { return m_einspruch; }
+    QVector<DocumentCreationItem> items() const { return getItems(); }
     void setItems(const QVector<DocumentCreationItem>& items, bool focusFirst);
     // The items as edited.
     QVector<DocumentCreationItem> getItems() const;
@@ -37,5 +47,7 @@ private:
     QVector<DocumentCreationItem> m_items;
     QVector<Editor> m_editors;
     QWidget* m_body = nullptr;
+    QLabel* m_description = nullptr;
+    bool m_einspruch = false;
     QVBoxLayout* m_bodyLayout = nullptr;
 };

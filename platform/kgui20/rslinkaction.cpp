@@ -68,6 +68,27 @@ void rsLinkAction::link(const QObject* sender, const QString& url, const QString
     emit doLink(sender, url, extra);
 }
 
+namespace {
+QStringList& handled()
+{
+    static QStringList l;
+    return l;
+}
+} // namespace
+
+void rsLinkAction::doLinkActionMethod(const QString& url, QObject* sender)
+{
+    if (url.isEmpty())
+        return;
+    if (url.startsWith(QLatin1String("help:///")) || url.startsWith(QLatin1String("mbrbrowser:///")))
+        handled() << url;
+    link(sender, url);
+}
+
+QStringList rsLinkAction::handledLinks() { return handled(); }
+
+void rsLinkAction::clearHandledLinks() { handled().clear(); }
+
 bool rsLinkAction::invokeMainSlot(QObject* target, const QString& url)
 {
     auto refuse = [&url](const QString& why) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // The framework's link dispatcher: texts hand their URLs here. Links of the scheme
 // "slot:///main/name(Type=value,...)" call a slot of the common main window, but only one the
@@ -16,6 +17,12 @@ public:
     void link(const QObject* sender, const QString& url, const QString& extra = QString());
     // A link without sender (help pages, store links of the widgets).
     void doLinkAction(const QString& url) { link(nullptr, url); }
+    // A link clicked in a text of sender: "slot:///main/" links call the main window's slot as
+    // link does; help pages ("help:///") and sample letters ("mbrbrowser:///") are kept in
+    // handledLinks before they go to doLink like every other link.
+    void doLinkActionMethod(const QString& url, QObject* sender);
+    static QStringList handledLinks();
+    static void clearHandledLinks();
 
     // Normalised signatures ("specialAction(QString)") that "slot:///main/" links may call.
     void setMainSlots(const QSet<QByteArray>& signatures) { m_mainSlots = signatures; }

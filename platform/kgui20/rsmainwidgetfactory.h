@@ -59,6 +59,8 @@ public:
     // the dialog opened there before; answers whether a dialog was opened.
     static bool openDialogByDlgPath(const QString& path);
     static QStringList openedDialogPaths();
+    // Opens a node's dialog path in the main window's dialog area (as openDialogByDlgPath).
+    bool openDialogSubByDlgPath(const QString& path) { return openDialogByDlgPath(path); }
     static void clearOpenedDialogPaths();
 
 private:

@@ -38,7 +38,7 @@ void BescheidpruefungDefinitionReader::log(const char* method, const QString& te
 {
     const bool core = m_caller == Core;
     const QString cls = core ? QStringLiteral("BescheidpruefungCore") : QStringLiteral("BescheidpruefungPruefwidget");
-    const char* file = core ? "services/bescheidpruefung/core/bescheidpruefungcore" : "services/bescheidpruefung/steps/bescheidpruefungpruefwidget";
+    const char* file = core ? "services/bescheidpruefung/core/bescheidpruefungcore" : "services\\bescheidpruefung\\steps\\bescheidpruefungpruefwidget";
     qor_logAssert(file, 0, QStringLiteral("%1::%2: %3").arg(cls, QString::fromLatin1(method), text));
 }
 
@@ -72,6 +72,11 @@ void BescheidpruefungDefinitionReader::createContext(Bds003_* element, QorServic
 BescheidPosten BescheidpruefungDefinitionReader::posten(const QString& name) const { return m_index.value(name); }
 
 QString BescheidpruefungDefinitionReader::amount(const EuroType& e) { return e.getText(2, 12); }
+
+int BescheidpruefungDefinitionReader::pruefErgebnis(int status)
+{
+    return status == 3 ? BescheidpruefungLine::Einspruch : status == 2 ? BescheidpruefungLine::Geprueft : BescheidpruefungLine::Ungeprueft;
+}
 
 bool BescheidpruefungDefinitionReader::readAndCheckCondition(const QDomElement& e, bool& result)
 {
@@ -304,10 +309,7 @@ bool BescheidpruefungDefinitionReader::line(const QDomElement& e, int pass, cons
     } else {
         add = pass == Relevant || pass == Alles || (pass == Ungeprueft && !v.gelesen) || (pass == Geprueft && v.gelesen);
         if (add) {
-            // Status 1 is the unmarked start value of a stored item; 2 means accepted.
-            const int ergebnis = v.status == 3 ? BescheidpruefungLine::Einspruch
-                                 : v.status == 2 ? BescheidpruefungLine::Geprueft
-                                                 : BescheidpruefungLine::Ungeprueft;
+            const int ergebnis = pruefErgebnis(v.status);
             if (groupTitle)
                 l.setGroupCheckLine(v.varname, v.label, v.finanzamt, v.programm, v.differenz, v.differenzTyp, ergebnis, v.gelesen);
             else

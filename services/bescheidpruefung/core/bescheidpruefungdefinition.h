@@ -73,6 +73,9 @@ public:
     // (variable, label) of the changed-variable lines of the last walk, in order.
     const QVector<QPair<QString, QString>>& changedVariablen() const { return m_changedVars; }
     static QString amount(const EuroType& e);
+    // The check result of an item's objection state. Items start at state 1 (not marked), so
+    // only 2 counts as checked and 3 as objection.
+    static int pruefErgebnis(int status);
 
 private:
     void log(const char* method, const QString& text) const;

@@ -319,7 +319,8 @@ void BescheidpruefungWizardData::applyDocumentCreationItems(const QVector<Docume
     QStringList order;
     QHash<QString, QStringList> parts;
     for (const DocumentCreationItem& it : items) {
-        if (it.type == DocumentCreationItem::Objection && !it.key.isEmpty() && e) {
+        // A focus part that got a text in the editor is a part of the objection like the others.
+        if ((it.type == DocumentCreationItem::Objection || it.type == DocumentCreationItem::FocusEmpty) && !it.key.isEmpty() && e) {
             if (!parts.contains(it.key))
                 order << it.key;
             parts[it.key] << (it.isTextEmpty() ? QString() : it.text);

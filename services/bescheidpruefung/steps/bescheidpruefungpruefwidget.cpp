@@ -1,222 +1,457 @@
 #include "bescheidpruefungpruefwidget.h"
+#include "QorSdkCore/customevent.h"
+#include "QorSdkGui/css.h"
+#include "QorSdkGui/icon.h"
 #include "QorSdkGui/label.h"
+#include "bescheidpruefungpruefaccordion.h"
 #include "bescheidpruefungsteps.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorservices512/waitcursor.h"
 #include "kbae20/bds003_.h"
 #include "qorservices512/infowidget.h"
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
-#include <QCheckBox>
 #include <QDomDocument>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace QOR {
 
 namespace {
-QString richtungText(int typ)
-{
-    return typ == BescheidpruefungLine::ZuGunsten     ? QStringLiteral("zu Ihren Gunsten")
-           : typ == BescheidpruefungLine::ZuUngunsten ? QStringLiteral("zu Ihren Ungunsten")
-                                                      : QString();
-}
+const QString kLine = QStringLiteral("line");
+
+QString escaped(const QString& value) { return value.toHtmlEscaped(); }
 } // namespace
 
-BescheidpruefungPruefwidget::BescheidpruefungPruefwidget(int view, BescheidpruefungWizardData* data, bool plain, QWidget* parent)
-    : QWidget(parent), m_view(view), m_data(data), m_plain(plain)
+// ---------------------------------------------------------------- group title
+
+BescheidpruefungPruefwidgetTitlegroupTitle::BescheidpruefungPruefwidgetTitlegroupTitle(const QString& text, QWidget* parent)
+    : Label(text, parent)
 {
+    setObjectName(QStringLiteral("bescheidpruefwidgetTitlegroupTitle"));
+}
+
+void BescheidpruefungPruefwidgetTitlegroupTitle::addAccordion(BescheidpruefungPruefAccordion* accordion) { m_accordions << accordion; }
+
+QList<BescheidpruefungPruefAccordion*> BescheidpruefungPruefwidgetTitlegroupTitle::accordions() const
+{
+    QList<BescheidpruefungPruefAccordion*> out;
+    for (const auto& a : m_accordions)
+        if (a)
+            out << a.data();
+    return out;
+}
+
+void BescheidpruefungPruefwidgetTitlegroupTitle::updateVisibility()
+{
+    bool any = false;
+    for (const auto& a : m_accordions)
+        any |= a && !a->isHidden();
+    setVisible(any);
+}
+
+// ---------------------------------------------------------------- page
+
+BescheidpruefungPruefwidget::BescheidpruefungPruefwidget(int mode, BescheidpruefungWizardData* data, bool withoutAccordions, QWidget* parent)
+    : QWidget(parent), m_mode(mode), m_data(data), m_withoutAccordions(withoutAccordions)
+{
+    Icon::registerPixmapScheme();
     setObjectName(QStringLiteral("BescheidpruefungPruefwidget"));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->verticalScrollBar()->setProperty("DRAWHINT_NOPAINT_DISABLED", true);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_scroll, 1);
+    loadStyleSheet();
     createContent();
 }
 
 BescheidpruefungPruefwidget::~BescheidpruefungPruefwidget() = default;
 
-BescheidPosten BescheidpruefungPruefwidget::posten(const QString& var) const
+void BescheidpruefungPruefwidget::loadStyleSheet()
 {
-    Bds003_* e = m_data ? m_data->getBescheidDaten() : nullptr;
-    return e ? e->getPosten(var) : BescheidPosten();
+    if (!Css::instance()->flag(0))
+        setStyleSheet(Css::externalCss(QStringLiteral(":/css/BescheidpruefungPruefwidget.css")));
+}
+
+bool BescheidpruefungPruefwidget::event(QEvent* e)
+{
+    if (e->type() == CustomEvent::InterfaceModeChange) {
+        loadStyleSheet();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+QString BescheidpruefungPruefwidget::rowText(RowTemplate t, const QString& text, const QString& finanzamt, const QString& programm,
+                                             const QString& differenz, const QString& mark)
+{
+    const QString value = QString::number(BescheidpruefungPruefAccordion::valueColumnWidth);
+    const QString spacer = QString::number(BescheidpruefungPruefAccordion::spacerColumnWidth);
+    switch (t) {
+    case HeadingRow:
+        return QStringLiteral("<table width=\"100%\"><tr><td><b>%1</b></td><td width=\"%6\"></td><td width=\"%5\" align=\"right\"><b>%2</b></td>"
+                              "<td width=\"%6\"></td><td width=\"%5\" align=\"right\"><b>%3</b></td><td width=\"%6\"></td><td width=\"%5\" "
+                              "align=\"right\"><b>%4</b></td><td width=\"%6\"></td><td width=\"36\"></td></tr></table>")
+            .arg(text, finanzamt, programm, differenz, value, spacer);
+    case TitleRow:
+        return QStringLiteral("<table width=\"100%\"><tr><td><b>%1</b></td><td width=\"%7\"></td><td width=\"%5\" align=\"right\"><b>%2</b></td>"
+                              "<td width=\"%7\"></td><td width=\"%5\" align=\"right\"><b>%3</b></td><td width=\"%7\"></td><td width=\"%5\" "
+                              "align=\"right\"><b>%4</b></td><td width=\"%7\"></td><td width=\"36\" align=\"center\">%6</td></tr></table>")
+            .arg(text, finanzamt, programm, differenz, value, mark, spacer);
+    case BoldRow:
+        return QStringLiteral("<table width=\"100%\"><tr><td><b>%1</b></td><td width=\"%7\"></td><td width=\"%5\" align=\"right\"><b>%2</b></td>"
+                              "<td width=\"%7\"></td><td width=\"%5\" align=\"right\"><b>%3</b></td><td width=\"%7\"></td><td width=\"%5\" "
+                              "align=\"right\"><b>%4</b></td><td width=\"%7\"></td><td width=\"36\" align=\"center\"><b>%6</b></td></tr></table>")
+            .arg(text, finanzamt, programm, differenz, value, QString(), spacer);
+    case PlainRow:
+        return QStringLiteral("<table width=\"100%\"><tr><td>%1</td><td width=\"%7\"></td><td width=\"%5\" align=\"right\">%2</td><td "
+                              "width=\"%7\"></td><td width=\"%5\" align=\"right\">%3</td><td width=\"%7\"></td><td width=\"%5\" "
+                              "align=\"right\">%4</td><td width=\"%7\"></td><td width=\"36\" align=\"center\">%6</td></tr></table>")
+            .arg(text, finanzamt, programm, differenz, value, QString(), spacer);
+    case GroupTitleRow:
+        return QStringLiteral("<table width=\"100%\"><tr><td><b>%1</b></td></tr></table>").arg(text);
+    case SumRow:
+        return QStringLiteral("<table width=\"100%\"><tr><td><b>%1</b></td><td width=\"%6\"></td><td width=\"%5\" align=\"right\"><b>%2</b></td>"
+                              "<td width=\"%6\"></td><td width=\"%5\" align=\"right\"><b>%3</b></td><td width=\"%6\"></td><td width=\"%5\" "
+                              "align=\"right\"><b>%4</b></td><td width=\"%6\"></td><td width=\"36\" align=\"center\"></td></tr></table>")
+            .arg(text, finanzamt, programm, differenz, value, spacer);
+    }
+    return QString();
+}
+
+QString BescheidpruefungPruefwidget::markHtml(int differenzTyp, bool titleRow)
+{
+    switch (differenzTyp) {
+    case BescheidpruefungLine::ZuGunsten:
+        return QStringLiteral("<img src=\"pixmap:BESCHEIDPRUEFEN_GUT_16\" width=\"16\" height=\"16\"/>");
+    case BescheidpruefungLine::ZuUngunsten:
+        return QStringLiteral("<img src=\"pixmap:BESCHEIDPRUEFEN_SCHLECHT_16\" width=\"16\" height=\"16\"/>");
+    case BescheidpruefungLine::Keine:
+        return titleRow ? QStringLiteral("<img src=\"pixmap:OK_16\" width=\"16\" height=\"16\"/>") : QString();
+    default:
+        return QString();
+    }
 }
 
 void BescheidpruefungPruefwidget::createContent()
 {
-    auto* content = new QWidget(this);
-    auto* grid = new QGridLayout(content);
-    grid->setContentsMargins(0, 0, 0, 0);
-    if (m_data) {
-        BescheidpruefungDefinitionReader reader(BescheidpruefungDefinitionReader::Pruefwidget);
-        QDomDocument doc;
-        const QDomElement root = reader.loadDefinition(doc);
-        reader.setData(m_data);
-        reader.setPlain(m_plain);
-        reader.createContext(m_data->getBescheidDaten(), m_data->getBesitzer());
-        reader.groups().clear();
-        if (!root.isNull())
-            reader.walk(root, m_view == 1 ? BescheidpruefungDefinitionReader::Relevant : BescheidpruefungDefinitionReader::Alles,
-                        m_lines, m_changed);
-        for (const auto& c : reader.changedVariablen())
-            if (!c.first.isEmpty())
-                m_korrekturLabels.append(c);
+    QorServices::WaitCursor wait;
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("BescheidpruefungPruefwidgetContent"));
+    m_contentLayout = new QVBoxLayout(m_content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_contentLayout->setSpacing(0);
+    m_reader.reset(new BescheidpruefungDefinitionReader(BescheidpruefungDefinitionReader::Pruefwidget));
+    QDomDocument doc;
+    const QDomElement root = m_reader->loadDefinition(doc);
+    m_reader->setData(m_data);
+    m_reader->createContext(m_data ? m_data->getBescheidDaten() : nullptr,
+                            m_data ? m_data->getBesitzer() : QorServices::BesitzerStpfl);
+    m_reader->groups().clear();
+    for (QDomElement c = root.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        const QString tag = c.tagName();
+        if (tag == QLatin1String("maintitlegroup"))
+            createMainTitleGroup(c);
+        else if (tag == QLatin1String("titlegroup"))
+            createTitleGroup(c);
+        else if (tag == kLine)
+            createLine(c);
+        else if (tag == QLatin1String("conditiongroups"))
+            m_reader->readConditionGroups(c);   // defines nothing: groups live in a title group's lines
     }
-    int r = 0;
-    for (const BescheidpruefungLine& line : m_lines) {
-        const int typ = line.getTyp();
-        if (line.isCheckLine()) {
-            Row row;
-            row.var = line.getVarname();
-            row.label = line.getLabel();
-            row.frame = new QWidget(content);
-            row.frame->setObjectName(QStringLiteral("zeile_") + row.var);
-            auto* h = new QHBoxLayout(row.frame);
-            h->setContentsMargins(0, 0, 0, 0);
-            auto* text = new QLabel(QStringLiteral("<b>%1</b> %2").arg(line.getLabel().toHtmlEscaped(), richtungText(line.getDifferenzTyp())), row.frame);
-            h->addWidget(text, 1);
-            row.gelesen = new QCheckBox(QStringLiteral("Gelesen"), row.frame);
-            row.gelesen->setObjectName(QStringLiteral("gelesen_") + row.var);
-            row.einspruch = new QCheckBox(QStringLiteral("Für Einspruch vormerken"), row.frame);
-            row.einspruch->setObjectName(QStringLiteral("einspruch_") + row.var);
-            h->addWidget(row.gelesen);
-            h->addWidget(row.einspruch);
-            grid->addWidget(row.frame, r, 0);
-            grid->addWidget(new QLabel(line.getFinanzamt(), content), r, 1, Qt::AlignRight);
-            grid->addWidget(new QLabel(line.getProgramm(), content), r, 2, Qt::AlignRight);
-            grid->addWidget(new QLabel(line.getDifferenz(), content), r++, 3, Qt::AlignRight);
-            const QString var = row.var;
-            connect(row.gelesen, &QCheckBox::toggled, this, [this, var](bool on) { setGelesen(var, on); });
-            connect(row.einspruch, &QCheckBox::toggled, this, [this, var](bool on) { setEinspruch(var, on); });
-            m_rows.append(row);
+    m_contentLayout->addSpacing(10);
+    m_contentLayout->addStretch(1);
+    m_scroll->setWidget(m_content);
+}
+
+void BescheidpruefungPruefwidget::createMainTitleGroup(const QDomElement& e)
+{
+    auto* sub = new QVBoxLayout;
+    sub->setContentsMargins(0, 0, 0, 0);
+    sub->setSpacing(0);
+    for (QDomElement c = e.firstChildElement(kLine); !c.isNull(); c = c.nextSiblingElement(kLine)) {
+        const QString style = c.attribute(QStringLiteral("style"));
+        if (style == QLatin1String("maintitle"))
+            createMainTitle(c, sub);
+        else if (style == QLatin1String("title"))
+            createTitle(c, sub);
+    }
+    m_contentLayout->addLayout(sub, 0);
+}
+
+void BescheidpruefungPruefwidget::createMainTitle(const QDomElement& e, QVBoxLayout* layout)
+{
+    bool cond = true;
+    m_reader->readAndCheckCondition(e, cond);
+    if (!cond)
+        return;
+    QString text, finanzamt, programm, differenz;
+    m_reader->readTextElem(e, QStringLiteral("text"), text, true);
+    m_reader->readTextElem(e, QStringLiteral("finanzamt"), finanzamt, true);
+    m_reader->readTextElem(e, QStringLiteral("programm"), programm, true);
+    m_reader->readTextElem(e, QStringLiteral("differenz"), differenz, true);
+    auto* label = new Label(rowText(HeadingRow, text, finanzamt, programm, differenz), m_content);
+    label->setObjectName(QStringLiteral("bescheidpruefwidgetMaintitle"));
+    label->setWordWrap(true);
+    layout->addWidget(label, 0);
+    BescheidpruefungLine line;
+    line.setMainTitle(text, finanzamt, programm, differenz);
+    m_lines << line;
+}
+
+void BescheidpruefungPruefwidget::createTitle(const QDomElement& e, QVBoxLayout* layout)
+{
+    BescheidpruefungLine line;
+    if (!m_reader->createTitle(e, line))
+        return;
+    QString text;
+    m_reader->readTextElem(e, QStringLiteral("text"), text, true);
+    const QString mark = markHtml(line.getDifferenzTyp(), true);
+    auto* label = new Label(rowText(TitleRow, text, escaped(line.getFinanzamt()), escaped(line.getProgramm()),
+                                    escaped(line.getDifferenz()), mark),
+                            m_content);
+    label->setObjectName(QStringLiteral("bescheidpruefwidgetTitle"));
+    label->setWordWrap(true);
+    if (global::rs_getTestFlags() & 0x4)
+        label->setToolTip(QStringLiteral("TF4: ") + line.getVarname());
+    layout->addWidget(label, 0);
+    m_lines << line;
+}
+
+BescheidpruefungPruefAccordion* BescheidpruefungPruefwidget::createAccordion(const BescheidpruefungDefinitionReader::LineValues& v)
+{
+    auto* a = new BescheidpruefungPruefAccordion(v.varname, m_data, v.label, escaped(v.finanzamt), escaped(v.programm),
+                                                 escaped(v.differenz), markHtml(v.differenzTyp, false), v.gelesen, m_content);
+    if (global::rs_getTestFlags() & 0x4)
+        a->setToolTip(QStringLiteral("TF4: ") + v.varname);
+    connect(a, &BescheidpruefungPruefAccordion::stateChanged, this, &BescheidpruefungPruefwidget::closeOtherAccordions);
+    connect(a, &BescheidpruefungPruefAccordion::einspruchChanged, this, &BescheidpruefungPruefwidget::einspruchChanged);
+    connect(a, &BescheidpruefungPruefAccordion::stateChanged, this, &BescheidpruefungPruefwidget::stateChanged);
+    return a;
+}
+
+QLabel* BescheidpruefungPruefwidget::createRow(const BescheidpruefungDefinitionReader::LineValues& v, bool bold)
+{
+    auto* label = new Label(rowText(bold ? BoldRow : PlainRow, v.label, escaped(v.finanzamt), escaped(v.programm), escaped(v.differenz)),
+                            m_content);
+    label->setObjectName(QStringLiteral("bescheidpruefwidgetTitlegroupLabel"));
+    label->setWordWrap(true);
+    if (global::rs_getTestFlags() & 0x4)
+        label->setToolTip(QStringLiteral("TF4: ") + v.varname);
+    bool read = false;
+    if (m_data && m_data->hasAbweichung(v.varname, &read) && read) {
+        label->setProperty("bescheidvar", v.varname);
+        label->setProperty("bescheidvartext", v.label);
+    }
+    return label;
+}
+
+void BescheidpruefungPruefwidget::createLine(const QDomElement& e)
+{
+    BescheidpruefungDefinitionReader::LineValues v;
+    if (!m_reader->getLineValues(e, v))
+        return;
+    BescheidpruefungLine line;
+    if (isRelevant(v) && !m_withoutAccordions) {
+        m_contentLayout->addWidget(createAccordion(v), 0);
+        line.setCheckLine(v.varname, v.label, v.finanzamt, v.programm, v.differenz, v.differenzTyp,
+                          BescheidpruefungDefinitionReader::pruefErgebnis(v.status), v.gelesen);
+    } else if (m_mode == 0) {
+        const bool bold = e.attribute(QStringLiteral("style")) == QLatin1String("title");
+        m_contentLayout->addWidget(createRow(v, bold), 0);
+        if (bold)
+            line.setTitle(v.varname, v.label, v.finanzamt, v.programm, v.differenz, v.differenzTyp);
+        else
+            line.setLine(v.label, v.finanzamt, v.programm, v.differenz);
+    } else {
+        return;
+    }
+    m_lines << line;
+}
+
+void BescheidpruefungPruefwidget::createTitleGroup(const QDomElement& e)
+{
+    BescheidpruefungDefinitionReader::LineValues group;
+    if (!m_reader->getLineValues(e, group))
+        return;
+    QString sumtext;
+    m_reader->readTextElem(e, QStringLiteral("sumtext"), sumtext, true);
+    const QDomElement lines = e.firstChildElement(QStringLiteral("lines"));
+    if (lines.isNull())
+        return;
+    const QDomNodeList defs = lines.elementsByTagName(QStringLiteral("conditiongroup"));
+    for (int i = 0; i < defs.size(); ++i)
+        m_reader->readConditionGroups(defs.at(i).toElement());
+    QVBoxLayout* sub = nullptr;
+    BescheidpruefungPruefwidgetTitlegroupTitle* title = nullptr;
+    auto block = [&](bool wrap) {
+        if (sub)
+            return;
+        sub = new QVBoxLayout;
+        sub->setContentsMargins(0, 0, 0, 0);
+        sub->setSpacing(0);
+        title = new BescheidpruefungPruefwidgetTitlegroupTitle(rowText(GroupTitleRow, group.label), m_content);
+        title->setWordWrap(wrap);
+        sub->addWidget(title, 0);
+        BescheidpruefungLine t;
+        t.setGroupTitle(group.label);
+        m_lines << t;
+    };
+    const QDomNodeList members = lines.elementsByTagName(kLine);
+    for (int i = 0; i < members.size(); ++i) {
+        BescheidpruefungDefinitionReader::LineValues v;
+        if (!m_reader->getLineValues(members.at(i).toElement(), v))
+            continue;
+        BescheidpruefungLine line;
+        if (isRelevant(v) && !m_withoutAccordions) {
+            block(false);
+            BescheidpruefungPruefAccordion* a = createAccordion(v);
+            sub->addWidget(a, 0);
+            title->addAccordion(a);
+            line.setGroupCheckLine(v.varname, v.label, v.finanzamt, v.programm, v.differenz, v.differenzTyp,
+                                   BescheidpruefungDefinitionReader::pruefErgebnis(v.status), v.gelesen);
+        } else if (m_mode == 0) {
+            block(true);
+            sub->addWidget(createRow(v, false), 0);
+            line.setGroupLine(v.label, v.finanzamt, v.programm, v.differenz);
+        } else {
             continue;
         }
-        const QString name = typ == BescheidpruefungLine::MainTitle    ? QStringLiteral("bescheidpruefwidgetMaintitle")
-                             : typ == BescheidpruefungLine::Title      ? QStringLiteral("bescheidpruefwidgetTitle")
-                             : typ == BescheidpruefungLine::GroupTitle || typ == BescheidpruefungLine::GroupSum
-                                 ? QStringLiteral("bescheidpruefwidgetTitlegroupTitle")
-                                 : QStringLiteral("bescheidpruefwidgetTitlegroupLabel");
-        const bool bold = typ == BescheidpruefungLine::MainTitle || typ == BescheidpruefungLine::Title
-                          || typ == BescheidpruefungLine::GroupTitle || typ == BescheidpruefungLine::GroupSum;
-        auto* label = new Label(bold ? QStringLiteral("<b>%1</b>").arg(line.getLabel().toHtmlEscaped()) : line.getLabel().toHtmlEscaped(), content);
-        label->setObjectName(name);
-        grid->addWidget(label, r, 0);
-        grid->addWidget(new QLabel(line.getFinanzamt(), content), r, 1, Qt::AlignRight);
-        grid->addWidget(new QLabel(line.getProgramm(), content), r, 2, Qt::AlignRight);
-        grid->addWidget(new QLabel(line.getDifferenz(), content), r++, 3, Qt::AlignRight);
+        m_lines << line;
     }
-    grid->setRowStretch(r, 1);
-    m_scroll->setWidget(content);
-    updateAccordions();
+    if (!sub)
+        return;
+    if (m_mode == 0) {
+        auto* sum = new Label(rowText(SumRow, sumtext, escaped(group.finanzamt), escaped(group.programm), escaped(group.differenz)), m_content);
+        sum->setObjectName(QStringLiteral("bescheidpruefwidgetTitlegroupTitle"));
+        sum->setWordWrap(true);
+        sub->addWidget(sum, 0);
+        BescheidpruefungLine line;
+        line.setGroupSum(sumtext, group.finanzamt, group.programm, group.differenz);
+        m_lines << line;
+    }
+    m_contentLayout->addLayout(sub, 0);
 }
 
-BescheidpruefungPruefwidget::Variablen BescheidpruefungPruefwidget::getEinspruchLinks() const
+QList<BescheidpruefungPruefAccordion*> BescheidpruefungPruefwidget::accordions() const
+{
+    return m_content ? m_content->findChildren<BescheidpruefungPruefAccordion*>() : QList<BescheidpruefungPruefAccordion*>();
+}
+
+BescheidpruefungPruefAccordion* BescheidpruefungPruefwidget::accordion(const QString& var) const
+{
+    for (BescheidpruefungPruefAccordion* a : accordions())
+        if (a->getBescheidVar() == var)
+            return a;
+    return nullptr;
+}
+
+bool BescheidpruefungPruefwidget::hasVisibleAccordion() const
+{
+    for (BescheidpruefungPruefAccordion* a : accordions())
+        if (!a->isHidden())
+            return true;
+    return false;
+}
+
+BescheidpruefungPruefwidget::Variablen BescheidpruefungPruefwidget::getEinspruchPunkte() const
 {
     Variablen out;
-    for (const Row& r : m_rows)
-        if (posten(r.var).status() == 3)
-            out.append(qMakePair(r.var, QStringLiteral("%1: %2").arg(r.label, QStringLiteral("Einspruch"))));
+    for (BescheidpruefungPruefAccordion* a : accordions())
+        if (a->isEinspruch())
+            out << qMakePair(a->getBescheidVar(), a->getTitle());
     return out;
 }
 
-BescheidpruefungPruefwidget::Variablen BescheidpruefungPruefwidget::getEinspruchsVariablen() const
+BescheidpruefungPruefwidget::Variablen BescheidpruefungPruefwidget::getEinspruchHeaderTexts() const
 {
     Variablen out;
-    for (const Row& r : m_rows)
-        if (posten(r.var).status() == 3)
-            out.append(qMakePair(r.var, r.label));
+    for (BescheidpruefungPruefAccordion* a : accordions())
+        if (a->isEinspruch())
+            out << qMakePair(a->getBescheidVar(), a->getHeaderText());
     return out;
 }
 
-BescheidpruefungPruefwidget::Variablen BescheidpruefungPruefwidget::getKorrekturVariablen() const
+BescheidpruefungPruefwidget::Variablen BescheidpruefungPruefwidget::getUngelesene() const
 {
     Variablen out;
-    for (const Row& r : m_rows)
-        if (m_data && m_data->isVariableAbweichend(r.var))
-            out.append(qMakePair(r.var, r.label));
-    for (const auto& c : m_korrekturLabels) {
-        bool known = false;
-        for (const Row& r : m_rows)
-            known |= r.var == c.first;
-        if (!known)
-            out.append(c);
+    for (BescheidpruefungPruefAccordion* a : accordions())
+        if (a->isUnread())
+            out << qMakePair(a->getBescheidVar(), a->getTitle());
+    return out;
+}
+
+BescheidpruefungPruefwidget::Variablen BescheidpruefungPruefwidget::getKorrekturen() const
+{
+    Variablen out;
+    if (!m_content)
+        return out;
+    for (BescheidpruefungPruefAccordion* a : accordions())
+        if (a->hasAbweichung())
+            out << qMakePair(a->getBescheidVar(), a->getTitle());
+    for (Label* l : m_content->findChildren<Label*>()) {
+        const QVariant var = l->property("bescheidvar");
+        if (var.isValid() && !var.toString().isEmpty())
+            out << qMakePair(var.toString(), l->property("bescheidvartext").toString());
     }
     return out;
 }
 
-BescheidpruefungPruefwidget::Variablen BescheidpruefungPruefwidget::getUngelesenVariablen() const
+void BescheidpruefungPruefwidget::closeOtherAccordions(const QString& p_bescheidvar, AccordionState p_state)
 {
-    Variablen out;
-    for (const Row& r : m_rows)
-        if (!posten(r.var).isGelesen())
-            out.append(qMakePair(r.var, r.label));
-    return out;
-}
-
-void BescheidpruefungPruefwidget::setEinspruch(const QString& var, bool on)
-{
-    BescheidPosten p = posten(var);
-    if (p.isNull() || (p.status() == 3) == on)
+    if (!m_content || p_state != AccordionOpen)
         return;
-    p.setStatus(on ? 3 : 1);
-    updateAccordion(var);
-    emit einspruchChanged(var);
+    for (BescheidpruefungPruefAccordion* a : accordions())
+        if (a->getBescheidVar() != p_bescheidvar && a->state() == AccordionOpen)
+            a->setStateAnimated(AccordionClosed);
 }
 
-void BescheidpruefungPruefwidget::setGelesen(const QString& var, bool on)
+void BescheidpruefungPruefwidget::showAccordion(const QString& p_bescheidvar)
 {
-    BescheidPosten p = posten(var);
-    if (p.isNull() || p.isGelesen() == on)
-        return;
-    p.setGelesen(on);
-    updateAccordion(var);
-    emit einspruchChanged(var);
-}
-
-void BescheidpruefungPruefwidget::showAccordion(const QString& var)
-{
-    for (const Row& r : m_rows)
-        if (r.var == var && r.frame) {
-            m_states.insert(var, AccordionOpen);
-            m_scroll->ensureWidgetVisible(r.frame, 50, 50);
-            emit stateChanged(var, AccordionOpen);
+    for (BescheidpruefungPruefAccordion* a : accordions())
+        if (!a->isHidden() && a->getBescheidVar() == p_bescheidvar) {
+            const bool wasOpen = a->state() == AccordionOpen;
+            a->setStateAnimated(AccordionOpen);
+            m_scroll->ensureWidgetVisible(a, 50, 50);
+            if (wasOpen)
+                a->showFrameAnimation();
             return;
         }
 }
 
-void BescheidpruefungPruefwidget::updateAccordion(const QString& var)
+void BescheidpruefungPruefwidget::updateAccordion(const QString& p_bescheidvar)
 {
-    for (Row& r : m_rows)
-        if (r.var == var) {
-            const BescheidPosten p = posten(var);
-            const QSignalBlocker a(r.gelesen), b(r.einspruch);
-            r.gelesen->setChecked(p.isGelesen());
-            r.einspruch->setChecked(p.status() == 3);
-            return;
-        }
+    if (BescheidpruefungPruefAccordion* a = accordion(p_bescheidvar)) {
+        a->updateEinspruchButtonText();
+        a->updateMarkAsRead();
+    }
 }
 
 void BescheidpruefungPruefwidget::updateAccordions()
 {
-    for (const Row& r : m_rows)
-        updateAccordion(r.var);
+    for (BescheidpruefungPruefAccordion* a : accordions()) {
+        a->updateEinspruchButtonText();
+        a->updateMarkAsRead();
+    }
 }
 
-void BescheidpruefungPruefwidget::updateState(const QString& var, AccordionState state)
+void BescheidpruefungPruefwidget::updateState(const QString& p_bescheidvar, AccordionState p_state)
 {
-    for (const Row& r : m_rows)
-        if (r.var == var) {
-            m_states.insert(var, state);
-            return;
-        }
+    if (BescheidpruefungPruefAccordion* a = accordion(p_bescheidvar))
+        a->setState(p_state);
 }
 
+// The printed comparison is not built yet.
 void BescheidpruefungPruefwidget::print() { QorServices::Message::notAvailable(this); }
 
 BescheidpruefungPruefMessage::BescheidpruefungPruefMessage(QWidget* parent) : QDialog(parent)

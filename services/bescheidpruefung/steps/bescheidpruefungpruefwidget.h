@@ -1,17 +1,21 @@
 #pragma once
 #include "QorSdkGui/accordion.h"
 #include "QorSdkGui/flyout.h"
+#include "QorSdkGui/label.h"
 #include "services/bescheidpruefung/core/bescheidpruefungdefinition.h"
 #include "services/bescheidpruefung/core/bescheidpruefungline.h"
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
+#include <memory>
 #include <QPair>
 #include <QVector>
 #include <QWidget>
 
-class QCheckBox;
-class QGridLayout;
+class QDomElement;
+class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace QorServices {
 class InfoWidget;
@@ -21,69 +25,102 @@ namespace QOR {
 
 class BescheidpruefungWizardData;
 
-// The comparison of one view (0 the whole notice, 1 only relevant deviations) as the check
-// definition lays it out: one row per line, and for every deviation to check its read mark and
-// its objection mark, stored in the notice data element.
+class BescheidpruefungPruefAccordion;
+
+// The title label of a title group; shown while one of its group's accordions is.
+class BescheidpruefungPruefwidgetTitlegroupTitle : public Label
+{
+    Q_OBJECT
+public:
+    BescheidpruefungPruefwidgetTitlegroupTitle(const QString& text, QWidget* parent = nullptr);
+    void addAccordion(BescheidpruefungPruefAccordion* accordion);
+    void updateVisibility();
+    QList<BescheidpruefungPruefAccordion*> accordions() const;
+
+private:
+    QList<QPointer<BescheidpruefungPruefAccordion>> m_accordions;
+};
+
+// The comparison page of the assessment check: the notice's values beside the program's, line
+// by line as the check definition lays them out (mode 0 the whole notice, 1 only the relevant
+// deviations). Every relevant deviation is an accordion unless withoutAccordions; every row
+// built leaves one check-line record.
 class BescheidpruefungPruefwidget : public QWidget
 {
     Q_OBJECT
 public:
     using Variablen = QVector<QPair<QString, QString>>;
 
-    BescheidpruefungPruefwidget(int view, BescheidpruefungWizardData* data, bool plain, QWidget* parent = nullptr);
+    BescheidpruefungPruefwidget(int mode, BescheidpruefungWizardData* data, bool withoutAccordions, QWidget* parent = nullptr);
     ~BescheidpruefungPruefwidget() override;
 
-    int getMode() const { return m_view; }
+    int getMode() const { return m_mode; }
     const QVector<BescheidpruefungLine>& lines() const { return m_lines; }
-    // (variable, header text) of the deviations marked for objection.
-    Variablen getEinspruchLinks() const;
-    Variablen getEinspruchHeaderTexts() const { return getEinspruchLinks(); }
-    // (variable, title) of the deviations marked for objection, in widget order.
-    Variablen getEinspruchsVariablen() const;
-    Variablen getEinspruchPunkte() const { return getEinspruchsVariablen(); }
-    // (variable, title) of the lines whose program value changed since filing.
-    Variablen getKorrekturVariablen() const;
-    Variablen getKorrekturen() const { return getKorrekturVariablen(); }
-    // (variable, title) of the deviations not yet read.
-    Variablen getUngelesenVariablen() const;
-    Variablen getUngelesene() const { return getUngelesenVariablen(); }
-    bool hasVisibleAccordion() const { return !m_rows.isEmpty(); }
+    QWidget* content() const { return m_content; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    // The page's accordions in creation order.
+    QList<BescheidpruefungPruefAccordion*> accordions() const;
+    BescheidpruefungPruefAccordion* accordion(const QString& var) const;
+    bool hasVisibleAccordion() const;
 
-    // The marks as the user sets them (the row's boxes call these).
-    void setEinspruch(const QString& var, bool on);
-    void setGelesen(const QString& var, bool on);
-    AccordionState state(const QString& var) const { return m_states.value(var, AccordionClosed); }
+    // (variable, title) of the accordions marked for objection.
+    Variablen getEinspruchPunkte() const;
+    // (variable, header text) of the same accordions.
+    Variablen getEinspruchHeaderTexts() const;
+    // (variable, title) of the unread accordions.
+    Variablen getUngelesene() const;
+    // (variable, title) of the accordions corrected since filing, then (variable, text) of the
+    // rows corrected since filing.
+    Variablen getKorrekturen() const;
+    Variablen getEinspruchsVariablen() const { return getEinspruchPunkte(); }
+    Variablen getEinspruchLinks() const { return getEinspruchHeaderTexts(); }
+    Variablen getKorrekturVariablen() const { return getKorrekturen(); }
+    Variablen getUngelesenVariablen() const { return getUngelesene(); }
+
+    // The row templates, filled in one step so that no value can take another's place.
+    enum RowTemplate { HeadingRow, TitleRow, BoldRow, PlainRow, GroupTitleRow, SumRow };
+    static QString rowText(RowTemplate t, const QString& text, const QString& finanzamt = QString(), const QString& programm = QString(),
+                           const QString& differenz = QString(), const QString& mark = QString());
+    // The mark of a difference kind; title rows also mark "no deviation".
+    static QString markHtml(int differenzTyp, bool titleRow);
 
 signals:
-    void einspruchChanged(const QString& var);
-    void stateChanged(const QString& var, QOR::AccordionState state);
+    void einspruchChanged(const QString& p_bescheidvar);
+    void stateChanged(const QString& p_bescheidvar, QOR::AccordionState p_state);
 
 public slots:
-    void showAccordion(const QString& var);
-    void updateAccordion(const QString& var);
+    void showAccordion(const QString& p_bescheidvar);
+    void updateAccordion(const QString& p_bescheidvar);
     void updateAccordions();
-    void updateState(const QString& var, QOR::AccordionState state);
+    void updateState(const QString& p_bescheidvar, QOR::AccordionState p_state);
     void print();
 
-private:
-    struct Row {
-        QString var, label;
-        QWidget* frame = nullptr;
-        QCheckBox* gelesen = nullptr;
-        QCheckBox* einspruch = nullptr;
-    };
-    void createContent();
-    BescheidPosten posten(const QString& var) const;
+private slots:
+    void closeOtherAccordions(const QString& p_bescheidvar, QOR::AccordionState p_state);
 
-    int m_view;
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void loadStyleSheet();
+    void createContent();
+    void createMainTitleGroup(const QDomElement& e);
+    void createMainTitle(const QDomElement& e, QVBoxLayout* layout);
+    void createTitle(const QDomElement& e, QVBoxLayout* layout);
+    void createLine(const QDomElement& e);
+    void createTitleGroup(const QDomElement& e);
+    BescheidpruefungPruefAccordion* createAccordion(const BescheidpruefungDefinitionReader::LineValues& v);
+    QLabel* createRow(const BescheidpruefungDefinitionReader::LineValues& v, bool bold);
+    static bool isRelevant(const BescheidpruefungDefinitionReader::LineValues& v) { return v.relevant && !v.keineAuswirkung; }
+
+    int m_mode;
     BescheidpruefungWizardData* m_data;
-    bool m_plain;
+    bool m_withoutAccordions;
+    std::unique_ptr<BescheidpruefungDefinitionReader> m_reader;   // owns the parser context
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_contentLayout = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVector<BescheidpruefungLine> m_lines;
-    QVector<BescheidpruefungLine> m_changed;
-    QVector<Row> m_rows;
-    QVector<QPair<QString, QString>> m_korrekturLabels;
-    QHash<QString, AccordionState> m_states;
 };
 
 // "Sie haben noch nicht alle relevanten Abweichungen geprüft." with the choice to go on.

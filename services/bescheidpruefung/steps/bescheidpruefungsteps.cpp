@@ -825,16 +825,21 @@ void BescheidpruefungStepBescheidpruefung::showViewer(int page, const QString& t
     QorServices::DarkenWidgetRAII darken(main);
     main->updateVezaveData();
     main->showViewerSeite(Identifikator(page, 0, int(d->getBesitzer()), 1, 0), 18, 0);
-    QWidget* preview = nullptr;
-    if (rsCommonApplication* app = rsCommonApplication::instance())
-        if (QWidget* w = app->commonMainWidget())
-            preview = w->findChild<QWidget*>(QStringLiteral("rsFormularPreview"));
-    if (!preview)
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("rsFormularPreview"))
-                preview = w;
+    QWidget* preview = findFormularPreview(QStringLiteral("rsFormularPreview"), true);
     if (preview)
         preview->setWindowTitle(title);
+}
+
+QWidget* BescheidpruefungStepBescheidpruefung::findFormularPreview(const QString& name, bool recursive)
+{
+    if (rsCommonApplication* app = rsCommonApplication::instance())
+        if (QWidget* w = app->commonMainWidget())
+            if (QWidget* hit = w->findChild<QWidget*>(name, recursive ? Qt::FindChildrenRecursively : Qt::FindDirectChildrenOnly))
+                return hit;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
 }
 
 void BescheidpruefungStepBescheidpruefung::showFinanzamtKommentare() { showViewer(2567, QStringLiteral("Kommentare des Finanzamts")); }

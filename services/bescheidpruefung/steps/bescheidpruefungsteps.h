@@ -112,6 +112,9 @@ public:
     static QWidget* createLohnvezaveErmaessigungWidget(QWidget* parent, BescheidpruefungWizardData* data);
     // -1 for an unknown segment.
     static int getSegmentID(int segment);
+    // The form preview window by object name: in the main window (recursive or direct
+    // children), else among the top-level windows; null when there is none.
+    static QWidget* findFormularPreview(const QString& name, bool recursive);
     bool isAgreement() const;
     BescheidpruefungPruefwidget* pruefwidget(int segment) const;
     BescheidpruefungPruefwidget* detailView() const { return m_details; }

@@ -7,7 +7,8 @@
 #include "qorservices512/infowidget.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungpruefwidget.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
-#include <QCheckBox>
+#include "QorSdkGui/overviewbutton.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungpruefaccordion.h"
 #include <QRadioButton>
 #include <QSignalSpy>
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
@@ -136,6 +137,27 @@ private slots:
         return qobject_cast<QOR::BescheidpruefungStepBescheidpruefung*>(w.currentPage());
     }
 
+    // Writes (or, with an empty text, removes) the line's objection through its accordion's editor.
+    static void objection(QOR::BescheidpruefungPruefwidget* page, const QString& var, const QString& text)
+    {
+        QOR::BescheidpruefungPruefAccordion* a = page->accordion(var);
+        QVERIFY(a);
+        testkit::InteractionScript script;
+        script.answerDialog([&](QDialog* d) {
+            auto* editor = qobject_cast<DocumentCreationDialog*>(d);
+            const QVector<DocumentCreationItem> items = editor->getItems();
+            for (int i = 0; i < items.size(); ++i)
+                if (items[i].key == var)
+                    editor->setItemText(i, text);
+            d->accept();
+        });
+        a->content()->einspruchButton()->click();
+    }
+    static QString buttonText(QOR::BescheidpruefungPruefwidget* page, const QString& var)
+    {
+        return page->accordion(var)->content()->einspruchButton()->title();
+    }
+
     void markingShowsTheObjectionStep()
     {
         setComputation(-100, 5000, 30000);
@@ -147,17 +169,16 @@ private slots:
         QCOMPARE(step->segmentedControl()->segmentText(1), QStringLiteral("Nur relevante Abweichungen"));
         QOR::BescheidpruefungPruefwidget* all = step->pruefwidget(0);
         QOR::BescheidpruefungPruefwidget* relevant = step->pruefwidget(1);
-        auto* box = relevant->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"));
-        QVERIFY(box);
-        box->setChecked(true);   // marked in the relevant view ...
-        QVERIFY(all->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->isChecked());   // ... shows in the whole one
+        objection(relevant, QStringLiteral("bds_ESt"), QStringLiteral("Zu hoch."));   // marked in the relevant view ...
+        QCOMPARE(buttonText(all, "bds_ESt"), QStringLiteral("Einspruch bearbeiten"));   // ... shows in the whole one
+        QCOMPARE(buttonText(relevant, "bds_ESt"), QStringLiteral("Einspruch bearbeiten"));
         QVERIFY(w.isStepVisible(Keys::Einspruch));
         QCOMPARE(w.stepById(Keys::ErgebnisPruefung)->title(), QStringLiteral("Einspruch einlegen"));
         QCOMPARE(step->einspruchButton()->counter(), 1);
         QCOMPARE(w.forwardButtonText(), QOR::KnownButtonStrings::WeiterEinspruchEinlegen());
         QCOMPARE(w.data()->getEinspruchsVariablen().size(), 1);
-        all->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->setChecked(false);
-        QVERIFY(!relevant->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->isChecked());
+        objection(all, QStringLiteral("bds_ESt"), QString());
+        QCOMPARE(buttonText(relevant, "bds_ESt"), QStringLiteral("Für Einspruch vormerken"));
         QVERIFY(!w.isStepVisible(Keys::Einspruch));
         QCOMPARE(w.stepById(Keys::ErgebnisPruefung)->title(), QStringLiteral("Prüfung abschließen"));
         QCOMPARE(step->einspruchButton()->counter(), 0);
@@ -181,6 +202,26 @@ private slots:
         w.forward();
         QCOMPARE(w.currentStepKey(), Keys::ErgebnisPruefung);
         QCOMPARE(script.asked().size(), 1);
+    }
+
+    void reopenedCheckReturnsToTheLine()
+    {
+        // Left for the input mask: building the check again opens that line after a second.
+        setComputation(-100, 5000, 30000);
+        storeNotice(0, zDate(2021, 3, 1), 999, 5800, 32000);
+        rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(QStringLiteral("BescheidpruefungOpenDialogVariable"),
+                                                                      QStringLiteral("Private"), QStringLiteral("bds_ESt"));
+        QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+        w.start();
+        auto* step = qobject_cast<QOR::BescheidpruefungStepBescheidpruefung*>(w.currentPage());
+        QVERIFY(step);
+        QOR::BescheidpruefungPruefAccordion* est = step->pruefwidget(0)->accordion(QStringLiteral("bds_ESt"));
+        QCOMPARE(est->state(), QOR::AccordionClosed);
+        QTRY_COMPARE(est->state(), QOR::AccordionOpen);
+        QCOMPARE(step->pruefwidget(1)->accordion(QStringLiteral("bds_ESt"))->state(), QOR::AccordionOpen);
+        QVERIFY(rsOptionsGlobal::getInstance()
+                    ->getOptionString(QStringLiteral("BescheidpruefungOpenDialogVariable"), QStringLiteral("Private"))
+                    .isEmpty());
     }
 
     void objectionButtonWithoutMarks()
@@ -262,8 +303,8 @@ private slots:
         storeNotice(0, zDate(2021, 3, 1), 999, 5800, 32000);
         QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
         auto* step = openComparison(w);
-        step->pruefwidget(0)->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->setChecked(true);
-        step->pruefwidget(0)->findChild<QCheckBox*>(QStringLiteral("gelesen_bds_ESt"))->setChecked(true);
+        objection(step->pruefwidget(0), QStringLiteral("bds_ESt"), QStringLiteral("Zu hoch."));
+        step->pruefwidget(0)->accordion(QStringLiteral("bds_ESt"))->setState(QOR::AccordionOpen);
         w.forward();
         QCOMPARE(w.currentStepKey(), Keys::ErgebnisPruefung);
         auto* post = w.currentPage()->findChild<QRadioButton*>(QStringLiteral("versandart_2"));
@@ -284,9 +325,11 @@ private slots:
         {
             QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
             auto* step = openComparison(w);
-            step->pruefwidget(0)->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->setChecked(true);
-            step->pruefwidget(1)->findChild<QCheckBox*>(QStringLiteral("gelesen_bds_ESt"))->setChecked(true);
-            w.data()->getBescheidDaten()->getPosten(QStringLiteral("bds_ESt")).setEinspruchText(QStringLiteral("Entwurf"));
+            objection(step->pruefwidget(0), QStringLiteral("bds_ESt"), QStringLiteral("Entwurf"));
+            step->pruefwidget(1)->accordion(QStringLiteral("bds_ESt"))->setState(QOR::AccordionOpen);
+            QCOMPARE(step->pruefwidget(0)->accordion(QStringLiteral("bds_ESt"))->state(), QOR::AccordionOpen);
+            QVERIFY(!step->pruefwidget(0)->accordion(QStringLiteral("bds_ESt"))->isUnread());
+            QCOMPARE(step->einspruchButton()->counter(), 1);
             testkit::InteractionScript script;
             script.answerDialog([&kind](QDialog* d) {
                 auto* editor = qobject_cast<DocumentCreationDialog*>(d);
@@ -312,8 +355,9 @@ private slots:
         QCOMPARE(DateiFabrik::load(path, ProjektIndex::activeIndex(), VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
         QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
         auto* step = openComparison(w);
-        QVERIFY(step->pruefwidget(1)->findChild<QCheckBox*>(QStringLiteral("einspruch_bds_ESt"))->isChecked());
-        QVERIFY(step->pruefwidget(0)->findChild<QCheckBox*>(QStringLiteral("gelesen_bds_ESt"))->isChecked());
+        QCOMPARE(buttonText(step->pruefwidget(1), "bds_ESt"), QStringLiteral("Einspruch bearbeiten"));
+        QVERIFY(!step->pruefwidget(0)->accordion(QStringLiteral("bds_ESt"))->isUnread());
+        QCOMPARE(step->einspruchButton()->counter(), 1);
         QVERIFY(step->pruefwidget(0)->getUngelesenVariablen().isEmpty());
         Bds003_* e = w.data()->getBescheidDaten();
         QCOMPARE(e->getPosten(QStringLiteral("bds_ESt")).einspruchText(), QStringLiteral("Die Steuer ist zu hoch festgesetzt."));
