@@ -214,6 +214,30 @@ public:
     // Command families whose handlers live with their own features; each answers the result
     // the dispatch passes on.
     virtual long handleCommandFamily(const char* family, rsCommandEvt* evt);
+    // Receipt retrieval (1430, 1439-1441; 42 when the open dialog refused to store), the ELSTER
+    // batch and the retrieved data (1415-1418, 1431, 1432), the program update (1584-1587; 42
+    // with an open dialog), the ELSTER preview (1423, 1424; 0 when it did not show) and the last
+    // filing's documents (8984, 9008, 8992, 9000).
+    long receiptRetrievalCommand(rsCommandEvt* evt);
+    long elsterBatchCommand(rsCommandEvt* evt);
+    long programUpdateCommand(rsCommandEvt* evt);
+    long elsterPreviewCommand(rsCommandEvt* evt);
+    long filedDocumentsCommand(rsCommandEvt* evt);
+    // The commands of the accounts module (cash book, balances, templates, EÜR window).
+    long accountsCommand(rsCommandEvt* evt);
+    // The caption after a change of the books.
+    void updateEurTitle();
+    // The one calendar window of the main window (empty while none is open).
+    class rsCalendarDialog* calendar() const;
+    // The update channel and the bookkeeping after an update.
+    int fillUpdateInfo(QList<rsUpdateInfo>& list, int mask) override;
+    int afterUpdateCheck(rsUpdateInfo* info) override;
+    void afterUpdate(int kind) override;
+    static QString updateChannel();
+    // The help test's component check (sub-test "dllchk").
+    static void checkHelpDll(const QString& subTest);
+    // New receipts of the tax office are waiting (asked without a login).
+    virtual bool checkNewAstBelege();
     // Closing the case and new cases (1305, 1334, 1335, 3060, 3079); quitting (3068) and the
     // mode ids. Both answer 1 (the close answers 0 when a modal widget keeps the start away).
     long closeAndNewCommand(rsCommandEvt* evt);
@@ -298,6 +322,8 @@ public:
     bool startEurDue(int kind, unsigned long fileMode, unsigned long restoreMode, const QString& path, const QString& target);
 
 private:
+    void showFiledDocuments(const QString& title, const QString& oldTitle, const QList<class PdfDokument>& documents,
+                            const QStringList& files, bool darken);
     int saveFlowTo(ProjektIndex index, int flag, const QString& name, const QString& target, bool commitName);
     void toolbarSwitch(bool reloadHelp);
     // The open flow's load while the input/output test runs, and its checks afterwards.

@@ -97,74 +97,21 @@ int rsDroMainWindow::initManualBescheidDialogData(rsOptionsDict*)
     return 0;
 }
 
-void rsDroMainWindow::uebernahmeAusEUR(int cmd, QString dlgpath, bool p_embeded)
-{
-    notHandled("uebernahmeAusEUR", n(cmd) + QStringLiteral(", ") + dlgpath + QStringLiteral(", ") + b(p_embeded));
-}
-
-void rsDroMainWindow::uebernahmeAusEURfuerMOSS()
-{
-    notHandled("uebernahmeAusEURfuerMOSS");
-}
-
-void rsDroMainWindow::uebernahmeAusVorjahresEurFuerVorjahresvergleich()
-{
-    notHandled("uebernahmeAusVorjahresEurFuerVorjahresvergleich");
-}
-
-void rsDroMainWindow::openDBViewer()
-{
-    notHandled("openDBViewer");
-}
-
-void rsDroMainWindow::musterbriefe_activated(int a0)
-{
-    notHandled("musterbriefe_activated", n(a0));
-}
-
-void rsDroMainWindow::musterbriefe_activated(int a0, int a1)
-{
-    notHandled("musterbriefe_activated", n(a0) + QStringLiteral(", ") + n(a1));
-}
-
-void rsDroMainWindow::bearbeiten_activated(int a0)
-{
-    notHandled("bearbeiten_activated", n(a0));
-    QorServices::Message::notAvailable(this);
-}
-
-
-void rsDroMainWindow::printTest()
-{
-    notHandled("printTest");
-}
-
-void rsDroMainWindow::openKalender(QorServices::BesitzerType bt)
-{
-    notHandled("openKalender", n(int(bt)));
-}
-
-void rsDroMainWindow::setTermine()
-{
-    notHandled("setTermine");
-}
-
-void rsDroMainWindow::slot_openVorgTermin()
-{
-    notHandled("slot_openVorgTermin");
-}
-
-void rsDroMainWindow::slot_openIndiTermin()
-{
-    notHandled("slot_openIndiTermin");
-}
 
 
 
-void rsDroMainWindow::doRegelmaessigBuchenAfterLoad()
-{
-    notHandled("doRegelmaessigBuchenAfterLoad");
-}
+
+
+
+
+
+
+
+
+
+
+
+
 
 void rsDroMainWindow::exportVaStReferenzData()
 {
@@ -376,20 +323,8 @@ void rsDroMainWindow::importCoinTracking()
     notHandled("importCoinTracking");
 }
 
-void rsDroMainWindow::slotRegelmaessigBuchen()
-{
-    notHandled("slotRegelmaessigBuchen");
-}
 
-void rsDroMainWindow::slotErinnerungen()
-{
-    notHandled("slotErinnerungen");
-}
 
-void rsDroMainWindow::slotRechnungenVerbuchen()
-{
-    notHandled("slotRechnungenVerbuchen");
-}
 
 
 

@@ -24,6 +24,7 @@
 #include "kcore20/vezave.h"
 #include "kcore20/protokoll_.h"
 #include "kgui20/rstoolbar.h"
+#include "kgui20/qorbelegabrufassistent.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/rsmainwidgetfactory.h"
 #include "kgui20/rsprofilespropertiesdlg.h"
@@ -116,7 +117,7 @@ long rsDroMainWindow::command(rsCommandEvt* evt)
         QMetaObject::invokeMethod(this, "uebernahmeAusEURfuerMOSS", Qt::QueuedConnection);
         own = Own::ThenFramework;
     } else if (inList(id, {1213, 1214, 1215, 1245, 1248, 1249, 1227, 1258, 1251, 1256, 1259, 1260, 1261})) {
-        result = handleCommandFamily("accounts", evt);
+        result = accountsCommand(evt);
     } else if (inList(id, {1253, 1306, 1254})) {
         result = handleCommandFamily("clientManagement", evt);
     } else if (isModeSwitchCommand(id)) {
@@ -338,7 +339,7 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
     case 1252:
         return initNewCase(evt);
     case 1307:
-        handleCommandFamily("receiptRetrieval", evt);
+        qorBelegabrufAssistent::checkNewBelegeFromServer();
         return 1;
     case 3063:
     case 3064:
@@ -375,23 +376,23 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
     case 1418:
     case 1431:
     case 1432:
-        handleCommandFamily("elsterBatchAndCertificates", evt);
-        return 1;
+        return elsterBatchCommand(evt);
     case 1419:
         closeBackStage(QStringLiteral("VEZAVE[M]"));
         return 1;
     case 1423:
     case 1424:
+        return elsterPreviewCommand(evt);
     case 1430:
     case 1439:
     case 1440:
     case 1441:
+        return receiptRetrievalCommand(evt);
     case 1584:
     case 1585:
     case 1586:
     case 1587:
-        // Preview (1 or 0), certificate retrieval and update check (1 or 42).
-        return handleCommandFamily("elsterAndUpdate", evt);
+        return programUpdateCommand(evt);
     case 1436:
     case 1437:
     case 1438:
@@ -448,8 +449,7 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
     case 9008:
     case 8992:
     case 9000:
-        handleCommandFamily("elsterReports", evt);
-        return 1;
+        return filedDocumentsCommand(evt);
     case 25601:
         QMetaObject::invokeMethod(this, "startBankingEinrichtung", Qt::QueuedConnection);
         return 1;
@@ -516,6 +516,5 @@ int rsDroMainWindow::openProjectFile(const QString& path)
     return openFileFlow(path, 0, false);
 }
 
-void rsDroMainWindow::openHandbuch(rsCommandEvt* evt) { notHandled("openHandbuch", QString::number(evt->getCommandId())); }
 
 

@@ -261,12 +261,6 @@ long ViewController::attachmentRefresh(int anlageId)
     return 1;
 }
 
-long ViewController::printCommand(rsCommandEvt* evt)
-{
-    // The print commands come with the print dialog; until then the framework answers them.
-    return ViewControllerBase::command(evt);
-}
-
 FormularTypeBase* ViewController::getFInhalt(bool force)
 {
     bool refresh = force;

@@ -16,6 +16,11 @@ public:
     void discardFInhalt() override;
     int selectFormularDirektViewer(declSlist<Identifikator>* pages, rsFviewTreeNode* node) override;
     QOR::FormModelGuiBridge* createFormModelGuiBridge() override;
+    // Prints the selected pages of the printout (page list or the stored page tree): 1 printed,
+    // 0 not printed or no page tree, -1 nothing selected.
+    virtual int doPrint(declSlist<Identifikator>* pages);
+    // The print dialog for the command; 0 when the EÜR printout found no EÜR data.
+    int runPrintDialog(int id);
 
 private:
     rsDroMainWindow* mainWin() const;
@@ -26,4 +31,9 @@ private:
     long computationPages(int id);
     long attachmentRefresh(int anlageId);
     long printCommand(rsCommandEvt* evt);
+    long printDialogCommand(rsCommandEvt* evt, int id);
+    long printPageList(rsCommandEvt* evt);
+    long quickPrint(int id);
+    void backstageStep();
+    void updateIfComputationDue();
 };

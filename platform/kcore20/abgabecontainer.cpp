@@ -24,8 +24,30 @@ QString qorAbgabeDaten::getZeitpunktText() const
     return m_zeitpunkt.isBad() ? QString() : m_zeitpunkt.toQDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
 }
 
+bool qorAbgabeDaten::hasFile(int dokumenttyp, int index) const
+{
+    if (m_documentIds.contains(qMakePair(dokumenttyp, index)))
+        return true;
+    return index == 0 && dokumenttyp > 0 && dokumenttyp < 32 && (m_dokumente & (1u << dokumenttyp));
+}
+
+void qorAbgabeDaten::addDocument(int dokumenttyp, int index, const QString& containerUuid)
+{
+    m_documentIds.insert(qMakePair(dokumenttyp, index), containerUuid);
+    addFile(dokumenttyp);
+}
+
+QString qorAbgabeDaten::getDocumentContainerUUID(int dokumenttyp, int index) const
+{
+    return m_documentIds.value(qMakePair(dokumenttyp, index));
+}
+
 void qorAbgabeDaten::storeInto(DatenBase* e) const
 {
+    QStringList ids;
+    for (auto it = m_documentIds.cbegin(); it != m_documentIds.cend(); ++it)
+        ids << QStringLiteral("%1:%2:%3").arg(it.key().first).arg(it.key().second).arg(it.value());
+    e->setValue(QStringLiteral("abg_DokumentIds"), DatenTyp(ids.join(QLatin1Char(';'))));
     e->setValue(QStringLiteral("abg_Vorgang"), DatenTyp(int(m_vorgang)));
     e->setValue(QStringLiteral("abg_Besitzer"), DatenTyp(int(m_besitzer)));
     e->setValue(QStringLiteral("abg_Zeitpunkt"), DatenTyp(m_zeitpunkt.toQDateTime().toString(Qt::ISODate)));
@@ -49,6 +71,15 @@ qorAbgabeDaten qorAbgabeDaten::fromElement(const DatenBase* e)
     d.m_bescheidRueck = e->getValue(QStringLiteral("abg_BescheidRueck")).toBool();
     d.m_medium = e->getValue(QStringLiteral("abg_Medium")).toInt();
     d.m_ticket = e->getValue(QStringLiteral("abg_Ticket")).getText();
+    for (const QString& entry : e->getValue(QStringLiteral("abg_DokumentIds")).getText().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
+        bool okType = false, okIndex = false;
+        if (parts.size() == 3 && !parts[2].isEmpty()) {
+            const int type = parts[0].toInt(&okType), index = parts[1].toInt(&okIndex);
+            if (okType && okIndex)
+                d.m_documentIds.insert(qMakePair(type, index), parts[2]);
+        }
+    }
     return d;
 }
 

@@ -4,6 +4,8 @@
 #include "qorservices512/besitzer.h"
 #include "zdate.h"
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QObject>
 
 class DatenBase;
@@ -37,9 +39,13 @@ public:
     Vorgangstyp getVorgang() const { return m_vorgang; }
     QorServices::BesitzerType getBesitzer() const { return m_besitzer; }
     zDateTime getZeitpunkt() const { return m_zeitpunkt; }
-    // A document of the type is stored with the record (the second argument is the framework's).
-    bool hasFile(int dokumenttyp, int = 0) const { return dokumenttyp > 0 && dokumenttyp < 32 && (m_dokumente & (1u << dokumenttyp)); }
-    void addFile(int dokumenttyp) { m_dokumente |= 1u << dokumenttyp; }
+    // A document of the type at the index is stored with the record. Index 0 also counts a
+    // document that was only marked (addFile without a container id).
+    bool hasFile(int dokumenttyp, int index = 0) const;
+    void addFile(int dokumenttyp) { if (dokumenttyp > 0 && dokumenttyp < 32) m_dokumente |= 1u << dokumenttyp; }
+    // A document kept in the case's document container: its id there, by type and index.
+    void addDocument(int dokumenttyp, int index, const QString& containerUuid);
+    QString getDocumentContainerUUID(int dokumenttyp, int index) const;
     bool getElsterBescheidRueck() const { return m_bescheidRueck; }
     void setElsterBescheidRueck(bool on) { m_bescheidRueck = on; }
     ElsterAPI::CertificateMedium getElsterMedium() const { return ElsterAPI::CertificateMedium(m_medium); }
@@ -62,6 +68,7 @@ private:
     QorServices::BesitzerType m_besitzer = QorServices::BesitzerKeiner;
     zDateTime m_zeitpunkt;
     unsigned int m_dokumente = 0;
+    QMap<QPair<int, int>, QString> m_documentIds;
     bool m_bescheidRueck = false;
     int m_medium = 0;
     QString m_ticket;

@@ -4,6 +4,7 @@
 FileVersionInfo FileVersionInfo::fromString(const QString& version)
 {
     FileVersionInfo v;
+    v.m_text = version.trimmed();
     const QStringList parts = version.trimmed().split(QLatin1Char('.'));
     if (parts.size() < 2)
         return v;

@@ -13,10 +13,14 @@ public:
     int getFileMinorVersion() const { return m_minor; }
     // The fourth part (0 when the text has none).
     int getBuildVersion() const { return m_build; }
+    int getFileBuildVersion() const { return m_build; }
+    // The version text it was read from.
+    QString getVersionInfo() const { return m_text; }
 
 private:
     bool m_valid = false;
     int m_major = 0;
     int m_minor = 0;
     int m_build = 0;
+    QString m_text;
 };

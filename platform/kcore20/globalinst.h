@@ -67,6 +67,9 @@ public:
     // Allowance kind of the wage-tax reduction (-1 none).
     int getWelcherFreibetrag() const { return m_welcherFreibetrag; }
     void SetWelcherFreibetrag(int kind) { m_welcherFreibetrag = kind; }
+    // The area of the books the user works in (the EÜR areas of the edit menu).
+    void SetAktuellerBereich(int area) { m_aktuellerBereich = area; }
+    int GetAktuellerBereich() const { return m_aktuellerBereich; }
     bool isFahrtenbuchVersion() const { return m_fahrtenbuchVersion; }
     void setFahrtenbuchVersion(bool on) { m_fahrtenbuchVersion = on; }
 
@@ -110,6 +113,7 @@ private:
     int m_bundesland = 0;
     bool m_fahrtenbuchVersion = false;
     int m_welcherFreibetrag = -1;
+    int m_aktuellerBereich = 0;
     QString m_fachhilfHlp;
     QString m_venoHlp;
     bool m_rebuildGUI = false;

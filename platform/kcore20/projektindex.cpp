@@ -7,6 +7,13 @@
 #include "rsoptionsdict.h"
 #include "vezave.h"
 #include "qorplatformapi512/rslog.h"
+#include "QorSdkCore/filesystemhelper.h"
+#include "qorplatformapi512/folders.h"
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
 #include <QMap>
 #include <memory>
 
@@ -196,6 +203,65 @@ ProjektIndex::DocumentContainerOpenRAII::~DocumentContainerOpenRAII()
         return;
     if (Slot* s = slotOf(m_slot))
         --s->containerOpen;
+}
+
+namespace {
+QJsonObject readDocumentIndex(const QString& folder)
+{
+    QFile f(folder + QStringLiteral("/dokumente.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+bool isDocumentId(const QString& uuid) { return !QUuid::fromString(uuid).isNull(); }
+} // namespace
+
+QString ProjektIndex::DocumentContainerOpenRAII::folder() const
+{
+    const QString caseId = QOR::global::getFallUuid(ProjektIndex::constructViaInteger(m_slot));
+    if (caseId.isEmpty())
+        return QString();
+    const QString root = QorPlatformApi::Folders::writableHome() + QStringLiteral("/Dokumentenablage");
+    return QorPlatformApi::Folders::confined(root, caseId);
+}
+
+bool ProjektIndex::DocumentContainerOpenRAII::getFile(const QString& uuid, const QString& target) const
+{
+    const QString dir = folder();
+    // Ids come from the case file: only a real id names a file of the container.
+    if (!m_open || dir.isEmpty() || !isDocumentId(uuid))
+        return false;
+    const QString source = dir + QLatin1Char('/') + QUuid::fromString(uuid).toString(QUuid::WithoutBraces);
+    if (!QFile::exists(source))
+        return false;
+    QFile::remove(target);
+    return QFile::copy(source, target);
+}
+
+QString ProjektIndex::DocumentContainerOpenRAII::getName(const QString& uuid) const
+{
+    const QString dir = folder();
+    return dir.isEmpty() || !isDocumentId(uuid) ? QString()
+                                                : readDocumentIndex(dir).value(QUuid::fromString(uuid).toString(QUuid::WithoutBraces)).toString();
+}
+
+QString ProjektIndex::DocumentContainerOpenRAII::addFile(const QString& source, const QString& name)
+{
+    const QString dir = folder();
+    QFile in(source);
+    if (!m_open || dir.isEmpty() || !QDir().mkpath(dir) || !in.open(QIODevice::ReadOnly))
+        return QString();
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!QOR::FileSystemHelper::writeFile(dir + QLatin1Char('/') + uuid, in.readAll()))
+        return QString();
+    QJsonObject index = readDocumentIndex(dir);
+    index.insert(uuid, name);
+    if (!QOR::FileSystemHelper::writeFile(dir + QStringLiteral("/dokumente.json"), QJsonDocument(index).toJson())) {
+        QFile::remove(dir + QLatin1Char('/') + uuid);
+        return QString();
+    }
+    return uuid;
 }
 
 ProjektIndex::DocumentContainerOpenRAII* ProjektIndex::documentContainer(int a, int b, int c) const

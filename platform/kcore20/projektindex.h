@@ -107,8 +107,16 @@ public:
         DocumentContainerOpenRAII(const DocumentContainerOpenRAII&) = delete;
         DocumentContainerOpenRAII& operator=(const DocumentContainerOpenRAII&) = delete;
         bool isOpen() const { return m_open; }
+        // The case's documents, kept below the writable home in "Dokumentenablage/<case id>"
+        // (an index "dokumente.json" of ids and display names beside the files).
+        // Copies a document to target (an existing target is replaced); false when it is missing.
+        bool getFile(const QString& uuid, const QString& target) const;
+        QString getName(const QString& uuid) const;
+        // Stores a copy of source under a new id; answers the id, "" when it could not be written.
+        QString addFile(const QString& source, const QString& name);
 
     private:
+        QString folder() const;
         int m_slot;
         bool m_open;
     };

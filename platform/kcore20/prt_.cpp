@@ -38,6 +38,25 @@ void Prt_::setKXAStatus(bool belegnachreichung, QorServices::BesitzerType owner,
         m_area->GetDB(QStringLiteral("%1[%2]").arg(name).arg(int(owner)))->setValue(QStringLiteral("kxa_Status"), DatenTyp(int(status)));
 }
 
+QList<qorVaStDaten> Prt_::getVaStDatenList() const
+{
+    const qorVaStDaten last = getLastVaStData();
+    return last.isEmpty() ? QList<qorVaStDaten>() : QList<qorVaStDaten>{last};
+}
+
+QStringList Prt_::getVastDUEHintInfoList(const QStringList&) const
+{
+    const DatenBase* e = m_area ? m_area->child(QStringLiteral("VaSt0001_")) : nullptr;
+    return e ? e->getValue(QStringLiteral("vast_Hinweise")).getText().split(sep, Qt::SkipEmptyParts)
+             : QStringList();
+}
+
+void Prt_::setVastDUEHintInfoList(const QStringList& hints)
+{
+    if (m_area)
+        m_area->GetDB(QStringLiteral("VaSt0001_"))->setValue(QStringLiteral("vast_Hinweise"), DatenTyp(hints.join(sep)));
+}
+
 QString Prt_::getKXAKonto(QorServices::BesitzerType owner, QString* name) const
 {
     const DatenBase* e = m_area ? m_area->child(QStringLiteral("Kxa0001_[%1]").arg(int(owner))) : nullptr;

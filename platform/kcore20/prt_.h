@@ -1,6 +1,7 @@
 #pragma once
 #include "datenbase.h"
 #include "qorservices512/besitzer.h"
+#include <QList>
 #include <QStringList>
 
 // Pre-filled receipt data retrieved from the tax authority: the receipts and how many of them
@@ -52,6 +53,11 @@ public:
     qorVaStDaten getLastVaStData() const { return vaSt(QStringLiteral("VaSt0001_")); }
     qorVaStDaten getLastVaStDataVorjahr() const { return vaSt(QStringLiteral("VaSt0002_")); }
     void setLastVaStData(const qorVaStDaten& data, bool vorjahr);
+    // This year's retrieved data (empty while nothing was retrieved).
+    QList<qorVaStDaten> getVaStDatenList() const;
+    // Hints of the last takeover of retrieved data ("vast_Hinweise"); extra is passed on untouched.
+    QStringList getVastDUEHintInfoList(const QStringList& extra) const;
+    void setVastDUEHintInfoList(const QStringList& hints);
 
     QOR::KXADaten getKXAVersandData(QorServices::BesitzerType owner) const { return kxa(QStringLiteral("Kxa0001_"), owner); }
     QOR::KXADaten getKXABelegnachreichungData(QorServices::BesitzerType owner) const

@@ -19,6 +19,8 @@ rsDataSource::rsDataSource(QSqlDatabase* db) : m_query(db ? QSqlQuery(*db) : QSq
 bool rsDataSource::exec(const QString& sql, const QVariantList& params)
 {
     m_error.clear();
+    m_lastSql = sql;
+    m_lastParams = params;
     if (!m_valid) {
         m_error = QStringLiteral("Keine Datenbankverbindung");
         return false;
@@ -56,3 +58,10 @@ bool rsDataSource::execNamed(const QString& sql, const QVariantMap& params)
 }
 
 bool rsDataSource::next() { return m_valid && m_query.next(); }
+
+void rsDataSource::Requery()
+{
+    ++m_requeries;
+    if (m_valid && !m_lastSql.isEmpty())
+        exec(QString(m_lastSql), QVariantList(m_lastParams));
+}

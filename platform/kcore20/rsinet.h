@@ -1,5 +1,6 @@
 #pragma once
 #include "globalinst.h"
+#include <QList>
 
 class rsInet
 {
@@ -12,6 +13,28 @@ public:
     // The same when a case ends and when the program ends.
     static void callActionsOnProjectEnd() { ++actionsOnProjectEndCalls(); }
     static void callActionsOnEnd() { ++actionsOnEndCalls(); }
+    // The online update check: answers non-zero when an update is waiting in the update folder
+    // ("Updates" of the writable home holds an information file). Tests script the answer
+    // (-1: the real check) and read the flags passed.
+    static int checkUpdateProcess(unsigned long flags);
+    static void setCheckUpdateAnswer(int answer) { checkAnswer() = answer; }
+    static QList<unsigned long>& checkUpdateCalls()
+    {
+        static QList<unsigned long> c;
+        return c;
+    }
+    // The actions configured to run after a print; none here, so only counted.
+    static void callActionsAfterPrint() { ++actionsAfterPrintCalls(); }
+    static int& actionsAfterPrintCalls()
+    {
+        static int n = 0;
+        return n;
+    }
+    static int& checkAnswer()
+    {
+        static int a = -1;
+        return a;
+    }
     static int& actionsOnProjectEndCalls()
     {
         static int n = 0;

@@ -1,3 +1,4 @@
+#include "rsoptionui.h"
 #include "rsoptionsglobal.h"
 #include "globalinst.h"
 #include "rsoptionobserver.h"
@@ -157,6 +158,16 @@ rsOptionObserver* rsOptionsGlobal::getOptionObserver()
 {
     static rsOptionObserver* o = new rsOptionObserver();
     return o;
+}
+
+rsOption* rsOptionsGlobal::getOptionUI(const QString& key, const QString& section)
+{
+    if (!hasOption(key, section))
+        return nullptr;
+    std::shared_ptr<rsOption>& o = m_uiOptions[fullKey(key, section)];
+    if (!o)
+        o = std::make_shared<rsOption>(key, section);
+    return o.get();
 }
 
 QObject* rsOptionsGlobal::getOption(const QString& key, const QString& section)

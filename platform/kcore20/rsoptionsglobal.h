@@ -38,6 +38,8 @@ public:
     // A named option object whose dynamic properties carry run-wide state (e.g. "MultiProperty"
     // of "Private" with "isWizzardActive"); created on first request, lives for the run.
     QObject* getOption(const QString& key, const QString& section);
+    // The option as an option box sees it; null while the key is not in the store.
+    class rsOption* getOptionUI(const QString& key, const QString& section);
     void sync();
 
     // Edition id compared with a wildcard pattern ("VQ_*", "*_MV*").
@@ -55,4 +57,5 @@ private:
     std::unique_ptr<QSettings> m_settings;
     QVariantMap m_runOnly;
     QMap<QString, std::shared_ptr<QObject>> m_objects;
+    QMap<QString, std::shared_ptr<class rsOption>> m_uiOptions;
 };

@@ -32,6 +32,20 @@ rsOption::rsOption(const QString& key, const QString& section) : m_key(key), m_s
 
 void rsOption::store() { rsOptionsGlobal::getInstance()->updateOptionData(flagKey(m_key), m_section, m_dontAskAgain ? 1 : 0); }
 
+QVariant rsOption::data() const { return rsOptionsGlobal::getInstance()->getOptionData(m_key, m_section); }
+
+QVariant rsOption::property(const char* name) const
+{
+    if (qstrcmp(name, "LastResult") == 0)
+        return rsOptionsGlobal::getInstance()->getOptionData(m_key + QStringLiteral("_LastResult"), m_section);
+    return QVariant();
+}
+
+void rsOption::setLastResult(int answer)
+{
+    rsOptionsGlobal::getInstance()->updateOptionData(m_key + QStringLiteral("_LastResult"), m_section, answer);
+}
+
 rsOptionUI::rsOptionUI(const QString& key, const QString& section, const QString& title, const QString& question,
                        const QString& checkText)
     : rsOption(key, section), m_title(title), m_question(question), m_checkText(checkText)

@@ -1,9 +1,13 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 #include <memory>
 
-// An option with a do-not-ask-again flag, stored under its key in its section (a section
-// that belongs to the case, such as "FileProperties", is stored with the case).
+// An option with a do-not-ask-again flag, stored as "<key>_NichtMehrFragen" in its section (a
+// section that belongs to the case, such as "FileProperties", is stored with the case). The
+// flag is read when the object is made; setDontAskAgain changes it for this object only
+// until store() writes it. The last answer given to its question is "<key>_LastResult",
+// also readable as the property "LastResult".
 class rsOption
 {
 public:
@@ -12,10 +16,15 @@ public:
 
     QString key() const { return m_key; }
     QString section() const { return m_section; }
+    // The option's own value.
+    QVariant data() const;
     bool dontAskAgain() const { return m_dontAskAgain; }
     void setDontAskAgain(bool on) { m_dontAskAgain = on; }
     // Writes the flag to the options store.
     virtual void store();
+    void write() { store(); }
+    QVariant property(const char* name) const;
+    void setLastResult(int answer);
 
 private:
     QString m_key;

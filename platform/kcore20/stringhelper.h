@@ -41,6 +41,11 @@ public:
 
     // Joins two texts with the separator; an empty part is left out (with its separator).
     static QString StringKommaString(const QString& a, const QString& b, const QString& separator);
+    // a and b joined by the separator; an empty part is left out (and the separator with it).
+    static QString appendWithSeperator(const QString& a, const QString& b, const QString& separator)
+    {
+        return a.isEmpty() ? b : b.isEmpty() ? a : a + separator + b;
+    }
     // Escapes RTF control characters (backslash and braces).
     static QString escapeRtfCmds(const QString& text);
     // HTML-special characters as entities; flags are accepted for the framework's calls (every

@@ -46,6 +46,21 @@ namespace global {
 int program_is() { return rs_getConstTellumarParameterPtr()->getProgramType(); }
 bool programIsFahrtenbuch() { return program_is() == 1; }
 bool rs_isBusinessversion() { return GetGlobal()->isBusinessVersion(); }
+bool programIsLarnovo() { return false; }
+namespace {
+int& wineOverride()
+{
+    static int w = -1;
+    return w;
+}
+} // namespace
+bool qor_isRunningOnWine()
+{
+    if (wineOverride() >= 0)
+        return wineOverride() == 1;
+    return qEnvironmentVariableIsSet("WINELOADER") || qEnvironmentVariableIsSet("WINEPREFIX");
+}
+void setRunningOnWine(bool on) { wineOverride() = on ? 1 : 0; }
 } // namespace global
 } // namespace QOR
 TellumarParameter* TellumarParameter::getInstanz() { return rs_getTellumarParameterPtr(); }

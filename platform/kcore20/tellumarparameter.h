@@ -65,5 +65,10 @@ int program_is();
 bool programIsFahrtenbuch();
 // The edition is a business version.
 bool rs_isBusinessversion();
+// The edition is the property-management program (none of the program types here).
+bool programIsLarnovo();
+// The program runs under Wine (WINELOADER or WINEPREFIX set; tests set it with setRunningOnWine).
+bool qor_isRunningOnWine();
+void setRunningOnWine(bool on);
 } // namespace global
 } // namespace QOR

@@ -96,3 +96,18 @@ void VenoIni::writeString(const QString& section, const QString& key, const QStr
 
 QString VenoIni::fileName() const { return m_ini->fileName(); }
 void VenoIni::sync() { m_ini->sync(); }
+
+int VenoIni::readInt(const QString& key, int defaultValue) const
+{
+    bool ok = false;
+    const int v = readString(mainSection(), key).toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+void VenoIni::writeInt(const QString& key, int value, bool flush)
+{
+    VenoIni* ini = getInstance();
+    ini->writeString(mainSection(), key, QString::number(value));
+    if (flush)
+        ini->sync();
+}

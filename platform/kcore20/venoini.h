@@ -24,6 +24,9 @@ public:
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
     void writeString(const QString& section, const QString& key, const QString& value);
+    // An integer key of the default main section; flush writes the file at once.
+    int readInt(const QString& key, int defaultValue = 0) const;
+    static void writeInt(const QString& key, int value, bool flush);
     QString fileName() const;
     void sync();
     // Tests: use another file.

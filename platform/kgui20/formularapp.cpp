@@ -1,3 +1,4 @@
+#include "qorservices512/message.h"
 #include "formularapp.h"
 #include "qorelstercore.h"
 #include "rscommonmainwindow.h"
@@ -68,9 +69,14 @@ FormularTypeBase* EPA_::getFInhalt(bool force)
 {
     if (!m_contents || m_stale || force) {
         m_stale = false;
+        // The status word chooses what the contents are built for (the special printouts): it
+        // stays with the contents when they are built anew.
+        const unsigned long status = m_contents ? m_contents->flags() : 0;
         m_contents.reset(builder() ? builder()() : defaultContents());
-        if (m_contents)
+        if (m_contents) {
             m_contents->setGeneration(++m_generation);
+            m_contents->set(status);
+        }
     }
     return m_contents.get();
 }
@@ -154,4 +160,16 @@ bool FormularTypeBase::getMaxMZIUeberschritten(const QString& feld, int, int& an
 {
     const ElsterAPI::DataRecordInfo info = qorElsterCore().getRecordInfo(ElsterAPI::DataRecordRequest(feld, 0, 0));
     return !info.isEmpty() && anzahl > info.getMaxMZI();
+}
+
+int EPA_::printDialog(QWidget*, FormularTypeBase* contents)
+{
+    if (!contents)
+        return -1;
+    const int button = QorServices::Message::message(
+        nullptr, QStringLiteral("Drucken"), QStringLiteral("Was möchten Sie mit den ausgewählten Formularen tun?"),
+        {QStringLiteral("Drucken"), QStringLiteral("Vorschau"), QStringLiteral("Druckereinstellungen"),
+         QStringLiteral("Programm aktualisieren"), QStringLiteral("Abbrechen")});
+    static const int answers[] = {1, 2, 4, 8, 0};
+    return button >= 0 && button < 5 ? answers[button] : 0;
 }

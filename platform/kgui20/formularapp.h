@@ -56,6 +56,8 @@ public:
     virtual bool istELSTERAbgabeZwingend(int owner) const { return has(EUR | UST | GST, owner); }
     virtual bool istAuthentifizierteELSTERAbgabeZwingend(int owner) const { return has(EUR | UST | GST, owner); }
     virtual bool istFormularElsterMoeglich(int& formularNr, int owner) const;
+    // The framework's check that a form of the contents holds data (2161: the EÜR form).
+    virtual bool checkFormular(int formularNr, int, bool) const { return formularNr == 2161 ? has(EUR, 3) : true; }
     // More entries of the field than ELSTER takes (the field table's limit; unknown fields none).
     virtual bool getMaxMZIUeberschritten(const QString& feld, int owner, int& anzahl, const QString& extra) const;
 
@@ -155,7 +157,21 @@ public:
     void clearFInhalt() { m_stale = true; }
     bool hasFInhalt() const { return m_contents && !m_stale; }
     unsigned long getOption() const { return m_option; }
+    // The option word under the mask (the second argument is the framework's).
+    unsigned long getOption(unsigned long mask, bool) const { return m_option & mask; }
     void setOption(unsigned long option) { m_option = option; }
+    // The stored page tree of the printout (not owned; null when none was built).
+    rsFviewTreeNode* getTvData() const { return m_tvData; }
+    void setTvData(rsFviewTreeNode* tree) { m_tvData = tree; }
+    // The print kind (11: the special printouts of the books).
+    int printKind() const { return m_printKind; }
+    void setPrintKind(int kind) { m_printKind = kind; }
+    // A state word the previews save and put back.
+    unsigned long stateWord() const { return m_state; }
+    void setStateWord(unsigned long word) { m_state = word; }
+    // The framework's print dialog: 1 print, 2 preview, 4 printer set-up, 8 program update,
+    // 0 cancelled, -1 the contents hold too little to print (asked through the interaction seam).
+    int printDialog(QWidget* parent, FormularTypeBase* contents);
     // Flag word of the filing dialog from the print options of section "Printer": 0x1 taxpayer
     // selected ("AuswahlStpfl"), 0x2 spouse selected ("AuswahlGatte"), 0x4 comments
     // ("Vezavebescheid_Kommentar"), 0x8 legal notes ("Vezavebescheid_Belehrung").
@@ -169,6 +185,9 @@ private:
     bool m_stale = false;
     unsigned long m_option = 0;
     int m_generation = 0;
+    rsFviewTreeNode* m_tvData = nullptr;
+    int m_printKind = 0;
+    unsigned long m_state = 0;
 };
 
 class ProjektIndex;

@@ -1,32 +1,93 @@
 #include "formviewer.h"
+#include "qorservices512/interaction.h"
+#include "qorservices512/message.h"
+#include <QDialog>
+#include <QFileInfo>
+#include <QListWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace {
-QList<QOR::FormViewer::Shown>& shownList()
-{
-    static QList<QOR::FormViewer::Shown> l;
-    return l;
-}
-} // namespace
+namespace QOR {
 
-void QOR::FormViewer::showGenericPreview(QWidget*, const QString& title, const QList<Anlage>& pages, int selectMode, bool,
-                                         bool, bool* printed, int)
+QList<FormViewer::Shown>& FormViewer::shown()
+{
+    static QList<Shown> s;
+    return s;
+}
+
+void FormViewer::clearShown() { shown().clear(); }
+
+int& FormViewer::elsterShows()
+{
+    static int n = 0;
+    return n;
+}
+
+void FormViewer::showElster()
+{
+    ++elsterShows();
+    QorServices::Message::message(nullptr, QStringLiteral("ELSTER-Vorschau"),
+                                  QStringLiteral("Die Vorschau zeigt die Erklärung so, wie sie an das Finanzamt übermittelt wird."));
+}
+
+void FormViewer::showGenericPreview(QWidget*, const QString& title, const QList<Anlage>& pages, int selectMode, bool, bool,
+                                    bool* printed, int)
 {
     if (printed)
         *printed = false;
-    shownList().append(Shown{title, pages, selectMode});
+    Shown s;
+    s.title = title;
+    s.pages = pages;
+    s.selectMode = selectMode;
+    shown().append(s);
 }
 
-QList<QOR::FormViewer::Shown> QOR::FormViewer::shown() { return shownList(); }
-void QOR::FormViewer::clearShown() { shownList().clear(); }
+void FormViewer::showGenericPreview(QWidget* parent, const QString& title, const PdfDokumentList& documents, int selectMode,
+                                    bool, bool, bool* printed, int)
+{
+    if (printed)
+        *printed = false;
+    Shown s;
+    s.title = title;
+    s.selectMode = selectMode;
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    layout->addWidget(list);
+    for (const PdfDokument& d : documents) {
+        const QFileInfo info(d.file());
+        s.titles << d.getTitel(0);
+        s.sizes << (info.exists() ? info.size() : -1);
+        list->addItem(d.getTitel(0));
+    }
+    shown() << s;
+    QorServices::execDialog(&dialog, title);
+}
+
+} // namespace QOR
 
 rsFormularPreview::rsFormularPreview(QWidget* parent, int viewerType) : QWidget(parent, Qt::Window), m_viewerType(viewerType)
+{
+    init();
+}
+
+rsFormularPreview::rsFormularPreview(QWidget* parent, rsFviewTreeNode*, void*, int viewerType, bool)
+    : QWidget(parent, Qt::Window), m_viewerType(viewerType)
+{
+    init();
+}
+
+void rsFormularPreview::init()
 {
     setObjectName(QStringLiteral("rsFormularPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
+    m_app = new QWidget(this);
+    m_app->setObjectName(QStringLiteral("formApp"));
+    layout->addWidget(m_app);
     m_view = new QTextBrowser(this);
+    m_view->hide();   // only form pages use it
     layout->addWidget(m_view);
 }
 
@@ -37,4 +98,15 @@ void rsFormularPreview::setPages(const QList<Anlage>& pages)
     for (const Anlage& a : pages)
         titles << a.titel(0);
     m_view->setPlainText(titles.join(QLatin1Char('\n')));
+    m_view->show();
+}
+
+void rsFormularPreview::setDocuments(const PdfDokumentList& documents, int, const QString&)
+{
+    m_documents = documents;
+    auto* layout = new QVBoxLayout(m_app);
+    auto* list = new QListWidget(m_app);
+    for (const PdfDokument& d : documents)
+        list->addItem(d.getTitel(0));
+    layout->addWidget(list);
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <QList>
 #include <QString>
+
+class QWidget;
 
 namespace QOR {
 // Folders of the sample letters.
@@ -10,5 +13,18 @@ public:
     // ownTemplates, or "Eigene Musterschreiben" in the user's documents. create makes both.
     static void getMusterbriefDirectory(QString& letters, QString& templates, bool create, const QString& clientFolder,
                                         const QString& ownTemplates);
+    // Every letter opened (tests read them): id, type and the two folders.
+    struct Activation
+    {
+        int id;
+        int type;
+        QString letters;
+        QString templates;
+    };
+    static QList<Activation>& activations();
 };
 } // namespace QOR
+
+// Opens the sample letter of the id: the file named "<id>" with any extension in the letter
+// folder (types 30 and above: in the own-templates folder); a letter not found is reported.
+void musterbriefeActivated(int id, int type, const QString& letters, const QString& templates, QWidget* parent);

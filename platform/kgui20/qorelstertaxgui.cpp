@@ -149,3 +149,38 @@ int qorKXATaxGui::kxaGetAssessment(QorServices::BesitzerType owner, const QOR::U
     }
     return Ok;
 }
+
+namespace {
+int& previewAnswer()
+{
+    static int a = -1;
+    return a;
+}
+} // namespace
+
+void qorElsterTaxGui::setPreviewAnswer(int answer) { previewAnswer() = answer; }
+
+QList<qorElsterTaxGui::Call>& qorElsterTaxGui::calls()
+{
+    static QList<Call> c;
+    return c;
+}
+
+bool qorElsterTaxGui::preview(const qorElsterJahresvezaveData& data, int viewerType)
+{
+    Call c{data.owner, data.authenticated, data.second, data.both, data.bescheidRueck, viewerType, {}, {}};
+    if (data.tree) {
+        for (const rsFviewTreeNode::Page& p : data.tree->pages)
+            if (p.selected)
+                c.pages << p.id;
+        c.treeOps = data.tree->ops;
+    }
+    calls() << c;
+    if (previewAnswer() >= 0)
+        return previewAnswer() != 0;
+    if (c.pages.isEmpty())
+        return false;
+    QorServices::Message::message(m_parent, QStringLiteral("ELSTER-Vorschau"),
+                                  QStringLiteral("Die Vorschau umfasst %1 Seiten der Erklärung.").arg(c.pages.size()));
+    return true;
+}

@@ -2,10 +2,14 @@
 #include "kcore20/abgabecontainer.h"
 #include "kcore20/userglobalid.h"
 #include "qorservices512/besitzer.h"
+#include "identifikator.h"
+#include "rsfviewtreenode.h"
+#include <QStringList>
 #include <QList>
 #include <QString>
 
 class QWidget;
+class FormularTypeBase;
 
 // What an ELSTER notice retrieval looks for: the owner, the owner's ELSTER filings (newest
 // first) and the retrieval filter.
@@ -29,8 +33,25 @@ private:
     int m_query;
 };
 
-// The ELSTER front end of the notice retrieval: takes the owner's new notices from the ELSTER
-// inbox into the case.
+// The filing data of the annual return for ELSTER, built from the page tree.
+class qorElsterJahresvezaveData
+{
+public:
+    qorElsterJahresvezaveData(rsFviewTreeNode* tree, FormularTypeBase* contents, int owner, bool authenticated,
+                              bool second, bool, bool both, bool bescheidRueck)
+        : tree(tree), contents(contents), owner(owner), authenticated(authenticated), second(second), both(both),
+          bescheidRueck(bescheidRueck) {}
+    rsFviewTreeNode* tree;
+    FormularTypeBase* contents;
+    int owner;
+    bool authenticated;
+    bool second;
+    bool both;
+    bool bescheidRueck;
+};
+
+// The ELSTER front end of the annual return: the notice retrieval (takes the owner's new
+// notices from the ELSTER inbox into the case) and the preview of the filing.
 class qorElsterTaxGui
 {
 public:
@@ -40,6 +61,24 @@ public:
     bool download(const qorElsterVezavebescheidData& data);
     // Failure switch: while set, every retrieval fails with this message.
     static void setFailure(const QString& message);
+
+    // Shows the filing as it would be sent; false when there was nothing to show (tests script
+    // the answer with setPreviewAnswer, -1 the real one).
+    bool preview(const qorElsterJahresvezaveData& data, int viewerType);
+    static void setPreviewAnswer(int answer);
+    // Each preview: owner, authenticated, second flag, both, bescheidRueck, the tree's pages.
+    struct Call
+    {
+        int owner;
+        bool authenticated;
+        bool second;
+        bool both;
+        bool bescheidRueck;
+        int viewerType;
+        QList<Identifikator> pages;
+        QStringList treeOps;
+    };
+    static QList<Call>& calls();
 
 private:
     QWidget* m_parent;

@@ -1,4 +1,6 @@
 #include "rscommonmainwindow.h"
+#include "qorplatformapi512/folders.h"
+#include <QDir>
 #include "infocenter.h"
 #include "kcore20/project.h"
 #include <QDockWidget>
@@ -720,4 +722,62 @@ int rsCommonMainWindow::saveMainWindow()
 {
     rsProfileChangeAction::saveWidgetGeometry(this, QStringLiteral("MainWindow"));
     return 1;
+}
+
+// ---- Program update -----------------------------------------------------------------------------
+
+namespace {
+int& updateMyselfAnswer()
+{
+    static int a = -1;
+    return a;
+}
+} // namespace
+
+void rsCommonMainWindow::setUpdateMyselfAnswer(int answer) { updateMyselfAnswer() = answer; }
+
+long rsCommonMainWindow::UpdateMyself(unsigned long flags, bool& flag)
+{
+    m_updateMyselfCalls << flags;
+    flag = false;
+    if (updateMyselfAnswer() >= 0)
+        return updateMyselfAnswer();
+    // The update itself is an installer of the maker; here a waiting package is only announced.
+    const QDir updates(QorPlatformApi::Folders::writableHome() + QStringLiteral("/Updates"));
+    const QStringList packages = updates.exists() ? updates.entryList({QStringLiteral("*.cab")}, QDir::Files) : QStringList();
+    if (packages.isEmpty())
+        return 0;
+    QorServices::Message::message(this, QStringLiteral("Programm-Aktualisierung"),
+                                  QStringLiteral("Die Programm-Aktualisierung liegt im Ordner %1 bereit und wird beim "
+                                                 "nächsten Programmstart installiert.")
+                                      .arg(QDir::toNativeSeparators(updates.absolutePath())));
+    return 1;
+}
+
+int rsCommonMainWindow::fillUpdateInfo(QList<rsUpdateInfo>& list, int mask)
+{
+    m_updateHookCalls << QStringLiteral("fillUpdateInfo %1").arg(mask);
+    return list.size();
+}
+
+int rsCommonMainWindow::afterUpdateCheck(rsUpdateInfo* info)
+{
+    m_updateHookCalls << QStringLiteral("afterUpdateCheck %1").arg(info ? info->kind : 0);
+    return 1;
+}
+
+void rsCommonMainWindow::afterUpdate(int kind) { m_updateHookCalls << QStringLiteral("afterUpdate %1").arg(kind); }
+
+void rsCommonMainWindow::openDialogs(const QString& dlgPaths)
+{
+    for (const QString& path : dlgPaths.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        openDialog(path);
+}
+
+void rsVezaveMainWindow::openRootDialogByFactory(rsNaviNode* node)
+{
+    if (!node)
+        return;
+    m_rootDialogs << node->getDlgPath();
+    openDialog(node->getDlgPath());
 }

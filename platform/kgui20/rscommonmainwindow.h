@@ -1,4 +1,5 @@
 #pragma once
+#include "rsupdateinfo.h"
 #include "kcore20/datentyp.h"
 #include "kcore20/ulqstype.h"
 #include "qorplatformapi512/qorframelessmainwindow.h"
@@ -13,6 +14,7 @@
 #include "kcore20/venoini.h"
 #include "qorservices512/besitzer.h"
 
+class rsNaviNode;
 class ViewControllerBase;
 namespace QOR {
 class Wizard;
@@ -158,6 +160,17 @@ public:
     // Lists and tables the framework asks the program to fill by command number; answers the
     // number of entries or rows (the base fills none).
     virtual int getSpezialList(int command, DatenTyp value, QList<ulqsType>* list);
+    // ---- Program update over the local update folder ("Updates" of the writable home) ----------
+    // Installs the waiting update; answers non-zero when one was installed (tests script it:
+    // setUpdateMyselfAnswer, -1 the real look at the folder).
+    virtual long UpdateMyself(unsigned long flags, bool& flag);
+    static void setUpdateMyselfAnswer(int answer);
+    QList<unsigned long> updateMyselfCalls() const { return m_updateMyselfCalls; }
+    // The update kinds of update.cfg with their information files; answers the number of entries.
+    virtual int fillUpdateInfo(QList<rsUpdateInfo>& list, int mask);
+    virtual int afterUpdateCheck(rsUpdateInfo* info);
+    virtual void afterUpdate(int kind);
+    QStringList updateHookCalls() const { return m_updateHookCalls; }
     // Read state of a hint (tooltip or plausibility note) of a variable below a data path.
     virtual bool isTTGelesen(QString varname, QString dbPath);
     // Called once the news manager exists.
@@ -183,6 +196,11 @@ signals:
 public slots:
     // Opens the dialog of a dialog path: its node becomes the navigation's current node.
     virtual void openDialog(const QString& dlgPath);
+    // Opens the dialogs of a protocol entry's path (several joined by ";"); the last is current.
+    virtual void openDialogs(const QString& dlgPaths);
+    // Puts the focus into the ribbon's search field.
+    virtual void selectRibbonSearch() { ++m_ribbonSearchSelections; }
+    int ribbonSearchSelections() const { return m_ribbonSearchSelections; }
     // The case data changed: the computation is due again and the displays refresh.
     virtual void updateVezaveData();
     // The tick of the application timer (autosave in the program's window).
@@ -224,6 +242,9 @@ private:
     int m_unassignedBookings = 0;
     QList<int> m_toolbarBuilds;
     int m_ribbonTab = 0;
+    QList<unsigned long> m_updateMyselfCalls;
+    int m_ribbonSearchSelections = 0;
+    QStringList m_updateHookCalls;
     QPointer<rsRibbonWidget> m_ribbon;
     QPointer<QWidget> m_infocenter;
     QPointer<QWidget> m_infocenterDock;
@@ -307,6 +328,9 @@ class rsVezaveMainWindow : public rsProjectMainWindow, public ProjectMainWindowI
 public:
     using rsProjectMainWindow::rsProjectMainWindow;
     long command(rsCommandEvt* evt) override;
+    // Opens the root dialog of a navigation node (the factory builds it from the node).
+    virtual void openRootDialogByFactory(rsNaviNode* node);
+    QStringList openedRootDialogs() const { return m_rootDialogs; }
 
     // Loads / writes a case file through the case-file factory.
     DB_ERROR ladenDB(const QString& path, ProjektIndex index, VORJAHRESDATEN vorjahr,
@@ -346,6 +370,9 @@ public:
     virtual void MenuLastProject_BeforeLadenDB(int kind);
     virtual void MenuLastProject_PasswordCheck();
     virtual void MenuLastProject_AfterLadenDB(int kind);
+
+private:
+    QStringList m_rootDialogs;
 };
 
 // The framework's common main widget (the window createMainWindow returned), or null.

@@ -10,6 +10,19 @@ zDate opening()
         rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("ElsterAbgabeAb"), QStringLiteral("Printer")));
     return d.isValid() ? d : zDate(2020, 2, 1);
 }
+
+struct Script
+{
+    int check = -1;
+    QString message;
+    int update = -1;
+};
+Script& script()
+{
+    static Script s;
+    return s;
+}
+const QString Elster = QStringLiteral("Elster");
 } // namespace
 
 rsElsterCheckOptions rsElsterCheckOptions::getDefaultValuesFromOtherData(bool kxa)
@@ -34,7 +47,54 @@ void qorElsterVersion::showKXANochNichtMoeglich(const rsElsterCheckOptions& opti
                                       .arg(opening().toString()));
 }
 
+QString qorElsterVersion::installedVersion()
+{
+    return rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("Version"), Elster, shippedVersion());
+}
+
+void qorElsterVersion::setInstalledVersion(const QString& version)
+{
+    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("Version"), Elster, version);
+}
+
+QStringList& qorElsterVersion::calls()
+{
+    static QStringList c;
+    return c;
+}
+
+void qorElsterVersion::setScripted(int checkAnswer, const QString& checkMessage, int updateAnswer)
+{
+    script() = Script{checkAnswer, checkMessage, updateAnswer};
+}
+
+int qorElsterVersion::checkElster(const rsElsterCheckOptions&, QString& message)
+{
+    calls() << QStringLiteral("checkElster");
+    if (script().check >= 0) {
+        message = script().message;
+        return script().check;
+    }
+    const QString installed = installedVersion();
+    const QString least = rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("Mindestversion"), Elster, shippedVersion());
+    // Versions are dates written "yyyymmdd", so they compare as texts.
+    if (installed.size() != 8 || installed < least) {
+        message = QStringLiteral("Die installierte ELSTER-Komponente ist veraltet und kann nicht mehr verwendet werden. "
+                                 "Bitte aktualisieren Sie das Programm.");
+        return 0;
+    }
+    return 1;
+}
+
 int qorElsterVersion::checkUpdate(const rsElsterCheckOptions&)
 {
-    return rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("ElsterUpdateNoetig"), QStringLiteral("Printer")) == 1 ? 2 : 0;
+    calls() << QStringLiteral("checkUpdate");
+    if (script().update >= 0)
+        return script().update;
+    if (rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("ElsterUpdateNoetig"), QStringLiteral("Printer")) == 1)
+        return 2;
+    const QString announced = rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("ServerVersion"), Elster);
+    return announced.size() == 8 && announced > installedVersion() ? 2 : 1;
 }
+
+QString getElsterVersionString() { return qorElsterVersion::installedVersion(); }

@@ -2,10 +2,15 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-bool rs_setWaitCursor()
+bool rs_isWaitCursor()
 {
     const QCursor* c = QGuiApplication::overrideCursor();
-    if (c && c->shape() == Qt::WaitCursor)
+    return c && c->shape() == Qt::WaitCursor;
+}
+
+bool rs_setWaitCursor()
+{
+    if (rs_isWaitCursor())
         return false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     return true;

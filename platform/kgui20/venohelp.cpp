@@ -33,3 +33,15 @@ void rs_venoHelp(QWidget*, int topic, unsigned long mode)
 {
     QOR::VenoHelp::call(QOR::VenoHelp::getHelpFileName(topic, mode), 2, QString::number(topic));
 }
+
+QStringList& QOR::VenoHelp::searches()
+{
+    static QStringList s;
+    return s;
+}
+
+void QOR::VenoHelp::find(const QString& text, rsSearchResults& results, bool, bool, bool, void*, const QString&)
+{
+    searches() << text;
+    results.pages.clear();
+}

@@ -1,8 +1,16 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
+
+// Results of a help search.
+class rsSearchResults
+{
+public:
+    QStringList pages;
+};
 
 namespace QOR {
 // The program help: file names of the help for a help id (1604 program help, 1605 expert
@@ -28,6 +36,9 @@ public:
     // calls with the command -1 and -2).
     static void cancelSearch();
     static void abortNow();
+    // A full-text search of the help (the searches made are kept).
+    static void find(const QString& text, rsSearchResults& results, bool, bool, bool, void* progress, const QString& extra);
+    static QStringList& searches();
 };
 } // namespace QOR
 

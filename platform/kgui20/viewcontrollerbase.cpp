@@ -1,4 +1,7 @@
 #include "viewcontrollerbase.h"
+#include "rscommonmainwindow.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "qorservices512/message.h"
 
 ViewControllerBase::ViewControllerBase(rsCommonMainWindow* window) : m_window(window) {}
 ViewControllerBase::~ViewControllerBase() = default;
@@ -54,3 +57,62 @@ long ViewControllerBase::handlePrintDialogMsg(bool)
 }
 
 void ViewControllerBase::setLastOpenDialogPathFromProtokoll(bool) {}
+
+// ---- Printing ---------------------------------------------------------------------------------
+
+bool ViewControllerBase::print(ViewerType kind, void*, declSlist<Identifikator>* pages)
+{
+    PrintCall call;
+    call.kind = kind;
+    if (pages)
+        call.pages = *pages;
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    for (const char* key : {"AusdruckAnzahl", "AusdruckEigeneUnterlagen", "AusdruckFinanzamt", "AusdruckMandant",
+                            "Abgabeart", "AuswahlStpfl", "AuswahlGatte"})
+        call.options.insert(QLatin1String(key), o->getOptionInt(QLatin1String(key), QStringLiteral("Printer")));
+    m_prints << call;
+    return !call.pages.isEmpty();
+}
+
+void ViewControllerBase::doPreview() { m_printOps << QStringLiteral("doPreview"); }
+void ViewControllerBase::printerDialog() { m_printOps << QStringLiteral("printerDialog"); }
+void ViewControllerBase::openDialog(const QString& dlgPath)
+{
+    m_printOps << QStringLiteral("openDialog ") + dlgPath;
+    if (m_window)
+        m_window->openDialog(dlgPath);
+}
+
+namespace {
+bool& printerFails()
+{
+    static bool f = false;
+    return f;
+}
+bool& elsterInstalled()
+{
+    static bool i = true;
+    return i;
+}
+} // namespace
+
+QString rsPrinterList::getCurrentPrinter()
+{
+    return rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("Drucker"), QStringLiteral("Printer"),
+                                                           QStringLiteral("Standarddrucker"));
+}
+
+bool rsPrinterList::checkPrinter(const QString& printer, bool withMessage)
+{
+    if (!printerFails() && !printer.isEmpty())
+        return true;
+    if (withMessage)
+        QorServices::Message::message(nullptr, QStringLiteral("Drucker"),
+                                      QStringLiteral("Der Drucker %1 ist nicht bereit.").arg(printer));
+    return false;
+}
+
+void rsPrinterList::setCheckFails(bool fails) { printerFails() = fails; }
+
+bool isElsterInstalled(bool) { return elsterInstalled(); }
+void setElsterInstalled(bool on) { elsterInstalled() = on; }

@@ -2,6 +2,8 @@
 #include "formularapp.h"
 #include "identifikator.h"
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QObject>
 #include <QPointer>
 
@@ -54,6 +56,23 @@ public:
     virtual int selectFormularDirektViewer(declSlist<Identifikator>* pages, rsFviewTreeNode* node);
     virtual QOR::FormModelGuiBridge* createFormModelGuiBridge();
 
+    // ---- Printing (the framework's printer output) ------------------------------------------------
+    // Prints the pages (viewer kind 1 or 18); answers whether it printed. Every call is kept with
+    // the printer options it saw ("AusdruckAnzahl", "AusdruckEigeneUnterlagen", "AusdruckFinanzamt",
+    // "AusdruckMandant", "Abgabeart", "AuswahlStpfl", "AuswahlGatte" of "Printer").
+    virtual bool print(ViewerType kind, void* druckSeiten, declSlist<Identifikator>* pages);
+    virtual void doPreview();
+    virtual void printerDialog();
+    virtual void openDialog(const QString& dlgPath);
+    struct PrintCall
+    {
+        ViewerType kind;
+        QList<Identifikator> pages;
+        QMap<QString, int> options;
+    };
+    QList<PrintCall> printCalls() const { return m_prints; }
+    QStringList printOps() const { return m_printOps; }
+
     // The print dialog asked for a viewer; hands control back to it.
     long handlePrintDialogMsg(bool again);
     int handlePrintDialogMsgCount() const { return m_printDialogMsgs; }
@@ -85,4 +104,31 @@ private:
     QList<ViewerType> m_selected;
     EPA_ m_printInfo;
     int m_printDialogMsgs = 0;
+    QList<PrintCall> m_prints;
+    QStringList m_printOps;
 };
+
+// The printers of the system as the framework sees them.
+class rsPrinterList
+{
+public:
+    static QString getCurrentPrinter();
+    // The printer can be used (tests: setCheckFails).
+    static bool checkPrinter(const QString& printer, bool withMessage);
+    static void setCheckFails(bool fails);
+};
+
+class rsPrintJob
+{
+public:
+    static void SetPrintJobAbortStatus(bool aborted) { abortStatus() = aborted; }
+    static bool& abortStatus()
+    {
+        static bool a = false;
+        return a;
+    }
+};
+
+// The ELSTER component is installed (tests: setElsterInstalled).
+bool isElsterInstalled(bool withMessage);
+void setElsterInstalled(bool on);

@@ -104,6 +104,14 @@ public:
     void setFirstFocusWidget(QWidget* w);
     QWidget* firstFocusWidget() const { return m_firstFocus; }
 
+    // Takes the controls' values into the data (the dialog's store step).
+    void storeData() { DatenBase_Set(); }
+    // Finishes the edit of the control with the child id (its value goes into the data).
+    virtual void postEdit(int childId) { m_postEdits << childId; }
+    QList<int> postEdits() const { return m_postEdits; }
+    // The dialog holds changes that are not stored yet.
+    virtual bool hasChanged() const { return m_controlChanged; }
+
     // Dialog path of the navigation node the dialog was built from ("" when none).
     QString getDlgPath() const { return m_dlgPath; }
     void setDlgPath(const QString& path) { m_dlgPath = path; }
@@ -146,6 +154,7 @@ public:
     QString xmlText() const;
 
 protected:
+    QList<int> m_postEdits;
     // Command events posted to the dialog reach command().
     bool event(QEvent* e) override;
     QPointer<QObject> m_editData;

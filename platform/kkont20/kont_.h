@@ -37,6 +37,10 @@ class Kont_
 public:
     explicit Kont_(KontoGlobal* owner) : m_owner(owner) {}
 
+    // Takes the books' values over into the form of the command (1219-1225); answers the
+    // number of values taken over, negative when the takeover failed.
+    int UebernahmeUstGst(int command, int kind, bool embedded);
+
     // The master record, or null when the books have none. The record lives until the next call.
     Stamm001_* GetStamm001_Ptr(int which);
     bool setStamm001(const Stamm001_& record);

@@ -3,7 +3,11 @@
 #include "kontofactory.h"
 #include "kcore20/dbconnect.h"
 #include "kcore20/projektindex.h"
+#include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -40,6 +44,12 @@ const QStringList& schema()
                        "Kartennummer TEXT, Benutzername TEXT, KontoArt INTEGER NOT NULL DEFAULT 0, "
                        "LetzterImportMG TEXT, LetzterImportMGID INTEGER NOT NULL DEFAULT 0, "
                        "OnlineArt INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurBuchungsvorlagen (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "Bezeichnung TEXT, Buchungstext TEXT, Konto INTEGER, Gegenkonto INTEGER, "
+                       "Vezaveschluessel INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurRegelmaessigeBuchungen (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "Buchungstext TEXT, Konto INTEGER, Gegenkonto INTEGER, Betrag INTEGER NOT NULL DEFAULT 0, "
+                       "IntervallMonate INTEGER NOT NULL DEFAULT 1, NaechsteFaelligkeit TEXT, Erinnerung INTEGER NOT NULL DEFAULT 0)"),
     };
     return s;
 }
@@ -215,3 +225,77 @@ QList<ulqsType> KontoGlobal::fillBankverbindungliste(QSqlDatabase* db, const QSt
         list.append(ulqsType(q.value(0).toULongLong(), q.value(1).toString()));
     return list;
 }
+
+// ---- Booking templates, year-end closing, takeover id -------------------------------------------
+
+namespace {
+// The standard templates of a chart of accounts: ":/booking/buchungsvorlagen.json", an object
+// of chart names, each an array of templates.
+QJsonArray standardTemplates(const QString& chart)
+{
+    QFile f(QStringLiteral(":/booking/buchungsvorlagen.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object().value(chart).toArray();
+}
+} // namespace
+
+int KontoGlobal::refillBuchungsvorlagen()
+{
+    QSqlDatabase* db = GetDBConnectKonto_Ptr();
+    if (!db)
+        return 0;
+    const QJsonArray templates = standardTemplates(getKontenplanName());
+    if (templates.isEmpty())
+        return -1;
+    if (!db->transaction())
+        return 0;
+    int added = 0;
+    for (const QJsonValue& v : templates) {
+        const QJsonObject t = v.toObject();
+        QSqlQuery q(*db);
+        q.prepare(QStringLiteral("INSERT INTO eurBuchungsvorlagen (Bezeichnung, Buchungstext, Konto, Gegenkonto, Vezaveschluessel) "
+                                 "VALUES (?, ?, ?, ?, ?)"));
+        q.addBindValue(t.value(QStringLiteral("Bezeichnung")).toString());
+        q.addBindValue(t.value(QStringLiteral("Buchungstext")).toString());
+        q.addBindValue(t.value(QStringLiteral("Konto")).toInt());
+        q.addBindValue(t.value(QStringLiteral("Gegenkonto")).toInt());
+        q.addBindValue(t.value(QStringLiteral("Vezaveschluessel")).toInt());
+        if (!q.exec()) {
+            db->rollback();
+            return 0;
+        }
+        ++added;
+    }
+    return db->commit() ? added : 0;
+}
+
+int KontoGlobal::deleteBuchungsvorlagen()
+{
+    QSqlDatabase* db = GetDBConnectKonto_Ptr();
+    if (!db)
+        return 0;
+    QSqlQuery q(*db);
+    if (!q.exec(QStringLiteral("DELETE FROM eurBuchungsvorlagen")))
+        return 0;
+    return q.numRowsAffected() > 0 ? q.numRowsAffected() : 0;
+}
+
+int KontoGlobal::countBuchungsvorlagen() const
+{
+    QSqlDatabase* db = const_cast<KontoGlobal*>(this)->GetDBConnectKonto_Ptr();
+    if (!db)
+        return 0;
+    QSqlQuery q(*db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM eurBuchungsvorlagen")) && q.next() ? q.value(0).toInt() : 0;
+}
+
+int KontoGlobal::toggleJahresabschluss()
+{
+    const bool closed = setting(QStringLiteral("Jahresabschluss")) == QLatin1String("1");
+    return setSetting(QStringLiteral("Jahresabschluss"), closed ? QStringLiteral("0") : QStringLiteral("1")) ? 1 : 0;
+}
+
+bool KontoGlobal::isJahresabschluss() const { return setting(QStringLiteral("Jahresabschluss")) == QLatin1String("1"); }
+
+QString KontoGlobal::getDatenuebernahmeUID() const { return setting(QStringLiteral("DatenuebernahmeUID")); }

@@ -61,12 +61,30 @@ public:
 
     Kont_* kont() { return m_kont.get(); }
 
+    // Appends the standard booking templates of the chart of accounts (table eurBuchungsvorlagen);
+    // answers the number added, -1 when the chart has no templates, 0 when none could be added.
+    int refillBuchungsvorlagen();
+    // Deletes every booking template; answers the number deleted.
+    int deleteBuchungsvorlagen();
+    int countBuchungsvorlagen() const;
+    // Closes the year, or opens a closed one again (setting "Jahresabschluss"); non-zero when done.
+    int toggleJahresabschluss();
+    bool isJahresabschluss() const;
+    // The id of the previous year's case the books were taken over from (setting
+    // "DatenuebernahmeUID"); empty for books that were not taken over.
+    QString getDatenuebernahmeUID() const;
+
+    // The form of the books the next printout shows (-1: the one the print dialog chooses).
+    void SetFormular(int formular, const ProjektIndex& index) { Q_UNUSED(index) m_formular = formular; }
+    int getFormular() const { return m_formular; }
+
     // The bank connections of the accounts database (table eurBankverbindung) whose name
     // contains the filter (all for an empty filter): id and name, by id.
     static QList<ulqsType> fillBankverbindungliste(QSqlDatabase* db, const QString& filter);
 
 private:
     int m_slot;
+    int m_formular = 0;
     SqliteFile m_file;
     std::unique_ptr<Kont_> m_kont;
 };

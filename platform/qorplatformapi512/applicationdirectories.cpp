@@ -1,5 +1,6 @@
 #include "applicationdirectories.h"
 #include "folders.h"
+#include <QSettings>
 
 QString QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(const QString& name)
 {
@@ -30,3 +31,22 @@ QString QOR_ApplicationDirectories::getExecutableDir()
     return executableOverride().isEmpty() ? QorPlatformApi::Folders::executableDir() : executableOverride();
 }
 void QOR_ApplicationDirectories::setExecutableDir(const QString& dir) { executableOverride() = dir; }
+
+QString QOR_ApplicationDirectories::getWriteableHomeDir()
+{
+    QString home = QorPlatformApi::Folders::writableHome();
+    if (!home.endsWith(QLatin1Char('/')))
+        home += QLatin1Char('/');
+    return home;
+}
+
+namespace {
+QString devLayout()
+{
+    const QSettings ini(QorPlatformApi::Folders::executableDir() + QStringLiteral("/devlayout.ini"), QSettings::IniFormat);
+    return ini.value(QStringLiteral("layout")).toString().toLower();
+}
+} // namespace
+
+bool QOR_DevDirectories::runFromArchive() { return devLayout() == QLatin1String("archive"); }
+bool QOR_DevDirectories::runFromODir() { return devLayout() == QLatin1String("odir"); }

@@ -7,6 +7,8 @@ class QOR_ApplicationDirectories
 public:
     // A file of the writable home; empty for a name that would leave the folder.
     static QString getFilenameInWriteableHomeDir(const QString& name);
+    // The writable home with a closing separator, so a file name can follow directly.
+    static QString getWriteableHomeDir();
     // The folder of the executable (tests: another folder; empty restores it).
     static QString getExecutableDir();
     static void setExecutableDir(const QString& dir);
@@ -18,6 +20,10 @@ class QOR_DevDirectories
 {
 public:
     static QString getWDir();
+    // The program runs from a build archive or from the developers' O-directory (a file
+    // "devlayout.ini" beside the executable with the key "layout" = "archive" or "odir").
+    static bool runFromArchive();
+    static bool runFromODir();
     // Tests: another working folder (empty restores it).
     static void setWDir(const QString& dir);
 };

@@ -70,7 +70,7 @@ private slots:
         QTest::newRow("1200 outside the main window") << 1200 << false << false << true << "" << 0L;
         QTest::newRow("1208 edit menu, then framework") << 1208 << false << false << true << "" << 0L;
         QTest::newRow("1201 framework only") << 1201 << false << false << true << "" << 0L;
-        QTest::newRow("1213 accounts") << 1213 << false << false << false << "accounts:1213" << 1L;
+        QTest::newRow("1213 accounts, no books: nothing") << 1213 << false << false << false << "" << 1L;
         QTest::newRow("1253 client management") << 1253 << false << false << false << "clientManagement:1253" << 1L;
         QTest::newRow("1280 mode switch") << 1280 << false << false << false << "quitAndModeSwitch:1280" << 1L;
         QTest::newRow("3068 quit") << 3068 << false << false << false << "quitAndModeSwitch:3068" << 1L;
@@ -88,7 +88,7 @@ private slots:
         QTest::newRow("1252 after a new case") << 1252 << false << false << false << "" << 1L;
         QTest::newRow("1315 open file, chooser cancelled") << 1315 << false << false << false << "" << 1L;
         QTest::newRow("1308 properties: 1") << 1308 << false << false << false << "" << 1L;
-        QTest::newRow("1430 certificates pass 42") << 1430 << false << false << false << "elsterAndUpdate:1430" << 5L;
+        QTest::newRow("1431 retrieved list") << 1431 << false << false << false << "" << 1L;
         QTest::newRow("2493 gap of the viewer pages") << 2493 << false << false << true << "" << 0L;
         QTest::newRow("2997 after the viewer pages") << 2997 << false << false << true << "" << 0L;
         QTest::newRow("3013 not a view id") << 3013 << false << false << true << "" << 0L;

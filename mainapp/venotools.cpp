@@ -1,0 +1,378 @@
+// Utility functions of the main window: the appointment calendar, the database view, the
+// manuals, the update channel, the sample letters, the print test and the help check.
+#include "mainapp/rsdromainwindow.h"
+#include "mainapp/viewcontroller.h"
+#include "kcore20/dateifabrik.h"
+#include "kcore20/dbconnect.h"
+#include "kcore20/datehelper.h"
+#include "kcore20/fileversioninfo.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/mandantglobal.h"
+#include "kcore20/personenlist.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/rsoptionui.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/stringhelper.h"
+#include "kcore20/tellumarparameter.h"
+#include "kcore20/venoini.h"
+#include "kcore20/vezave.h"
+#include "kcore20/zdate.h"
+#include "kgui20/formularapp.h"
+#include "kgui20/helpmbriefe.h"
+#include "kgui20/progexec.h"
+#include "kgui20/rselstercheckoptions.h"
+#include "kgui20/rscalendar.h"
+#include "kgui20/rsdatabaseviewdlg.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rsdialogfactory.h"
+#include "kgui20/rsevents.h"
+#include "kgui20/venohelp.h"
+#include "QorSdkGui/dialog.h"
+#include "qorplatformapi512/applicationdirectories.h"
+#include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorservices512/darkenwidgetraii.h"
+#include "qorservices512/interaction.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QVBoxLayout>
+
+// ---- Appointment calendar ----------------------------------------------------------------------
+
+rsCalendarDialog* rsDroMainWindow::calendar() const { return qobject_cast<rsCalendarDialog*>(m_calendar.data()); }
+
+void rsDroMainWindow::openKalender(QorServices::BesitzerType bt)
+{
+    if (rsCalendarDialog* open = calendar()) {
+        open->show();
+        return;
+    }
+    Vezave* vz = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    const DateiFabrik::TellumarProjectInfoProgramData data(vz);
+    const QString name = StringHelper::appendWithSeperator(data.getNachname(), data.getVorname(), QStringLiteral(", "));
+    rsCalendarHelper::getInstance()->setTermine(getTerminList(vz));
+    auto* calendarWindow = new rsCalendarDialog(this);
+    m_calendar = calendarWindow;
+    calendarWindow->setAttribute(Qt::WA_DeleteOnClose);
+    calendarWindow->setAppointmentOwner(int(bt));
+    connect(this, &rsDroMainWindow::modeAboutToChanged, calendarWindow, &QWidget::close);
+    connect(rsCalendarHelper::getInstance(), &rsCalendarHelper::termineChanged, this, &rsDroMainWindow::setTermine,
+            Qt::UniqueConnection);
+    connect(calendarWindow, &rsCalendarDialog::openVorgTermin, this, &rsDroMainWindow::slot_openVorgTermin);
+    connect(calendarWindow, &rsCalendarDialog::openIndiTermin, this, &rsDroMainWindow::slot_openIndiTermin);
+    calendarWindow->setPersonName(name);
+    calendarWindow->show();
+}
+
+void rsDroMainWindow::setTermine()
+{
+    Vezave* vz = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (!vz)
+        return;
+    setTerminList(vz, rsCalendarHelper::getInstance()->getTermine());
+    vz->SetSichernNoetig();
+}
+
+namespace {
+void openAppointmentDialog(rsDroMainWindow* window, rsCalendarDialog* calendarWindow, bool individual)
+{
+    const int owner = calendarWindow->appointmentOwner();
+    const bool spouse = owner == 2;
+    std::unique_ptr<Terminkalender> dialog(individual ? new Terminkalender2(nullptr, owner) : new Terminkalender(nullptr, owner));
+    dialog->setContentsMargins(20, 20, 20, 20);
+    Vezave* vz = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    DatenBase* persons = vz ? vz->Pl() : nullptr;
+    const QString element = individual ? QStringLiteral("Terminkalender2_") : QStringLiteral("Terminkalender_");
+    if (persons) {
+        // One element per dialog kind and person below the persons element.
+        DatenBase* edit = persons->GetDB(element + (spouse ? QStringLiteral("[2]") : QStringLiteral("[1]")));
+        dialog->SetEditDatenPtr(edit, 0);
+    }
+    QObject::connect(dialog.get(), &Terminkalender::reloadTermine, window, &rsDroMainWindow::setTermine);
+    QOR::Dialog frame(calendarWindow);
+    auto* content = new QWidget(&frame);
+    auto* layout = new QVBoxLayout(content);
+    QWidget* buttons = dialog->buttonWidget();
+    layout->addWidget(dialog.release());
+    layout->addWidget(buttons);
+    frame.setContent(content);
+    frame.setButtons(QOR::global::GetGlobal()->isVELMOVersion() ? QOR::DialogButton::Close : QOR::DialogButton::Close, 0,
+                     QOR::global::GetGlobal()->isVELMOVersion() ? 0 : 4);
+    QorServices::DarkenWidgetRAII shade(window);
+    frame.setFixedWidth(600);
+    frame.setWindowTitle(individual ? QStringLiteral("Einspruch gegen den Vezavebescheid")
+                                    : QStringLiteral("Abgabe- und Vorauszahlungstermine"));
+    frame.setWindowModality(Qt::WindowModal);
+    QorServices::execDialog(&frame, frame.windowTitle());
+}
+} // namespace
+
+void rsDroMainWindow::slot_openVorgTermin()
+{
+    if (rsCalendarDialog* c = calendar())
+        openAppointmentDialog(this, c, false);
+}
+
+void rsDroMainWindow::slot_openIndiTermin()
+{
+    if (rsCalendarDialog* c = calendar())
+        openAppointmentDialog(this, c, true);
+}
+
+// ---- Database view and manuals -----------------------------------------------------------------
+
+void rsDroMainWindow::openDBViewer()
+{
+    QMap<QString, int> databases;
+    databases.insert(QStringLiteral("TELLUDB"), 8);
+    if (QOR::Project::isModiActive(0x200))
+        databases.insert(QStringLiteral("KONTODB"), 5);
+    if (QOR::Project::isModiActive(0x4000000))
+        databases.insert(QStringLiteral("FAHRTENBUCHDB"), 25);
+    const QStringList names = databases.keys();
+
+    QorServices::Question q;
+    q.kind = QorServices::Question::Choice;
+    q.title = QStringLiteral("Datenbank wählen");
+    q.text = QStringLiteral("Datenbank");
+    q.buttons = names;
+    q.defaultButton = 0;
+    QWidget* parent = this;
+    const QorServices::Answer a = QorServices::Interaction::ask(q, [&]() {
+        QorServices::Answer real;
+        bool ok = false;
+        const QString item = QInputDialog::getItem(parent, q.title, q.text, names, 0, false, &ok);
+        real.button = ok ? int(names.indexOf(item)) : -1;
+        return real;
+    });
+    if (a.button < 0 || a.button >= names.size())
+        return;
+    QSqlDatabase* db = GetDBConnect_Ptr(databases.value(names.at(a.button)));
+    if (!db || db->connectionName().isEmpty())
+        return;
+    auto* view = new rsDatabaseViewDlg(db->connectionName(), this,
+                                       Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    view->setWindowTitle(view->windowTitle() + QStringLiteral(" - %1").arg(QOR::global::rs_toNativeSeparators(db->databaseName())));
+    view->setVisible(true);
+}
+
+namespace {
+QString manualSubfolder(int id)
+{
+    auto todo = []() {
+        qor_logAssert(__FILE__, __LINE__, QStringLiteral("TODO"));
+        return QString();
+    };
+    if (id == 1609) {
+        const int kind = QOR::global::program_is();
+        if (kind == 1)
+            return QStringLiteral("FABU");
+        if (kind == 4)
+            return QStringLiteral("orvikStart");
+        if (kind == 6 || kind == 18)
+            return QStringLiteral("EUR");
+    }
+    if (!QOR::global::GetGlobal()->isVELMOVersion())
+        return QStringLiteral("orvikSoftware");
+    if (id == 1609) {
+        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_*_KEP*")))
+            return QStringLiteral("kep");
+        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_*_FEXA")))
+            return QStringLiteral("fexa");
+        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_*_DISCOUNTER")) || rsOptionsGlobal::isProg(QStringLiteral("VQ_*_VERLAG")))
+            return todo();
+    } else {
+        if (rsOptionsGlobal::isProg(QStringLiteral("*KEP*")))
+            return QStringLiteral("kep");
+        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_*_DISCOUNTER")) || rsOptionsGlobal::isProg(QStringLiteral("VQ_*_VERLAG")))
+            return todo();
+        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_STD_FEXA")))
+            return QStringLiteral("fexa");
+    }
+    if (rsOptionsGlobal::isProg(QStringLiteral("VQ_STD_MOLVANIT")))
+        return QStringLiteral("Molvanit");
+    return QStringLiteral("velmo");
+}
+} // namespace
+
+void rsDroMainWindow::openHandbuch(rsCommandEvt* evt)
+{
+    const int id = evt->getCommandId();
+    QString folder = QStringLiteral("handbuch\\");
+    QString file;
+    if (id == 1609) {
+        file = QStringLiteral("Handbuch");
+    } else if (id == 1611) {
+        file = QStringLiteral("Ratgeber");
+    } else {
+        qor_logAssert(__FILE__, __LINE__, QStringLiteral("done"));
+        return;
+    }
+    if (QOR_DevDirectories::runFromArchive() || QOR_DevDirectories::runFromODir())
+        folder += manualSubfolder(id);
+    file += QStringLiteral(".pdf");
+    const ProgExec exec(file, folder, QString(), 1, 2);
+    exec.showError();
+}
+
+// ---- Update channel and after-update bookkeeping ------------------------------------------------
+
+QString rsDroMainWindow::updateChannel()
+{
+    switch (QOR::global::program_is()) {
+    case 1: return QStringLiteral("fabu");
+    case 2:
+    case 4: return QStringLiteral("kst");
+    case 6:
+    case 18: return QStringLiteral("eur");
+    case 17:
+        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_STD_MOLVANIT")))
+            return QStringLiteral("molv");
+        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_STD_FEXA")) || rsOptionsGlobal::isProg(QStringLiteral("VQ_STD_DISCOUNTER"))
+            || rsOptionsGlobal::isProg(QStringLiteral("VQ_STD_VERLAG")))
+            return QStringLiteral("tand");
+        return QStringLiteral("velmo");
+    default: return QStringLiteral("update");
+    }
+}
+
+int rsDroMainWindow::fillUpdateInfo(QList<rsUpdateInfo>& list, int mask)
+{
+    const int n = rsVezaveMainWindow::fillUpdateInfo(list, mask);
+    if (mask <= 0)
+        return n;
+    if (n <= 0)
+        return list.size();
+    const QString channel = updateChannel();
+    for (rsUpdateInfo& info : list) {
+        if (info.kind < 1 || info.kind > 31 || !(mask & (1 << (info.kind - 1))))
+            continue;
+        if (info.kind == 1)
+            info.infFile = channel + QStringLiteral("20.inf");
+        else if (info.kind == 2)
+            info.infFile = QStringLiteral("elster.inf");
+        else
+            qor_logAssert(__FILE__, __LINE__, QStringLiteral("rsDroMainWindow::fillUpdateInfo: Nicht unterstütztes Update in update.cfg!?"));
+    }
+    return list.size();
+}
+
+int rsDroMainWindow::afterUpdateCheck(rsUpdateInfo* info)
+{
+    if (!info)
+        return 0;
+    if (info->kind == 1 && info->flags[0]) {
+        rsVezaveMainWindow::afterUpdateCheck(info);
+        return 1;
+    }
+    return 0;
+}
+
+void rsDroMainWindow::afterUpdate(int kind)
+{
+    if (kind == 0) {
+        rsVezaveMainWindow::afterUpdate(0);
+        return;
+    }
+    if (kind != 1)
+        return;
+    const QDate elster = QDate::fromString(getElsterVersionString(), QStringLiteral("yyyyMMdd"));
+    const QDate today = zDate::today().toQDate();
+    const int delta = elster.isValid() && elster < today ? int(today.daysTo(elster)) : 0;
+    VenoIni::writeInt(QStringLiteral("MUCDELTA"), delta, true);
+
+    rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
+    const FileVersionInfo version = QOR::global::GetGlobal()->exeFileVersionData();
+    const QString running = version.getVersionInfo();
+    const QString Private = QStringLiteral("Private");
+    if (version.isValid() && running != opt->getOptionString(QStringLiteral("UpdateServerVersionProgramm"), Private)) {
+        const QString package = QOR::global::GetGlobal()->GethomeDir() + QStringLiteral("Updates") + QDir::separator()
+                                + (QOR::global::programIsLarnovo() ? QStringLiteral("h") : QStringLiteral("s"))
+                                + QString::number(version.getBuildVersion()) + QStringLiteral(".cab");
+        if (!QFileInfo::exists(package)) {
+            opt->updateOptionData(QStringLiteral("LastupdatecheckProgram"), Private, QString());
+            if (rsOption* quiet = opt->getOptionUI(QStringLiteral("InetUpdateQuietAutoCheck"), QString())) {
+                quiet->setDontAskAgain(true);
+                quiet->write();
+            }
+        } else {
+            opt->updateOptionData(QStringLiteral("LastupdatecheckProgram"), Private, zDate::today().toString());
+        }
+        opt->updateOptionData(QStringLiteral("UpdateServerVersionProgramm"), Private, QString());
+    }
+}
+
+// ---- Sample letters ---------------------------------------------------------------------------
+
+void rsDroMainWindow::musterbriefe_activated(int id) { musterbriefe_activated(id, 0); }
+
+void rsDroMainWindow::musterbriefe_activated(int id, int type)
+{
+    QString letters, second, client, own;
+    const QString ownLetters = QStringLiteral("Eigene Musterschreiben");
+    MandantGlobal* mandant = isMVMode() ? GetMandantGlobal(1) : nullptr;
+    if (mandant) {
+        const QString root = mandant->GetMandantenDir();
+        const QString dir = mandant->GetMandantDir();
+        client = dir.isEmpty() ? root : root + QDir::separator() + dir;
+        own = root + QDir::separator() + ownLetters;
+    }
+    rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
+    if (!opt->getOptionString(QStringLiteral("MusterbriefeEigenesVorlagendir"), QString()).isEmpty()
+        && opt->hasOption(QStringLiteral("MusterbriefeVorlagendir"), QString())) {
+        own = opt->getOptionString(QStringLiteral("MusterbriefeVorlagendir"), QString());
+        if (own.isEmpty() && mandant)
+            own = mandant->GetMandantenDir() + QDir::separator() + ownLetters;
+    }
+    if (type >= 30)
+        own = QOR_ApplicationDirectories::getWriteableHomeDir() + rs_replaceMacroText(QStringLiteral("$LHVKUERZEL-Musterschreiben"));
+    QOR::HelpMBriefe::getMusterbriefDirectory(letters, second, true, client, own);
+    musterbriefeActivated(id, type, letters, second, this);
+}
+
+// ---- Print test and help check ----------------------------------------------------------------
+
+void rsDroMainWindow::printTest()
+{
+    rs_logInfo(QStringLiteral("printTest()"));
+    ViewControllerBase* vc = getViewController();
+    if (!vc)
+        return;
+    rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
+    const QString Printer = QStringLiteral("Printer");
+    opt->updateOptionData(QStringLiteral("Abgabeart"), Printer, 1u);
+    for (const char* key : {"AusdruckEigeneUnterlagen", "AusdruckFinanzamt", "AusdruckMandant", "AuswahlStpfl", "AuswahlGatte"})
+        opt->updateOptionData(QLatin1String(key), Printer, 1);
+    opt->updateOptionData(QStringLiteral("UseNewPrintViewer"), QString(), 0);
+    auto sendCommand = [this](int id) {
+        rsCommandEvt evt(this, QorCommandID(id));
+        command(&evt);
+    };
+    sendCommand(3012);
+    FormularApp* view = vc->formView;
+    if (view && view->getFormView())
+        rs_logInfo(QStringLiteral("printTest: Formularvorschau wird angezeigt."));
+    else
+        rs_logError(QStringLiteral("printTest: Formularvorschau nicht angezeigt."));
+    sendCommand(3231);
+    PersonenList* pn = PN(ProjektIndex::activeIndex());
+    if (pn && pn->getBeideErklaerungenAbgabe())
+        sendCommand(3232);
+    sendCommand(3010);
+    rs_logInfo(QStringLiteral("printTest() ende"));
+    if (rs_isAnyTest())
+        rs_quitApplication();
+}
+
+void rsDroMainWindow::checkHelpDll(const QString& subTest)
+{
+    if (subTest != QLatin1String("dllchk"))
+        return;
+    rsSearchResults results;
+    QOR::VenoHelp::find(QStringLiteral("Vezave"), results, true, true, false, nullptr, QString());
+}

@@ -1,0 +1,3 @@
+#include "dbdialog.h"
+
+int rs_getChildId(const QWidget* widget) { return widget ? widget->property("childId").toInt() : 0; }

@@ -1,0 +1,23 @@
+#pragma once
+#include "zwindialog.h"
+#include "kcore20/rsdatasource.h"
+
+// A table dialog of the framework (the booking lists of the books).
+class DBDialog : public zWinDialog
+{
+    Q_OBJECT
+public:
+    using zWinDialog::zWinDialog;
+    rsDataSource* GetDataSource() { return m_hasSource ? &m_source : nullptr; }
+    void setHasDataSource(bool on) { m_hasSource = on; }
+    void updateDataTable() { ++m_tableUpdates; }
+    int tableUpdates() const { return m_tableUpdates; }
+
+private:
+    rsDataSource m_source;
+    bool m_hasSource = true;
+    int m_tableUpdates = 0;
+};
+
+// The child id of a control (its property "childId"; 0 for none).
+int rs_getChildId(const QWidget* widget);

@@ -1,0 +1,79 @@
+#include "qorbelegabrufassistent.h"
+#include "qorbelegabrufassistent_.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/vezave.h"
+#include "qorplatformapi512/folders.h"
+#include "qorservices512/message.h"
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+QString inboxFile()
+{
+    return QorPlatformApi::Folders::confined(QorPlatformApi::Folders::elsterInbox(), QStringLiteral("belege.json"));
+}
+
+// The waiting receipt names; a damaged file counts as none.
+QStringList waitingReceipts()
+{
+    QFile f(inboxFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    QStringList out;
+    for (const QJsonValue& v : doc.array())
+        if (v.isString() && !v.toString().isEmpty())
+            out << v.toString();
+    return out;
+}
+} // namespace
+
+QStringList& qorBelegabrufAssistent::calls()
+{
+    static QStringList c;
+    return c;
+}
+
+int qorBelegabrufAssistent::start(QWidget* parent, int mode, QStringList& result, QStringList&, int automatic)
+{
+    calls() << QStringLiteral("start %1 %2").arg(mode).arg(automatic);
+    const QStringList receipts = waitingReceipts();
+    if (receipts.isEmpty()) {
+        QorServices::Message::message(parent, QStringLiteral("Belegabruf"),
+                                      QStringLiteral("Beim Finanzamt liegen keine neuen Bescheinigungen für Sie bereit."));
+        return 0;
+    }
+    Vezave* vz = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    Prt_* prt = vz ? vz->Prt(true) : nullptr;
+    if (!prt)
+        return 0;
+    QStringList hints;
+    int taken = 0;
+    for (const QString& r : receipts) {
+        if (qorBelegabrufAssistent_::supportedBelege().contains(r))
+            ++taken;
+        else
+            hints << QStringLiteral("Die Bescheinigung \"%1\" wurde nicht in die Erklärung übernommen.").arg(r);
+    }
+    prt->setLastVaStData(qorVaStDaten(receipts, taken), false);
+    prt->setVastDUEHintInfoList(hints);
+    vz->SetSichernNoetig();
+    QFile::remove(inboxFile());
+    result = receipts;
+    QorServices::Message::message(parent, QStringLiteral("Belegabruf"),
+                                  QStringLiteral("Es wurden %1 Bescheinigungen abgerufen.").arg(receipts.size()));
+    return receipts.size();
+}
+
+bool qorBelegabrufAssistent::checkNewBelegeFromServer()
+{
+    calls() << QStringLiteral("checkNewBelegeFromServer");
+    return !waitingReceipts().isEmpty();
+}
+
+bool qorBelegabrufAssistent::checkNewAstBelegeWithoutLogin()
+{
+    calls() << QStringLiteral("checkNewAstBelegeWithoutLogin");
+    return !waitingReceipts().isEmpty();
+}

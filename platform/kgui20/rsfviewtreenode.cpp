@@ -1,0 +1,69 @@
+#include "rsfviewtreenode.h"
+#include "formularapp.h"
+
+void rsFviewTreeNode::cleanupOtherBesitzer(int owner)
+{
+    ops << QStringLiteral("cleanupOtherBesitzer %1").arg(owner);
+    for (int i = pages.size() - 1; i >= 0; --i)
+        if (pages[i].id.besitzer != owner && pages[i].id.besitzer != 3)
+            pages.removeAt(i);
+}
+
+void rsFviewTreeNode::select(int kind, bool on)
+{
+    ops << QStringLiteral("select %1 %2").arg(kind).arg(on);
+    for (Page& p : pages)
+        p.selected = on;
+}
+
+void rsFviewTreeNode::removeVezaveberechnung(rsFviewTreeNode*)
+{
+    ops << QStringLiteral("removeVezaveberechnung");
+    for (int i = pages.size() - 1; i >= 0; --i)
+        if (pages[i].calculation)
+            pages.removeAt(i);
+}
+
+void rsFviewTreeNode::removeBegleitschreiben(rsFviewTreeNode*)
+{
+    ops << QStringLiteral("removeBegleitschreiben");
+    for (int i = pages.size() - 1; i >= 0; --i)
+        if (pages[i].coverLetter)
+            pages.removeAt(i);
+}
+
+void rsFviewTreeNode::prepareTree(int kind) { ops << QStringLiteral("prepareTree %1").arg(kind); }
+
+int rsFviewTreeNode::getSelected(declSlist<Identifikator>* list, int idKind, int ownerKind, int elstate, bool, bool, int)
+{
+    ops << QStringLiteral("getSelected %1 %2 %3").arg(idKind).arg(ownerKind).arg(elstate);
+    int n = 0;
+    for (const Page& p : pages)
+        if (p.selected && (ownerKind == 3 || p.id.besitzer == ownerKind || p.id.besitzer == 3)) {
+            if (list)
+                *list << p.id;
+            ++n;
+        }
+    return n;
+}
+
+rsFviewTreeNode* rs_buildAndInitFviewTree(FormularTypeBase* contents)
+{
+    if (!contents)
+        return nullptr;
+    auto* tree = new rsFviewTreeNode;
+    rsFviewTreeNode::Page cover;
+    cover.id = Identifikator(2000, 1, 3, 0, 0);
+    cover.coverLetter = true;
+    tree->pages << cover;
+    for (int owner : {1, 2}) {
+        rsFviewTreeNode::Page main;
+        main.id = Identifikator(100, 1, owner, 1, 0);
+        tree->pages << main;
+    }
+    rsFviewTreeNode::Page calc;
+    calc.id = Identifikator(2553, 1, 3, 0, 0);
+    calc.calculation = true;
+    tree->pages << calc;
+    return tree;
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class KontoGlobal;
+
+// The accounts module's own operations that this build does not carry (cash book, balance
+// carry-forward, turnover takeover, closing, locking, invoice assistant, MOSS). Each records its
+// call; a scripted answer (tests) is returned, otherwise the user is told that the function is
+// not available yet and 0 is the answer.
+class KontFramework
+{
+public:
+    static QStringList& calls();
+    static void setAnswer(const QString& operation, int answer);
+    // Answers in turn; the last one stays.
+    static void setAnswers(const QString& operation, const QList<int>& answers);
+    static void reset();
+    static int run(const QString& operation, const QString& arguments = QString());
+};
+
+namespace QOR {
+class QorExterneKasse
+{
+public:
+    static void exportKasse() { KontFramework::run(QStringLiteral("exportKasse")); }
+    static void importKasse() { KontFramework::run(QStringLiteral("importKasse")); }
+    static void exportKassenbuchungen() { KontFramework::run(QStringLiteral("exportKassenbuchungen")); }
+    static void importKassenbuchungen() { KontFramework::run(QStringLiteral("importKassenbuchungen")); }
+    static void kassenabschluss() { KontFramework::run(QStringLiteral("kassenabschluss")); }
+    static void kasseFreigeben() { KontFramework::run(QStringLiteral("kasseFreigeben")); }
+};
+
+class QorBuchungenGenerator
+{
+public:
+    static void saldoVortraegeNachtragen(int kind) { KontFramework::run(QStringLiteral("saldoVortraegeNachtragen"), QString::number(kind)); }
+    // The active case's recurring bookings (table eurRegelmaessigeBuchungen) due by the program
+    // clock: kind 1 counts the due ones that ask for a reminder; kinds 0 and 2 book every due
+    // period and move the due date on. Answers the number counted or booked.
+    static int regelmaessigBuchen(int kind, int flag);
+    static int regelmaessigBuchen(KontoGlobal* konto, int kind, int flag);
+};
+} // namespace QOR
+
+int rs_umsatzUebernahme(int kind, const QString& text, bool flag);
+int rs_eurJahresabschluss(int code, const QString& text);
+int ShowEUEJADialog(QWidget* parent);
+void qor_eurFestschreibung(QWidget* parent);
+int rs_rebRechnungenVerbuchenAssi();
+bool rs_uebernahmeFuerMOSSErklaerungGUI();
+int rs_eurSaldoVortragAssi(int kind);
+// The online-banking component of the books (not used further by the program).
+void* rs_getVedoVizaz2(void* connection, int configuration, int flag);

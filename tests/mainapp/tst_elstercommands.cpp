@@ -1,0 +1,532 @@
+// Receipt retrieval, the ELSTER batch, the program update, the ELSTER preview and the last
+// filing's documents, as the main window's commands run them.
+#include "commandtestwindow.h"
+#include "kcore20/abgabecontainer.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/personenlist.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/protokoll_.h"
+#include "kcore20/prt_.h"
+#include "kcore20/rsinet.h"
+#include "kcore20/rsoptionui.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/tellumarparameter.h"
+#include "kcore20/vezave.h"
+#include "kgui20/formularapp.h"
+#include "kgui20/formviewer.h"
+#include "kgui20/qorelstertaxgui.h"
+#include "kgui20/qorbelegabrufassistent.h"
+#include "kgui20/qorelsterstapeldlg.h"
+#include "kgui20/rselstercheckoptions.h"
+#include "kgui20/verwaltung.h"
+#include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/testflags.h"
+#include "testkit/testkit.h"
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
+const QString Printer = QStringLiteral("Printer");
+
+long send(CommandTestWindow& w, int id, long value = 0)
+{
+    rsCommandEvt evt(id, value);
+    return w.command(&evt);
+}
+
+// The ids posted to the window; none of them runs.
+QList<int> posted(CommandTestWindow& w)
+{
+    w.firstSeen.clear();
+    const long before = w.firstOverride;
+    w.firstOverride = 1;
+    QCoreApplication::sendPostedEvents(&w, 0);
+    w.firstOverride = before;
+    return w.firstSeen;
+}
+
+void writeInbox(const QStringList& receipts)
+{
+    QFile f(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/belege.json"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QJsonDocument(QJsonArray::fromStringList(receipts)).toJson());
+}
+
+// A PDF-like file of size bytes, stored in the active case's document container.
+QString storeDocument(const QString& name, int size)
+{
+    const QString source = QorPlatformApi::Folders::writableHome() + QStringLiteral("/src.pdf");
+    QFile f(source);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(QByteArray(size, 'x'));
+    f.close();
+    std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> c(ProjektIndex::activeIndex().documentContainer(1, 1, 2));
+    return c->addFile(source, name);
+}
+
+QStringList temporaryCopies()
+{
+    return QDir(QorPlatformApi::Folders::writableHome()).entryList({QStringLiteral("tmp_*")}, QDir::Files);
+}
+} // namespace
+
+class TestElsterCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QOR::Project::setCurrentModi(ProgramMode::EST);
+        QOR::global::GetGlobal()->setVezavejahr(2020);
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        GetFensterStack(1)->KillAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qorBelegabrufAssistent::calls().clear();
+        qorElsterVersion::calls().clear();
+        qorElsterVersion::setScripted(-1, QString(), -1);
+        qorElsterStapelDlg::calls().clear();
+        rsInet::checkUpdateCalls().clear();
+        rsInet::setCheckUpdateAnswer(-1);
+        rsCommonMainWindow::setUpdateMyselfAnswer(-1);
+        qorElsterTaxGui::calls().clear();
+        qorElsterTaxGui::setPreviewAnswer(-1);
+        QOR::FormViewer::shown().clear();
+        QOR::global::rs_setTestFlags(0);
+        QOR::global::setRunningOnWine(false);
+        rs_setAnyTest(false);
+    }
+    void cleanup() { rs_setCommonMainWindow(nullptr); }
+
+    // Which mode the assistant gets, and whether "UEBER[M]" opens first.
+    void retrievalModes_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("astActive");
+        QTest::addColumn<bool>("newReceipts");
+        QTest::addColumn<QString>("start");   // empty: the assistant does not start
+        QTest::newRow("1439 automatic") << 1439 << false << false << false << "start 0 0";
+        QTest::newRow("1440") << 1440 << false << false << false << "start 1 0";
+        QTest::newRow("1430 without login") << 1430 << false << false << false << "start 1 0";
+        QTest::newRow("1430 with login") << 1430 << false << true << false << "start 0 0";
+        QTest::newRow("1441 not announced") << 1441 << false << false << false << "start 2 0";
+        QTest::newRow("1441 announced, new") << 1441 << true << false << true << "start 3 0";
+        QTest::newRow("1430 announced, new") << 1430 << true << true << true << "start 3 0";
+        QTest::newRow("1430 announced, none") << 1430 << true << false << false << "";
+    }
+
+    void retrievalModes()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, announced);
+        QFETCH(bool, astActive);
+        QFETCH(bool, newReceipts);
+        QFETCH(QString, start);
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2020, 12, 31), QTime(12, 0)));
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        opt()->updateOptionData(QStringLiteral("AstAktiv"), QStringLiteral("Private"), astActive);
+        if (newReceipts)
+            writeInbox({QStringLiteral("Lohnsteuerbescheinigung")});
+        w.setProperty("orvik:Abruf-newbelege", announced);
+        if (!start.isEmpty())
+            script.answerButton(0);   // the assistant's result
+        QCOMPARE(send(w, id), 1L);
+        QStringList starts = qorBelegabrufAssistent::calls().filter(QStringLiteral("start"));
+        QCOMPARE(starts.join(QLatin1Char(';')), start);
+        QCOMPARE(w.property("orvik:Abruf-newbelege").toBool(), false);
+        QCOMPARE(opt()->getOptionInt(QStringLiteral("IDM_ELSTER_VAST_BELEGEABRUFASSISTENT_AUTOMATIK"), QStringLiteral("Private")), 0);
+        QVERIFY(qorElsterVersion::calls().isEmpty());   // 31 December: no version check yet
+        if (id == 1439)
+            QCOMPARE(opt()->getOptionInt(QStringLiteral("ElsterVaSt_Art"), QStringLiteral("FileProperties"), 9), 0);
+        if (newReceipts && !start.isEmpty()) {
+            const Prt_* prt = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt();
+            QCOMPARE(prt->getLastVaStData().getBelegeList(), QStringList{QStringLiteral("Lohnsteuerbescheinigung")});
+        }
+    }
+
+    void versionCheckFromTheFirstOfJanuary_data()
+    {
+        QTest::addColumn<int>("check");
+        QTest::addColumn<int>("update");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QList<int>>("post");
+        QTest::newRow("component unusable") << 0 << 1 << false << QList<int>{};
+        QTest::newRow("update due") << 1 << 2 << false << QList<int>{1586};
+        QTest::newRow("update check failed") << 1 << 0 << false << QList<int>{};
+        QTest::newRow("current") << 1 << 1 << true << QList<int>{};
+    }
+
+    void versionCheckFromTheFirstOfJanuary()
+    {
+        QFETCH(int, check);
+        QFETCH(int, update);
+        QFETCH(bool, started);
+        QFETCH(QList<int>, post);
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 1, 1), QTime(0, 5)));
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        w.setProperty("orvik:Abruf-newbelege", true);
+        qorElsterVersion::setScripted(check, QStringLiteral("Die ELSTER-Komponente ist veraltet."), update);
+        script.answerButton(0);
+        QCOMPARE(send(w, 1440), 1L);
+        QCOMPARE(qorElsterVersion::calls().first(), QStringLiteral("checkElster"));
+        QCOMPARE(!qorBelegabrufAssistent::calls().filter(QStringLiteral("start")).isEmpty(), started);
+        if (check == 0) {
+            QCOMPARE(script.asked().first().title, QStringLiteral("Achtung"));
+            QCOMPARE(script.asked().first().text, QStringLiteral("Die ELSTER-Komponente ist veraltet."));
+        }
+        // An early end leaves the announcement as it was.
+        QCOMPARE(w.property("orvik:Abruf-newbelege").toBool(), !started);
+        QCOMPARE(posted(w), post);
+    }
+
+    void versionCheckSkipped_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("test flag 4") << "flag";
+        QTest::newRow("previous year's ELSTER") << "vorjahr";
+        QTest::newRow("pre-filled case") << "vast";
+    }
+
+    void versionCheckSkipped()
+    {
+        QFETCH(QString, why);
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 1), QTime(9, 0)));
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        if (why == QLatin1String("flag"))
+            QOR::global::rs_setTestFlags(0x4);
+        else if (why == QLatin1String("vorjahr"))
+            opt()->updateOptionData(QStringLiteral("UseElsterVorjahr"), Printer, 1);
+        else
+            opt()->updateOptionData(QStringLiteral("VaStFall"), QStringLiteral("FileProperties"), 1);
+        ProjektIndex::activeIndex().GetProtokoll()->Add(100, 0, QStringLiteral("AA[M]\\AA0001"));
+        script.answerButton(0);
+        QCOMPARE(send(w, 1440), 1L);
+        QVERIFY(qorElsterVersion::calls().isEmpty());
+        QCOMPARE(qorBelegabrufAssistent::calls().filter(QStringLiteral("start")).size(), 1);
+        // A pre-filled case's log is cleared after the retrieval.
+        QCOMPARE(ProjektIndex::activeIndex().GetProtokoll()->count() == 0, why == QLatin1String("vast"));
+    }
+
+    void unstorableDialogRefusesWith42()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        auto* dlg = new RecordingDialog;
+        dlg->refuse = true;
+        GetFensterStack(1)->push(dlg);
+        w.setProperty("orvik:Abruf-newbelege", true);
+        QCOMPARE(send(w, 1430), 42L);
+        QVERIFY(qorBelegabrufAssistent::calls().isEmpty());
+        QCOMPARE(w.property("orvik:Abruf-newbelege").toBool(), true);
+    }
+
+    void batchPreparation_data()
+    {
+        QTest::addColumn<int>("abgabeart");
+        QTest::addColumn<int>("after");
+        QTest::newRow("1 becomes 2") << 1 << 2;
+        QTest::newRow("3 stays") << 3 << 3;
+    }
+
+    void batchPreparation()
+    {
+        QFETCH(int, abgabeart);
+        QFETCH(int, after);
+        testkit::TempHome home;
+        CommandTestWindow w;
+        opt()->updateOptionData(QStringLiteral("Abgabeart"), Printer, abgabeart);
+        QCOMPARE(send(w, 1415), 1L);
+        QCOMPARE(opt()->getOptionInt(QStringLiteral("Abgabeart"), Printer), after);
+        QCOMPARE(opt()->getOptionInt(QStringLiteral("AbagabeTOStapel"), Printer), 1);
+        QCOMPARE(opt()->getOptionString(QStringLiteral("dlgPathtoLoadAfterBackStage"), QStringLiteral("Private")),
+                 rsOptionsGlobal::isProg(QStringLiteral("KQ*")) ? QString() : QStringLiteral("VEZAVE[M]"));
+        QCOMPARE(posted(w), QList<int>{3065});
+    }
+
+    void batchPreselections()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        script.answerButton(0).answerButton(0).answerButton(0);
+        for (int id : {1416, 1417, 1418})
+            QCOMPARE(send(w, id), 1L);
+        QCOMPARE(qorElsterStapelDlg::calls(),
+                 (QStringList{QStringLiteral("selectNotPrinted"), QStringLiteral("selectNotSent"), QStringLiteral("selectNone")}));
+    }
+
+    void hintsOnRetrievedData()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        script.answerButton(0).answerButton(0);
+        QCOMPARE(send(w, 1432), 1L);
+        QCOMPARE(script.last().title, QStringLiteral("Achtung"));
+        QVERIFY(script.last().text.startsWith(QStringLiteral("In Ihrer Datei sind noch keine Bescheinigungen")));
+
+        Prt_* prt = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(true);
+        prt->setLastVaStData(qorVaStDaten({QStringLiteral("Lohnsteuerbescheinigung")}, 1), false);
+        QCOMPARE(send(w, 1432), 1L);
+        QCOMPARE(script.last().title, QStringLiteral("Hinweis"));
+        QVERIFY(posted(w).isEmpty());
+
+        prt->setVastDUEHintInfoList({QStringLiteral("Ein Hinweis")});
+        QCOMPARE(send(w, 1432), 1L);
+        QCOMPARE(posted(w), QList<int>{1337});
+        QCOMPARE(script.unexpected(), 0);
+    }
+
+    // The update flags per id and argument; 0x8000 only for the online check.
+    void updateFlags_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<long>("argument");
+        QTest::addColumn<QList<unsigned long>>("checks");
+        QTest::addColumn<unsigned long>("flags");
+        QTest::newRow("1584 argument 0") << 1584 << 0L << QList<unsigned long>{0x8801} << 0x801ul;
+        QTest::newRow("1584 argument 0x12") << 1584 << 0x112L << QList<unsigned long>{0x8813} << 0x813ul;
+        QTest::newRow("1586 ignores its argument") << 1586 << 0x12L << QList<unsigned long>{0x8801} << 0x801ul;
+        QTest::newRow("1585 no online check") << 1585 << 0x12L << QList<unsigned long>{} << 0x401ul;
+        QTest::newRow("1587") << 1587 << 0L << QList<unsigned long>{} << 0x401ul;
+    }
+
+    void updateFlags()
+    {
+        QFETCH(int, id);
+        QFETCH(long, argument);
+        QFETCH(QList<unsigned long>, checks);
+        QFETCH(unsigned long, flags);
+        testkit::TempHome home;
+        CommandTestWindow w;
+        rsInet::setCheckUpdateAnswer(1);
+        rsCommonMainWindow::setUpdateMyselfAnswer(1);
+        QCOMPARE(send(w, id, argument), 1L);
+        QCOMPARE(rsInet::checkUpdateCalls(), checks);
+        QCOMPARE(w.updateMyselfCalls(), QList<unsigned long>{flags});
+        QCOMPARE(posted(w), QList<int>{3206});
+        QCOMPARE(w.property("UpdateCheckDoAfterShowMW").toBool(), false);
+    }
+
+    void failedCheckReturnsToTheViewer()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        rsInet::setCheckUpdateAnswer(0);
+        QCOMPARE(send(w, 1584), 1L);
+        QVERIFY(w.updateMyselfCalls().isEmpty());
+        QCOMPARE(posted(w), QList<int>{3010});
+    }
+
+    void updateWithOpenDialogIs42()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        GetFensterStack(1)->push(new RecordingDialog);
+        const int kills = GetFensterStack(1)->killAllCount();
+        QCOMPARE(send(w, 1584), 42L);
+        QCOMPARE(GetFensterStack(1)->killAllCount(), kills + 1);
+        QVERIFY(rsInet::checkUpdateCalls().isEmpty());
+    }
+
+    void lastResultSuppressesTheQuestionOnce()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        opt()->updateOptionData(QStringLiteral("InetAskBefore"), QString(), 1);
+        rsOption* ask = opt()->getOptionUI(QStringLiteral("InetAskBefore"), QString());
+        ask->setLastResult(1);
+        rsInet::setCheckUpdateAnswer(1);
+        bool suppressedDuring = false;
+        struct Window : CommandTestWindow
+        {
+            bool* seen = nullptr;
+            long UpdateMyself(unsigned long flags, bool& flag) override
+            {
+                *seen = rsOptionsGlobal::getInstance()->getOptionUI(QStringLiteral("InetAskBefore"), QString())->dontAskAgain();
+                return CommandTestWindow::UpdateMyself(flags, flag);
+            }
+        } win;
+        win.seen = &suppressedDuring;
+        rsCommonMainWindow::setUpdateMyselfAnswer(0);
+        QCOMPARE(send(win, 1584), 1L);
+        QVERIFY(suppressedDuring);
+        QVERIFY(!ask->dontAskAgain());
+    }
+
+    void underWineOnlyAHint()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        QOR::global::setRunningOnWine(true);
+        script.answerButton(0);
+        QCOMPARE(send(w, 1584), 1L);
+        QCOMPARE(script.last().title, QStringLiteral("Hinweis"));
+        QVERIFY(script.last().text.startsWith(QStringLiteral("Eine Programm-Aktualisierung liegt bereit.")));
+        QVERIFY(rsInet::checkUpdateCalls().isEmpty());
+    }
+
+    // The preview's owner, tree and the three print options it restores.
+    void elsterPreview_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("separate");
+        QTest::addColumn<int>("abgabeart");
+        QTest::addColumn<int>("owner");
+        QTest::addColumn<bool>("auth");
+        QTest::newRow("1423 joint") << 1423 << false << 1 << 3 << false;
+        QTest::newRow("1423 separate") << 1423 << true << 1 << 1 << false;
+        QTest::newRow("1424 spouse") << 1424 << true << 2 << 2 << false;
+        QTest::newRow("Abgabeart 4 forces authentication") << 1423 << false << 4 << 3 << true;
+    }
+
+    void elsterPreview()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, separate);
+        QFETCH(int, abgabeart);
+        QFETCH(int, owner);
+        QFETCH(bool, auth);
+        testkit::TempHome home;
+        CommandTestWindow w;
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt("Aa_[M]\\Aa0001_\\aa1_beideErklaerungen", DatenTyp::fromBool(separate));
+        opt()->updateOptionData(QStringLiteral("Abgabeart"), Printer, abgabeart);
+        opt()->updateOptionData(QStringLiteral("AuswahlStpfl"), Printer, 0);
+        opt()->updateOptionData(QStringLiteral("AuswahlGatte"), Printer, 1);
+        qorElsterTaxGui::setPreviewAnswer(1);
+        QCOMPARE(send(w, id), 1L);
+        QCOMPARE(qorElsterTaxGui::calls().size(), 1);
+        const qorElsterTaxGui::Call call = qorElsterTaxGui::calls().first();
+        QCOMPARE(call.owner, owner);
+        if (auth)
+            QVERIFY(call.authenticated);
+        QCOMPARE(call.viewerType, 15);
+        QCOMPARE(call.treeOps.contains(QStringLiteral("cleanupOtherBesitzer %1").arg(owner)), separate);
+        QCOMPARE(w.getViewController()->openingCommand, id);
+        QCOMPARE(opt()->getOptionInt(QStringLiteral("Abgabeart"), Printer), abgabeart);
+        QCOMPARE(opt()->getOptionInt(QStringLiteral("AuswahlStpfl"), Printer), 0);
+        QCOMPARE(opt()->getOptionInt(QStringLiteral("AuswahlGatte"), Printer), 1);
+    }
+
+    void failedPreviewAnswers0()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        qorElsterTaxGui::setPreviewAnswer(0);
+        w.getViewController()->selectViewer(1);
+        QCOMPARE(send(w, 1423), 0L);
+        QVERIFY(!w.getViewController()->existViewer(1));
+    }
+
+    void sendReportFromTheLastFiling()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        qorAbgabeDaten filing(qorAbgabeDaten::ElsterAbgabe, QorServices::BesitzerStpfl, zDateTime::currentDateTime());
+        filing.addDocument(4, 0, storeDocument(QStringLiteral("Sendebericht 2020"), 100));
+        filing.addDocument(4, 1, storeDocument(QString(), 200));
+        AbgabeContainer().addAbgabe(filing);
+        opt()->updateOptionData(QStringLiteral("UseNewPrintViewer"), QString(), 1);
+        script.answerClose();
+        QCOMPARE(send(w, 8984), 1L);
+        QCOMPARE(QOR::FormViewer::shown().size(), 1);
+        const QOR::FormViewer::Shown shown = QOR::FormViewer::shown().first();
+        QCOMPARE(shown.title, QStringLiteral("ELSTER Sendebericht"));
+        QCOMPARE(shown.titles, (QStringList{QStringLiteral("Sendebericht 2020"), QStringLiteral("ELSTER Sendebericht")}));
+        QCOMPARE(shown.sizes, (QList<qint64>{100, 200}));
+        QVERIFY(temporaryCopies().isEmpty());
+    }
+
+    void lastReturnInTheOlderPreview()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        qorAbgabeDaten filing(qorAbgabeDaten::ElsterAbgabeKXA, QorServices::BesitzerStpfl, zDateTime::currentDateTime());
+        filing.addDocument(1, 0, storeDocument(QStringLiteral("x"), 10));
+        filing.addDocument(2, 0, storeDocument(QStringLiteral("ESt 1 A"), 10));
+        filing.addDocument(2, 1, storeDocument(QString(), 10));
+        filing.addDocument(3, 0, storeDocument(QStringLiteral("y"), 10));
+        AbgabeContainer().addAbgabe(filing);
+        QCOMPARE(send(w, 8992), 1L);
+        auto* preview = w.findChild<rsFormularPreview*>();
+        QVERIFY(preview);
+        QCOMPARE(preview->windowTitle(), QStringLiteral("ELSTER Vezaveerklärung"));
+        QStringList titles;
+        for (const PdfDokument& d : preview->documents())
+            titles << d.getTitel(0) + QLatin1Char('/') + d.getTitel(2);
+        QCOMPARE(titles, (QStringList{QStringLiteral("Begleitschreiben/Begleitschreiben"), QStringLiteral("ESt 1 A/ESt 1 A"),
+                                      QStringLiteral("ELSTER Dokument/ELSTER Dokument"), QStringLiteral("Anlagen/Anlagen")}));
+        QCOMPARE(preview->getFormularApp()->property("isPrintPreview"), QVariant(false));
+        // The modeless preview still reads its copies; they go when it closes.
+        QCOMPARE(temporaryCopies().size(), 4);
+        preview->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(temporaryCopies().isEmpty());
+    }
+
+    void missingDocuments_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("stored");   // 0 none, 1 one whose file is gone
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no send report") << 8984 << 0 << "Es ist kein Sendebericht vorhanden.";
+        QTest::newRow("unreadable send report") << 9008 << 1
+                                                << "Der Sendebericht konnte nicht ausgelesen werden. Bitte wenden Sie sich an unseren Support.";
+        QTest::newRow("no sent return") << 9000 << 0 << "Es ist keine versendete Vezaveerklärung vorhanden.";
+        QTest::newRow("unreadable return") << 8992 << 1
+                                           << "Die Vezaveerklärung konnte nicht ausgelesen werden. Bitte wenden Sie sich an unseren Support.";
+    }
+
+    void missingDocuments()
+    {
+        QFETCH(int, id);
+        QFETCH(int, stored);
+        QFETCH(QString, text);
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        const QorServices::BesitzerType owner = (id == 9008 || id == 9000) ? QorServices::BesitzerType(2) : QorServices::BesitzerStpfl;
+        qorAbgabeDaten filing(qorAbgabeDaten::ElsterAbgabe, owner, zDateTime::currentDateTime());
+        if (stored)
+            filing.addDocument(id == 9008 ? 4 : 2, 0, QStringLiteral("6f0e3c4e-0000-4000-8000-000000000001"));
+        AbgabeContainer().addAbgabe(filing);
+        script.answerButton(0);
+        QCOMPARE(send(w, id), 1L);
+        QCOMPARE(script.last().title, QStringLiteral("Achtung"));
+        QCOMPARE(script.last().text, text);
+        QVERIFY(temporaryCopies().isEmpty());
+        QVERIFY(!w.findChild<rsFormularPreview*>());
+    }
+
+    void filingDocumentIdsSurviveTheCaseElement()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        qorAbgabeDaten filing(qorAbgabeDaten::ElsterAbgabe, QorServices::BesitzerStpfl, zDateTime::currentDateTime());
+        filing.addDocument(2, 3, QStringLiteral("abc"));
+        AbgabeContainer().addAbgabe(filing);
+        const qorAbgabeDaten back = AbgabeContainer().getLastAbgabe(qorAbgabeDaten::ElsterAbgabe, QorServices::BesitzerStpfl);
+        QVERIFY(back.hasFile(2, 3));
+        QVERIFY(!back.hasFile(2, 1));
+        QCOMPARE(back.getDocumentContainerUUID(2, 3), QStringLiteral("abc"));
+    }
+};
+
+QTEST_MAIN(TestElsterCommands)
+#include "tst_elstercommands.moc"

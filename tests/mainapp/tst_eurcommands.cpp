@@ -1,0 +1,396 @@
+// The accounts module's commands and the edit menu in an EÜR case: booking templates, cash book,
+// areas, closing, recurring bookings and their guard, the takeover of the books' values.
+#include "commandtestwindow.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/protokoll_.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/dbdialog.h"
+#include "kgui20/rsnavitreebase.h"
+#include "kgui20/verwaltung.h"
+#include "kkont20/kontframework.h"
+#include "kkont20/kontoglobal.h"
+#include "qorplatformapi512/testflags.h"
+#include "testkit/testkit.h"
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+long send(rsDroMainWindow& w, int id, long value = 0)
+{
+    rsCommandEvt evt(id, value);
+    return w.command(&evt);
+}
+
+struct EurWindow : CommandTestWindow
+{
+    using rsDroMainWindow::slotRechnungenVerbuchen;
+    using rsDroMainWindow::slotRegelmaessigBuchen;
+    using rsDroMainWindow::slotErinnerungen;
+    QStringList opened;
+    void openDialog(const QString& path) override { opened << path; }
+};
+
+int count(const QString& table)
+{
+    QSqlQuery q(*KontoGlobal::forCase(ProjektIndex::activeIndex())->GetDBConnectKonto_Ptr());
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && q.next() ? q.value(0).toInt() : -1;
+}
+
+// An open booking window: a table dialog on the booking list.
+DBDialog* openBookingWindow(const QString& path = QStringLiteral("KONT_B[M]\\BUCH010"))
+{
+    auto* dlg = new DBDialog;
+    dlg->setDlgPath(path);
+    GetFensterStack(1)->push(dlg);
+    return dlg;
+}
+} // namespace
+
+class TestEurCommands : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testkit::TempHome> m_home;
+
+    KontoGlobal* books() { return KontoGlobal::forCase(ProjektIndex::activeIndex()); }
+
+private slots:
+    void init()
+    {
+        m_home.reset(new testkit::TempHome);
+        QOR::Project::setCurrentModi(ProgramMode::EUE);
+        GetFensterStack(1)->KillAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KontFramework::reset();
+        rs_setNaviTree(nullptr);
+        QVERIFY(books()->open(m_home->path() + QStringLiteral("/konten.db")));
+        books()->setKontenplanName(QStringLiteral("SKR03"));
+        books()->setJahr(2020);
+    }
+    void cleanup()
+    {
+        GetFensterStack(1)->KillAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        books()->close();
+        rs_setCommonMainWindow(nullptr);
+        m_home.reset();
+    }
+
+    void standardTemplates()
+    {
+        testkit::InteractionScript script;
+        EurWindow w;
+        script.answerButton(QStringLiteral("Ja")).answerButton(0);
+        QCOMPARE(send(w, 1227), 1L);
+        QCOMPARE(script.asked().at(0).title, QStringLiteral("Frage"));
+        QVERIFY(script.asked().at(0).text.startsWith(QStringLiteral("Sollen die Standardbuchungsvorlagen erneut an die Liste")));
+        QCOMPARE(script.asked().at(1).title, QStringLiteral("Hinweis"));
+        QCOMPARE(script.asked().at(1).text, QStringLiteral("Es wurden 12 Vorlagen in die Liste der Buchungsvorlagen eingefügt.\n "
+                                                           "Bitte prüfen Sie jetzt die Liste."));
+        QCOMPARE(count(QStringLiteral("eurBuchungsvorlagen")), 12);
+        // Appended again: nothing is deleted, so the list doubles.
+        script.answerButton(QStringLiteral("Ja")).answerButton(0);
+        send(w, 1227);
+        QCOMPARE(count(QStringLiteral("eurBuchungsvorlagen")), 24);
+        QVERIFY(w.frameworkCommands().isEmpty());
+
+        script.answerButton(QStringLiteral("Ja")).answerButton(0);
+        QCOMPARE(send(w, 1258), 1L);
+        QCOMPARE(script.last().text, QStringLiteral("Die Buchungsvorlagen wurden gelöscht."));
+        QCOMPARE(count(QStringLiteral("eurBuchungsvorlagen")), 0);
+        script.answerButton(QStringLiteral("Ja")).answerButton(0);
+        send(w, 1258);
+        QCOMPARE(script.last().title, QStringLiteral("Fehler"));
+        QCOMPARE(script.last().text, QStringLiteral("Es konnten keine Buchungsvorlagen gelöscht werden."));
+        QCOMPARE(script.unexpected(), 0);
+    }
+
+    void templatesAnswers_data()
+    {
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<bool>("withBooks");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("chart without templates") << "SKR49" << true << "Hinweis"
+                                                 << "Für den Kontenplan SKR49 sind keine Buchungsvorlagen hinterlegt.";
+        QTest::newRow("no accounts module") << "SKR03" << false << "Fehler" << "Es konnten keine Vorlagen angefügt werden.";
+    }
+
+    void templatesAnswers()
+    {
+        QFETCH(QString, chart);
+        QFETCH(bool, withBooks);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        testkit::InteractionScript script;
+        EurWindow w;
+        books()->setKontenplanName(chart);
+        if (!withBooks)
+            books()->close();
+        script.answerButton(QStringLiteral("Ja")).answerButton(0);
+        QCOMPARE(send(w, 1227), 1L);
+        QCOMPARE(script.last().title, title);
+        QCOMPARE(script.last().text, text);
+    }
+
+    void bookingWindowBlocksTheTemplates_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1227") << 1227 << "Bitte schließen Sie erst alle Buchungsfenster, bevor Sie die Standardbuchungsvorlagen an die "
+                                         "Liste der Buchungsvorlagen anfügen.";
+        QTest::newRow("1258") << 1258 << "Bitte schließen Sie erst alle Buchungsfenster, bevor Sie die Buchungsvorlagen löschen.";
+    }
+
+    void bookingWindowBlocksTheTemplates()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, text);
+        testkit::InteractionScript script;
+        EurWindow w;
+        openBookingWindow();
+        script.answerButton(0);
+        QCOMPARE(send(w, id), 1L);
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().title, QStringLiteral("Fehler"));
+        QCOMPARE(script.last().text, text);
+        QCOMPARE(count(QStringLiteral("eurBuchungsvorlagen")), 0);
+    }
+
+    void cashBookNeedsTheAccountsModule()
+    {
+        EurWindow w;
+        KontFramework::setAnswer(QStringLiteral("exportKasse"), 1);
+        books()->close();
+        QCOMPARE(send(w, 1213), 1L);
+        QVERIFY(KontFramework::calls().isEmpty());
+        QVERIFY(w.frameworkCommands().isEmpty());
+        QVERIFY(books()->open(m_home->path() + QStringLiteral("/konten.db")));
+        QCOMPARE(send(w, 1213), 1L);
+        QCOMPARE(KontFramework::calls(), QStringList{QStringLiteral("exportKasse")});
+    }
+
+    void areasOpenTheirRootDialogs()
+    {
+        EurWindow w;
+        rsNaviTreeBase_ tree;
+        auto node = std::make_unique<rsNaviNode>(QStringLiteral("KONT_B[M]\\BUCH010"), QStringLiteral("Buchungen"));
+        node->setNodeId(12840);
+        tree.addNode(std::move(node));
+        rs_setNaviTree(&tree);
+        send(w, 1228);
+        QVERIFY(w.frameworkCommands().contains(1228));
+        QCOMPARE(QOR::global::GetGlobal()->GetAktuellerBereich(), 12832);
+        QCOMPARE(w.openedRootDialogs(), QStringList{QStringLiteral("KONT_B[M]\\BUCH010")});
+        // An area whose root the navigation does not have opens nothing.
+        send(w, 1247);
+        QCOMPARE(QOR::global::GetGlobal()->GetAktuellerBereich(), 13824);
+        QCOMPARE(w.openedRootDialogs().size(), 1);
+        rs_setNaviTree(nullptr);
+    }
+
+    void yearEndClosing_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("2009 asks the closing dialog") << 2009 << "ShowEUEJADialog";
+        QTest::newRow("2010 closes with 63") << 2010 << "rs_eurJahresabschluss 63";
+    }
+
+    void yearEndClosing()
+    {
+        QFETCH(int, year);
+        QFETCH(QString, call);
+        EurWindow w;
+        books()->setJahr(year);
+        KontFramework::setAnswer(QStringLiteral("ShowEUEJADialog"), 1);
+        KontFramework::setAnswer(QStringLiteral("rs_eurJahresabschluss"), 1);
+        send(w, 1216);
+        QCOMPARE(KontFramework::calls(), QStringList{call});
+        QCOMPARE(books()->isJahresabschluss(), year == 2009);
+    }
+
+    void reopenTheLastDialog()
+    {
+        EurWindow w;
+        Protokoll_* protocol = ProjektIndex::activeIndex().GetProtokoll();
+        protocol->ClearAll();
+        protocol->Add(903, 0, QString());
+        protocol->Add(100, 0, QString());
+        protocol->Add(100, 0, QStringLiteral("KONT_B[M]\\BUCH010"));
+        protocol->Add(100, 0, QStringLiteral("KONT_EUER[M]\\EUR0001"));
+        send(w, 1208);
+        QCOMPARE(w.opened, QStringList{QStringLiteral("KONT_B[M]\\BUCH010")});
+    }
+
+    void recurringBookingsAreBookedOnce()
+    {
+        testkit::FixedClock clock(QDateTime(QDate(2020, 3, 20), QTime(10, 0)));
+        testkit::InteractionScript script;
+        EurWindow w;
+        QSqlQuery q(*books()->GetDBConnectKonto_Ptr());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO eurRegelmaessigeBuchungen (Buchungstext, Konto, Gegenkonto, Betrag, IntervallMonate, "
+                                      "NaechsteFaelligkeit) VALUES ('Miete', 4210, 1200, 80000, 1, '2020-01-15'), "
+                                      "('Versicherung', 4360, 1200, 12000, 12, '2020-06-01')")));
+        DBDialog* table = openBookingWindow();
+        w.slotRegelmaessigBuchen();
+        QCOMPARE(count(QStringLiteral("eurVerbucht")), 3);   // January to March
+        QCOMPARE(table->GetDataSource()->requeries(), 1);
+        QCOMPARE(table->tableUpdates(), 1);
+        w.slotRegelmaessigBuchen();
+        QCOMPARE(count(QStringLiteral("eurVerbucht")), 3);
+        QCOMPARE(table->GetDataSource()->requeries(), 1);
+        QVERIFY(script.asked().isEmpty());
+    }
+
+    void openEntryBlocksTheBooking_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("status");
+        QTest::newRow("changes not stored") << "KONT_B[M]\\BUCH010" << true << 0;
+        QTest::newRow("row in edit") << "KONT_B[M]\\BUCH010" << false << 1;
+        QTest::newRow("entry window") << "KONT_B[M]\\BUCH010\\BUCH011" << false << 0;
+    }
+
+    void openEntryBlocksTheBooking()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, changed);
+        QFETCH(int, status);
+        testkit::FixedClock clock(QDateTime(QDate(2020, 3, 20), QTime(10, 0)));
+        testkit::InteractionScript script;
+        EurWindow w;
+        QSqlQuery q(*books()->GetDBConnectKonto_Ptr());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO eurRegelmaessigeBuchungen (Buchungstext, Konto, Gegenkonto, Betrag, "
+                                      "NaechsteFaelligkeit) VALUES ('Miete', 4210, 1200, 80000, '2020-03-01')")));
+        DBDialog* table = openBookingWindow(path);
+        table->setControlChanged(changed);
+        table->GetDataSource()->setStatus(status);
+        KontFramework::setAnswer(QStringLiteral("rs_rebRechnungenVerbuchenAssi"), 1);
+        script.answerButton(0).answerButton(0);
+        w.slotRegelmaessigBuchen();
+        w.slotRechnungenVerbuchen();
+        QCOMPARE(script.asked().size(), 2);
+        QCOMPARE(script.asked().at(0).text, QStringLiteral("Bitte schließen Sie den aktuellen Buchungssatz, bevor Sie regelmäßige "
+                                                           "Buchungen verarbeiten."));
+        QCOMPARE(script.asked().at(1).text, QStringLiteral("Bitte schließen Sie den aktuellen Buchungssatz, bevor Sie die Rechnungen "
+                                                           "verbuchen."));
+        QCOMPARE(count(QStringLiteral("eurVerbucht")), 0);
+        QVERIFY(KontFramework::calls().isEmpty());
+    }
+
+    void invoiceAssistantRunsAgainOnTwo()
+    {
+        EurWindow w;
+        KontFramework::setAnswers(QStringLiteral("rs_rebRechnungenVerbuchenAssi"), {2, 2, 1});
+        w.slotRechnungenVerbuchen();
+        QCOMPARE(KontFramework::calls().size(), 3);
+    }
+
+    void dueBookingsAfterLoad()
+    {
+        testkit::FixedClock clock(QDateTime(QDate(2020, 2, 1), QTime(8, 0)));
+        EurWindow w;
+        QSqlQuery q(*books()->GetDBConnectKonto_Ptr());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO eurRegelmaessigeBuchungen (Buchungstext, Konto, Gegenkonto, Betrag, "
+                                      "NaechsteFaelligkeit) VALUES ('Miete', 4210, 1200, 80000, '2020-02-01')")));
+        QOR::global::GetGlobal()->SetImport(true);
+        w.doRegelmaessigBuchenAfterLoad();
+        QCOMPARE(count(QStringLiteral("eurVerbucht")), 0);
+        QOR::global::GetGlobal()->SetImport(false);
+        w.doRegelmaessigBuchenAfterLoad();
+        QCOMPARE(count(QStringLiteral("eurVerbucht")), 1);
+    }
+
+    // The takeover's message names the target; a failed takeover is an error.
+    void takeoverFromTheBooks_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 1221 << 0 << "Hinweis" << "Es wurden keine Werte in die Umsatzvezaveerklärung übernommen.";
+        QTest::newRow("one") << 1219 << 1 << "Hinweis" << "Es wurde ein Wert in die Zusammenfassende Meldung übernommen.";
+        QTest::newRow("twelve") << 1222 << 12 << "Hinweis" << "Es wurden 12 Werte in die Gewerbevezaveerklärung übernommen.";
+        QTest::newRow("1225") << 1225 << 2 << "Hinweis" << "Es wurden 2 Werte in die Umsatzvezave-Voranmeldung übernommen.";
+        QTest::newRow("other id") << 1224 << 3 << "Hinweis" << "Es wurden 3 Werte in das Formular übernommen.";
+        QTest::newRow("failed") << 1223 << -1 << "Fehler" << "Die Werte konnten nicht in die Einnahmen-Überschuss-Rechnung übernommen werden.";
+    }
+
+    void takeoverFromTheBooks()
+    {
+        QFETCH(int, id);
+        QFETCH(int, answer);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        testkit::InteractionScript script;
+        EurWindow w;
+        KontFramework::setAnswer(QStringLiteral("UebernahmeUstGst"), answer);
+        script.answerButton(0);
+        w.uebernahmeAusEUR(id, QStringLiteral("UST[M]\\UST0001"), false);
+        QCOMPARE(script.last().title, title);
+        QCOMPARE(script.last().text, text);
+        QCOMPARE(w.opened, QStringList{QStringLiteral("UST[M]\\UST0001")});
+    }
+
+    void takeoverDispatchCarriesThePath()
+    {
+        testkit::InteractionScript script;
+        EurWindow w;
+        KontFramework::setAnswer(QStringLiteral("UebernahmeUstGst"), 1);
+        rsCommandEvt evt(1222, QStringLiteral("GST[M]\\GST0001"));
+        w.command(&evt);
+        QVERIFY(w.frameworkCommands().contains(1222));
+        script.answerButton(0);
+        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+        QCOMPARE(KontFramework::calls(), QStringList{QStringLiteral("UebernahmeUstGst 1222 1 0")});
+        QCOMPARE(w.opened, QStringList{QStringLiteral("GST[M]\\GST0001")});
+        // Posted with the number 0: no path.
+        w.opened.clear();
+        send(w, 1222, 0);
+        script.answerButton(0);
+        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+        QVERIFY(w.opened.isEmpty());
+    }
+
+    void noMessageInTheDeclarationOfFindings()
+    {
+        testkit::InteractionScript script;
+        EurWindow w;
+        QOR::Project::setCurrentModi(ProgramMode::GEF_ONLY);
+        KontFramework::setAnswer(QStringLiteral("UebernahmeUstGst"), 4);
+        w.uebernahmeAusEUR(1223, QString(), false);
+        QVERIFY(script.asked().isEmpty());
+        QVERIFY(testkit::asserts().isEmpty());
+    }
+
+    void editMenuIdsWithoutAction()
+    {
+        testkit::InteractionScript script;
+        EurWindow w;
+        opt()->updateOptionData(QStringLiteral("Lotse"), QString(), 1);
+        const int popups = w.closePopupsCalls();
+        send(w, 1250);
+        send(w, 1353);
+        QCOMPARE(w.closePopupsCalls(), popups);
+        QVERIFY(script.asked().isEmpty());
+    }
+
+    void noYearComparisonWithoutTakeover()
+    {
+        testkit::InteractionScript script;
+        EurWindow w;
+        script.answerButton(0);
+        w.uebernahmeAusVorjahresEurFuerVorjahresvergleich();
+        QCOMPARE(script.last().title, QStringLiteral("Kein Vorjahresvergleich möglich"));
+        QVERIFY(KontFramework::calls().isEmpty());
+    }
+
+private:
+    static rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
+};
+
+QTEST_MAIN(TestEurCommands)
+#include "tst_eurcommands.moc"

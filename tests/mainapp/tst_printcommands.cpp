@@ -1,0 +1,319 @@
+// The view controller's print commands: print-dialog answers and mode, page lists, the special
+// printouts of the books, the quick print and the printer options around a print.
+#include "commandtestwindow.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rsinet.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/vezave.h"
+#include "kgui20/formularapp.h"
+#include "kgui20/rsfviewtreenode.h"
+#include "kgui20/verwaltung.h"
+#include "qorplatformapi512/testflags.h"
+#include "testkit/testkit.h"
+#include <QtTest>
+#include <memory>
+
+namespace {
+rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
+const QString Printer = QStringLiteral("Printer");
+
+long send(CommandTestWindow& w, int id, long value = 0)
+{
+    rsCommandEvt evt(id, value);
+    return w.command(&evt);
+}
+
+QList<int> posted(CommandTestWindow& w)
+{
+    w.firstSeen.clear();
+    w.firstOverride = 1;
+    QCoreApplication::sendPostedEvents(&w, 0);
+    w.firstOverride = 0;
+    return w.firstSeen;
+}
+
+void setPrinterOptions(int value)
+{
+    for (const char* key : {"AusdruckEigeneUnterlagen", "AusdruckFinanzamt", "AusdruckMandant", "AuswahlStpfl", "AuswahlGatte"})
+        opt()->updateOptionData(QLatin1String(key), Printer, value);
+    opt()->updateOptionData(QStringLiteral("Abgabeart"), Printer, 2);
+}
+
+void setSeparateReturns(bool separate)
+{
+    GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt("Aa_[M]\\Aa0001_\\aa1_beideErklaerungen", DatenTyp::fromBool(separate));
+}
+} // namespace
+
+class TestPrintCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QOR::Project::setCurrentModi(ProgramMode::EST);
+        GetFensterStack(1)->KillAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EPA_::setBuilder(nullptr);
+        rsPrinterList::setCheckFails(false);
+        rs_setAnyTest(false);
+        rsInet::actionsAfterPrintCalls() = 0;
+    }
+    void cleanup() { rs_setCommonMainWindow(nullptr); }
+
+    void printDialogMode()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        ViewControllerBase* vc = w.getViewController();
+        QCOMPARE(send(w, 3206, 3012), 1L);
+        QVERIFY(vc->printDialogMode);
+        QCOMPARE(vc->printReturnCommand, 3012);
+        QCOMPARE(send(w, 3206, 0), 1L);
+        QVERIFY(!vc->printDialogMode);
+        QCOMPARE(vc->printReturnCommand, 3065);
+    }
+
+    // What the program does with each answer of the framework's print dialog.
+    void printDialogAnswers_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("prints");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QList<int>>("post");
+        QTest::newRow("print") << "Drucken" << 1 << "" << QList<int>{};
+        QTest::newRow("preview") << "Vorschau" << 0 << "doPreview" << QList<int>{};
+        QTest::newRow("printer set-up") << "Druckereinstellungen" << 0 << "printerDialog" << QList<int>{};
+        QTest::newRow("program update") << "Programm aktualisieren" << 0 << "" << QList<int>{1586};
+        QTest::newRow("cancel") << "Abbrechen" << 0 << "" << QList<int>{};
+    }
+
+    void printDialogAnswers()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, prints);
+        QFETCH(QString, op);
+        QFETCH(QList<int>, post);
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        ViewControllerBase* vc = w.getViewController();
+        vc->printDialogMode = true;
+        script.answerButton(button);
+        QCOMPARE(send(w, 3065), 1L);
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.asked().first().title, QStringLiteral("Drucken"));
+        QCOMPARE(vc->printCalls().size(), prints);
+        if (prints)
+            QCOMPARE(vc->printCalls().first().kind, 1);
+        QCOMPARE(vc->printOps().join(QLatin1Char(';')), op);
+        QCOMPARE(posted(w), post);
+        QVERIFY(!vc->printDialogMode);
+        QCOMPARE(vc->printReturnCommand, 3065);
+    }
+
+    void tooLittleData()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        EPA_::setBuilder([]() -> FormularTypeBase* { return nullptr; });
+        script.answerButton(0);
+        QCOMPARE(send(w, 3065), 1L);
+        QCOMPARE(script.last().title, QStringLiteral("Hinweis"));
+        QCOMPARE(script.last().text, QStringLiteral("Sie haben noch nicht genügend Daten eingetragen."));
+    }
+
+    void interviewBlocksTheSpecialPrintouts_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("12416") << 12416 << true;
+        QTest::newRow("16784") << 16784 << true;
+        QTest::newRow("3065") << 3065 << false;
+        QTest::newRow("3069 without a new filing") << 3069 << false;
+    }
+
+    void interviewBlocksTheSpecialPrintouts()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, blocked);
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        opt()->updateOptionData(QStringLiteral("Lotse"), QString(), 1);
+        script.answerButton(QStringLiteral("Abbrechen"));
+        QCOMPARE(send(w, id), 1L);
+        QCOMPARE(script.asked().size(), 1);
+        if (blocked) {
+            QVERIFY(script.last().title.endsWith(QStringLiteral("aktiv")));
+            QVERIFY(script.last().text.contains(QStringLiteral(" ist aktiviert. Zum Ausführen der gewählten Funktion müssen Sie ")));
+        } else {
+            QCOMPARE(script.last().title, QStringLiteral("Drucken"));
+        }
+    }
+
+    void newFilingOpensTheFilingDialog()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        opt()->updateOptionData(QStringLiteral("NeueAbgabe"), QStringLiteral("Private"), 1);
+        QCOMPARE(send(w, 3069), 1L);
+        QVERIFY(script.asked().isEmpty());
+        QCOMPARE(w.getViewController()->printOps(), QStringList{QStringLiteral("openDialog VEZAVE[M]")});
+    }
+
+    // The books' special printouts mark the contents: the four bits are cleared first.
+    void specialPrintoutsOfTheBooks_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<unsigned long>("flag");
+        QTest::newRow("12416") << 12416 << 0x8000000ul;
+        QTest::newRow("12480 sets 0x20000") << 12480 << 0x20000ul;
+        QTest::newRow("12672") << 12672 << 0x10000000ul;
+        QTest::newRow("16784") << 16784 << 0x20000000ul;
+    }
+
+    void specialPrintoutsOfTheBooks()
+    {
+        QFETCH(int, id);
+        QFETCH(unsigned long, flag);
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        QOR::Project::setCurrentModi(ProgramMode::EUE);
+        EPA_* info = w.getViewController()->getPrintInfo();
+        info->getFInhalt(false)->set(0x40000000);
+        script.answerButton(QStringLiteral("Abbrechen"));
+        QCOMPARE(send(w, id), 1L);
+        const unsigned long flags = info->getFInhalt(false)->flags();
+        QCOMPARE(flags & 0x78020000ul, flag);
+        QCOMPARE(info->printKind(), id == 16784 ? 11 : 0);
+    }
+
+    void eurPrintoutWithoutEurData()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        QOR::Project::setCurrentModi(ProgramMode::EUE);
+        EPA_::setBuilder([]() -> FormularTypeBase* { return new FormularType; });
+        script.answerButton(0);
+        QCOMPARE(send(w, 13648), 1L);
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().title, QStringLiteral("Achtung"));
+        QVERIFY(script.last().text.startsWith(QStringLiteral("Bitte erfassen Sie in dem nachfolgenden Dialog")));
+        QCOMPARE(w.getViewController()->printOps(), QStringList{QStringLiteral("openDialog KONT_EUER[M]\\EUR0001")});
+    }
+
+    void nothingSelectedStillRunsTheAfterPrintActions()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        auto* vc = static_cast<ViewController*>(w.getViewController());
+        std::unique_ptr<rsFviewTreeNode> tree(rs_buildAndInitFviewTree(vc->getFInhalt(false)));
+        tree->select(0, false);
+        vc->getPrintInfo()->setTvData(tree.get());
+        QCOMPARE(vc->doPrint(nullptr), -1);
+        QCOMPARE(rsInet::actionsAfterPrintCalls(), 1);
+        QVERIFY(vc->printCalls().isEmpty());
+        vc->getPrintInfo()->setTvData(nullptr);
+    }
+
+    // A page list prints without the three copies and gives the user's choices back.
+    void pageListKeepsTheUsersOptions()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        setPrinterOptions(1);
+        w.setProperty("PRINT_DLG_ID", 5);
+        declSlist<Identifikator> pages;
+        pages << Identifikator(100, 1, 1, 1, 0);
+        rsCommandEvt evt(3016, 0L);
+        evt.setPayload(std::make_shared<const declSlist<Identifikator>>(pages));
+        QCOMPARE(w.command(&evt), 1L);
+        ViewControllerBase* vc = w.getViewController();
+        QCOMPARE(vc->printCalls().size(), 1);
+        QCOMPARE(vc->printCalls().first().kind, 18);
+        QCOMPARE(vc->printCalls().first().options.value(QStringLiteral("AusdruckMandant")), 0);
+        QCOMPARE(vc->printCalls().first().options.value(QStringLiteral("AusdruckFinanzamt")), 0);
+        for (const char* key : {"AusdruckEigeneUnterlagen", "AusdruckFinanzamt", "AusdruckMandant"})
+            QCOMPARE(opt()->getOptionInt(QLatin1String(key), Printer), 1);
+        QCOMPARE(rsInet::actionsAfterPrintCalls(), 1);
+        QVERIFY(!w.property("PRINT_DLG_ID").isValid());
+    }
+
+    void pageListWithoutArgument()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        QCOMPARE(send(w, 3016), 1L);
+        QVERIFY(w.getViewController()->printCalls().isEmpty());
+    }
+
+    void quickPrint_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("separate");
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<int>("stpfl");
+        QTest::addColumn<int>("gatte");
+        QTest::newRow("3231 joint") << 3231 << false << "" << 1 << 1;
+        QTest::newRow("3231 separate") << 3231 << true << "für den Vezavepflichtigen" << 1 << 0;
+        QTest::newRow("3232 separate") << 3232 << true << "für den Ehepartner" << 0 << 1;
+    }
+
+    void quickPrint()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, separate);
+        QFETCH(QString, person);
+        QFETCH(int, stpfl);
+        QFETCH(int, gatte);
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        setSeparateReturns(separate);
+        setPrinterOptions(0);
+        script.answerButton(QStringLiteral("Ja"));
+        QCOMPARE(send(w, id), 1L);
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().title, QStringLiteral("Frage"));
+        QVERIFY(script.last().text.startsWith(QStringLiteral("<h4>Schnelldruck der Vezaveformulare und Anlagen ") + person
+                                              + QStringLiteral("</h4>Hiermit starten Sie")));
+        ViewControllerBase* vc = w.getViewController();
+        QCOMPARE(vc->printCalls().size(), 1);
+        const QMap<QString, int> seen = vc->printCalls().first().options;
+        QCOMPARE(seen.value(QStringLiteral("Abgabeart")), 1);
+        QCOMPARE(seen.value(QStringLiteral("AuswahlStpfl")), stpfl);
+        QCOMPARE(seen.value(QStringLiteral("AuswahlGatte")), gatte);
+        QCOMPARE(seen.value(QStringLiteral("AusdruckFinanzamt")), 1);
+        QCOMPARE(seen.value(QStringLiteral("AusdruckMandant")), 0);
+        // The user's settings are back.
+        QCOMPARE(opt()->getOptionInt(QStringLiteral("Abgabeart"), Printer), 2);
+        QCOMPARE(opt()->getOptionInt(QStringLiteral("AusdruckFinanzamt"), Printer), 0);
+        QCOMPARE(opt()->getOptionInt(QStringLiteral("AuswahlStpfl"), Printer), 0);
+    }
+
+    void quickPrintRefusedOrNoPrinter()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        setPrinterOptions(0);
+        script.answerButton(QStringLiteral("Nein"));
+        rsCommandEvt evt(3231, 0L);
+        QCOMPARE(w.getViewController()->command(&evt), 0L);
+        rsPrinterList::setCheckFails(true);
+        script.answerButton(QStringLiteral("Ja")).answerButton(0);
+        QCOMPARE(send(w, 3231), 1L);
+        QVERIFY(w.getViewController()->printCalls().isEmpty());
+        QCOMPARE(opt()->getOptionInt(QStringLiteral("AusdruckFinanzamt"), Printer), 0);
+    }
+};
+
+QTEST_MAIN(TestPrintCommands)
+#include "tst_printcommands.moc"
