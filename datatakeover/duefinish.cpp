@@ -1,85 +1,228 @@
 #include "duefinish.h"
 #include "mainapp/rsdromainwindow.h"
+#include "kcore20/datehelper.h"
 #include "kcore20/fallinfo.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/personenlist.h"
+#include "kcore20/project.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/protokoll_.h"
 #include "kcore20/rsoptionsdict.h"
-#include "kcore20/rsoptionsglobal.h"
 #include "kcore20/vezave.h"
 #include "kgui20/rscaseslots.h"
 #include "kgui20/rscommonapplication.h"
-#include "kgui20/rsmainwidgetfactory.h"
-#include "kgui20/verwaltung.h"
+#include "kgui20/rsduestatus.h"
+#include "kgui20/rsmainprogressbar.h"
+#include "kgui20/rsnaviview.h"
+#include "kgui20/rstrennenzusammenfuehren.h"
+#include "kgui20/rswaitcursor.h"
+#include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
-#include "qorservices512/darkenwidgetraii.h"
-#include "qorservices512/message.h"
-#include <QMetaObject>
 #include <QTimer>
 
 namespace {
-QObject* multiProperty()
+// Short name of a program mode in the protocol texts.
+QString modeShortName(unsigned long mode)
 {
-    return rsOptionsGlobal::getInstance()->getOption(QStringLiteral("MultiProperty"), QStringLiteral("Private"));
+    switch (mode) {
+    case 0x1:
+    case 0x4: return QStringLiteral("ESt");
+    case 0x2: return QStringLiteral("LStErm");
+    case 0x8: return QStringLiteral("Fest");
+    case 0x80: return QStringLiteral("USt");
+    case 0x100: return QStringLiteral("GewSt");
+    case 0x200: return QStringLiteral("EUER");
+    case 0x10000: return QStringLiteral("Vorschau");
+    case 0x20000: return QStringLiteral("UStVA");
+    default: return QStringLiteral("Modus%1").arg(mode, 0, 16);
+    }
 }
 
-zDate personDate(Vezave* v, int person, const QString& field)
-{
-    DatenBase* e = v ? v->GetDB(PersonenList::elementPath(person), true, false, true) : nullptr;
-    return e ? e->getValue(PersonenList::fieldName(person, field)).toDate() : zDate();
-}
+// Elements of a theme that carry it are released after a takeover when they stayed empty.
+constexpr unsigned long ReleaseWhenEmptyFlag = 0x10000000;
 } // namespace
 
-void finishDatenuebernahme(const int& kind)
+QString dueProtokollText(int art)
 {
-    const ProjektIndex index = ProjektIndex::activeIndex();
-    FallInfo::StoreIntoDict(QString(), 6, nullptr, index);
-    if (rsXMLOptionsDict* props = index.fileProperties())
-        props->setData(QStringLiteral("FallDatenuebernahmeArt"), kind);
-    Vezave* v = index.vezave();
-    // A spouse who died before the new tax year, or whose marriage began after it, is no
-    // person of the new case.
-    const int year = QOR::global::GetGlobal()->getVezavejahr();
-    const zDate died = personDate(v, 1, QStringLiteral("Sterbedatum"));
-    const zDate married = personDate(v, 0, QStringLiteral("VerheiratetSeit"));
-    if ((died.isValid() && died.year() < year) || (married.isValid() && married.year() > year))
-        DatendesEheGattenloeschen(v, QorServices::BesitzerEhegatte, false);
-    if (Protokoll_* prot = index.GetProtokoll())
-        prot->Add(802, 0, QString());
-    if (rs_isAnyTest())
-        return;
-    if (auto* w = qobject_cast<rsDroMainWindow*>(rs_getCommonMainWindow()))
-        QTimer::singleShot(0, w, &rsDroMainWindow::slotDoAfterDatenuebernameDialog);
+    return QStringLiteral("due_") + modeShortName(QOR::Project::getCurrentModi()) + QLatin1Char('_')
+           + QString::number(QOR::global::GetGlobal()->getVezavejahr_4(0)) + QLatin1Char('(') + QString::number(art)
+           + QLatin1Char(')');
 }
 
-int startTeilDUWizzard(rsDroMainWindow* window, bool heirat)
+void setDueStatusNode(int status, rsNaviNode* node)
 {
+    if (!node)
+        return;
+    rs_setDueStatusOneRootNode(node, status, true);
+    rs_updateDueStatusAllParents(node, status);
+}
+
+bool hasDueFlag(rsNaviNode* node, int flags, bool recursive)
+{
+    if (!node)
+        return false;
+    const int own = rsDueStatus::flags(node);
+    if (((flags & rsDueStatus::DUeNoDelete) && (own & rsDueStatus::DUeNoDelete))
+        || ((flags & rsDueStatus::DUeNotRelevant) && (own & rsDueStatus::DUeNotRelevant))
+        || ((flags & rsDueStatus::DUeFertig) && (own & rsDueStatus::DUeFertig)))
+        return true;
+    if (recursive)
+        for (rsNaviNode* c = node->getFirstChild(); c; c = node->getNextChild(c))
+            if (hasDueFlag(c, flags, true))
+                return true;
+    return false;
+}
+
+void setDueStatusNaviNodes(const int& modus, const int& setzen, rsNaviNode* start)
+{
+    if (modus != 0)
+        return;
+    rsNaviView* view = rs_getNaviView();
+    rsNaviTreeBase_* tree = view ? view->tree() : nullptr;
+    if (!tree)
+        return;
+    QList<rsNaviNode*> themes;
+    if (!start) {
+        view->rebuild();
+        themes = tree->topLevelNodes();
+        if (themes.isEmpty())
+            return;
+    } else {
+        for (rsNaviNode* c = start->getFirstChild(); c; c = start->getNextChild(c))
+            themes << c;
+    }
+    for (rsNaviNode* t : themes) {
+        const QString path = t->getDlgPath();
+        if (path.startsWith(QLatin1String("UEBER")) || path.startsWith(QLatin1String("VORB"))
+            || path.startsWith(QLatin1String("START")))
+            continue;
+        for (rsNaviNode* n = t->getFirstChild(); n; n = t->getNextChild(n))
+            if (setzen != 0)
+                setDueStatusNode(!hasDueFlag(n, rsDueStatus::DUeNoDelete, false)
+                                         && hasDueFlag(n, rsDueStatus::DUeNotRelevant, false)
+                                     ? 3
+                                     : 4,
+                                 n);
+    }
+}
+
+void releaseEmptyDueDBs()
+{
+    rsNaviTreeBase_* tree = rs_getNaviTree();
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
-    DatenBase* stpfl = v ? v->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), true, false, true) : nullptr;
-    if (!stpfl || stpfl->getEditingStatus() == 2) {
-        QorServices::Message::message(window, QStringLiteral("Achtung"),
-                                      QStringLiteral("Bitte erst die persönlichen Daten des Vezavepflichtigen eingeben."));
-        return 0;
+    if (!tree || !v)
+        return;
+    for (rsNaviNode* top : tree->topLevelNodes()) {
+        if (!top->isVisible() || top->getDataPath().isEmpty())
+            continue;
+        DatenBase* e = v->GetDB(top->getDataPath().toString(), true, false, true);
+        if (e && (e->flags() & ReleaseWhenEmptyFlag) && e->IstLeerAll())
+            e->release();
     }
-    QObject* multi = multiProperty();
-    if (multi && multi->property("isWizzardActive").toString() == QLatin1String("true"))
-        return 0;
-    if (Verwaltung* stack = GetFensterStack(1))
-        stack->KillAll();
-    if (multi)
-        multi->setProperty("isWizzardActive", QStringLiteral("true"));
-    int result = 0;
-    {
-        // The partial-takeover wizard is not part of this build: say so instead of pretending.
-        QorServices::DarkenWidgetRAII darken(window);
-        QorServices::Message::notAvailable(window);
+}
+
+void finishDatenuebernahme(const int& art)
+{
+    const bool cursor = rs_setWaitCursor();
+    const bool test = rs_isAnyTest();
+    const bool own = !rsMainProgressBar::isVisible();
+    if (own)
+        rsMainProgressBar::start(QStringLiteral("Datenübernahme läuft . . ."), 1, 9 + (test ? 0 : 3), true, true);
+    auto step = [own] {
+        if (own)
+            rsMainProgressBar::step(1);
+    };
+    const ProjektIndex def = ProjektIndex::defaultIndex();
+    const ProjektIndex active = ProjektIndex::activeIndex();
+    const ProjektIndex backup = ProjektIndex::neu(3).restorable();
+    ProjektIndexAutoRemove backupGuard(backup);
+    rs_copyVezavePtr(def, backup, 0);
+    step();
+
+    // 2 both persons stay, 1 the couple is separated, 0 the spouse's data go.
+    int spouseMode = 2;
+    if (PersonenList* pn = PN(active)) {
+        const zDate wedding = pn->getVerheiratetSeit();
+        Vezave* av = GetVezavePtrGlobal(active);
+        const int year = av ? av->getDatenuebernahmeVeranlagungsjahr() : 0;
+        const int taxYear = QOR::global::GetGlobal()->getVezavejahr_4(0);
+        if (!pn->isBefristetVerheiratet() && wedding.isValid() && wedding.year() == year) {
+            pn->initVerwitwetImVezavejahr(DateHelper::fromDMYtoDate(1, 1, taxYear - 1));
+            if (pn->getVerwitwetImVezavejahr(1))
+                spouseMode = 1;
+            else if (pn->getVerwitwetImVezavejahr(0))
+                spouseMode = 0;
+            pn->initVerwitwetImVezavejahr(DateHelper::fromDMYtoDate(1, 1, taxYear));
+        }
+        if (spouseMode == 2 && !pn->DarfRechnungVeranlagung(2))
+            spouseMode = 0;
     }
-    if (multi)
-        multi->setProperty("isWizzardActive", QString());
-    if (result == 1) {
-        const QString path = heirat ? QStringLiteral("AA[M]\\AA0006") : QStringLiteral("DEFAULTDLG");
-        QTimer::singleShot(0, [path] { rsMainWidgetFactory::openDialogByDlgPath(path); });
+    step();
+    step();   // the protocol follows the case copied back below
+    DeleteVezavePtr(true, def);
+    GetVezavePtrGlobal(def);
+    step();
+    switch (spouseMode) {
+    case 0: {
+        rs_copyVezavePtr(backup, def, 0);
+        Vezave* v = GetVezavePtrGlobal(def);
+        DatendesEheGattenloeschen(v, QorServices::BesitzerEhegatte, true);
+        if (DatenBase* aa = v ? v->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), true, false, true) : nullptr) {
+            if (aa->getValue(QStringLiteral("aa1_Veranlagungswahl")).toInt() == 2)
+                aa->setValue(QStringLiteral("aa1_Veranlagungswahl"), DatenTyp(4));
+            aa->setValue(QStringLiteral("aa1_beideEintragen"), DatenTyp::fromBool(false));
+        }
+        break;
     }
-    return result;
+    case 1: {
+        qor_logAssert("mainapp\\filter\\rsdueauswahl", 443,
+                      QStringLiteral("Kein Fehler: Trennung der Ehegatten nach der Datenübernahme, bitte melden."));
+        const ProjektIndex sep = ProjektIndex::neu(3).restorable();
+        ProjektIndexAutoRemove sepGuard(sep);
+        rs_copyVezavePtr(backup, sep, 0);
+        step();
+        rs_trennenZusammenfuehren(TrennenEhegatteWirdStpfl, sep, def, zDate());
+        step();
+        DeleteVezavePtr(true, sep);
+        break;
+    }
+    default:
+        rs_copyVezavePtr(backup, def, 0);
+        break;
+    }
+    if (Protokoll_* prot = active.GetProtokoll()) {
+        prot->Add(800, 0, dueProtokollText(art));
+        prot->Add(900, 0, QString());
+    }
+    step();
+    if (rsNaviView* view = rs_getNaviView())
+        view->rebuild();
+    step();
+    setDueStatusNaviNodes(0, 1, nullptr);
+    step();
+    Vezave* av = GetVezavePtrGlobal(active);
+    rs_deleteAllDueStatusReject(av);
+    releaseEmptyDueDBs();
+    rs_setEditingStatusFromDueStatusAllNodes();
+    qor_resetDueHinweisMetadaten(av);
+    if (backup != def)
+        DeleteVezavePtr(true, backup);
+    step();
+    if (av)
+        av->SetSichernNoetig();
+    if (Protokoll_* prot = active.GetProtokoll())
+        prot->Add(802, 0, QString());
+    if (rsXMLOptionsDict* props = def.fileProperties()) {
+        const QString where = props->getData(QStringLiteral("FallSpeicherort")).toString();
+        FallInfo::StoreIntoDict(where, 6, props, def);
+        props->setData(QStringLiteral("FallDatenuebernahmeArt"), art);
+    }
+    step();
+    if (test && own)
+        rsMainProgressBar::close();
+    if (cursor)
+        rs_unsetWaitCursor();
+    if (!test)
+        if (auto* w = qobject_cast<rsDroMainWindow*>(rs_getCommonMainWindow()))
+            QTimer::singleShot(0, w, &rsDroMainWindow::slotDoAfterDatenuebernameDialog);
 }

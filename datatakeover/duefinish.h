@@ -1,12 +1,21 @@
 #pragma once
+#include <QString>
 
-class rsDroMainWindow;
+class rsNaviNode;
 
-// The work after a takeover that ran without the wizard's selection (kind 1: a whole case file):
-// the case's origin in its properties, spouse data that cannot carry over, protocol entry 802,
-// and the after-takeover step of the main window, queued.
-void finishDatenuebernahme(const int& kind);
-
-// The partial takeover ("Teile einer Einkommenvezaveerklärung übernehmen") into the open case;
-// heirat: the marriage/separation variant. 0 when it did not start, 1 when it finished.
-int startTeilDUWizzard(rsDroMainWindow* window, bool heirat);
+// The processing after a takeover of a whole case file (kind 1): the spouse data that fit the
+// new year, a fresh tax object, protocol entries 800, 900 and 802, the navigation's takeover
+// marks and the case properties; then the main window's after-takeover step, queued.
+void finishDatenuebernahme(const int& art);
+// "due_" + the mode's short name + "_" + the tax year + "(" + art + ")".
+QString dueProtokollText(int art);
+// Takeover status of the dialogs below the themes (mode 0): 3 for a dialog marked not relevant
+// (and not "no delete"), else 4; themes whose dialog path begins with "UEBER", "VORB" or "START"
+// are left alone.
+void setDueStatusNaviNodes(const int& modus, const int& setzen, rsNaviNode* start);
+void setDueStatusNode(int status, rsNaviNode* node);
+// The navigation definition's takeover flags of the node (1 no delete, 4 not relevant,
+// 8 done), with recursive also of any node below it.
+bool hasDueFlag(rsNaviNode* node, int flags, bool recursive);
+// Empty elements of the themes that carry the takeover-release flag go.
+void releaseEmptyDueDBs();

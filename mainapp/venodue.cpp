@@ -11,6 +11,7 @@
 #include "kcore20/projektindex.h"
 #include "kcore20/replacedefbase.h"
 #include "kcore20/rslastprojectlist.h"
+#include "kcore20/rsoptionsdict.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/startcode.h"
 #include "kcore20/rszuzudidozarutils.h"
@@ -277,7 +278,13 @@ void rsDroMainWindow::startDatenuebernahmeAusProgrammAuswahl(PROGRAM_MODE modi, 
 
 void rsDroMainWindow::startDatenuebernahmeWizard(int kind)
 {
-    const int result = startDUWizzard(QorServices::DialogHelper::getDialogParent(), kind, QOR::Project::isModiActive(5));
+    Q_UNUSED(kind)
+    // The source as the takeover recorded it in the loaded case's properties.
+    rsXMLOptionsDict* props = ProjektIndex::activeIndex().fileProperties();
+    QString source = props ? props->getData(QStringLiteral("FallUrspruenglicherSpeicherort")).toString() : QString();
+    if (source.isEmpty())
+        source = DUWizzardDialog::sourceFile();
+    const int result = startDUWizzard(QorServices::DialogHelper::getDialogParent(), source, QOR::Project::isModiActive(5));
     rsUxbImport* uxb = rsUxbImport::instance();
     if (result == DUWizzardDialog::Fertig) {
         if (uxb->isConnected())

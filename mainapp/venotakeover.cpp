@@ -4,6 +4,7 @@
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/selectionmessage.h"
 #include "datatakeover/duefinish.h"
+#include "datatakeover/teilduwizzarddialog.h"
 #include "kcore20/dateifabrik.h"
 #include "kcore20/fallinfo.h"
 #include "kcore20/globalinst.h"

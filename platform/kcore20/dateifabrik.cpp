@@ -779,7 +779,7 @@ DB_ERROR DateiFabrik::load(const QString& path, const ProjektIndex& index, VORJA
     v->ClearSichernNoetig();
     // A case taken over from a file remembers the tax year its data belong to.
     if (vorjahr == VORJAHRESDATEN_JA && info.getProgramInfoPtr())
-        v->setDatenuebernahmeVeranlagungsjahr(info.getProgramInfoPtr()->programYear);
+        v->setDatenuebernahmeVeranlagungsjahr(TellumarProjectFileInfo(path).getVezavejahr());
     index.installCase(v, props, vorjahr == VORJAHRESDATEN_NEIN ? QFileInfo(path).absoluteFilePath() : QString());
     if (collection && info.getProgramInfoPtr()) {
         collection->add(*info.getProgramInfoPtr());

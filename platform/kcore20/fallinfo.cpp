@@ -97,6 +97,11 @@ bool FallInfo::StoreIntoDict(const QString& path, int kind, rsXMLOptionsDict* di
     if (!dict || file.isEmpty())
         return false;
     const QFileInfo fi(file);
+    if (fi.isDir()) {
+        // Only where the case lies: its name stays.
+        dict->setData(QStringLiteral("FallSpeicherort"), fi.absoluteFilePath());
+        return true;
+    }
     dict->setData(QStringLiteral("FallName"), fi.fileName());
     dict->setData(QStringLiteral("FallSpeicherort"), fi.absolutePath());
     return true;

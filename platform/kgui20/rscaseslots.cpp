@@ -30,6 +30,7 @@ void KopiereVezavePtr(const ProjektIndex& source, const ProjektIndex& target, bo
     copy->setMainFilter(src->getMainFilter());
     copy->setFilterFlags(src->getFilterFlags());
     copy->setDatenuebernahmeVeranlagungsjahr(src->getDatenuebernahmeVeranlagungsjahr());
+    *copy->GetProtokoll() = *src->GetProtokoll();
     copy->ClearSichernNoetig();
     const rsXMLOptionsDict* props = source.fileProperties();
     dst.installCase(copy, props ? props->values() : QVariantMap(), QString());
