@@ -124,14 +124,17 @@ private slots:
         Vezave* vz = GetVezavePtrGlobal(ProjektIndex::activeIndex());
         vz->ClearSichernNoetig();
         QString title;
-        script.answerDialog([&title](QDialog* d) {
+        bool cleared = false;
+        script.answerDialog([&title, &cleared](QDialog* d) {
             title = d->windowTitle();
             auto* text = d->findChild<QLineEdit*>(QStringLiteral("text"));
             text->setText(QStringLiteral("Abgabe"));
             d->findChild<QPushButton*>(QStringLiteral("eintragen"))->click();
+            cleared = text->text().isEmpty();   // ready for the next one
         });
         emit w.calendar()->openIndiTermin();
         QCOMPARE(title, QStringLiteral("Einspruch gegen den Vezavebescheid"));
+        QVERIFY(cleared);
         QVERIFY(vz->SichernNoetig() != 0);
         QCOMPARE(getTerminList(vz).size(), 1);
         // Without a calendar a request does nothing.
