@@ -2,6 +2,10 @@
 #include "qorplatformapi512/folders.h"
 #include "kcore20/rsglobalpath.h"
 #include "qorservices512/message.h"
+#include "qorservices512/interaction.h"
+#include "kcore20/dbconnect.h"
+#include "kcore20/rsdatasource.h"
+#include <QInputDialog>
 #include <QDir>
 
 namespace QOR {
@@ -17,6 +21,39 @@ void HelpMBriefe::getMusterbriefDirectory(QString& letters, QString& templates, 
         QDir().mkpath(letters);
         QDir().mkpath(templates);
     }
+}
+
+int HelpMBriefe::chooseLetter(QWidget* parent)
+{
+    const QString title = QStringLiteral("Musterschreiben");
+    QList<int> ids;
+    QStringList names;
+    if (QSqlDatabase* db = GetDBConnect_Ptr(8)) {
+        rsDataSource q(db);
+        if (q.exec(QStringLiteral("SELECT Id, Beschreibung FROM MBriefe ORDER BY Id")))
+            while (q.next()) {
+                ids << q.fields().getInt(QStringLiteral("Id"));
+                names << q.fields().getString(QStringLiteral("Beschreibung"));
+            }
+    }
+    if (ids.isEmpty()) {
+        QorServices::Message::message(parent, title, QStringLiteral("Es sind keine Musterschreiben vorhanden."));
+        return -1;
+    }
+    QorServices::Question question;
+    question.kind = QorServices::Question::Choice;
+    question.title = title;
+    question.text = QStringLiteral("Musterschreiben wählen");
+    question.buttons = names;
+    question.defaultButton = 0;
+    const QorServices::Answer a = QorServices::Interaction::ask(question, [&]() {
+        QorServices::Answer real;
+        bool ok = false;
+        const QString item = QInputDialog::getItem(parent, question.title, question.text, names, 0, false, &ok);
+        real.button = ok ? int(names.indexOf(item)) : -1;
+        return real;
+    });
+    return a.button >= 0 && a.button < ids.size() ? ids.at(a.button) : -1;
 }
 
 } // namespace QOR

@@ -22,6 +22,9 @@ public:
         QString templates;
     };
     static QList<Activation>& activations();
+    // The framework's list of sample letters (table "MBriefe" of the main database): the user
+    // picks one; answers its id, -1 when none was picked or there are none (the user is told).
+    static int chooseLetter(QWidget* parent);
 };
 } // namespace QOR
 

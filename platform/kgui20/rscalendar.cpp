@@ -89,6 +89,7 @@ Terminkalender::Terminkalender(QWidget* parent, int owner) : zWinDialog(parent, 
     auto* date = new QDateEdit(QDate::currentDate(), this);
     date->setObjectName(QStringLiteral("datum"));
     date->setCalendarPopup(true);
+    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     auto* text = new QLineEdit(this);
     text->setObjectName(QStringLiteral("text"));
     layout->addWidget(new QLabel(QStringLiteral("Termin"), this));
@@ -104,6 +105,7 @@ Terminkalender::Terminkalender(QWidget* parent, int owner) : zWinDialog(parent, 
         rsTerminList list = rsCalendarHelper::getInstance()->getTermine();
         list << rsTermin{zDate(date->date()), text->text().trimmed(), getOwner()};
         rsCalendarHelper::getInstance()->setTermine(list);
+        text->clear();   // ready for the next appointment; the calendar window lists this one
         emit reloadTermine();
     });
 }

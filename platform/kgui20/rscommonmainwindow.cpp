@@ -1,4 +1,5 @@
 #include "rscommonmainwindow.h"
+#include "helpmbriefe.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
 #include "infocenter.h"
@@ -309,6 +310,14 @@ long rsVezaveMainWindow::command(rsCommandEvt* evt)
     if (evt->getCommandId() == 1320 && !evt->getStringValue().isEmpty()) {
         noteFrameworkCommand(1320);
         MenuLastProject(evt);
+        return 1;
+    }
+    // 1690: the sample-letter list; the window's slot opens the letter picked.
+    if (evt->getCommandId() == 1690) {
+        noteFrameworkCommand(1690);
+        const int letter = QOR::HelpMBriefe::chooseLetter(this);
+        if (letter >= 0)
+            QMetaObject::invokeMethod(this, "musterbriefe_activated", Q_ARG(int, letter));
         return 1;
     }
     return rsProjectMainWindow::command(evt);

@@ -71,11 +71,23 @@ bool ViewControllerBase::print(ViewerType kind, void*, declSlist<Identifikator>*
                             "Abgabeart", "AuswahlStpfl", "AuswahlGatte"})
         call.options.insert(QLatin1String(key), o->getOptionInt(QLatin1String(key), QStringLiteral("Printer")));
     m_prints << call;
+    // The framework's printing is not built here: the user is told instead of nothing happening.
+    if (!call.pages.isEmpty())
+        QorServices::Message::notAvailable(m_window);
     return !call.pages.isEmpty();
 }
 
-void ViewControllerBase::doPreview() { m_printOps << QStringLiteral("doPreview"); }
-void ViewControllerBase::printerDialog() { m_printOps << QStringLiteral("printerDialog"); }
+void ViewControllerBase::doPreview()
+{
+    m_printOps << QStringLiteral("doPreview");
+    QorServices::Message::notAvailable(m_window);
+}
+
+void ViewControllerBase::printerDialog()
+{
+    m_printOps << QStringLiteral("printerDialog");
+    QorServices::Message::notAvailable(m_window);
+}
 void ViewControllerBase::openDialog(const QString& dlgPath)
 {
     m_printOps << QStringLiteral("openDialog ") + dlgPath;

@@ -103,8 +103,12 @@ private slots:
         vc->printDialogMode = true;
         script.answerButton(button);
         QCOMPARE(send(w, 3065), 1L);
-        QCOMPARE(script.asked().size(), 1);
+        // Printing, preview and printer set-up are the framework's: the user is told they are not available.
+        const bool framework = prints != 0 || !op.isEmpty();
+        QCOMPARE(script.asked().size(), framework ? 2 : 1);
         QCOMPARE(script.asked().first().title, QStringLiteral("Drucken"));
+        if (framework)
+            QCOMPARE(script.last().title, QStringLiteral("Hinweis"));
         QCOMPARE(vc->printCalls().size(), prints);
         if (prints)
             QCOMPARE(vc->printCalls().first().kind, 1);
@@ -227,6 +231,7 @@ private slots:
     void pageListKeepsTheUsersOptions()
     {
         testkit::TempHome home;
+        testkit::InteractionScript script;   // the print's "not available"
         CommandTestWindow w;
         setPrinterOptions(1);
         w.setProperty("PRINT_DLG_ID", 5);
@@ -280,9 +285,9 @@ private slots:
         setPrinterOptions(0);
         script.answerButton(QStringLiteral("Ja"));
         QCOMPARE(send(w, id), 1L);
-        QCOMPARE(script.asked().size(), 1);
-        QCOMPARE(script.last().title, QStringLiteral("Frage"));
-        QVERIFY(script.last().text.startsWith(QStringLiteral("<h4>Schnelldruck der Vezaveformulare und Anlagen ") + person
+        QCOMPARE(script.asked().size(), 2);   // the question, then "not available" of the print itself
+        QCOMPARE(script.asked().first().title, QStringLiteral("Frage"));
+        QVERIFY(script.asked().first().text.startsWith(QStringLiteral("<h4>Schnelldruck der Vezaveformulare und Anlagen ") + person
                                               + QStringLiteral("</h4>Hiermit starten Sie")));
         ViewControllerBase* vc = w.getViewController();
         QCOMPARE(vc->printCalls().size(), 1);

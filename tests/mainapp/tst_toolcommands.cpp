@@ -124,14 +124,17 @@ private slots:
         Vezave* vz = GetVezavePtrGlobal(ProjektIndex::activeIndex());
         vz->ClearSichernNoetig();
         QString title;
-        script.answerDialog([&title](QDialog* d) {
+        bool cleared = false;
+        script.answerDialog([&title, &cleared](QDialog* d) {
             title = d->windowTitle();
             auto* text = d->findChild<QLineEdit*>(QStringLiteral("text"));
             text->setText(QStringLiteral("Abgabe"));
             d->findChild<QPushButton*>(QStringLiteral("eintragen"))->click();
+            cleared = text->text().isEmpty();   // ready for the next one
         });
         emit w.calendar()->openIndiTermin();
         QCOMPARE(title, QStringLiteral("Einspruch gegen den Vezavebescheid"));
+        QVERIFY(cleared);
         QVERIFY(vz->SichernNoetig() != 0);
         QCOMPARE(getTerminList(vz).size(), 1);
         // Without a calendar a request does nothing.
@@ -358,6 +361,35 @@ private slots:
         QCOMPARE(a.letters, letters);
         QCOMPARE(a.templates, templates);
         QCOMPARE(script.last().title, QStringLiteral("Musterschreiben"));   // no letter 17 in the folder
+    }
+
+    // The letter list of the help tab (1690) opens the letter picked through the window's slot.
+    void sampleLetterListOpensThePickedLetter()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        rs_deleteDBConnection(8);
+        QOR::global::GetGlobal()->SetDB_Dir(8, home.path());
+        QOR::global::GetGlobal()->SetDB_Name(8, QStringLiteral("letters.db"));
+        QSqlDatabase* db = GetDBConnect_Ptr(8);
+        QVERIFY(db);
+        QVERIFY(QSqlQuery(*db).exec(QStringLiteral("CREATE TABLE MBriefe (Id INTEGER PRIMARY KEY, Beschreibung TEXT)")));
+        QOR::HelpMBriefe::activations().clear();
+        // No letters: the user is told, nothing opens.
+        QCOMPARE(send(w, 1690), 1L);
+        QCOMPARE(script.last().text, QStringLiteral("Es sind keine Musterschreiben vorhanden."));
+        QVERIFY(QOR::HelpMBriefe::activations().isEmpty());
+        QVERIFY(QSqlQuery(*db).exec(QStringLiteral("INSERT INTO MBriefe VALUES (100, 'Allgemeiner Einspruch'), (110, 'Werbungskosten')")));
+        script.answerButton(1).answerButton(0);
+        QCOMPARE(send(w, 1690), 1L);
+        QCOMPARE(script.asked().at(1).buttons, (QStringList{"Allgemeiner Einspruch", "Werbungskosten"}));
+        QCOMPARE(QOR::HelpMBriefe::activations().size(), 1);
+        QCOMPARE(QOR::HelpMBriefe::activations().first().id, 110);
+        // Closed without a choice: nothing opens.
+        QCOMPARE(send(w, 1690), 1L);
+        QCOMPARE(QOR::HelpMBriefe::activations().size(), 1);
+        rs_deleteDBConnection(8);
     }
 
     void printTestSendsItsCommands_data()
