@@ -475,22 +475,6 @@ int BescheidpruefungPruefMessage::exec()
     return QorServices::execDialog(this, QStringLiteral("Sie haben noch nicht alle relevanten Abweichungen geprüft.")) == QDialog::Accepted ? 1 : 0;
 }
 
-BescheidpruefungInfocenter::BescheidpruefungInfocenter(BescheidpruefungWizardData* data, QWidget* parent)
-    : QWidget(parent), m_info(new QorServices::InfoWidget(this))
-{
-    setObjectName(QStringLiteral("BescheidpruefungInfocenter"));
-    auto* l = new QVBoxLayout(this);
-    if (QLabel* frist = BescheidpruefungViews::buildEinspruchsfristText(this, data))
-        l->addWidget(frist);
-    l->addWidget(m_info, 1);
-}
-
-void BescheidpruefungInfocenter::setInfo(const QString& title, const QString& html)
-{
-    m_info->setTitle(title);
-    m_info->setText(html);
-}
-
 } // namespace QOR
 
 qorMeinEinspruchLinkflyout::qorMeinEinspruchLinkflyout(const QVector<QPair<QString, QString>>& links, QWidget* anchor, QWidget* parent,
