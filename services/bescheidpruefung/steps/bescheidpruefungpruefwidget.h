@@ -123,16 +123,6 @@ private:
     QVector<BescheidpruefungLine> m_lines;
 };
 
-// "Sie haben noch nicht alle relevanten Abweichungen geprüft." with the choice to go on.
-class BescheidpruefungPruefMessage : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit BescheidpruefungPruefMessage(QWidget* parent = nullptr);
-    // 0: keep checking (or closed), 1: go on anyway.
-    int exec() override;
-};
-
 } // namespace QOR
 
 // The objection button's menu: the letter, every marked deviation and the next step.

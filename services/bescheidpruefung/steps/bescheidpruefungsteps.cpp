@@ -8,6 +8,7 @@
 #include "QorSdkGui/segmentedcontrol.h"
 #include "bescheidpruefungpruefwidget.h"
 #include "bescheidpruefunginfocenter.h"
+#include "bescheidpruefungpruefmessage.h"
 #include "bescheidpruefunginfocenterinfowidget.h"
 #include "kbae20/bds003_.h"
 #include "kcore20/datehelper.h"
@@ -29,6 +30,7 @@
 #include "qorservices512/appcontext.h"
 #include "qorservices512/darkenwidgetraii.h"
 #include "qorservices512/message.h"
+#include "qorservices512/waitcursor.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
 #include <QApplication>
@@ -763,8 +765,9 @@ bool BescheidpruefungStepBescheidpruefung::checkInput(WizardStepDirections direc
     if (direction == WizardForward) {
         if (updateWizardData() > 0) {
             QorServices::DarkenWidgetRAII darken(rs_getCommonMainWindow());
+            QorServices::NoOverrideCursor cursor;
             BescheidpruefungPruefMessage m(this);
-            if (m.exec() == 0)
+            if (m.exec() != QDialog::Accepted)
                 return false;
         }
         checkSteps();
