@@ -185,9 +185,18 @@ long rsDroMainWindow::elsterBatchCommand(rsCommandEvt* evt)
         qorElsterStapelDlg::showDlg(this, preselection);
         return 1;
     }
-    case 1431:
-        qorBelegabrufAssistent::showAllBelege(retrievedList());
+    case 1431: {
+        const QList<qorVaStDaten> list = retrievedList();
+        qorBelegabrufAssistent::showAllBelege(list);
+        // The assistant's receipt view is a stand-in: the user sees the names here.
+        QStringList names;
+        for (const qorVaStDaten& d : list)
+            names << d.getBelegeList();
+        QorServices::Message::message(this, QStringLiteral("Abgerufene Bescheinigungen"),
+                                      names.isEmpty() ? QStringLiteral("Es wurden noch keine Bescheinigungen abgerufen.")
+                                                      : names.join(QLatin1Char('\n')));
         return 1;
+    }
     case 1432: {
         if (retrievedList().isEmpty()) {
             QorServices::Message::message(this, QStringLiteral("Achtung"),

@@ -30,6 +30,7 @@ inline QString WeiterZuPruefungAbschliessen() { return QStringLiteral("Weiter: P
 inline QString DetailsAnzeigen() { return QStringLiteral("Details anzeigen"); }
 inline QString DetailsAusblenden() { return QStringLiteral("Details ausblenden"); }
 inline QString Drucken() { return QStringLiteral("Drucken"); }
+inline QString WeiterEinspruchVersenden() { return QStringLiteral("Weiter: Einspruch versenden"); }
 } // namespace KnownButtonStrings
 
 } // namespace QOR

@@ -49,6 +49,8 @@ inline QString HILFE_HELL() { return QStringLiteral("HILFE_HELL"); }
 inline QString UPDATE_GRAU() { return QStringLiteral("UPDATE_GRAU"); }
 inline QString LOESCHEN() { return QStringLiteral("LOESCHEN"); }
 inline QString EINGABEMASKE() { return QStringLiteral("EINGABEMASKE"); }
+inline QString INFO() { return QStringLiteral("INFO"); }
+inline QString OK() { return QStringLiteral("OK"); }
 } // namespace KnownIconNames
 
 } // namespace QOR

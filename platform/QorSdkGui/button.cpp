@@ -1,5 +1,6 @@
 #include "button.h"
 #include "css.h"
+#include <QVariant>
 
 namespace QOR {
 
@@ -9,6 +10,16 @@ Button::Button(const QString& caption, QWidget* parent) : QPushButton(caption, p
 {
     setCursor(Qt::PointingHandCursor);
     Css::apply(this, QStringLiteral("Button"));
+}
+
+void Button::setButtonStyle(int buttonStyle)
+{
+    m_style = buttonStyle;
+    setProperty("buttonStyle", buttonStyle);
+    // The close cross has no caption of its own.
+    if (buttonStyle == 20 && text().isEmpty())
+        setText(QStringLiteral("\u00D7"));
+    Css::repolish(this);
 }
 
 } // namespace QOR

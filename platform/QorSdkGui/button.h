@@ -10,6 +10,13 @@ class Button : public QPushButton
 public:
     explicit Button(QWidget* parent = nullptr);
     explicit Button(const QString& caption, QWidget* parent = nullptr);
+    // A look of the widget set, as the dynamic property "buttonStyle" for the sheet (0 plain,
+    // 20 the small close cross of a side-panel block).
+    void setButtonStyle(int buttonStyle);
+    int buttonStyle() const { return m_style; }
+
+private:
+    int m_style = 0;
 };
 
 } // namespace QOR

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFrame>
+#include <QSize>
 
 class QLabel;
 
@@ -15,10 +16,19 @@ public:
     QString text() const;
     void setIconName(const QString& name) { m_icon = name; }
     QString iconName() const { return m_icon; }
+    // The icon at the given size, shown left of the text.
+    void setIcon(const QString& name, const QSize& size);
+    QSize iconSize() const { return m_iconSize; }
+    // A look of the widget set (dynamic property "infoBoxStyle" for the sheet).
+    void setInfoBoxStyle(int style);
+    int infoBoxStyle() const { return m_style; }
 
 private:
     QLabel* m_label;
+    QLabel* m_iconLabel;
     QString m_icon;
+    QSize m_iconSize;
+    int m_style = 0;
 };
 
 } // namespace QOR

@@ -20,6 +20,7 @@ const QHash<QString, QColor>& standardColours()
         {QStringLiteral("COLOR_BOOKINGS_COUNT_BACKGROUND"), QColor(0xe1, 0xe4, 0xe8)},
         {QStringLiteral("COLOR_BOOKINGS_COUNT_BACKGROUND_SELECTED"), QColor(0xb8, 0xd0, 0xea)},
         {QStringLiteral("COLOR_DIALOG_HAIRLINE"), QColor(0xd0, 0xd7, 0xde)},
+        {QStringLiteral("COLOR_BESCHEIDPRUEFUNG_INFOWIDGETSEPARATOR"), QColor(0xd0, 0xd7, 0xde)},
         {QStringLiteral("COLOR_IMPORTANT_TEXT"), QColor(0xc0, 0x00, 0x00)},
         {QStringLiteral("COLOR_TEXT"), QColor(0x33, 0x33, 0x33)},
         {QStringLiteral("COLOR_BACKGROUND"), QColor(0xff, 0xff, 0xff)},

@@ -3,6 +3,7 @@
 #include "kcore20/userglobalid.h"
 #include "qorservices512/besitzer.h"
 #include "identifikator.h"
+#include "qorelstergui.h"
 #include "rsfviewtreenode.h"
 #include <QStringList>
 #include <QList>
@@ -52,10 +53,10 @@ public:
 
 // The ELSTER front end of the annual return: the notice retrieval (takes the owner's new
 // notices from the ELSTER inbox into the case) and the preview of the filing.
-class qorElsterTaxGui
+class qorElsterTaxGui : public qorElsterGui
 {
 public:
-    explicit qorElsterTaxGui(QWidget* parent) : m_parent(parent) {}
+    explicit qorElsterTaxGui(QWidget* parent) : qorElsterGui(parent) {}
     // True when at least one notice newer than the case's was stored; false with a message
     // otherwise.
     bool download(const qorElsterVezavebescheidData& data);
@@ -80,8 +81,6 @@ public:
     };
     static QList<Call>& calls();
 
-private:
-    QWidget* m_parent;
 };
 
 // Credentials and log of the dispatch service for a case.

@@ -1,5 +1,6 @@
 #include "interaction.h"
 #include <QDialog>
+#include <QSet>
 
 namespace QorServices {
 
@@ -30,9 +31,20 @@ int execDialog(QDialog* dialog, const QString& text)
     q.text = text;
     q.dialog = dialog;
     q.buttons = QStringList{QStringLiteral("OK"), QStringLiteral("Abbrechen")};
+    // Dialogs whose exec() comes here call it again from the real run: the inner call runs
+    // the plain modal loop instead of recursing.
+    static QSet<QDialog*> running;
     const Answer a = Interaction::ask(q, [dialog] {
         Answer real;
-        real.button = dialog->exec() == QDialog::Accepted ? 0 : 1;
+        int result = 0;
+        if (running.contains(dialog)) {
+            result = dialog->QDialog::exec();
+        } else {
+            running.insert(dialog);
+            result = dialog->exec();
+            running.remove(dialog);
+        }
+        real.button = result == QDialog::Accepted ? 0 : 1;
         return real;
     });
     return a.button == 0 ? QDialog::Accepted : QDialog::Rejected;

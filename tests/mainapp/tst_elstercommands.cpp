@@ -268,6 +268,24 @@ private slots:
                  (QStringList{QStringLiteral("selectNotPrinted"), QStringLiteral("selectNotSent"), QStringLiteral("selectNone")}));
     }
 
+    // 1431 hands the retrieved data to the receipt view and names the receipts for the user.
+    void retrievedListIsShown()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        qorBelegabrufAssistent::clearShown();
+        QCOMPARE(send(w, 1431), 1L);
+        QCOMPARE(script.last().text, QStringLiteral("Es wurden noch keine Bescheinigungen abgerufen."));
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(true)->setLastVaStData(
+            qorVaStDaten({QStringLiteral("Lohnsteuerbescheinigung"), QStringLiteral("Rentenbezugsmitteilung")}, 2), false);
+        QCOMPARE(send(w, 1431), 1L);
+        QCOMPARE(script.last().title, QStringLiteral("Abgerufene Bescheinigungen"));
+        QCOMPARE(script.last().text, QStringLiteral("Lohnsteuerbescheinigung\nRentenbezugsmitteilung"));
+        QCOMPARE(qorBelegabrufAssistent::shownAll().size(), 2);
+        QCOMPARE(qorBelegabrufAssistent::shownAll().last().records, 1);
+    }
+
     void hintsOnRetrievedData()
     {
         testkit::TempHome home;

@@ -454,43 +454,6 @@ void BescheidpruefungPruefwidget::updateState(const QString& p_bescheidvar, Acco
 // The printed comparison is not built yet.
 void BescheidpruefungPruefwidget::print() { QorServices::Message::notAvailable(this); }
 
-BescheidpruefungPruefMessage::BescheidpruefungPruefMessage(QWidget* parent) : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("Vezavebescheid prüfen"));
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(new QLabel(QStringLiteral("Sie haben noch nicht alle relevanten Abweichungen geprüft."), this));
-    auto* h = new QHBoxLayout;
-    auto* stay = new QPushButton(QStringLiteral("Weiter prüfen (empfohlen)"), this);
-    auto* go = new QPushButton(QStringLiteral("Trotzdem zum nächsten Schritt wechseln"), this);
-    stay->setDefault(true);
-    h->addWidget(stay);
-    h->addWidget(go);
-    l->addLayout(h);
-    connect(stay, &QPushButton::clicked, this, &QDialog::reject);
-    connect(go, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-int BescheidpruefungPruefMessage::exec()
-{
-    return QorServices::execDialog(this, QStringLiteral("Sie haben noch nicht alle relevanten Abweichungen geprüft.")) == QDialog::Accepted ? 1 : 0;
-}
-
-BescheidpruefungInfocenter::BescheidpruefungInfocenter(BescheidpruefungWizardData* data, QWidget* parent)
-    : QWidget(parent), m_info(new QorServices::InfoWidget(this))
-{
-    setObjectName(QStringLiteral("BescheidpruefungInfocenter"));
-    auto* l = new QVBoxLayout(this);
-    if (QLabel* frist = BescheidpruefungViews::buildEinspruchsfristText(this, data))
-        l->addWidget(frist);
-    l->addWidget(m_info, 1);
-}
-
-void BescheidpruefungInfocenter::setInfo(const QString& title, const QString& html)
-{
-    m_info->setTitle(title);
-    m_info->setText(html);
-}
-
 } // namespace QOR
 
 qorMeinEinspruchLinkflyout::qorMeinEinspruchLinkflyout(const QVector<QPair<QString, QString>>& links, QWidget* anchor, QWidget* parent,

@@ -123,29 +123,6 @@ private:
     QVector<BescheidpruefungLine> m_lines;
 };
 
-// "Sie haben noch nicht alle relevanten Abweichungen geprüft." with the choice to go on.
-class BescheidpruefungPruefMessage : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit BescheidpruefungPruefMessage(QWidget* parent = nullptr);
-    // 0: keep checking (or closed), 1: go on anyway.
-    int exec() override;
-};
-
-// The info panel of the check steps: a title and a text, and the objection deadline.
-class BescheidpruefungInfocenter : public QWidget
-{
-    Q_OBJECT
-public:
-    BescheidpruefungInfocenter(BescheidpruefungWizardData* data, QWidget* parent = nullptr);
-    void setInfo(const QString& title, const QString& html);
-    QorServices::InfoWidget* infoWidget() const { return m_info; }
-
-private:
-    QorServices::InfoWidget* m_info;
-};
-
 } // namespace QOR
 
 // The objection button's menu: the letter, every marked deviation and the next step.

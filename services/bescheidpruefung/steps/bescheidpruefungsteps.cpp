@@ -7,6 +7,9 @@
 #include "QorSdkGui/label.h"
 #include "QorSdkGui/segmentedcontrol.h"
 #include "bescheidpruefungpruefwidget.h"
+#include "bescheidpruefunginfocenter.h"
+#include "bescheidpruefungpruefmessage.h"
+#include "bescheidpruefunginfocenterinfowidget.h"
 #include "kbae20/bds003_.h"
 #include "kcore20/datehelper.h"
 #include "kcore20/globalinst.h"
@@ -27,6 +30,7 @@
 #include "qorservices512/appcontext.h"
 #include "qorservices512/darkenwidgetraii.h"
 #include "qorservices512/message.h"
+#include "qorservices512/waitcursor.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
 #include <QApplication>
@@ -761,8 +765,9 @@ bool BescheidpruefungStepBescheidpruefung::checkInput(WizardStepDirections direc
     if (direction == WizardForward) {
         if (updateWizardData() > 0) {
             QorServices::DarkenWidgetRAII darken(rs_getCommonMainWindow());
+            QorServices::NoOverrideCursor cursor;
             BescheidpruefungPruefMessage m(this);
-            if (m.exec() == 0)
+            if (m.exec() != QDialog::Accepted)
                 return false;
         }
         checkSteps();
@@ -889,36 +894,6 @@ void BescheidpruefungStepBescheidpruefung::meinEinspruchActionClicked(const QStr
             w->showNextStep();
     } else if (!action.isEmpty())
         einspruchClicked(action);
-}
-
-void BescheidpruefungStepErgebnispruefung::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)
-{
-    const int n = d->getEinspruchsVariablen().size();
-    c->addWidget(label(n == 0 ? QStringLiteral("Sie haben keine Abweichung für einen Einspruch markiert.")
-                              : QStringLiteral("Für %1 Abweichungen ist ein Einspruch vorgesehen.").arg(n),
-                       this));
-    if (n == 0)
-        return;
-    auto* open = new QPushButton(QStringLiteral("Einspruch ansehen und bearbeiten"), this);
-    connect(open, &QPushButton::clicked, this, &BescheidpruefungStepErgebnispruefung::showEinspruch);
-    c->addWidget(open);
-    // The dispatch channel of the objection, kept in the data object for the objection step.
-    c->addWidget(label(QStringLiteral("<b>Wie möchten Sie den Einspruch versenden?</b>"), this));
-    const QList<QPair<int, QString>> ways{{ELSTER, QStringLiteral("Per ELSTER")},
-                                          {POST, QStringLiteral("Per Post")},
-                                          {EMAIL, QStringLiteral("Per E-Mail")},
-                                          {KXA, QStringLiteral("Über den Versanddienst")}};
-    for (const auto& way : ways) {
-        auto* r = new QRadioButton(way.second, this);
-        r->setObjectName(QStringLiteral("versandart_%1").arg(way.first));
-        r->setChecked(d->getVersandart() == way.first);
-        const int value = way.first;
-        connect(r, &QRadioButton::toggled, this, [d, value](bool on) {
-            if (on)
-                d->setVersandart(value);
-        });
-        c->addWidget(r);
-    }
 }
 
 void BescheidpruefungStepEinspruch::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)

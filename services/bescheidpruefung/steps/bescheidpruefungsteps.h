@@ -165,20 +165,6 @@ private:
     bool m_agreement = false;
 };
 
-// Result check.
-class BescheidpruefungStepErgebnispruefung : public BescheidpruefungStep
-{
-    Q_OBJECT
-public:
-    using BescheidpruefungStep::BescheidpruefungStep;
-
-signals:
-    void showEinspruch();
-
-protected:
-    void fill(QVBoxLayout* content, BescheidpruefungWizardData* data) override;
-};
-
 // Objection and dispatch.
 class BescheidpruefungStepEinspruch : public BescheidpruefungStep
 {

@@ -20,6 +20,7 @@
 #include "qorservices512/message.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungstepergebnispruefung.h"
 #include <QFile>
 
 namespace QOR {

@@ -6,7 +6,10 @@
 #include "kgui20/documentcreationdialog.h"
 #include "qorservices512/infowidget.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungpruefwidget.h"
+#include "services/bescheidpruefung/steps/bescheidpruefunginfocenter.h"
+#include "services/bescheidpruefung/steps/bescheidpruefunginfocenterinfowidget.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungstepergebnispruefung.h"
 #include "QorSdkGui/overviewbutton.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungpruefaccordion.h"
 #include <QRadioButton>
@@ -122,7 +125,7 @@ private slots:
         script.answerButton(0);   // unread deviations: go on anyway
         w.forward();
         QCOMPARE(w.currentStepKey(), Keys::ErgebnisPruefung);
-        QCOMPARE(w.forwardButtonText(), QStringLiteral("Weiter"));
+        QCOMPARE(w.forwardButtonText(), QOR::KnownButtonStrings::WeiterEinspruchVersenden());
         w.showPreviousStep();
         w.showPreviousStep();
         QCOMPARE(w.currentStepKey(), Keys::Bescheiddownload);
@@ -310,6 +313,10 @@ private slots:
         auto* post = w.currentPage()->findChild<QRadioButton*>(QStringLiteral("versandart_2"));
         QVERIFY(post);
         post->setChecked(true);
+        // The way is taken when the user goes on to the objection step.
+        QCOMPARE(w.data()->getVersandart(), int(QOR::UNKNOWN));
+        w.forward();
+        QCOMPARE(w.currentStepKey(), Keys::Einspruch);
         QCOMPARE(w.data()->getVersandart(), int(QOR::POST));
     }
 

@@ -1,0 +1,59 @@
+#include "bescheidpruefungpruefmessage.h"
+#include "QorSdkGui/label.h"
+#include "QorSdkGui/overviewbutton.h"
+#include "kcore20/replacedefbase.h"
+#include "qorservices512/interaction.h"
+#include <QVBoxLayout>
+
+namespace QOR {
+
+BescheidpruefungPruefMessage::BescheidpruefungPruefMessage(QWidget* parent) : Dialog(parent)
+{
+    setWindowTitle(QStringLiteral("Vezavebescheid prüfen"));
+    setWindowModality(Qt::WindowModal);
+    enableCloseButton(false);
+
+    auto* content = new QWidget(this);
+    content->setMinimumWidth(500);
+    auto* v = new QVBoxLayout(content);
+    v->setSpacing(10);
+    v->addWidget(new Label(QStringLiteral("Sie haben noch nicht alle relevanten Abweichungen geprüft."), content));
+    auto* legend = new Label(legendText(), content);
+    legend->setObjectName(QStringLiteral("legend"));
+    v->addWidget(legend);
+    v->addWidget(new Label(QStringLiteral("Was wollen Sie tun?"), content));
+
+    m_stay = new OverviewButton(content, 0);
+    m_stay->setIcon(QStringLiteral("ICON_VEZAVEBESCHEIDLADENUNDPRUEFEN"), QSize(24, 24));
+    m_stay->setTitle(QStringLiteral("<b>Weiter prüfen (empfohlen)</b>"));
+    connect(m_stay, &QPushButton::clicked, this, &QDialog::reject);
+    v->addWidget(m_stay);
+
+    m_go = new OverviewButton(content, 0);
+    m_go->setIcon(QStringLiteral("ICON_SEITEVOR"), QSize(24, 24));
+    m_go->setTitle(QStringLiteral("<b>Trotzdem zum nächsten Schritt wechseln</b>"));
+    connect(m_go, &QPushButton::clicked, this, &QDialog::accept);
+    v->addWidget(m_go);
+    v->addSpacing(10);
+    setContent(content, Qt::AlignLeft);
+}
+
+BescheidpruefungPruefMessage::~BescheidpruefungPruefMessage() = default;
+
+QString BescheidpruefungPruefMessage::legendText()
+{
+    const QString text = QStringLiteral("<table><tr><td>%1</td><td valign=\"middle\">&nbsp;<b>Ungeprüfte Abweichungen</b> erkennen Sie an der "
+                                        "$IF(isProg('") +
+                         QStringLiteral("VQ_").remove(QLatin1Char('_')) +
+                         QStringLiteral("*');blauen;orangen) Markierung.</td></tr><tr><td>%2</td><td valign=\"middle\">&nbsp;<b>Bereits "
+                                        "geprüfte Abweichungen</b> haben eine graue Markierung.</td></tr></table>");
+    return rs_replaceMacroText(text.arg(QStringLiteral("<img src=\"pixmap:GELESEN_AUS\" width=\"7\" height=\"16\" />"),
+                                        QStringLiteral("<img src=\"pixmap:GELESEN_AN\" width=\"7\" height=\"16\" />")));
+}
+
+int BescheidpruefungPruefMessage::exec()
+{
+    return QorServices::execDialog(this, QStringLiteral("Sie haben noch nicht alle relevanten Abweichungen geprüft."));
+}
+
+} // namespace QOR
