@@ -204,7 +204,15 @@ public:
     virtual void selectDefaultViewer(const bool& flag);
     virtual void resetDefaultViewer(bool select);
     virtual void restartModeSelection(bool withQuestion, bool showStart);
+    // Opens a case file (empty: the INI's "LastProject") in the program and mode it belongs to:
+    // -1 cancelled or not opened, 0 handed to another program or no password, else whether the
+    // switch into the file's mode succeeded.
     virtual int openProjectFile(const QString& path);
+    bool openInEURProgramm(const QString& file);
+    bool openInNextYearProgramm(const QString& file);
+    bool hasVorjahresdaten(const QString& file);
+    // Starts program with file as its only argument; tells the user when it could not be started.
+    bool startOtherProgram(const QString& program, const QString& file);
     virtual void openHandbuch(rsCommandEvt* evt);
     // The what-if mode (3020 on, 3021 off, 3022 the tax gauge); evt may be null, then id
     // counts. Always 1.

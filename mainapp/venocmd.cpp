@@ -507,14 +507,6 @@ void rsDroMainWindow::resetDefaultViewer(bool select)
     }
 }
 
-int rsDroMainWindow::openProjectFile(const QString& path)
-{
-    if (path.isEmpty()) {
-        openProjectFile();
-        return 1;
-    }
-    return openFileFlow(path, 0, false);
-}
 
 
 

@@ -1,3 +1,4 @@
+#include <QXmlStreamWriter>
 #include "dateifabrik.h"
 #include "globalinst.h"
 #include "personenlist.h"
@@ -820,4 +821,19 @@ QString DateiFabrik::errorText(DB_ERROR code)
     case NothingToSave: return QStringLiteral("Es ist kein Fall zum Speichern geöffnet.");
     default: return QStringLiteral("Beim Zugriff auf die Datei ist ein Fehler aufgetreten (Code %1).").arg(code);
     }
+}
+
+QString DateiFabrik::TellumarProjectInfo::getXmlInfo() const
+{
+    const QVariantMap props = fileProperties();
+    if (props.isEmpty())
+        return QString();
+    QString xml;
+    QXmlStreamWriter w(&xml);
+    w.writeStartElement(QStringLiteral("FileProperties"));
+    for (auto it = props.cbegin(); it != props.cend(); ++it)
+        if (!it.key().isEmpty() && it.key().at(0).isLetter())
+            w.writeTextElement(it.key(), it.value().toString());
+    w.writeEndElement();
+    return xml;
 }

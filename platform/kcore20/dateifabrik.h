@@ -108,6 +108,11 @@ public:
         int getMacValue() const { return 0; }
         // The file's program mode as stored (the mode a load switches to).
         unsigned long getModiToLoadWithAbs() const { return m_data.programMode; }
+        // The file was written by a later program year (non-zero).
+        int tooNew() const { return valid() && m_data.programYear > GlobalInst::ProgramYear ? 1 : 0; }
+        // The file's properties as XML ("<FileProperties><Key>value</Key>...</FileProperties>"); empty
+        // when the file has none.
+        QString getXmlInfo() const;
         // How a load takes the file: as previous-year data (a file of last year's program) or not.
         VORJAHRESDATEN getDatenVorjahrValue() const;
         // Non-zero for a file of the current program year and data version.

@@ -3,6 +3,7 @@
 #include "projektindex.h"
 #include "rsoptionsdict.h"
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include "personenlist.h"
 #include "rsoptionsglobal.h"
 #include "datenbase.h"
@@ -153,4 +154,21 @@ rsProfilesDict* rsOptionsGlobal::getProfilesDict()
 {
     static rsProfilesDict dict;
     return &dict;
+}
+
+bool rsXMLOptionsDict::readXML(const QString& xml)
+{
+    QXmlStreamReader r(xml);
+    QVariantMap values;
+    if (!r.readNextStartElement())
+        return false;
+    while (r.readNextStartElement()) {
+        const QString key = r.name().toString();
+        values.insert(key, r.readElementText());
+    }
+    if (r.hasError())
+        return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        setData(it.key(), it.value());
+    return true;
 }

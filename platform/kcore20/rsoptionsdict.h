@@ -24,4 +24,14 @@ private:
 // The dictionary type of the case properties.
 class rsXMLOptionsDict : public rsOptionsDict
 {
+public:
+    rsXMLOptionsDict() = default;
+    explicit rsXMLOptionsDict(const QString& name) : m_name(name) {}
+    QString name() const { return m_name; }
+    // Takes the values of an XML text "<Name><Key>value</Key>...</Name>"; false, and nothing
+    // taken, when the text is no such XML.
+    bool readXML(const QString& xml);
+
+private:
+    QString m_name;
 };

@@ -1,4 +1,6 @@
 #include "tellumarparameter.h"
+#include <QFileInfo>
+#include "kcore20/rsoptionsglobal.h"
 #include "globalinst.h"
 #include <QRegularExpression>
 
@@ -64,3 +66,16 @@ void setRunningOnWine(bool on) { wineOverride() = on ? 1 : 0; }
 } // namespace global
 } // namespace QOR
 TellumarParameter* TellumarParameter::getInstanz() { return rs_getTellumarParameterPtr(); }
+
+namespace {
+bool installed(const QString& key, QString& path)
+{
+    const QString p = rsOptionsGlobal::getInstance()->getOptionString(key, QStringLiteral("Programme"));
+    if (p.isEmpty() || !QFileInfo(p).isFile() || !QFileInfo(p).isExecutable())
+        return false;
+    path = p;
+    return true;
+}
+} // namespace
+bool TellumarParameter::isEURInstalled(int year, QString& path) { return installed(QStringLiteral("EUR%1").arg(year), path); }
+bool TellumarParameter::isProgramInstalled(int year, QString& path) { return installed(QStringLiteral("Tellumar%1").arg(year), path); }

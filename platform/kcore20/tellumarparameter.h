@@ -22,6 +22,11 @@ public:
     QString get_subcode() const { return m_subcode; }
     unsigned long getProgramModeFromTaxMode() const { return m_modeFromTaxMode; }
     bool isTestMode() const { return has(QStringLiteral("TEST")); }
+    // The EÜR program of that year, or this program's version of that year, is installed: the
+    // setting "EUR<year>" or "Tellumar<year>" of section "Programme" names an executable file,
+    // whose path goes to path.
+    static bool isEURInstalled(int year, QString& path);
+    static bool isProgramInstalled(int year, QString& path);
     bool isClientMode() const { return isMVMode() != 0; }
     // Client-management mode: the "/CLIENT" switch, or the value the client-management program set.
     int isMVMode() const { return m_mvModeSet ? m_mvMode : (has(QStringLiteral("CLIENT")) ? 1 : 0); }

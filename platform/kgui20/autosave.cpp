@@ -105,3 +105,9 @@ ScopedInAutoSave::~ScopedInAutoSave() { --st().writing; }
 
 ScopedAutosaveOff::ScopedAutosaveOff() { ++st().suspended; }
 ScopedAutosaveOff::~ScopedAutosaveOff() { --st().suspended; }
+
+namespace {
+bool g_inRecover = false;
+}
+bool AutoSave::isInRecoverAutoSave() { return g_inRecover; }
+void AutoSave::setInRecoverAutoSave(bool on) { g_inRecover = on; }

@@ -28,6 +28,9 @@ public:
     static bool isSuspended();
     // True while an autosave copy is being written (dialog saves then count only when changed).
     static bool isInAutoSave();
+    // A recovery from the autosave copy is running (set by the recovery).
+    static bool isInRecoverAutoSave();
+    static void setInRecoverAutoSave(bool on);
     static int intervalSeconds();
     static void setIntervalSeconds(int seconds);
     static QDateTime cycleStart();

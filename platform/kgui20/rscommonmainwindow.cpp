@@ -39,7 +39,9 @@
 #include <QMenuBar>
 #include "kcore20/rsoptionsglobal.h"
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <QToolBar>
 
 rsCommonMainWindow::rsCommonMainWindow(QWidget* parent, Qt::WindowFlags flags)
@@ -789,4 +791,15 @@ void rsVezaveMainWindow::openRootDialogByFactory(rsNaviNode* node)
         return;
     m_rootDialogs << node->getDlgPath();
     openDialog(node->getDlgPath());
+}
+
+bool rsProjectMainWindow::isElfoExportFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader r(&f);
+    return r.readNextStartElement() && r.name() == QLatin1String("Elster");
 }

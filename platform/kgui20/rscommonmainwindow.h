@@ -279,6 +279,8 @@ public:
     rsStatusFlags& statusFlags() { return m_status; }
 
     virtual QString getIoErrorString(DB_ERROR code);
+    // An XML file the tax authority's form program exported (root element "Elster").
+    static bool isElfoExportFile(const QString& path);
     // Shows the message for a non-zero code and answers the code.
     virtual DB_ERROR showIoError(DB_ERROR code);
     // The framework accepts the file: it is no folder and not open in another case slot.
