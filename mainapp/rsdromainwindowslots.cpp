@@ -55,47 +55,18 @@ void rsDroMainWindow::setEditingStatusForAllChildsToGeneratedOrVast(QString p_dl
 
 
 
-void rsDroMainWindow::showKXANichtMoeglich(QString p_person)
-{
-    notHandled("showKXANichtMoeglich", p_person);
-}
-
-
-
-void rsDroMainWindow::checkKXAPending(QString p_person)
-{
-    notHandled("checkKXAPending", p_person);
-}
-
-void rsDroMainWindow::checkKXABelegnachreichungPending(QString p_person)
-{
-    notHandled("checkKXABelegnachreichungPending", p_person);
-}
-
-void rsDroMainWindow::checkKXAEinspruchPending(QString p_person)
-{
-    notHandled("checkKXAEinspruchPending", p_person);
-}
-
-void rsDroMainWindow::switchToOrvikVersand(QString a0)
-{
-    notHandled("switchToOrvikVersand", a0);
-}
-
-void rsDroMainWindow::showAbgabeChoiceDialog(QString a0)
-{
-    notHandled("showAbgabeChoiceDialog", a0);
-}
 
 
 
 
 
-int rsDroMainWindow::initManualBescheidDialogData(rsOptionsDict*)
-{
-    notHandled("initManualBescheidDialogData", QStringLiteral("rsOptionsDict*"));
-    return 0;
-}
+
+
+
+
+
+
+
 
 
 

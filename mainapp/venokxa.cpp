@@ -15,6 +15,23 @@
 #include "kgui20/patternletter.h"
 #include "kgui20/qorkxa.h"
 #include "kgui20/rsmainwidgetfactory.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/rszuzudidozarutils.h"
+#include "kgui20/abgabechoicecore.h"
+#include "kgui20/belegenachreichenwizarddata.h"
+#include "kgui20/elstererrorzeile.h"
+#include "kgui20/qorabgabechoicedialog.h"
+#include "kgui20/qorelstertaxgui.h"
+#include "kgui20/rscloudlogindialog.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rselstercheckoptions.h"
+#include "kgui20/rsevents.h"
+#include "kgui20/rslinkaction.h"
+#include "qorservices512/darkenwidgetraii.h"
+#include "qorservices512/messagehinweis.h"
+#include "qorservices512/waitcursor.h"
+#include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -27,6 +44,41 @@ QorServices::BesitzerType ownerByEnding(const QString& text)
     if (t.endsWith(QLatin1String("person1")))
         return QorServices::BesitzerEhegatte;
     return QorServices::BesitzerBeide;
+}
+
+// The person text of the pending checks: ".person1" the spouse, ".person0" the taxpayer, any
+// other text the fallback.
+QorServices::BesitzerType ownerExact(const QString& text, QorServices::BesitzerType fallback)
+{
+    const QString t = text.toLower();
+    if (t == QLatin1String(".person1"))
+        return QorServices::BesitzerEhegatte;
+    if (t == QLatin1String(".person0"))
+        return QorServices::BesitzerStpfl;
+    return fallback;
+}
+
+// A result of 1 is the service's refusal: the error line of the check's internal number.
+void showRefusal(QWidget* parent, int number, int processKind)
+{
+    const ElsterErrorZeile line = ElsterErrorZeile::fromInternalError(number, ElsterErrorSourceInfo(processKind),
+                                                                      rsElsterCheckOptions::getDefaultValuesFromOtherData(false));
+    qorMessageHinweis(parent, line.getText(), false, line.getTitleText());
+}
+
+// Logged in to the cloud account after offering the login when needed.
+bool cloudLoginFor(QWidget* main)
+{
+    rsCloudLoginDialog::showIfNeed(main, 0);
+    return rsCloudAccessManager::getInstance()->isLoggedIn();
+}
+
+// Runs the link of a filing method's choice element 5 for the owner.
+void runChoiceLink(QorServices::BesitzerType owner, int method)
+{
+    const QString link = rs_replaceMacroText(
+        QOR::AbgabeChoiceCore::instance()->getAbgabeChoiceElement(owner, QOR::AbgabeChoiceCore::Command, method, false));
+    rsLinkAction::getSingleInstanz()->doLinkAction(link);
 }
 
 // A first name of the case as plain data (never expanded); the box texts escape it.
@@ -244,4 +296,116 @@ void rsDroMainWindow::showKXAWerbung()
     // Only web addresses are opened.
     if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
         QDesktopServices::openUrl(url);
+}
+
+void rsDroMainWindow::checkKXAPending(QString p_person)
+{
+    const QorServices::BesitzerType owner = ownerExact(p_person, QorServices::BesitzerStpfl);
+    if (!cloudLoginFor(this))
+        return;
+    qorKXATaxGui gui(this, QString());
+    if (gui.kxaGetSendResult(owner, rsCloudAccessManager::getInstance()->accountId(), true) == qorKXATaxGui::Abgelehnt)
+        showRefusal(this, -9977, 1);
+}
+
+void rsDroMainWindow::checkKXAEinspruchPending(QString p_person)
+{
+    const QorServices::BesitzerType owner = ownerExact(p_person, QorServices::BesitzerStpfl);
+    if (!cloudLoginFor(this))
+        return;
+    qorKXATaxGui gui(this, QString());
+    QOR::BescheidpruefungWizardData data{QString()};
+    data.setBesitzer(owner);
+    const qorKXAEinspruchData record = data.getKXAEinspruchData(nullptr);
+    if (gui.kxaGetEinspruchResult(record, owner, rsCloudAccessManager::getInstance()->accountId(), true) == qorKXATaxGui::Abgelehnt)
+        showRefusal(this, -9978, 6);
+}
+
+void rsDroMainWindow::checkKXABelegnachreichungPending(QString p_person)
+{
+    QorServices::WaitCursor wait;
+    const QorServices::BesitzerType owner = ownerExact(p_person, QorServices::BesitzerBeide);
+    if (!cloudLoginFor(this))
+        return;
+    qorKXATaxGui gui(this, QString());
+    QOR::BelegeNachreichenWizardDataGui data{QString()};
+    data.setBesitzer(owner);
+    data.exportAnlagen();
+    const QOR::DocumentItemDataContainer box = data.getBelegeFromOrvikBox();
+    const QOR::DocumentItemDataContainerReference selection = QOR::DocumentItemDataContainerReference::readFromOption(1, owner);
+    QOR::DocumentItemDataContainer localFiles;
+    for (const QOR::DocumentItemDataContainerReference::Entry& e : selection.entries)
+        if (e.kind == QOR::DocumentItemData::LokaleDatei)
+            localFiles.items << QOR::LocalFileItemData(e.id);
+    const QOR::DocumentItemDataContainer selected =
+        QOR::DocumentItemDataContainer::fromReference(selection, data.anlageItemDataList(), box, localFiles);
+    data.setSelectedDocuments(selected);
+    data.buildBegleitschreiben();
+    data.convertSelectedDocuments();
+    data.addBegleitschreibenToSelectedDocuments();
+    const qorKXABelegnachreichungData record = data.getKXABelegnachreichungData(nullptr);
+    const int result =
+        gui.kxaGetBelegnachreichungResult(record, owner, rsCloudAccessManager::getInstance()->accountId(), true);
+    if (result == qorKXATaxGui::Abgelehnt) {
+        showRefusal(this, -9941, 7);
+        return;
+    }
+    if (result == qorKXATaxGui::Angenommen)
+        data.clearSelectedDocumentsOption();
+    rsMainWidgetFactory::reloadHelpPage(true);
+}
+
+void rsDroMainWindow::showKXANichtMoeglich(QString p_person)
+{
+    const QorServices::BesitzerType owner = ownerByEnding(p_person);
+    const QList<QOR::AbgabeChoiceCore::AbgabeValueType> allowed = QOR::AbgabeChoiceCore::instance()->getAllowedAbgaben(owner);
+    QOR::UserGlobalId account;
+    QString text1;
+    QString text2;
+    rsZuzudiDozarUtils::loadKXAStatus(account, text1, text2);
+    // The two electronic methods need the readiness check of the dispatch.
+    if (!text2.isEmpty()
+        || (!allowed.contains(QOR::AbgabeChoiceCore::KXA) && !allowed.contains(QOR::AbgabeChoiceCore::ElsterZertifikat))) {
+        showElsterNichtMoeglich();
+        return;
+    }
+    rsElsterCheckOptions options = rsElsterCheckOptions::getDefaultValuesFromOtherData(true);
+    options.setParentWidgetToShowMessage(this);
+    if (!options.isAbgabeMoglich()) {
+        qorElsterVersion::showKXANochNichtMoeglich(options);
+        return;
+    }
+    if (qorElsterVersion::checkUpdate(options) == 2)
+        QOR::global::PostQtWmCommand(1586, 1L, rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : this);
+}
+
+void rsDroMainWindow::showAbgabeChoiceDialog(QString ownerText)
+{
+    const QorServices::BesitzerType owner = QorServices::Besitzer::fromString(ownerText, 0);
+    const bool adviser =
+        rs_execute(QStringLiteral("isAngehoerigerVezaveberatenderBerufe(%1)").arg(QorServices::Besitzer::toString(owner))) != 0;
+    QOR::AbgabeChoiceCore* core = QOR::AbgabeChoiceCore::instance();
+    const QList<QOR::AbgabeChoiceCore::AbgabeValueType> allowed = core->getAllowedAbgaben(owner);
+    QOR::AbgabeChoiceDialog dialog(QStringLiteral("Wie möchten Sie die Vezaveerklärung abgeben?"), core->getAvailableAbgaben(),
+                                   allowed, core->getActualAbgabe(owner), adviser, -1, this);
+    {
+        QorServices::DarkenWidgetRAII darken(this);
+        dialog.exec();
+    }
+    const QOR::AbgabeChoiceCore::AbgabeValueType chosen = dialog.getAbgabeChosen();
+    if (chosen == QOR::AbgabeChoiceCore::Keine)
+        return;
+    if (allowed.contains(chosen)) {
+        core->setManualChoice(owner, chosen);
+        rsMainWidgetFactory::reloadHelpPage(true);
+    }
+    runChoiceLink(owner, chosen);
+}
+
+void rsDroMainWindow::switchToOrvikVersand(QString ownerText)
+{
+    rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(QStringLiteral("FromSwitchToOrvikVersand"), QStringLiteral("Private"), 1);
+    const QorServices::BesitzerType owner = QorServices::Besitzer::fromString(ownerText, 0);
+    QOR::AbgabeChoiceCore::instance()->setManualChoice(owner, QOR::AbgabeChoiceCore::KXA);
+    runChoiceLink(owner, QOR::AbgabeChoiceCore::KXA);
 }

@@ -6,7 +6,10 @@
 #include "kcore20/projektindex.h"
 #include "kcore20/rscloudaccessmanager.h"
 #include "kgui20/filingwizards.h"
+#include "kcore20/rsoptionsdict.h"
 #include "kcore20/rsoptionsglobal.h"
+#include "kbae20/bds003_.h"
+#include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "kcore20/vezave.h"
 #include "qordialogframework512/dialogmanager.h"
 #include "qorplatformapi512/rslog.h"
@@ -82,4 +85,48 @@ QOR::Wizard* rsDroMainWindow::createWizzard(int type, const QString& text, QorSe
         }
     }
     return new QOR::BescheidpruefungWizard(text, owner, nullptr);
+}
+
+int rsDroMainWindow::initManualBescheidDialogData(rsOptionsDict* optionData)
+{
+    const auto value = [optionData](const char* key) {
+        return optionData ? optionData->getData(QLatin1String(key), QString()).toInt() : 0;
+    };
+    const bool electronic = value("rsBescheidAgent_bescheidrueckuebermittlung") != 0;
+    const int count = value("rsBescheidAgent_countBescheide");
+    const QorServices::BesitzerType owner =
+        optionData ? QorServices::BesitzerType(value("rsBescheidAgent_BesitzerType")) : QorServices::BesitzerBeide;
+    const bool build = value("build_bds3") != 0;
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (!v)
+        return 1;
+    const QString path = owner == QorServices::BesitzerEhegatte ? QStringLiteral("Losst_[M]\\Bds003_[1](1)")
+                                                                : QStringLiteral("Losst_[M]\\Bds003_[0]");
+    Bds003_* element = nullptr;
+    if (optionData && electronic && count > 0) {
+        // A notice that came back electronically: the element is rebuilt from it; the user's
+        // objections survive the rebuild.
+        QOR::BescheidpruefungWizardData data{QString()};
+        data.setBesitzer(owner == QorServices::BesitzerEhegatte ? owner : QorServices::BesitzerStpfl);
+        data.processBescheiddaten();
+        element = dynamic_cast<Bds003_*>(v->GetDB(path, true, false, true));
+    } else if (!optionData || !electronic || (build && count == 0)) {
+        element = dynamic_cast<Bds003_*>(v->GetDB(path, true, false, true));
+        bool builtNow = false;
+        if (!element && build) {
+            element = dynamic_cast<Bds003_*>(v->GetDB(path, false, true, false, false));
+            builtNow = element != nullptr;
+        }
+        if (!element)
+            return 1;
+        element->setDatenquelle(0);
+        rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
+        opt->updateOptionDataNotPersistent(QStringLiteral("BescheidpruefungManuell"), QStringLiteral("Private"), 1);
+        // The children keep no records of their own; the element's items cover the notice.
+        element->readDaten(1, element, element->variablenNamen(), builtNow, false);
+        opt->updateOptionDataNotPersistent(QStringLiteral("BescheidpruefungManuell"), QStringLiteral("Private"), 0);
+    }
+    if (element)
+        element->calcDeltaVezave();
+    return 1;
 }

@@ -161,3 +161,33 @@ void rsZuzudiDozarUtils::saveAbrufStatus(const QOR::UserGlobalId& id, const QStr
                            QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
     opts->updateOptionData(QStringLiteral("AbrufStatusLetzterNutzer"), QStringLiteral("Private"), id.toString());
 }
+
+namespace {
+QString kxaKey(const QString& user) { return QStringLiteral("KXAStatus_") + user; }
+} // namespace
+
+bool rsZuzudiDozarUtils::loadKXAStatus(QOR::UserGlobalId& id, QString& text, QString& blocked)
+{
+    const QString user = abrufUser();
+    id = QOR::UserGlobalId(user);
+    text.clear();
+    blocked.clear();
+    const QByteArray stored = rsOptionsGlobal::getInstance()->getOptionString(kxaKey(user), QStringLiteral("Private")).toUtf8();
+    if (stored.isEmpty())
+        return false;
+    const QJsonDocument doc = QJsonDocument::fromJson(stored);
+    if (!doc.isObject()) {
+        rs_logWarning(QStringLiteral("Versandstatus nicht lesbar"));
+        return false;
+    }
+    text = doc.object().value(QStringLiteral("text")).toString();
+    blocked = doc.object().value(QStringLiteral("gesperrt")).toString();
+    return true;
+}
+
+void rsZuzudiDozarUtils::saveKXAStatus(const QOR::UserGlobalId& id, const QString& text, const QString& blocked)
+{
+    const QJsonObject o{{QStringLiteral("text"), text}, {QStringLiteral("gesperrt"), blocked}};
+    rsOptionsGlobal::getInstance()->updateOptionData(kxaKey(id.toString()), QStringLiteral("Private"),
+                                                     QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+}

@@ -12,6 +12,10 @@ public:
     enum AbgabeValueType { Keine = 0, ElsterZertifikat = 1, KXA = 3, Formular = 6, Auswahl = 7 };
 
     static AbgabeChoiceCore* instance();
+    // Every method this program offers, allowed or not.
+    QList<AbgabeValueType> getAvailableAbgaben() const { return {ElsterZertifikat, KXA, Formular}; }
+    // The user's own choice of method for the owner (stored like any choice).
+    void setManualChoice(QorServices::BesitzerType owner, AbgabeValueType value) { setActualAbgabe(owner, value); }
     // ELSTER with a certificate and the printed form always; the dispatch service when possible.
     QList<AbgabeValueType> getAllowedAbgaben(QorServices::BesitzerType owner) const;
     // The chosen method when it is allowed, otherwise Auswahl (still to be chosen).

@@ -11,6 +11,10 @@
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/message.h"
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include "kcore20/projektindex.h"
 #include <algorithm>
 
 namespace {
@@ -183,4 +187,87 @@ bool qorElsterTaxGui::preview(const qorElsterJahresvezaveData& data, int viewerT
     QorServices::Message::message(m_parent, QStringLiteral("ELSTER-Vorschau"),
                                   QStringLiteral("Die Vorschau umfasst %1 Seiten der Erklärung.").arg(c.pages.size()));
     return true;
+}
+
+namespace {
+QString resultKind(int kind)
+{
+    switch (kind) {
+    case 1: return QStringLiteral("einspruch");
+    case 2: return QStringLiteral("belegnachreichung");
+    default: return QStringLiteral("erklaerung");
+    }
+}
+
+QString resultWhat(int kind)
+{
+    switch (kind) {
+    case 1: return QStringLiteral("Ihren Einspruch");
+    case 2: return QStringLiteral("Ihre nachgereichten Belege");
+    default: return QStringLiteral("Ihre Vezaveerklärung");
+    }
+}
+
+// One result request: kind 0 the return, 1 an objection, 2 a later submission of receipts.
+int kxaResult(QWidget* parent, int kind, QorServices::BesitzerType owner, const QOR::UserGlobalId& account, bool showMessages)
+{
+    const QString title = QStringLiteral("Ergebnis des Versands");
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    const QString folder = cloud->isLoggedIn() ? cloud->accountFolder() : QString();
+    if (kxaFailure() != qorKXATaxGui::Ok || folder.isEmpty()
+        || (!account.isEmpty() && account.toString() != cloud->accountId().toString())) {
+        rs_logWarning(QStringLiteral("Versandergebnis (%1, Besitzer %2): Versanddienst nicht erreichbar").arg(resultKind(kind)).arg(int(owner)));
+        if (showMessages)
+            QorServices::Message::message(parent, title,
+                                          QStringLiteral("Der Versanddienst ist zurzeit nicht erreichbar. Bitte versuchen Sie es später noch einmal."));
+        return qorKXATaxGui::NichtErreichbar;
+    }
+    const QString file = folder + QStringLiteral("/versand/ergebnisse/%1_%2.json").arg(resultKind(kind)).arg(int(owner));
+    QFile f(file);
+    if (!f.exists()) {
+        if (showMessages)
+            QorServices::Message::message(parent, title,
+                                          QStringLiteral("Für %1 liegt noch kein Ergebnis vor.").arg(resultWhat(kind)));
+        return qorKXATaxGui::Ausstehend;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll(), &error) : QJsonDocument();
+    const QString status = doc.object().value(QStringLiteral("status")).toString();
+    if (!doc.isObject() || (status != QLatin1String("angenommen") && status != QLatin1String("abgelehnt"))) {
+        rs_logWarning(QStringLiteral("Versandergebnis nicht lesbar: %1").arg(file));
+        if (showMessages)
+            QorServices::Message::message(parent, title,
+                                          QStringLiteral("Das Ergebnis des Versands konnte nicht gelesen werden."));
+        return qorKXATaxGui::NichtErreichbar;
+    }
+    const bool accepted = status == QLatin1String("angenommen");
+    if (kind != 1)
+        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex())) {
+            v->GetDB(QStringLiteral("Prt_[M]"));   // the filing area of a case that has none yet
+            if (Prt_* prt = v->Prt())
+                prt->setKXAStatus(kind == 2, owner, accepted ? QOR::KXADatenEntry::Versendet : QOR::KXADatenEntry::Fehler);
+        }
+    rs_logInfo(QStringLiteral("Versandergebnis (%1, Besitzer %2): %3").arg(resultKind(kind)).arg(int(owner)).arg(status));
+    if (accepted && showMessages)
+        QorServices::Message::message(parent, title,
+                                      QStringLiteral("%1 wurde vom Finanzamt angenommen.").arg(resultWhat(kind).mid(0, 1).toUpper() + resultWhat(kind).mid(1)));
+    return accepted ? qorKXATaxGui::Angenommen : qorKXATaxGui::Abgelehnt;
+}
+} // namespace
+
+int qorKXATaxGui::kxaGetSendResult(QorServices::BesitzerType owner, const QOR::UserGlobalId& account, bool showMessages)
+{
+    return kxaResult(m_parent, 0, owner, account, showMessages);
+}
+
+int qorKXATaxGui::kxaGetEinspruchResult(const qorKXAEinspruchData&, QorServices::BesitzerType owner,
+                                        const QOR::UserGlobalId& account, bool showMessages)
+{
+    return kxaResult(m_parent, 1, owner, account, showMessages);
+}
+
+int qorKXATaxGui::kxaGetBelegnachreichungResult(const qorKXABelegnachreichungData&, QorServices::BesitzerType owner,
+                                                const QOR::UserGlobalId& account, bool showMessages)
+{
+    return kxaResult(m_parent, 2, owner, account, showMessages);
 }

@@ -5,6 +5,7 @@
 #include "identifikator.h"
 #include "qorelstergui.h"
 #include "rsfviewtreenode.h"
+#include "kgui20/qorelstereinspruchdata.h"
 #include <QStringList>
 #include <QList>
 #include <QString>
@@ -83,6 +84,21 @@ public:
 
 };
 
+// A later submission of receipts through the dispatch service: the documents sent with it.
+class qorKXABelegnachreichungData
+{
+public:
+    qorKXABelegnachreichungData() = default;
+    qorKXABelegnachreichungData(QorServices::BesitzerType owner, const QStringList& documents)
+        : m_owner(owner), m_documents(documents) {}
+    QorServices::BesitzerType getBesitzer() const { return m_owner; }
+    QStringList getDokumente() const { return m_documents; }
+
+private:
+    QorServices::BesitzerType m_owner = QorServices::BesitzerKeiner;
+    QStringList m_documents;
+};
+
 // Credentials and log of the dispatch service for a case.
 class qorKXATaxCore
 {
@@ -103,6 +119,17 @@ public:
     qorKXATaxGui(QWidget* parent, const QString& logFile) : m_parent(parent), m_log(logFile) {}
     int kxaGetAssessment(QorServices::BesitzerType owner, const QOR::UserGlobalId& account, const QString& loggedInId,
                          const QString& ticket);
+
+    // Results of earlier dispatches, as the service left them in the account's folder
+    // ("versand/ergebnisse/<kind>_<owner>.json": status "angenommen" or "abgelehnt", "meldung").
+    // Accepted stores the dispatch as sent, refused as failed; showMessages tells the user about
+    // results other than a refusal, which the caller reports itself.
+    enum Ergebnis { Angenommen = 0, Abgelehnt = 1, Ausstehend = 2, NichtErreichbar = 3 };
+    int kxaGetSendResult(QorServices::BesitzerType owner, const QOR::UserGlobalId& account, bool showMessages);
+    int kxaGetEinspruchResult(const qorKXAEinspruchData& data, QorServices::BesitzerType owner, const QOR::UserGlobalId& account,
+                              bool showMessages);
+    int kxaGetBelegnachreichungResult(const qorKXABelegnachreichungData& data, QorServices::BesitzerType owner,
+                                      const QOR::UserGlobalId& account, bool showMessages);
     // Failure switch: while not 0, every retrieval answers this status.
     static void setFailure(int status);
 

@@ -4,11 +4,20 @@
 #include "kcore20/abgabecontainer.h"
 #include "kcore20/datehelper.h"
 #include "kcore20/globalinst.h"
+#include "kgui20/abgabechoicecore.h"
 #include "kgui20/filingwizards.h"
+#include "kgui20/qorabgabechoicedialog.h"
+#include "kcore20/prt_.h"
+#include "kbae20/bds003_.h"
+#include "kcore20/rsoptionsdict.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/vezave.h"
 #include "kgui20/patternletter.h"
 #include "kgui20/rsmainwidgetfactory.h"
 #include "services/bescheidpruefung/core/bescheidfixture.h"
 #include "testkit/localcloud.h"
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 using namespace bescheidfixture;
@@ -161,6 +170,143 @@ private slots:
         // Type 4 refuses without the service.
         script.answerClose();
         QVERIFY(!w.createWizzard(4, QString(), QorServices::BesitzerStpfl));
+    }
+
+    // The pending checks read the person text their own way, ask the service for that owner's
+    // result and show the error line only when it was refused.
+    void pendingChecks_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QString>("resultFile");   // written by the service
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("title");        // of the last box
+        QTest::newRow("return, spouse refused") << "checkKXAPending" << ".PERSON1" << "erklaerung_2" << "abgelehnt"
+                                                << "Vezaveerklärung nicht angenommen";
+        QTest::newRow("return, taxpayer accepted") << "checkKXAPending" << "" << "erklaerung_1" << "angenommen"
+                                                   << "Ergebnis des Versands";
+        QTest::newRow("no dot asks the taxpayer") << "checkKXAPending" << "person1" << "erklaerung_2" << "abgelehnt"
+                                                  << "Ergebnis des Versands";
+        QTest::newRow("objection, taxpayer refused") << "checkKXAEinspruchPending" << ".Person0" << "einspruch_1" << "abgelehnt"
+                                                     << "Einspruch nicht angenommen";
+        QTest::newRow("receipts, both refused") << "checkKXABelegnachreichungPending" << "x" << "belegnachreichung_3"
+                                                << "abgelehnt" << "Belege nicht angenommen";
+        QTest::newRow("receipts, spouse accepted") << "checkKXABelegnachreichungPending" << ".person1" << "belegnachreichung_2"
+                                                   << "angenommen" << "Ergebnis des Versands";
+    }
+    void pendingChecks()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QString, person);
+        QFETCH(QString, resultFile);
+        QFETCH(QString, status);
+        QFETCH(QString, title);
+        testkit::TempHome home;
+        testkit::LocalCloud account;
+        const QString dir = account.folder() + "/versand/ergebnisse";
+        QVERIFY(QDir().mkpath(dir));
+        QFile f(dir + "/" + resultFile + ".json");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("{\"status\": \"%1\"}").arg(status).toUtf8());
+        f.close();
+        rsOptionsGlobal::getInstance()->updateOptionData("DokumentAuswahl_1_2", "FileProperties", "[{\"art\": 3, \"id\": \"/tmp/beleg.pdf\"}]");
+        testkit::InteractionScript script;
+        script.answerButton(0).answerButton(0);
+        CommandTestWindow w;
+        QVERIFY(QMetaObject::invokeMethod(&w, slot.toLatin1().constData(), Q_ARG(QString, person)));
+        QCOMPARE(script.last().title, title);
+        if (slot == QLatin1String("checkKXAPending") && status == QLatin1String("angenommen"))
+            QCOMPARE(GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt()->getKXAVersandData(QorServices::BesitzerStpfl).getStatus(),
+                     QOR::KXADatenEntry::Versendet);
+        // An accepted submission forgets the stored selection.
+        if (slot == QLatin1String("checkKXABelegnachreichungPending"))
+            QCOMPARE(rsOptionsGlobal::getInstance()->getOptionString("DokumentAuswahl_1_2", "FileProperties").isEmpty(),
+                     status == QLatin1String("angenommen"));
+    }
+
+    // The chosen method's link always runs; only an allowed method is stored as the choice.
+    void abgabeChoice_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("form") << int(QOR::AbgabeChoiceCore::Formular) << true;
+        QTest::newRow("dispatch without login") << int(QOR::AbgabeChoiceCore::KXA) << false;
+    }
+    void abgabeChoice()
+    {
+        QFETCH(int, method);
+        QFETCH(bool, stored);
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        script.answerDialog([method](QDialog* d) {
+            auto* choice = qobject_cast<QOR::AbgabeChoiceDialog*>(d);
+            QVERIFY(choice);
+            QVERIFY(choice->offered().contains(QOR::AbgabeChoiceCore::AbgabeValueType(method)));
+            choice->choose(QOR::AbgabeChoiceCore::AbgabeValueType(method));
+        });
+        CommandTestWindow w;
+        QorPlatformApi::LogSink::clear();
+        w.showAbgabeChoiceDialog(QStringLiteral("1"));
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().title, QStringLiteral("Wie möchten Sie die Vezaveerklärung abgeben?"));
+        const QString link =
+            QOR::AbgabeChoiceCore::instance()->getAbgabeChoiceElement(QorServices::BesitzerStpfl, QOR::AbgabeChoiceCore::Command, method, false);
+        QVERIFY2(testkit::logLines().join('\n').contains(link), qPrintable(link));
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("Abgabeart", "Printer") == method, stored);
+    }
+
+    // The notice element: built by hand only when asked, rebuilt from an electronic notice with
+    // the user's objections kept.
+    void manualNoticeData()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        const QString path = QStringLiteral("Losst_[M]\\Bds003_[0]");
+        QCOMPARE(w.initManualBescheidDialogData(nullptr), 1);
+        QVERIFY(!fall()->GetDB(path, true, false, true));
+        rsOptionsDict dict;
+        dict.setData("rsBescheidAgent_BesitzerType", 1);
+        dict.setData("build_bds3", 1);
+        QCOMPARE(w.initManualBescheidDialogData(&dict), 1);
+        auto* e = dynamic_cast<Bds003_*>(fall()->GetDB(path, true, false, true));
+        QVERIFY(e);
+        QCOMPARE(e->getDatenquelle(), 0);
+        QVERIFY(!e->variablenNamen().isEmpty());
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("BescheidpruefungManuell", "Private"), 0);
+    }
+    void electronicNoticeKeepsObjections()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        fileAndReceiveNotice();
+        rsOptionsDict dict;
+        dict.setData("rsBescheidAgent_bescheidrueckuebermittlung", 1);
+        dict.setData("rsBescheidAgent_countBescheide", 1);
+        dict.setData("rsBescheidAgent_BesitzerType", 1);
+        QCOMPARE(w.initManualBescheidDialogData(&dict), 1);
+        const QString path = QStringLiteral("Losst_[M]\\Bds003_[0]");
+        auto* e = dynamic_cast<Bds003_*>(fall()->GetDB(path, true, false, true));
+        QVERIFY(e);
+        QCOMPARE(e->getDatenquelle(), 2);
+        const QString line = e->variablenNamen().first();
+        e->getPosten(line).setStatus(3);
+        e->getPosten(line).setEinspruchText(QStringLiteral("Werbungskosten fehlen"));
+        QCOMPARE(w.initManualBescheidDialogData(&dict), 1);
+        e = dynamic_cast<Bds003_*>(fall()->GetDB(path, true, false, true));
+        QVERIFY(e);
+        QCOMPARE(e->getPosten(line).einspruchText(), QStringLiteral("Werbungskosten fehlen"));
+        QCOMPARE(e->getPosten(line).status(), 3);
+    }
+
+    void switchToDispatch()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        QorPlatformApi::LogSink::clear();
+        w.switchToOrvikVersand(QStringLiteral("2"));
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("AbgabeartEhegatte", "Printer"), int(QOR::AbgabeChoiceCore::KXA));
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("FromSwitchToOrvikVersand", "Private"), 1);
+        QVERIFY(testkit::logLines().join('\n').contains("slot:///main/abgabeKxa"));
     }
 };
 
