@@ -1,4 +1,5 @@
 #include "fabuglobal.h"
+#include "kcore20/recurringbookings.h"
 #include "kcore20/zdate.h"
 #include <QDate>
 #include <QSqlQuery>
@@ -107,60 +108,17 @@ int FabuGlobal::regelmaessigBuchen(int kind, int)
     QSqlDatabase* db = isOpen() ? GetDBConnectFabu_Ptr() : nullptr;
     if (!db)
         return 0;
-    const QDate today = zDate::today().toQDate();
-    struct Due
-    {
-        qint64 id;
-        QVariant vehicle, costKind, text, amount;
-        int months;
-        QDate next;
-        bool remind;
-    };
-    QList<Due> due;
-    QSqlQuery q(*db);
-    if (!q.exec(QStringLiteral("SELECT ID, FahrzeugID, KostenartID, Buchungstext, Betrag, IntervallMonate, NaechsteFaelligkeit, "
-                               "Erinnerung FROM fabuRegelmaessigeKosten")))
-        return 0;
-    while (q.next()) {
-        const QDate next = QDate::fromString(q.value(6).toString(), Qt::ISODate);
-        if (next.isValid() && next <= today)
-            due.append({q.value(0).toLongLong(), q.value(1), q.value(2), q.value(3), q.value(4), qMax(1, q.value(5).toInt()), next,
-                        q.value(7).toInt() != 0});
-    }
-    if (kind == 1) {
-        int reminders = 0;
-        for (const Due& d : due)
-            reminders += d.remind ? 1 : 0;
-        return reminders;
-    }
-    if (!db->transaction())
-        return 0;
-    int booked = 0;
-    for (const Due& d : due) {
-        QDate next = d.next;
-        while (next <= today) {
+    return RecurringBookings::run(
+        *db, QStringLiteral("fabuRegelmaessigeKosten"),
+        {QStringLiteral("FahrzeugID"), QStringLiteral("KostenartID"), QStringLiteral("Buchungstext"), QStringLiteral("Betrag")}, kind,
+        [db](const RecurringBookings::Due& d, const QDate& date) {
             QSqlQuery ins(*db);
             ins.prepare(QStringLiteral("INSERT INTO fabuKosten (FahrzeugID, Datum, KostenartID, Buchungstext, Betrag) VALUES (?, ?, ?, ?, ?)"));
-            ins.addBindValue(d.vehicle);
-            ins.addBindValue(next.toString(Qt::ISODate));
-            ins.addBindValue(d.costKind);
-            ins.addBindValue(d.text);
-            ins.addBindValue(d.amount);
-            if (!ins.exec()) {
-                db->rollback();
-                return 0;
-            }
-            ++booked;
-            next = next.addMonths(d.months);
-        }
-        QSqlQuery upd(*db);
-        upd.prepare(QStringLiteral("UPDATE fabuRegelmaessigeKosten SET NaechsteFaelligkeit = ? WHERE ID = ?"));
-        upd.addBindValue(next.toString(Qt::ISODate));
-        upd.addBindValue(d.id);
-        if (!upd.exec()) {
-            db->rollback();
-            return 0;
-        }
-    }
-    return db->commit() ? booked : 0;
+            ins.addBindValue(d.values.at(0));
+            ins.addBindValue(date.toString(Qt::ISODate));
+            ins.addBindValue(d.values.at(1));
+            ins.addBindValue(d.values.at(2));
+            ins.addBindValue(d.values.at(3));
+            return ins.exec();
+        });
 }

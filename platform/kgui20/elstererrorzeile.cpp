@@ -1,35 +1,36 @@
 #include "elstererrorzeile.h"
 
+namespace {
+struct Known
+{
+    int number;
+    const char* title;
+    const char* what;    // what was sent
+    const char* again;   // what the user does next
+};
+// The dispatch service's refusals of the three kinds of dispatch.
+const Known known[] = {
+    {-9977, "Vezaveerklärung nicht angenommen", "Ihre Vezaveerklärung wurde",
+     "Bitte prüfen Sie Ihre Angaben und versenden Sie die Erklärung erneut."},
+    {-9978, "Einspruch nicht angenommen", "Ihr Einspruch wurde", "Bitte prüfen Sie den Einspruch und versenden Sie ihn erneut."},
+    {-9941, "Belege nicht angenommen", "Ihre nachgereichten Belege wurden", "Bitte reichen Sie die Belege erneut nach."},
+};
+} // namespace
+
 ElsterErrorZeile ElsterErrorZeile::fromInternalError(int number, const ElsterErrorSourceInfo& source, const rsElsterCheckOptions&)
 {
     ElsterErrorZeile line;
     line.m_number = number;
-    const QString service = QStringLiteral("$TR(ORVIKVERSAND)");
-    switch (number) {
-    case -9977:
-        line.m_title = QStringLiteral("Vezaveerklärung nicht angenommen");
-        line.m_text = QStringLiteral("<p>Ihre Vezaveerklärung wurde über den %1 übermittelt, vom Finanzamt aber nicht angenommen.</p>"
-                                     "<p>Bitte prüfen Sie Ihre Angaben und versenden Sie die Erklärung erneut.</p>")
-                          .arg(service);
-        break;
-    case -9978:
-        line.m_title = QStringLiteral("Einspruch nicht angenommen");
-        line.m_text = QStringLiteral("<p>Ihr Einspruch wurde über den %1 übermittelt, vom Finanzamt aber nicht angenommen.</p>"
-                                     "<p>Bitte prüfen Sie den Einspruch und versenden Sie ihn erneut.</p>")
-                          .arg(service);
-        break;
-    case -9941:
-        line.m_title = QStringLiteral("Belege nicht angenommen");
-        line.m_text = QStringLiteral("<p>Ihre nachgereichten Belege wurden über den %1 übermittelt, vom Finanzamt aber nicht "
-                                     "angenommen.</p><p>Bitte reichen Sie die Belege erneut nach.</p>")
-                          .arg(service);
-        break;
-    default:
-        line.m_title = QStringLiteral("ELSTER-Fehler");
-        line.m_text = QStringLiteral("<p>Bei der Übermittlung ist ein Fehler aufgetreten (Fehlernummer %1, Vorgang %2).</p>")
-                          .arg(number)
-                          .arg(source.processKind());
-        break;
-    }
+    for (const Known& k : known)
+        if (k.number == number) {
+            line.m_title = QString::fromUtf8(k.title);
+            line.m_text = QStringLiteral("<p>%1 über den $TR(ORVIKVERSAND) übermittelt, vom Finanzamt aber nicht angenommen.</p><p>%2</p>")
+                              .arg(QString::fromUtf8(k.what), QString::fromUtf8(k.again));
+            return line;
+        }
+    line.m_title = QStringLiteral("ELSTER-Fehler");
+    line.m_text = QStringLiteral("<p>Bei der Übermittlung ist ein Fehler aufgetreten (Fehlernummer %1, Vorgang %2).</p>")
+                      .arg(number)
+                      .arg(source.processKind());
     return line;
 }

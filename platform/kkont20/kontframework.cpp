@@ -2,6 +2,7 @@
 #include "kontofactory.h"
 #include "kontoglobal.h"
 #include "kont_.h"
+#include "kcore20/recurringbookings.h"
 #include "kcore20/zdate.h"
 #include "qorservices512/message.h"
 #include <QDate>
@@ -53,72 +54,31 @@ int QOR::QorBuchungenGenerator::regelmaessigBuchen(KontoGlobal* konto, int kind,
     QSqlDatabase* db = konto ? konto->GetDBConnectKonto_Ptr() : nullptr;
     if (!db)
         return 0;
+    qint64 number = -1;   // the last booking number, read once the first booking is due
     const QDate today = zDate::today().toQDate();
-    struct Due
-    {
-        qint64 id;
-        QVariant text, account, contra, amount;
-        int months;
-        QDate next;
-        bool remind;
-    };
-    QList<Due> due;
-    QSqlQuery q(*db);
-    if (!q.exec(QStringLiteral("SELECT ID, Buchungstext, Konto, Gegenkonto, Betrag, IntervallMonate, NaechsteFaelligkeit, Erinnerung "
-                               "FROM eurRegelmaessigeBuchungen")))
-        return 0;
-    while (q.next()) {
-        const QDate next = QDate::fromString(q.value(6).toString(), Qt::ISODate);
-        if (next.isValid() && next <= today)
-            due.append({q.value(0).toLongLong(), q.value(1), q.value(2), q.value(3), q.value(4), qMax(1, q.value(5).toInt()), next,
-                        q.value(7).toInt() != 0});
-    }
-    if (kind == 1) {
-        int reminders = 0;
-        for (const Due& d : due)
-            reminders += d.remind ? 1 : 0;
-        return reminders;
-    }
-    if (!db->transaction())
-        return 0;
-    QSqlQuery top(*db);
-    qint64 number = top.exec(QStringLiteral("SELECT COALESCE(MAX(Buchungsnummer), 0) FROM eurVerbucht")) && top.next()
-                        ? top.value(0).toLongLong() : 0;
-    int booked = 0;
-    auto fail = [db]() {
-        db->rollback();
-        return 0;
-    };
-    for (const Due& d : due) {
-        QDate next = d.next;
-        while (next <= today) {
+    return RecurringBookings::run(
+        *db, QStringLiteral("eurRegelmaessigeBuchungen"),
+        {QStringLiteral("Buchungstext"), QStringLiteral("Konto"), QStringLiteral("Gegenkonto"), QStringLiteral("Betrag")}, kind,
+        [db, &number, today](const RecurringBookings::Due& d, const QDate& date) {
+            if (number < 0) {
+                QSqlQuery top(*db);
+                number = top.exec(QStringLiteral("SELECT COALESCE(MAX(Buchungsnummer), 0) FROM eurVerbucht")) && top.next()
+                             ? top.value(0).toLongLong() : 0;
+            }
             ++number;
             QSqlQuery head(*db);
             head.prepare(QStringLiteral("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum) VALUES (?, ?, ?)"));
             head.addBindValue(number);
-            head.addBindValue(next.toString(Qt::ISODate));
+            head.addBindValue(date.toString(Qt::ISODate));
             head.addBindValue(today.toString(Qt::ISODate));
             QSqlQuery line(*db);
             line.prepare(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, Betrag) "
                                         "VALUES (?, ?, ?, ?, ?)"));
             line.addBindValue(number);
-            line.addBindValue(d.text);
-            line.addBindValue(d.account);
-            line.addBindValue(d.contra);
-            line.addBindValue(d.amount);
-            if (!head.exec() || !line.exec())
-                return fail();
-            ++booked;
-            next = next.addMonths(d.months);
-        }
-        QSqlQuery upd(*db);
-        upd.prepare(QStringLiteral("UPDATE eurRegelmaessigeBuchungen SET NaechsteFaelligkeit = ? WHERE ID = ?"));
-        upd.addBindValue(next.toString(Qt::ISODate));
-        upd.addBindValue(d.id);
-        if (!upd.exec())
-            return fail();
-    }
-    return db->commit() ? booked : 0;
+            for (const QVariant& v : d.values)
+                line.addBindValue(v);
+            return head.exec() && line.exec();
+        });
 }
 
 int rs_umsatzUebernahme(int kind, const QString& text, bool flag)

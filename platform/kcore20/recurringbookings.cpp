@@ -1,0 +1,61 @@
+#include "recurringbookings.h"
+#include "zdate.h"
+#include <QSqlQuery>
+#include <QStringList>
+
+int RecurringBookings::run(QSqlDatabase& db, const QString& table, const QStringList& valueColumns, int kind,
+                           const std::function<bool(const Due& row, const QDate& date)>& book)
+{
+    struct Row
+    {
+        Due due;
+        int months;
+        QDate next;
+        bool remind;
+    };
+    const QDate today = zDate::today().toQDate();
+    const int n = valueColumns.size();
+    QList<Row> due;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT ID, %1, IntervallMonate, NaechsteFaelligkeit, Erinnerung FROM %2")
+                    .arg(valueColumns.join(QStringLiteral(", ")), table)))
+        return 0;
+    while (q.next()) {
+        const QDate next = QDate::fromString(q.value(n + 2).toString(), Qt::ISODate);
+        if (!next.isValid() || next > today)
+            continue;
+        Row r{{q.value(0).toLongLong(), {}}, qMax(1, q.value(n + 1).toInt()), next, q.value(n + 3).toInt() != 0};
+        for (int i = 0; i < n; ++i)
+            r.due.values << q.value(i + 1);
+        due << r;
+    }
+    if (kind == 1) {
+        int reminders = 0;
+        for (const Row& r : due)
+            reminders += r.remind ? 1 : 0;
+        return reminders;
+    }
+    if (!db.transaction())
+        return 0;
+    int booked = 0;
+    for (const Row& r : due) {
+        QDate next = r.next;
+        while (next <= today) {
+            if (!book(r.due, next)) {
+                db.rollback();
+                return 0;
+            }
+            ++booked;
+            next = next.addMonths(r.months);
+        }
+        QSqlQuery upd(db);
+        upd.prepare(QStringLiteral("UPDATE %1 SET NaechsteFaelligkeit = ? WHERE ID = ?").arg(table));
+        upd.addBindValue(next.toString(Qt::ISODate));
+        upd.addBindValue(r.due.id);
+        if (!upd.exec()) {
+            db.rollback();
+            return 0;
+        }
+    }
+    return db.commit() ? booked : 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <QDate>
+#include <QSqlDatabase>
+#include <QVariantList>
+#include <functional>
+
+// Recurring bookings of a booking database: rows "ID, <values...>, IntervallMonate,
+// NaechsteFaelligkeit, Erinnerung". Kind 1 only counts the due rows that want a reminder;
+// any other kind books every due date up to today with book() and moves each row's next date
+// on, all in one transaction (nothing is booked when a step fails). Answers the count.
+namespace RecurringBookings {
+struct Due
+{
+    qint64 id = 0;
+    QVariantList values;
+};
+int run(QSqlDatabase& db, const QString& table, const QStringList& valueColumns, int kind,
+        const std::function<bool(const Due& row, const QDate& date)>& book);
+} // namespace RecurringBookings
