@@ -1,6 +1,7 @@
 #include "bescheidpruefungpruefwidget.h"
 #include "QorSdkCore/customevent.h"
 #include "QorSdkGui/css.h"
+#include "QorSdkGui/hairline.h"
 #include "QorSdkGui/icon.h"
 #include "QorSdkGui/label.h"
 #include "bescheidpruefungpruefaccordion.h"
@@ -456,28 +457,50 @@ void BescheidpruefungPruefwidget::print() { QorServices::Message::notAvailable(t
 
 } // namespace QOR
 
-qorMeinEinspruchLinkflyout::qorMeinEinspruchLinkflyout(const QVector<QPair<QString, QString>>& links, QWidget* anchor, QWidget* parent,
-                                                       const QString& title, const QString& text)
-    : QOR::Flyout(anchor, anchor ? anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height())) : QPoint(), Qt::Popup, parent)
+qorMeinEinspruchLinkflyout::qorMeinEinspruchLinkflyout(const QVector<QPair<QString, QString>>& points, QWidget* parent,
+                                                       Qt::WindowFlags flags, const QString& key, const QString& text)
+    : QOR::Flyout(parent, parent ? parent->mapToGlobal(QPoint(parent->width() / 2, parent->height())) : QPoint(), flags | Qt::Popup),
+      m_points(points)
 {
-    Q_UNUSED(title)
     Q_UNUSED(text)
     setObjectName(QStringLiteral("qorMeinEinspruchLinkflyout"));
-    setPointerPosition(20);
-    m_entries.append(qMakePair(QStringLiteral("Einspruch ansehen und bearbeiten"), QStringLiteral("showEinspruch")));
-    for (const auto& l : links)
-        m_entries.append(qMakePair(l.second, l.first));
-    m_entries.append(qMakePair(QStringLiteral("Weiter zum nächsten Schritt"), QStringLiteral("showNextStep")));
+    m_entries = getData(key, false);
     auto* content = new QWidget;
     auto* v = new QVBoxLayout(content);
-    for (const auto& e : m_entries) {
-        auto* b = new QPushButton(e.first, content);
+    for (const Entry& e : m_entries) {
+        if (e.separator) {
+            auto* line = new QOR::HairLine(Qt::Horizontal, content);
+            line->setWeight(1);
+            line->setColor(e.text);
+            v->addWidget(line);
+            continue;
+        }
+        auto* b = new QPushButton(e.text, content);
         b->setFlat(true);
-        const QString action = e.second;
+        b->setIcon(QOR::Icon::pixmap(e.iconName, QSize(16, 16)));
+        b->setIconSize(QSize(16, 16));
+        b->setProperty("action", e.action);
+        const QString action = e.action;
         connect(b, &QPushButton::clicked, this, [this, action] { trigger(action); });
         v->addWidget(b);
     }
     setContent(content);
+    setPointerPosition(20);
+}
+
+QVector<qorMeinEinspruchLinkflyout::Entry> qorMeinEinspruchLinkflyout::getData(const QString& key, bool flag) const
+{
+    Q_UNUSED(key)
+    Q_UNUSED(flag)
+    const QString separatorColour = QStringLiteral("COLOR_CONTROL_BORDER");
+    QVector<Entry> out;
+    out.append({QStringLiteral("Einspruch ansehen und bearbeiten"), QStringLiteral("EDIT"), QStringLiteral("showEinspruch"), false});
+    out.append({separatorColour, QString(), QString(), true});
+    for (const auto& p : m_points)
+        out.append({QStringLiteral("Zum Punkt \"%1\"").arg(p.second), QStringLiteral("EINSPRUCH"), p.first, false});
+    out.append({separatorColour, QString(), QString(), true});
+    out.append({QStringLiteral("Weiter zu \"Einspruch einlegen\""), QStringLiteral("PFEIL_RECHTS"), QStringLiteral("showNextStep"), false});
+    return out;
 }
 
 void qorMeinEinspruchLinkflyout::trigger(const QString& action)

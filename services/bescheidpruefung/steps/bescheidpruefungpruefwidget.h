@@ -125,15 +125,25 @@ private:
 
 } // namespace QOR
 
-// The objection button's menu: the letter, every marked deviation and the next step.
+// The objection button's link flyout: view and edit the letter, go to each objection point, go on
+// to the objection step. The step reacts to the action text of the clicked button.
 class qorMeinEinspruchLinkflyout : public QOR::Flyout
 {
     Q_OBJECT
 public:
-    qorMeinEinspruchLinkflyout(const QVector<QPair<QString, QString>>& links, QWidget* anchor, QWidget* parent = nullptr,
-                               const QString& title = QString(), const QString& text = QString());
-    // The entries as (caption, action).
-    QVector<QPair<QString, QString>> entries() const { return m_entries; }
+    // One button (separator: an empty action and the separator's colour name as text).
+    struct Entry
+    {
+        QString text;
+        QString iconName;
+        QString action;
+        bool separator = false;
+    };
+    qorMeinEinspruchLinkflyout(const QVector<QPair<QString, QString>>& points, QWidget* parent, Qt::WindowFlags flags = Qt::WindowFlags(),
+                               const QString& key = QString(), const QString& text = QString());
+    // The button list; key and the flag do not change it.
+    QVector<Entry> getData(const QString& key, bool flag) const;
+    QVector<Entry> entries() const { return m_entries; }
     // Runs an entry as a click would.
     void trigger(const QString& action);
 
@@ -141,5 +151,6 @@ signals:
     void clicked(const QString& action);
 
 private:
-    QVector<QPair<QString, QString>> m_entries;
+    QVector<QPair<QString, QString>> m_points;
+    QVector<Entry> m_entries;
 };

@@ -879,7 +879,7 @@ void BescheidpruefungStepBescheidpruefung::showMeinEinspruchButtonMenu()
                                                      "relevanten Abweichungen an und wählen Sie dort \"Für Einspruch vormerken\".</p>"));
         return;
     }
-    auto* flyout = new qorMeinEinspruchLinkflyout(links, m_einspruchButton, nullptr, QString(), QString());
+    auto* flyout = new qorMeinEinspruchLinkflyout(links, m_einspruchButton, Qt::WindowFlags(), QString(), QString());
     flyout->setAttribute(Qt::WA_DeleteOnClose);
     connect(flyout, &qorMeinEinspruchLinkflyout::clicked, this, &BescheidpruefungStepBescheidpruefung::meinEinspruchActionClicked);
     flyout->show();
