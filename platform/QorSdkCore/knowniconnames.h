@@ -51,6 +51,7 @@ inline QString LOESCHEN() { return QStringLiteral("LOESCHEN"); }
 inline QString EINGABEMASKE() { return QStringLiteral("EINGABEMASKE"); }
 inline QString INFO() { return QStringLiteral("INFO"); }
 inline QString OK() { return QStringLiteral("OK"); }
+inline QString SCHIEBER() { return QStringLiteral("SCHIEBER"); }
 } // namespace KnownIconNames
 
 } // namespace QOR

@@ -14,6 +14,9 @@ void Ea0001_::initVars()
     declare(QStringLiteral("ea1_Arbeitgeber"), DatenTyp::Text);
     declare(QStringLiteral("ea1_Bruttoarbeitslohn"), DatenTyp::Euro);
     declare(QStringLiteral("ea1_Werbungskosten"), DatenTyp::Euro);
+    declare(QStringLiteral("ea1_Lohnsteuer"), DatenTyp::Euro);
+    declare(QStringLiteral("ea1_Solidaritaetszuschlag"), DatenTyp::Euro);
+    declare(QStringLiteral("ea1_Kirchensteuer"), DatenTyp::Euro);
     declare(QStringLiteral("ea1_BeschaeftigtVon"), DatenTyp::Datum);
     declare(QStringLiteral("ea1_BeschaeftigtBis"), DatenTyp::Datum);
 }
@@ -23,4 +26,6 @@ void So0001_::initVars()
     declare(QStringLiteral("so1_Vorsorgeaufwendungen"), DatenTyp::Euro);
     declare(QStringLiteral("so1_Kirchensteuer"), DatenTyp::Euro);
     declare(QStringLiteral("so1_Spenden"), DatenTyp::Euro);
+    declare(QStringLiteral("so1_UebrigeVersicherungsbeitraege"), DatenTyp::Euro);
+    declare(QStringLiteral("so1_Parteispenden"), DatenTyp::Euro);
 }

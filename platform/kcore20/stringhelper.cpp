@@ -52,12 +52,14 @@ QString StringHelper::getNumWithFlags(double value, unsigned int flags)
     if (!std::isfinite(value))
         value = 0.0;
     const bool parser = flags & NumParserForm;
-    const int decimals = (flags & NumTwoDecimals) ? 2 : 6;
+    if (flags & NumDisplay)
+        flags |= NumGrouping | NumDecimalComma;
+    const int decimals = (flags & NumWhole) ? 0 : (flags & NumTwoDecimals) ? 2 : 6;
     double rounded = std::round(value * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
     if (rounded == 0.0)
         rounded = 0.0;   // no "-0"
     QString text = QString::number(rounded, 'f', decimals);
-    if ((flags & NumStripZeros) || decimals == 6) {
+    if (decimals > 0 && ((flags & NumStripZeros) || decimals == 6)) {
         while (text.contains('.') && (text.endsWith('0') || text.endsWith('.'))) {
             const bool dot = text.endsWith('.');
             text.chop(1);

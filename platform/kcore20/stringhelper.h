@@ -17,6 +17,8 @@ public:
         NumTwoDecimals = 0x2,    // round to two decimals
         NumStripZeros = 0x4,     // drop trailing zero decimals (and a bare decimal point)
         NumDecimalComma = 0x8,   // German decimal comma
+        NumDisplay = 0x100,      // the German display form: thousands dots and decimal comma
+        NumWhole = 0x200,        // rounded to a whole number (0x300: "12.345" as amounts are shown)
         NumParserForm = 0x2000,  // the expression language's form: decimal point, no grouping
     };
 

@@ -12,3 +12,15 @@ QPoint GuiHelper::getTargetPoint(const QString& controlName)
             return w->mapToGlobal(w->rect().bottomLeft());
     return QPoint(0, 0);
 }
+
+QWidget* GuiHelper::getTargetWidget(const QString& controlName)
+{
+    QWidget* window = rs_getCommonMainWindow();
+    if (!window || controlName.isEmpty())
+        return nullptr;
+    const QList<QWidget*> found = window->findChildren<QWidget*>(controlName);
+    for (QWidget* w : found)
+        if (w->isVisible())
+            return w;
+    return found.value(0);
+}

@@ -1,4 +1,6 @@
 #include "infocenter.h"
+#include "QorSdkGui/button.h"
+#include "rscommonmainwindow.h"
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -87,6 +89,17 @@ InfocenterPanel::InfocenterPanel(const QString& heading, QWidget* parent) : QWid
     auto* label = new QLabel(heading, this);
     label->setTextFormat(Qt::PlainText);
     layout->addWidget(label);
+}
+
+VezaveTachoTool::VezaveTachoTool(QWidget* parent) : InfocenterPanel(QStringLiteral("Vezave-Tacho"), parent)
+{
+    auto* button = new QOR::Button(QStringLiteral("Vezavetacho anzeigen"), this);
+    button->setObjectName(QStringLiteral("VezaveTachoButton"));
+    layout()->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [] {
+        if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+            w->specialAction(QStringLiteral("rsTachoOpen"));
+    });
 }
 
 } // namespace QOR

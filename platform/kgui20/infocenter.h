@@ -101,11 +101,12 @@ class SurveyInfoCenter : public InfocenterPanel
 public:
     explicit SurveyInfoCenter(QWidget* parent = nullptr) : InfocenterPanel(QStringLiteral("Umfrage"), parent) {}
 };
+// The gauge panel: its button ("VezaveTachoButton") opens the gauge flyout ("rsTachoOpen").
 class VezaveTachoTool : public InfocenterPanel
 {
     Q_OBJECT
 public:
-    explicit VezaveTachoTool(QWidget* parent = nullptr) : InfocenterPanel(QStringLiteral("Vezave-Tacho"), parent) {}
+    explicit VezaveTachoTool(QWidget* parent = nullptr);
 };
 class NewsTool : public InfocenterPanel
 {

@@ -1,3 +1,4 @@
+#include "rsdialogobserver.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "rscentralwidget.h"
 #include "rscommonmainwindow.h"
@@ -101,6 +102,7 @@ void rsCentralWidget::updateCentralWidget()
 bool rsCentralWidget::showDlgPath(const QString& dlgPath)
 {
     rsNaviNode* node = m_navi && m_navi->tree() ? m_navi->tree()->getNode(dlgPath) : nullptr;
+    rsDialogObserver::getDialogObserver()->emit_aboutToShow(m_dataView, dlgPath);
     m_dataView->showNode(node);
     m_title->setText(node ? node->getTitle() : QString());
     return node != nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QStringList>
+class QWidget;
 
 // Signal hub of the dialogs: parts that do not know each other meet here.
 class rsDialogObserver : public QObject
@@ -10,6 +11,8 @@ public:
     static rsDialogObserver* getDialogObserver();
     void emit_recalculatedFinished() { emit recalculatedFinished(); }
     void emit_bookingsChanged() { emit bookingsChanged(); }
+    // A dialog (null for a path without a dialog of its own) is about to be shown.
+    void emit_aboutToShow(QWidget* dialog, const QString& dlgPath) { emit aboutToShow(dialog, dlgPath); }
     // The navigation of the main window builds its entries anew (themes may have come or
     // gone) / refreshes the marks of its entries.
     void updateNaviTree();
@@ -25,6 +28,7 @@ public:
     void clearTexts() { setTexts(QString(), QString()); }
 
 signals:
+    void aboutToShow(QWidget* dialog, const QString& dlgPath);
     // A dialog asks to show the pre-filled receipts with these ids.
     void showVastBelege(const QStringList& belege);
     // Bookings or receipts of the case changed.

@@ -59,6 +59,11 @@ rsLinkAction* rsLinkAction::getSingleInstanz()
 
 bool rsLinkAction::hasSingleInstanz() { return single() != nullptr; }
 
+void rsLinkAction::postLinkAction(const QString& url)
+{
+    QMetaObject::invokeMethod(this, [this, url] { doLinkAction(url); }, Qt::QueuedConnection);
+}
+
 void rsLinkAction::link(const QObject* sender, const QString& url, const QString& extra)
 {
     if (url.startsWith(kMainScheme)) {

@@ -23,6 +23,8 @@ public:
     void doLinkActionMethod(const QString& url, QObject* sender);
     static QStringList handledLinks();
     static void clearHandledLinks();
+    // The same, run from the event loop (a label's link handler must return first).
+    void postLinkAction(const QString& url);
 
     // Normalised signatures ("specialAction(QString)") that "slot:///main/" links may call.
     void setMainSlots(const QSet<QByteArray>& signatures) { m_mainSlots = signatures; }

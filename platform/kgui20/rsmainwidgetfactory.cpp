@@ -1,3 +1,4 @@
+#include "rsdialogobserver.h"
 #include "rsmainwidgetfactory.h"
 #include "rsbackstagewidgetnative.h"
 #include "rscentralwidget.h"
@@ -91,8 +92,11 @@ bool rsMainWidgetFactory::openDialogByDlgPath(const QString& path)
     getMainWidgetFactory()->setLastDlgPath(path);
     rsNaviTreeBase_* tree = rs_getNaviTree();
     rsNaviNode* node = tree ? tree->getNode(path) : nullptr;
-    if (!node)
+    if (!node) {
+        // Sections without a dialog of their own (the tips) are still announced.
+        rsDialogObserver::getDialogObserver()->emit_aboutToShow(nullptr, path);
         return false;
+    }
     if (zWinDialog* old = g_pathDialog.data()) {
         GetFensterStack(1)->remove(old);
         if (DlgFrame* frame = old->parentDlgFrame())

@@ -186,12 +186,14 @@ QVector<NodeDef> definition()
         {1, "EK", "EA[M]", "Einkünfte", QString(), 0, 3, QString()},
         {2, "EA", "EA[M]\\EA0001", "Arbeitslohn", Ea0001_::elementPath(), 4608, 1,
          "ea1_Arbeitgeber=Arbeitgeber;ea1_Bruttoarbeitslohn=Bruttoarbeitslohn;ea1_Werbungskosten=Werbungskosten;"
+         "ea1_Lohnsteuer=Einbehaltene Lohnsteuer;ea1_Solidaritaetszuschlag=Einbehaltener Solidaritätszuschlag;"
+         "ea1_Kirchensteuer=Einbehaltene Kirchensteuer;"
          "ea1_BeschaeftigtVon=Beschäftigt vom;ea1_BeschaeftigtBis=Beschäftigt bis",
          "Arbeitslohn (nichtselbständige Arbeit)"},
         {2, "KV", "EA[M]\\KV0001", "Kapitalerträge", themeData(0x8), 6160, 1,
          "kv1_Kreditinstitut=Kreditinstitut;kv1_Kapitalertraege=Kapitalerträge", "Einkünfte aus Kapitalvermögen"},
         {2, "VV", "EA[M]\\VV0001", "Vermietung und Verpachtung", themeData(0x100), 5632, 1,
-         "vv1_Objekt=Vermietetes Objekt;vv1_Mieteinnahmen=Mieteinnahmen"},
+         "vv1_Objekt=Vermietetes Objekt;vv1_Mieteinnahmen=Mieteinnahmen;vv1_Werbungskosten=Werbungskosten"},
         {2, "RE", "EA[M]\\RE0001", "Renten", themeData(0x800), 8448, 1,
          "re1_Rententraeger=Rententräger;re1_Rentenbetrag=Rentenbetrag", "Renten und Versorgungsbezüge"},
         {2, "FB0001", "EA[M]\\FB0001", "Selbständige Arbeit", themeData(0x20), 5424, 1,
@@ -213,7 +215,8 @@ QVector<NodeDef> definition()
          "spe1_Wirtschaftsgut=Wirtschaftsgut;spe1_Gewinn=Gewinn"},
         {1, "SO", "SO[M]", "Abzüge", QString(), 0, 3, QString()},
         {2, "SO0001", "SO[M]\\SO0001", "Sonderausgaben", So0001_::elementPath(), 5128, 3,
-         "so1_Vorsorgeaufwendungen=Vorsorgeaufwendungen;so1_Kirchensteuer=Gezahlte Kirchensteuer;so1_Spenden=Spenden"},
+         "so1_Vorsorgeaufwendungen=Vorsorgeaufwendungen;so1_UebrigeVersicherungsbeitraege=Übrige Versicherungsbeiträge;"
+         "so1_Kirchensteuer=Gezahlte Kirchensteuer;so1_Spenden=Spenden;so1_Parteispenden=Parteispenden"},
         {2, "SA0012", "SO[M]\\SA0012", "Altersvorsorgebeiträge", themeData(0x4), 7616, 1,
          "sa12_Anbieter=Anbieter;sa12_Beitraege=Beiträge", "Altersvorsorgebeiträge (Riester-Verträge)"},
         {2, "SA0019", "SO[M]\\SA0019", "Kinderbetreuungskosten", themeData(0x10), 5120, 3, "sa19_Kind=Kind;sa19_Kosten=Kosten"},
@@ -221,7 +224,8 @@ QVector<NodeDef> definition()
         {2, "SA0007", "SO[M]\\SA0007", "Unterhalt an den geschiedenen Ehegatten", themeData(0x400), 7504, 1,
          "sa7_Empfaenger=Empfänger;sa7_Betrag=Betrag"},
         {2, "SA0017", "SO[M]\\SA0017", "Haushaltsnahe Dienstleistungen", themeData(0x8000), 7664, 3,
-         "sa17_Art=Art;sa17_Kosten=Kosten", "Haushaltsnahe Dienstleistungen und Handwerkerleistungen"},
+         "sa17_Art=Art;sa17_Kosten=Kosten;sa17_Handwerkerkosten=Handwerkerleistungen;sa17_Minijobkosten=Minijobs",
+         "Haushaltsnahe Dienstleistungen und Handwerkerleistungen"},
         {2, "SA0018", "SO[M]\\SA0018", "Energetische Sanierung", themeData(0x10000), 7648, 3,
          "sa18_Massnahme=Maßnahme;sa18_Kosten=Kosten", "Energetische Sanierung des eigenen Wohnhauses"},
         {1, "AB", "AB[M]", "Außergewöhnliche Belastungen", QString(), 0, 3, QString()},

@@ -1,4 +1,5 @@
 #include "vergleichsberechnung.h"
+#include "kreli20/zeigevezave.h"
 
 namespace {
 QList<bool>& calls()
@@ -9,10 +10,16 @@ QList<bool>& calls()
 bool g_on = false;
 } // namespace
 
-void VergleichsBerechnung(bool on, const ProjektIndex&)
+void VergleichsBerechnung(bool on, const ProjektIndex& index)
 {
     calls() << on;
     g_on = on;
+    // The computation as it stands when the comparison starts is what later ones are set against;
+    // the comparison's end forgets it.
+    if (on)
+        rs_createGemerkteVezaveberechnung(index);
+    else
+        rs_deleteGemerkteVezaveberechnung(index);
 }
 
 bool rs_isVergleichsBerechnungOn() { return g_on; }

@@ -1,9 +1,26 @@
 #pragma once
+#include "kcore20/eurotype.h"
 #include <QString>
+#include <QVector>
 
 class QSqlDatabase;
 
 namespace QOR {
+
+// One EÜR category of the chart of accounts with its active accounts and their balances
+// (debit positive; null for an account without bookings).
+struct KategorieMitKonten
+{
+    struct Konto
+    {
+        unsigned int nummer = 0;
+        QString bezeichnung;
+        EuroType betrag;
+    };
+    unsigned int kategorie = 0;
+    QString bezeichnung;
+    QVector<Konto> konten;
+};
 
 // Name look-ups in the accounts database.
 class QorDatabaseDataQuery
@@ -14,6 +31,10 @@ public:
     QString getKategorieBezeichnung(unsigned long kategorie) const;
     // Name of a tax key (table eurVezaveschluessel); withRate appends the rate ("19 %").
     QString getVezaveschluesselBezeichnung(unsigned long schluessel, bool withRate) const;
+
+    // Every category that has a name or an active account, by number, each with its active
+    // accounts by number; appended to list. False when the database cannot be read.
+    bool getKategorienListe(QVector<KategorieMitKonten>& list) const;
 
 private:
     QSqlDatabase* m_db;

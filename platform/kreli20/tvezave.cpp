@@ -4,6 +4,29 @@
 #include "kcore20/eurotype.h"
 #include <algorithm>
 
+TVezave& TVezave::operator=(const TVezave& other)
+{
+    if (this == &other)
+        return *this;
+    static_cast<Varlist&>(*this) = other;
+    m_year = other.m_year;
+    m_veranlagungsart = other.m_veranlagungsart;
+    m_gewaehlteVeranlagungsart = other.m_gewaehlteVeranlagungsart;
+    m_grunddaten = other.m_grunddaten;
+    m_personen = other.m_personen;
+    for (int i = 0; i < VariantCount; ++i) {
+        TVezave* copy = nullptr;
+        if (m_copyMitMannFrau && other.MultiVezavePtr[i]) {
+            copy = new TVezave(other.MultiVezavePtr[i]->m_year);
+            copy->SetCopyMitMannFrauPtr(true);
+            *copy = *other.MultiVezavePtr[i];
+            copy->SetCopyMitMannFrauPtr(false);
+        }
+        setVariante(i, copy);
+    }
+    return *this;
+}
+
 TVezave::TVezave(int year) : m_year(year) {}
 
 TVezave::~TVezave()
@@ -30,54 +53,6 @@ void TVezave::setVariante(int index, TVezave* variant)
     }
     delete MultiVezavePtr[index];
     MultiVezavePtr[index] = variant;
-}
-
-void TVezave::Vezaveberechnung()
-{
-    if (const Variable* zvE = find(QStringLiteral("zvE"))) {
-        const bool splitting = m_veranlagungsart == ZV;
-        const qint64 income = static_cast<qint64>(zvE->value().toDouble());
-        const qint64 est = QOR::VezaveberechnungStatic::einkommensteuer2020(income, splitting);
-        set(QStringLiteral("ESt"), DatenTyp(EuroType::fromCent(est * 100)));
-        set(QStringLiteral("SolZ"),
-            DatenTyp(EuroType::fromCent(QOR::VezaveberechnungStatic::solidaritaetszuschlag2020Cent(est, splitting))));
-    }
-    for (TVezave* v : MultiVezavePtr)
-        if (v)
-            v->Vezaveberechnung();
-}
-
-namespace {
-// Allowances of 2020 in cents (§ 9a Nr. 1a, § 10c EStG).
-const qint64 kArbeitnehmerPauschbetrag = 100000;
-const qint64 kSonderausgabenPauschbetrag = 3600;
-
-qint64 centsAt(DatenBase* fall, const QString& path)
-{
-    const EuroType e = fall->value(path).toEuro();
-    return e.isNull() ? 0 : e.getCent();
-}
-} // namespace
-
-void TVezave::LeseFalldaten(DatenBase* fall)
-{
-    if (!fall)
-        return;
-    const qint64 brutto = centsAt(fall, QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"));
-    const qint64 wk = centsAt(fall, QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Werbungskosten"));
-    // The allowance never makes wage income negative; higher real expenses may.
-    const qint64 einkuenfte = brutto > 0 ? (wk > kArbeitnehmerPauschbetrag ? brutto - wk : std::max<qint64>(0, brutto - kArbeitnehmerPauschbetrag))
-                                         : -wk;
-    const qint64 sa = centsAt(fall, QStringLiteral("So_[M]\\So0001_\\so1_Vorsorgeaufwendungen"))
-                      + centsAt(fall, QStringLiteral("So_[M]\\So0001_\\so1_Kirchensteuer"))
-                      + centsAt(fall, QStringLiteral("So_[M]\\So0001_\\so1_Spenden"));
-    const qint64 abzug = std::max(sa, kSonderausgabenPauschbetrag);
-    const qint64 zvE = std::max<qint64>(0, einkuenfte - abzug);
-    set(QStringLiteral("NichtselbstaendigeArbeit[0].Bruttoarbeitslohn"), DatenTyp(EuroType::fromCent(brutto)));
-    set(QStringLiteral("NichtselbstaendigeArbeit[0].Einkuenfte"), DatenTyp(EuroType::fromCent(einkuenfte)));
-    set(QStringLiteral("Sonderausgaben"), DatenTyp(EuroType::fromCent(abzug)));
-    // Whole euros: the tariff drops the cents of the taxable income.
-    set(QStringLiteral("zvE"), DatenTyp(EuroType::fromCent(zvE / 100 * 100)));
 }
 
 int TVezave::SonderausgabenVerbleibenderVorwegabzug(double& hoechstbetrag, double& kuerzung, double& genutzt,

@@ -9,6 +9,30 @@ class DatenBase;
 class TGrunddaten
 {
 public:
+    // The assessment type code the computation is made for (TVezave::GRV ...; 0 none) is code.
+    bool IstVeranlagungsartAbgabe(int code) const { return code != 0 && m_veranlagungsart == code; }
+    int getVeranlagungsart() const { return m_veranlagungsart; }
+    void setVeranlagungsart(int code) { m_veranlagungsart = code; }
+    // Married couple with both persons in the case.
+    bool IstVerheiratet() const { return m_verheiratet; }
+    void setVerheiratet(bool on) { m_verheiratet = on; }
+    // Number of children counted for the child-care costs and the reasonable burden.
+    int getKinder() const { return m_kinder; }
+    void setKinder(int n) { m_kinder = n; }
+    // Church tax is due from person 0 or 1.
+    bool IstKirchensteuerpflichtig(int person) const { return person >= 0 && person < 2 && m_kirche[person]; }
+    void setKirchensteuerpflichtig(int person, bool on)
+    {
+        if (person >= 0 && person < 2)
+            m_kirche[person] = on;
+    }
+    // No case data were read into the computation.
+    bool IstLeer() const { return !m_falldaten; }
+    void setFalldaten(bool on) { m_falldaten = on; }
+    // Delta mode: the change variables ("delta_...") enter the computation only while it is on.
+    bool getDeltamodus() const { return m_deltamodus; }
+    void setDeltamodus(bool on) { m_deltamodus = on; }
+
     bool getBesondereVeranlagungMoeglich() const { return m_besondereMoeglich; }
     void setBesondereVeranlagungMoeglich(bool on) { m_besondereMoeglich = on; }
     // Both persons file a return.
@@ -18,6 +42,12 @@ public:
 private:
     bool m_besondereMoeglich = false;
     bool m_beideErklaerungen = false;
+    int m_veranlagungsart = 0;
+    bool m_verheiratet = false;
+    int m_kinder = 0;
+    bool m_kirche[2] = {false, false};
+    bool m_falldaten = false;
+    bool m_deltamodus = false;
 };
 
 // One income-tax computation: a variable list with the basic data, five variant computations
@@ -34,7 +64,10 @@ public:
     explicit TVezave(int year = 0);
     ~TVezave();
     TVezave(const TVezave&) = delete;
-    TVezave& operator=(const TVezave&) = delete;
+    // Copies variables, basic data and results; the variants only while SetCopyMitMannFrauPtr
+    // is on (the computation of the following year is never copied).
+    TVezave& operator=(const TVezave& other);
+    void SetCopyMitMannFrauPtr(bool on) { m_copyMitMannFrau = on; }
 
     // Variable lookup by name; the two further arguments are kept for the framework's form.
     Variable* getVar(const QString& name, const QString& unused = QString(), bool create = false);
@@ -63,14 +96,46 @@ public:
     int SonderausgabenVerbleibenderVorwegabzug(double& hoechstbetrag, double& kuerzung, double& genutzt,
                                                double& verbleibend) const;
 
-    // Derives "ESt" and "SolZ" from "zvE" (splitting for the joint assessment), in this
-    // computation and its variants.
+    // With case data read: the whole computation from its inputs (and, in delta mode, the
+    // change variables), in this computation and its variants; the variables are listed in
+    // docs/ARCHITECTURE.md. Without case data: "ESt" and "SolZ" from a "zvE" set by hand
+    // (splitting for the joint assessment).
     void Vezaveberechnung();
 
-    // Takes the inputs from a case: wage income ("Ea_[M]\Ea0001_") less the employee
-    // allowance or higher expenses, less the special expenses ("So_[M]\So0001_", at least the
-    // flat amount) gives "zvE". Reading never changes the case.
+    // Takes the inputs from a case (both persons, children, special expenses, extraordinary
+    // burdens, household services), builds the variants of a married couple and computes.
+    // Reading never changes the case.
     void LeseFalldaten(DatenBase* fall);
+
+    // Threshold query of the tax slider: for a change kind (delta kind) and a person (0, 1;
+    // 2 none) the flag word (bits 1: a limit to pass first, 2: a cap, 4: reduction/fixed
+    // scale, 16: no effect) and the two limits it names.
+    unsigned long get_delta_Schwellwert(int kind, int person, double& schwelle1, double& schwelle2);
+
+    // Partial computations read by the tax slider: the joint one (code 2) and those of the two
+    // persons (code 4, special assessment); null when absent.
+    TVezave* getZusammenveranlagung() const { return MultiVezavePtr[0]; }
+    TVezave* getEinzelveranlagung(int person) const { return MultiVezavePtr[person == 1 ? 4 : 3]; }
+    // Result figures: the refund (positive) or additional payment (negative) church tax
+    // included, and its two parts without church tax (0 income tax, 1 solidarity surcharge).
+    double getErgebnis() const { return get(QStringLiteral("ZahlungErstattungAbschlusszahlung")).toDouble(); }
+    double getErgebnisTeil(int part) const
+    {
+        return get(part == 0 ? QStringLiteral("Ergebnis.ESt") : QStringLiteral("Ergebnis.SolZ")).toDouble();
+    }
+    // 1 when church tax is part of the result, else 0.
+    int getKirchensteuerFlag() const
+    {
+        for (int p = 0; p < 2; ++p)
+            if ((m_personen & (1 << p)) && m_grunddaten.IstKirchensteuerpflichtig(p))
+                return 1;
+        return 0;
+    }
+    // Numeric value of a variable; 0 when it does not exist.
+    double getWert(const QString& name) { return getVar(name, QString(), false) ? getVar(name, QString(), false)->toDouble() : 0.0; }
+    // Persons the computation counts: bit 0 person 0, bit 1 person 1.
+    int getPersonenMaske() const { return m_personen; }
+    void setPersonenMaske(int mask) { m_personen = mask; }
 
 private:
     int m_year;
@@ -78,4 +143,12 @@ private:
     int m_gewaehlteVeranlagungsart = 0;
     TGrunddaten m_grunddaten;
     std::unique_ptr<TVezave> m_neujahr;
+    bool m_copyMitMannFrau = false;
+    int m_personen = 1;
+
+    void berechneAusEingaben();
+    double wert(const QString& name) const;
+    double delta(const QString& name) const;
+    void setzeEuro(const QString& name, double euro);
 };
+

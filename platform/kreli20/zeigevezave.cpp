@@ -22,9 +22,14 @@ TVezave* ZeigeVezave::VezaveBerechnungAusFall(bool recalc)
 
 TVezave* ZeigeVezave::VezaveBerechnung(bool recalc)
 {
+    // A computation read from the case follows every change of the case.
+    if (m_vezave && recalc && m_fromFall && m_fall && m_fall->root()->changeStamp() != m_gelesenStamp)
+        m_noetig = true;
     if (m_vezave && recalc && m_noetig) {
-        if (m_fromFall)
+        if (m_fromFall && m_fall) {
             m_vezave->LeseFalldaten(m_fall);
+            m_gelesenStamp = m_fall->root()->changeStamp();
+        }
         m_vezave->Vezaveberechnung();
         m_noetig = false;
     }
@@ -147,12 +152,14 @@ void rs_setGemerkteVezaveberechnung(const ProjektIndex& index, TVezave* computat
 
 bool rs_createGemerkteVezaveberechnung(const ProjektIndex& index)
 {
-    Vezave* fall = GetVezavePtrGlobal(index);
-    if (!fall || !of(index))
+    ZeigeVezave* z = index.getVezaveberechnungPtr();
+    TVezave* current = z ? z->VezaveBerechnungAusFall(true) : nullptr;
+    if (!current)
         return false;
-    auto* computation = new TVezave(QOR::global::GetGlobal()->getVezavejahr_4(0));
-    computation->LeseFalldaten(fall);
-    computation->Vezaveberechnung();
+    auto* computation = new TVezave(current->getJahr());
+    computation->SetCopyMitMannFrauPtr(true);
+    *computation = *current;
+    computation->SetCopyMitMannFrauPtr(false);
     rs_setGemerkteVezaveberechnung(index, computation);
     return true;
 }

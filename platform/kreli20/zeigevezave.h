@@ -1,5 +1,6 @@
 #pragma once
 #include <QMap>
+#include <QtGlobal>
 #include <memory>
 
 class DatenBase;
@@ -13,11 +14,12 @@ class ZeigeVezave
 public:
     ZeigeVezave();
     ~ZeigeVezave();
-    // The current computation (null when the case has none), recomputed first when a
-    // recalculation is pending and recalc is true.
+    // The current computation (null when the case has none). With recalc it is computed again
+    // when a recalculation is pending or (for a computation read from the case) the case changed
+    // since it was read; without recalc as it stands.
     TVezave* VezaveBerechnung(bool recalc);
-    // As VezaveBerechnung; a holder without a computation that knows its case builds one
-    // from the case's data first (the displays of the computation ask this way).
+    // As VezaveBerechnung; a holder without a computation that knows its case builds one from the
+    // case's data first (the displays of the computation, the tax slider and the gauge ask this way).
     TVezave* VezaveBerechnungAusFall(bool recalc);
     // The case whose data the computation reads (not owned).
     void setFall(DatenBase* fall) { m_fall = fall; }
@@ -37,6 +39,7 @@ private:
     DatenBase* m_fall = nullptr;
     bool m_fromFall = false;
     bool m_noetig = true;
+    quint64 m_gelesenStamp = 0;
     unsigned long m_modus = 0;
     unsigned long m_ranModus = 0;
 };

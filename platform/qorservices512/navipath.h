@@ -4,6 +4,35 @@
 
 namespace QorServices {
 
+// One step of a navigation path: its name and its owner marker ("TIPPS[M]": "TIPPS", "M").
+// Two steps are equal when the names are equal and, where both carry a marker, the markers.
+class NaviPathPart
+{
+public:
+    NaviPathPart() = default;
+    explicit NaviPathPart(const QString& text)
+    {
+        const int open = text.indexOf(QLatin1Char('['));
+        if (open > 0 && text.endsWith(QLatin1Char(']'))) {
+            m_name = text.left(open);
+            m_marker = text.mid(open + 1, text.size() - open - 2);
+        } else {
+            m_name = text;
+        }
+    }
+    QString name() const { return m_name; }
+    QString marker() const { return m_marker; }
+    bool operator==(const NaviPathPart& o) const
+    {
+        return m_name == o.m_name && (m_marker.isEmpty() || o.m_marker.isEmpty() || m_marker == o.m_marker);
+    }
+    bool operator!=(const NaviPathPart& o) const { return !(*this == o); }
+
+private:
+    QString m_name;
+    QString m_marker;
+};
+
 // A data path as the navigation looks it up (the path of an element from the case root).
 class NaviPath
 {
@@ -44,6 +73,7 @@ public:
     int count() const { return parts().size(); }
     int length() const { return count(); }
     QString part(int i) const { return parts().value(i); }
+    NaviPathPart getPart(int i) const { return NaviPathPart(part(i)); }
     // The first n parts.
     NaviPath left(int n) const
     {

@@ -106,13 +106,17 @@ private slots:
 
     void gaugeAndRememberedComputation()
     {
-        testkit::InteractionScript s;
         const int before = tachoFlyoutCalls();
         rs_setCommonMainWindow(m_win.get());
         m_win->specialAction("rsTachoOpen");
         rs_setCommonMainWindow(nullptr);
         QCOMPARE(tachoFlyoutCalls(), before + 1);
-        QCOMPARE(s.last().title, QStringLiteral("Hinweis"));
+        QWidget* flyout = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("TachoFlyout") && w->isVisible())
+                flyout = w;
+        QVERIFY(flyout);
+        flyout->close();
 
         m_win->specialAction("rsTachoMerken");
         QVERIFY(rs_getGemerkteVezaveberechnung(ProjektIndex::activeIndex()));

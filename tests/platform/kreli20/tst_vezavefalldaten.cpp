@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(fall->SichernNoetig(), changesBefore);
     }
 
-    void recomputesOnlyWhenDueAndKeepsAComputationSetFromOutside()
+    void followsTheCaseAndKeepsAComputationSetFromOutside()
     {
         const ProjektIndex idx = ProjektIndex::activeIndex();
         Vezave* fall = GetVezavePtrGlobal(idx);
@@ -61,14 +61,15 @@ private slots:
         // Only a display of the computation makes the case build one.
         QVERIFY(!z->VezaveBerechnung(true));
         QCOMPARE(z->VezaveBerechnungAusFall(true)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.187,00"));
+        // A change of the case is computed at the next request, without being asked for.
         fall->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), euro(QStringLiteral("1.000")));
-        QCOMPARE(z->VezaveBerechnung(true)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.187,00"));
-        z->setBerechnungNoetig(true);
+        QCOMPARE(z->VezaveBerechnung(false)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.187,00"));
         QCOMPARE(z->VezaveBerechnung(true)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("0,00"));
 
         auto* own = new TVezave(2019);
         own->set(QStringLiteral("zvE"), DatenTyp(EuroType::fromCent(3000000)));
         z->setVezave(own);
+        fall->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), euro(QStringLiteral("50.000")));
         QCOMPARE(z->VezaveBerechnung(true)->get(QStringLiteral("zvE")).toEuro().getText(), QStringLiteral("30.000,00"));
     }
 };

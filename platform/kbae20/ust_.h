@@ -1,0 +1,34 @@
+#pragma once
+#include "kcore20/datenbase.h"
+#include "kcore20/eurotype.h"
+
+// The VAT return of the VAT mode, a view over the element "Ust_[M]\Ust0001_" of the VAT module (modules
+// hold no fields): its variables and the result the return comes to, the VAT less the input
+// tax ("ust_Umsatzsteuer" less "ust_Vorsteuer"; positive: to pay).
+class Ust_
+{
+public:
+    static QString modulePath() { return QStringLiteral("Ust_[M]\\Ust0001_"); }
+    explicit Ust_(DatenBase* element) : m_element(element) {}
+    DatenBase* element() const { return m_element; }
+    EuroType getErgebnis() const;
+
+private:
+    DatenBase* m_element;
+};
+
+// The trade-tax return of the trade-tax mode, a view over "Gst_[M]\Gst0001_": the balance of the tax
+// assessed ("gst_Gewerbesteuer") less the prepayments ("gst_Vorauszahlungen"; positive: to pay)
+// and the amount shown for it (its magnitude).
+class Gst_
+{
+public:
+    static QString modulePath() { return QStringLiteral("Gst_[M]\\Gst0001_"); }
+    explicit Gst_(DatenBase* element) : m_element(element) {}
+    DatenBase* element() const { return m_element; }
+    EuroType getSaldo() const;
+    EuroType getAnzeigeBetrag() const;
+
+private:
+    DatenBase* m_element;
+};
