@@ -4,7 +4,7 @@
 #include "inc/repdef/repdefsp.h"
 #include "kbae20/bds003_.h"
 #include "kcore20/projektindex.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "kcore20/vezave.h"
 #include "services/bescheidpruefung/core/bescheidpruefungcore.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"

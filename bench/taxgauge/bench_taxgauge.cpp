@@ -8,7 +8,7 @@
 #include "services/taxslider/core/taxslider.h"
 #include "services/taxslider/core/taxsliderwidget.h"
 #include "kcore20/eurotype.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/vezave.h"
 #include "kreli20/zeigevezave.h"

@@ -4,7 +4,7 @@
 #include "opendialogrules.h"
 #include "mainapp/rsdromainwindow.h"
 #include "QorSdkGui/label.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "kgui20/rscloudfilegridwidget.h"
 #include "kgui20/rsfilebutton.h"
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "globalinst.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>

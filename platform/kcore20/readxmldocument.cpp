@@ -1,5 +1,5 @@
 #include "readxmldocument.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDomDocument>
 #include <QFile>

@@ -1,18 +1,9 @@
 #pragma once
+#include "zresid.h"
 #include <QMap>
 #include <QString>
 #include <QVector>
 
-// A resource file of the program, named by its path.
-class zResId
-{
-public:
-    explicit zResId(const QString& path = QString()) : m_path(path) {}
-    QString path() const { return m_path; }
-
-private:
-    QString m_path;
-};
 
 // One table of a resource file, read row by row. The file is XML:
 //   <resources><table name="T"><row><field name="var">...</field>...</row></table></resources>

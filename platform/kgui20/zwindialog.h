@@ -1,4 +1,5 @@
 #pragma once
+#include "kcore20/zresid.h"
 #include "kgui20/rsevents.h"
 #include "kgui20/rspilotdata.h"
 #include <QDialog>
@@ -13,18 +14,6 @@ struct zWinDialogXml;
 class DatenBase;
 struct parseStruct;
 
-// Names a dialog resource: its number and the module that holds it (empty = default module).
-class zResId
-{
-public:
-    explicit zResId(int id = 0, const QString& module = QString()) : m_id(id), m_module(module) {}
-    int id() const { return m_id; }
-    QString module() const { return m_module; }
-
-private:
-    int m_id;
-    QString m_module;
-};
 
 // A dialog window of the program: belongs to one person of the case, edits one data element
 // and can receive numeric commands.

@@ -50,3 +50,25 @@ QString devLayout()
 
 bool QOR_DevDirectories::runFromArchive() { return devLayout() == QLatin1String("archive"); }
 bool QOR_DevDirectories::runFromODir() { return devLayout() == QLatin1String("odir"); }
+
+namespace {
+QString& resourceOverride()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+QString QOR_ApplicationDirectories::getResourceDir()
+{
+    if (!resourceOverride().isEmpty())
+        return resourceOverride();
+    return QorPlatformApi::Folders::executableDir() + QStringLiteral("/resources");
+}
+
+void QOR_ApplicationDirectories::setResourceDir(const QString& dir) { resourceOverride() = dir; }
+
+QString QOR_ApplicationDirectories::getFilenameInResourceDir(const QString& name)
+{
+    return QorPlatformApi::Folders::confined(getResourceDir(), name);
+}

@@ -12,6 +12,12 @@ public:
     // The folder of the executable (tests: another folder; empty restores it).
     static QString getExecutableDir();
     static void setExecutableDir(const QString& dir);
+    // The program's resource folder: "resources" beside the executable, unless set.
+    static QString getResourceDir();
+    // Tests and installations elsewhere: another resource folder (empty restores the default).
+    static void setResourceDir(const QString& dir);
+    // A file of the resource folder; a name that would leave the folder gives "".
+    static QString getFilenameInResourceDir(const QString& name);
 };
 
 // The developer's working folder, below which a developer build finds files it may read

@@ -5,7 +5,7 @@
 #include "kcore20/project.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/protokoll_.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "kcore20/rslastprojectlist.h"
 #include "kcore20/rsoptionsdict.h"
 #include "kcore20/rsoptionsglobal.h"

@@ -5,7 +5,7 @@
 #include "kcore20/globalinst.h"
 #include "kcore20/personenlist.h"
 #include "kcore20/projektindex.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "kcore20/replacedefbase.h"
 #include "kcore20/rsdatasource.h"
 #include "kcore20/rsoptionsglobal.h"

@@ -3,7 +3,7 @@
 #include "kbae20/bds003_.h"
 #include "kcore20/dbconnect.h"
 #include "kcore20/projektindex.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "kcore20/replacedefbase.h"
 #include "kcore20/rsdatasource.h"
 #include "kcore20/rsparser.h"

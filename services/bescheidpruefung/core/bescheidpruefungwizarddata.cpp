@@ -4,7 +4,7 @@
 #include "kcore20/globalinst.h"
 #include "kcore20/personenlist.h"
 #include "kcore20/projektindex.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "kcore20/rscloudaccessmanager.h"
 #include "kcore20/rsoptionsdict.h"
 #include "kcore20/rsoptionsglobal.h"

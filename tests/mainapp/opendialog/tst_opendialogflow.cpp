@@ -7,7 +7,7 @@
 #include "kcore20/dateifabrik.h"
 #include "kcore20/project.h"
 #include "kcore20/projektindex.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/venoini.h"
 #include "kcore20/vezave.h"

@@ -6,7 +6,7 @@
 #include "mainapp/opendialog/ordnerpage.h"
 #include "mainapp/opendialog/takeoverpages.h"
 #include "kcore20/cloudfile.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/venoini.h"
 #include "kgui20/ordnerbutton.h"

@@ -5,7 +5,7 @@
 #include "services/tacho/core/tachovezavedata.h"
 #include "kbae20/ust_.h"
 #include "kcore20/project.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/testflags.h"
 #include "qorservices512/qoroverviewpage.h"
 #include "testkit/testkit.h"

@@ -1,6 +1,6 @@
 #include "bescheidfixture.h"
 #include "inc/repdef/repdefsp.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "services/bescheidpruefung/core/bescheidpruefungcore.h"
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "../core/bescheidfixture.h"
 #include "QorSdkGui/overviewbutton.h"
 #include "inc/repdef/repdefsp.h"
-#include "kcore20/qor_applicationdirectories.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "kgui20/documentcreationdialog.h"
 #include "kgui20/rslinkaction.h"
 #include "kgui20/rsmainwidgetfactory.h"
