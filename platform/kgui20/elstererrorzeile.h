@@ -18,6 +18,8 @@ private:
 class ElsterErrorZeile
 {
 public:
+    // The internal number of a failed check of an ELSTER record.
+    enum { Error = -9969 };
     // The line of one of the program's internal error numbers (negative); an unknown number
     // gives a general line that names it.
     static ElsterErrorZeile fromInternalError(int number, const ElsterErrorSourceInfo& source, const rsElsterCheckOptions& options);

@@ -1,13 +1,10 @@
 #pragma once
+#include "kgui20/elstererrorzeile.h"
 #include <QStringList>
 
 class QWidget;
 class qorElsterEinspruchData;
 
-// Kinds of an ELSTER error line.
-namespace ElsterErrorZeile {
-enum { Error = -9969 };
-}
 
 // The framework's ELSTER front end: notices around ELSTER filing and its error display.
 class qorElsterGui

@@ -68,7 +68,8 @@ private slots:
                               "EA[M]\\EA0008", "EA[M]\\UNT0001", "EA[M]\\PO0001", "EA[M]\\WBZ0001", "EA[M]\\LE0001",
                               "EA[M]\\AUS0000", "EA[M]\\SPE0000", "SO[M]", "SO[M]\\SO0001", "SO[M]\\SA0012",
                               "SO[M]\\SA0019", "SO[M]\\SA0004", "SO[M]\\SA0007", "SO[M]\\SA0017", "SO[M]\\SA0018",
-                              "AB[M]", "AB[M]\\AB0023", "AB[M]\\AB0007", "AB[M]\\AB0025"}));
+                              "AB[M]", "AB[M]\\AB0023", "AB[M]\\AB0007", "AB[M]\\AB0025", "TRICKS[M]",
+                              "TRICKS[M]\\EA\\WK", "TRICKS[M]\\SO\\SPENDEN", "TRICKS[M]\\HND", "TRICKS[M]\\AB"}));
         QCOMPARE(view()->elementPath(), QStringLiteral("Aa_[M]\\Aa0001_"));
         QCOMPARE(view()->fieldAt(0), QStringLiteral("aa1_Vorname"));
         QVERIFY(navi->selectDlgPath(kWage));
