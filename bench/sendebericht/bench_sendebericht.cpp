@@ -2,6 +2,7 @@
 // slot's call to the preview (the last record of kind 1 is shown); and the sample-letter
 // export of 500 letters of 20 rows, 300 documents and 200 videos (letters per second).
 #include "mainapp/rsdromainwindow.h"
+#include "mainapp/venomodi.h"
 #include "kcore20/dbconnect.h"
 #include "kcore20/project.h"
 #include "kcore20/projektindex.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures reach a pipe line by line
     QApplication app(argc, argv);
     testkit::TempHome home;
     QOR::Project::setCurrentModi(0x1);
@@ -57,7 +59,12 @@ int main(int argc, char** argv)
     tpl.open(QIODevice::WriteOnly);
     tpl.write(rsMSOffice::writeZip(parts));
     tpl.close();
+    VenoModi::writeDatabaseSlots();   // the edition's slot table (slot 8: the main database)
     QSqlDatabase* db = GetDBConnect_Ptr(8);
+    if (!db) {
+        std::printf("export: main database not available\n");
+        return 1;
+    }
     db->transaction();
     QSqlQuery q(*db);
     for (const char* t : {"MBriefe", "Musterbriefe", "MBDokumente", "Videos"})
