@@ -1,5 +1,7 @@
 #include "flyout.h"
 #include "palette.h"
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace QOR {
@@ -47,8 +49,20 @@ void Flyout::showEvent(QShowEvent* e)
     adjustSize();
     // The point is the pointer's tip: the panel hangs below it, centred, or right-aligned when
     // the pointer sits at the right (0x2).
-    const int x = (m_pointer & 0x2) ? m_point.x() - width() + 20 : m_point.x() - width() / 2;
-    move(x, m_centred ? m_point.y() - height() / 2 : m_point.y());
+    int x = (m_pointer & 0x2) ? m_point.x() - width() + 20 : m_point.x() - width() / 2;
+    int y = m_centred ? m_point.y() - height() / 2 : m_point.y();
+    // A panel near a screen edge is pushed back inside, so none of its content is cut off.
+    QScreen* screen = QGuiApplication::screenAt(m_point);
+    if (!screen && m_anchor)
+        screen = m_anchor->screen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        if (height() > avail.height())
+            resize(width(), avail.height());
+        x = qBound(avail.left(), x, qMax(avail.left(), avail.right() - width() + 1));
+        y = qBound(avail.top(), y, qMax(avail.top(), avail.bottom() - height() + 1));
+    }
+    move(x, y);
     QFrame::showEvent(e);
 }
 

@@ -35,19 +35,10 @@ AbgabeChoiceDialog::AbgabeChoiceDialog(const QString& title, const QList<AbgabeC
 
 int AbgabeChoiceDialog::exec()
 {
-    QorServices::Question q;
-    q.kind = QorServices::Question::Dialog;
-    q.title = windowTitle();
-    q.dialog = this;
-    q.buttons = QStringList{QStringLiteral("OK"), QStringLiteral("Abbrechen")};
-    const QorServices::Answer a = QorServices::Interaction::ask(q, [this] {
-        QorServices::Answer real;
-        real.button = QDialog::exec() == QDialog::Accepted ? 0 : 1;
-        return real;
-    });
-    if (a.button != 0)
+    const int result = QorServices::execDialog(this);
+    if (result != QDialog::Accepted)
         m_chosen = AbgabeChoiceCore::Keine;
-    return a.button == 0 ? QDialog::Accepted : QDialog::Rejected;
+    return result;
 }
 
 void AbgabeChoiceDialog::choose(AbgabeChoiceCore::AbgabeValueType value)

@@ -9,7 +9,8 @@ class QWidget;
 class rsCloudLoginDialog
 {
 public:
-    // widgetType: the framework's form of the dialog (1 the login box of a cloud case).
+    // widgetType: the framework's form of the dialog (1 the login box of a cloud case, 16 the
+    // prompt at program start, which can turn itself off).
     explicit rsCloudLoginDialog(QWidget* parent = nullptr, int widgetType = 0);
     // The user name shown; editable false: only the password is asked for.
     void preSetUsername(const QString& name, bool editable);
@@ -27,4 +28,5 @@ private:
     QWidget* m_parent;
     QString m_name;
     bool m_editable = true;
+    int m_widgetType = 0;
 };

@@ -124,6 +124,25 @@ private slots:
         }
     }
 
+    // The start-up prompt's check box stops the prompt at later starts.
+    void startUpPromptTurnsItselfOff()
+    {
+        opt()->updateOptionData("AutomaticLoginAtStartLastLogin", "Private", QStringLiteral("set"));
+        opt()->updateOptionData("AutomaticAtStartAuswahl", QString(), 1);
+        {
+            testkit::InteractionScript s;
+            s.answerCloseChecked(true);
+            m_win->showAutomaticLoginDialog();
+            QCOMPARE(s.asked().size(), 1);
+            QVERIFY(!s.asked().first().checkboxText.isEmpty());
+            QVERIFY(!cloud()->isLoggedIn());
+        }
+        QCOMPARE(opt()->getOptionInt("AutomaticAtStartAuswahl", QString()), 2);
+        testkit::InteractionScript again;
+        m_win->showAutomaticLoginDialog();
+        QCOMPARE(again.asked().size(), 0);
+    }
+
     void nothingWhenSwitchedOff_data()
     {
         QTest::addColumn<QString>("how");

@@ -1,5 +1,6 @@
 #include "QorSdkCore/customevent.h"
 #include "QorSdkGui/css.h"
+#include "QorSdkGui/flyout.h"
 #include "QorSdkGui/font.h"
 #include "QorSdkGui/hairline.h"
 #include "QorSdkGui/iconbutton.h"
@@ -7,6 +8,7 @@
 #include "QorSdkGui/layerbutton.h"
 #include "QorSdkGui/palette.h"
 #include "QorSdkGui/scrollareawithbutton.h"
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -129,6 +131,36 @@ private slots:
         QCOMPARE(layer.layerIconSize(), QSize(32, 32));
         QImage img(layer.size(), QImage::Format_ARGB32);
         layer.render(&img);   // draws without a real image behind the name
+    }
+
+    // A flyout anchored near a screen edge stays whole on the screen.
+    void flyoutStaysOnScreen_data()
+    {
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<int>("pointer");
+        QTest::newRow("right edge") << "right" << 0;
+        QTest::newRow("left edge, pointer at the right") << "left" << 0x2;
+        QTest::newRow("bottom edge") << "bottom" << 0;
+    }
+    void flyoutStaysOnScreen()
+    {
+        QFETCH(QString, edge);
+        QFETCH(int, pointer);
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        QPoint anchor(avail.center().x(), avail.top() + 40);
+        if (edge == "right")
+            anchor.setX(avail.right() - 5);
+        else if (edge == "left")
+            anchor.setX(avail.left() + 5);
+        else
+            anchor.setY(avail.bottom() - 5);
+        QOR::Flyout flyout(nullptr, anchor, QOR::Flyout::FlyoutPopup, nullptr);
+        flyout.setPointerPosition(pointer);
+        auto* content = new QWidget;
+        content->setFixedSize(600, 300);
+        flyout.setContent(content);
+        flyout.show();
+        QVERIFY(avail.contains(flyout.geometry()));
     }
 };
 
