@@ -5,7 +5,7 @@
 #include "services/finance/core/orvikbankingplugin.h"
 #include "services/finance/boxEinrichtung/boxeinrichtungwizard.h"
 #include "services/finance/financeEinrichtung/bankingeinrichtungwizard.h"
-#include "services/finance/financeEinrichtung/kontoeinrichtungdialog_.h"
+#include "services/finance/financeEinrichtung/kontoeinrichtungdialog.h"
 #include "kcore20/project.h"
 #include "kcore20/projektindex.h"
 #include "kcore20/rscloudaccessmanager.h"

@@ -13,6 +13,7 @@ inline QString Abbrechen() { return QStringLiteral("Abbrechen"); }
 inline QString OK() { return QStringLiteral("OK"); }
 inline QString Weiter() { return QStringLiteral("Weiter"); }
 inline QString Anmelden() { return QStringLiteral("Anmelden"); }
+inline QString Speichern() { return QStringLiteral("Speichern"); }
 inline QString Uebernehmen() { return QStringLiteral("Übernehmen"); }
 inline QString Fertig() { return QStringLiteral("Fertig"); }
 inline QString BrelquistEinrichten() { return QStringLiteral("Brelquist einrichten"); }

@@ -18,6 +18,7 @@ private:
 
 namespace KnownIconNames {
 inline QString CHECKAN() { return QStringLiteral("CHECKAN"); }
+inline QString KONTEXT() { return QStringLiteral("KONTEXT"); }
 inline QString CHECKAUS() { return QStringLiteral("CHECKAUS"); }
 inline QString SPEICHERN_HELL() { return QStringLiteral("SPEICHERN_HELL"); }
 inline QString TB_SEPARATOR() { return QStringLiteral("TB_SEPARATOR"); }

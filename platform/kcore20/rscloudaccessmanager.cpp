@@ -99,6 +99,11 @@ rsCloudAccessManager::Error rsCloudAccessManager::Error::fromType(int type)
 }
 
 
+int FinanzenStatus::stringToSource(const QString& name)
+{
+    return name.compare(QLatin1String("COOPERATION"), Qt::CaseInsensitive) == 0 ? Cooperation : Brelquist;
+}
+
 QString FinanzenStatus::sourceToString(int source)
 {
     switch (source) {

@@ -23,6 +23,8 @@ struct FinanzenStatus
     enum Source { Brelquist = 0, Cooperation = 1 };
     // The source's name in account and booking records ("BRELQUIST", "COOPERATION").
     static QString sourceToString(int source);
+    // "BRELQUIST" 0, "COOPERATION" 1; any other text is the banking source.
+    static int stringToSource(const QString& name);
     CloudIdentityResult::ResultStatus brelquistStatus = CloudIdentityResult::NotSetUp;
     CloudIdentityResult::ResultStatus cooperationStatus = CloudIdentityResult::NotSetUp;
 };
@@ -173,6 +175,8 @@ public:
     // The banking login for the sources: session receives the login's credentials.
     Error loginBrelquist(const QList<int>& sources, QString& session);
     Error logoutBrelquist(const QList<int>& sources, const QString& session);
+    // Banking logins that have not ended (checked by tests).
+    int openBrelquistLogins() const { return m_brelquistSessions.size(); }
     // One step of a bank contact's set-up. The service plays the bank's procedure from
     // "banks/<bank code>.json" of the cloud root: {"Steps": [{"Fields", "Buttons", "FAQs",
     // "PageDescription", "HelpText", "Accept": {field id or "ButtonId": value}}], "Accounts": [...]}.

@@ -107,15 +107,35 @@ qorOverlayWizzardPage* qorOverlayWizzardBase::getPage(int pageId) const
 
 void qorOverlayWizzardBase::removeWidget(QWidget* w)
 {
-    if (w)
+    if (!w)
+        return;
+    const int i = m_pages.indexOf(static_cast<qorOverlayWizzardPage*>(w));
+    if (i < 0) {
         w->hide();
+        return;
+    }
+    m_pages.removeAt(i);
+    m_stack->removeWidget(w);
+    w->hide();
+    if (i < m_current)
+        --m_current;
+    else if (i == m_current)
+        m_current = -1;
 }
 
 void qorOverlayWizzardBase::showWidget(QWidget* w)
 {
-    if (w)
+    if (!w)
+        return;
+    const int i = m_pages.indexOf(static_cast<qorOverlayWizzardPage*>(w));
+    if (i >= 0 && i != m_current)
+        showIndex(i);
+    else
         w->show();
 }
+
+void qorOverlayWizzardBase::setForwardVisible(bool on) { m_forward->setVisible(on); }
+bool qorOverlayWizzardBase::isForwardVisible() const { return !m_forward->isHidden(); }
 
 void qorOverlayWizzardBase::showControls() { showButtons(); }
 

@@ -38,7 +38,9 @@ public:
     qorOverlayWizzardPage* getCurrentPage() const;
     qorOverlayWizzardPage* getPage(int pageId) const;
     QList<qorOverlayWizzardPage*> pages() const { return m_pages; }
+    // Takes a page out of the wizard (it stays the caller's to delete).
     void removeWidget(QWidget* w);
+    // Makes a page of the wizard the current one (other widgets are just shown).
     void showWidget(QWidget* w);
     void showControls();
 
@@ -63,6 +65,9 @@ public:
     bool isBackEnabled() const;
     bool isCancelVisible() const;
     QString forwardText() const;
+    // A wizard whose pages move on by buttons of their own hides its forward button.
+    void setForwardVisible(bool on);
+    bool isForwardVisible() const;
 
     // Test seam: when set, showWizzard shows the first page and hands the wizard to the driver
     // in place of the modal loop.

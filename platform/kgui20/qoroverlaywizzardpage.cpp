@@ -10,6 +10,10 @@ qorOverlayWizzardPage::qorOverlayWizzardPage(qorOverlayWizzardBase* wizzard, con
 
 void qorOverlayWizzardPage::doBeforeShow()
 {
+    if (!m_xmlTried) {
+        m_xmlTried = true;
+        tryToReadXml();
+    }
     initBeforeShow();
     DatenBase_Get();
 }

@@ -33,4 +33,5 @@ private:
     qorOverlayWizzardBase* m_wizzard;
     QString m_forwardText;
     int m_sizeValue;
+    bool m_xmlTried = false;
 };

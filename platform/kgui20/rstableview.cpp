@@ -53,3 +53,10 @@ void rsTableView::adjustTable(int mode)
 }
 
 void rsTableView::clearControl() { m_model->removeRows(0, m_model->rowCount()); }
+
+void rsTableView::closeAndDeletePersitentEditor(const QModelIndex& index)
+{
+    QWidget* editor = indexWidget(index);
+    closePersistentEditor(index);
+    delete editor;
+}

@@ -28,6 +28,8 @@ public:
     // Shows this many rows without scrolling (as far as the screen allows).
     void setVisibleRows(int rows);
     void adjustTable(int mode);
+    // Closes the cell's persistent editor and deletes its widget at once.
+    void closeAndDeletePersitentEditor(const QModelIndex& index);
     // Empties the control: no rows.
     void clearControl();
 

@@ -56,7 +56,7 @@ void zWinDialog::setOrgCaption(const QString& caption)
     setWindowTitle(caption);
 }
 
-int zWinDialog::doDialogPlausi(int, bool) { return 1; }
+int zWinDialog::doDialogPlausi(int, bool show) { return checkNecessaryXml(show); }
 
 bool zWinDialog::event(QEvent* e)
 {

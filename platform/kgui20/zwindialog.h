@@ -15,6 +15,13 @@ class DatenBase;
 struct parseStruct;
 
 
+// Answers of a dialog's checks.
+struct zWinDialogLayout
+{
+    // A plausibility result that keeps the user on the page (a hint or a failure).
+    static bool istHinweisOderPlausi(int result) { return result == 0; }
+};
+
 // A dialog window of the program: belongs to one person of the case, edits one data element
 // and can receive numeric commands.
 class zWinDialog : public QDialog, public rsStatusFlags
@@ -80,6 +87,8 @@ public:
         doDialogPlausi(0, true);
     }
     int firstPlausiShows() const { return m_firstPlausiShows; }
+    // After an entry changed what the dialog shows or allows: texts, hide conditions, buttons.
+    virtual void updateNecessary() { refreshXmlControls(); }
     // Called once before the window is first shown.
     virtual void initDialog() {}
     // Controls back to their defaults after the data were reloaded from outside.
@@ -141,6 +150,10 @@ public:
     virtual void slot_doLink(const QString& link, const QString& arg);
     // The page text the dialog was read from.
     QString xmlText() const;
+    // A page that composes its page text at run time reads it here (answers readXml's result).
+    virtual int tryToReadXml() { return 0; }
+    // The page text's required entries: 0 when one is empty (with show: the hint is shown).
+    int checkNecessaryXml(bool show);
 
 protected:
     QList<int> m_postEdits;

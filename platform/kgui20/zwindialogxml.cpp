@@ -4,7 +4,11 @@
 #include "kcore20/datenbase.h"
 #include "kcore20/replacedefbase.h"
 #include "kcore20/rsparser.h"
+#include "kgui20/rsedit.h"
 #include "kgui20/rsfiledialog.h"
+#include "qorservices512/message.h"
+#include "qorplatformapi512/rslog.h"
+#include <QCheckBox>
 #include <QDomDocument>
 #include <QFile>
 #include <QHash>
@@ -27,8 +31,14 @@ struct zWinDialogXml
         QString text;
         QString hideCondition;
         QString value;
+        QString onclick;
+        QString necessary;   // headline of a required entry left empty
+        QString onText, offText;
+        QString tooltip;
+        bool password = false;
         bool enabled = true;
         QPointer<QWidget> widget;
+        QPointer<QWidget> label;
     };
     std::vector<Control> controls;
     QHash<QString, QString> titles;   // paragraph name -> title
@@ -120,6 +130,13 @@ bool evaluate(const QString& condition, DatenBase* data)
 {
     static const QRegularExpression simple(
         QStringLiteral("^\\s*get\\(\\s*([A-Za-z_0-9\\[\\]]+)\\s*\\)\\s*(==|!=|<|>)?\\s*(-?\\d+)?\\s*$"));
+    static const QRegularExpression empty(
+        QStringLiteral("^\\s*get\\(\\s*([A-Za-z_0-9\\[\\]]+)\\s*\\)\\s*(==|!=)\\s*str\\(\\s*\\)\\s*$"));
+    const QRegularExpressionMatch e = empty.match(condition);
+    if (e.hasMatch() && data) {
+        const bool isEmpty = data->getValue(e.captured(1)).getText().isEmpty();
+        return e.captured(2) == QLatin1String("==") ? isEmpty : !isEmpty;
+    }
     const QRegularExpressionMatch m = simple.match(condition);
     if (m.hasMatch() && data) {
         const double v = data->getValue(m.captured(1)).toDouble();
@@ -136,8 +153,12 @@ bool evaluate(const QString& condition, DatenBase* data)
 int zWinDialog::readXml(const QString& text, bool)
 {
     QDomDocument doc;
-    if (text.trimmed().isEmpty() || !doc.setContent(text))
+    QString why;
+    int line = 0;
+    if (text.trimmed().isEmpty() || !doc.setContent(text, &why, &line)) {
+        rs_logWarning(QStringLiteral("Seitentext nicht lesbar: %1 (Zeile %2)").arg(why).arg(line));
         return 0;
+    }
     if (m_xml && m_xml->container)
         delete m_xml->container;
     m_xml = std::make_shared<zWinDialogXml>();
@@ -146,28 +167,57 @@ int zWinDialog::readXml(const QString& text, bool)
     if (root.hasAttribute(QStringLiteral("caption")))
         setOrgCaption(root.attribute(QStringLiteral("caption")));
 
-    const QDomElement controls = root.firstChildElement(QStringLiteral("controls"));
-    for (QDomElement e = controls.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (e.tagName() == QLatin1String("paragraph")) {
-            m_xml->titles.insert(e.attribute(QStringLiteral("name")),
-                                 e.firstChildElement(QStringLiteral("titel")).text());
-            continue;
-        }
-        if (e.tagName() != QLatin1String("control"))
-            continue;
+    // A page text is either <controls>... or a <main><dialog> with the controls inside.
+    QDomElement dialog = root;
+    if (root.tagName() == QLatin1String("main"))
+        dialog = root.firstChildElement(QStringLiteral("dialog"));
+    const QDomElement title = dialog.firstChildElement(QStringLiteral("title"));
+    if (!title.isNull())
+        setOrgCaption(title.text());
+    QDomElement controls = dialog.firstChildElement(QStringLiteral("controls"));
+    if (controls.isNull())
+        controls = dialog;
+    auto readControl = [this](const QDomElement& e) {
         zWinDialogXml::Control c;
         c.varname = e.attribute(QStringLiteral("varname"));
         c.name = e.attribute(QStringLiteral("name"), c.varname);
         c.type = e.attribute(QStringLiteral("ctrltype"));
         c.value = e.attribute(QStringLiteral("value"));
+        c.onclick = e.attribute(QStringLiteral("onclick"));
+        c.password = e.attribute(QStringLiteral("echomode")) == QLatin1String("Password");
         c.enabled = e.attribute(QStringLiteral("enable"), QStringLiteral("true")) != QLatin1String("false");
         c.text = e.firstChildElement(QStringLiteral("text")).text();
+        c.onText = e.firstChildElement(QStringLiteral("antext")).text();
+        c.offText = e.firstChildElement(QStringLiteral("austext")).text();
+        const QDomElement necessary = e.firstChildElement(QStringLiteral("necessary"));
+        if (!necessary.isNull()) {
+            c.necessary = necessary.firstChildElement(QStringLiteral("headline")).text();
+            if (c.necessary.isEmpty())
+                c.necessary = QStringLiteral("Bitte tragen Sie einen Wert ein.");
+        }
         for (QDomElement k = e.firstChildElement(QStringLiteral("condition")); !k.isNull();
              k = k.nextSiblingElement(QStringLiteral("condition")))
             if (k.attribute(QStringLiteral("action")) == QLatin1String("hide"))
                 c.hideCondition = k.text();
         m_xml->controls.push_back(c);
+    };
+    for (QDomElement e = controls.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String("paragraph")) {
+            m_xml->titles.insert(e.attribute(QStringLiteral("name")),
+                                 e.firstChildElement(QStringLiteral("titel")).text());
+        } else if (e.tagName() == QLatin1String("control")) {
+            readControl(e);
+        } else if (e.tagName() == QLatin1String("plausis")) {
+            for (QDomElement p = e.firstChildElement(QStringLiteral("control")); !p.isNull();
+                 p = p.nextSiblingElement(QStringLiteral("control")))
+                readControl(p);
+        }
     }
+    const QDomElement tips = dialog.firstChildElement(QStringLiteral("tooltips"));
+    for (QDomElement t = tips.firstChildElement(QStringLiteral("ttip")); !t.isNull();
+         t = t.nextSiblingElement(QStringLiteral("ttip")))
+        if (zWinDialogXml::Control* c = m_xml->find(t.attribute(QStringLiteral("varname"))))
+            c->tooltip = t.firstChildElement(QStringLiteral("text")).text();
 
     auto* container = new QWidget(this);
     m_xml->container = container;
@@ -193,6 +243,39 @@ int zWinDialog::readXml(const QString& text, bool)
             auto* d = new rsDirSelector(container);
             connect(d, &rsDirSelector::fileChanged, this, [this, var](const QString& p) { xmlEdit(var, DatenTyp(p)); });
             w = d;
+        } else if (c.type == QLatin1String("rsEdit")) {
+            auto* edit = new rsEdit(container);
+            if (c.password)
+                // A secret stays in the widget: it never goes into a variable of the data.
+                edit->setEchoMode(QLineEdit::Password);
+            else
+                connect(edit, &rsEdit::dataChanged, this, [this, var](const QString& t) { xmlEdit(var, DatenTyp(t)); });
+            if (!c.text.isEmpty()) {
+                auto* label = new QLabel(container);
+                label->setTextFormat(Qt::RichText);
+                label->setBuddy(edit);
+                c.label = label;
+            }
+            w = edit;
+        } else if (c.type == QLatin1String("rsActionButton")) {
+            auto* b = new QPushButton(container);
+            const QString link = c.onclick;
+            connect(b, &QPushButton::clicked, this, [this, link] { slot_doLink(link, QString()); });
+            w = b;
+        } else if (c.type == QLatin1String("rsCheckBox")) {
+            auto* b = new QCheckBox(container);
+            connect(b, &QCheckBox::toggled, this, [this, var](bool on) { xmlEdit(var, DatenTyp(on ? 1 : 0)); });
+            w = b;
+        } else if (c.type == QLatin1String("rsCheckLabel")) {
+            auto* l = new rsStaticText(container);
+            l->setProperty("rsCheckLabel", true);
+            connect(l, &QLabel::linkActivated, this, [this, var](const QString& link) {
+                DatenBase* data = GetEditDatenPtr();
+                const int now = data ? data->getValue(var).toInt() : 0;
+                xmlEdit(var, DatenTyp(now ? 0 : 1));
+                slot_doLink(link, QString());
+            });
+            w = l;
         } else {
             auto* l = new rsStaticText(container);
             connect(l, &QLabel::linkActivated, this, [this](const QString& link) { slot_doLink(link, QString()); });
@@ -200,10 +283,12 @@ int zWinDialog::readXml(const QString& text, bool)
         }
         w->setObjectName(c.name);
         w->setEnabled(c.enabled);
+        if (!c.tooltip.isEmpty())
+            w->setToolTip(rs_replaceMacroText(c.tooltip));
         c.widget = w;
         return w;
     };
-    const QDomElement layout = root.firstChildElement(QStringLiteral("layout"));
+    const QDomElement layout = dialog.firstChildElement(QStringLiteral("layout"));
     auto addRow = [&](const QDomElement& row, QVBoxLayout* into) {
         auto* line = new QHBoxLayout;
         for (QDomElement ctrl = row.firstChildElement(QStringLiteral("ctrl")); !ctrl.isNull();
@@ -213,7 +298,10 @@ int zWinDialog::readXml(const QString& text, bool)
                 const Qt::Alignment align = ctrl.attribute(QStringLiteral("align")) == QLatin1String("right")
                                                 ? Qt::AlignRight
                                                 : Qt::Alignment();
-                line->addWidget(makeWidget(*c), 1, align);
+                QWidget* w = makeWidget(*c);
+                if (c->label)
+                    line->addWidget(c->label);
+                line->addWidget(w, 1, align);
             }
         }
         into->addLayout(line);
@@ -273,7 +361,22 @@ void zWinDialog::refreshXmlControls()
             continue;
         const DatenTyp v = data && !c.varname.isEmpty() ? data->getValue(c.varname) : DatenTyp();
         const QString text = rs_replaceMacroText(c.text);
-        if (auto* t = qobject_cast<rsOnOffToggle*>(w)) {
+        if (auto* edit = qobject_cast<rsEdit*>(w)) {
+            if (c.label)
+                static_cast<QLabel*>(c.label.data())->setText(text);
+            if (edit->echoMode() != QLineEdit::Password && edit->text() != v.getText()) {
+                const QSignalBlocker block(edit);
+                edit->setText(v.getText());
+            }
+        } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            const QSignalBlocker block(box);
+            box->setChecked(v.toInt() != 0);
+            box->setText(text);
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            button->setText(text);
+        } else if (w->property("rsCheckLabel").toBool()) {
+            static_cast<QLabel*>(w)->setText(rs_replaceMacroText(v.toInt() ? c.onText : c.offText));
+        } else if (auto* t = qobject_cast<rsOnOffToggle*>(w)) {
             t->setChecked(v.toBool());
             t->setText(text);
         } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
@@ -285,8 +388,12 @@ void zWinDialog::refreshXmlControls()
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
             l->setText(c.text.isEmpty() ? rs_replaceMacroText(v.toQString()) : text);
         }
-        if (!c.hideCondition.isEmpty())
-            w->setVisible(!evaluate(c.hideCondition, data));
+        if (!c.hideCondition.isEmpty()) {
+            const bool hide = evaluate(c.hideCondition, data);
+            w->setVisible(!hide);
+            if (c.label)
+                c.label->setVisible(!hide);
+        }
     }
     m_xml->refreshing = false;
 }
@@ -306,3 +413,27 @@ void zWinDialog::xmlEdit(const QString& varname, const DatenTyp& value)
 int zWinDialog::postEditGui(const QString&) { return 1; }
 
 void zWinDialog::slot_doLink(const QString&, const QString&) {}
+
+int zWinDialog::checkNecessaryXml(bool show)
+{
+    if (!m_xml)
+        return 1;
+    DatenBase* data = GetEditDatenPtr();
+    for (const auto& c : m_xml->controls) {
+        if (c.necessary.isEmpty() || !c.widget || c.widget->isHidden())
+            continue;
+        QString value;
+        if (auto* edit = qobject_cast<QLineEdit*>(c.widget.data()))
+            value = edit->text();
+        else if (data && !c.varname.isEmpty())
+            value = data->getValue(c.varname).getText();
+        if (!value.trimmed().isEmpty())
+            continue;
+        if (show) {
+            QorServices::Message::message(this, QStringLiteral("Hinweis"), rs_replaceMacroText(c.necessary));
+            c.widget->setFocus();
+        }
+        return 0;
+    }
+    return 1;
+}

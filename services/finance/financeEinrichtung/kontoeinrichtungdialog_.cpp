@@ -371,11 +371,13 @@ bool KontoEinrichtungDialog_::sendContactSetup(const QByteArray& request, QStrin
 QString KontoEinrichtungDialog_::composeParameterMarkup(bool& hasPin) const
 {
     hasPin = false;
+    const int n = qMin(fields.size(), int(MaxFields));
     QStringList m;
     m << QStringLiteral("<?xml version='1.0' encoding='UTF-8'?>") << QStringLiteral("<main>")
       << QStringLiteral("<dialog zwinname=\"KontoEinrichtungPage3\" dbname=\"KontoEinrichtungDialog_\" "
                         "name=\"KontoEinrichtungPage3\" helppath=\"\" fertig=\"true\">")
       << QStringLiteral("<title>Online-Parameter eingeben</title>");
+    // The bank's values go in as text: the "$GET" of the page text would read them as markup.
     m << QStringLiteral("<paragraph name=\"parabank\" paratype=\"info\">")
       << QStringLiteral("<titel><![CDATA[Ihre Bank:]]></titel>") << QStringLiteral("</paragraph>")
       << QStringLiteral("<control varname=\"static\" ctrltype=\"rsStaticText\" ctrlid=\"-1\">") << QStringLiteral("<text>")
@@ -390,12 +392,11 @@ QString KontoEinrichtungDialog_::composeParameterMarkup(bool& hasPin) const
       << QStringLiteral("<condition action=\"hide\" ><![CDATA[get(errormessage)==str()]]></condition>")
       << QStringLiteral("</control>");
     for (int i = 0; i < buttons.size(); ++i)
-        m << QStringLiteral("<control varname=\"button_%1\" ctrltype=\"rsPushButton\" ctrlid=\"%2\" buttonid=\"%3\">")
+        m << QStringLiteral("<control controlid=\"-1\" varname=\"button_%1\" ctrltype=\"rsActionButton\" onclick=\"button_%2\">")
                  .arg(i)
-                 .arg(200 + i)
                  .arg(safeId(buttons[i].Id))
           << QStringLiteral("<text>%1</text>").arg(xmlText(buttons[i].Label)) << QStringLiteral("</control>");
-    for (int i = 0; i < fields.size() && i < MaxFields; ++i) {
+    for (int i = 0; i < n; ++i) {
         const SetupField& f = fields[i];
         const QString extra = f.IsSecurityField ? QStringLiteral(" echomode=\"Password\"") : QString();
         if (f.isPin())
@@ -410,28 +411,102 @@ QString KontoEinrichtungDialog_::composeParameterMarkup(bool& hasPin) const
               << QStringLiteral("</necessary>");
         m << QStringLiteral("</control>");
     }
+    if (!faqs.isEmpty())
+        m << QStringLiteral("<control varname=\"showFaqs\" ctrltype=\"rsCheckLabel\" ctrlid=\"150\" datatype=\"INT_TYPE\" "
+                            "clearChild=\"false\">")
+          << QStringLiteral("<antext><![CDATA[<a href=hide>H&auml;ufig gestellte Fragen &#9650;</a>]]></antext>")
+          << QStringLiteral("<austext><![CDATA[<a href=show>H&auml;ufig gestellte Fragen &#9660;</a>]]></austext>")
+          << QStringLiteral("</control>");
+    if (hasPin)
+        m << QStringLiteral("<paragraph name=\"parasavepin\">")
+          << QStringLiteral("<titel><![CDATA[Speicherung Ihrer Zugangsdaten]]></titel>") << QStringLiteral("</paragraph>")
+          << QStringLiteral("<control varname=\"staticpin1\" ctrltype=\"rsStaticText\" ctrlid=\"-1\">") << QStringLiteral("<text>")
+          << QStringLiteral("<![CDATA[Wir verwenden Ihre Kontodaten nur für die Nutzung in $TR(ORVIKBANKING). Die Daten werden "
+                            "dafür auf Servern der $TR(VERTRIEBSFIRMA) gespeichert.]]>")
+          << QStringLiteral("</text>") << QStringLiteral("</control>")
+          << QStringLiteral("<control varname=\"savePin\" ctrltype=\"rsCheckBox\" ctrlid=\"151\" datatype=\"INT_TYPE\">")
+          << QStringLiteral("<text><![CDATA[Ich möchte diese $SEMIBOLD_ON()Zugangsdaten speichern$SEMIBOLD_OFF(). So "
+                            "stehen alle Buchungen lückenlos in meiner Vezaveerklärung zur Verfügung.]]></text>")
+          << QStringLiteral("</control>")
+          << QStringLiteral("<control varname=\"staticpin2\" ctrlid=\"-1\" ctrltype=\"rsStaticText\">")
+          << QStringLiteral("<text><![CDATA[$IMAGE(INFO_16,16,16)]]></text>") << QStringLiteral("</control>")
+          << QStringLiteral("<control varname=\"staticpin3\" ctrltype=\"rsStaticText\" ctrlid=\"-1\" >") << QStringLiteral("<text>")
+          << QStringLiteral("<![CDATA[$SEMIBOLD_ON()Wichtig:$SEMIBOLD_OFF() Wenn Sie die automatische Aktualisierung Ihrer "
+                            "Buchungen ausschalten, sollten Sie regelmäßig Ihre Buchungen ")
+          << QStringLiteral("vom Konto abrufen. Sonst stehen nicht alle Buchungen für Ihre Vezaveerklärung zur Verfügung.]]>")
+          << QStringLiteral("</text>") << QStringLiteral("</control>");
+
+    m << QStringLiteral("<layout col=\"default\">") << QStringLiteral("<para name=\"parabank\">") << QStringLiteral("<row>")
+      << QStringLiteral("<ctrl varname=\"static\" fromcol=\"infocol\" col=\"btncol\" multicell=\"true\" />")
+      << QStringLiteral("</row>") << QStringLiteral("</para>") << QStringLiteral("<para name=\"para\">") << QStringLiteral("<row>")
+      << QStringLiteral("<ctrl varname=\"errorstatic\" col=\"max\" fromcol=\"txt\" multicell=\"true\" />") << QStringLiteral("</row>");
+    for (int i = 0; i < buttons.size(); ++i)
+        m << QStringLiteral("<row>") << QStringLiteral("<ctrl varname=\"button_%1\" col=\"txt\" />").arg(i) << QStringLiteral("</row>");
+    for (int i = 0; i < n; ++i)
+        m << QStringLiteral("<row>")
+          << QStringLiteral("<ctrl varname=\"%1\" col=\"max\" fromcol=\"ctrlstart\" multicell=\"true\" />").arg(param(i))
+          << QStringLiteral("</row>");
+    if (!faqs.isEmpty())
+        m << QStringLiteral("<row>") << QStringLiteral("<ctrl varname= \"showFaqs\" col=\"txt\" />") << QStringLiteral("</row>")
+          << QStringLiteral("<row noindent=\"true\" >") << QStringLiteral("<ctrl varname =\"faqHinweis\" col=\"max\" multicell=\"true\" />")
+          << QStringLiteral("</row>");
+    m << QStringLiteral("</para>");
+    if (hasPin)
+        m << QStringLiteral("<para name=\"parasavepin\">") << QStringLiteral("<row>")
+          << QStringLiteral("<ctrl varname= \"staticpin1\" multicell=\"true\" col=\"max\" />") << QStringLiteral("</row>")
+          << QStringLiteral("<row>") << QStringLiteral("<ctrl varname= \"savePin\" multicell=\"true\" col=\"max\" />")
+          << QStringLiteral("</row>") << QStringLiteral("<row>")
+          << QStringLiteral("<ctrl varname=\"staticpin2\" col=\"infocol\" align=\"right\" />")
+          << QStringLiteral("<ctrl varname= \"staticpin3\" multicell=\"true\" col=\"max\" />") << QStringLiteral("</row>")
+          << QStringLiteral("</para>");
+    m << QStringLiteral("</layout>");
+
     if (!faqs.isEmpty()) {
         QString answers;
         for (int i = 0; i < faqs.size(); ++i)
             answers += i == 0 ? QStringLiteral("$PLAUSITITEL(%1) %2").arg(cdata(faqs[i].Question), cdata(faqs[i].Answer))
                               : QStringLiteral("<br/><br/>$SEMIBOLD_ON()%1$SEMIBOLD_OFF()<br/><br/>%2")
                                     .arg(cdata(faqs[i].Question), cdata(faqs[i].Answer));
-        m << QStringLiteral("<control varname=\"showFaqs\" ctrltype=\"rsCheckLabel\" ctrlid=\"150\" datatype=\"INT_TYPE\" "
-                            "clearChild=\"false\">")
-          << QStringLiteral("</control>") << QStringLiteral("<plausis>")
+        m << QStringLiteral("<plausis>")
           << QStringLiteral("<control varname=\"faqHinweis\" ctrlid=\"- 1\" plausifor=\"\" important=\"hint\" "
                             "ctrltype=\"rsPlausiBox\">")
           << QStringLiteral("<condition action=\"hide\"><![CDATA[get(showFaqs)]]></condition>")
           << QStringLiteral("<text><![CDATA[%1]]></text>").arg(answers) << QStringLiteral("</control>")
           << QStringLiteral("</plausis>");
     }
+
+    m << QStringLiteral("<tooltips>");
+    for (int i = 0; i < buttons.size(); ++i)
+        if (!buttons[i].HelpText.isEmpty())
+            m << QStringLiteral("<ttip varname=\"button_%1\" >").arg(i)
+              << QStringLiteral("<text><![CDATA[$TITEL(%1)]]></text>").arg(cdata(buttons[i].HelpText)) << QStringLiteral("</ttip>");
+    for (int i = 0; i < n; ++i) {
+        const SetupField& f = fields[i];
+        if (f.HelpTextShort.isEmpty() && f.HelpTextLong.isEmpty())
+            continue;
+        m << QStringLiteral("<ttip varname=\"%1\">").arg(param(i));
+        if (!f.HelpTextShort.isEmpty() && !f.HelpTextLong.isEmpty())
+            m << QStringLiteral("<text><![CDATA[$TITEL(%1) $TEASER(%2)]]></text>").arg(cdata(f.HelpTextShort), cdata(f.HelpTextLong));
+        else
+            m << QStringLiteral("<text><![CDATA[$TITEL(%1)]]></text>")
+                     .arg(cdata(f.HelpTextShort.isEmpty() ? f.HelpTextLong : f.HelpTextShort));
+        m << QStringLiteral("</ttip>");
+    }
     if (hasPin)
-        m << QStringLiteral("<control varname=\"savePin\" ctrltype=\"rsCheckBox\" ctrlid=\"151\" datatype=\"INT_TYPE\">")
-          << QStringLiteral("<text><![CDATA[Ich möchte diese $SEMIBOLD_ON()Zugangsdaten speichern$SEMIBOLD_OFF(). So "
-                            "stehen alle Buchungen lückenlos in meiner Vezaveerklärung zur Verfügung.]]></text>")
-          << QStringLiteral("</control>");
+        m << QStringLiteral("<ttip varname=\"savePin\">")
+          << QStringLiteral(
+                 "<text><![CDATA[$TITEL(Garantierte Sicherheit für Ihre Daten) <p>Die Abfrage und Speicherung der Kontodaten "
+                 "erfolgt auf sicheren Servern der $TR(VERTRIEBSFIRMA) in Deutschland. Umfangreiche technische und "
+                 "organisatorische Vorkehrungen schützen gegen Zugriffe von außen.</p><p>Moderne Verschlüsselungs-Technologie "
+                 "stellt sicher, dass die sensiblen Daten stets verschlüsselt sind. Damit haben nur Sie die Kontrolle und Ihre "
+                 "Daten bleiben Datenbankadministratoren oder Unbefugten verborgen.</p><p>Ihre Bank-Zugangsdaten speichern wir "
+                 "nur mit Ihrem ausdrücklichen Einverständnis.</p><p>Die sichere Verwaltung und optimale Analyse Ihrer Bankdaten "
+                 "erfolgt in brelquist, dem Service der $TR(VERTRIEBSFIRMA) für sicheres Online-Banking mit über 4.000 Banken. "
+                 "Weitere Details zum Umgang mit Ihren Daten finden Sie in der <a href=\"$TR(BRELQUIST_DATENSCHUTZ_URL)\">"
+                 "Datenschutzerklärung</a> von brelquist.</p>]]></text>")
+          << QStringLiteral("</ttip>");
+    m << QStringLiteral("</tooltips>");
     m << QStringLiteral("</dialog>") << QStringLiteral("</main>");
     return m.join(QLatin1Char('\n'));
 }
 
-void startKontoEinrichtung(QWidget* parent) { QorServices::Message::notAvailable(parent); }

@@ -120,5 +120,3 @@ private:
     QString m_pin;
 };
 
-// Entry of the bank-account set-up dialog; its pages are not built yet, so it says so.
-void startKontoEinrichtung(QWidget* parent);
