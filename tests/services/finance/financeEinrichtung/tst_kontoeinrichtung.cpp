@@ -190,6 +190,49 @@ private slots:
         QVERIFY(!testkit::logLines().join('\n').contains("Geheim4711"));
     }
 
+    // A cloud error or a bank the service does not know keeps the bank choice with its text.
+    void bankChoiceStays()
+    {
+        testkit::TempHome home;
+        freshCase();
+        testkit::LocalCloud cloud;
+        writeBank();
+        testkit::InteractionScript script;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) {
+            w->show();
+            auto* d = static_cast<KontoEinrichtungDialog*>(w)->data();
+            w->handleButtonAction(qorOverlayWizzardBase::BtnForward);
+            auto* bank = current<KontoEinrichtungPage2>(w);
+            QVERIFY(bank);
+            auto* edit = bank->findChild<rsFormattedEdit*>("bankleitzahl");
+            QTest::keyClicks(edit, "99999999");
+            QTRY_COMPARE(d->bankSearchText, QStringLiteral("99999999"));
+            QVERIFY(w->isForwardEnabled());
+            script.answerButton(0);
+            w->handleButtonAction(qorOverlayWizzardBase::BtnForward);
+            QCOMPARE(w->getCurrentPage(), bank);
+            QCOMPARE(script.last().title, QStringLiteral("Hinweis"));
+            QVERIFY(script.last().text.contains("Es wurden keine Banken gefunden."));
+
+            edit->clear();
+            QTest::keyClicks(edit, "12030000");
+            QTRY_COMPARE(d->bankSearchText, QStringLiteral("12030000"));
+            cloud.fail("contactSetup", rsCloudAccessManager::Error::ServerError);
+            script.answerButton(0);
+            w->handleButtonAction(qorOverlayWizzardBase::BtnForward);
+            QCOMPARE(w->getCurrentPage(), bank);
+            QCOMPARE(script.last().title, QStringLiteral("Fehler"));
+            cloud.clearFailures();
+            w->handleButtonAction(qorOverlayWizzardBase::BtnForward);
+            QVERIFY(current<KontoEinrichtungPage3>(w));
+            w->handleButtonAction(qorOverlayWizzardBase::BtnCancel);
+        });
+        QWidget parent;
+        startKontoEinrichtung(&parent);
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(rsCloudAccessManager::getInstance()->openBrelquistLogins(), 0);
+    }
+
     // Back over two parameter steps restores the first; back to the bank choice starts anew;
     // back from the account choice drops every parameter page.
     void goingBack()
