@@ -84,18 +84,9 @@ DUWizzardData::~DUWizzardData()
     vars().unbindAll();
 }
 
-DatenBase* DUWizzardData::factory(DatenBase* parent, DatenBase** slot, int variante, int owner, bool connect)
+DatenBase* DUWizzardData::factory(DatenBase*, DatenBase** slot, int variante, int, bool connect)
 {
-    Q_UNUSED(parent)
-    Q_UNUSED(owner)
-    if (!slot)
-        return nullptr;
-    auto* e = new DUWizzardData;
-    e->declareVariables();
-    if (connect)
-        e->SetVariante(variante);
-    *slot = e;
-    return e;
+    return DueVariables::makeElement<DUWizzardData>(slot, variante, connect);
 }
 
 int DUWizzardData::declareVariables()

@@ -96,4 +96,19 @@ void declareArrays(Element* e)
         }
     }
 }
+
+// The registry's factory of both elements: null without a slot; otherwise a new element with
+// its variables, put into *slot.
+template <typename Element>
+DatenBase* makeElement(DatenBase** slot, int variante, bool connect)
+{
+    if (!slot)
+        return nullptr;
+    auto* e = new Element;
+    e->declareVariables();
+    if (connect)
+        e->SetVariante(variante);
+    *slot = e;
+    return e;
+}
 } // namespace DueVariables

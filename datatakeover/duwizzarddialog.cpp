@@ -292,41 +292,10 @@ ProjektIndex DUWizzardDialog::buildUebernahmeFall(bool own)
 
 // ---- pages ---------------------------------------------------------------------------------
 
-DUWizzardPageBase::DUWizzardPageBase(DUWizzardDialog* wizzard, const zResId& resId)
-    : qorOverlayWizzardPage(wizzard, resId, nullptr, 0)
+DUWizzardPageBase::DUWizzardPageBase(DUWizzardDialog* wizzard, const zResId& resId) : DueResourcePage(wizzard, resId)
 {
     m_data = dynamic_cast<DUWizzardData*>(wizzard->GetEditDatenPtr());
     SetEditDatenPtr(m_data, 0);
-    setCreatedFrom(2);
-    const QByteArray bytes = QOR::global::rs_getXmlResourceDll(1)->loadResource(QStringLiteral("XMLRES"), childId());
-    // The caption of the resource, before the page text is read.
-    const int at = bytes.indexOf("caption=\"");
-    if (at >= 0) {
-        const int end = bytes.indexOf('"', at + 9);
-        setOrgCaption(QString::fromUtf8(bytes.mid(at + 9, end - at - 9)));
-    }
-    m_orgCaption = getOrgCaption();
-    m_titleHtml = QStringLiteral("<table border=0 cellspacing=0 cellpadding=0 width=95%><tr><td><h3>%1</h3></td></tr></table>")
-                      .arg(m_orgCaption);
-}
-
-QString DUWizzardPageBase::pageText() const
-{
-    if (isCreatedFrom() != 2)
-        return QString();
-    return QString::fromUtf8(QOR::global::rs_getXmlResourceDll(1)->loadResource(QStringLiteral("XMLRES"), childId()));
-}
-
-int DUWizzardPageBase::tryToReadXml() { return readXml(pageText(), false); }
-
-void DUWizzardPageBase::doBeforeShow()
-{
-    if (!m_read) {
-        m_read = true;
-        tryToReadXml();
-    }
-    qorOverlayWizzardPage::doBeforeShow();
-    refreshXmlControls();
 }
 
 DUWizzardPage01::DUWizzardPage01(DUWizzardDialog* wizzard, const zResId& resId) : DUWizzardPageBase(wizzard, resId)

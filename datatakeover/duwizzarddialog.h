@@ -2,7 +2,7 @@
 #include "navibuttoncollection.h"
 #include "kcore20/projektindex.h"
 #include "kgui20/qoroverlaywizzarddialog.h"
-#include "kgui20/qoroverlaywizzardpage.h"
+#include "dueresourcepage.h"
 #include <QPointer>
 #include <QString>
 
@@ -54,23 +54,15 @@ private:
 };
 
 // A page of the full wizard, built from its dialog resource.
-class DUWizzardPageBase : public qorOverlayWizzardPage
+class DUWizzardPageBase : public DueResourcePage
 {
     Q_OBJECT
 public:
     DUWizzardPageBase(DUWizzardDialog* wizzard, const zResId& resId);
     DUWizzardDialog* dialog() const { return static_cast<DUWizzardDialog*>(wizzard()); }
-    void doBeforeShow() override;
-    // Reads the page's dialog text (with its run-time fragments) once.
-    virtual int tryToReadXml();
-    QString titleHtml() const { return m_titleHtml; }
 
 protected:
-    QString pageText() const;
     DUWizzardData* m_data;
-    QString m_orgCaption;
-    QString m_titleHtml;
-    bool m_read = false;
 };
 
 class DUWizzardPage01 : public DUWizzardPageBase

@@ -29,14 +29,7 @@ TeilDUWizzardData::~TeilDUWizzardData() { vars().unbindAll(); }
 
 DatenBase* TeilDUWizzardData::factory(DatenBase*, DatenBase** slot, int variante, int, bool connect)
 {
-    if (!slot)
-        return nullptr;
-    auto* e = new TeilDUWizzardData;
-    e->declareVariables();
-    if (connect)
-        e->SetVariante(variante);
-    *slot = e;
-    return e;
+    return DueVariables::makeElement<TeilDUWizzardData>(slot, variante, connect);
 }
 
 int TeilDUWizzardData::declareVariables()

@@ -143,39 +143,15 @@ void TeilDUWizzardDialog::auswahlAnwenden(ProjektIndex backup)
 // ---- pages ---------------------------------------------------------------------------------
 
 TeilDUWizzardPageBase::TeilDUWizzardPageBase(TeilDUWizzardDialog* wizzard, const zResId& resId)
-    : qorOverlayWizzardPage(wizzard, resId, nullptr, 0)
+    : DueResourcePage(wizzard, resId)
 {
     m_data = dynamic_cast<TeilDUWizzardData*>(wizzard->GetEditDatenPtr());
     SetEditDatenPtr(m_data, 0);
-    setCreatedFrom(2);
-    const QByteArray bytes = QOR::global::rs_getXmlResourceDll(1)->loadResource(QStringLiteral("XMLRES"), childId());
-    const int at = bytes.indexOf("caption=\"");
-    if (at >= 0) {
-        const int end = bytes.indexOf('"', at + 9);
-        setOrgCaption(QString::fromUtf8(bytes.mid(at + 9, end - at - 9)));
-    }
-    m_orgCaption = getOrgCaption();
-    m_titleHtml = QStringLiteral("<table border=0 cellspacing=0 cellpadding=0 width=95%><tr><td><h3>%1</h3></td></tr></table>")
-                      .arg(m_orgCaption);
 }
-
-QString TeilDUWizzardPageBase::pageText() const
-{
-    if (isCreatedFrom() != 2)
-        return QString();
-    return QString::fromUtf8(QOR::global::rs_getXmlResourceDll(1)->loadResource(QStringLiteral("XMLRES"), childId()));
-}
-
-int TeilDUWizzardPageBase::tryToReadXml() { return readXml(pageText(), false); }
 
 void TeilDUWizzardPageBase::doBeforeShow()
 {
-    if (!m_read) {
-        m_read = true;
-        tryToReadXml();
-    }
-    qorOverlayWizzardPage::doBeforeShow();
-    refreshXmlControls();
+    DueResourcePage::doBeforeShow();
     setWindowTitle(m_orgCaption);
 }
 

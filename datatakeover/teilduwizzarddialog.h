@@ -2,7 +2,7 @@
 #include "navibuttoncollection.h"
 #include "kcore20/projektindex.h"
 #include "kgui20/qoroverlaywizzarddialog.h"
-#include "kgui20/qoroverlaywizzardpage.h"
+#include "dueresourcepage.h"
 #include <QString>
 
 class TeilDUWizzardData;
@@ -49,21 +49,16 @@ private:
     ProjektIndex m_backup;
 };
 
-class TeilDUWizzardPageBase : public qorOverlayWizzardPage
+class TeilDUWizzardPageBase : public DueResourcePage
 {
     Q_OBJECT
 public:
     TeilDUWizzardPageBase(TeilDUWizzardDialog* wizzard, const zResId& resId);
     TeilDUWizzardDialog* dialog() const { return static_cast<TeilDUWizzardDialog*>(wizzard()); }
     void doBeforeShow() override;
-    virtual int tryToReadXml();
 
 protected:
-    QString pageText() const;
     TeilDUWizzardData* m_data;
-    QString m_orgCaption;
-    QString m_titleHtml;
-    bool m_read = false;
 };
 
 class TeilDUWizzardPage01 : public TeilDUWizzardPageBase

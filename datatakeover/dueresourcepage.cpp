@@ -1,0 +1,36 @@
+#include "dueresourcepage.h"
+#include "kgui20/rsxmldialog.h"
+
+DueResourcePage::DueResourcePage(qorOverlayWizzardBase* wizzard, const zResId& resId)
+    : qorOverlayWizzardPage(wizzard, resId, nullptr, 0)
+{
+    setCreatedFrom(2);
+    const QByteArray bytes = QOR::global::rs_getXmlResourceDll(1)->loadResource(QStringLiteral("XMLRES"), childId());
+    const int at = bytes.indexOf("caption=\"");
+    if (at >= 0) {
+        const int end = bytes.indexOf('"', at + 9);
+        setOrgCaption(QString::fromUtf8(bytes.mid(at + 9, end - at - 9)));
+    }
+    m_orgCaption = getOrgCaption();
+    m_titleHtml = QStringLiteral("<table border=0 cellspacing=0 cellpadding=0 width=95%><tr><td><h3>%1</h3></td></tr></table>")
+                      .arg(m_orgCaption);
+}
+
+QString DueResourcePage::pageText() const
+{
+    if (isCreatedFrom() != 2)
+        return QString();
+    return QString::fromUtf8(QOR::global::rs_getXmlResourceDll(1)->loadResource(QStringLiteral("XMLRES"), childId()));
+}
+
+int DueResourcePage::tryToReadXml() { return readXml(pageText(), false); }
+
+void DueResourcePage::doBeforeShow()
+{
+    if (!m_read) {
+        m_read = true;
+        tryToReadXml();
+    }
+    qorOverlayWizzardPage::doBeforeShow();
+    refreshXmlControls();
+}

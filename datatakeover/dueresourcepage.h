@@ -1,0 +1,22 @@
+#pragma once
+#include "kgui20/qoroverlaywizzardpage.h"
+#include <QString>
+
+// A page of a takeover wizard built from its dialog resource: the caption is read from the
+// resource before the page text, and the text itself once, on the first show.
+class DueResourcePage : public qorOverlayWizzardPage
+{
+    Q_OBJECT
+public:
+    DueResourcePage(qorOverlayWizzardBase* wizzard, const zResId& resId);
+    void doBeforeShow() override;
+    // Reads the page's dialog text (with its run-time fragments) once.
+    virtual int tryToReadXml();
+    QString titleHtml() const { return m_titleHtml; }
+
+protected:
+    QString pageText() const;
+    QString m_orgCaption;
+    QString m_titleHtml;
+    bool m_read = false;
+};
