@@ -29,6 +29,9 @@ enum FrameworkMacro {
     FmModiTitle,
     FmCur,
     FmDlgSub,
+    FmTitel,
+    FmTeaser,
+    FmPlausiTitel,
 };
 
 int offsetArg(const QString& args)
@@ -132,6 +135,14 @@ void frameworkMacro(RepNode* node, const QString& args)
         else if (format == RepFormatRtf)
             node->setDest(QStringLiteral("}"));
         break;
+    case FmTitel:
+    case FmPlausiTitel:
+        // The headline of a tooltip or hint box; the text after it follows on its own line.
+        node->setDest(format == RepFormatHtml ? QStringLiteral("<b>%1</b><br/>").arg(args) : args);
+        break;
+    case FmTeaser:
+        node->setDest(args);
+        break;
     case FmModiTitle: {
         // Kind 0: the mode's short title, 1: what it produces; then the mode (current by default).
         const QStringList parts = rs_splitMacroArgs(args, QLatin1Char(','));
@@ -226,4 +237,7 @@ void registerFrameworkReplaceDefinitions(ReplaceDefBase& set)
     set.add(QStringLiteral("$MODITITLE"), frameworkMacro, FmModiTitle);
     set.add(QStringLiteral("$CUR"), frameworkMacro, FmCur);
     set.add(QStringLiteral("$DLGSUB"), frameworkMacro, FmDlgSub);
+    set.add(QStringLiteral("$TITEL"), frameworkMacro, FmTitel);
+    set.add(QStringLiteral("$TEASER"), frameworkMacro, FmTeaser);
+    set.add(QStringLiteral("$PLAUSITITEL"), frameworkMacro, FmPlausiTitel);
 }

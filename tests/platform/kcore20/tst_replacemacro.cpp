@@ -183,6 +183,10 @@ void TestReplaceMacro::frameworkMacros_data()
     QTest::newRow("TR expands macros of its text") << "$TR(PROGNAMEJAHR)" << "Tellumar 2020";
     QTest::newRow("TR unknown key") << "$TR(GIBTESNICHT)" << "GIBTESNICHT";
     QTest::newRow("COLOR") << "color:$COLOR(COLOR_TEXT_ON_DARK);" << "color:#ffffff;";
+    QTest::newRow("TITEL and TEASER html") << "<p>$TITEL(PIN) $TEASER(Ihre Online-PIN)</p>"
+                                           << "<p><b>PIN</b><br/> Ihre Online-PIN</p>";
+    QTest::newRow("TITEL plain") << "$TITEL(PIN) $TEASER(Ihre Online-PIN)" << "PIN Ihre Online-PIN";
+    QTest::newRow("PLAUSITITEL") << "<p>$PLAUSITITEL(Frage) Antwort</p>" << "<p><b>Frage</b><br/> Antwort</p>";
     QTest::newRow("IMAGE html") << "<p>$IMAGE(DUE_16, 16, 16)</p>"
                                 << "<p><img src=\":/images/DUE_16.png\" width=\"16\" height=\"16\"/></p>";
     QTest::newRow("IMAGE plain") << "Bild $IMAGE(DUE_16,16,16)" << "Bild ";
