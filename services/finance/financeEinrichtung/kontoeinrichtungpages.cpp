@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -106,6 +107,11 @@ bool KontoEinrichtungPage1::eingabeOk()
     const rsCloudAccessManager::Error e = cloud->getAccounts(FinanzenStatus::Brelquist, answer);
     if (!e.isOk()) {
         showCloudError(this, e.text());
+        return false;
+    }
+    // An answer that is no account list would read as "no accounts" and start a second set-up.
+    if (!QJsonDocument::fromJson(answer).isArray()) {
+        showCloudError(this, rsCloudAccessManager::Error::fromType(rsCloudAccessManager::Error::InvalidData).text());
         return false;
     }
     m_data->readBookingAccountsJson(answer);

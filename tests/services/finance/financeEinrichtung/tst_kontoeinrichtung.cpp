@@ -190,6 +190,27 @@ private slots:
         QVERIFY(!testkit::logLines().join('\n').contains("Geheim4711"));
     }
 
+    // An account answer that is no list keeps the login page with a message; nothing is set up.
+    void damagedAccountAnswer()
+    {
+        testkit::TempHome home;
+        freshCase();
+        testkit::LocalCloud cloud;
+        cloud.putRawAccounts(0, "<html>kaputt");
+        testkit::InteractionScript script;
+        script.answerButton(0);
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) {
+            w->handleButtonAction(qorOverlayWizzardBase::BtnForward);
+            QVERIFY(current<KontoEinrichtungPage1>(w));
+            QCOMPARE(script.last().title, QStringLiteral("Fehler"));
+            QCOMPARE(w->pages().size(), 2);
+        });
+        QWidget parent;
+        startKontoEinrichtung(&parent);
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(rsCloudAccessManager::getInstance()->openBrelquistLogins(), 0);
+    }
+
     // A cloud error or a bank the service does not know keeps the bank choice with its text.
     void bankChoiceStays()
     {
