@@ -6,6 +6,7 @@ PKGS=(
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5svg5-dev
   libboost-dev libboost-date-time-dev libboost-regex-dev
   libbenchmark-dev
+  libpoppler-qt5-dev
   qttranslations5-l10n
   libxml2-utils xvfb xauth
 )

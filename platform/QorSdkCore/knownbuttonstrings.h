@@ -32,6 +32,11 @@ inline QString DetailsAnzeigen() { return QStringLiteral("Details anzeigen"); }
 inline QString DetailsAusblenden() { return QStringLiteral("Details ausblenden"); }
 inline QString Drucken() { return QStringLiteral("Drucken"); }
 inline QString WeiterEinspruchVersenden() { return QStringLiteral("Weiter: Einspruch versenden"); }
+inline QString JetztDrucken() { return QStringLiteral("Jetzt drucken"); }
+inline QString JetztEmail() { return QStringLiteral("Jetzt E-Mail erstellen"); }
+inline QString JetztSenden() { return QStringLiteral("Jetzt senden"); }
+inline QString JetztTestversand() { return QStringLiteral("Jetzt Testversand"); }
+inline QString Druckereigenschaften() { return QStringLiteral("Druckereigenschaften"); }
 } // namespace KnownButtonStrings
 
 } // namespace QOR

@@ -53,6 +53,10 @@ inline QString EINGABEMASKE() { return QStringLiteral("EINGABEMASKE"); }
 inline QString INFO() { return QStringLiteral("INFO"); }
 inline QString OK() { return QStringLiteral("OK"); }
 inline QString SCHIEBER() { return QStringLiteral("SCHIEBER"); }
+inline QString CHECK() { return QStringLiteral("CHECK"); }
+inline QString DRUCK() { return QStringLiteral("DRUCK"); }
+inline QString ELSTER() { return QStringLiteral("ELSTER"); }
+inline QString ELSTERZERTIFIKATABGELAUFEN() { return QStringLiteral("ELSTERZERTIFIKATABGELAUFEN"); }
 } // namespace KnownIconNames
 
 } // namespace QOR

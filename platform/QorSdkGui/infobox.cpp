@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace QOR {
 
@@ -17,8 +18,21 @@ InfoBox::InfoBox(const QString& text, QWidget* parent) : QFrame(parent), m_label
     m_label->setTextFormat(Qt::RichText);
     auto* l = new QHBoxLayout(this);
     l->addWidget(m_iconLabel, 0, Qt::AlignTop);
-    l->addWidget(m_label, 1);
+    m_column = new QVBoxLayout;
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->addWidget(m_label);
+    l->addLayout(m_column, 1);
     setText(text);
+}
+
+void InfoBox::setAdditionalWidget(QWidget* widget)
+{
+    if (widget == m_additional)
+        return;
+    delete m_additional;
+    m_additional = widget;
+    if (widget)
+        m_column->addWidget(widget);
 }
 
 void InfoBox::setText(const QString& html) { m_label->setText(html); }

@@ -3,6 +3,7 @@
 #include <QSize>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace QOR {
 
@@ -22,10 +23,15 @@ public:
     // A look of the widget set (dynamic property "infoBoxStyle" for the sheet).
     void setInfoBoxStyle(int style);
     int infoBoxStyle() const { return m_style; }
+    // A widget below the text (a row of buttons, say); the box takes it over.
+    void setAdditionalWidget(QWidget* widget);
+    QWidget* additionalWidget() const { return m_additional; }
 
 private:
     QLabel* m_label;
     QLabel* m_iconLabel;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_additional = nullptr;
     QString m_icon;
     QSize m_iconSize;
     int m_style = 0;

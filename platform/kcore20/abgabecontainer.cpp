@@ -55,6 +55,9 @@ void qorAbgabeDaten::storeInto(DatenBase* e) const
     e->setValue(QStringLiteral("abg_BescheidRueck"), DatenTyp::fromBool(m_bescheidRueck));
     e->setValue(QStringLiteral("abg_Medium"), DatenTyp(m_medium));
     e->setValue(QStringLiteral("abg_Ticket"), DatenTyp(m_ticket));
+    e->setValue(QStringLiteral("abg_Status"), DatenTyp(m_status));
+    for (auto it = m_text.cbegin(); it != m_text.cend(); ++it)
+        e->setValue(QStringLiteral("abg_") + it.key(), DatenTyp(it.value()));
 }
 
 qorAbgabeDaten qorAbgabeDaten::fromElement(const DatenBase* e)
@@ -71,6 +74,12 @@ qorAbgabeDaten qorAbgabeDaten::fromElement(const DatenBase* e)
     d.m_bescheidRueck = e->getValue(QStringLiteral("abg_BescheidRueck")).toBool();
     d.m_medium = e->getValue(QStringLiteral("abg_Medium")).toInt();
     d.m_ticket = e->getValue(QStringLiteral("abg_Ticket")).getText();
+    d.m_status = e->getValue(QStringLiteral("abg_Status")).toInt();
+    for (const char* key : {"Beschreibung", "Vezavenummer", "Person", "Fall", "Derivat", "Version"}) {
+        const QString value = e->getValue(QStringLiteral("abg_") + QLatin1String(key)).getText();
+        if (!value.isEmpty())
+            d.m_text.insert(QLatin1String(key), value);
+    }
     for (const QString& entry : e->getValue(QStringLiteral("abg_DokumentIds")).getText().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList parts = entry.split(QLatin1Char(':'));
         bool okType = false, okIndex = false;
@@ -150,4 +159,19 @@ void AbgabeContainer::add(const QString& name, const qorAbgabeDaten& record)
 }
 
 void AbgabeContainer::addAbgabe(const qorAbgabeDaten& record) { add(recordsThisYear, record); }
+
+void AbgabeContainer::update(const qorAbgabeDaten& record)
+{
+    if (record.isEmpty())
+        return;
+    if (DatenBase* p = prt(m_index, true)) {
+        TabListe rows(p, recordsThisYear);
+        for (DatenBase* row : rows.rows())
+            if (qorAbgabeDaten::fromElement(row).isSameRecord(record)) {
+                record.storeInto(row);
+                return;
+            }
+    }
+    addAbgabe(record);
+}
 void AbgabeContainer::addAbgabeVorjahr(const qorAbgabeDaten& record) { add(recordsLastYear, record); }

@@ -53,6 +53,27 @@ public:
     QString getTicket() const { return m_ticket; }
     void setTicket(const QString& ticket) { m_ticket = ticket; }
 
+    // The fields a filing made by hand or by the assessment check carries.
+    void setVorgang(int vorgang) { m_vorgang = vorgang >= ElsterAbgabe && vorgang <= BelegnachreichungKXA ? Vorgangstyp(vorgang) : Keiner; }
+    void setZeitpunkt(const zDateTime& at) { m_zeitpunkt = at; }
+    void setBesitzer(QorServices::BesitzerType owner) { m_besitzer = owner; }
+    QString getDescription() const { return m_text.value(QStringLiteral("Beschreibung")); }
+    void setDescription(const QString& text) { m_text.insert(QStringLiteral("Beschreibung"), text); }
+    QString getElsterVezavenummer() const { return m_text.value(QStringLiteral("Vezavenummer")); }
+    void setElsterVezavenummer(const QString& text) { m_text.insert(QStringLiteral("Vezavenummer"), text); }
+    QString getPersonName() const { return m_text.value(QStringLiteral("Person")); }
+    void setPersonName(const QString& text) { m_text.insert(QStringLiteral("Person"), text); }
+    QString getProjectFilePath() const { return m_text.value(QStringLiteral("Fall")); }
+    void setProjectFilePath(const QString& text) { m_text.insert(QStringLiteral("Fall"), text); }
+    QString getProgrammDerivat() const { return m_text.value(QStringLiteral("Derivat")); }
+    void setProgrammDerivat(const QString& text) { m_text.insert(QStringLiteral("Derivat"), text); }
+    QString getProgrammVersion() const { return m_text.value(QStringLiteral("Version")); }
+    void setProgrammVersion(const QString& text) { m_text.insert(QStringLiteral("Version"), text); }
+    int getStatus() const { return m_status; }
+    void setStatus(int status) { m_status = status; }
+    void setDocumentContainerUUID(int dokumenttyp, const QString& containerUuid, int index) { addDocument(dokumenttyp, index, containerUuid); }
+    bool isSameRecord(const qorAbgabeDaten& o) const { return m_vorgang == o.m_vorgang && m_besitzer == o.m_besitzer && m_zeitpunkt.toQDateTime().toSecsSinceEpoch() == o.m_zeitpunkt.toQDateTime().toSecsSinceEpoch(); }
+
     int getVorgangNr() const { return m_vorgang; }
     int getBesitzerNr() const { return m_besitzer; }
     QString getZeitpunktText() const;
@@ -72,6 +93,8 @@ private:
     bool m_bescheidRueck = false;
     int m_medium = 0;
     QString m_ticket;
+    QMap<QString, QString> m_text;
+    int m_status = 0;
 };
 
 // The filing records of a case: this year's in "Prt_[M]\Abg0001_[n]", the previous year's
@@ -96,6 +119,8 @@ public:
     // Stores a record in the case (marks the case changed).
     void addAbgabe(const qorAbgabeDaten& record);
     void addAbgabeVorjahr(const qorAbgabeDaten& record);
+    // Replaces this year's record of the same process, owner and time, else adds it.
+    void update(const qorAbgabeDaten& record);
 
 private:
     QList<qorAbgabeDaten> records(const QString& name) const;

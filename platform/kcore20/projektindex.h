@@ -114,6 +114,12 @@ public:
         QString getName(const QString& uuid) const;
         // Stores a copy of source under a new id; answers the id, "" when it could not be written.
         QString addFile(const QString& source, const QString& name);
+        // The same with the id through the out text; true when the file was stored.
+        bool appendFile(const QString& source, const QString& name, QString& id)
+        {
+            id = addFile(source, name);
+            return !id.isEmpty();
+        }
 
     private:
         QString folder() const;

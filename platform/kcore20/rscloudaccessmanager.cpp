@@ -381,6 +381,20 @@ FinanzenStatus rsCloudAccessManager::lastFinanzenStatus() const
     return s;
 }
 
+CloudIdentity rsCloudAccessManager::lastIdentityResult() const
+{
+    CloudIdentity id;
+    const QString folder = accountFolder();
+    if (folder.isEmpty())
+        return id;
+    const QJsonObject o = readObject(folder + "/status.json");
+    if (o.contains(QStringLiteral("identifiziert"))) {
+        id.known = true;
+        id.completed = o.value(QStringLiteral("identifiziert")).toBool();
+    }
+    return id;
+}
+
 OrvikBoxStatus rsCloudAccessManager::lastOrvikBoxStatus() const
 {
     OrvikBoxStatus s;

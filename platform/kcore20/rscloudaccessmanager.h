@@ -29,6 +29,16 @@ struct FinanzenStatus
     CloudIdentityResult::ResultStatus cooperationStatus = CloudIdentityResult::NotSetUp;
 };
 
+// The identification of the logged-in account for the dispatch service (key "identifiziert"
+// of the account's status: absent = not known).
+struct CloudIdentity
+{
+    bool known = false;
+    bool completed = false;
+    bool isEmpty() const { return !known; }
+    bool isCompleted() const { return completed; }
+};
+
 struct OrvikBoxStatus
 {
     CloudIdentityResult::ResultStatus status = CloudIdentityResult::NotSetUp;
@@ -141,6 +151,7 @@ public:
     QString accountFolder() const;
 
     FinanzenStatus lastFinanzenStatus() const;
+    CloudIdentity lastIdentityResult() const;
     OrvikBoxStatus lastOrvikBoxStatus() const;
     rsCloudServers* getCloudServers();
     QString getDesLernfeedbackStatus() const;

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -62,6 +63,14 @@ bool runFile(const QString& path, int option, const QStringList& arguments)
 }
 
 void setRunFileRecorder(RunFileRecorder r) { recorder() = std::move(r); }
+
+bool qor_showInGraphicalShell(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return runFile(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+}
 
 bool rs_openInEditor(const QString& text, const QString& name)
 {

@@ -27,6 +27,8 @@ QUrl rs_getNativeUrl(const QString& path);
 bool runFile(const QString& path, int option = 0, const QStringList& arguments = QStringList());
 using RunFileRecorder = std::function<bool(const QString& path, int option, const QStringList& arguments)>;
 void setRunFileRecorder(RunFileRecorder recorder);
+// Shows the folder that holds a file in the desktop's file manager (through runFile).
+bool qor_showInGraphicalShell(const QString& path);
 // Shows a text in the desktop's editor: written whole into "Editor" of the writable home
 // (name: the second text, made safe, else "text"), then opened. False when it was not written.
 bool rs_openInEditor(const QString& text, const QString& name);

@@ -1,4 +1,5 @@
 #include "zprintstring.h"
+#include <QRegularExpression>
 
 namespace {
 // Millimetres to twips.
@@ -10,6 +11,23 @@ void zPrintString::setFont(int size, int font) { m_body += QStringLiteral("\\f%1
 void zPrintString::bold(bool on) { m_body += on ? QStringLiteral("\\b ") : QStringLiteral("\\b0 "); }
 
 void zPrintString::append(const QString& text) { m_body += escape(text); }
+
+void zPrintString::doctitle(const QString& title, int) { m_title = title; }
+
+void zPrintString::resetPar() { m_body += QStringLiteral("\\pard\\plain "); }
+
+void zPrintString::setTab(int mm, int alignment)
+{
+    m_body += (alignment == 1 ? QStringLiteral("\\tqr\\tx%1 ") : QStringLiteral("\\tx%1 ")).arg(twips(mm));
+}
+
+void zPrintString::tab(int) { m_body += QStringLiteral("\\tab "); }
+
+void zPrintString::lf() { m_body += QStringLiteral("\\par\n"); }
+
+void zPrintString::starthline(int weight) { m_body += QStringLiteral("\\pard\\brdrb\\brdrs\\brdrw%1 ").arg(qMax(1, weight) * 10); }
+
+void zPrintString::endline(int, const QPoint&) { m_body += QStringLiteral("\\par\\pard "); }
 
 int zPrintString::colorIndex(const QColor& color)
 {
@@ -28,8 +46,9 @@ QString zPrintString::toString() const
     for (const QColor& c : m_colors)
         colors += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
     colors += QLatin1Char('}');
-    return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}") + colors + QLatin1Char('\n') + m_body +
-           QLatin1Char('}');
+    const QString info = m_title.isEmpty() ? QString() : QStringLiteral("{\\info{\\title ") + escape(m_title) + QStringLiteral("}}");
+    return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}") + colors + info + QLatin1Char('\n') +
+           m_body + QLatin1Char('}');
 }
 
 QString zPrintString::escape(const QString& text)
@@ -67,6 +86,13 @@ psRow& psRow::operator<<(const QString& cell)
     return *this;
 }
 
+psRow& psRow::addCode(const QString& codes)
+{
+    m_codes << m_cells.size();
+    m_cells << codes;
+    return *this;
+}
+
 psTable::psTable(const QString& layout, int, int, int, int)
 {
     for (const QString& column : layout.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -81,9 +107,12 @@ void psTable::toPrintString(zPrintString& out) const
         QString r = QStringLiteral("\\trowd\\trgaph0");
         if (e.header)
             r += QStringLiteral("\\trhdr");
+        const int background = out.colorIndex(e.row.background());
         int x = 0;
         for (int w : m_widths) {
             x += twips(w);
+            if (background)
+                r += QStringLiteral("\\clcbpat%1").arg(background);
             r += QStringLiteral("\\cellx%1").arg(x);
         }
         r += QStringLiteral("\\pard\\intbl ");
@@ -93,9 +122,163 @@ void psTable::toPrintString(zPrintString& out) const
             r += QLatin1Char('{');
             if (color)
                 r += QStringLiteral("\\cf%1 ").arg(color);
-            r += zPrintString::escape(cells.value(i)) + QStringLiteral("}\\cell ");
+            r += (e.row.isCode(i) ? cells.value(i) : zPrintString::escape(cells.value(i))) + QStringLiteral("}\\cell ");
         }
         r += QStringLiteral("\\row\n");
         out.appendRtf(r);
     }
+}
+
+QString zPrintString::toHtml(const QString& rtf)
+{
+    QString html;
+    QString pending;   // text of the current paragraph or cell
+    bool inTable = false, inRow = false, bold = false, rule = false;
+    QVector<QColor> colors;
+    QList<int> rowColors;
+    int cellIndex = 0;
+    int depth = 0, skipDepth = -1;
+    auto flushText = [&] {
+        html += pending;
+        pending.clear();
+    };
+    auto closeTable = [&] {
+        if (inTable) {
+            html += QStringLiteral("</table>");
+            inTable = false;
+        }
+    };
+    auto openCell = [&] {
+        const int c = cellIndex < rowColors.size() ? rowColors.at(cellIndex) : 0;
+        html += c > 0 && c <= colors.size() ? QStringLiteral("<td bgcolor=\"%1\">").arg(colors.at(c - 1).name()) : QStringLiteral("<td>");
+    };
+    const int n = rtf.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = rtf.at(i);
+        if (c == QLatin1Char('{')) {
+            ++depth;
+            // Tables of the header and destinations carry no text of their own.
+            static const QStringList skipped{QStringLiteral("\\fonttbl"), QStringLiteral("\\info"), QStringLiteral("\\*")};
+            for (const QString& s : skipped)
+                if (skipDepth < 0 && rtf.midRef(i + 1, s.size()) == s)
+                    skipDepth = depth;
+            if (skipDepth < 0 && rtf.midRef(i + 1, 9) == QLatin1String("\\colortbl")) {
+                const int end = rtf.indexOf(QLatin1Char('}'), i);
+                const QString table = rtf.mid(i, end - i);
+                static const QRegularExpression rgb(QStringLiteral("\\\\red(\\d+)\\\\green(\\d+)\\\\blue(\\d+);"));
+                auto it = rgb.globalMatch(table);
+                while (it.hasNext()) {
+                    const auto m = it.next();
+                    colors << QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+                }
+                i = end;
+                --depth;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('}')) {
+            if (depth == skipDepth)
+                skipDepth = -1;
+            --depth;
+            continue;
+        }
+        if (skipDepth >= 0)
+            continue;
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            continue;
+        if (c != QLatin1Char('\\')) {
+            pending += QString(c).toHtmlEscaped();
+            continue;
+        }
+        // A control symbol or word.
+        if (i + 1 < n && !rtf.at(i + 1).isLetter()) {
+            const QChar s = rtf.at(++i);
+            if (s == QLatin1Char('\\') || s == QLatin1Char('{') || s == QLatin1Char('}'))
+                pending += s;
+            continue;
+        }
+        int j = i + 1;
+        while (j < n && rtf.at(j).isLetter())
+            ++j;
+        const QString word = rtf.mid(i + 1, j - i - 1);
+        int k = j;
+        if (k < n && (rtf.at(k) == QLatin1Char('-') || rtf.at(k).isDigit()))
+            ++k;
+        while (k < n && rtf.at(k).isDigit())
+            ++k;
+        const QString number = rtf.mid(j, k - j);
+        if (k < n && rtf.at(k) == QLatin1Char(' '))
+            ++k;
+        i = k - 1;
+        if (word == QLatin1String("par")) {
+            if (inTable && !inRow)
+                closeTable();
+            flushText();
+            if (rule) {
+                html += QStringLiteral("<hr>");
+                rule = false;
+            } else {
+                html += QStringLiteral("<br>");
+            }
+        } else if (word == QLatin1String("line")) {
+            pending += QStringLiteral("<br>");
+        } else if (word == QLatin1String("tab")) {
+            pending += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
+        } else if (word == QLatin1String("b")) {
+            const bool on = number != QLatin1String("0");
+            if (on != bold)
+                pending += on ? QStringLiteral("<b>") : QStringLiteral("</b>");
+            bold = on;
+        } else if (word == QLatin1String("u")) {
+            pending += QChar(ushort(number.toShort()));
+            if (i + 1 < n && rtf.at(i + 1) == QLatin1Char('?'))
+                ++i;
+        } else if (word == QLatin1String("brdrb")) {
+            rule = true;
+        } else if (word == QLatin1String("trowd")) {
+            flushText();
+            if (!inTable)
+                html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
+            inTable = inRow = true;
+            rowColors.clear();
+            cellIndex = 0;
+        } else if (word == QLatin1String("clcbpat")) {
+            rowColors << number.toInt();
+        } else if (word == QLatin1String("cellx")) {
+            if (rowColors.size() <= cellIndex)
+                rowColors << 0;
+            ++cellIndex;
+        } else if (word == QLatin1String("intbl")) {
+            html += QStringLiteral("<tr>");
+            cellIndex = 0;
+            openCell();
+        } else if (word == QLatin1String("cell")) {
+            if (bold)
+                pending += QStringLiteral("</b>");
+            flushText();
+            html += QStringLiteral("</td>");
+            ++cellIndex;
+            openCell();
+            if (bold)
+                pending += QStringLiteral("<b>");
+        } else if (word == QLatin1String("row")) {
+            if (html.endsWith(QStringLiteral("</td>")) == false) {
+                const int open = html.lastIndexOf(QStringLiteral("<td"));
+                if (open >= 0)
+                    html.truncate(open);
+            }
+            html += QStringLiteral("</tr>");
+            inRow = false;
+        } else if (word == QLatin1String("pard")) {
+            if (inTable && !inRow)
+                closeTable();
+        }
+        // Fonts, sizes, colours, tab stops and the header mark leave the text as it is.
+    }
+    flushText();
+    closeTable();
+    if (bold)
+        html += QStringLiteral("</b>");
+    html.replace(QStringLiteral("%pgn"), QStringLiteral("1"));
+    return html;
 }

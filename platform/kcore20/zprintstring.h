@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -21,6 +22,24 @@ public:
     // Font size in points for what follows; font 0 is the document's text font.
     void setFont(int size, int font = 0);
     void bold(bool on);
+    // The document's title (kept in its info block); the level is the framework's.
+    void doctitle(const QString& title, int level = 0);
+    // Print codes kept as they stand ("\\f4 J \\f0", "\\header {").
+    zPrintString& operator+=(const QString& codes)
+    {
+        m_body += codes;
+        return *this;
+    }
+    // A new paragraph with default settings and no tab stops.
+    void resetPar();
+    // A tab stop at the position in millimetres; alignment 1 right, else left.
+    void setTab(int mm, int alignment);
+    // Moves to the next tab stop (the stop's number is the framework's; one stop per call).
+    void tab(int stop);
+    void lf();
+    // A rule across the page: starthline opens a paragraph with a bottom rule, endline closes it.
+    void starthline(int weight);
+    void endline(int weight, const QPoint& end);
     // Plain text, escaped.
     void append(const QString& text);
     // RTF already formed by a builder of this module.
@@ -31,9 +50,13 @@ public:
 
     // Text escaped for RTF: control characters, line breaks, characters beyond ASCII.
     static QString escape(const QString& text);
+    // A print text (the RTF this module writes) as HTML for a preview: paragraphs, bold, tables,
+    // rules; fonts, sizes and colours are left to the view; "%pgn" reads 1.
+    static QString toHtml(const QString& rtf);
 
 private:
     QString m_body;
+    QString m_title;
     QVector<QColor> m_colors;
 };
 
@@ -44,12 +67,17 @@ public:
     psRow(const QString& text = QString(), const QColor& background = QColor(), int flags = 0, int span = 0,
           const QColor& fontColor = QColor(), int style = 0);
     psRow& operator<<(const QString& cell);
+    // A cell that already holds print codes (such as a font switch).
+    psRow& addCode(const QString& codes);
     void setFontColor(const QColor& color) { m_fontColor = color; }
     QColor fontColor() const { return m_fontColor; }
     QStringList cells() const { return m_cells; }
+    QColor background() const { return m_background; }
+    bool isCode(int cell) const { return m_codes.contains(cell); }
 
 private:
     QStringList m_cells;
+    QList<int> m_codes;
     QColor m_background;
     QColor m_fontColor;
 };

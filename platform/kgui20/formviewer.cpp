@@ -2,10 +2,18 @@
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+PdfDokument::PdfDokument(const QString& file, int, int owner, int) : m_file(file), m_owner(owner)
+{
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly))
+        m_data = f.readAll();
+}
 
 namespace QOR {
 
@@ -94,10 +102,14 @@ void rsFormularPreview::init()
 void rsFormularPreview::setPages(const QList<Anlage>& pages)
 {
     m_pages = pages;
-    QStringList titles;
-    for (const Anlage& a : pages)
-        titles << a.titel(0);
-    m_view->setPlainText(titles.join(QLatin1Char('\n')));
+    // Each page as a printable document: its title, then its print text.
+    QString html;
+    for (const Anlage& a : pages) {
+        html += QStringLiteral("<h3>") + a.titel(0).toHtmlEscaped() + QStringLiteral("</h3>");
+        if (!a.text().isEmpty())
+            html += zPrintString::toHtml(a.text());
+    }
+    m_view->setHtml(html);
     m_view->show();
 }
 

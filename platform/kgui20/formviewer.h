@@ -2,6 +2,7 @@
 #include "anlage.h"
 #include "identifikator.h"
 #include "rsfviewtreenode.h"
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -14,8 +15,10 @@ class QTextBrowser;
 class PdfDokument
 {
 public:
-    PdfDokument(const QString& file, int, int owner, int) : m_file(file), m_owner(owner) {}
+    // Reads the file at once, so that the file may go away while the document is shown.
+    PdfDokument(const QString& file, int, int owner, int);
     QString file() const { return m_file; }
+    QByteArray data() const { return m_data; }
     int owner() const { return m_owner; }
     void setTitel(int index, const QString& title)
     {
@@ -26,6 +29,7 @@ public:
 
 private:
     QString m_file;
+    QByteArray m_data;
     int m_owner;
     QString m_titles[3];
 };
@@ -78,6 +82,7 @@ public:
     bool hasFormModel() const { return true; }
     rsFviewTreeBox* getTreeBox() { return &m_treeBox; }
     int viewerType() const { return m_viewerType; }
+    QTextBrowser* view() const { return m_view; }
 
 private:
     void init();

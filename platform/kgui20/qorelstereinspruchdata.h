@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/elsterapi.h"
+#include "kcore20/elsterbds.h"
 #include "qorservices512/besitzer.h"
 #include <QDate>
 #include <QList>
@@ -23,6 +24,11 @@ public:
     // Test dispatch of the sender (carried unchanged into the dispatch-service record).
     bool isTestfall() const { return m_test; }
     void setTestfall(bool on) { m_test = on; }
+    // The PDFs of the last preview and of the last transmission (paths and titles).
+    QList<qorElsterPDFPrintItem> getPreviewPDFItemList() const { return m_preview; }
+    void setPreviewPDFItemList(const QList<qorElsterPDFPrintItem>& list) { m_preview = list; }
+    QList<qorElsterPDFPrintItem> getSendingPDFItemList() const { return m_sending; }
+    void setSendingPDFItemList(const QList<qorElsterPDFPrintItem>& list) { m_sending = list; }
 
 private:
     QorServices::BesitzerType m_owner = QorServices::BesitzerKeiner;
@@ -32,6 +38,8 @@ private:
     QList<ElsterAPI::BegruendungItem> m_gruende;
     bool m_adv = false;
     bool m_test = false;
+    QList<qorElsterPDFPrintItem> m_preview;
+    QList<qorElsterPDFPrintItem> m_sending;
 };
 
 // The same objection for the dispatch service.

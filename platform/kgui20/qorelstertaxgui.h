@@ -82,6 +82,15 @@ public:
     };
     static QList<Call>& calls();
 
+    // Sends the objection with the certificate (its registry index, from 1): asks the
+    // certificate's PIN through the seam (never kept), checks the record, writes the data set as
+    // XML to the ELSTER outbox with a receipt (ticket, time, test flag) and the transmission PDF,
+    // which becomes the record's sending list. False, with a message, when anything fails.
+    bool send(qorElsterEinspruchData& data, int certificate, bool showMessages, bool, bool);
+    // Failure switch of send: while set, every send fails with this message.
+    static void setSendFailure(const QString& message);
+    // The ticket of the last successful send.
+    static QString& lastTicket();
 };
 
 // A later submission of receipts through the dispatch service: the documents sent with it.
@@ -132,6 +141,14 @@ public:
                                       const QOR::UserGlobalId& account, bool showMessages);
     // Failure switch: while not 0, every retrieval answers this status.
     static void setFailure(int status);
+
+    // Hands the objection to the dispatch service: the logged-in account's dispatch outbox
+    // ("versand/ausgang" of its folder) gets the data set and the transmission PDF, which
+    // becomes the record's sending list. Answers Ok (0) when it was handed over.
+    int kxaSendEinspruch(qorKXAEinspruchData& data, const QOR::UserGlobalId& account, const QString& senderName,
+                         const QString& loggedInId, bool showMessages);
+    // Failure switch of the dispatch: while not 0, every dispatch answers this status.
+    static void setSendFailure(int status);
 
 private:
     QWidget* m_parent;

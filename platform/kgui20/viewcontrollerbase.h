@@ -108,14 +108,63 @@ private:
     QStringList m_printOps;
 };
 
-// The printers of the system as the framework sees them.
-class rsPrinterList
+class QPrinter;
+class QWidget;
+
+// One printer: a system printer or the program's own PDF printer, which prints to a file.
+class rsPrinter
 {
 public:
+    explicit rsPrinter(const QString& name, bool pdf) : m_name(name), m_pdf(pdf) {}
+    QString getPrinterName() const { return m_name; }
+    bool isPdfPrinter() const { return m_pdf; }
+    // The printer's own settings dialog; the PDF printer has none.
+    void configure(QWidget* parent, bool);
+    // The name of the program's default printer (the option "Drucker" of "Printer", else the
+    // system's default printer).
+    static QString getProgramDefaultPrinterName();
+    // The program's own PDF printer.
+    static QString pdfPrinterName();
+
+private:
+    QString m_name;
+    bool m_pdf;
+};
+
+class rsPrinterItem
+{
+public:
+    explicit rsPrinterItem(const rsPrinter& printer) : m_printer(printer) {}
+    rsPrinter* getPrinter() { return &m_printer; }
+
+private:
+    rsPrinter m_printer;
+};
+
+// The printers of the system as the framework sees them, the program's PDF printer and the
+// private printers (a QPrinter writing PDF, such as "TemplatePDF").
+class rsPrinterList : public QObject
+{
+    Q_OBJECT
+public:
+    static rsPrinterList* getInstance();
     static QString getCurrentPrinter();
     // The printer can be used (tests: setCheckFails).
     static bool checkPrinter(const QString& printer, bool withMessage);
     static void setCheckFails(bool fails);
+    // The names of the usable printers, the program's PDF printer last.
+    static void fillStringList(QStringList& names);
+    // The printer of that name, null when there is none.
+    static rsPrinterItem* findPrinter(const QString& name);
+    // A private printer writing PDF; freed with freePrivatePrinter.
+    static QPrinter* getPrivatePrinter(const QString& name, const QString&);
+    static void freePrivatePrinter(const QString& name);
+    // Tests: the system printers seen (without the call: the real ones) and whether the PDF
+    // printer is there; reset with an empty list and true.
+    static void setPrintersForTests(const QStringList& system, bool withPdf, bool active = true);
+
+public slots:
+    void slot_setCurrentPrinter(const QString& name);
 };
 
 class rsPrintJob

@@ -13,6 +13,14 @@
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/zprintstring.h"
+#include "kgui20/anlage.h"
+#include "kgui20/formviewer.h"
+#include "kgui20/rscommonmainwindow.h"
+#include "qorservices512/darkenwidgetraii.h"
+#include "qorservices512/parser.h"
+#include <QApplication>
 #include <QDomDocument>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -453,7 +461,169 @@ void BescheidpruefungPruefwidget::updateState(const QString& p_bescheidvar, Acco
 }
 
 // The printed comparison is not built yet.
-void BescheidpruefungPruefwidget::print() { QorServices::Message::notAvailable(this); }
+namespace {
+const QString kSixColumns = QStringLiteral("L1,L81,R27,R27,R27,L8");
+
+psRow printRow(const QColor& background, int a, int b, const QStringList& cells, const QString& mark = QString())
+{
+    psRow row(QString(), background, a, b, QColor(), 0);
+    for (const QString& c : cells)
+        row << c;
+    if (!mark.isEmpty())
+        row.addCode(mark);
+    else if (cells.size() == 5)
+        row << QString();
+    return row;
+}
+
+QStringList valueCells(const BescheidpruefungLine& l)
+{
+    return {QString(), l.getLabel(), l.getFinanzamt(), l.getProgramm(), l.getDifferenz()};
+}
+} // namespace
+
+QString BescheidpruefungPruefwidget::printText() const
+{
+    zPrintString out;
+    out.doctitle(QStringLiteral("Bescheidprüfung"), 1);
+    out += QStringLiteral("\\header {");
+    out.resetPar();
+    out.setTab(2, 0);
+    out.setTab(40, 0);
+    out.setTab(170, 1);
+    out.setFont(16, 0);
+    out.bold(true);
+    QString first, second;
+    if (m_data)
+        m_data->getNamenszeilen(first, second);
+    out.append(first);
+    out.tab(3);
+    out += QStringLiteral("Seite %pgn");
+    out.lf();
+    if (!second.isEmpty())
+        out.append(second);
+    out.tab(3);
+    out.bold(false);
+    out.append(m_mode == 0 ? QStringLiteral("Vergleich des heruntergeladenen Bescheides (Gesamter Vezavebescheid)")
+                           : QStringLiteral("Vergleich des heruntergeladenen Bescheides (Nur relevante Abweichungen)"));
+    out.lf();
+    out.append(QorServices::Parser::replaceMacro(QStringLiteral("$MODITITLE(0)")));
+    out.lf();
+    out.lf();
+    out.setFont(16, 0);
+    out.starthline(1);
+    out.tab(3);
+    out.endline(1, QPoint(-1, -1));
+    out.lf();
+    out += QStringLiteral("}");
+    out.setFont(16, 0);
+
+    Bds003_* element = m_data ? m_data->getBescheidDaten() : nullptr;
+    // The mark is read again from the notice data, so the print follows the current state.
+    auto mark = [element](const BescheidpruefungLine& l) {
+        if (!element)
+            return QString();
+        const BescheidPosten p = element->getPosten(l.getVarname());
+        if (p.isNull())
+            return QString();
+        switch (p.klasse()) {
+        case 1:
+            return QStringLiteral("\\f4 J \\f0");
+        case 2:
+            return QStringLiteral("\\f4 L \\f0");
+        default:
+            return QString();
+        }
+    };
+    const QColor heading(180, 180, 180, 255), shaded(230, 230, 230, 255);
+    const int n = m_lines.size();
+    for (int i = 0; i < n; ++i) {
+        const BescheidpruefungLine& l = m_lines.at(i);
+        switch (l.getTyp()) {
+        case BescheidpruefungLine::MainTitle: {
+            psTable t(kSixColumns, 15, 0, 1, 3);
+            t.appendHeader(printRow(heading, 2, 1, valueCells(l)));
+            while (i + 1 < n && m_lines.at(i + 1).getTyp() == BescheidpruefungLine::Title)
+                t.append(printRow(shaded, 0, 1, valueCells(m_lines.at(++i))));
+            t.toPrintString(out);
+            out.lf();
+            break;
+        }
+        case BescheidpruefungLine::GroupTitle: {
+            psTable head(QStringLiteral("L1,L169"), 15, 0, 1, 3);
+            head.appendHeader(printRow(shaded, 2, 1, {QString(), l.getLabel()}));
+            psTable rows(kSixColumns, 15, 0, 1, 3);
+            int lines = 0;
+            while (i + 1 < n) {
+                const BescheidpruefungLine& g = m_lines.at(i + 1);
+                if (g.getTyp() == BescheidpruefungLine::GroupLine || g.getTyp() == BescheidpruefungLine::GroupCheckLine) {
+                    rows.append(printRow(QColor(), 0, 0, valueCells(g), g.getTyp() == BescheidpruefungLine::GroupCheckLine ? mark(g) : QString()));
+                    ++lines;
+                } else if (g.getTyp() == BescheidpruefungLine::GroupSum) {
+                    rows.append(printRow(shaded, 1, 1, valueCells(g)));
+                } else {
+                    break;
+                }
+                ++i;
+            }
+            // A group with nothing but its sum is not printed.
+            if (lines > 0) {
+                head.toPrintString(out);
+                rows.toPrintString(out);
+                out.lf();
+            }
+            break;
+        }
+        case BescheidpruefungLine::CheckLine:
+        case BescheidpruefungLine::Line: {
+            psTable t(kSixColumns, 15, 0, 1, 3);
+            t.append(printRow(QColor(), 0, 0, valueCells(l), l.getTyp() == BescheidpruefungLine::CheckLine ? mark(l) : QString()));
+            t.toPrintString(out);
+            out.lf();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return out.toString();
+}
+
+void BescheidpruefungPruefwidget::print()
+{
+    Anlage page(nullptr, 0, nullptr, 0);
+    page.setFuer(3);
+    page.setTitel(1, QStringLiteral("Bescheidprüfung"));
+    page.setTitel(0, QStringLiteral("Bescheidprüfung"));
+    rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(QStringLiteral("GlobalPrintJobName"), QStringLiteral("Printer"),
+                                                                  QStringLiteral("Bescheidprüfung"));
+    // The page keeps the finished print text as it stands.
+    class Text : public zPrintStringBase
+    {
+    public:
+        explicit Text(const QString& t) : m_t(t) {}
+        QString toString() const override { return m_t; }
+
+    private:
+        QString m_t;
+    };
+    page.setString(Text(printText()));
+    const QList<Anlage> pages{page};
+    if (rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("UseNewPrintViewer"), QString())) {
+        FormViewer::showGenericPreview(QApplication::activeModalWidget(), QStringLiteral("Bescheidprüfung"), pages, 2, true, true, nullptr, 0);
+        return;
+    }
+    auto* preview = new rsFormularPreview(this, nullptr, nullptr, 18, false);
+    preview->setWindowTitle(QStringLiteral("Bescheidprüfung"));
+    if (QWidget* app = preview->getFormularApp())
+        app->setProperty("isPrintPreview", false);
+    preview->setPages(pages);
+    QorServices::DarkenWidgetRAII darken(rs_getCommonMainWindow());
+    if (preview->isMinimized())
+        preview->showNormal();
+    else
+        preview->show();
+}
 
 } // namespace QOR
 

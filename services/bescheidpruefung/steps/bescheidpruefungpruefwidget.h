@@ -95,6 +95,10 @@ public slots:
     void updateState(const QString& p_bescheidvar, QOR::AccordionState p_state);
     void print();
 
+public:
+    // The print text of the page's lines (the framework's print codes kept).
+    QString printText() const;
+
 private slots:
     void closeOtherAccordions(const QString& p_bescheidvar, QOR::AccordionState p_state);
 

@@ -504,7 +504,7 @@ bool BescheidpruefungStepErgebnispruefung::checkInput(WizardStepDirections direc
         return false;
     }
     QStringList errors;
-    if (qorElsterTaxCore::preview(record, errors))
+    if (qorElsterTaxCore::check(record, errors))
         return true;
     qorElsterTaxGui gui(this);
     gui.showError(errors, ElsterErrorZeile::Error, record, false);

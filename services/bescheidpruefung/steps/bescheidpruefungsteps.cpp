@@ -176,36 +176,6 @@ QWidget* BescheidpruefungViews::buildErgebnisVergleich(QWidget* parent, Bescheid
     return frame;
 }
 
-BescheidpruefungStep::BescheidpruefungStep(QWidget* parent, Wizard* wizard, const QString& name)
-    : WizardDialogInterface(parent, wizard, name)
-{
-    new QVBoxLayout(this);
-}
-
-BescheidpruefungWizardData* BescheidpruefungStep::data() const
-{
-    return qobject_cast<BescheidpruefungWizardData*>(DataPointer());
-}
-
-void BescheidpruefungStep::build()
-{
-    BescheidpruefungWizardData* d = data();
-    if (!d)
-        return;
-    m_saved = navigationButtonTexts();
-    delete m_content;
-    m_content = new QWidget(this);
-    auto* l = new QVBoxLayout(m_content);
-    fill(l, d);
-    l->addStretch(1);
-    layout()->addWidget(m_content);
-    setBuilt(true);
-}
-
-void BescheidpruefungStep::restoreNavigationTexts() { setNavigationButtonTexts(m_saved); }
-
-void BescheidpruefungStep::cleanup() { restoreNavigationTexts(); }
-
 BescheidpruefungStepBescheiddownload::BescheidpruefungStepBescheiddownload(QWidget* parent, Wizard* wizard, const QString& name)
     : WizardDialogInterface(parent, wizard, name)
 {
@@ -452,17 +422,6 @@ void BescheidpruefungStepBescheiddownload::bescheidImportieren()
             QMetaObject::invokeMethod(main, "importVezavebescheidFromFile", Qt::DirectConnection);
     d->loadVezavebescheid();
     refresh();
-}
-
-void BescheidpruefungStepVezavebescheidVorschau::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)
-{
-    const qorElsterPDFPrintItem item = d->getVezavebescheidPDFItem();
-    c->addWidget(label(item.isEmpty() ? QStringLiteral("Vezavebescheid") : item.getTitle(), this));
-    c->addWidget(BescheidpruefungViews::buildErgebnisVergleich(this, d));
-    if (QLabel* frist = BescheidpruefungViews::buildEinspruchsfristText(this, d))
-        c->addWidget(frist);
-    if (wizard() && !wizard()->isStepVisible(BescheidpruefungKeys::Bescheidpruefung))
-        setNavigationButtonTexts(WizardNavigationButtonTexts(ButtonText(QStringLiteral("Fertig")), ButtonText(QStringLiteral("Fertig")), {}, {}));
 }
 
 BescheidpruefungStepBescheidpruefung::BescheidpruefungStepBescheidpruefung(QWidget* parent, Wizard* wizard, const QString& name)
@@ -894,16 +853,6 @@ void BescheidpruefungStepBescheidpruefung::meinEinspruchActionClicked(const QStr
             w->showNextStep();
     } else if (!action.isEmpty())
         einspruchClicked(action);
-}
-
-void BescheidpruefungStepEinspruch::fill(QVBoxLayout* c, BescheidpruefungWizardData* d)
-{
-    QString letter = d->getBriefkopf(false, false) + d->getBetreffUndAnrede() + d->getAdVText();
-    for (const auto& v : d->getSortierteVariablen())
-        if (Bds003_* e = d->getBescheidDaten())
-            letter += e->getPosten(v.first).einspruchText().replace(BescheidpruefungWizardData::Separator, QStringLiteral("<br>"));
-    letter += d->getGrussformel();
-    c->addWidget(label(letter, this));
 }
 
 } // namespace QOR

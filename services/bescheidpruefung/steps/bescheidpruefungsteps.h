@@ -1,9 +1,11 @@
 #pragma once
+#include "bescheidpruefungstepeinspruch.h"
 #include "kgui20/wizard.h"
 
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QSlider;
 class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
@@ -15,6 +17,7 @@ class InfoWidget;
 namespace QOR {
 
 class BescheidpruefungInfocenter;
+class DocumentViewer;
 class BescheidpruefungPruefwidget;
 class BescheidpruefungWizardData;
 class IconButton;
@@ -29,26 +32,6 @@ QLabel* buildEinspruchsfristText(QWidget* parent, BescheidpruefungWizardData* da
 // The deadline sentence alone; empty without a valid deadline.
 QString einspruchsfristText(BescheidpruefungWizardData* data);
 } // namespace BescheidpruefungViews
-
-// Common frame of the check's pages: the data object and a content column rebuilt on each visit.
-class BescheidpruefungStep : public WizardDialogInterface
-{
-    Q_OBJECT
-public:
-    BescheidpruefungStep(QWidget* parent, Wizard* wizard, const QString& name);
-    BescheidpruefungWizardData* data() const;
-    void build() override;
-    void cleanup() override;
-
-protected:
-    virtual void fill(QVBoxLayout* content, BescheidpruefungWizardData* data) = 0;
-    // Restores the captions saved when the step became current.
-    void restoreNavigationTexts();
-
-private:
-    QWidget* m_content = nullptr;
-    WizardNavigationButtonTexts m_saved;
-};
 
 // Notice overview (the notice came without its PDF): which notice is loaded, the result against
 // the program's, the objection deadline, the info panel.
@@ -86,15 +69,47 @@ private:
     QorServices::InfoWidget* m_info = nullptr;
 };
 
-// Notice preview (the notice came with its PDF).
-class BescheidpruefungStepVezavebescheidVorschau : public BescheidpruefungStep
+// Notice preview (the notice came with its PDF): the notice in a document viewer, beside it the
+// result comparison, the deadline, the wage-tax offer and the PDF save.
+class BescheidpruefungStepVezavebescheidVorschau : public WizardDialogInterface
 {
     Q_OBJECT
 public:
-    using BescheidpruefungStep::BescheidpruefungStep;
+    BescheidpruefungStepVezavebescheidVorschau(QWidget* parent, Wizard* wizard, const QString& name);
+    ~BescheidpruefungStepVezavebescheidVorschau() override;
+    BescheidpruefungWizardData* data() const;
+    void build() override;
+    bool checkInput(WizardStepDirections direction) override;
+    void cleanup() override;
+    DocumentViewer* viewer() const { return m_viewer; }
+    QWidget* rightContent() const { return m_rightContent; }
+    QSlider* zoomSlider() const { return m_zoom; }
 
-protected:
-    void fill(QVBoxLayout* content, BescheidpruefungWizardData* data) override;
+signals:
+    void progressBarStart(const QString& text, int minimum = 0, int maximum = 100, bool a = true, bool b = true);
+    void progressBarStep();
+    void progressBarStop();
+
+public slots:
+    void afterShow() override;
+    void savePDFFile();
+    void papierBescheidEingeben();
+    void elsterBbescheideLoeschen();
+    void bescheidImportieren();
+    void bescheidPDFImportieren();
+
+private:
+    void buildPage();
+    void refresh();
+    QWidget* buildRightContent();
+
+    DocumentViewer* m_viewer = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_rightLayout = nullptr;
+    QWidget* m_rightContent = nullptr;
+    WizardStepSplitter* m_splitter = nullptr;
+    WizardNavigationButtonTexts m_saved;
+    QSlider* m_zoom = nullptr;
 };
 
 // Comparison: agreement with the office, or the deviations in two views where the user reads
@@ -163,17 +178,6 @@ private:
     QWidget* m_left = nullptr;
     QWidget* m_lohn = nullptr;
     bool m_agreement = false;
-};
-
-// Objection and dispatch.
-class BescheidpruefungStepEinspruch : public BescheidpruefungStep
-{
-    Q_OBJECT
-public:
-    using BescheidpruefungStep::BescheidpruefungStep;
-
-protected:
-    void fill(QVBoxLayout* content, BescheidpruefungWizardData* data) override;
 };
 
 } // namespace QOR

@@ -3,6 +3,9 @@
 #include "inc/repdef/repdefsp.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "kgui20/documentcreationdialog.h"
+#include "kgui20/formviewer.h"
+#include "kcore20/zprintstring.h"
+#include <QTextBrowser>
 #include "kgui20/rslinkaction.h"
 #include "kgui20/rsmainwidgetfactory.h"
 #include "kgui20/rsnavitreebase.h"
@@ -481,6 +484,76 @@ private slots:
         QCOMPARE(page.getKorrekturen(), (Page::Variablen{{"bds_ESt", "Steuer"}, {"bds_Sonderausgaben", "Sonderausgaben"},
                                                           {"bds_Sonderausgaben", "Sonder 2"}}));
     }
+
+    // The print text: header by mode, one table per heading block, group and single line, and the
+    // marks read from the notice data when printing.
+    void printTextFollowsTheRecords_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QList<int>>("rowsPerTable");
+        QTest::newRow("whole notice") << 0 << "(Gesamter Vezavebescheid)" << QList<int>{5, 4, 3, 1, 1, 1};
+        QTest::newRow("relevant deviations") << 1 << "(Nur relevante Abweichungen)" << QList<int>{5, 2, 1, 1};
+    }
+    void printTextFollowsTheRecords()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, title);
+        QFETCH(QList<int>, rowsPerTable);
+        Data* d = data();
+        QVERIFY(d);
+        Page page(mode, d, false);
+        d->getBescheidDaten()->getPosten(QStringLiteral("bds_ESt")).set("klasse", DatenTyp(1));
+        const QString text = page.printText();
+        QVERIFY(text.contains(QStringLiteral("{\\info{\\title Bescheidpr\\u252?fung}}")));
+        QVERIFY(text.contains(QStringLiteral("\\header {")));
+        QVERIFY(text.contains(QStringLiteral("Max Mustermann\\tab Seite %pgn\\par\n")));
+        // No second name line: the comparison title still stands after the tab.
+        QVERIFY2(text.contains(QStringLiteral("\\par\n\\tab \\b0 Vergleich des heruntergeladenen Bescheides ") + title), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("\\f4 J \\f0")), 1);
+        QCOMPARE(text.count(QStringLiteral("\\f4 L \\f0")), 1);
+        QVERIFY(!text.contains(QStringLiteral("ignoriert")));
+
+        const QString html = zPrintString::toHtml(text);
+        QList<int> rows;
+        int at = 0;
+        while ((at = html.indexOf(QStringLiteral("<table"), at)) >= 0) {
+            const int end = html.indexOf(QStringLiteral("</table>"), at);
+            rows << html.mid(at, end - at).count(QStringLiteral("<tr>"));
+            at = end;
+        }
+        QCOMPARE(rows, rowsPerTable);
+        QVERIFY(html.contains(QStringLiteral("Seite 1")));
+        QVERIFY(html.contains(QStringLiteral("<td>Festgesetzte Steuer</td>")) || html.contains(QStringLiteral(">Festgesetzte Steuer</td>")));
+    }
+
+    void printOpensThePreviewWithThePage()
+    {
+        Data* d = data();
+        QVERIFY(d);
+        Page page(1, d, false);
+        rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+        o->updateOptionDataNotPersistent(QStringLiteral("UseNewPrintViewer"), QString(), 0);
+        page.print();
+        QCOMPARE(o->getOptionString(QStringLiteral("GlobalPrintJobName"), QStringLiteral("Printer")), QStringLiteral("Bescheidprüfung"));
+        auto* preview = page.findChild<rsFormularPreview*>();
+        QVERIFY(preview);
+        QCOMPARE(preview->windowTitle(), QStringLiteral("Bescheidprüfung"));
+        QCOMPARE(preview->pages().size(), 1);
+        QCOMPARE(preview->pages().first().fuer(), 3);
+        QCOMPARE(preview->pages().first().text(), page.printText());
+        QVERIFY(preview->view()->toPlainText().contains(QStringLiteral("Nur relevante Abweichungen")));
+        delete preview;
+
+        QOR::FormViewer::clearShown();
+        o->updateOptionDataNotPersistent(QStringLiteral("UseNewPrintViewer"), QString(), 1);
+        page.print();
+        o->updateOptionDataNotPersistent(QStringLiteral("UseNewPrintViewer"), QString(), 0);
+        QCOMPARE(QOR::FormViewer::shown().size(), 1);
+        QCOMPARE(QOR::FormViewer::shown().first().title, QStringLiteral("Bescheidprüfung"));
+        QCOMPARE(QOR::FormViewer::shown().first().selectMode, 2);
+    }
+
 };
 
 QTEST_MAIN(tst_BescheidpruefungPruefwidget)

@@ -1,0 +1,141 @@
+// Transmission of an objection through ELSTER and through the dispatch service.
+#include "kcore20/rscloudaccessmanager.h"
+#include "qorelstercertificateinfo.h"
+#include "qorelstertaxcore.h"
+#include "qorelstertaxgui.h"
+#include "qorplatformapi512/clock.h"
+#include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorservices512/interaction.h"
+#include "qorservices512/message.h"
+#include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace {
+QString& elsterSendFailure()
+{
+    static QString f;
+    return f;
+}
+int& kxaSendFailure()
+{
+    static int f = 0;
+    return f;
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+// Data set and transmission PDF in the folder; the PDF's item on success.
+bool writeTransmission(qorElsterEinspruchData& data, const QString& folder, const QString& prefix, const QString& title)
+{
+    qorElsterTaxCore::Receipt receipt;
+    receipt.ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    receipt.time = QorPlatformApi::Clock::now();
+    receipt.test = data.isTestfall();
+    const QString base = folder + QLatin1Char('/') + prefix + receipt.ticket;
+    if (!QDir().mkpath(folder) || !writeWhole(base + QStringLiteral(".xml"), qorElsterTaxCore::toXml(data, receipt)))
+        return false;
+    if (!qorElsterTaxCore::writePDF(data, base + QStringLiteral(".pdf"), title, receipt)) {
+        QFile::remove(base + QStringLiteral(".xml"));
+        return false;
+    }
+    data.setSendingPDFItemList({qorElsterPDFPrintItem(base + QStringLiteral(".pdf"), title)});
+    qorElsterTaxGui::lastTicket() = receipt.ticket;
+    rs_logInfo(QStringLiteral("Einspruch übermittelt, Ticket %1%2").arg(receipt.ticket, receipt.test ? QStringLiteral(" (Testversand)") : QString()));
+    return true;
+}
+} // namespace
+
+void qorElsterTaxGui::setSendFailure(const QString& message) { elsterSendFailure() = message; }
+
+QString& qorElsterTaxGui::lastTicket()
+{
+    static QString t;
+    return t;
+}
+
+bool qorElsterTaxGui::send(qorElsterEinspruchData& data, int certificate, bool showMessages, bool, bool)
+{
+    data.setSendingPDFItemList({});
+    const qorElsterCertificateInfo certificates;
+    const int index = certificate - 1;
+    if (index < 0 || index >= certificates.count() || certificates.isExpired(index)) {
+        if (showMessages)
+            qorMessageError(m_parent, QStringLiteral("<p>Es ist kein gültiges ELSTER-Zertifikat ausgewählt.</p>"), false, QStringLiteral("Fehler"));
+        return false;
+    }
+    // The PIN only travels to the certificate; it is neither kept nor logged.
+    QorServices::Question q;
+    q.kind = QorServices::Question::Password;
+    q.title = QStringLiteral("ELSTER-Zertifikat");
+    q.text = QStringLiteral("Bitte geben Sie die PIN Ihres ELSTER-Zertifikats \"%1\" ein.").arg(certificates.getName(index));
+    q.detail = QStringLiteral("PIN");
+    QWidget* parent = m_parent;
+    const QorServices::Answer pin = QorServices::Interaction::ask(q, [&] {
+        QorServices::Answer a;
+        bool ok = false;
+        a.text = QInputDialog::getText(parent, q.title, q.text, QLineEdit::Password, QString(), &ok);
+        if (!ok)
+            a.text.clear();
+        return a;
+    });
+    if (pin.text.isEmpty())
+        return false;
+    QStringList errors;
+    if (!elsterSendFailure().isEmpty())
+        errors << elsterSendFailure();
+    else
+        qorElsterTaxCore::check(data, errors);
+    if (!errors.isEmpty()) {
+        if (showMessages)
+            showError(errors, -1, data, false);
+        return false;
+    }
+    if (!writeTransmission(data, QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("Einspruch_"),
+                           data.isTestfall() ? QStringLiteral("ELSTER-Einspruch (Testversand)") : QStringLiteral("ELSTER-Einspruch"))) {
+        if (showMessages)
+            qorMessageError(m_parent, QStringLiteral("<p>Der Einspruch konnte nicht in den ELSTER-Ausgang geschrieben werden.</p>"), false,
+                            QStringLiteral("Fehler"));
+        return false;
+    }
+    return true;
+}
+
+void qorKXATaxGui::setSendFailure(int status) { kxaSendFailure() = status; }
+
+int qorKXATaxGui::kxaSendEinspruch(qorKXAEinspruchData& data, const QOR::UserGlobalId& account, const QString&, const QString& loggedInId,
+                                   bool showMessages)
+{
+    data.setSendingPDFItemList({});
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    int status = kxaSendFailure();
+    if (status == Ok && !cloud->isLoggedIn())
+        status = NichtAngemeldet;
+    if (status == Ok && !account.isEmpty() && !loggedInId.isEmpty() && account.toString() != loggedInId)
+        status = AnderesKonto;
+    QStringList errors;
+    if (status == Ok && !qorElsterTaxCore::check(data, errors))
+        status = Fehler;
+    if (status == Ok
+        && !writeTransmission(data, cloud->accountFolder() + QStringLiteral("/versand/ausgang"), QStringLiteral("einspruch_"),
+                              data.isTestfall() ? QStringLiteral("Einspruch über den Versanddienst (Testversand)")
+                                                : QStringLiteral("Einspruch über den Versanddienst")))
+        status = Fehler;
+    if (status != Ok && showMessages) {
+        const QString text = status == NichtAngemeldet ? QStringLiteral("<p>Sie sind nicht angemeldet.</p>")
+                             : status == AnderesKonto  ? QStringLiteral("<p>Sie sind mit einem anderen Konto angemeldet.</p>")
+                             : errors.isEmpty()        ? QStringLiteral("<p>Der Einspruch konnte nicht an den Versanddienst übergeben werden.</p>")
+                                                       : QStringLiteral("<p>") + errors.join(QStringLiteral("<br>")).toHtmlEscaped() + QStringLiteral("</p>");
+        qorMessageError(m_parent, text, false, QStringLiteral("Fehler"));
+    }
+    if (!m_log.isEmpty())
+        rs_logInfo(QStringLiteral("Versanddienst: Einspruch für Besitzer %1, Status %2").arg(int(data.getBesitzer())).arg(status));
+    return status;
+}

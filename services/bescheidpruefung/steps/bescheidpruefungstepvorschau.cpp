@@ -1,0 +1,330 @@
+#include "QorSdkCore/knownbuttonstrings.h"
+#include "QorSdkGui/iconbutton.h"
+#include "QorSdkGui/overviewbutton.h"
+#include "bescheidpruefungsteps.h"
+#include "kcore20/rsglobalpath.h"
+#include "kcore20/replacedefbase.h"
+#include "kgui20/documentviewer.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rscommonmainwindow.h"
+#include "kgui20/rsevents.h"
+#include "kgui20/rsfiledialog.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorservices512/appcontext.h"
+#include "qorservices512/message.h"
+#include "services/bescheidpruefung/core/bescheidpruefungpdf.h"
+#include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
+#include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace QOR {
+
+namespace {
+QLabel* wrapped(const QString& html, QWidget* parent)
+{
+    auto* l = new QLabel(html, parent);
+    l->setWordWrap(true);
+    return l;
+}
+} // namespace
+
+BescheidpruefungStepVezavebescheidVorschau::BescheidpruefungStepVezavebescheidVorschau(QWidget* parent, Wizard* wizard, const QString& name)
+    : WizardDialogInterface(parent, wizard, name),
+      m_saved(ButtonText(KnownButtonStrings::Weiter()), ButtonText(KnownButtonStrings::Fertig()), ButtonText(KnownButtonStrings::Zurueck()),
+              ButtonText(KnownButtonStrings::WeiterOhnePruefung()), ButtonText(QString()))
+{
+}
+
+BescheidpruefungStepVezavebescheidVorschau::~BescheidpruefungStepVezavebescheidVorschau() { delete m_viewer; }
+
+BescheidpruefungWizardData* BescheidpruefungStepVezavebescheidVorschau::data() const
+{
+    return qobject_cast<BescheidpruefungWizardData*>(DataPointer());
+}
+
+void BescheidpruefungStepVezavebescheidVorschau::build()
+{
+    if (!isBuilt()) {
+        buildPage();
+        setBuilt(true);
+    } else {
+        refresh();
+    }
+    Wizard* w = wizard();
+    if (w && m_zoom) {
+        w->setLeftSideWidget(m_zoom);
+        m_zoom->show();
+    }
+    WizardNavigationButtonTexts texts = navigationButtonTexts();
+    texts.setForward(ButtonText(QStringLiteral("Weiter")));
+    BescheidpruefungWizardData* d = data();
+    if (d) {
+        qorElsterVezavebescheid* notice = d->getVezavebescheid();
+        if ((!notice->getVezavebescheidPDF().isEmpty() && notice->getVezavebescheid().isEmpty()) || !d->isGespeicherterProgrammwertAbweichend())
+            texts.setForward(ButtonText(KnownButtonStrings::Fertig()));
+    }
+    if (d && !d->getVezavebescheid()->getVezavebescheidPDF().isEmpty()) {
+        // The viewer keeps the bytes, so the temporary file goes at once.
+        const qorElsterPDFPrintItem item = d->getVezavebescheidPDFItem();
+        PdfDokumentList list;
+        if (!item.isEmpty()) {
+            PdfDokument doc(item.getPath(), 1, 1, 0);
+            doc.setTitel(0, item.getTitle());
+            doc.setTitel(1, doc.getTitel(0));
+            doc.setTitel(2, doc.getTitel(0));
+            list << doc;
+            QFile::remove(item.getPath());
+        }
+        if (m_viewer) {
+            m_viewer->updateContent(new rsFviewTreeNode, item.isEmpty() ? nullptr : &list);
+            m_viewer->fullWidthView();
+        }
+    }
+    setNavigationButtonTexts(texts);
+}
+
+void BescheidpruefungStepVezavebescheidVorschau::buildPage()
+{
+    setObjectName(QStringLiteral("bescheidpruefung-step-vezavebscheidPDFVorschau"));
+    auto* box = new QHBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    m_splitter = new WizardStepSplitter(this);
+    m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    box->addWidget(m_splitter);
+
+    BescheidpruefungWizardData* d = data();
+    m_viewer = new DocumentViewer(this);
+    m_viewer->setObjectName(QStringLiteral("document-preview"));
+    const zDate date = d ? d->getBescheiddatum() : zDate();
+    m_viewer->setTitleLabel(d && date.isValid() ? QStringLiteral("Vezavebescheid vom %1").arg(date.toQDate().toString(QStringLiteral("dd.MM.yyyy")))
+                                                : QStringLiteral("Vezavebescheid"));
+    m_viewer->hideMaximizeButton(false);
+    m_zoom = createZoomSlider(m_viewer);
+    if (Wizard* w = wizard()) {
+        w->setLeftSideWidget(m_zoom);
+        m_zoom->show();
+    }
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameStyle(0);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setWidgetResizable(true);
+    auto* panel = new WizardInsetShadowWidget(m_scroll);
+    panel->setObjectName(QStringLiteral("einspruch-optionscontainer"));
+    m_rightLayout = new QVBoxLayout(panel);
+    m_rightLayout->setContentsMargins(0, 0, 0, 0);
+    m_rightLayout->setSpacing(10);
+    m_scroll->setWidget(panel);
+
+    m_splitter->addWidget(m_viewer);
+    m_splitter->addWidget(m_scroll);
+    m_splitter->setCollapsible(0, false);
+    m_splitter->setCollapsible(1, false);
+
+    m_rightContent = buildRightContent();
+    if (m_rightContent)
+        m_rightLayout->addWidget(m_rightContent);
+    else
+        qor_logAssert(__FILE__, __LINE__, QStringLiteral("m_rightcontent nullptr, Optionen wurden nicht erstellt"));
+}
+
+void BescheidpruefungStepVezavebescheidVorschau::refresh()
+{
+    if (!data() || !m_rightLayout)
+        return;
+    if (m_rightContent) {
+        m_rightLayout->removeWidget(m_rightContent);
+        delete m_rightContent;
+    }
+    m_rightContent = buildRightContent();
+    if (m_rightContent)
+        m_rightLayout->addWidget(m_rightContent);
+}
+
+QWidget* BescheidpruefungStepVezavebescheidVorschau::buildRightContent()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return nullptr;
+    auto* left = new QWidget;
+    left->setObjectName(QStringLiteral("download-leftcontainer"));
+    auto* grid = new QGridLayout(left);
+    grid->setContentsMargins(20, 10, 20, 10);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(5);
+    grid->setColumnStretch(0, 3);
+    int row = 0;
+    auto spacer = [&](int h) { grid->addItem(new QSpacerItem(1, h, QSizePolicy::Fixed, QSizePolicy::Minimum), row++, 0, 1, 2); };
+    const qorElsterVezavebescheid::Error error = d->getVezavebescheid()->getError();
+    if (!error.isEmpty()) {
+        spacer(10);
+        QLabel* l = wrapped(QStringLiteral("<font color=\"%1\">%2</font>")
+                                .arg(rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)")),
+                                     error.text.isEmpty() ? rs_replaceMacroText(QStringLiteral(
+                                                                "ELSTER-Vezavebescheid heruntergeladen. Der Datensatz enthält allerdings Fehler."))
+                                                          : rs_replaceMacroText(error.text)),
+                            left);
+        l->setObjectName(QStringLiteral("bescheidError"));
+        grid->addWidget(l, row++, 0, 1, 2);
+    }
+    spacer(20);
+    grid->addWidget(BescheidpruefungViews::buildErgebnisVergleich(left, d), row++, 0, 1, 2);
+    if (d->isGespeicherterProgrammwertAbweichend() && !d->isGeaenderterBescheid())
+        if (QLabel* frist = BescheidpruefungViews::buildEinspruchsfristText(left, d)) {
+            spacer(5);
+            grid->addWidget(frist, row++, 0, 1, 2);
+        }
+    if (d->showLohnvezaveErmaessigung()) {
+        spacer(5);
+        grid->addWidget(BescheidpruefungStepBescheidpruefung::createLohnvezaveErmaessigungWidget(left, d), row++, 0, 1, 2);
+    }
+    grid->addItem(new QSpacerItem(1, 10, QSizePolicy::Fixed, QSizePolicy::Minimum), row, 0, 1, 2);
+    grid->setRowStretch(row++, 1);
+    auto* save = new OverviewButton(left, 0);
+    save->setObjectName(QStringLiteral("savePdfButton"));
+    save->setTitle(rs_replaceMacroText(QStringLiteral("Vezavebescheid als PDF $TR(speichern)")));
+    save->setIcon(QStringLiteral("ICON_PDFDATEI"), QSize(24, 24));
+    if (!QorServices::AppContext::isVelmoVersion())
+        save->setAccessory(QStringLiteral("ICON_BIGBUTTONARROW_RIGHT_HELL"), QSize(12, 24));
+    connect(save, &QPushButton::clicked, this, &BescheidpruefungStepVezavebescheidVorschau::savePDFFile);
+    grid->addWidget(save, row++, 0, 1, 2);
+
+    const bool tools = global::rs_getTestFlags() & 0x4;
+    QLabel* title = wrapped(QStringLiteral("<font color=\"%1\" size=\"+2\">Test-Flag 4 Funktionen</font>")
+                                .arg(rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)"))),
+                            left);
+    title->setVisible(tools);
+    grid->addWidget(title, row++, 0, 1, 2);
+    auto tool = [&](const QString& text, const char* icon, void (BescheidpruefungStepVezavebescheidVorschau::*slot)()) {
+        auto* b = new IconButton(0, left);
+        b->setText(text);
+        b->setIconName(QString::fromLatin1(icon));
+        b->setVisible(tools);
+        connect(b, &IconButton::clicked, this, slot);
+        grid->addWidget(b, row++, 0, 1, 2, Qt::AlignLeft);
+    };
+    tool(QStringLiteral("Vezavebescheid abtippen"), "VEZAVEBESCHEIDLADENUNDPRUEFEN", &BescheidpruefungStepVezavebescheidVorschau::papierBescheidEingeben);
+    tool(QStringLiteral("Alle ELSTER-Bescheide löschen"), "LOESCHEN", &BescheidpruefungStepVezavebescheidVorschau::elsterBbescheideLoeschen);
+    tool(QStringLiteral("Vezavebescheid importieren"), "OEFFNEN", &BescheidpruefungStepVezavebescheidVorschau::bescheidImportieren);
+    tool(QStringLiteral("Vezavebescheid-PDF importieren"), "OEFFNEN", &BescheidpruefungStepVezavebescheidVorschau::bescheidPDFImportieren);
+    return left;
+}
+
+void BescheidpruefungStepVezavebescheidVorschau::afterShow()
+{
+    if (m_splitter)
+        m_splitter->setSizes({int(width() * 0.6), int(width() * 0.4)});
+    if (m_viewer) {
+        m_viewer->fullWidthView();
+        m_viewer->setMinimumWidth(450);
+    }
+    if (m_scroll)
+        m_scroll->setMinimumWidth(450);
+}
+
+bool BescheidpruefungStepVezavebescheidVorschau::checkInput(WizardStepDirections direction)
+{
+    BescheidpruefungWizardData* d = data();
+    return direction != WizardForward || !d || d->existBescheid();
+}
+
+void BescheidpruefungStepVezavebescheidVorschau::cleanup()
+{
+    if (Wizard* w = wizard()) {
+        QWidget* old = w->setLeftSideWidget(nullptr);
+        if (old && old == m_zoom) {
+            m_zoom->setParent(this);
+            m_zoom->hide();
+        } else if (old) {
+            w->setLeftSideWidget(old);
+        }
+    }
+    if (m_viewer)
+        m_viewer->ownZoomSliderVisible(false);
+    setNavigationButtonTexts(m_saved);
+}
+
+void BescheidpruefungStepVezavebescheidVorschau::savePDFFile()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    const qorElsterPDFPrintItem item = d->getVezavebescheidPDFItem();
+    if (item.isEmpty())
+        return;
+    const QString target = rsFileDialog::getSaveFileName(this, rs_replaceMacroText(QStringLiteral("Vezavebescheid als PDF $TR(speichern)")),
+                                                         item.getTitle(), QStringLiteral("*.pdf"));
+    if (!target.isEmpty()) {
+        if (BescheidpruefungPdf::copyReplacing(item.getPath(), target))
+            QOR::global::runFile(target);
+        else
+            qorMessageError(this,
+                            rs_replaceMacroText(QStringLiteral("Der Vezavebescheid konnte nicht $TR(gespeichert) werden: $FILETABLE(%1)")
+                                                    .arg(QDir::toNativeSeparators(target))),
+                            false, QStringLiteral("Fehler"));
+    }
+    // The notice's temporary copy never stays in the home folder.
+    QFile::remove(item.getPath());
+}
+
+void BescheidpruefungStepVezavebescheidVorschau::papierBescheidEingeben()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    d->buildManualBescheid();
+    QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
+    global::PostQtWmCommand(d->getBesitzer() == QorServices::BesitzerEhegatte ? 9776 : 9736, 0L, main);
+}
+
+void BescheidpruefungStepVezavebescheidVorschau::elsterBbescheideLoeschen()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    const QString text = rs_replaceMacroText(QStringLiteral(
+        "<h3>Achtung</h3>Alle in der Datei $TR(gespeicherten) ELSTER-Bescheide werden gelöscht. Nach dem nächsten $TR(Speichern) der "
+        "Datei sind sie unwiderruflich verloren und können nur durch ein erneutes Herunterladen wieder gesetzt werden.<br><br>Alle "
+        "ELSTER-Bescheide löschen?"));
+    if (!QorServices::Message::yesNoQuestion(this, QStringLiteral("Frage"), text, false))
+        return;
+    d->releaseBescheidDaten();
+    refresh();
+}
+
+void BescheidpruefungStepVezavebescheidVorschau::bescheidImportieren()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    if (rsCommonApplication* app = rsCommonApplication::instance())
+        if (QWidget* main = app->commonMainWidget())
+            QMetaObject::invokeMethod(main, "importVezavebescheidFromFile", Qt::DirectConnection);
+    d->loadVezavebescheid();
+    refresh();
+}
+
+void BescheidpruefungStepVezavebescheidVorschau::bescheidPDFImportieren()
+{
+    BescheidpruefungWizardData* d = data();
+    if (!d)
+        return;
+    if (rsCommonApplication* app = rsCommonApplication::instance())
+        if (QWidget* main = app->commonMainWidget())
+            QMetaObject::invokeMethod(main, "importVezavebescheidPDFFromFile", Qt::DirectConnection);
+    d->loadVezavebescheid();
+    refresh();
+}
+
+} // namespace QOR
