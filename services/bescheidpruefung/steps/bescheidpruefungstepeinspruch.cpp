@@ -30,7 +30,6 @@
 #include "kgui20/rsfiledialog.h"
 #include "kgui20/rslinkaction.h"
 #include "kgui20/rsmailto.h"
-#include "kgui20/rsoptionboxglobal.h"
 #include "kgui20/rsprofilespropertiesdlg.h"
 #include "kgui20/viewcontrollerbase.h"
 #include "qorplatformapi512/folders.h"
@@ -574,8 +573,9 @@ void BescheidpruefungStepEinspruch::onSignatureSelectionChanged(int index)
 
 void BescheidpruefungStepEinspruch::onAddSignatureClicked()
 {
-    // Certificates are set up in the ELSTER settings; the list is read afresh afterwards.
-    rsOptionBoxGlobal::showOnce(this, QStringLiteral("ElsterSigArt"));
+    // The certificate set-up of the ELSTER settings is not built; the store is read afresh in case
+    // the ELSTER service added one meanwhile.
+    QorServices::Message::notAvailable(this);
     fillSignatureComboBox();
 }
 

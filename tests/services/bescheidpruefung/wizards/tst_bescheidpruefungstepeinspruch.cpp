@@ -303,6 +303,11 @@ private slots:
         QCOMPARE(s->signatureComboBox()->itemData(0, QOR::OverviewComboBox::TitleRole).toString(),
                  QStringLiteral("<b>Kein ELSTER-Zertifikat ausgewählt</b>"));
         testkit::InteractionScript script;
+        // The action entry says the set-up is not there and keeps the entry chosen before.
+        script.answerButton(0);
+        s->signatureComboBox()->setCurrentIndex(s->signatureComboBox()->count() - 1);
+        QCOMPARE(script.last().title, QStringLiteral("Hinweis"));
+        QCOMPARE(s->signatureComboBox()->currentIndex(), 0);
         script.answerButton(0);
         QVERIFY(!s->checkInput(QOR::WizardForward));
         QCOMPARE(script.last().text, QStringLiteral("<p>Bitte wählen Sie ein Zertifikat aus.</p>"));
