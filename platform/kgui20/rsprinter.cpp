@@ -86,12 +86,13 @@ rsPrinterItem* rsPrinterList::findPrinter(const QString& name)
     return it->second.get();
 }
 
+// At screen resolution, so a text document laid out on the printer's page keeps its font sizes.
 QPrinter* rsPrinterList::getPrivatePrinter(const QString& name, const QString&)
 {
     auto& m = privatePrinters();
     auto it = m.find(name);
     if (it == m.end())
-        it = m.emplace(name, std::make_unique<QPrinter>(QPrinter::HighResolution)).first;
+        it = m.emplace(name, std::make_unique<QPrinter>(QPrinter::ScreenResolution)).first;
     it->second->setOutputFormat(QPrinter::PdfFormat);
     return it->second.get();
 }

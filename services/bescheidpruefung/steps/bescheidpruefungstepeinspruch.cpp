@@ -811,7 +811,7 @@ bool BescheidpruefungStepEinspruch::checkInput(WizardStepDirections direction)
             const QString temp = m_pdfs.isEmpty() ? QString() : m_pdfs.first().getPath();
             bool ok = !temp.isEmpty() && QFileInfo::exists(temp) && BescheidpruefungPdf::copyReplacing(temp, file);
             if (!ok) {
-                QPrinter pdf(QPrinter::HighResolution);
+                QPrinter pdf(QPrinter::ScreenResolution);
                 pdf.setOutputFormat(QPrinter::PdfFormat);
                 const QString beside = file + QStringLiteral(".tmp");
                 pdf.setOutputFileName(beside);
@@ -826,7 +826,7 @@ bool BescheidpruefungStepEinspruch::checkInput(WizardStepDirections direction)
                 return false;
             }
         } else {
-            QPrinter paper(QPrinter::HighResolution);
+            QPrinter paper(QPrinter::ScreenResolution);
             paper.setPrinterName(printer->getPrinterName());
             paper.setDocName(BescheidpruefungWizardData::getDefaultPdfFileName(d->getEinspruchTitel(), true, 0));
             if (!printLetter(&paper)) {
