@@ -181,6 +181,23 @@ public:
     // ids and the framework.
     long command(rsCommandEvt* evt) override;
     long commandFirst(rsCommandEvt* evt) override;
+    // Native messages (venonative.cpp): the timer tick, the minimum size, the restore guard and
+    // the registered messages of the other running programs; the rest goes to the framework.
+    long dispatch(rsEvent* evt) override;
+    int handleSettingChange(rsEvent* evt) override;
+    // A partner program: the client-management program (the owner of its known window) or a
+    // program whose executable lies in this program's folder.
+    static bool isPartnerProcess(qint64 pid);
+    static int restoreGuardDepth();
+    // Status flag: the window handed control back to the client-management program and waits.
+    static constexpr unsigned long WaitsForClientManagementFlag = 0x4000;
+    // Leaving the case for the client management or the association platform (1253, 1306) and
+    // the new case for the client-management program (1254); all answer 1 or the framework's result.
+    long clientManagementCommand(rsCommandEvt* evt);
+    // GUI request 0x1000: the client number into the case, then the differences to the client record.
+    void refreshFromClientManagement();
+    // After outside changes of the case data: views, persons and the GUI follow.
+    virtual void refreshAfterCaseDataChanged(bool full);
     QOR::Wizard* createWizzard(int type, const QString& text, QorServices::BesitzerType owner) override;
     void showElsterDatenschutzhinweis() override;
     // The takeover commands 1310, 1311, 1338, routed by program mode.
@@ -252,6 +269,11 @@ public:
     long quitAndModeSwitchCommand(rsCommandEvt* evt);
     // Status flag: the program is quitting.
     static constexpr unsigned long QuittingFlag = 0x8000;
+protected:
+    long restoreGuard();
+    bool uxbHandOver();
+    long answerQuery(rsEvent* evt, quint32 answer);
+public:
     // The mode of a mode command (0 for none), and the switch to it; 1 for the ids 1275-1299
     // that name a mode, else 0.
     static PROGRAM_MODE modeOfCommand(int id);
@@ -648,3 +670,6 @@ bool naviNodeFilter(rsNaviNode* node);
 void markTaxNoTaxInPreRelease();
 // Calls the export functions of the case modules; always true.
 bool callModuleExportFunctions();
+// Other programs of this installation that must end before an update: 0 when none runs (any
+// more), else how many the user left running when cancelling.
+int checkDependentPrograms();

@@ -119,7 +119,7 @@ long rsDroMainWindow::command(rsCommandEvt* evt)
     } else if (inList(id, {1213, 1214, 1215, 1245, 1248, 1249, 1227, 1258, 1251, 1256, 1259, 1260, 1261})) {
         result = accountsCommand(evt);
     } else if (inList(id, {1253, 1306, 1254})) {
-        result = handleCommandFamily("clientManagement", evt);
+        result = clientManagementCommand(evt);
     } else if (isModeSwitchCommand(id)) {
         result = handleCommandFamily("quitAndModeSwitch", evt);
     } else if (id == 1292) {

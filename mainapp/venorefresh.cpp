@@ -3,6 +3,12 @@
 #include "mainapp/guirefreshrules.h"
 #include "mainapp/opendialog/opendialog.h"
 #include "mainapp/rsdromainwindow.h"
+#include "mandverw/mvdlg.h"
+#include "kcore20/mandantglobal.h"
+#include "kcore20/rsdatasource.h"
+#include "kcore20/personenlist.h"
+#include "kgui20/viewcontrollerbase.h"
+#include <QSqlDatabase>
 #include "kcore20/datenbase.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/project.h"
@@ -154,8 +160,48 @@ void rsDroMainWindow::specialGuiRequest(unsigned long flags)
                 rs_quitApplication();
         }
     } else if (flags & 0x1000) {
-        rs_logWarning(QStringLiteral("Abgleich mit der Mandantenverwaltung übergangen: keine Mandantenverwaltung angebunden"));
+        refreshFromClientManagement();
     }
+}
+
+void rsDroMainWindow::refreshFromClientManagement()
+{
+    const int n = mvGetMandantNr();
+    if (n == 0)
+        return;
+    QList<QPair<DatenBase*, QString>> targets;
+    if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex())) {
+        static const char* const places[][2] = {{"Aa_[M]\\Aa0001_", "aa1_Mandantennummer"},
+                                                {"Kont_[M]\\Stamm001_", "st1_Mandantennummer"},
+                                                {"Gef_[M]\\Gef0001_", "gef1_Mandantennummer"}};
+        for (const auto& p : places)
+            if (DatenBase* e = v->GetDB(QLatin1String(p[0]), true, false, true))
+                targets.append({e, QLatin1String(p[1])});
+    }
+    if (!targets.isEmpty()) {
+        GetMandantGlobal(-1);
+        mvConnectMandantDatabase();
+        if (QSqlDatabase* db = GetMandantGlobal(1)->GetDBConnectMandant_Ptr()) {
+            rsDataSource source(db);
+            if (source.exec(QStringLiteral("SELECT * FROM PersData WHERE MandantNr = ?"), {n}) && source.next()) {
+                const QString number = source.fields().value(QStringLiteral("aa1_Mandantennummer")).toString();
+                for (const auto& t : targets)
+                    t.first->setValue(t.second, DatenTyp(number));
+            }
+        }
+    }
+    int year = 2020;
+    if (mvShowImportDialog(this, 1, QOR::Project::getCurrentModi(), &year, ProjektIndex::activeIndex()) != 0)
+        refreshAfterCaseDataChanged(true);
+}
+
+void rsDroMainWindow::refreshAfterCaseDataChanged(bool)
+{
+    if (ViewControllerBase* vc = getViewController())
+        vc->setDefaultViewer(-1);
+    PN(ProjektIndex::activeIndex());
+    updateVezaveData();
+    updateGui(0x16);
 }
 
 namespace {

@@ -213,7 +213,8 @@ int rsDroMainWindow::prepareQuitWithoutInteraction(bool force)
             handlers->backup(getFName(), 0x3f);
         }
     }
-    // Dependent programs of the product family are not looked for: none is started from here.
+    if (!cancel && checkDependentPrograms() != 0)
+        cancel = true;
     if (cancel && !force)
         return 1;
     closeCloudFile();

@@ -81,6 +81,17 @@ QString MapBundeslandTypeToBundeslandName(BundeslandType type, bool longName)
     const LandName& n = landNames[type - 1];
     return QString::fromUtf8(longName ? n.name : n.shortName);
 }
+
+BundeslandType MapBundeslandNameToBundeslandType(const QString& name, bool longName)
+{
+    const QString wanted = name.trimmed();
+    for (int t = SCHLESWIGHOLSTEIN; t <= THUERINGEN; ++t) {
+        const LandName& n = landNames[t - 1];
+        if (wanted.compare(QString::fromUtf8(longName ? n.name : n.shortName), Qt::CaseInsensitive) == 0)
+            return BundeslandType(t);
+    }
+    return KEINBUNDESLAND;
+}
 } // namespace global
 
 } // namespace QOR

@@ -22,6 +22,9 @@ namespace global {
 // The state's name ("Baden-Württemberg"), or with longName false its short code ("BW");
 // empty for no state.
 QString MapBundeslandTypeToBundeslandName(BundeslandType type, bool longName);
+// The state of a name (with longName the full name, else the short code; case ignored);
+// KEINBUNDESLAND for a name it does not know.
+BundeslandType MapBundeslandNameToBundeslandType(const QString& name, bool longName);
 } // namespace global
 
 } // namespace QOR

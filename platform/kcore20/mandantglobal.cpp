@@ -54,7 +54,16 @@ QString MandantGlobal::mandantFolder() const
 
 QString MandantGlobal::databasePath() const
 {
-    return m_dataFolder.isEmpty() ? QString() : QorPlatformApi::Folders::confined(m_dataFolder, QStringLiteral("Mandanten.sqlite"));
+    if (m_dataFolder.isEmpty())
+        return QString();
+    return QorPlatformApi::Folders::confined(m_dataFolder, m_dbFileName.isEmpty() ? QStringLiteral("Mandanten.sqlite") : m_dbFileName);
+}
+
+void MandantGlobal::setDatabaseFileName(const QString& name)
+{
+    if (name != m_dbFileName)
+        closeDatabase();
+    m_dbFileName = name;
 }
 
 QSqlDatabase* MandantGlobal::GetDBConnectMandant_Ptr()
@@ -94,6 +103,7 @@ void MandantGlobal::clear()
     m_fallNr = 0;
     m_fallJahr = 0;
     m_dataFolder.clear();
+    m_dbFileName.clear();
     setMandant(0, false, false);
 }
 

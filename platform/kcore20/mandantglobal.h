@@ -29,8 +29,11 @@ public:
     // The client-management program's data folder and the clients' case folder below it.
     QString dataFolder() const { return m_dataFolder; }
     QString mandantFolder() const;
-    // Path of the client database ("Mandanten.sqlite" in the data folder; "" without a folder).
+    // Path of the client database (its file name, by default "Mandanten.sqlite", in the data
+    // folder; "" without a folder).
     QString databasePath() const;
+    // The file name the client-management program gave its database ("" the default).
+    void setDatabaseFileName(const QString& name);
     // The client database, opened read-only on first use; null when there is none.
     QSqlDatabase* GetDBConnectMandant_Ptr();
     bool hasDataSource() const { return m_db != nullptr; }
@@ -42,6 +45,7 @@ private:
     unsigned long m_fallNr = 0;
     int m_fallJahr = 0;
     QString m_dataFolder;
+    QString m_dbFileName;
     QSqlDatabase* m_db = nullptr;
 };
 

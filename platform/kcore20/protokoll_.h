@@ -22,7 +22,7 @@ struct ProtokollNode
 class Protokoll_
 {
 public:
-    enum : int { ThemeFilterAction = 903 };
+    enum : int { DueAction = 800, ThemeFilterAction = 903 };
 
     // Appends an entry of this session at the current time.
     void Add(int action, unsigned int data, const QString& text = QString());
@@ -31,6 +31,14 @@ public:
     int count() const { return m_entries.size(); }
     // Whether the theme filter was called for that tax year; last receives its latest entry.
     bool isThemefilterCalled(int year, ProtokollNode* last = nullptr) const;
+    // The case came from a data takeover (an entry of the takeover's action).
+    bool isAfterDue() const
+    {
+        for (const ProtokollNode& n : m_entries)
+            if (n.action == DueAction)
+                return true;
+        return false;
+    }
 
     // The stored form (one JSON array); false, and the protocol unchanged, for a damaged text.
     QString toStorage() const;

@@ -252,3 +252,23 @@ void rs_quitApplication()
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, "quit", Qt::QueuedConnection);
 }
+
+namespace {
+int g_activations = 0;
+}
+
+void rsCommonApplication::activateMainWidget()
+{
+    ++g_activations;
+    rsCommonApplication* app = instance();
+    QWidget* main = app ? app->commonMainWidget() : nullptr;
+    if (!main)
+        return;
+    if (main->isMinimized())
+        main->showNormal();
+    main->show();
+    main->raise();
+    main->activateWindow();
+}
+
+int rsCommonApplication::mainWidgetActivations() { return g_activations; }

@@ -22,6 +22,9 @@ public:
     int main();
     int exitCode() const { return m_exitCode; }
     QWidget* commonMainWidget() const { return m_mainWidget; }
+    // Brings the main widget to the front (shown, raised, active); counted for tests.
+    static void activateMainWidget();
+    static int mainWidgetActivations();
 
     bool notify(QObject* receiver, QEvent* event) override;
     // Writes the options store to disk (the run-only values stay in memory).

@@ -15,6 +15,9 @@
 #include "kreli20/zeigevezave.h"
 #include <QCoreApplication>
 #include <QTimer>
+#include <QKeyEvent>
+#include <QWindowStateChangeEvent>
+#include <cstring>
 #include "rsnaviview.h"
 #include "kcore20/bookingplugin.h"
 #include <QProgressBar>
@@ -49,8 +52,50 @@ rsCommonMainWindow::rsCommonMainWindow(QWidget* parent, Qt::WindowFlags flags)
 {
     m_appTimer = new QTimer(this);
     m_appTimer->setInterval(30000);
-    connect(m_appTimer, &QTimer::timeout, this, [this] { appTimerTimeout(); });
+    connect(m_appTimer, &QTimer::timeout, this, [this] {
+        rsEvent tick(NativeEventType, WM_TIMER, 1, 0);
+        dispatch(&tick);
+    });
     m_appTimer->start();
+    m_bus = new QorPlatformApi::WinApi::Gdi::MessageWindow(
+        QorPlatformApi::WinApi::Gdi::newWindowHandle(),
+        [this](QorPlatformApi::WinApi::Gdi::IncomingMessage& msg) {
+            rsEvent evt(NativeEventType, msg.message, quintptr(msg.wParam), qintptr(msg.lParam));
+            evt.setBusMessage(&msg);
+            evt.setLParamData(msg.payload);
+            return dispatch(&evt);
+        },
+        this);
+}
+
+QString rsCommonMainWindow::busHandle() const { return m_bus ? m_bus->handle() : QString(); }
+
+void rsCommonMainWindow::changeEvent(QEvent* e)
+{
+    QorPlatformApi::QorFramelessMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(e);
+    // Restoring the minimised window asks first, as WM_QUERYOPEN does; non-zero keeps it down.
+    if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized)) {
+        rsEvent query(NativeEventType, WM_QUERYOPEN, 0, 0);
+        if (dispatch(&query) != 0)
+            QTimer::singleShot(0, this, [this] { showMinimized(); });
+    }
+}
+
+void rsCommonMainWindow::keyPressEvent(QKeyEvent* e)
+{
+    rsEvent key(NativeEventType, WM_KEYDOWN, quintptr(e->key()), qintptr(e->nativeScanCode()));
+    dispatch(&key);
+    QorPlatformApi::QorFramelessMainWindow::keyPressEvent(e);
+}
+
+void rsCommonMainWindow::keyReleaseEvent(QKeyEvent* e)
+{
+    rsEvent key(NativeEventType, WM_KEYUP, quintptr(e->key()), qintptr(e->nativeScanCode()));
+    dispatch(&key);
+    QorPlatformApi::QorFramelessMainWindow::keyReleaseEvent(e);
 }
 
 void rsCommonMainWindow::updateNaviTree()
@@ -100,6 +145,12 @@ long rsCommonMainWindow::dispatch(rsEvent* evt)
 {
     if (evt->message() == rsCommandEvt::WM_COMMAND && evt->type() == rsCommandEvt::EventType)
         return command(static_cast<rsCommandEvt*>(evt));
+    if (evt->message() == rsCommandEvt::WM_COMMAND && evt->busMessage()) {
+        rsCommandEvt cmd(int(evt->wParam() & 0xFFFF), long(evt->lParam()));
+        return command(&cmd);
+    }
+    if (evt->message() == WM_SETTINGCHANGE)
+        return handleSettingChange(evt);
     return 0;
 }
 
@@ -198,6 +249,20 @@ bool rsCommonMainWindow::event(QEvent* e)
         return true;
     }
     if (e->type() == QEvent::Show) {
+        // The minimum size comes from the window's answer to WM_GETMINMAXINFO (MINMAXINFO:
+        // five points of two 32-bit values; the fourth is the minimum tracking size).
+        QByteArray info(40, '\0');
+        rsEvent query(NativeEventType, WM_GETMINMAXINFO, 0, 0);
+        query.setLParamData(info);
+        dispatch(&query);
+        info = query.lParamData();
+        if (info.size() == 40) {
+            qint32 w = 0, h = 0;
+            memcpy(&w, info.constData() + 24, 4);
+            memcpy(&h, info.constData() + 28, 4);
+            if (w > 0 && h > 0)
+                setMinimumSize(w, h);
+        }
         setupCommandBars();
         if (!m_infocenter || m_infocenterModi != QOR::Project::getCurrentModi())
             rebuildInfocenter();

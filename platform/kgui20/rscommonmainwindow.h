@@ -4,6 +4,7 @@
 #include "kcore20/ulqstype.h"
 #include "qorplatformapi512/qorframelessmainwindow.h"
 #include "rsevents.h"
+#include "qorplatformapi512/winapigdi.h"
 #include "kcore20/dateifabrik.h"
 #include "kcore20/projektindex.h"
 #include <QList>
@@ -37,8 +38,19 @@ public:
     virtual long command(rsCommandEvt* evt);
     // First look at a command before command(); 0 = not handled here.
     virtual long commandFirst(rsCommandEvt*) { return 0; }
-    // Windows-style messages; command messages are passed on to command().
+    // Windows-style messages; command messages are passed on to command(), also a command
+    // that another program sent over the message bus.
     virtual long dispatch(rsEvent* evt);
+    // Native messages the framework hands to dispatch.
+    static constexpr unsigned WM_TIMER = 0x113, WM_KEYDOWN = 0x100, WM_KEYUP = 0x101, WM_SYSCOMMAND = 0x112,
+                              WM_GETMINMAXINFO = 0x24, WM_QUERYOPEN = 0x13, WM_SETTINGCHANGE = 26;
+    // QEvent type of the native messages (rsEvent) the window hands to dispatch.
+    static constexpr QEvent::Type NativeEventType = static_cast<QEvent::Type>(1003);
+    // The window's handle on the message bus (other programs send to it) and its id as a number.
+    QString busHandle() const;
+    quint32 nativeWindowId() const { return busHandle().toUInt(); }
+    // Printer changes reported by the system (WM_SETTINGCHANGE "devices"); 0 here.
+    virtual int handleSettingChange(rsEvent* evt) { Q_UNUSED(evt) return 0; }
     // The installation's INI file of the window.
     VenoIni* getIniPtr() const { return VenoIni::getInstance(); }
     // Builds the menu bar (the program's own menus; the fallback has none).
@@ -224,6 +236,9 @@ public slots:
 protected:
     bool event(QEvent* e) override;
     void customEvent(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void noteFrameworkCommand(int id) { m_frameworkCommands << id; }
 
 private:
@@ -258,6 +273,7 @@ private:
     bool m_toolbarInitDone = false;
     class rsStatusInfo* m_statusInfo = nullptr;
     class QTimer* m_appTimer = nullptr;
+    QorPlatformApi::WinApi::Gdi::MessageWindow* m_bus = nullptr;
     bool m_statusRefreshPending = false;
     QStringList m_devWindows;
     QStringList m_ribbonCommandUpdates;

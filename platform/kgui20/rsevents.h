@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 class QObject;
+namespace QorPlatformApi { namespace WinApi { namespace Gdi { struct IncomingMessage; } } }
 
 // Command id of the program's commands (16 bits).
 typedef unsigned short QorCommandID;
@@ -25,6 +26,13 @@ public:
     qintptr lParam() const { return m_lParam; }
     QObject* target() const { return m_target; }
     quintptr extraWord() const { return m_extra; }
+    // A message that came from another program over the message bus (its sender, the bytes at
+    // lParam and the answer slot); null for the framework's own messages.
+    QorPlatformApi::WinApi::Gdi::IncomingMessage* busMessage() const { return m_bus; }
+    void setBusMessage(QorPlatformApi::WinApi::Gdi::IncomingMessage* bus) { m_bus = bus; }
+    // The bytes that lie at lParam (MINMAXINFO, a setting's name); empty when none came.
+    QByteArray lParamData() const { return m_lParamData; }
+    void setLParamData(const QByteArray& data) { m_lParamData = data; }
 
 protected:
     unsigned int m_message;
@@ -32,6 +40,8 @@ protected:
     qintptr m_lParam;
     QObject* m_target = nullptr;
     quintptr m_extra = 0;
+    QorPlatformApi::WinApi::Gdi::IncomingMessage* m_bus = nullptr;
+    QByteArray m_lParamData;
 };
 
 // The program's command message: QEvent 1001, message 273, a 16-bit id and one argument,

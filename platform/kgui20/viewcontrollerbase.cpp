@@ -128,3 +128,9 @@ void rsPrinterList::setCheckFails(bool fails) { printerFails() = fails; }
 
 bool isElsterInstalled(bool) { return elsterInstalled(); }
 void setElsterInstalled(bool on) { elsterInstalled() = on; }
+
+namespace {
+int g_printerListUpdates = 0;
+}
+void rsPrinterList::updateInstance() { ++g_printerListUpdates; }
+int rsPrinterList::updates() { return g_printerListUpdates; }

@@ -163,6 +163,10 @@ public:
     // printer is there; reset with an empty list and true.
     static void setPrintersForTests(const QStringList& system, bool withPdf, bool active = true);
 
+    // Rebuilds the list after the system reported changed devices; counted for tests.
+    static void updateInstance();
+    static int updates();
+
 public slots:
     void slot_setCurrentPrinter(const QString& name);
 };

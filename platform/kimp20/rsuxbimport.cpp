@@ -32,8 +32,15 @@ void rsUxbImport::UpdatePersData(long what, long scope)
 {
     rsUxbImport* i = instance();
     if (!i->m_updateFailure.isEmpty())
-        throw rsErrorException(i->m_updateFailure);
+        throw rsErrorException(i->m_updateFailure, i->m_updateFailureNumber);
     i->m_updates << QStringLiteral("Pers(%1,%2)").arg(what).arg(scope);
+}
+
+void rsUxbImport::reportTaxDataClosed(const QString& text, int n)
+{
+    if (!m_updateFailure.isEmpty())
+        throw rsErrorException(m_updateFailure, m_updateFailureNumber);
+    m_updates << QStringLiteral("Closed(%1,%2)").arg(text).arg(n);
 }
 
 void rsUxbImport::throwQueryFailure() const

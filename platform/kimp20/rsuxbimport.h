@@ -23,8 +23,15 @@ public:
 
     // Connects the link; throws rsErrorException when the platform refuses.
     void bind();
-    void unbind() { m_connected = false; }
+    void unbind() { m_connected = false; m_locked = false; }
     bool isConnected() const { return m_connected; }
+    // The platform keeps the program locked while it hands control to the platform.
+    void Lock() { m_locked = true; }
+    void unLock() { m_locked = false; }
+    bool isLocked() const { return m_locked; }
+    // Tells the platform that the case's tax data are closed (recorded as "Closed(text,n)");
+    // throws rsErrorException when the update failure is set.
+    void reportTaxDataClosed(const QString& text, int n);
     // The case file the platform handed over for a takeover ("" when none).
     QString getFilename() const { return m_filename; }
     void setFilename(const QString& file) { m_filename = file; }
@@ -50,7 +57,11 @@ public:
     QStringList updates() const { return m_updates; }
     void clearUpdates() { m_updates.clear(); }
     // Tests: the next updates fail with this text (empty: they succeed).
-    void setUpdateFailure(const QString& text) { m_updateFailure = text; }
+    void setUpdateFailure(const QString& text, int errorNumber = 0)
+    {
+        m_updateFailure = text;
+        m_updateFailureNumber = errorNumber;
+    }
 
     // What the platform asked for last (1: a new case after a takeover).
     int getUxbAction() const { return m_action; }
@@ -86,6 +97,8 @@ public:
 private:
     rsUxbImport() = default;
     bool m_connected = false;
+    bool m_locked = false;
+    int m_updateFailureNumber = 0;
     QString m_filename;
     QString m_failure;
     QString m_updateFailure;

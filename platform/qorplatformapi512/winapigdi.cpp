@@ -1,11 +1,37 @@
 #include "winapigdi.h"
 #include "rslog.h"
+#include <QCoreApplication>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QRegularExpression>
+#include <atomic>
+#include <sys/socket.h>
+#include <sys/types.h>
 
 namespace QorPlatformApi {
 namespace WinApi {
 namespace Gdi {
+
+namespace {
+constexpr int MaxPayload = 4096;
+
+bool parseAnswer(const QByteArray& line, MessageAnswer* answer)
+{
+    const QList<QByteArray> parts = line.trimmed().split(' ');
+    bool ok = false;
+    answer->result = parts.value(0).toLong(&ok);
+    if (!ok) {
+        answer->result = 0;
+        return false;
+    }
+    if (parts.size() > 1) {
+        answer->value = parts.at(1).toUInt(&ok);
+        answer->hasValue = ok;
+    }
+    return true;
+}
+} // namespace
 
 QString socketName(const WindowHandle& window)
 {
@@ -15,30 +41,151 @@ QString socketName(const WindowHandle& window)
     return QStringLiteral("tellumar-%1-%2").arg(QString::fromLocal8Bit(qgetenv("USER")), window);
 }
 
+MessageAnswer sendMessageEx(const WindowHandle& window, unsigned message, quintptr wParam, qintptr lParam,
+                            const QByteArray& payload, int timeoutMs)
+{
+    MessageAnswer answer;
+    const QString name = socketName(window);
+    if (name.isEmpty() || payload.size() > MaxPayload)
+        return answer;
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(timeoutMs)) {
+        rs_logWarning(QStringLiteral("Fenster \"%1\" nicht erreichbar: %2").arg(window, socket.errorString()));
+        return answer;
+    }
+    QByteArray line = QByteArray::number(message) + ' ' + QByteArray::number(quint64(wParam)) + ' '
+                      + QByteArray::number(qint64(lParam));
+    if (!payload.isEmpty())
+        line += ' ' + payload.toHex();
+    line += '\n';
+    if (socket.write(line) != line.size() || !socket.waitForBytesWritten(timeoutMs))
+        return answer;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs)) {
+            rs_logWarning(QStringLiteral("Fenster \"%1\" hat nicht geantwortet").arg(window));
+            return answer;
+        }
+    }
+    parseAnswer(socket.readLine(), &answer);
+    return answer;
+}
+
 long sendMessage(const WindowHandle& window, unsigned message, quintptr wParam, qintptr lParam, int timeoutMs)
+{
+    return sendMessageEx(window, message, wParam, lParam, QByteArray(), timeoutMs).result;
+}
+
+unsigned registerWindowMessage(const QString& name)
+{
+    // FNV-1a over the UTF-8 name: stable across processes, no registry needed.
+    quint32 hash = 2166136261u;
+    for (const char c : name.toUtf8()) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    return 0xC000u + (hash % 0x4000u);
+}
+
+qint64 peerProcessId(const QLocalSocket* socket)
+{
+    if (!socket || socket->socketDescriptor() < 0)
+        return 0;
+    struct ucred cred = {};
+    socklen_t len = sizeof(cred);
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return 0;
+    return cred.pid;
+}
+
+qint64 windowProcessId(const WindowHandle& window)
 {
     const QString name = socketName(window);
     if (name.isEmpty())
         return 0;
     QLocalSocket socket;
     socket.connectToServer(name);
-    if (!socket.waitForConnected(timeoutMs)) {
-        rs_logWarning(QStringLiteral("Fenster \"%1\" nicht erreichbar: %2").arg(window, socket.errorString()));
+    if (!socket.waitForConnected(1000))
         return 0;
+    const qint64 pid = peerProcessId(&socket);
+    socket.abort();
+    return pid;
+}
+
+WindowHandle newWindowHandle()
+{
+    static std::atomic<int> counter{0};
+    const int n = (counter.fetch_add(1) % 15) + 1;
+    return QString::number(quint64(QCoreApplication::applicationPid()) * 16u + quint64(n));
+}
+
+MessageWindow::MessageWindow(const WindowHandle& handle, Handler handler, QObject* parent)
+    : QObject(parent), m_handle(handle), m_handler(std::move(handler))
+{
+    const QString name = socketName(handle);
+    if (name.isEmpty())
+        return;
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // A socket left by a crashed process of the same handle would keep us off the bus.
+    QLocalServer::removeServer(name);
+    if (!m_server->listen(name)) {
+        rs_logWarning(QStringLiteral("Fenster \"%1\" kann keine Nachrichten empfangen: %2").arg(handle, m_server->errorString()));
+        return;
     }
-    const QByteArray line = QByteArray::number(message) + ' ' + QByteArray::number(quint64(wParam)) + ' '
-                            + QByteArray::number(qint64(lParam)) + '\n';
-    if (socket.write(line) != line.size() || !socket.waitForBytesWritten(timeoutMs))
-        return 0;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs)) {
-            rs_logWarning(QStringLiteral("Fenster \"%1\" hat nicht geantwortet").arg(window));
-            return 0;
+    connect(m_server, &QLocalServer::newConnection, this, &MessageWindow::onConnection);
+}
+
+MessageWindow::~MessageWindow()
+{
+    if (m_server)
+        m_server->close();
+}
+
+bool MessageWindow::isListening() const { return m_server && m_server->isListening(); }
+
+void MessageWindow::onConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (socket->bytesAvailable())
+            onReadyRead(socket);
+    }
+}
+
+void MessageWindow::onReadyRead(QLocalSocket* raw)
+{
+    // The handler may open a dialog; the sender may go away meanwhile.
+    QPointer<QLocalSocket> socket(raw);
+    while (socket && socket->canReadLine()) {
+        const QList<QByteArray> parts = socket->readLine(2 * MaxPayload + 100).trimmed().split(' ');
+        IncomingMessage msg;
+        bool ok1 = false, ok2 = false, ok3 = false, ok4 = true;
+        msg.message = parts.value(0).toUInt(&ok1);
+        msg.wParam = parts.value(1).toULongLong(&ok2);
+        msg.lParam = parts.value(2).toLongLong(&ok3);
+        if (parts.size() > 3) {
+            const QByteArray hex = parts.at(3);
+            static const QRegularExpression hexOnly(QStringLiteral("^([0-9a-fA-F]{2})*$"));
+            ok4 = hexOnly.match(QString::fromLatin1(hex)).hasMatch();
+            msg.payload = QByteArray::fromHex(hex);
         }
+        long result = 0;
+        if (ok1 && ok2 && ok3 && ok4 && parts.size() <= 4) {
+            msg.senderProcessId = peerProcessId(socket);
+            result = m_handler ? m_handler(msg) : 0;
+            if (!socket)
+                return;
+        } else {
+            rs_logWarning(QStringLiteral("Fenster \"%1\": unlesbare Nachricht verworfen").arg(m_handle));
+        }
+        QByteArray answer = QByteArray::number(qint64(result));
+        if (msg.hasValue)
+            answer += ' ' + QByteArray::number(msg.value);
+        socket->write(answer + '\n');
+        socket->flush();
     }
-    bool ok = false;
-    const long result = socket.readLine().trimmed().toLong(&ok);
-    return ok ? result : 0;
 }
 
 } // namespace Gdi

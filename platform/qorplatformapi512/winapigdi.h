@@ -1,10 +1,19 @@
 #pragma once
+#include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
 
 // Window messages between the programs of one user. A window handle of another program is the
 // name of that program's local message socket (per user, no folders in it); a message is one
-// line "message wParam lParam", answered with one line holding the result.
+// line "message wParam lParam [payload]", answered with one line "result [value]". What a
+// Windows message would leave at an address in the sender's memory travels as the payload
+// (hexadecimal); what the receiver would write into the sender's answer slot comes back as the
+// value.
 namespace QorPlatformApi {
 namespace WinApi {
 namespace Gdi {
@@ -12,8 +21,60 @@ typedef QString WindowHandle;
 // Sends the message and waits for the answer (synchronous, as a window message is); 0 when the
 // window does not exist, refuses or does not answer in time.
 long sendMessage(const WindowHandle& window, unsigned message, quintptr wParam, qintptr lParam, int timeoutMs = 3000);
+
+struct MessageAnswer
+{
+    long result = 0;
+    bool hasValue = false;
+    quint32 value = 0;
+};
+// As sendMessage, with the bytes that lie at lParam (at most 4096) and the answer slot's value.
+MessageAnswer sendMessageEx(const WindowHandle& window, unsigned message, quintptr wParam, qintptr lParam,
+                            const QByteArray& payload, int timeoutMs = 3000);
+
 // The full socket name of a window handle ("" for a name that is no plain name).
 QString socketName(const WindowHandle& window);
+// The number of a registered message name: the same in every program of the user (0xC000-0xFFFF).
+unsigned registerWindowMessage(const QString& name);
+// The process that listens on the window (0 when the window does not exist).
+qint64 windowProcessId(const WindowHandle& window);
+// The credentials the system gives for the other end of a connected local socket (0 unknown).
+qint64 peerProcessId(const QLocalSocket* socket);
+// A handle for a new window of this process: a 32-bit number unique among the running
+// processes of the user (the process id times 16 plus a counter).
+WindowHandle newWindowHandle();
+
+// One message that arrived at a window of this program.
+struct IncomingMessage
+{
+    unsigned message = 0;
+    quint64 wParam = 0;
+    qint64 lParam = 0;
+    qint64 senderProcessId = 0; // from the socket's credentials, never from the message
+    QByteArray payload;
+    bool hasValue = false;
+    quint32 value = 0;
+};
+
+// A window of this program on the bus: listens on its handle's socket in the GUI thread and
+// hands each message to the handler, whose result (and value) goes back to the sender.
+class MessageWindow : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<long(IncomingMessage&)>;
+    MessageWindow(const WindowHandle& handle, Handler handler, QObject* parent = nullptr);
+    ~MessageWindow() override;
+    WindowHandle handle() const { return m_handle; }
+    bool isListening() const;
+
+private:
+    void onConnection();
+    void onReadyRead(QLocalSocket* socket);
+    WindowHandle m_handle;
+    Handler m_handler;
+    QLocalServer* m_server = nullptr;
+};
 } // namespace Gdi
 } // namespace WinApi
 } // namespace QorPlatformApi

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 namespace QorPlatformApi {
 namespace WinApi {
@@ -9,6 +10,14 @@ unsigned setErrorMode(unsigned mode);
 unsigned errorMode();
 // Whether a process of this host with that id still runs (one we may not signal counts).
 bool isProcessAlive(long long pid);
+long long currentProcessId();
+// The executable file of a running process (canonical path; "" when it is gone or not ours to read).
+QString processExecutable(long long pid);
+// Whether the process's executable lies in that folder (compared without regard to case).
+bool isProcessInFolder(long long pid, const QString& folder);
+// Sets the named event a peer of this user waits on (its socket "event.<name>" on the message
+// bus); false when nobody waits on it.
+bool setNamedEvent(const QString& name);
 } // namespace Kernel
 } // namespace WinApi
 } // namespace QorPlatformApi

@@ -71,7 +71,8 @@ private slots:
         QTest::newRow("1208 edit menu, then framework") << 1208 << false << false << true << "" << 0L;
         QTest::newRow("1201 framework only") << 1201 << false << false << true << "" << 0L;
         QTest::newRow("1213 accounts, no books: nothing") << 1213 << false << false << false << "" << 1L;
-        QTest::newRow("1253 client management") << 1253 << false << false << false << "clientManagement:1253" << 1L;
+        // Its own handler asks first; the question closed without an answer hands it on.
+        QTest::newRow("1253 client management, not confirmed") << 1253 << false << false << true << "" << 0L;
         QTest::newRow("1280 mode switch") << 1280 << false << false << false << "quitAndModeSwitch:1280" << 1L;
         QTest::newRow("3068 quit") << 3068 << false << false << false << "quitAndModeSwitch:3068" << 1L;
         QTest::newRow("1293 framework") << 1293 << false << false << true << "" << 0L;

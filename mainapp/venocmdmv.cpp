@@ -1,0 +1,171 @@
+// Handing the window back to the client-management program or the association platform
+// (1253 new client, 1306 back to the platform) and the new case for the client-management
+// program (1254).
+#include "mainapp/rsdromainwindow.h"
+#include "mandverw/mvmsg.h"
+#include "kcore20/mandantglobal.h"
+#include "kcore20/project.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rserrorexception.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/tellumarparameter.h"
+#include "kcore20/vezave.h"
+#include "kgui20/patternletter.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rsmainwidgetfactory.h"
+#include "kgui20/rsmessages.h"
+#include "kgui20/rswaitcursor.h"
+#include "kgui20/venohelp.h"
+#include "kgui20/verwaltung.h"
+#include "kimp20/rsuxbimport.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorservices512/message.h"
+#include <QApplication>
+
+namespace {
+const QString Private = QStringLiteral("Private");
+bool component(const char* name) { return rsOptionsGlobal::isComponent(QLatin1String(name)); }
+
+bool hasUnsavedData()
+{
+    const Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    return v && v->SichernNoetig() != 0;
+}
+
+QWidget* appMainWidget(QWidget* fallback)
+{
+    rsCommonApplication* app = rsCommonApplication::instance();
+    return app && app->commonMainWidget() ? app->commonMainWidget() : fallback;
+}
+
+// The backstage after the ribbon was rebuilt, as the edition's command bars ask for it.
+void showBackstageAfterRibbon(QObject* window, const char* withoutToolbar)
+{
+    if (component("COMPONENTSDB_OPTION_FEAT_TOOLBAR")) {
+        if (rsOptionsGlobal::isProg(QStringLiteral("VQ*")))
+            QMetaObject::invokeMethod(qApp, [] { rsMainWidgetFactory::showBackStage(); }, Qt::QueuedConnection);
+    } else if (component("COMPONENTSDB_OPTION_FEAT_RIBBON") || component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE")) {
+        QMetaObject::invokeMethod(window, withoutToolbar, Qt::DirectConnection);
+    } else {
+        qor_logAssert("venocmd", __LINE__, QStringLiteral("Keine Option Toolbar/Ribbon/Backstage"));
+    }
+}
+} // namespace
+
+long rsDroMainWindow::clientManagementCommand(rsCommandEvt* evt)
+{
+    const int id = evt->getCommandId();
+    rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
+
+    if (id == 1254) {
+        const long n = evt->getLParam();
+        if (n == 0) {
+            GetMandantGlobal(-1);
+            rs_neuesProjekt(ProjektIndex::activeIndex());
+            mvHandleMessage(100, 0);
+            if (QWidget* main = appMainWidget(this))
+                main->show();
+        }
+        statusFlags().clear(WaitsForClientManagementFlag);
+        rs_getTellumarParameterPtr()->setMVMode(int(n));
+        handelModiSelection(0, 1, 0, 2);
+        if (component("COMPONENTSDB_OPTION_FEAT_RIBBON")) {
+            if (n == 1) {
+                updateGui(0x16);
+                QMetaObject::invokeMethod(this, "updateToolbar", Qt::QueuedConnection);
+                resetDefaultViewer(false);
+                showBackstageAfterRibbon(this, "closeBackStage");
+            } else {
+                opt->updateOptionData(QStringLiteral("KeinFallAngelegt"), Private, 1);
+                QOR::global::PostQtWmCommand(3079, 0L, this);
+            }
+        } else if (n == 0) {
+            opt->updateOptionData(QStringLiteral("KeinFallAngelegt"), Private, 1);
+            QOR::global::PostQtWmCommand(3079, 0L, this);
+        }
+        rs_unsetWaitCursor();
+        return 1;
+    }
+
+    // 1253, 1306: close the help, sample-letter and video windows first.
+    QOR::VenoHelp::call(QString(), 0, QString());
+    QOR::PatternLetter::call(QString(), 0, QString());
+    if (Verwaltung* stack = GetFensterStack(1)) {
+        if (stack->GetTop()) {
+            stack->KillAll(evt);
+            return 1;
+        }
+    }
+    const QString title = id == 1253 ? QStringLiteral("Zurück zur Mandantenverwaltung") : QStringLiteral("Zurück zur UXB-Plattform");
+    confirmLeavePlanspielModus(false);
+    if (isPlanspielModus()) {
+        rs_unsetWaitCursor();
+        return 1;
+    }
+    rsUxbImport* uxb = rsUxbImport::instance();
+    if (hasUnsavedData()) {
+        const rsError box(this, QStringLiteral("Möchten Sie die an der Datei vorgenommenen Änderungen jetzt $TR(speichern)?"),
+                          false, title, 3);
+        if (box.isCancel())
+            return rsVezaveMainWindow::command(evt);
+        if (box.isYes()) {
+            // The case editor saves onto the path the client management gave; save-as refuses it.
+            rsCommandEvt save(this, isMVMode() ? 3064 : 3063);
+            const int saved = isMVMode() ? saveFlow(&save, ProjektIndex::activeIndex(), 0, QString())
+                                         : saveAsFlow(&save, ProjektIndex::activeIndex(), 0, QString());
+            if (saved == 0)
+                return rsVezaveMainWindow::command(evt);
+        }
+    } else if (!uxb->isConnected()) {
+        const rsError box(this, QStringLiteral("Wollen Sie einen neuen Mandanten auswählen?"), false, title, 4);
+        if (box.isNo())
+            return rsVezaveMainWindow::command(evt);
+    }
+    const int mode = QOR::Project::isModiActive(2) ? 2 : 1;
+
+    if (isMVMode()) {
+        rs_logInfo(QStringLiteral("rs_getCommonApplication()->saveSettings();"));
+        if (rsCommonApplication* app = rsCommonApplication::instance())
+            app->saveSettings(false);
+        handelModiSelection(0, mode, 0, 2);
+        showMinimized();
+        GetMandantGlobal(-1);
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        statusFlags().set(WaitsForClientManagementFlag);
+        mvAddStatusFlags(1);
+        mvSignalWaitEvent();
+        if (component("COMPONENTSDB_OPTION_FEAT_RIBBON")) {
+            updateGui(0x16);
+            QMetaObject::invokeMethod(this, "updateToolbar", Qt::QueuedConnection);
+            showBackstageAfterRibbon(this, "showBackStage");
+        }
+        if (rsCommonApplication* app = rsCommonApplication::instance())
+            if (QWidget* main = app->commonMainWidget())
+                main->hide();
+        rs_unsetWaitCursor();
+        return 1;
+    }
+
+    rs_neuesProjekt(ProjektIndex::activeIndex());
+    if (component("COMPONENTSDB_OPTION_FEAT_RIBBON")) {
+        updateGui(0x16);
+        if (opt->getOptionInt(QStringLiteral("UseStartcenter"), Private) == 0 && !uxb->isConnected())
+            opt->updateOptionData(QStringLiteral("KeinFallAngelegt"), Private, 1);
+        QMetaObject::invokeMethod(this, "updateToolbar", Qt::QueuedConnection);
+        showBackstageAfterRibbon(this, "showBackStage");
+    }
+    if (uxb->isConnected()) {
+        try {
+            uxb->reportTaxDataClosed(QString(), 0);
+            uxb->Lock();
+        } catch (const rsErrorException& e) {
+            QorServices::Message::message(nullptr, QStringLiteral("Fehler"),
+                                          QStringLiteral("Der Datenaustausch mit UXB konnte nicht durchgeführt werden\nauf Grund "
+                                                         "folgenden Fehlers:\n")
+                                              + e.text());
+        }
+        close();
+    }
+    rs_unsetWaitCursor();
+    return 1;
+}

@@ -1,0 +1,332 @@
+// The main window's native messages (minimum size, screen saver, restore guard, the three
+// foreground messages, printer changes) and the client-management commands 1253, 1306, 1254.
+#include "mainapp/rsdromainwindow.h"
+#include "mandverw/mvmsg.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/tellumarparameter.h"
+#include "kcore20/vezave.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/viewcontrollerbase.h"
+#include "kgui20/verwaltung.h"
+#include "kgui20/zwindialog.h"
+#include "kimp20/rsuxbimport.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorplatformapi512/winapigdi.h"
+#include "testkit/testkit.h"
+#include <cstring>
+#include <QCloseEvent>
+#include <QtTest>
+
+namespace {
+const char* const Vorname = "Aa_[M]\\Aa0001_\\aa1_Vorname";
+Vezave* active() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
+rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
+unsigned reg(const char* name) { return QorPlatformApi::WinApi::Gdi::registerWindowMessage(QLatin1String(name)); }
+
+class Window : public rsDroMainWindow
+{
+public:
+    long commandFirst(rsCommandEvt* evt) override
+    {
+        seen << evt->getCommandId();
+        return rsDroMainWindow::commandFirst(evt);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++closes;
+        e->ignore();
+    }
+    QList<int> seen;
+    int closes = 0;
+};
+} // namespace
+
+class TestNativeMessages : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testkit::TempHome> m_home;
+    std::unique_ptr<Window> m_win;
+
+    long send(unsigned message, quintptr w = 0, qintptr l = 0, const QByteArray& data = QByteArray())
+    {
+        rsEvent evt(rsCommonMainWindow::NativeEventType, message, w, l);
+        evt.setLParamData(data);
+        const long r = m_win->dispatch(&evt);
+        m_lastData = evt.lParamData();
+        return r;
+    }
+    long run(int id, long param = 0)
+    {
+        rsCommandEvt evt(id, param);
+        return m_win->command(&evt);
+    }
+    QByteArray m_lastData;
+
+private slots:
+    void initTestCase() { rs_setAnyTest(true); }
+    void init()
+    {
+        m_home.reset(new testkit::TempHome);
+        testkit::resetProgram(0x1 | 0x2 | 0x8 | 0x200);
+        rs_getTellumarParameterPtr()->setMVMode(0);
+        rsUxbImport::instance()->unbind();
+        rsUxbImport::instance()->setUpdateFailure(QString());
+        rsUxbImport::instance()->clearUpdates();
+        mvResetExchange();
+        m_win.reset(new Window);
+        rs_setCommonMainWindow(m_win.get());
+        QCoreApplication::sendPostedEvents();
+    }
+    void cleanup()
+    {
+        QCoreApplication::sendPostedEvents();
+        rs_setCommonMainWindow(nullptr);
+        m_win.reset();
+        rs_getTellumarParameterPtr()->setMVMode(0);
+        rsUxbImport::instance()->unbind();
+        m_home.reset();
+    }
+
+    // Only the minimum tracking size of MINMAXINFO changes; the screen saver stops at once.
+    void minimumSizeAndScreenSaver()
+    {
+        QByteArray info(40, '\x07');
+        QCOMPARE(send(0x24, 0, 1, info), 0L);
+        qint32 w = 0, h = 0;
+        memcpy(&w, m_lastData.constData() + 24, 4);
+        memcpy(&h, m_lastData.constData() + 28, 4);
+        QCOMPARE(w, 200);
+        QCOMPARE(h, 200);
+        QCOMPARE(m_lastData.left(24), info.left(24));
+        QCOMPARE(m_lastData.mid(32), info.mid(32));
+        QCOMPARE(send(0x112, 0xF140 | 0x3), 0L);
+    }
+
+    // The restore guard: nothing bound, the case editor waiting (or not), the locked platform.
+    void restoreGuard_data()
+    {
+        QTest::addColumn<int>("mv");
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<bool>("uxbLocked");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<long>("result");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("nothing bound") << 0 << false << false << "" << 0L << "";
+        QTest::newRow("case editor waiting") << 1 << true << false << "OK" << 1L << "Hinweis";
+        QTest::newRow("case editor working") << 1 << false << false << "" << 0L << "";
+        QTest::newRow("platform locked, no") << 0 << false << true << "Nein" << 1L << "Vezaveprogramm beenden?";
+    }
+    void restoreGuard()
+    {
+        QFETCH(int, mv);
+        QFETCH(bool, waiting);
+        QFETCH(bool, uxbLocked);
+        QFETCH(QString, answer);
+        QFETCH(long, result);
+        QFETCH(QString, asked);
+        rs_getTellumarParameterPtr()->setMVMode(mv);
+        if (waiting)
+            m_win->statusFlags().set(rsDroMainWindow::WaitsForClientManagementFlag);
+        if (uxbLocked) {
+            rsUxbImport::instance()->bind();
+            rsUxbImport::instance()->Lock();
+        }
+        testkit::InteractionScript s;
+        if (!answer.isEmpty())
+            s.answerButton(answer);
+        const int quits = rs_quitRequests();
+        QCOMPARE(send(0x13), result);
+        QCOMPARE(s.asked().size(), asked.isEmpty() ? 0 : 1);
+        if (!asked.isEmpty())
+            QCOMPARE(s.asked().at(0).title, asked);
+        if (waiting)
+            QVERIFY(s.asked().at(0).text.startsWith(QStringLiteral("<b>Keine Datei geöffnet</b>")));
+        QCOMPARE(rs_quitRequests(), quits);
+        QCOMPARE(rsDroMainWindow::restoreGuardDepth(), 0);
+    }
+
+    // The foreground messages: refused with the hint while bound to a partner, else the window
+    // comes to the front; the case editor's comes back and stops waiting.
+    void foreground()
+    {
+        const QString hint = QStringLiteral("Bitte beenden Sie zuerst das laufende Vezaveprogramm.");
+        {
+            testkit::InteractionScript s;
+            const int before = rsCommonApplication::mainWidgetActivations();
+            send(reg("WM_RS_SETFORGROUNDWINDOW20"));
+            QCOMPARE(rsCommonApplication::mainWidgetActivations(), before + 1);
+            send(reg("WM_UXB_SETFORGROUNDWINDOW20"));
+            send(reg("WM_MV_SETFORGROUNDWINDOW"));
+            QCOMPARE(s.asked().size(), 2);
+            QCOMPARE(s.asked().at(0).text, hint);
+            QCOMPARE(s.asked().at(1).title, QStringLiteral("Hinweis"));
+        }
+        rs_getTellumarParameterPtr()->setMVMode(1);
+        m_win->statusFlags().set(rsDroMainWindow::WaitsForClientManagementFlag);
+        {
+            testkit::InteractionScript s;
+            send(reg("WM_MV_SETFORGROUNDWINDOW"));
+            QVERIFY(!m_win->statusFlags().isSet(rsDroMainWindow::WaitsForClientManagementFlag));
+            send(reg("WM_RS_SETFORGROUNDWINDOW20"));
+            QCOMPARE(s.asked().size(), 1);
+            QCOMPARE(s.asked().at(0).text, hint);
+        }
+    }
+
+    // The association hand-over: done (1); failing with 64 tells and quits; any other failure
+    // tells and stays.
+    void uxbHandOver_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<long>("result");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("done") << "" << 0 << 1L << false;
+        QTest::newRow("code 64") << "Plattform beendet" << 64 << 0L << true;
+        QTest::newRow("code 5") << "Zeitüberschreitung" << 5 << 0L << false;
+    }
+    void uxbHandOver()
+    {
+        QFETCH(QString, failure);
+        QFETCH(int, code);
+        QFETCH(long, result);
+        QFETCH(bool, quits);
+        rsUxbImport* uxb = rsUxbImport::instance();
+        uxb->bind();
+        uxb->Lock();
+        uxb->setUpdateFailure(failure, code);
+        testkit::InteractionScript s;
+        const int before = rs_quitRequests();
+        QCOMPARE(send(reg("WM_UXB_SETFORGROUNDWINDOW20")), result);
+        QVERIFY(!uxb->isLocked());
+        QCOMPARE(rs_quitRequests(), before + (quits ? 1 : 0));
+        if (failure.isEmpty()) {
+            QVERIFY(uxb->updates().contains(QStringLiteral("Pers(0,0)")));
+            QCOMPARE(s.asked().size(), 0);
+        } else {
+            QCOMPARE(s.asked().size(), 1);
+            QCOMPARE(s.asked().at(0).title, QStringLiteral("Fehler"));
+            QVERIFY(s.asked().at(0).text.endsWith(failure));
+        }
+        uxb->setUpdateFailure(QString());
+    }
+
+    // "devices" rebuilds the printer list, read as UTF-16 or as 8-bit text; another section not.
+    void settingChange_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("updates");
+        const QString devices = QStringLiteral("devices");
+        QTest::newRow("wide") << QByteArray(reinterpret_cast<const char*>(devices.utf16()), devices.size() * 2 + 2) << 1;
+        QTest::newRow("8-bit") << QByteArray("devices\0", 8) << 1;
+        QTest::newRow("other section") << QByteArray("windows\0", 8) << 0;
+    }
+    void settingChange()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, updates);
+        ViewControllerBase vc(m_win.get());
+        m_win->setViewController(&vc);
+        const int before = rsPrinterList::updates();
+        QCOMPARE(send(26, 0, 1, data), 0L);
+        QCOMPARE(rsPrinterList::updates(), before + updates);
+        m_win->setViewController(nullptr);
+    }
+
+    // 1253 with a dialog open closes the dialogs and nothing else.
+    void leaveWithDialogOpen()
+    {
+        rs_getTellumarParameterPtr()->setMVMode(1);
+        auto* dialog = new zWinDialog(m_win.get());
+        GetFensterStack(1)->push(dialog);
+        testkit::InteractionScript s;
+        QCOMPARE(run(1253), 1L);
+        QVERIFY(!GetFensterStack(1)->GetTop());
+        QCOMPARE(s.asked().size(), 0);
+        QCOMPARE(mvGetStatusFlags(), 0u);
+    }
+
+    // 1253 as the case editor: asked, then minimised with a new empty case, waiting, and the
+    // client management woken with bit 1; "Nein" hands the command to the framework.
+    void leaveForNewClient_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("yes") << "Ja" << true;
+        QTest::newRow("no") << "Nein" << false;
+    }
+    void leaveForNewClient()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, left);
+        rs_getTellumarParameterPtr()->setMVMode(1);
+        active()->setValueAt(Vorname, DatenTyp(QStringLiteral("Alt")));
+        active()->ClearSichernNoetig();
+        m_win->clearFrameworkCommands();
+        const int wakes = mvWaitEventSignals();
+        testkit::InteractionScript s;
+        s.answerButton(answer);
+        // "Nein" hands the command to the framework, whose answer comes back.
+        QCOMPARE(run(1253), left ? 1L : 0L);
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(s.asked().at(0).title, QStringLiteral("Zurück zur Mandantenverwaltung"));
+        QCOMPARE(s.asked().at(0).text, QStringLiteral("Wollen Sie einen neuen Mandanten auswählen?"));
+        QCOMPARE(m_win->statusFlags().isSet(rsDroMainWindow::WaitsForClientManagementFlag), left);
+        QCOMPARE(mvGetStatusFlags() & 1u, left ? 1u : 0u);
+        QCOMPARE(mvWaitEventSignals(), wakes + (left ? 1 : 0));
+        QCOMPARE(m_win->frameworkCommands().contains(1253), !left);
+        QCOMPARE(active()->value(QLatin1String(Vorname)).toQString().isEmpty(), left);
+    }
+
+    // 1306 outside the case editor, unsaved data answered "Nein": not saved, a new empty case,
+    // the platform told and locked, the window closed.
+    void backToPlatform()
+    {
+        m_win->show();
+        rsUxbImport* uxb = rsUxbImport::instance();
+        uxb->bind();
+        active()->setValueAt(Vorname, DatenTyp(QStringLiteral("Alt")));
+        testkit::InteractionScript s;
+        s.answerButton(QStringLiteral("Nein"));
+        QCOMPARE(run(1306), 1L);
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(s.asked().at(0).title, QStringLiteral("Zurück zur UXB-Plattform"));
+        QVERIFY(m_win->getFName().isEmpty());
+        QVERIFY(active()->value(QLatin1String(Vorname)).toQString().isEmpty());
+        QCOMPARE(uxb->updates(), QStringList{QStringLiteral("Closed(,0)")});
+        QVERIFY(uxb->isLocked());
+        QCOMPARE(m_win->closes, 1);
+    }
+
+    // 1254: 0 releases the client management and posts 3079; 2 with the ribbon the same without
+    // the toolbar; both stop waiting and set the mode.
+    void newCaseForClientManagement_data()
+    {
+        QTest::addColumn<long>("n");
+        QTest::addColumn<bool>("ribbon");
+        QTest::newRow("0 without ribbon") << 0L << false;
+        QTest::newRow("2 with ribbon") << 2L << true;
+    }
+    void newCaseForClientManagement()
+    {
+        QFETCH(long, n);
+        QFETCH(bool, ribbon);
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"), ribbon);
+        m_win->statusFlags().set(rsDroMainWindow::WaitsForClientManagementFlag);
+        opt()->updateOptionData(QStringLiteral("KeinFallAngelegt"), QStringLiteral("Private"), 0);
+        QCoreApplication::sendPostedEvents();
+        m_win->seen.clear();
+        QCOMPARE(run(1254, n), 1L);
+        QVERIFY(!m_win->statusFlags().isSet(rsDroMainWindow::WaitsForClientManagementFlag));
+        QCOMPARE(rs_getConstTellumarParameterPtr()->isMVMode(), int(n));
+        QCOMPARE(opt()->getOptionInt(QStringLiteral("KeinFallAngelegt"), QStringLiteral("Private")), 1);
+        m_win->seen.clear();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(m_win->seen.contains(3079));
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"), false);
+    }
+};
+
+QTEST_MAIN(TestNativeMessages)
+#include "tst_nativemessages.moc"
