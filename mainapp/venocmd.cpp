@@ -337,6 +337,25 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         importFromOtherPrograms(imports.value(id));
         return 1;
     }
+    case 25623:
+        exportElsterPDFStpfl();
+        return 1;
+    case 25624:
+        exportElsterPDFGatte();
+        return 1;
+    case 25625:
+        openIbanRechner();
+        return 1;
+    // The association portal.
+    case 25620:
+        importOVLWebPortal();
+        return 1;
+    case 25621:
+        exportOVLWebPortal();
+        return 1;
+    case 25622:
+        bmgOVLWebPortal();
+        return 1;
     case 25611:
         importFromOtherPrograms(39);
         return 1;
