@@ -128,8 +128,6 @@ void psTable::toPrintString(zPrintString& out) const
             r += QLatin1Char('{');
             if (right.value(i))
                 r += QStringLiteral("\\qr ");
-            if (e.row.isBold())
-                r += QStringLiteral("\\b ");
             if (color)
                 r += QStringLiteral("\\cf%1 ").arg(color);
             r += (e.row.isCode(i) ? cells.value(i) : zPrintString::escape(cells.value(i))) + QStringLiteral("}\\cell ");

@@ -61,7 +61,7 @@ private:
 };
 
 // One row of a table: its cells, its own column layout (empty: the table's), its background and
-// the font colour of its text; a non-zero weight writes the row bold.
+// the font colour of its text (the weight is the framework's and not used here).
 class psRow
 {
 public:
