@@ -1,17 +1,31 @@
 #pragma once
 #include "kcore20/bookingaccounts.h"
 #include "kcore20/boxitem.h"
+#include "kgui20/identifikator.h"
+#include "kimp20/importbase.h"
+#include "kkont20/umsatz.h"
 #include <QList>
+#include <QMap>
 #include <QString>
 
 class QWidget;
 class rsDroMainWindow;
 
 // The booking import from finance programs and bank files (mainapp/venobuchungsimport.cpp).
-// The wizard's result (0 for an id not in the table).
+// The wizard's result (0 for the banking service and for an id not in the table).
 int importBuchungen(rsDroMainWindow* window, int id);
 // Saves the case and backs it up under the label before box items are stored: 0 when the save
 // failed (the import goes on), else 1.
 int backupBeforeImport(rsDroMainWindow* window, const QString& label, bool saveFirst);
 // Categorises and stores one account's items (the list receives the categorised items); 0.
 int takeOverBoxItems(QWidget* parent, QOR::BookingAccount& account, QList<QOR::BoxItem>& items);
+// Categorises and stores the items of each account; 1.
+int takeOverBoxItemsByAccount(QWidget* parent, QMap<QOR::BookingAccount, QList<QOR::BoxItem>> map);
+// QIF bookings into the EÜR turnover (keys after the highest one); 1.
+int importQifBookingsToEur(declSlist<HbsQifBuchung>* list, declSlist<STBStruct>* lines, rsImportBase::rsImportType type);
+// Transactions into the EÜR turnover from the first key on, then the bank connections' last import; 1.
+int importTransactionsToEur(QList<rsVedoVizazCommon::Transaction>* list, rsImportBase::rsImportType type,
+                            unsigned long firstKey);
+// Appends the EÜR online bank connections (OnlineArt "64"; only the one with the IBAN, else the
+// card number, when given); their number.
+int findEurBankverbindung(QOR::BookingAccounts& accounts, const QString& iban, const QString& kartennummer);

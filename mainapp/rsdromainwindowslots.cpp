@@ -92,36 +92,6 @@ void rsDroMainWindow::exportVaStReferenzData()
 void rsDroMainWindow::exportElsterDataToJSON() {}
 
 
-void rsDroMainWindow::importOVLWebPortal()
-{
-    notHandled("importOVLWebPortal");
-}
-
-void rsDroMainWindow::exportOVLWebPortal()
-{
-    notHandled("exportOVLWebPortal");
-}
-
-void rsDroMainWindow::bmgOVLWebPortal()
-{
-    notHandled("bmgOVLWebPortal");
-}
-
-void rsDroMainWindow::exportElsterPDFStpfl()
-{
-    notHandled("exportElsterPDFStpfl");
-}
-
-void rsDroMainWindow::exportElsterPDFGatte()
-{
-    notHandled("exportElsterPDFGatte");
-}
-
-void rsDroMainWindow::exportElsterPDF(QorServices::BesitzerType p_besitzer)
-{
-    notHandled("exportElsterPDF", n(int(p_besitzer)));
-}
-
 void rsDroMainWindow::exportReferenzSearchResult()
 {
     notHandled("exportReferenzSearchResult");

@@ -10,10 +10,19 @@
 #include "kgui20/bookingstarter.h"
 #include "kgui20/rsribbontoolbarview.h"
 #include "kimp20/csvwizzarddlg.h"
+#include "kimp20/fdx4wizzarddlg.h"
+#include "kimp20/importbrelquist.h"
+#include "kimp20/importhelper.h"
+#include "kimp20/rscsvwizzarddialog.h"
+#include "kkont20/kontframework.h"
+#include "kkont20/kontoglobal.h"
+#include "qorservices512/messagehinweis.h"
 #include "qorservices512/message.h"
 #include "services/finance/core/orvikbankingautokategorization.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QVariant>
 
 namespace {
 bool component(const char* name) { return rsOptionsGlobal::isComponent(QLatin1String(name)); }
@@ -36,9 +45,48 @@ void refreshRibbon()
     }
 }
 
-void notAvailable(QWidget* parent)
+// The message after box items were stored: the texts for "none relevant" differ per route.
+void showTakeOverMessage(QWidget* parent, int total, int irrelevant, int taken, const QString& one, const QString& many)
 {
-    QorServices::Message::notAvailable(parent);
+    if (total == irrelevant) {
+        const QString text = taken == 1 ? one : many.arg(taken);
+        QorServices::Message::messageWithAnimation(parent, rs_replaceMacroText(QStringLiteral("Buchungen übernommen")), text,
+                                                   QString(), -1, -1);
+    } else {
+        QorServices::Message::messageWithAnimation(
+            parent, rs_replaceMacroText(QStringLiteral("Buchungen erfolgreich übernommen")),
+            rs_replaceMacroText(QStringLiteral("Ihre Buchungen werden jetzt automatisch in den passenden Bereichen Ihrer "
+                                               "Vezaveerklärung angezeigt. Zum Aufruf Ihrer Buchungen klicken Sie auf den "
+                                               "blauen Schalter unten rechts.")),
+            QStringLiteral(":/animation/AUFRUF_FINANZIMPORTE"), 320, 200);
+    }
+}
+
+void storeFailed(QWidget* parent)
+{
+    QorServices::Message::message(parent, QStringLiteral("Fehler"),
+                                  QStringLiteral("Die Buchungen konnten nicht in den Fall übernommen werden. Es wurde "
+                                                 "nichts geändert."));
+}
+
+QOR::OrvikBankingPlugin* bankingPlugin()
+{
+    return QOR::BookingFactory::instance()->getPlugin<QOR::OrvikBankingPlugin>(QOR::BookingPluginType(0));
+}
+
+KontoGlobal* activeKonto() { return KontoGlobal::forCase(ProjektIndex::activeIndex()); }
+
+unsigned long nextTurnoverKey()
+{
+    KontoGlobal* konto = activeKonto();
+    return konto ? KontoGlobal::getMaxKey(konto->GetDBConnectKonto_Ptr(), QStringLiteral("eurUmsatz")) + 1 : 1;
+}
+
+void turnoverFailed(QWidget* parent)
+{
+    QorServices::Message::message(parent, QStringLiteral("Fehler"),
+                                  QStringLiteral("Die Umsätze konnten nicht in die Buchhaltung geschrieben werden. Es wurde "
+                                                 "nichts geändert."));
 }
 } // namespace
 
@@ -63,7 +111,7 @@ int backupBeforeImport(rsDroMainWindow* window, const QString& label, bool saveF
 
 int takeOverBoxItems(QWidget* parent, QOR::BookingAccount& account, QList<QOR::BoxItem>& items)
 {
-    auto* plugin = QOR::BookingFactory::instance()->getPlugin<QOR::OrvikBankingPlugin>(QOR::BookingPluginType(0));
+    QOR::OrvikBankingPlugin* plugin = bankingPlugin();
     if (!plugin)
         return 0;
     const int total = items.size();
@@ -73,32 +121,19 @@ int takeOverBoxItems(QWidget* parent, QOR::BookingAccount& account, QList<QOR::B
         irrelevant += notRelevant(item) ? 1 : 0;
     int first = 0, second = 0, third = 0;
     // A store that failed is reported, never shown as a success.
-    if (!plugin->setBookingsFromCSV(account, items, first, second, third)) {
-        QorServices::Message::message(parent, QStringLiteral("Fehler"),
-                                      QStringLiteral("Die Buchungen konnten nicht in den Fall übernommen werden. Es wurde "
-                                                     "nichts geändert."));
+    if (!items.isEmpty() && !plugin->setBookingsFromCSV(account, items, first, second, third)) {
+        storeFailed(parent);
         return 0;
     }
-    const int taken = second + third;
-    if (total == irrelevant) {
-        const QString text = taken == 1
-                                 ? QStringLiteral("Eine Buchung wurde übernommen oder aktualisiert. Diese wurde aber nicht als "
-                                                  "vezavelich relevant erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der "
-                                                  "Buchungen und ändern Sie die Kategorie der Buchung, falls diese doch "
-                                                  "vezavelich relevant ist.")
-                                 : QStringLiteral("%1 Buchungen wurden übernommen oder aktualisiert, davon wurde aber keine als "
-                                                  "vezavelich relevant erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der "
-                                                  "Buchungen und ändern Sie die Kategorien der Buchungen, die doch vezavelich "
-                                                  "relevant sind.")
-                                       .arg(taken);
-        QorServices::Message::message(parent, rs_replaceMacroText(QStringLiteral("Buchungen übernommen")), text);
-    } else {
-        QorServices::Message::message(
-            parent, rs_replaceMacroText(QStringLiteral("Buchungen erfolgreich übernommen")),
-            rs_replaceMacroText(QStringLiteral("Ihre Buchungen werden jetzt automatisch in den passenden Bereichen Ihrer "
-                                               "Vezaveerklärung angezeigt. Zum Aufruf Ihrer Buchungen klicken Sie auf den "
-                                               "blauen Schalter unten rechts.")));
-    }
+    showTakeOverMessage(parent, total, irrelevant, second + third,
+                        QStringLiteral("Eine Buchung wurde übernommen oder aktualisiert. Diese wurde aber nicht als "
+                                       "vezavelich relevant erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der "
+                                       "Buchungen und ändern Sie die Kategorie der Buchung, falls diese doch "
+                                       "vezavelich relevant ist."),
+                        QStringLiteral("%1 Buchungen wurden übernommen oder aktualisiert, davon wurde aber keine als "
+                                       "vezavelich relevant erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der "
+                                       "Buchungen und ändern Sie die Kategorien der Buchungen, die doch vezavelich "
+                                       "relevant sind."));
     int count = 0;
     const QList<QOR::Booking> all = plugin->getBookings(false);
     if (!all.isEmpty())
@@ -112,38 +147,255 @@ int takeOverBoxItems(QWidget* parent, QOR::BookingAccount& account, QList<QOR::B
     return 0;
 }
 
+int takeOverBoxItemsByAccount(QWidget* parent, QMap<QOR::BookingAccount, QList<QOR::BoxItem>> map)
+{
+    QOR::OrvikBankingPlugin* plugin = bankingPlugin();
+    if (!plugin || map.isEmpty())
+        return 1;
+    int total = 0, irrelevant = 0, taken = 0;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        total += it.value().size();
+        const QList<QOR::BoxItem> items = OrvikBankingAutokategorization::doAutokategorization(it.value());
+        for (const QOR::BoxItem& item : items)
+            irrelevant += notRelevant(item) ? 1 : 0;
+        if (items.isEmpty())
+            continue;
+        int first = 0, second = 0, third = 0;
+        // Accounts stored before stay stored; the user hears that the rest failed.
+        if (!plugin->setBookingsFromCSV(it.key(), items, first, second, third)) {
+            storeFailed(parent);
+            refreshRibbon();
+            return 1;
+        }
+        taken += second + third;
+    }
+    showTakeOverMessage(parent, total, irrelevant, taken,
+                        QStringLiteral("Eine Buchung wurde übernommen. Diese wurde aber nicht als vezavelich relevant "
+                                       "erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der Buchungen und ändern Sie "
+                                       "die Kategorie der Buchung, falls diese doch vezavelich relevant ist."),
+                        QStringLiteral("%1 Buchungen wurden übernommen, davon wurde aber keine als vezavelich relevant "
+                                       "erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der Buchungen und ändern Sie "
+                                       "die Kategorien der Buchungen, die doch vezavelich relevant sind."));
+    refreshRibbon();
+    return 1;
+}
+
+int importQifBookingsToEur(declSlist<HbsQifBuchung>* list, declSlist<STBStruct>* lines, rsImportBase::rsImportType type)
+{
+    const unsigned long key = nextTurnoverKey();
+    QOR::Importhelper::convertHbsQif2STB(list, lines, type);
+    KontoGlobal* konto = activeKonto();
+    bool failed = !konto || !lines;
+    if (!failed)
+        konto->updateUmsatz(key, *lines, &failed);
+    if (failed)
+        turnoverFailed(rs_getCommonMainWindow());
+    return 1;
+}
+
+int importTransactionsToEur(QList<rsVedoVizazCommon::Transaction>* list, rsImportBase::rsImportType type,
+                            unsigned long firstKey)
+{
+    rsVedoVizazCommon::logApplicationMessages(QStringLiteral("START: KontoGlobal::updateUmsatz"), false, false, QString());
+    KontoGlobal* konto = activeKonto();
+    QMap<QString, QOR::UpdateKontoInfo> infos;
+    bool failed = !konto || !list;
+    const unsigned long next =
+        failed ? firstKey : konto->updateUmsatz(int(type), firstKey, *list, infos, type == rsImportBase::ImportTypeKalvunt, &failed);
+    if (!failed && next != firstKey)
+        for (auto it = infos.cbegin(); it != infos.cend(); ++it)
+            konto->updateImportBankverbindung(it.key(), it.value().datum, it.value().betrag);
+    if (failed)
+        turnoverFailed(rs_getCommonMainWindow());
+    rsVedoVizazCommon::logApplicationMessages(QStringLiteral("END: KontoGlobal::updateUmsatz"), false, false, QString());
+    return 1;
+}
+
+int findEurBankverbindung(QOR::BookingAccounts& accounts, const QString& iban, const QString& kartennummer)
+{
+    KontoGlobal* konto = activeKonto();
+    QSqlDatabase* db = konto ? konto->GetDBConnectKonto_Ptr() : nullptr;
+    if (!db)
+        return 0;
+    QSqlQuery q(*db);
+    QString sql = QStringLiteral("SELECT BankverbindungID, Bezeichnung, BLZ, Bank, IBAN, BIC, Kontonummer, OnlineArt, "
+                                 "KontoArt, Kartennummer FROM eurBankverbindung WHERE OnlineArt = ?");
+    if (!iban.isEmpty())
+        sql += QStringLiteral(" AND IBAN = ?");
+    else if (!kartennummer.isEmpty())
+        sql += QStringLiteral(" AND Kartennummer = ?");
+    q.prepare(sql);
+    q.addBindValue(QStringLiteral("64"));
+    if (!iban.isEmpty())
+        q.addBindValue(iban);
+    else if (!kartennummer.isEmpty())
+        q.addBindValue(kartennummer);
+    if (!q.exec())
+        return 0;
+    int count = 0;
+    while (q.next()) {
+        QOR::BookingAccount a(QString::number(q.value(0).toULongLong()), QString(), QString(), QString(), true);
+        a.setSource(QStringLiteral("EUR-Brelquist"));
+        a.setAccountName(q.value(1).toString());
+        a.setBank(q.value(3).toString());
+        const int art = q.value(8).toInt();
+        a.setAccountType(art);
+        if (art == 1 || art == 3)
+            a.setKonto(q.value(6).toString());
+        else if (art == 2)
+            a.setKonto(q.value(9).toString());
+        a.setIBAN(q.value(4).toString());
+        a.setBLZ(q.value(2).toString());
+        accounts.appendAccount(a);
+        ++count;
+    }
+    return count;
+}
+
 int importBuchungen(rsDroMainWindow* window, int id)
 {
     struct Source
     {
         int id;
         const char* label;
+        rsImportBase::rsImportType type;
     };
-    static const Source sources[] = {{25, "BankX-Import"},      {1355, "CSV-Import"},     {1356, "Starmoney-Import"},
-                                     {1359, "Kalvunt-Import"},   {1360, "Pardomi-Import"}, {1361, "Ferlund-Import"},
-                                     {1368, "Quicken-Import"},   {1370, "Brelquist-Import"}};
+    static const Source sources[] = {
+        {25, "BankX-Import", rsImportBase::ImportTypeBankX},        {1355, "CSV-Import", rsImportBase::ImportTypeCSV},
+        {1356, "Starmoney-Import", rsImportBase::ImportTypeStarmoney}, {1359, "Kalvunt-Import", rsImportBase::ImportTypeKalvunt},
+        {1360, "Pardomi-Import", rsImportBase::ImportTypePardomi},  {1361, "Ferlund-Import", rsImportBase::ImportTypeFerlund},
+        {1368, "Quicken-Import", rsImportBase::ImportTypeQuicken},  {1370, "Brelquist-Import", rsImportBase::ImportTypeBrelquist}};
     const Source* source = nullptr;
     for (const Source& s : sources)
         if (s.id == id)
             source = &s;
     if (!source)
         return 0;
-    const QString label = QStringLiteral("vor_") + QLatin1String(source->label);
-    const bool eur = QOR::Project::isModiActive(0x40000200);
-    if (id == 1359 || id == 1360 || id == 1361)
-        window->setProperty("BankverbindungID4KalvuntImport", QStringLiteral("0"));
-    // Only the CSV bank export into the case is read here so far.
-    if (eur || id != 1355) {
-        notAvailable(window);
-        return 0;
-    }
+
+    declSlist<HbsQifBuchung> qif;
+    declSlist<STBStruct> lines;
+    QList<rsVedoVizazCommon::Transaction> transactions;
     QList<QOR::BoxItem> items;
     QOR::BookingAccount account;
+    QOR::BookingAccounts given, fetched;
+    QMap<QOR::BookingAccount, QList<QOR::BoxItem>> byAccount;
     unsigned reserved = 0;
-    const int result = CSVWizzardDlg::start(window, CSVWizzardDlg::StartTypeBankExport, items, account, reserved);
-    if (result > 0) {
-        backupBeforeImport(window, label, true);
-        takeOverBoxItems(window, account, items);
+    QString fdxText;
+    enum Route { None, Qif, Transactions, OneAccount, PerAccount } route = None;
+    bool saveFirst = false;
+    unsigned long key = 0;
+    rsImportBase::rsImportType transactionType = source->type;
+
+    const QString label = QStringLiteral("vor_") + QLatin1String(source->label);
+    const bool eur = QOR::Project::isModiActive(0x40000200);
+    int result = 0;
+    switch (id) {
+    case 25:
+    case 1355:
+    case 1356:
+    case 1368: {
+        const int type = source->type;
+        if (eur)
+            result = id == 1368 ? rsHBQWizzardDialog::start(window, type, &qif, reserved)
+                                : rsCSVWizzardDialog::start(window, type, &qif, reserved);
+        else if (id == 1368)
+            result = rsHBQWizzardDialog::start(window, type, items, account, reserved);
+        else if (id == 1355)
+            result = CSVWizzardDlg::start(window, CSVWizzardDlg::StartTypeBankExport, items, account, reserved);
+        else
+            result = rsCSVWizzardDialog::start(window, type, items, account, reserved);
+        if (eur) {
+            if (id == 1356 ? result > 0 : !qif.isEmpty())
+                route = Qif;
+        } else if (result > 0) {
+            route = OneAccount;
+            saveFirst = true;
+        }
+        break;
     }
+    case 1359:
+    case 1360:
+    case 1361: {
+        int fdxSource = id == 1359 ? Fdx4WizzardDlg::SourceKalvunt
+                                   : id == 1360 ? Fdx4WizzardDlg::SourcePardomi : Fdx4WizzardDlg::SourceFerlund;
+        if (eur) {
+            key = nextTurnoverKey();
+            result = Fdx4WizzardDlg::start(window, fdxSource, key, &transactions, fdxText);
+            if (!transactions.isEmpty())
+                route = Transactions;
+        } else {
+            result = Fdx4WizzardDlg::start(window, fdxSource, 0, &transactions, fdxText);
+            QOR::Importhelper::convertTransaction2BoxItem(transactions, items, account, rsImportBase::ImportTypeKalvunt, fdxText);
+            if (!items.isEmpty()) {
+                route = OneAccount;
+                saveFirst = true;
+            }
+        }
+        window->setProperty("BankverbindungID4KalvuntImport", QStringLiteral("0"));
+        break;
+    }
+    case 1370: {
+        QOR::Brelquist::Importresult r = QOR::Brelquist::ImportresultNone;
+        if (eur) {
+            if (findEurBankverbindung(given, QString(), QString()) == 0) {
+                r = QOR::Brelquist::ImportresultKeineOnlinekonten;
+            } else {
+                r = importBrelquist(window, items, fetched, given);
+                if (!items.isEmpty()) {
+                    QOR::Importhelper::convertBoxItemList2TransactionList(items, transactions);
+                    QOR::Importhelper::appendAccountsInfo2TransactionList(fetched, transactions);
+                }
+                if (r == QOR::Brelquist::ImportresultErfolg) {
+                    key = nextTurnoverKey();
+                    route = Transactions;
+                }
+            }
+        } else {
+            r = importBrelquist(window, items, fetched, given);
+            if (!items.isEmpty())
+                QOR::Importhelper::combineAccountAndBookings2TransactionMap(fetched, items, byAccount);
+            if (r == QOR::Brelquist::ImportresultErfolg) {
+                route = PerAccount;
+                saveFirst = true;
+            }
+        }
+        if (r == QOR::Brelquist::ImportresultKeineOnlinekonten)
+            qorMessageHinweis(window,
+                              QStringLiteral("Es sind keine Onlinekonten vorhanden die mit brelquist abgeglichen werden "
+                                             "können.\nBitte überprüfen Sie ihre Kontoinformationen."),
+                              false, QStringLiteral("Importergebnis"));
+        else if (r == QOR::Brelquist::ImportresultKeineBuchungen)
+            qorMessageHinweis(window,
+                              QStringLiteral("Es konnten keine Buchungen für den angegebenen Zeitraum oder die angegebenen "
+                                             "Konten abgerufen werden.\nBitte überprüfen Sie ihre Kontoinformationen."),
+                              false, QStringLiteral("Importergebnis"));
+        result = 0;
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (route == None)
+        return result;
+    backupBeforeImport(window, label, saveFirst);
+    switch (route) {
+    case Qif:
+        importQifBookingsToEur(&qif, &lines, source->type);
+        break;
+    case Transactions:
+        importTransactionsToEur(&transactions, transactionType, key);
+        break;
+    case OneAccount:
+        takeOverBoxItems(window, account, items);
+        break;
+    case PerAccount:
+        takeOverBoxItemsByAccount(window, byAccount);
+        break;
+    case None:
+        break;
+    }
+    if (route == Qif || route == Transactions)
+        rs_umsatzUebernahme(0, QString(), false);
     return result;
 }

@@ -32,6 +32,7 @@
 #include "kgui20/zwindialog.h"
 #include "kimp20/rsuxbimport.h"
 #include "kkont20/rseurstartassi.h"
+#include <QHash>
 #include <QFileInfo>
 #include "qorservices512/message.h"
 #include <QAbstractButton>
@@ -322,9 +323,38 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
     case 29:
         importFromOtherPrograms(29);
         return 1;
-    // Imports of our own command ids: the bank's CSV export, the mobile logbook, the roster.
+    // Imports of our own command ids: bank files and finance programs, the mobile logbook, the roster.
     case 25610:
-        importFromOtherPrograms(1355);
+    case 25613:
+    case 25614:
+    case 25615:
+    case 25616:
+    case 25617:
+    case 25618:
+    case 25619: {
+        static const QHash<int, int> imports{{25610, 1355}, {25613, 1368}, {25614, 1356}, {25615, 25},
+                                             {25616, 1359}, {25617, 1360}, {25618, 1361}, {25619, 1370}};
+        importFromOtherPrograms(imports.value(id));
+        return 1;
+    }
+    case 25623:
+        exportElsterPDFStpfl();
+        return 1;
+    case 25624:
+        exportElsterPDFGatte();
+        return 1;
+    case 25625:
+        openIbanRechner();
+        return 1;
+    // The association portal.
+    case 25620:
+        importOVLWebPortal();
+        return 1;
+    case 25621:
+        exportOVLWebPortal();
+        return 1;
+    case 25622:
+        bmgOVLWebPortal();
         return 1;
     case 25611:
         importFromOtherPrograms(39);

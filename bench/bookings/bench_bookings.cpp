@@ -1,11 +1,13 @@
 // The categorisation run over an import of n bookings (default 5,000) with the shipped rules,
 // and storing them in the case through the booking plug-in: prints both times. Then the CSV bank
 // import of m bookings (default 1,000) into a case that holds k bookings already (default 50,000):
-// reading the file, and categorising plus storing.
+// reading the file, and categorising plus storing. Last the per-account route (banking service)
+// over a accounts of b bookings each (defaults 20 and 100) into the same case.
 #include "mainapp/buchungsimport.h"
 #include "kcore20/boxitem.h"
 #include "kimp20/csvwizzarddlg.h"
 #include <QFile>
+#include <QMap>
 #include "kcore20/globalinst.h"
 #include "kcore20/projektindex.h"
 #include "services/finance/core/orvikbankingautokategorization.h"
@@ -100,5 +102,32 @@ int main(int argc, char** argv)
     const int total = casePlugin->getBookings(false).size();
     std::printf("csv_bookings=%d case_bookings=%d csv_read_ms=%lld csv_categorise_store_ms=%lld after=%d\n", m, before,
                 static_cast<long long>(readMs), static_cast<long long>(takeMs), total);
-    return total == before + m ? 0 : 1;
+    if (total != before + m)
+        return 1;
+
+    // The per-account route: a accounts with b bookings each.
+    const int a = argc > 4 ? std::atoi(argv[4]) : 20;
+    const int b = argc > 5 ? std::atoi(argv[5]) : 100;
+    QMap<QOR::BookingAccount, QList<QOR::BoxItem>> byAccount;
+    for (int acc = 0; acc < a; ++acc) {
+        const QOR::BookingAccount account(QStringLiteral("svc-%1").arg(acc), QStringLiteral("Konto %1").arg(acc), QString());
+        QList<QOR::BoxItem>& list = byAccount[account];
+        for (int i = 0; i < b; ++i) {
+            const auto& k = kinds[i % 5];
+            QOR::BoxItem item(QStringLiteral("BRELQUIST"), QStringLiteral("svc-%1-%2").arg(acc).arg(i), QString(),
+                              QStringLiteral("%1.05.2020").arg(1 + i % 28, 2, 10, QLatin1Char('0')), QLatin1String(k[2]),
+                              QLatin1String(k[0]), QLatin1String(k[1]), QString(), QString());
+            item.setType(QOR::BoxItem::Booking);
+            item.setAccountID(account.getAccountID());
+            list << item;
+        }
+    }
+    script.answerButton(0);
+    t.restart();
+    takeOverBoxItemsByAccount(nullptr, byAccount);
+    const qint64 perAccountMs = t.elapsed();
+    const int after = casePlugin->getBookings(false).size();
+    std::printf("per_account_accounts=%d per_account_bookings=%d per_account_categorise_store_ms=%lld after=%d\n", a, b,
+                static_cast<long long>(perAccountMs), after);
+    return after == total + a * b ? 0 : 1;
 }

@@ -20,6 +20,10 @@ QJsonObject BookingAccount::toJson() const
     o["bankName"] = m_bankName;
     o["source"] = m_source;
     o["active"] = m_active;
+    if (!m_blz.isEmpty())
+        o["blz"] = m_blz;
+    if (m_accountType != 0)
+        o["accountType"] = m_accountType;
     return o;
 }
 
@@ -39,6 +43,8 @@ BookingAccount BookingAccount::fromJson(const QJsonObject& o)
                      o.value("active").toBool(true));
     a.m_bankName = o.value("bankName").toString();
     a.m_source = o.value("source").toString();
+    a.m_blz = o.value("blz").toString();
+    a.m_accountType = o.value("accountType").toInt();
     return a;
 }
 

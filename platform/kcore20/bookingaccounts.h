@@ -26,6 +26,17 @@ public:
     void setActive(bool on) { m_active = on; }
     void setSource(const QString& s) { m_source = s; }
     void setBankName(const QString& n) { m_bankName = n; }
+    void setBank(const QString& n) { m_bankName = n; }
+    void setAccountName(const QString& n) { m_accountName = n; }
+    void setKonto(const QString& k) { m_konto = k; }
+    void setIBAN(const QString& i) { m_iban = i; }
+    QString getBLZ() const { return m_blz; }
+    void setBLZ(const QString& b) { m_blz = b; }
+    // The EÜR bank connection's kind (1 current account, 2 card, 3 other); 0 unknown.
+    int getAccountType() const { return m_accountType; }
+    void setAccountType(int t) { m_accountType = t; }
+    // Accounts as map keys: by id.
+    bool operator<(const BookingAccount& o) const { return m_accountId < o.m_accountId; }
 
     QJsonObject toJson() const;
     static BookingAccount fromJson(const QJsonObject& o);
@@ -38,6 +49,8 @@ private:
     QString m_iban;
     QString m_bankName;
     QString m_source;
+    QString m_blz;
+    int m_accountType = 0;
     bool m_active = true;
 };
 
@@ -60,6 +73,7 @@ public:
     // onlyActive: leave out accounts switched off by the user.
     QVector<BookingAccount> getAllAccounts(bool onlyActive) const;
     void addAccount(const BookingAccount& a);
+    void appendAccount(const BookingAccount& a) { addAccount(a); }
     void clear() { m_accounts.clear(); }
 
 private:

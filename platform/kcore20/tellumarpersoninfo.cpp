@@ -16,6 +16,7 @@ QStringList TellumarPersonInfo::getPersonInfo(PersonArt art) const
                                          "Strasse", "Hausnummer", "PLZ", "Ort", "Bundesland"};
     for (int i = 0; i < int(sizeof(fields) / sizeof(fields[0])); ++i)
         record[i] = e->getValue(PersonenList::fieldName(person, QLatin1String(fields[i]))).getText();
+    record[24] = e->getValue(PersonenList::fieldName(person, QStringLiteral("Mitgliedsnummer"))).getText();
     return record;
 }
 

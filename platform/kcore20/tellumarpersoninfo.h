@@ -6,7 +6,7 @@ class Vezave;
 // The person records of a case as the framework hands them to other programs: 35 text fields
 // each (counted from 1): 1 salutation, 2 title, 3 last name, 4 first name, 5 birth date
 // ("dd.MM.yyyy"), 6 tax identification number, 7 street, 8 house number, 9 postcode, 10 town,
-// 11 federal state; the others are kept empty.
+// 11 federal state, 25 the association's member number; the others are kept empty.
 class TellumarPersonInfo
 {
 public:

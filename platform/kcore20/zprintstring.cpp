@@ -73,11 +73,9 @@ QString zPrintString::escape(const QString& text)
     return out;
 }
 
-psRow::psRow(const QString& text, const QColor& background, int, int, const QColor& fontColor, int)
-    : m_background(background), m_fontColor(fontColor)
+psRow::psRow(const QString& layout, const QColor& background, int weight, int, const QColor& fontColor, int)
+    : m_layout(layout), m_background(background), m_fontColor(fontColor), m_weight(weight)
 {
-    if (!text.isEmpty())
-        m_cells << text;
 }
 
 psRow& psRow::operator<<(const QString& cell)
@@ -98,6 +96,7 @@ psTable::psTable(const QString& layout, int, int, int, int)
     for (const QString& column : layout.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString c = column.trimmed();
         m_widths.append(c.size() > 1 ? c.mid(1).toInt() : 0);
+        m_right.append(c.startsWith(QLatin1Char('R'), Qt::CaseInsensitive));
     }
 }
 
@@ -107,9 +106,16 @@ void psTable::toPrintString(zPrintString& out) const
         QString r = QStringLiteral("\\trowd\\trgaph0");
         if (e.header)
             r += QStringLiteral("\\trhdr");
+        QVector<int> widths = m_widths;
+        QVector<bool> right = m_right;
+        if (!e.row.layout().isEmpty()) {
+            const psTable own(e.row.layout());
+            widths = own.m_widths;
+            right = own.m_right;
+        }
         const int background = out.colorIndex(e.row.background());
         int x = 0;
-        for (int w : m_widths) {
+        for (int w : widths) {
             x += twips(w);
             if (background)
                 r += QStringLiteral("\\clcbpat%1").arg(background);
@@ -118,8 +124,10 @@ void psTable::toPrintString(zPrintString& out) const
         r += QStringLiteral("\\pard\\intbl ");
         const int color = out.colorIndex(e.row.fontColor());
         const QStringList cells = e.row.cells();
-        for (int i = 0; i < m_widths.size(); ++i) {
+        for (int i = 0; i < widths.size(); ++i) {
             r += QLatin1Char('{');
+            if (right.value(i))
+                r += QStringLiteral("\\qr ");
             if (color)
                 r += QStringLiteral("\\cf%1 ").arg(color);
             r += (e.row.isCode(i) ? cells.value(i) : zPrintString::escape(cells.value(i))) + QStringLiteral("}\\cell ");

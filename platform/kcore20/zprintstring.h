@@ -60,12 +60,15 @@ private:
     QVector<QColor> m_colors;
 };
 
-// One row of a table: its cells and the font colour of its text.
+// One row of a table: its cells, its own column layout (empty: the table's), its background and
+// the font colour of its text (the weight is the framework's and not used here).
 class psRow
 {
 public:
-    psRow(const QString& text = QString(), const QColor& background = QColor(), int flags = 0, int span = 0,
+    psRow(const QString& layout = QString(), const QColor& background = QColor(), int weight = 0, int span = 0,
           const QColor& fontColor = QColor(), int style = 0);
+    QString layout() const { return m_layout; }
+    bool isBold() const { return m_weight != 0; }
     psRow& operator<<(const QString& cell);
     // A cell that already holds print codes (such as a font switch).
     psRow& addCode(const QString& codes);
@@ -78,8 +81,10 @@ public:
 private:
     QStringList m_cells;
     QList<int> m_codes;
+    QString m_layout;
     QColor m_background;
     QColor m_fontColor;
+    int m_weight = 0;
 };
 
 // A table: columns from a layout text ("L0,L300": alignment letter and width in millimetres
@@ -101,5 +106,6 @@ private:
         bool header;
     };
     QVector<int> m_widths;   // millimetres
+    QVector<bool> m_right;   // right-aligned columns
     QVector<Entry> m_rows;
 };

@@ -21,6 +21,8 @@ public:
     QString titel(int variant) const { return m_titel[variant == 1 ? 1 : 0]; }
     void setString(const zPrintStringBase& content) { m_text = content.toString(); }
     QString text() const { return m_text; }
+    // Pages that carry their own text need no rebuild from the case.
+    void rebuildAnlagen() {}
 
 private:
     int m_fuer = 0;

@@ -1,4 +1,9 @@
 #include "qorelstertaxgui.h"
+#include "QorSdkCore/filesystemhelper.h"
+#include "kgui20/rsfiledialog.h"
+#include <QPdfWriter>
+#include <QPainter>
+#include <QBuffer>
 #include "kcore20/datenbase.h"
 #include "kcore20/elsterbds.h"
 #include "kcore20/elsterinbox.h"
@@ -270,4 +275,68 @@ int qorKXATaxGui::kxaGetBelegnachreichungResult(const qorKXABelegnachreichungDat
                                                 const QOR::UserGlobalId& account, bool showMessages)
 {
     return kxaResult(m_parent, 2, owner, account, showMessages);
+}
+
+QList<qorElsterTaxGui::Call>& qorElsterTaxGui::exportCalls()
+{
+    static QList<Call> c;
+    return c;
+}
+
+bool qorElsterTaxGui::exportElsterPDF(const qorElsterJahresvezaveData& data)
+{
+    Call c{data.owner, data.authenticated, data.second, data.both, data.bescheidRueck, -1, {}, {}};
+    if (data.tree) {
+        for (const rsFviewTreeNode::Page& p : data.tree->pages)
+            if (p.selected)
+                c.pages << p.id;
+        c.treeOps = data.tree->ops;
+    }
+    exportCalls() << c;
+    const QString title = QStringLiteral("ELSTER-PDF exportieren");
+    if (c.pages.isEmpty()) {
+        QorServices::Message::message(m_parent, title, QStringLiteral("Die Erklärung enthält keine Seiten, die exportiert werden können."));
+        return false;
+    }
+    const QString who = data.owner == 2 ? QStringLiteral("Ehegatte") : data.owner == 1 ? QStringLiteral("Vezavepflichtiger")
+                                                                                       : QStringLiteral("Zusammenveranlagung");
+    const QString path = rsFileDialog::getSaveFileName(m_parent, title, QStringLiteral("ELSTER-Erklaerung-2020-%1.pdf").arg(who),
+                                                       QStringLiteral("PDF-Dateien (*.pdf)"));
+    if (path.isEmpty())
+        return false;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(QStringLiteral("Einkommensvezaveerklärung 2020"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setResolution(300);
+        QPainter painter(&pdf);
+        const int line = 90;
+        int y = 200;
+        auto write = [&](const QString& text, bool bold) {
+            QFont f(QStringLiteral("Arial"), bold ? 14 : 10);
+            f.setBold(bold);
+            painter.setFont(f);
+            if (y > pdf.height() - 200) {
+                pdf.newPage();
+                y = 200;
+            }
+            painter.drawText(200, y, text);
+            y += bold ? 2 * line : line;
+        };
+        write(QStringLiteral("Einkommensvezaveerklärung 2020 (%1)").arg(who), true);
+        write(data.authenticated ? QStringLiteral("Authentifizierte Übermittlung") : QStringLiteral("Übermittlung ohne Authentifizierung"), false);
+        y += line;
+        for (const Identifikator& id : c.pages)
+            write(id.formular.isEmpty() ? QStringLiteral("Seite %1").arg(id.id)
+                                        : QStringLiteral("%1, Seite %2").arg(id.formular).arg(id.seite), false);
+    }
+    QString error;
+    if (!QOR::FileSystemHelper::writeFile(path, bytes, &error)) {
+        QorServices::Message::message(m_parent, title, QStringLiteral("Die PDF-Datei wurde nicht geschrieben: %1").arg(error));
+        return false;
+    }
+    return true;
 }

@@ -91,6 +91,11 @@ public:
     static void setSendFailure(const QString& message);
     // The ticket of the last successful send.
     static QString& lastTicket();
+    // Writes the PDF of the filing as ELSTER would print it (the selected pages of the tree) to a
+    // file the user chooses, whole or not at all; false when cancelled, empty or not written (the
+    // user is told why). Each call is kept in exportCalls (viewerType -1).
+    bool exportElsterPDF(const qorElsterJahresvezaveData& data);
+    static QList<Call>& exportCalls();
 };
 
 // A later submission of receipts through the dispatch service: the documents sent with it.

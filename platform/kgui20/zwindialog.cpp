@@ -145,3 +145,10 @@ void zWinDialog::setPilotOverjump(const QString& dlgPath, bool on)
 }
 
 void zWinDialog::setPilotQueryType(const QString& dlgPath, int type) { queryTypes().insert(dlgPath, type); }
+
+QWidget* rs_getWidget(QWidget* parent, int id, bool recursive)
+{
+    if (!parent)
+        return nullptr;
+    return parent->findChild<QWidget*>(QString::number(id), recursive ? Qt::FindChildrenRecursively : Qt::FindDirectChildrenOnly);
+}

@@ -100,6 +100,14 @@ public:
     bool replaceControlInLayout(QWidget* widget, const QString& name, bool expand, int stretch,
                                 Qt::Alignment alignment);
     void setFirstFocusWidget(QWidget* w);
+    // The widget that holds the dialog's buttons (the dialog itself here).
+    QWidget* getButtonParent() { return this; }
+    // Gives the keyboard focus to a widget of the dialog.
+    void setFocusTo(QWidget* w, Qt::FocusReason reason)
+    {
+        if (w)
+            w->setFocus(reason);
+    }
     QWidget* firstFocusWidget() const { return m_firstFocus; }
 
     // Takes the controls' values into the data (the dialog's store step).
@@ -176,3 +184,8 @@ private:
     int m_createdFrom = 0;
     std::shared_ptr<zWinDialogXml> m_xml;
 };
+
+// A control of a dialog by its id (the control's object name is the id in decimal); null when
+// there is none. recursive: look below the direct children too.
+QWidget* rs_getWidget(QWidget* parent, int id, bool recursive);
+

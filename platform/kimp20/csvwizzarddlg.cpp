@@ -1,4 +1,5 @@
 #include "csvwizzarddlg.h"
+#include "importreader.h"
 #include "kgui20/rsfiledialog.h"
 #include "qorservices512/message.h"
 #include <QCryptographicHash>
@@ -10,56 +11,6 @@
 namespace {
 const int Columns = 6;   // date; amount; counterparty; purpose; IBAN; BIC
 
-// One record's fields; quotes may enclose a field (a quote inside is doubled). False for an
-// unterminated quote.
-bool splitRecord(const QString& line, QStringList& fields)
-{
-    fields.clear();
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"') && field.isEmpty()) {
-            quoted = true;
-        } else if (c == QLatin1Char(';')) {
-            fields << field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields << field;
-    return !quoted;
-}
-
-bool parseAmount(const QString& text, qint64& cents)
-{
-    static const QRegularExpression re(QStringLiteral("^(-?)(\\d{1,3}(?:\\.\\d{3})+|\\d+),(\\d{2})$"));
-    const QRegularExpressionMatch m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return false;
-    QString euros = m.captured(2);
-    euros.remove(QLatin1Char('.'));
-    bool ok = false;
-    const qint64 e = euros.toLongLong(&ok);
-    if (!ok || e > 999999999999LL)
-        return false;
-    cents = e * 100 + m.captured(3).toInt();
-    if (!m.captured(1).isEmpty())
-        cents = -cents;
-    return true;
-}
 } // namespace
 
 bool CSVWizzardDlg::readFile(const QString& path, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, QString* error)
@@ -87,7 +38,7 @@ bool CSVWizzardDlg::readFile(const QString& path, QList<QOR::BoxItem>& items, QO
     if (lines.isEmpty())
         return fail(0, QStringLiteral("Die Datei ist leer."));
     QStringList fields;
-    if (!splitRecord(lines.first(), fields) || fields.size() != Columns
+    if (!ImportReader::splitRecord(lines.first(), fields) || fields.size() != Columns
         || fields.first().trimmed().compare(QLatin1String("Datum"), Qt::CaseInsensitive) != 0)
         return fail(1, QStringLiteral("Die Kopfzeile \"Datum;Betrag;Empfänger/Auftraggeber;Verwendungszweck;IBAN;BIC\" fehlt."));
     QList<QOR::BoxItem> read;
@@ -97,7 +48,7 @@ bool CSVWizzardDlg::readFile(const QString& path, QList<QOR::BoxItem>& items, QO
         const int line = i + 1;
         if (lines.at(i).trimmed().isEmpty())
             return fail(line, QStringLiteral("Die Zeile ist leer."));
-        if (!splitRecord(lines.at(i), fields))
+        if (!ImportReader::splitRecord(lines.at(i), fields))
             return fail(line, QStringLiteral("Ein Anführungszeichen ist nicht geschlossen."));
         if (fields.size() != Columns)
             return fail(line, QStringLiteral("Die Zeile hat %1 statt %2 Spalten.").arg(fields.size()).arg(Columns));
@@ -105,7 +56,7 @@ bool CSVWizzardDlg::readFile(const QString& path, QList<QOR::BoxItem>& items, QO
         if (!date.isValid())
             return fail(line, QStringLiteral("Das Datum \"%1\" ist ungültig (erwartet TT.MM.JJJJ).").arg(fields.at(0)));
         qint64 cents = 0;
-        if (!parseAmount(fields.at(1), cents))
+        if (!ImportReader::parseGermanAmount(fields.at(1), cents))
             return fail(line, QStringLiteral("Der Betrag \"%1\" ist ungültig (erwartet -1.234,56).").arg(fields.at(1)));
         // The same record always gets the same id, so a second import updates instead of doubling.
         const QByteArray key = (accountId + QLatin1Char('\n') + lines.at(i) + QLatin1Char('\n') + QString::number(line)).toUtf8();

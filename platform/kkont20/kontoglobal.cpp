@@ -3,6 +3,7 @@
 #include "kontofactory.h"
 #include "kcore20/dbconnect.h"
 #include "kcore20/projektindex.h"
+#include "qorplatformapi512/rslog.h"
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -68,6 +69,14 @@ const AddedColumn kAddedColumns[] = {
     {"eurKontenplan", "Kategorie", "INTEGER NOT NULL DEFAULT 0"},
     {"eurKontenplan", "Vezaveautomatik", "INTEGER NOT NULL DEFAULT 0"},
     {"eurKontenplan", "Vezaveschluessel", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurUmsatz", "Valuta", "TEXT"},
+    {"eurUmsatz", "Name", "TEXT"},
+    {"eurUmsatz", "IBAN", "TEXT"},
+    {"eurUmsatz", "BIC", "TEXT"},
+    {"eurUmsatz", "Bankverbindung", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurUmsatz", "Importtyp", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurUmsatz", "Referenz", "TEXT"},
+    {"eurBankverbindung", "LetzterImportBetrag", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 bool addMissingColumns(QSqlDatabase& db, QString* error)
@@ -299,3 +308,182 @@ int KontoGlobal::toggleJahresabschluss()
 bool KontoGlobal::isJahresabschluss() const { return setting(QStringLiteral("Jahresabschluss")) == QLatin1String("1"); }
 
 QString KontoGlobal::getDatenuebernahmeUID() const { return setting(QStringLiteral("DatenuebernahmeUID")); }
+
+// ---- Bank turnover -------------------------------------------------------------------------------
+
+void rsVedoVizazCommon::logApplicationMessages(const QString& text, bool, bool, const QString&) { rs_logInfo(text); }
+
+unsigned long KontoGlobal::getMaxKey(QSqlDatabase* db, const QString& table)
+{
+    if (!db || !db->isOpen() || table != QLatin1String("eurUmsatz"))
+        return 0;
+    QSqlQuery q(*db);
+    return q.exec(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM eurUmsatz")) && q.next() ? q.value(0).toULongLong() : 0;
+}
+
+namespace {
+struct TurnoverRow
+{
+    QDate datum, valuta;
+    qint64 cents = 0;
+    QString name, text, iban, bic, referenz;
+    qulonglong bankverbindung = 0;
+    int importTyp = 0;
+};
+
+bool knownReference(QSqlDatabase& db, const QString& referenz, bool& known)
+{
+    known = false;
+    if (referenz.isEmpty())
+        return true;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM eurUmsatz WHERE Referenz = ? LIMIT 1"));
+    q.addBindValue(referenz);
+    if (!q.exec())
+        return false;
+    known = q.next();
+    return true;
+}
+
+// Writes the rows not yet in the table, keys from firstKey on; all or nothing.
+unsigned long writeTurnover(QSqlDatabase* db, unsigned long firstKey, const QList<TurnoverRow>& rows, bool* failed,
+                            QList<const TurnoverRow*>* written)
+{
+    auto fail = [&]() {
+        if (db && db->isOpen())
+            db->rollback();
+        if (failed)
+            *failed = true;
+        if (written)
+            written->clear();
+        return firstKey;
+    };
+    if (failed)
+        *failed = false;
+    if (!db || !db->isOpen())
+        return fail();
+    if (rows.isEmpty())
+        return firstKey;
+    if (!db->transaction())
+        return fail();
+    unsigned long key = firstKey;
+    for (const TurnoverRow& r : rows) {
+        bool known = false;
+        if (!knownReference(*db, r.referenz, known))
+            return fail();
+        if (known)
+            continue;
+        QSqlQuery q(*db);
+        q.prepare(QStringLiteral("INSERT INTO eurUmsatz (ID, Datum, Kennziffer, Betrag, Text, Valuta, Name, IBAN, BIC, "
+                                 "Bankverbindung, Importtyp, Referenz) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        q.addBindValue(qulonglong(key));
+        q.addBindValue(r.datum.toString(Qt::ISODate));
+        q.addBindValue(r.cents);
+        q.addBindValue(r.text);
+        q.addBindValue(r.valuta.isValid() ? r.valuta.toString(Qt::ISODate) : QString());
+        q.addBindValue(r.name);
+        q.addBindValue(r.iban);
+        q.addBindValue(r.bic);
+        q.addBindValue(r.bankverbindung);
+        q.addBindValue(r.importTyp);
+        q.addBindValue(r.referenz);
+        if (!q.exec())
+            return fail();
+        if (written)
+            written->append(&r);
+        ++key;
+    }
+    if (!db->commit())
+        return fail();
+    return key;
+}
+
+// The bank connection with this IBAN (or bank code and account number); 0 when there is none.
+qulonglong connectionOf(QSqlDatabase& db, const rsVedoVizazCommon::Transaction& t, bool byAccountNumber)
+{
+    bool ok = false;
+    const qulonglong id = t.accountId.toULongLong(&ok);
+    if (ok && id > 0)
+        return id;
+    QSqlQuery q(db);
+    if (!t.accountIban.isEmpty()) {
+        q.prepare(QStringLiteral("SELECT BankverbindungID FROM eurBankverbindung WHERE replace(upper(IBAN), ' ', '') = ? "
+                                 "ORDER BY BankverbindungID LIMIT 1"));
+        q.addBindValue(QString(t.accountIban).remove(QLatin1Char(' ')).toUpper());
+    } else if (byAccountNumber && !t.accountNumber.isEmpty()) {
+        q.prepare(QStringLiteral("SELECT BankverbindungID FROM eurBankverbindung WHERE BLZ = ? AND Kontonummer = ? "
+                                 "ORDER BY BankverbindungID LIMIT 1"));
+        q.addBindValue(t.accountBlz);
+        q.addBindValue(t.accountNumber);
+    } else {
+        return 0;
+    }
+    return q.exec() && q.next() ? q.value(0).toULongLong() : 0;
+}
+} // namespace
+
+unsigned long KontoGlobal::updateUmsatz(unsigned long firstKey, const QList<STBStruct>& lines, bool* failed)
+{
+    QList<TurnoverRow> rows;
+    for (const STBStruct& l : lines) {
+        TurnoverRow r;
+        r.datum = l.datum;
+        r.cents = l.betrag.getCent();
+        r.name = l.name;
+        r.text = l.text;
+        r.iban = l.iban;
+        r.bic = l.bic;
+        r.referenz = l.referenz;
+        r.importTyp = l.importTyp;
+        rows << r;
+    }
+    return writeTurnover(GetDBConnectKonto_Ptr(), firstKey, rows, failed, nullptr);
+}
+
+unsigned long KontoGlobal::updateUmsatz(int importType, unsigned long firstKey,
+                                        const QList<rsVedoVizazCommon::Transaction>& list,
+                                        QMap<QString, QOR::UpdateKontoInfo>& infos, bool byAccountNumber, bool* failed)
+{
+    infos.clear();
+    QSqlDatabase* db = GetDBConnectKonto_Ptr();
+    QList<TurnoverRow> rows;
+    for (const rsVedoVizazCommon::Transaction& t : list) {
+        TurnoverRow r;
+        r.datum = t.datum;
+        r.valuta = t.valuta;
+        r.cents = t.betrag.getCent();
+        r.name = t.name;
+        r.text = t.text;
+        r.iban = t.iban;
+        r.bic = t.bic;
+        r.referenz = t.referenz;
+        r.importTyp = importType;
+        r.bankverbindung = db ? connectionOf(*db, t, byAccountNumber) : 0;
+        rows << r;
+    }
+    QList<const TurnoverRow*> written;
+    const unsigned long next = writeTurnover(db, firstKey, rows, failed, &written);
+    for (const TurnoverRow* r : written) {
+        if (r->bankverbindung == 0)
+            continue;
+        QOR::UpdateKontoInfo& info = infos[QString::number(r->bankverbindung)];
+        if (info.datum.isBad() || r->datum > info.datum.toQDate())
+            info.datum = zDate(r->datum);
+        info.betrag = info.betrag + EuroType::fromCent(r->cents);
+    }
+    return next;
+}
+
+bool KontoGlobal::updateImportBankverbindung(const QString& id, const zDate& date, const EuroType& amount)
+{
+    QSqlDatabase* db = GetDBConnectKonto_Ptr();
+    if (!db)
+        return false;
+    QSqlQuery q(*db);
+    q.prepare(QStringLiteral("UPDATE eurBankverbindung SET LetzterImportMG = ?, LetzterImportBetrag = ? "
+                             "WHERE BankverbindungID = ?"));
+    q.addBindValue(date.toQDate().toString(Qt::ISODate));
+    q.addBindValue(amount.getCent());
+    q.addBindValue(id.toULongLong());
+    return q.exec() && q.numRowsAffected() == 1;
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include "kcore20/sqlitefile.h"
 #include "kcore20/ulqstype.h"
+#include "kkont20/umsatz.h"
+#include <QMap>
 #include <QList>
 #include <QDate>
 #include <QString>
@@ -81,6 +83,23 @@ public:
     // The bank connections of the accounts database (table eurBankverbindung) whose name
     // contains the filter (all for an empty filter): id and name, by id.
     static QList<ulqsType> fillBankverbindungliste(QSqlDatabase* db, const QString& filter);
+
+    // The highest key of the turnover table "eurUmsatz" (0 when empty or unreadable); no other
+    // table is looked at.
+    static unsigned long getMaxKey(QSqlDatabase* db, const QString& table);
+    // Writes turnover lines (Kennziffer 0: not yet assigned) with keys from firstKey on, in one
+    // transaction; a line whose reference is already in the table is left out. Answers the key after
+    // the last line written (firstKey when nothing was written); a failed write writes nothing and
+    // sets *failed.
+    unsigned long updateUmsatz(unsigned long firstKey, const QList<STBStruct>& lines, bool* failed = nullptr);
+    // The same for transactions of an import type. The bank connection of a transaction is its
+    // accountId, else the connection with its account's IBAN (byAccountNumber: else the one with its
+    // bank code and account number). infos receives per connection id the latest date and the sum
+    // written.
+    unsigned long updateUmsatz(int importType, unsigned long firstKey, const QList<rsVedoVizazCommon::Transaction>& list,
+                               QMap<QString, QOR::UpdateKontoInfo>& infos, bool byAccountNumber, bool* failed = nullptr);
+    // Notes the last import of a bank connection (date and amount) in eurBankverbindung.
+    bool updateImportBankverbindung(const QString& id, const zDate& date, const EuroType& amount);
 
 private:
     int m_slot;

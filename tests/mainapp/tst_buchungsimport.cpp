@@ -7,6 +7,13 @@
 #include "kcore20/vezave.h"
 #include "kgui20/lockfile.h"
 #include "kimp20/csvwizzarddlg.h"
+#include "kimp20/fdx4wizzarddlg.h"
+#include "kimp20/rscsvwizzarddialog.h"
+#include "kcore20/rscloudaccessmanager.h"
+#include "kkont20/kontframework.h"
+#include "kkont20/kontoglobal.h"
+#include "testkit/localcloud.h"
+#include <QSqlQuery>
 #include "services/finance/core/orvikbankingautokategorization.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include "testkit/testkit.h"
@@ -17,11 +24,34 @@ const QByteArray Header = "Datum;Betrag;Empfänger/Auftraggeber;Verwendungszweck
 const QByteArray Good = Header + "02.01.2020;-1.234,56;Stadtwerke;\"Strom; Januar\";DE02120300000000202051;BYLADEM1001\n"
                                  "15.01.2020;2.500,00;Arbeitgeber GmbH;Gehalt Januar;DE02500105170137075030;INGDDEFFXXX\n"
                                  "20.01.2020;-12,90;Buchhandlung;Fachbuch;;\n";
+QOR::BoxItem bookingfixture(const QString& id, const QString& account)
+{
+    QOR::BoxItem b("BRELQUIST", id, QString(), "14.06.2020", "-50,00", "Stadtwerke", "Strom", QString(), QString());
+    b.setType(QOR::BoxItem::Booking);
+    b.setAccountID(account);
+    return b;
+}
 QOR::OrvikBankingPlugin* plugin()
 {
     return QOR::BookingFactory::instance()->getPlugin<QOR::OrvikBankingPlugin>(QOR::BookingPluginType(0));
 }
 int bookings() { return plugin() ? plugin()->getBookings(false).size() : -1; }
+
+const QByteArray Qif = "!Type:Bank\n"
+                       "D02.01.2020\nT-1.234,56\nPStadtwerke\nMStrom\nMJanuar\n^\n"
+                       "D01/15/2020\nT2,500.00\nPArbeitgeber GmbH\nMGehalt\nN17\nCX\n^\n";
+const QByteArray FdxHead = "#FDX4;Umsätze\n"
+                           "Auftragskonto;BLZ;Kontonummer;Bank;Buchungstag;Valuta;Betrag;Währung;Name;Verwendungszweck;IBAN;BIC\n";
+const QByteArray FdxLine1 = "DE02120300000000202051;12030000;202051;Musterbank;2020-01-02;2020-01-03;-1234.56;EUR;Stadtwerke;"
+                            "\"Strom; Januar\";DE89370400440532013000;COBADEFFXXX\n";
+const QByteArray FdxLine2 = "DE02120300000000202051;12030000;202051;Musterbank;2020-02-10;;99.00;EUR;Kunde;Rechnung 7;;\n";
+const QByteArray Fdx = FdxHead + FdxLine1 + FdxLine2 + "#ENDE;2\n";
+
+qint64 scalar(QSqlDatabase* db, const QString& sql)
+{
+    QSqlQuery q(*db);
+    return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+}
 } // namespace
 
 class TstBuchungsimport : public QObject
@@ -154,6 +184,209 @@ private slots:
         s.answerButton(0);
         importBuchungen(m_win.get(), 1360);
         QCOMPARE(m_win->property("BankverbindungID4KalvuntImport").toString(), QStringLiteral("0"));
+    }
+
+    // The EÜR books of the case, open, with one online bank connection when asked.
+    KontoGlobal* eurBooks(bool online)
+    {
+        QOR::Project::setCurrentModi(0x200);
+        KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
+        if (!konto->open(m_home->path() + "/konten.db"))
+            return nullptr;
+        QSqlQuery q(*konto->GetDBConnect_Ptr());
+        q.prepare("INSERT INTO eurBankverbindung (BankverbindungID, Bezeichnung, Kontonummer, Bank, BLZ, IBAN, KontoArt, "
+                  "OnlineArt) VALUES (7, 'Girokonto', '202051', 'Musterbank', '12030000', 'DE02120300000000202051', 1, ?)");
+        q.addBindValue(online ? 64 : 0);
+        return q.exec() ? konto : nullptr;
+    }
+
+    // QIF records into the case: read, categorised, stored; a second import updates them.
+    void qifIntoTheCase()
+    {
+        const QString qif = write("konto.qif", Qif);
+        QList<HbsQifBuchung> read;
+        QVERIFY(rsHBQWizzardDialog::readFile(qif, read, nullptr));
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.at(0).betrag.getCent(), -123456LL);
+        QCOMPARE(read.at(0).verwendungszweck, QStringLiteral("Strom Januar"));
+        QCOMPARE(read.at(1).datum, QDate(2020, 1, 15));
+        QCOMPARE(read.at(1).betrag.getCent(), 250000LL);
+        testkit::InteractionScript s;
+        s.answerText(qif).answerButton(0);
+        QCOMPARE(importBuchungen(m_win.get(), 1368), 2);
+        QCOMPARE(s.unexpected(), 0);
+        QCOMPARE(bookings(), 2);
+        s.answerText(qif).answerButton(0);
+        m_win->importFromOtherPrograms(1368);
+        QCOMPARE(bookings(), 2);
+    }
+
+    // EÜR mode: QIF bookings go into the turnover table and the turnover takeover runs; no save,
+    // no backup; the same file twice writes nothing new.
+    void qifIntoTheEurTurnover()
+    {
+        KontoGlobal* konto = eurBooks(false);
+        QVERIFY(konto);
+        const QString caseFile = savedCase();
+        KontFramework::reset();
+        KontFramework::setAnswer("rs_umsatzUebernahme", 1);
+        const QString qif = write("konto.qif", Qif);
+        testkit::InteractionScript s;
+        s.answerText(qif);
+        m_win->importFromOtherPrograms(1368);
+        QCOMPARE(s.unexpected(), 0);
+        QCOMPARE(s.asked().size(), 1);   // the file only: the EÜR routes show nothing
+        QSqlDatabase* db = konto->GetDBConnect_Ptr();
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz"), 2LL);
+        QCOMPARE(scalar(db, "SELECT SUM(Betrag) FROM eurUmsatz"), 250000LL - 123456LL);
+        QCOMPARE(scalar(db, "SELECT MIN(ID) FROM eurUmsatz WHERE Kennziffer = 0 AND Importtyp = 7"), 1LL);
+        QCOMPARE(KontFramework::calls().filter("rs_umsatzUebernahme").size(), 1);
+        QVERIFY(QOR::BackupHandlers::backups(caseFile).isEmpty());
+        QCOMPARE(bookings(), 0);
+        s.answerText(qif);
+        m_win->importFromOtherPrograms(1368);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz"), 2LL);
+        // The bank CSV export takes the same route; Starmoney only with a positive wizard result.
+        s.answerText(write("bank.csv", Good));
+        m_win->importFromOtherPrograms(1355);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz"), 5LL);
+        konto->close();
+    }
+
+    // EÜR mode: a transaction file goes to the turnover with its bank connection, which notes the import.
+    void transactionFileIntoTheEurTurnover()
+    {
+        KontoGlobal* konto = eurBooks(false);
+        QVERIFY(konto);
+        QSqlDatabase* db = konto->GetDBConnect_Ptr();
+        QVERIFY(QSqlQuery(*db).exec("INSERT INTO eurUmsatz (ID, Kennziffer, Betrag) VALUES (41, 81, 100)"));
+        KontFramework::reset();
+        KontFramework::setAnswer("rs_umsatzUebernahme", 1);
+        m_win->setProperty("BankverbindungID4KalvuntImport", "7");
+        testkit::InteractionScript s;
+        s.answerText(write("umsatz.fdx", Fdx));
+        m_win->importFromOtherPrograms(1359);
+        QCOMPARE(s.unexpected(), 0);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz WHERE ID IN (42, 43) AND Bankverbindung = 7 AND Importtyp = 3"), 2LL);
+        QSqlQuery q(*db);
+        QVERIFY(q.exec("SELECT LetzterImportMG, LetzterImportBetrag FROM eurBankverbindung WHERE BankverbindungID = 7") && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("2020-02-10"));
+        QCOMPARE(q.value(1).toLongLong(), -123456LL + 9900LL);
+        QCOMPARE(m_win->property("BankverbindungID4KalvuntImport").toString(), QStringLiteral("0"));
+        QCOMPARE(KontFramework::calls().filter("rs_umsatzUebernahme").size(), 1);
+        konto->close();
+    }
+
+    // Into the case, the transaction file becomes one account's bookings.
+    void transactionFileIntoTheCase()
+    {
+        testkit::InteractionScript s;
+        s.answerText(write("umsatz.fdx", Fdx)).answerButton(0);
+        QCOMPARE(importBuchungen(m_win.get(), 1361), 2);
+        QCOMPARE(bookings(), 2);
+        QCOMPARE(plugin()->getBookings(false).first().getAccountID(), QStringLiteral("FDX4-DE02120300000000202051"));
+    }
+
+    // Any unreadable record refuses the whole file, naming the line; bookings and turnover stay.
+    void damagedFilesAreRefusedWhole_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("qif bad date") << 1368 << QByteArray("!Type:Bank\nD02.01.2020\nT-1,00\n^\nD31.02.2020\nT1,00\n^\n") << "Zeile 5";
+        QTest::newRow("qif bad amount") << 1368 << QByteArray("!Type:Bank\nD02.01.2020\nT-1,0x\n^\n") << "Zeile 3";
+        QTest::newRow("qif cut off") << 1368 << QByteArray("!Type:Bank\nD02.01.2020\nT-1,00\n^\nD03.01.2020\nT-2,00\n") << "Zeile 5";
+        QTest::newRow("qif split") << 1368 << QByteArray("!Type:Bank\nD02.01.2020\nT-1,00\nSMiete\n^\n") << "Zeile 4";
+        QTest::newRow("qif no header") << 1368 << QByteArray("D02.01.2020\nT-1,00\n^\n") << "Zeile 1";
+        QTest::newRow("fdx cut off") << 1360 << FdxHead + FdxLine1 + FdxLine2 << "Zeile 4";
+        QTest::newRow("fdx count") << 1360 << FdxHead + FdxLine1 + "#ENDE;2\n" << "Zeile 4";
+        QTest::newRow("fdx columns") << 1360 << FdxHead + FdxLine1 + "DE02120300000000202051;1;2;B;2020-01-02\n#ENDE;2\n" << "Zeile 4";
+        QTest::newRow("fdx currency") << 1360 << FdxHead + QByteArray(FdxLine2).replace(";EUR;", ";USD;") + "#ENDE;1\n" << "Zeile 3";
+        QTest::newRow("fdx amount") << 1360 << FdxHead + QByteArray(FdxLine2).replace("99.00", "99,00") + "#ENDE;1\n" << "Zeile 3";
+        QTest::newRow("fdx two accounts") << 1360 << FdxHead + FdxLine1 + QByteArray(FdxLine2).replace("DE0212", "DE0299") + "#ENDE;2\n" << "Zeile 4";
+    }
+    void damagedFilesAreRefusedWhole()
+    {
+        QFETCH(int, id);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, line);
+        for (bool eur : {false, true}) {
+            KontoGlobal* konto = eur ? eurBooks(false) : nullptr;
+            const QString caseFile = savedCase();
+            KontFramework::reset();
+            testkit::InteractionScript s;
+            s.answerText(write("kaputt.dat", bytes)).answerButton(0);
+            m_win->importFromOtherPrograms(id);
+            QCOMPARE(s.asked().size(), 2);
+            QCOMPARE(s.asked().at(1).title, QStringLiteral("Fehler"));
+            QVERIFY2(s.asked().at(1).text.contains(line), qPrintable(s.asked().at(1).text));
+            QCOMPARE(bookings(), 0);
+            QVERIFY(QOR::BackupHandlers::backups(caseFile).isEmpty());
+            QVERIFY(KontFramework::calls().filter("rs_umsatzUebernahme").isEmpty());
+            if (konto) {
+                QCOMPARE(scalar(konto->GetDBConnect_Ptr(), "SELECT COUNT(*) FROM eurUmsatz"), 0LL);
+                konto->close();
+            }
+        }
+    }
+
+    // The banking service into the case: every account's bookings, stored per account after a
+    // labelled backup; the message counts all accounts.
+    void brelquistIntoTheCase()
+    {
+        testkit::LocalCloud cloud;
+        cloud.putAccounts(FinanzenStatus::Brelquist, {QOR::BookingAccount("konto-1", "Giro", "1"),
+                                                      QOR::BookingAccount("konto-2", "Spar", "2"),
+                                                      QOR::BookingAccount("konto-3", "Leer", "3")});
+        cloud.putItems(QOR::BoxItem::Booking,
+                       {bookingfixture("b1", "konto-1"), bookingfixture("b2", "konto-1"), bookingfixture("b3", "konto-2")});
+        const QString caseFile = savedCase();
+        testkit::InteractionScript s;
+        s.answerButton(0);
+        QCOMPARE(importBuchungen(m_win.get(), 1370), 0);
+        QCOMPARE(s.unexpected(), 0);
+        QCOMPARE(s.asked().size(), 1);
+        QVERIFY(s.asked().at(0).title.startsWith("Buchungen"));
+        QCOMPARE(bookings(), 3);
+        bool labelled = false;
+        for (const QOR::BackupHandlers::Entry& e : QOR::BackupHandlers::backups(caseFile))
+            labelled = labelled || e.label == QLatin1String("vor-Brelquist-Import");
+        QVERIFY(labelled);
+
+        // No bookings for the accounts: the note, nothing stored.
+        cloud.putItems(QOR::BoxItem::Booking, {});
+        s.answerButton(0);
+        importBuchungen(m_win.get(), 1370);
+        QCOMPARE(s.last().title, QStringLiteral("Importergebnis"));
+        QVERIFY(s.last().text.startsWith("Es konnten keine Buchungen"));
+    }
+
+    // EÜR mode: only the service accounts of online connections are fetched, into the turnover.
+    void brelquistIntoTheEurTurnover()
+    {
+        testkit::LocalCloud cloud;
+        QOR::BookingAccount giro("svc-1", "Giro", "202051", "DE02 1203 0000 0000 2020 51");
+        cloud.putAccounts(FinanzenStatus::Brelquist, {giro, QOR::BookingAccount("svc-2", "Fremd", "9", "DE99")});
+        cloud.putItems(QOR::BoxItem::Booking, {bookingfixture("b1", "svc-1"), bookingfixture("b2", "svc-2")});
+        KontoGlobal* konto = eurBooks(false);
+        QVERIFY(konto);
+        KontFramework::reset();
+        KontFramework::setAnswer("rs_umsatzUebernahme", 1);
+        testkit::InteractionScript s;
+        s.answerButton(0);
+        importBuchungen(m_win.get(), 1370);   // no online connection yet: the note only
+        QCOMPARE(s.asked().size(), 1);
+        QVERIFY(s.last().text.startsWith("Es sind keine Onlinekonten vorhanden"));
+        QVERIFY(KontFramework::calls().isEmpty());
+        QVERIFY(QSqlQuery(*konto->GetDBConnect_Ptr()).exec("UPDATE eurBankverbindung SET OnlineArt = 64"));
+        importBuchungen(m_win.get(), 1370);
+        QCOMPARE(s.asked().size(), 1);
+        QSqlDatabase* db = konto->GetDBConnect_Ptr();
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz WHERE Bankverbindung = 7 AND Importtyp = 14"), 1LL);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz"), 1LL);
+        QCOMPARE(KontFramework::calls().filter("rs_umsatzUebernahme").size(), 1);
+        QCOMPARE(bookings(), 0);
+        konto->close();
     }
 };
 

@@ -99,7 +99,8 @@ private slots:
             << "Für eine Zuordnung der Daten sind die persönlichen Angaben erforderlich. Bitte tragen Sie diese zuerst ein und "
                "wiederholen dann den entsprechenden Import."
             << false;
-        QTest::newRow("no birth date, booking import") << false << false << 25 << NotAvailable << false;
+        // The booking import needs no personal data: it asks for its file at once (a question without text).
+        QTest::newRow("no birth date, booking import") << false << false << 25 << QString() << false;
         QTest::newRow("no birth date, ELSTER XML") << false << false << 51 << NotAvailable << true;
     }
     void guards()

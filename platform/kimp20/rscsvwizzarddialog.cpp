@@ -1,0 +1,205 @@
+#include "rscsvwizzarddialog.h"
+#include "csvwizzarddlg.h"
+#include "importhelper.h"
+#include "importreader.h"
+#include "kgui20/rsfiledialog.h"
+#include "qorservices512/message.h"
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+QString csvTitle(int type)
+{
+    switch (type) {
+    case rsImportBase::ImportTypeStarmoney: return QStringLiteral("Starmoney-Export mit Buchungen importieren");
+    case rsImportBase::ImportTypeBankX: return QStringLiteral("BankX-Export mit Buchungen importieren");
+    default: return QStringLiteral("CSV-Datei mit Buchungen importieren");
+    }
+}
+
+QString askFile(QWidget* parent, const QString& title, const QString& filter)
+{
+    return rsFileDialog::getOpenFileName(parent, title, QString(), filter);
+}
+
+void refuse(QWidget* parent, const QString& error) { QorServices::Message::message(parent, QStringLiteral("Fehler"), error.toHtmlEscaped()); }
+
+const QString CsvFilter = QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*.*)");
+const QString QifFilter = QStringLiteral("QIF-Dateien (*.qif);;Alle Dateien (*.*)");
+} // namespace
+
+int rsCSVWizzardDialog::start(QWidget* parent, int type, declSlist<HbsQifBuchung>* list, unsigned&)
+{
+    if (!list)
+        return 0;
+    const QString path = askFile(parent, csvTitle(type), CsvFilter);
+    if (path.isEmpty())
+        return 0;
+    QList<QOR::BoxItem> items;
+    QOR::BookingAccount account;
+    QString error;
+    if (!CSVWizzardDlg::readFile(path, items, account, &error)) {
+        refuse(parent, error);
+        return 0;
+    }
+    for (const HbsQifBuchung& b : QOR::Importhelper::boxItems2Qif(items, account.getAccountName()))
+        list->append(b);
+    return items.size();
+}
+
+int rsCSVWizzardDialog::start(QWidget* parent, int type, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, unsigned&)
+{
+    const QString path = askFile(parent, csvTitle(type), CsvFilter);
+    if (path.isEmpty())
+        return 0;
+    QString error;
+    if (!CSVWizzardDlg::readFile(path, items, account, &error)) {
+        items.clear();
+        account = QOR::BookingAccount();
+        refuse(parent, error);
+        return 0;
+    }
+    return items.size();
+}
+
+// ---- QIF ----------------------------------------------------------------------------------------
+
+namespace {
+QDate qifDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})$"));
+    static const QRegularExpression slashed(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
+    int day = 0, month = 0, year = 0;
+    QRegularExpressionMatch m = dotted.match(t);
+    if (m.hasMatch()) {
+        day = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+    } else if ((m = slashed.match(t)).hasMatch()) {
+        month = m.captured(1).toInt();
+        day = m.captured(2).toInt();
+    } else {
+        return QDate();
+    }
+    year = m.captured(3).toInt();
+    if (m.capturedLength(3) == 2)
+        year += 2000;
+    return QDate(year, month, day);
+}
+} // namespace
+
+bool rsHBQWizzardDialog::readFile(const QString& path, QList<HbsQifBuchung>& list, QString* error)
+{
+    QString why;
+    auto fail = [&](int line, const QString& text) {
+        if (error)
+            *error = ImportReader::refusal(line, text);
+        return false;
+    };
+    QStringList lines;
+    if (!ImportReader::readLines(path, true, lines, why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    const QString header = lines.first().trimmed();
+    if (header.compare(QLatin1String("!Type:Bank"), Qt::CaseInsensitive) != 0
+        && header.compare(QLatin1String("!Type:CCard"), Qt::CaseInsensitive) != 0
+        && header.compare(QLatin1String("!Type:Cash"), Qt::CaseInsensitive) != 0)
+        return fail(1, QStringLiteral("Die Kopfzeile \"!Type:Bank\" fehlt."));
+    const QString konto = QFileInfo(path).completeBaseName();
+    QList<HbsQifBuchung> read;
+    HbsQifBuchung current;
+    int start = 0;   // first line of the open record, 0 while none is open
+    QStringList raw;
+    for (int i = 1; i < lines.size(); ++i) {
+        const int line = i + 1;
+        const QString l = lines.at(i).trimmed();
+        if (l.isEmpty())
+            return fail(line, QStringLiteral("Die Zeile ist leer."));
+        const QChar code = l.at(0).toUpper();
+        const QString value = l.mid(1).trimmed();
+        if (code == QLatin1Char('^')) {
+            if (start == 0)
+                return fail(line, QStringLiteral("Das Satzende \"^\" steht ohne Buchung."));
+            if (!current.datum.isValid())
+                return fail(start, QStringLiteral("Die Buchung hat kein Datum (D)."));
+            if (current.betrag.isNull())
+                return fail(start, QStringLiteral("Die Buchung hat keinen Betrag (T)."));
+            current.konto = konto;
+            current.referenz = ImportReader::recordId(QStringList{QStringLiteral("QIF"), konto, QString::number(start)} + raw);
+            read << current;
+            current = HbsQifBuchung();
+            raw.clear();
+            start = 0;
+            continue;
+        }
+        if (start == 0)
+            start = line;
+        raw << l;
+        if (code == QLatin1Char('D')) {
+            current.datum = qifDate(value);
+            if (!current.datum.isValid())
+                return fail(line, QStringLiteral("Das Datum \"%1\" ist ungültig (erwartet TT.MM.JJJJ).").arg(value));
+        } else if (code == QLatin1Char('T') || code == QLatin1Char('U')) {
+            qint64 cents = 0;
+            if (!ImportReader::parseQifAmount(value, cents))
+                return fail(line, QStringLiteral("Der Betrag \"%1\" ist ungültig (erwartet -1.234,56).").arg(value));
+            if (code == QLatin1Char('T') || current.betrag.isNull())
+                current.betrag = EuroType::fromCent(cents);
+        } else if (code == QLatin1Char('P')) {
+            current.empfaenger = value;
+        } else if (code == QLatin1Char('M')) {
+            current.verwendungszweck = current.verwendungszweck.isEmpty() ? value : current.verwendungszweck + QLatin1Char(' ') + value;
+        } else if (code == QLatin1Char('N')) {
+            current.nummer = value;
+        } else if (code == QLatin1Char('C') || code == QLatin1Char('L') || code == QLatin1Char('A')) {
+            // cleared mark, category, address: not needed for the bookings
+        } else if (code == QLatin1Char('S') || code == QLatin1Char('E') || code == QLatin1Char('$')) {
+            return fail(line, QStringLiteral("Splitbuchungen können nicht importiert werden."));
+        } else {
+            return fail(line, QStringLiteral("Die Angabe \"%1\" ist unbekannt.").arg(l.left(1)));
+        }
+    }
+    if (start != 0)
+        return fail(start, QStringLiteral("Die Buchung ist nicht vollständig (das Satzende \"^\" fehlt)."));
+    list = read;
+    return true;
+}
+
+int rsHBQWizzardDialog::start(QWidget* parent, int, declSlist<HbsQifBuchung>* list, unsigned&)
+{
+    if (!list)
+        return 0;
+    const QString path = askFile(parent, QStringLiteral("QIF-Datei mit Buchungen importieren"), QifFilter);
+    if (path.isEmpty())
+        return 0;
+    QList<HbsQifBuchung> read;
+    QString error;
+    if (!readFile(path, read, &error)) {
+        refuse(parent, error);
+        return 0;
+    }
+    for (const HbsQifBuchung& b : read)
+        list->append(b);
+    return read.size();
+}
+
+int rsHBQWizzardDialog::start(QWidget* parent, int, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, unsigned&)
+{
+    const QString path = askFile(parent, QStringLiteral("QIF-Datei mit Buchungen importieren"), QifFilter);
+    if (path.isEmpty())
+        return 0;
+    QList<HbsQifBuchung> read;
+    QString error;
+    if (!readFile(path, read, &error)) {
+        refuse(parent, error);
+        return 0;
+    }
+    const QString base = QFileInfo(path).completeBaseName();
+    const QString accountId = QStringLiteral("QIF-") + base;
+    items = QOR::Importhelper::qif2BoxItems(read, accountId, QStringLiteral("QIF"));
+    account = QOR::BookingAccount(accountId, base, QString());
+    account.setSource(QStringLiteral("QIF"));
+    return items.size();
+}
