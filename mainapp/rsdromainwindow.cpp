@@ -1,4 +1,6 @@
 #include "rsdromainwindow.h"
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileInfo>
 #include "mainapp/viewcontroller.h"
 #include "kcore20/globalinst.h"
@@ -94,7 +96,11 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
 
     setCentralWidget(new rsCentralWidget(this));
     statusInfo();
-    resize(1024, 700);
+    // Large enough for the toolbar's captions where the screen allows it.
+    QSize start(1300, 820);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        start = start.boundedTo(screen->availableGeometry().size() - QSize(40, 40)).expandedTo(QSize(800, 600));
+    resize(start);
     setMainCaption();
 
     // One booking plug-in for the whole run; the factory owns it.
