@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/eurotype.h"
+#include "vezave/mitgliedddaten.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
