@@ -1,14 +1,20 @@
 #pragma once
 #include "kcore20/eurotype.h"
+#include "kimp20/diffdata.h"
 #include "vezave/mitgliedddaten.h"
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+
+class QDomNode;
+class Vezave;
 
 // One item of the association's membership-fee base: form, item label, amount.
 class BmgItem
 {
 public:
+    BmgItem() : m_betrag(EuroType::null()) {}
     BmgItem(const QString& anlage, const QString& bezeichnung, const EuroType& betrag)
         : m_anlage(anlage), m_bezeichnung(bezeichnung), m_betrag(betrag) {}
     QString anlage() const { return m_anlage; }
@@ -21,24 +27,84 @@ private:
     EuroType m_betrag;
 };
 
-// The link to the association's web portal. The exchange runs through the association's
-// component program, which this build does not carry: import and export record their call and
-// tell the user that the function is not available yet. The fee base is computed from the case.
+// The link to the association's web portal, built on the stack for one user action. The portal
+// is reached through its component program beside the executable; login and password live in
+// this object for that action only.
 class OvlWebPortal
 {
 public:
     OvlWebPortal() = default;
+    ~OvlWebPortal();
+    OvlWebPortal(const OvlWebPortal&) = delete;
+    OvlWebPortal& operator=(const OvlWebPortal&) = delete;
+
+    // --- Member record and case mapping (ovlwebportal.cpp) ---
+    // Tag -> column title (all 31 tags).
+    static QMap<QString, QString> getSpaltentitel();
+    // Tag -> element path of the case (the 27 tags with a place in the case).
+    static QMap<QString, QString> getDatenPfade();
+    // Tag -> field name for this case; abroad picks the foreign-address fields.
+    static QMap<QString, QString> getFeldnamen(Vezave* vezave, bool ausland);
+    static MitgliedDaten leseMitgliedAusFall(Vezave* vezave);
+    // The record of one "MG" element of a portal answer.
+    static MitgliedDaten leseMitgliedAusXml(const QDomNode& node);
+    static QString getWert(const MitgliedDaten& daten, const QString& tag);
+    // Sets the tag only when it has a column title; answers whether it did.
+    static bool setWert(MitgliedDaten& daten, const QString& tag, const QString& text);
+    // "12 - Muster, Erika" (compact: "12 Muster Erika"); "<leer>" for a missing number.
+    static QString getAnzeigeText(const MitgliedDaten& daten, bool compact);
+    // The taxpayer's name as the account holder reads it: first name, blank, surname.
+    static QString kontoinhaberName(Vezave* vezave);
+    // Whether the taxpayer lives abroad (the flag of the personal data).
+    static bool istImAusland(Vezave* vezave);
+    // Element paths of the case the portal reads and writes.
+    static const char* const pfadStpfl;    // "Aa_[M]\Aa0001_"
+    static const char* const pfadPartner;  // "Aa_[M]\Aa0006_"
+    static const char* const pfadBank;     // "Ad_[M]\Ad0020_"
+    static const char* const pfadStNr;     // "Ad_[M]\Ad0031_"
+
+    // --- Component call and exchange documents (ovlwebportalkomponente.cpp) ---
+    // One run of the component: false with a German error text, else the answer's text.
+    bool callOvlWebPortal(const QString& action, const QString& request, QString& answer, QString& error,
+                          bool neuAnlegen);
+    // The request of a whole record, or "" with missing set to the German reason.
+    static QString buildMemberListXml(const MitgliedDaten& daten, QString& missing);
+    static QString buildMemberQueryXml(const QString& mgNr, const QString& referenzId);
+    static QString buildQueryForCase(Vezave* vezave);
+    static QString buildQueryForMember(const MitgliedDaten& daten);
+    static QList<MitgliedDaten> parseMemberList(const QString& answer);
+    // Whether the answer is XML with an "MGListe" element (the portal stored the member).
+    static bool hatMitgliederliste(const QString& answer);
+    // The component program: "OVLWebPortal.exe" in the executable folder.
+    static QString komponentenPfad();
+    // Tests: shorter waits for start and run (<= 0 restores 5 s and 60 s).
+    static void setTimeouts(int startMs, int runMs);
+
+    // --- Member comparison (ovlwebportalvergleich.cpp) ---
+    // The differing tags of two records ("RNr" never), first values from the first record.
+    static QMap<QString, DIFFDATA> compareMembers(const MitgliedDaten& first, const MitgliedDaten& second);
+
+    // --- Login (ovlwebportallogin.cpp) ---
+    // Asks for login and password (filled from the options); false when cancelled.
+    bool login();
+    QString benutzer() const { return m_login; }
+    QString passwort() const { return m_password; }
+
+    // --- Export of the case's member to the portal (ovlwebportalexport.cpp) ---
+    bool exportToOvlWebPortal();
+
+    // --- Import, fee base (other sources) ---
     void importFromOvlWebPortal();
-    void exportToOvlWebPortal();
     // The fee base of the active case from its wage items (form N: gross wage less the expenses,
     // taxpayer and spouse); the list receives the items, the flag is set to false first. Without a
     // tax computation of the case: the null amount and no items.
     EuroType berechneBMG(bool& flag, QList<BmgItem>& items);
 
-    // Tests: the portal exchanges asked for ("import", "export").
+    // Tests: the portal exchanges asked for ("import").
     static QStringList& calls();
 
 private:
+    void wipe();
     QString m_login;
     QString m_password;
 };

@@ -19,6 +19,8 @@ void Aa0006_::initVars()
     declare(QStringLiteral("aa6_Geburtsdatum"), DatenTyp::Datum);
     declare(QStringLiteral("aa6_Bundesland"), DatenTyp::Zahl);
     declare(QStringLiteral("aa6_Sterbedatum"), DatenTyp::Datum);
+    for (const char* f : {"aa6_Anrede", "aa6_Titel", "aa6_abweichenderFName", "aa6_IdentifikationsnummerString"})
+        declare(QLatin1String(f), DatenTyp::Text);
 }
 
 void Aa0006_::adressOfStpfl()

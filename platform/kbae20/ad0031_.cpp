@@ -12,6 +12,11 @@ void Ad0031_::initVars()
     declare(QLatin1String(StNr), DatenTyp::Text);
     declare(QLatin1String(FaNr), DatenTyp::Text);
     declare(QLatin1String(Bundesland), DatenTyp::Zahl);
+    // Tax numbers and offices as the personal data show them: own numbers of each person, or one
+    // number of both.
+    for (const char* f : {"ad31_Vezavenummer.Mann", "ad31_Vezavenummer.Frau", "ad31_Vezavenummer.Beide",
+                          "ad31_Finanzamt.Mann", "ad31_Finanzamt.Frau", "ad31_Finanzamt.Beide"})
+        declare(QLatin1String(f), DatenTyp::Text);
 }
 
 int Ad0031_::bundeslandOfFaNr(const QString& faNr)

@@ -16,6 +16,13 @@ void Aa0001_::initVars()
     declare(QStringLiteral("aa1_Familienstand"), DatenTyp::Zahl);
     declare(QStringLiteral("aa1_GleichGeschlechtlicheEhe"), DatenTyp::Bool);
     declare(QStringLiteral("aa1_Sterbedatum"), DatenTyp::Datum);
+    // Contact, address and the association portal's numbers.
+    for (const char* f : {"aa1_Anrede", "aa1_Titel", "aa1_Strasse_Zusammengesetzt", "aa1_Postleitzahl", "aa1_Wohnort",
+                          "aa1_AuslandStrasse", "aa1_AuslandPostleitzahl", "aa1_AuslandWohnort",
+                          "aa1_Land_ISO3166_ALPHA2", "aa1_Telefon", "aa1_eMail", "aa1_IdentifikationsnummerString",
+                          "aa1_OVLWebPortalMandantennummer", "aa1_OVLWebPortalReferenzID"})
+        declare(QLatin1String(f), DatenTyp::Text);
+    declare(QStringLiteral("aa1_hatWohnsitzImAusland"), DatenTyp::Bool);
 }
 
 void Zmz0001_::initVars()

@@ -32,6 +32,11 @@ QString QOR_ApplicationDirectories::getExecutableDir()
 }
 void QOR_ApplicationDirectories::setExecutableDir(const QString& dir) { executableOverride() = dir; }
 
+QString QOR_ApplicationDirectories::getFilenameInExecutableDir(const QString& name)
+{
+    return QorPlatformApi::Folders::confined(getExecutableDir(), name);
+}
+
 QString QOR_ApplicationDirectories::getWriteableHomeDir()
 {
     QString home = QorPlatformApi::Folders::writableHome();

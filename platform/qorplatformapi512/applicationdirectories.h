@@ -12,6 +12,8 @@ public:
     // The folder of the executable (tests: another folder; empty restores it).
     static QString getExecutableDir();
     static void setExecutableDir(const QString& dir);
+    // A file of the executable folder; "" for a name that would leave the folder.
+    static QString getFilenameInExecutableDir(const QString& name);
     // The program's resource folder: "resources" beside the executable, unless set.
     static QString getResourceDir();
     // Tests and installations elsewhere: another resource folder (empty restores the default).
