@@ -88,6 +88,13 @@ public:
     // Asks for login and password (filled from the options); false when cancelled.
     bool login();
     QString benutzer() const { return m_login; }
+    // Login and password for the next exchanges (what a confirmed login leaves here).
+    void setZugang(const QString& login, const QString& password)
+    {
+        wipe();
+        m_login = login;
+        m_password = password;
+    }
     QString passwort() const { return m_password; }
 
     // --- Export of the case's member to the portal (ovlwebportalexport.cpp) ---

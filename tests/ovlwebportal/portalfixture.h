@@ -32,7 +32,8 @@ public:
     }
     QString exeDir() const { return m_home->path() + QStringLiteral("/exe"); }
     QString scriptDir() const { return m_home->path() + QStringLiteral("/script"); }
-    QString homeDir() const { return m_home->path(); }
+    // The writable home, where the exchange files go.
+    static QString homeDir() { return QDir(QOR_ApplicationDirectories::getWriteableHomeDir()).absolutePath(); }
 
     // Puts the fake component in place; false when the build did not name it.
     bool installComponent() const
@@ -65,7 +66,7 @@ public:
     // Files the exchange left in the writable home.
     QStringList exchangeFiles() const
     {
-        return QDir(m_home->path()).entryList({QStringLiteral("ovlwebportal*")}, QDir::Files, QDir::Name);
+        return QDir(homeDir()).entryList({QStringLiteral("ovlwebportal*")}, QDir::Files, QDir::Name);
     }
 
     static Vezave* fall() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
