@@ -143,9 +143,10 @@ QSet<QByteArray> rsDroMainWindow::linkableSlots()
 
 bool rsDroMainWindow::uxbconnectProperty() const { return rsUxbImport::instance()->isConnected(); }
 
-void rsDroMainWindow::notHandled(const char* slot, const QString& args) const
+void rsDroMainWindow::notHandled(const char* slot, const QString& args)
 {
     rs_logWarning(QStringLiteral("rsDroMainWindow::%1(%2) ohne Behandlung").arg(QLatin1String(slot), args));
+    QorServices::Message::notAvailable(this);
 }
 
 void rsDroMainWindow::afterRebuildDesktop()

@@ -593,8 +593,8 @@ protected:
     QString captionFileName() const;
     bool captionStatusFlag(unsigned long flag) const;
 
-    // Logs that a slot was reached whose feature is not part of this build.
-    void notHandled(const char* slot, const QString& args = QString()) const;
+    // A slot was reached whose feature is not part of this build: logs it and tells the user.
+    void notHandled(const char* slot, const QString& args = QString());
 
 private:
     // Filing checks before a filing wizard: KXA dispatch possible for the owner (else the

@@ -1,5 +1,5 @@
-// Slots whose features are not part of this build: each is reachable by name and says so in
-// the log, with its arguments. The Parts that bring a feature replace its entry here.
+// Slots whose features are not part of this build: each is reachable by name, tells the user
+// so and logs it with its arguments. A feature once built replaces its entry here.
 #include "mainapp/rsdromainwindow.h"
 #include "qorservices512/message.h"
 #include "services/finance/overview/bankingoverview.h"

@@ -506,9 +506,8 @@ long rsDroMainWindow::handleCommandFamily(const char* family, rsCommandEvt* evt)
         return closeAndNewCommand(evt);
     if (qstrcmp(family, "quitAndModeSwitch") == 0)
         return quitAndModeSwitchCommand(evt);
-    notHandled(family, QString::number(evt->getCommandId()));
     // A menu entry, button or key of a family not built yet tells the user so.
-    QorServices::Message::notAvailable(this);
+    notHandled(family, QString::number(evt->getCommandId()));
     return 1;
 }
 

@@ -99,10 +99,14 @@ private slots:
         w.showGetVezavePtrVarListDlg();
         QVERIFY(testkit::logLines().isEmpty());
         QOR::global::rs_setTestFlags(0x4);
+        testkit::InteractionScript script;   // the variable list is not built: each says so
+        script.answerButton(0).answerButton(0);
         w.showVezaveberechnungVarListDlg();
         w.showGetVezavePtrVarListDlg();
         QCOMPARE(testkit::logLines(), (QStringList{QStringLiteral("rsDroMainWindow::showVarListDlg(12) ohne Behandlung"),
                                                    QStringLiteral("rsDroMainWindow::showVarListDlg(10) ohne Behandlung")}));
+        QCOMPARE(script.asked().size(), 2);
+        QCOMPARE(script.unexpected(), 0);
     }
 
     void destructionOrder()

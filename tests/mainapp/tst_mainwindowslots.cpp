@@ -1,6 +1,7 @@
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/cloudfile.h"
 #include "kgui20/identifikator.h"
+#include "kgui20/rsevents.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QMetaMethod>
@@ -398,6 +399,40 @@ private slots:
         const QString line = QStringLiteral("rsDroMainWindow::") + logged;
         QVERIFY2(testkit::logLines().contains(name == "handelModiSelection" ? line : line + QStringLiteral(" ohne Behandlung")),
                  qPrintable(testkit::logLines().join(QLatin1Char('\n'))));
+    }
+
+    // A command or slot whose feature is not built tells the user once and still logs the call.
+    void placeholderShowsNoteOnce_data()
+    {
+        QTest::addColumn<QString>("slot");    // invoked by name; empty: the command is sent
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("command 3258") << "" << 3258 << "compressAccountsDatabase(3258)";
+        QTest::newRow("printNaviTree") << "printNaviTree" << 0 << "printNaviTree()";
+        QTest::newRow("importCoinTracking") << "importCoinTracking" << 0 << "importCoinTracking()";
+        QTest::newRow("CalcCompareEUR_UST") << "CalcCompareEUR_UST" << 0 << "CalcCompareEUR_UST()";
+    }
+
+    void placeholderShowsNoteOnce()
+    {
+        QFETCH(QString, slot);
+        QFETCH(int, command);
+        QFETCH(QString, logged);
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        QorPlatformApi::LogSink::clear();
+        testkit::InteractionScript script;
+        script.answerButton(0);
+        if (slot.isEmpty())
+            QCOMPARE(QOR::global::SendQtWmCommand(command, 0L, &w), 1L);
+        else
+            QVERIFY(QMetaObject::invokeMethod(&w, slot.toLatin1().constData()));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.asked().at(0).title, QStringLiteral("Hinweis"));
+        QCOMPARE(script.asked().at(0).text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        QCOMPARE(script.unexpected(), 0);
+        QVERIFY(testkit::logLines().contains(QStringLiteral("rsDroMainWindow::%1 ohne Behandlung").arg(logged)));
     }
 
     void queuedCallsByName()
