@@ -7,6 +7,7 @@ PKGS=(
   libboost-dev libboost-date-time-dev libboost-regex-dev
   libbenchmark-dev
   libpoppler-qt5-dev
+  libssl-dev
   qttranslations5-l10n
   libxml2-utils xvfb xauth
 )

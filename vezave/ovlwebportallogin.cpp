@@ -1,0 +1,59 @@
+// The portal login: login and password from the user's options, confirmed in the login dialog;
+// a kept password is stored only in protected form.
+#include "vezave/ovlwebportal.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/secretprotector.h"
+#include "kgui20/simplelogindialog.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorservices512/dialoghelper.h"
+
+namespace {
+const QString kSection = QStringLiteral("Private");
+const QString kLogin = QStringLiteral("LoginOVLWebportal");
+const QString kSave = QStringLiteral("SaveLoginOVLWebportal");
+const QString kPassword = QStringLiteral("PasswordOVLWebportal");
+
+QWidget* hauptfenster()
+{
+    rsCommonApplication* app = rsCommonApplication::instance();
+    QWidget* w = app ? app->commonMainWidget() : nullptr;
+    return w ? w : QorServices::DialogHelper::getDialogParent();
+}
+} // namespace
+
+bool OvlWebPortal::login()
+{
+    rsOptionsGlobal* options = rsOptionsGlobal::getInstance();
+    if (options->hasOption(kLogin, kSection))
+        m_login = options->getOptionString(kLogin, kSection);
+    if (options->hasOption(kPassword, kSection)) {
+        const QString stored = options->getOptionString(kPassword, kSection);
+        wipe();
+        if (!QOR::SecretProtector::isProtected(stored)) {
+            m_password = stored;   // kept in clear by an older version; protected or emptied below
+        } else {
+            bool ok = false;
+            m_password = QOR::SecretProtector::unprotect(stored, &ok);
+            if (!ok)
+                rs_logWarning(QStringLiteral("OVL WebPortal: gespeichertes Kennwort nicht lesbar"));
+        }
+    }
+    bool save = options->hasOption(kSave, kSection) && options->getOptionInt(kSave, kSection) != 0;
+
+    if (QOR::SimpleLoginDialog::getLogin(hauptfenster(), m_login, m_password, save, true, QStringLiteral("OVL WebPortal"),
+                                         QStringLiteral("BST-Nr."), QString())
+        != 0)
+        return false;
+
+    options->updateOptionData(kLogin, kSection, m_login);
+    options->updateOptionData(kSave, kSection, save ? 1 : 0);
+    QString stored;
+    if (save) {
+        stored = QOR::SecretProtector::protect(m_password);
+        if (stored.isEmpty() && !m_password.isEmpty())
+            rs_logWarning(QStringLiteral("OVL WebPortal: Kennwort konnte nicht geschützt werden und wird nicht gespeichert"));
+    }
+    options->updateOptionData(kPassword, kSection, stored);
+    return true;
+}
