@@ -1,10 +1,203 @@
+// Export of the case's member data to the association portal: query the portal for the member,
+// confirm the differences or pick a candidate, send the whole record, note the member number.
 #include "vezave/ovlwebportal.h"
+#include "kcore20/datenbase.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/variable.h"
+#include "kcore20/vezave.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rsmessages.h"
+#include "kgui20/verwaltung.h"
+#include "kgui20/zwindialog.h"
+#include "kimp20/uxbimportdialog.h"
+#include "qorservices512/darkenwidgetraii.h"
 #include "qorservices512/dialoghelper.h"
+#include "qorservices512/inputdialog.h"
 #include "qorservices512/message.h"
+#include <QUuid>
+
+namespace {
+QWidget* hauptfenster()
+{
+    rsCommonApplication* app = rsCommonApplication::instance();
+    QWidget* w = app ? app->commonMainWidget() : nullptr;
+    return w ? w : QorServices::DialogHelper::getDialogParent();
+}
+void fehler(const QString& text) { rsError(hauptfenster(), rs_replaceMacroText(text), true, QStringLiteral("Fehler"), 0x2000); }
+void hinweis(const QString& text) { Hinweis(hauptfenster(), QStringLiteral("Hinweis"), rs_replaceMacroText(text)); }
+
+const QString kKeineUnterschiede = QStringLiteral(
+    "Es wurden keine Unterschiede zwischen den Stammdaten im OVL WebPortal und den Stammdaten im $TR(PROGNAMEJAHR) festgestellt.");
+const QString kAktualisiert = QStringLiteral("Die Daten des Mitgliedes wurden aktualisiert.");
+
+DatenBase* stpfl(Vezave* vezave)
+{
+    return vezave ? vezave->GetDB(QLatin1String(OvlWebPortal::pfadStpfl), true, false, true) : nullptr;
+}
+QString feld(DatenBase* e, const QString& name)
+{
+    const Variable* v = e ? e->vars().find(name) : nullptr;
+    return v ? v->toQString() : QString();
+}
+
+// The differences as a confirmation; true when the user took them over. Fee base and rental flag
+// are left out: a portal answer never carries them, so they would always differ.
+bool bestaetigt(const MitgliedDaten& portal, MitgliedDaten fall, bool& keine)
+{
+    fall.remove(QLatin1String(OvlTag::BMG));
+    fall.remove(QLatin1String(OvlTag::VV));
+    QMap<QString, DIFFDATA> rows = OvlWebPortal::compareMembers(portal, fall);
+    keine = rows.isEmpty();
+    if (keine) {
+        hinweis(kKeineUnterschiede);
+        return false;
+    }
+    UxbImportDialog dialog(hauptfenster(), &rows, QStringLiteral("OVL WebPortal"), false, false);
+    dialog.setWindowTitle(QStringLiteral("Unterschiede beim Exportieren in das OVL WebPortal"));
+    return dialog.exec() == 1 && dialog.getAnzImport() > 0;
+}
+
+// The portal stored the member: a case without member number takes the answer's first one
+// (and, when it has none, as client number too).
+void uebernimmMitgliedsnummer(const QString& answer)
+{
+    Vezave* vezave = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    DatenBase* aa = stpfl(vezave);
+    if (!aa || !feld(aa, QStringLiteral("aa1_OVLWebPortalMandantennummer")).isEmpty())
+        return;
+    const QString nummer = OvlWebPortal::parseMemberList(answer).value(0).value(QLatin1String(OvlTag::MGNr));
+    if (nummer.isEmpty())
+        return;
+    aa->setValue(QStringLiteral("aa1_OVLWebPortalMandantennummer"), DatenTyp(nummer));
+    if (aa->getValue(QStringLiteral("aa1_Mandantennummer")).getText().isEmpty())
+        aa->setValue(QStringLiteral("aa1_Mandantennummer"), DatenTyp(nummer));
+    aa->SetSichernNoetig();
+    Verwaltung* stack = GetFensterStack(1);
+    zWinDialog* top = stack ? stack->GetTop() : nullptr;
+    if (top && (top->GetEditDatenPtr() == aa || top->objectName() == QLatin1String("Aa0001")))
+        top->updateNecessary();
+}
+
+// Choice among the portal's candidates: 1 an existing member (in chosen), 2 a new member, 0 cancelled.
+int waehleKandidat(const QList<MitgliedDaten>& kandidaten, MitgliedDaten& chosen);
+} // namespace
 
 bool OvlWebPortal::exportToOvlWebPortal()
 {
-    calls() << QStringLiteral("export");
-    QorServices::Message::notAvailable(QorServices::DialogHelper::getDialogParent());
-    return false;
+    Vezave* vezave = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+
+    if (DatenBase* aa = stpfl(vezave)) {
+        if (feld(aa, QStringLiteral("aa1_OVLWebPortalReferenzID")).isEmpty()) {
+            const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            aa->setValue(QStringLiteral("aa1_OVLWebPortalReferenzID"), DatenTyp(uuid));
+            aa->SetSichernNoetig();
+        }
+    }
+    if (vezave && vezave->SichernNoetig()) {
+        fehler(QStringLiteral("Bitte speichern Sie ihre Daten vor dem Export in das OVL Webportal."));
+        return false;
+    }
+    if (!login())
+        return false;
+
+    MitgliedDaten daten = leseMitgliedAusFall(vezave);
+    if (daten.isEmpty()) {
+        hinweis(QStringLiteral("Sie haben noch keine Stammdaten eingegeben, die ans Portal übermittelt werden können."));
+        return false;
+    }
+    QString missing;
+    if (buildMemberListXml(daten, missing).isEmpty()) {
+        fehler(missing);
+        return false;
+    }
+
+    bool vermietung = false;
+    QList<BmgItem> items;
+    const EuroType bmg = berechneBMG(vermietung, items);
+    bool ok = false;
+    const double eingabe = QorServices::getDouble(hauptfenster(), QStringLiteral("BMG eingeben"), QStringLiteral("BMG:"),
+                                                  bmg.getCent() / 100.0, 0, 10000000, 2, &ok);
+    if (!ok)
+        return false;
+    setWert(daten, QLatin1String(OvlTag::BMG), QString::number(eingabe, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
+    setWert(daten, QLatin1String(OvlTag::VV), vermietung ? QStringLiteral("-1") : QStringLiteral("0"));
+
+    QString answer, error;
+    if (!callOvlWebPortal(QStringLiteral("MGExport"), buildQueryForCase(vezave), answer, error, false)) {
+        fehler(error);
+        return false;
+    }
+    const QList<MitgliedDaten> gefunden = parseMemberList(answer);
+    if (gefunden.size() == 1) {
+        bool keine = false;
+        if (!bestaetigt(gefunden.first(), daten, keine))
+            return false;
+    }
+
+    QString request = buildMemberListXml(daten, missing);
+    if (request.isEmpty()) {
+        fehler(missing);
+        return false;
+    }
+    if (!callOvlWebPortal(QStringLiteral("MGImport"), request, answer, error, false)) {
+        fehler(error);
+        return false;
+    }
+    if (hatMitgliederliste(answer)) {
+        uebernimmMitgliedsnummer(answer);
+        hinweis(kAktualisiert);
+        return true;
+    }
+
+    bool neu = false;
+    const QList<MitgliedDaten> kandidaten = parseMemberList(answer);
+    if (kandidaten.isEmpty()) {
+        const rsError frage(hauptfenster(),
+                            QStringLiteral("Es wurde im OVL WebPortal kein Mitglied gefunden, dass zu den in dieser Datei "
+                                           "eingetragenen Daten passt.<br>Wollen Sie ein neues Mitglied anlegen?"),
+                            true, QStringLiteral("Frage"), 0x2004);
+        if (!frage.isYes())
+            return false;
+        neu = true;
+    } else {
+        MitgliedDaten gewaehlt;
+        const int wahl = waehleKandidat(kandidaten, gewaehlt);
+        if (wahl == 0)
+            return false;
+        neu = wahl == 2;
+        if (!neu) {
+            setWert(daten, QLatin1String(OvlTag::MGNr), gewaehlt.value(QLatin1String(OvlTag::MGNr)));
+            bool keine = false;
+            if (!bestaetigt(gewaehlt, daten, keine))
+                return false;
+            request = buildMemberListXml(daten, missing);
+            if (request.isEmpty()) {
+                fehler(missing);
+                return false;
+            }
+        }
+    }
+    if (!callOvlWebPortal(QStringLiteral("MGImport"), request, answer, error, neu)) {
+        fehler(error);
+        return false;
+    }
+    if (!hatMitgliederliste(answer)) {
+        fehler(QStringLiteral("Die Daten des Mitgliedes konnten nicht in das OVL WebPortal exportiert werden."));
+        return false;
+    }
+    uebernimmMitgliedsnummer(answer);
+    hinweis(neu ? QStringLiteral("Das Mitglied wurde neu im OVL WebPortal angelegt.") : kAktualisiert);
+    return true;
 }
+
+namespace {
+int waehleKandidat(const QList<MitgliedDaten>& kandidaten, MitgliedDaten& chosen)
+{
+    Q_UNUSED(kandidaten)
+    chosen.clear();
+    // The member selection comes with its own dialog; until then the choice is not available.
+    QorServices::Message::notAvailable(hauptfenster());
+    return 0;
+}
+} // namespace

@@ -118,15 +118,21 @@ private slots:
         QCOMPARE(preview->getFormularApp()->property("isPrintPreview").toBool(), false);
     }
 
-    // Import and export with no dialog open: the exchange is asked for, nothing else happens.
+    // Import with no dialog open is asked for; the export of the Start tab's command runs the
+    // portal export, which begins with the login (cancelled here: nothing else happens).
     void exchangeWithoutDialog()
     {
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->ClearSichernNoetig();
         testkit::InteractionScript s;
-        s.answerButton(0).answerButton(0);
+        s.answerButton(0).answerClose();
         m_win->importOVLWebPortal();
-        m_win->exportOVLWebPortal();
-        QCOMPARE(OvlWebPortal::calls(), (QStringList{"import", "export"}));
+        rsCommandEvt evt(25621);
+        m_win->command(&evt);
+        QCOMPARE(OvlWebPortal::calls(), QStringList{"import"});
         QCOMPARE(s.asked().size(), 2);
+        QCOMPARE(s.asked().at(1).kind, QorServices::Question::Dialog);
+        QCOMPARE(s.asked().at(1).title, QStringLiteral("OVL WebPortal"));
+        QCOMPARE(s.unexpected(), 0);
     }
 };
 
