@@ -5,6 +5,8 @@
 #include "kcore20/projektindex.h"
 #include "kcore20/variable.h"
 #include "kcore20/vezave.h"
+#include "kreli20/tvezave.h"
+#include "kreli20/zeigevezave.h"
 #include "qorservices512/message.h"
 #include "qorservices512/waitcursor.h"
 #include <QDir>
@@ -13,13 +15,6 @@
 
 namespace {
 const QString InvalidName = QStringLiteral("Der angegebene Dateiname ist ungültig.");
-
-// The modes whose calculation has a reference: EÜR, declaration of findings, gross/net, income tax.
-bool hasCalculationReference(bool compare)
-{
-    return QOR::Project::isModiActive(0x200) || (!compare && QOR::Project::isModiActive(0x8))
-           || QOR::Project::isModiActive(0x4000) || QOR::Project::isModiActive(0x10037);
-}
 
 // Every variable of the case that holds a value, by its data path ("Aa_[M]\Aa0001_\aa1_Vorname"),
 // sorted by code unit.
@@ -49,9 +44,27 @@ void rsDroMainWindow::exportReferenzrechnung()
         QorServices::Message::message(this, QStringLiteral("Fehler"), InvalidName);
         return;
     }
-    // The calculation references belong to the test classes and the tax computation.
-    if (hasCalculationReference(false))
+    QorServices::WaitCursor wait;
+    // The references of the books, the findings and the gross/net calculator belong to their
+    // test classes, which this build does not carry.
+    if (QOR::Project::isModiActive(0x200) || QOR::Project::isModiActive(0x8) || QOR::Project::isModiActive(0x4000)) {
         QorServices::Message::notAvailable(this);
+        return;
+    }
+    if (!QOR::Project::isModiActive(0x10037))
+        return;
+    ZeigeVezave* zv = ProjektIndex::activeIndex().getVezaveberechnungPtr();
+    if (!zv)
+        return;
+    zv->setBerechnungNoetig(true);
+    TVezave* tv = zv->VezaveBerechnung(true);
+    if (!tv)
+        return;
+    tv->grunddaten().SetTestmodus(true);
+    tv->VezaveberechnungAlleVeranlagungsarten(true);
+    tv->writeDOMTree(QFileInfo(getFName()), true, false, true, false, false);
+    tv->grunddaten().SetTestmodus(false);
+    zv->setBerechnungNoetig(true);
 }
 
 void rsDroMainWindow::compareReferenzrechnung()
@@ -60,13 +73,32 @@ void rsDroMainWindow::compareReferenzrechnung()
         QorServices::Message::message(this, QStringLiteral("Fehler"), InvalidName);
         return;
     }
-    if (hasCalculationReference(true)) {
+    if (QOR::Project::isModiActive(0x200) || QOR::Project::isModiActive(0x4000)) {
         QorServices::Message::notAvailable(this);
         return;
     }
-    // A mode that is never compared is not reported as "no difference".
+    if (!QOR::Project::isModiActive(0x10037)) {
+        // A mode that is never compared is not reported as "no difference".
+        QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                      QStringLiteral("Für diesen Programmmodus werden keine Referenzdaten verglichen."));
+        return;
+    }
+    int result = 0;
+    {
+        QorServices::WaitCursor wait;
+        ZeigeVezave* zv = ProjektIndex::activeIndex().getVezaveberechnungPtr();
+        TVezave* tv = zv ? zv->VezaveBerechnung(true) : nullptr;
+        if (tv)
+            result = tv->compareDOMTree(QFileInfo(getFName()), false, false, false, false, false);
+    }
+    if (result < 0) {
+        QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                      QStringLiteral("Zu diesem Fall gibt es keine Referenzdaten, mit denen verglichen werden kann."));
+        return;
+    }
     QorServices::Message::message(this, QStringLiteral("Hinweis"),
-                                  QStringLiteral("Für diesen Programmmodus werden keine Referenzdaten verglichen."));
+                                  QStringLiteral("Referenzdaten und generierte Daten unterscheiden sich")
+                                      + (result == 0 ? QStringLiteral(" nicht") : QString()) + QStringLiteral("."));
 }
 
 void rsDroMainWindow::exportVaStReferenzData_Delete()

@@ -1,4 +1,6 @@
 #include "tvezave.h"
+#include <QSaveFile>
+#include <QFile>
 #include "vezaveberechnungstatic.h"
 #include "kcore20/datenbase.h"
 #include "kcore20/eurotype.h"
@@ -63,4 +65,44 @@ int TVezave::SonderausgabenVerbleibenderVorwegabzug(double& hoechstbetrag, doubl
     genutzt = get(QStringLiteral("VorwegabzugGenutzt")).toDouble();
     verbleibend = qMax(0.0, hoechstbetrag - kuerzung - genutzt);
     return verbleibend > 0.005 ? 1 : 0;
+}
+
+// ---- Calculation reference -------------------------------------------------------------------------
+
+namespace {
+QByteArray referenceBytes(const TVezave& v)
+{
+    QStringList names = v.names();
+    std::sort(names.begin(), names.end());
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Referenzrechnung Jahr=\"%1\" Veranlagungsart=\"%2\">\n")
+                      .arg(v.getJahr())
+                      .arg(v.getVeranlagungsart());
+    for (const QString& n : names) {
+        const DatenTyp value = v.get(n);
+        if (value.isEmpty())
+            continue;
+        xml += QStringLiteral("  <Wert Name=\"%1\">%2</Wert>\n").arg(n.toHtmlEscaped(), value.getText().toHtmlEscaped());
+    }
+    xml += QStringLiteral("</Referenzrechnung>\n");
+    return xml.toUtf8();
+}
+} // namespace
+
+QString TVezave::referenceFile(const QFileInfo& caseFile) { return caseFile.absoluteFilePath() + QStringLiteral(".testref"); }
+
+bool TVezave::writeDOMTree(const QFileInfo& caseFile, bool, bool, bool, bool, bool) const
+{
+    QSaveFile f(referenceFile(caseFile));
+    const QByteArray bytes = referenceBytes(*this);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+        return false;
+    return f.commit();
+}
+
+int TVezave::compareDOMTree(const QFileInfo& caseFile, bool, bool, bool, bool, bool) const
+{
+    QFile f(referenceFile(caseFile));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll() == referenceBytes(*this) ? 0 : 1;
 }

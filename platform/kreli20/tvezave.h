@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/varlist.h"
+#include <QFileInfo>
 
 class DatenBase;
 #include <QString>
@@ -30,6 +31,9 @@ public:
     bool IstLeer() const { return !m_falldaten; }
     void setFalldaten(bool on) { m_falldaten = on; }
     // Delta mode: the change variables ("delta_...") enter the computation only while it is on.
+    // Test mode of the regression references (the computation itself does not change).
+    void SetTestmodus(bool on) { m_testmodus = on; }
+    bool getTestmodus() const { return m_testmodus; }
     bool getDeltamodus() const { return m_deltamodus; }
     void setDeltamodus(bool on) { m_deltamodus = on; }
 
@@ -48,6 +52,7 @@ private:
     bool m_kirche[2] = {false, false};
     bool m_falldaten = false;
     bool m_deltamodus = false;
+    bool m_testmodus = false;
 };
 
 // One income-tax computation: a variable list with the basic data, five variant computations
@@ -101,6 +106,16 @@ public:
     // docs/ARCHITECTURE.md. Without case data: "ESt" and "SolZ" from a "zvE" set by hand
     // (splitting for the joint assessment).
     void Vezaveberechnung();
+    // Computes the assessment types of the case (the variants are computed with the main one).
+    void VezaveberechnungAlleVeranlagungsarten(bool) { Vezaveberechnung(); }
+    // The calculation reference of a case file: "<case file>.testref" beside it, an XML list of
+    // every value of the computation (name and text, sorted by name), written whole. The flags
+    // are the framework's and not used here.
+    bool writeDOMTree(const QFileInfo& caseFile, bool, bool, bool, bool, bool) const;
+    // 0 when the reference has exactly the bytes the computation gives now, 1 when they differ,
+    // -1 when there is no reference to compare with.
+    int compareDOMTree(const QFileInfo& caseFile, bool, bool, bool, bool, bool) const;
+    static QString referenceFile(const QFileInfo& caseFile);
 
     // Takes the inputs from a case (both persons, children, special expenses, extraordinary
     // burdens, household services), builds the variants of a married couple and computes.

@@ -45,7 +45,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("declaration of findings") << 0x8ul << "Für diesen Programmmodus werden keine Referenzdaten verglichen.";
         QTest::newRow("pre-declaration") << 0x20000ul << "Für diesen Programmmodus werden keine Referenzdaten verglichen.";
-        QTest::newRow("income tax") << 0x1ul << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
+        QTest::newRow("income tax, no reference") << 0x1ul << "Zu diesem Fall gibt es keine Referenzdaten, mit denen verglichen werden kann.";
+        QTest::newRow("EÜR") << 0x200ul << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
     }
     void compareByMode()
     {
@@ -89,6 +90,35 @@ private slots:
         m_win->exportVaStReferenzData_Delete();
         QCOMPARE(s.asked().size(), 1);
         QVERIFY(s.asked().at(0).text.startsWith("Referenz-Datei konnte nicht geöffnet werden"));
+    }
+
+    // Income tax: the reference is written silently, reads back equal, and a changed case differs.
+    void incomeTaxReference()
+    {
+        QOR::Project::setCurrentModi(0x1);
+        const QString caseFile = m_home->path() + "/fall.tl20";
+        m_win->setFName(caseFile);
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        v->setValueAt("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn", DatenTyp(EuroType::fromString("42.000,00")));
+        testkit::InteractionScript s;
+        m_win->exportReferenzrechnung();
+        QCOMPARE(s.asked().size(), 0);
+        QFile f(caseFile + ".testref");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray first = f.readAll();
+        f.close();
+        QVERIFY(first.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Referenzrechnung Jahr="));
+        QVERIFY(first.contains("<Wert Name="));
+        m_win->exportReferenzrechnung();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), first);   // byte for byte the same
+        f.close();
+        s.answerButton(0).answerButton(0);
+        m_win->compareReferenzrechnung();
+        QCOMPARE(s.last().text, QStringLiteral("Referenzdaten und generierte Daten unterscheiden sich nicht."));
+        v->setValueAt("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn", DatenTyp(EuroType::fromString("43.000,00")));
+        m_win->compareReferenzrechnung();
+        QCOMPARE(s.last().text, QStringLiteral("Referenzdaten und generierte Daten unterscheiden sich."));
     }
 };
 
