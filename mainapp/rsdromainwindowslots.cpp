@@ -84,18 +84,10 @@ void rsDroMainWindow::setEditingStatusForAllChildsToGeneratedOrVast(QString p_dl
 
 
 
-void rsDroMainWindow::exportVaStReferenzData()
-{
-    notHandled("exportVaStReferenzData");
-}
 
 void rsDroMainWindow::exportElsterDataToJSON() {}
 
 
-void rsDroMainWindow::exportReferenzSearchResult()
-{
-    notHandled("exportReferenzSearchResult");
-}
 
 bool rsDroMainWindow::existImportBuchungen() { return false; }
 

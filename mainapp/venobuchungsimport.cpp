@@ -153,6 +153,9 @@ int takeOverBoxItemsByAccount(QWidget* parent, QMap<QOR::BookingAccount, QList<Q
     if (!plugin || map.isEmpty())
         return 1;
     int total = 0, irrelevant = 0, taken = 0;
+    // The accounts go into the case together: one write of the booking list, and a failure
+    // leaves the case as it was.
+    QOR::OrvikBankingPlugin::StoreBatch batch;
     for (auto it = map.begin(); it != map.end(); ++it) {
         total += it.value().size();
         const QList<QOR::BoxItem> items = OrvikBankingAutokategorization::doAutokategorization(it.value());
@@ -161,13 +164,17 @@ int takeOverBoxItemsByAccount(QWidget* parent, QMap<QOR::BookingAccount, QList<Q
         if (items.isEmpty())
             continue;
         int first = 0, second = 0, third = 0;
-        // Accounts stored before stay stored; the user hears that the rest failed.
         if (!plugin->setBookingsFromCSV(it.key(), items, first, second, third)) {
             storeFailed(parent);
             refreshRibbon();
             return 1;
         }
         taken += second + third;
+    }
+    if (!batch.commit()) {
+        storeFailed(parent);
+        refreshRibbon();
+        return 1;
     }
     showTakeOverMessage(parent, total, irrelevant, taken,
                         QStringLiteral("Eine Buchung wurde übernommen. Diese wurde aber nicht als vezavelich relevant "

@@ -1,40 +1,78 @@
-// Reference data of the test mode: the calculation reference and its comparison, and the list
-// of the case's data paths for the regression runner.
+// Reference data of the test mode: the calculation reference and its comparison, the help-search
+// reference and the lists of the case's data paths for the regression runner.
 #include "mainapp/rsdromainwindow.h"
+#include "kbae20/regressiontest.h"
 #include "kcore20/project.h"
 #include "kcore20/projektindex.h"
+#include "kcore20/rsoptionsglobal.h"
 #include "kcore20/variable.h"
+#include "kcore20/varlist.h"
 #include "kcore20/vezave.h"
+#include "kgui20/helpsearch.h"
+#include "kgui20/rscaseslots.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rsdevcmdwindow.h"
+#include "kkont20/kontoglobal.h"
+#include "kkont20/konttest.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
+#include "qorplatformapi512/applicationdirectories.h"
+#include "qorplatformapi512/folders.h"
 #include "qorservices512/message.h"
 #include "qorservices512/waitcursor.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
 const QString InvalidName = QStringLiteral("Der angegebene Dateiname ist ungültig.");
 
-// Every variable of the case that holds a value, by its data path ("Aa_[M]\Aa0001_\aa1_Vorname"),
-// sorted by code unit.
-QStringList dataPaths(Vezave* v)
+// The developer's command window runs these by name.
+const bool registered = [] {
+    rsDevCmdWindow::registerCommand(QStringLiteral("Referenzrechnung schreiben"), "exportReferenzrechnung");
+    rsDevCmdWindow::registerCommand(QStringLiteral("Referenzrechnung vergleichen"), "compareReferenzrechnung");
+    rsDevCmdWindow::registerCommand(QStringLiteral("Referenz der Hilfesuche schreiben"), "exportReferenzSearchResult");
+    rsDevCmdWindow::registerCommand(QStringLiteral("VaSt-Referenzdaten schreiben"), "exportVaStReferenzData");
+    rsDevCmdWindow::registerCommand(QStringLiteral("Datenpfade zum Löschen schreiben"), "exportVaStReferenzData_Delete");
+    return true;
+}();
+
+QString native(const QString& path) { return QOR::global::rs_toNativeSeparators(QDir::cleanPath(path)); }
+QString lastError() { return QOR::global::rs_getLastErrorWith(QString()); }
+
+Kont_* caseBooks()
 {
-    QStringList out;
-    QList<const DatenBase*> todo;
-    if (v)
-        todo << v;
-    while (!todo.isEmpty()) {
-        const DatenBase* e = todo.takeLast();
-        const QString base = e == v ? QString() : e->path() + QLatin1Char('\\');
-        for (int i = 0; i < e->vars().size(); ++i)
-            if (!e->vars().at(i).isEmpty())
-                out << base + e->vars().at(i).name();
-        for (const DatenBase* c : e->children())
-            todo << c;
-    }
-    std::sort(out.begin(), out.end());
-    return out;
+    KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
+    return konto ? konto->kont() : nullptr;
+}
+
+// The data paths of the open case, sorted by code unit.
+QStringList sortedPaths(const QString& rootName, int kind, unsigned long status, bool a, bool b)
+{
+    QStringList paths;
+    Varlist::writeVarlistDatapath(paths, GetVezavePtrGlobal(ProjektIndex::activeIndex()), true, false, rootName, kind,
+                                  status, a, b, false);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+QByteArray lines(const QStringList& paths)
+{
+    QByteArray bytes;
+    for (const QString& p : paths)
+        bytes += p.toUtf8() + '\n';
+    return bytes;
+}
+
+// Writes the file whole: a file that cannot be written keeps its previous content.
+bool writeWhole(const QString& path, const QByteArray& bytes, bool* opened = nullptr)
+{
+    QSaveFile f(path);
+    const bool open = f.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (opened)
+        *opened = open;
+    return open && f.write(bytes) == bytes.size() && f.commit();
 }
 } // namespace
 
@@ -45,10 +83,18 @@ void rsDroMainWindow::exportReferenzrechnung()
         return;
     }
     QorServices::WaitCursor wait;
-    // The references of the books, the findings and the gross/net calculator belong to their
-    // test classes, which this build does not carry.
-    if (QOR::Project::isModiActive(0x200) || QOR::Project::isModiActive(0x8) || QOR::Project::isModiActive(0x4000)) {
-        QorServices::Message::notAvailable(this);
+    QHash<QString, QVariant> results;
+    if (QOR::Project::isModiActive(0x200)) {
+        KontTest(caseBooks()).run(getFName(), 2, results);
+        return;
+    }
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (QOR::Project::isModiActive(0x8)) {
+        GefTest(v ? v->child(QStringLiteral("Gef_[M]")) : nullptr).run(getFName(), 2, results);
+        return;
+    }
+    if (QOR::Project::isModiActive(0x4000)) {
+        GehaltTest(v ? v->Pl() : nullptr).run(getFName(), 2, results);
         return;
     }
     if (!QOR::Project::isModiActive(0x10037))
@@ -73,11 +119,10 @@ void rsDroMainWindow::compareReferenzrechnung()
         QorServices::Message::message(this, QStringLiteral("Fehler"), InvalidName);
         return;
     }
-    if (QOR::Project::isModiActive(0x200) || QOR::Project::isModiActive(0x4000)) {
-        QorServices::Message::notAvailable(this);
-        return;
-    }
-    if (!QOR::Project::isModiActive(0x10037)) {
+    const bool books = QOR::Project::isModiActive(0x200);
+    const bool grossNet = !books && QOR::Project::isModiActive(0x4000);
+    const bool incomeTax = !books && !grossNet && QOR::Project::isModiActive(0x10037);
+    if (!books && !grossNet && !incomeTax) {
         // A mode that is never compared is not reported as "no difference".
         QorServices::Message::message(this, QStringLiteral("Hinweis"),
                                       QStringLiteral("Für diesen Programmmodus werden keine Referenzdaten verglichen."));
@@ -86,10 +131,18 @@ void rsDroMainWindow::compareReferenzrechnung()
     int result = 0;
     {
         QorServices::WaitCursor wait;
-        ZeigeVezave* zv = ProjektIndex::activeIndex().getVezaveberechnungPtr();
-        TVezave* tv = zv ? zv->VezaveBerechnung(true) : nullptr;
-        if (tv)
-            result = tv->compareDOMTree(QFileInfo(getFName()), false, false, false, false, false);
+        QHash<QString, QVariant> results;
+        if (books) {
+            result = KontTest(caseBooks()).run(getFName(), 3, results) ? 0 : 1;
+        } else if (grossNet) {
+            Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+            result = GehaltTest(v ? v->Pl() : nullptr).run(getFName(), 3, results) ? 0 : 1;
+        } else {
+            ZeigeVezave* zv = ProjektIndex::activeIndex().getVezaveberechnungPtr();
+            TVezave* tv = zv ? zv->VezaveBerechnung(true) : nullptr;
+            if (tv)
+                result = tv->compareDOMTree(QFileInfo(getFName()), false, false, false, false, false);
+        }
     }
     if (result < 0) {
         QorServices::Message::message(this, QStringLiteral("Hinweis"),
@@ -101,6 +154,172 @@ void rsDroMainWindow::compareReferenzrechnung()
                                       + (result == 0 ? QStringLiteral(" nicht") : QString()) + QStringLiteral("."));
 }
 
+void rsDroMainWindow::exportReferenzSearchResult()
+{
+    const QString name = getFName();
+    if (name.isEmpty()) {
+        QorServices::Message::message(this, QStringLiteral("Fehler"), InvalidName);
+        return;
+    }
+    const QFileInfo fi(name);
+    const QString folder = fi.path() + QDir::separator() + QOR_DevDirectories::getTestGenerationSubDir() + QDir::separator();
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).absolutePath() + QDir::separator() + fi.fileName() + QStringLiteral("_searchRef.testref");
+
+    QSaveFile file(path);
+    const bool open = file.open(QIODevice::WriteOnly);
+    if (!open)
+        QorServices::Message::message(nullptr, QStringLiteral("Referenz-Datei-Fehler"),
+                                      QStringLiteral("Help-Referenzdatei konnte nicht geöffnet/erstellt werden."));
+    // Without a ready index nothing is written and the earlier reference stays as it was; no
+    // "Fertig" follows, since no result was made.
+    if (QOR::HelpIndexer::isGenerating() || QOR::HelpIndexer::readIndexVersion() == 0) {
+        QorServices::Message::message(nullptr, QStringLiteral("Suche nicht bereit"),
+                                      QStringLiteral("Der Index wurde noch nicht oder wird gerade erstellt."));
+        return;
+    }
+    if (!open)
+        return;
+    QByteArray out;
+    {
+        QorServices::WaitCursor wait;
+        const bool withIndex = QOR::Project::isModiActive(0x10035);
+        rsSearchResults results;
+        for (const QString& word : QOR::HelpSearch::getTestSearchWords()) {
+            QString extra;
+            out += "Searchword::" + word.toUtf8() + '\n';
+            int db = 0;
+            if (withIndex) {
+                rsIndexSearch().search(word, results, QString(), false, false);
+                db = results.size();
+                extra += QStringLiteral("\tDBINDEXCOUNT::%1\n").arg(db);
+            }
+            rsXmlSearch(false).search(word, results, QString(), false, false);
+            const int xml = results.size() - db;
+            extra += QStringLiteral("\tXMLINDEXCOUNT::%1\n").arg(xml);
+            rsDataSearch(false).search(word, results, QString(), false, false);
+            // Each count is the list size less the count written just before it.
+            const int data = results.size() - xml;
+            extra += QStringLiteral("\tDATACOUNT::%1\n").arg(data);
+            QOR::HelpSearch(true).search(word, results, QString(), false, false);
+            extra += QStringLiteral("\tHELPINDEXCOUNT::%1\n").arg(results.size() - data);
+            out += "Hits::" + QByteArray::number(results.size()) + '\n';
+            for (int i = 0; i < qMin(5, results.size()); ++i)
+                out += QStringLiteral("Hit %1::%2 (%3) [HITEND]\n")
+                           .arg(i + 1)
+                           .arg(results.at(i).getTitle())
+                           .arg(results.at(i).getRanking())
+                           .toUtf8();
+            const QOR::SearchIndex::UnfavorableCombinations query(word);
+            extra += QStringLiteral("\tQUERY::%1\n").arg(rsSearchQueryParser(query.query(), 1).getQuery(-1));
+            out += "[EXTRA]\n" + extra.toUtf8() + "[EXTRAEND]\n[SEARCHWORDEND]\n";
+            results.clear();
+        }
+    }
+    if (file.write(out) != out.size() || !file.commit()) {
+        QorServices::Message::message(nullptr, QStringLiteral("Referenz-Datei-Fehler"),
+                                      QStringLiteral("Help-Referenzdatei konnte nicht geschrieben werden."));
+        return;
+    }
+    QorServices::Message::message(nullptr, QStringLiteral("Fertig"), QStringLiteral("Referenzsuchergebnis wurde erstellt."));
+}
+
+void rsDroMainWindow::exportVaStReferenzData()
+{
+    QString name = getFName();
+    QString emptyCase;
+    if (name.isEmpty()) {
+        const QString dir = rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("ElsterVaSt_BelegeDir"), QStringLiteral("Printer"));
+        if (dir.isEmpty()) {
+            QorServices::Message::message(this, QStringLiteral("Fehler"),
+                                          QStringLiteral("Bitte das aktuelle Projekt zunächst $TR(speichern) oder das Verzeichnis "
+                                                         "für die Test-Bescheinigungen im Datenabruf-Assistenten setzen."));
+            return;
+        }
+        name = native(QStringLiteral("%1%3%2").arg(dir + QLatin1Char('/'),
+                                                    rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true),
+                                                    QDir(dir).dirName()));
+        if (QFile::exists(name) && !QFile::remove(name)) {
+            QorServices::Message::message(this, QStringLiteral("Fehler"),
+                                          QStringLiteral("Projekt-Datei nicht entfernt (%1) LastError[%2]")
+                                              .arg(name.toHtmlEscaped(), lastError().toHtmlEscaped()));
+            return;
+        }
+        const ProjektIndex slot = ProjektIndex::neu(3);
+        ProjektIndexAutoRemove guard(slot.restorable());
+        rs_neuesProjekt(slot);
+        const int saved = slot.sichern(name);
+        DeleteVezavePtr(true, slot);
+        if (saved != 0) {
+            QorServices::Message::message(this, QStringLiteral("Fehler"),
+                                          QStringLiteral("Leere Projektdatei nicht erstellt (%1)").arg(name.toHtmlEscaped()));
+            return;
+        }
+        emptyCase = name;
+    }
+
+    QorServices::WaitCursor wait;
+    const QFileInfo fi(name);
+    const QString folder = native(fi.absolutePath() + QStringLiteral("/Referenz"));
+    if (!QDir(folder).exists() && !QDir(fi.absolutePath()).mkdir(QStringLiteral("Referenz"))) {
+        QorServices::Message::message(this, QStringLiteral("Fehler"),
+                                      QStringLiteral("Referenz-Ordner nicht erstellt (%1) LastError[%2]")
+                                          .arg(folder.toHtmlEscaped(), lastError().toHtmlEscaped()));
+        return;
+    }
+    // This case's previous reference files go first, so none of them outlives a new run.
+    const QString prefix = fi.completeBaseName() + QStringLiteral("_daten_");
+    for (const QString& old : QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files)) {
+        if (!QFile::remove(folder + QDir::separator() + old)) {
+            QorServices::Message::message(this, QStringLiteral("Fehler"),
+                                          QStringLiteral("Referenz-Datei nicht entfernt (%1) LastError[%2]")
+                                              .arg(old.toHtmlEscaped(), lastError().toHtmlEscaped()));
+            return;
+        }
+    }
+
+    const QList<QPair<QString, unsigned long>> kinds{{QStringLiteral("_daten_beleg"), Varlist::StatusBeleg},
+                                                      {QStringLiteral("_daten_benutzer"), Varlist::StatusBenutzer},
+                                                      {QStringLiteral("_daten_intern"), Varlist::StatusIntern}};
+    QStringList created;
+    int total = 0;
+    for (const auto& kind : kinds) {
+        const QString path = native(folder + QLatin1Char('/') + fi.completeBaseName() + kind.first + QStringLiteral(".txt"));
+        const QStringList paths = sortedPaths(QString(), 0, kind.second, false, false);
+        bool opened = false;
+        if (!writeWhole(path, lines(paths), &opened)) {
+            QorServices::Message::message(this, QStringLiteral("Fehler"),
+                                          QString::fromUtf8(opened ? "Referenz-Datei nicht geschrieben (%1) LastError[%2]"
+                                                                   : "Referenz-Datei nicht zum Schreiben geöffnet (%1) LastError[%2]")
+                                              .arg(path.toHtmlEscaped(), lastError().toHtmlEscaped()));
+            continue;
+        }
+        created << QFileInfo(path).fileName();
+        total += paths.size();
+    }
+
+    if (created.isEmpty()) {
+        QorServices::Message::message(this, QStringLiteral("Fehler"),
+                                      QStringLiteral("Es wurde keine Referenz-Datei erzeugt:\n%1").arg(folder.toHtmlEscaped()));
+    } else if (total == 0) {
+        QorServices::Message::message(this, QStringLiteral("Achtung"),
+                                      QStringLiteral("Referenz-Dateien nicht erzeugt, da keine VaSt-Daten gefunden wurden.\n\n%1")
+                                          .arg(folder.toHtmlEscaped()));
+    } else if (created.size() < kinds.size()) {
+        QorServices::Message::message(this, QStringLiteral("Achtung"),
+                                      QStringLiteral("Es wurden nicht alle Referenz-Dateien erzeugt:\n%1").arg(folder.toHtmlEscaped()));
+    } else if (emptyCase.isEmpty()) {
+        QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                      QStringLiteral("Referenz-Dateien erzeugt:\n\n%1\n%2")
+                                          .arg(folder.toHtmlEscaped(), created.join(QLatin1Char('\n')).toHtmlEscaped()));
+    } else {
+        QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                      QStringLiteral("Referenz-Dateien erzeugt:\n\n%1\\\n%3\n\n\nLeere Projektdatei erstellt:\n\n%2")
+                                          .arg(folder.toHtmlEscaped(), emptyCase.toHtmlEscaped(),
+                                               created.join(QStringLiteral(",\n")).toHtmlEscaped()));
+    }
+}
+
 void rsDroMainWindow::exportVaStReferenzData_Delete()
 {
     const QString name = getFName();
@@ -110,26 +329,19 @@ void rsDroMainWindow::exportVaStReferenzData_Delete()
         return;
     }
     const QFileInfo fi(name);
-    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(fi.absolutePath() + QStringLiteral("/Referenz")));
-    const QString file = QDir::toNativeSeparators(QDir::cleanPath(folder + QLatin1Char('/') + fi.completeBaseName()
-                                                                  + QStringLiteral("_daten_loeschen.txt")));
+    const QString folder = native(fi.absolutePath() + QStringLiteral("/Referenz"));
+    const QString file = native(folder + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("_daten_loeschen.txt"));
     QStringList paths;
     {
         QorServices::WaitCursor wait;
-        paths = dataPaths(GetVezavePtrGlobal(ProjektIndex::activeIndex()));
+        paths = sortedPaths(QStringLiteral("Root"), 1, 0, true, true);
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    bool opened = false;
+    if (!writeWhole(file, lines(paths), &opened)) {
         QorServices::Message::message(this, QStringLiteral("Fehler"),
-                                      QStringLiteral("Referenz-Datei konnte nicht geöffnet werden (%1)").arg(file.toHtmlEscaped()));
-        return;
-    }
-    QByteArray bytes;
-    for (const QString& p : paths)
-        bytes += p.toUtf8() + '\n';
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
-        QorServices::Message::message(this, QStringLiteral("Fehler"),
-                                      QStringLiteral("Referenz-Datei konnte nicht geschrieben werden (%1)").arg(file.toHtmlEscaped()));
+                                      QString::fromUtf8(opened ? "Referenz-Datei konnte nicht geschrieben werden (%1)"
+                                                               : "Referenz-Datei konnte nicht geöffnet werden (%1)")
+                                          .arg(file.toHtmlEscaped()));
         return;
     }
     QorServices::Message::message(this, QStringLiteral("Hinweis"),

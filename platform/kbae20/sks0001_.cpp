@@ -72,12 +72,56 @@ const QList<BoxItem>& Sks0001_::items() const
 
 bool Sks0001_::store(const QList<BoxItem>& list)
 {
+    if (m_batch) {
+        // The text is made once at the end of the run: at tens of thousands of items each
+        // serialisation costs about a second.
+        m_cache = list;
+        m_batchDirty = true;
+        return true;
+    }
     const QString t = list.isEmpty() ? QString() : BoxItem::toJSON(list);
     if (!setText(kItems, t))
         return false;
     m_cachedText = t;
     m_cache = list;
     return true;
+}
+
+void Sks0001_::beginStoreBatch()
+{
+    if (m_batch)
+        return;
+    m_batchItems = items();
+    m_batchItemsText = m_cachedText;
+    m_batchCsvAccounts = text(kCsvAccounts);
+    m_batchAssignments = text(kAssignments);
+    m_batchDirty = false;
+    m_batch = true;
+}
+
+bool Sks0001_::endStoreBatch(bool commit)
+{
+    if (!m_batch)
+        return false;
+    m_batch = false;
+    bool ok = true;
+    if (commit && m_batchDirty) {
+        const QList<BoxItem> list = m_cache;
+        ok = store(list);
+    }
+    if (!commit || !ok) {
+        setText(kItems, m_batchItemsText);
+        setText(kCsvAccounts, m_batchCsvAccounts);
+        setText(kAssignments, m_batchAssignments);
+        m_cachedText = m_batchItemsText;
+        m_cache = m_batchItems;
+    }
+    m_batchItems.clear();
+    m_batchItemsText.clear();
+    m_batchCsvAccounts.clear();
+    m_batchAssignments.clear();
+    m_batchDirty = false;
+    return commit && ok;
 }
 
 QHash<QString, QList<Sks0001_::Assignment>> Sks0001_::assignments() const

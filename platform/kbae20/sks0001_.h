@@ -82,6 +82,13 @@ public:
     static QVector<unsigned long> getTaxCategoriesForDialog(const QString& dialog);
     int categoryTreeVersion() const;
 
+    // A run of stores (an import over several accounts): the items stay in memory and are
+    // written to the element once, when the run is committed; a run that is not committed
+    // leaves items, assignments and CSV accounts as they were before it. Runs do not nest.
+    void beginStoreBatch();
+    bool endStoreBatch(bool commit);
+    bool inStoreBatch() const { return m_batch; }
+
 private:
     struct Assignment
     {
@@ -101,4 +108,10 @@ private:
 
     mutable QString m_cachedText;
     mutable QList<QOR::BoxItem> m_cache;
+    bool m_batch = false;
+    bool m_batchDirty = false;
+    QString m_batchItemsText;
+    QString m_batchCsvAccounts;
+    QString m_batchAssignments;
+    QList<QOR::BoxItem> m_batchItems;
 };

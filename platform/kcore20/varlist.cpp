@@ -101,3 +101,24 @@ void QOR::global::rs_writeVarlistComplete(const DatenBase* element, QStringList&
         for (const DatenBase* child : element->children())
             rs_writeVarlistComplete(child, lines, true, filter);
 }
+
+void Varlist::writeVarlistDatapath(QStringList& out, const DatenBase* root, bool, bool, const QString& rootName, int,
+                                   unsigned long status, bool, bool, bool)
+{
+    if (!root)
+        return;
+    QList<const DatenBase*> todo{root};
+    while (!todo.isEmpty()) {
+        const DatenBase* e = todo.takeFirst();
+        if (status == 0 || (e->flags() & status)) {
+            const QString base = e == root ? (rootName.isEmpty() ? QString() : rootName + QLatin1Char('\\'))
+                                           : e->path() + QLatin1Char('\\');
+            for (int i = 0; i < e->vars().size(); ++i)
+                if (!e->vars().at(i).isEmpty())
+                    out << base + e->vars().at(i).name();
+        }
+        const QList<DatenBase*> kids = e->children();
+        for (int i = kids.size() - 1; i >= 0; --i)
+            todo.prepend(kids.at(i));
+    }
+}

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QVector>
 
+class DatenBase;
+
 // The variables of one data element, in declaration order, found by name.
 class Varlist
 {
@@ -23,6 +25,15 @@ public:
     bool isEmpty() const;   // no variable holds a value
     QStringList names() const;
     void clear();
+
+    // The data paths ("Losst_[M]\Bds003_\bds3_Betrag") of the variables below root that hold a
+    // value, in element order; sorting is the caller's. status non-zero: only the elements whose
+    // flags carry one of its bits (the receipt, user and internal marks of pre-filled data).
+    // Variables of root itself are listed under rootName ("Root\name"), bare without one. The
+    // other arguments are the framework's and not used here.
+    enum : unsigned long { StatusBeleg = 0x400, StatusBenutzer = 0x800, StatusIntern = 0x1000 };
+    static void writeVarlistDatapath(QStringList& out, const DatenBase* root, bool, bool, const QString& rootName, int,
+                                     unsigned long status, bool, bool, bool);
 
 private:
     QVector<Variable> m_vars;

@@ -1,4 +1,5 @@
 #include "rscommonmainwindow.h"
+#include "rsdevcmdwindow.h"
 #include "helpmbriefe.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
@@ -868,3 +869,18 @@ bool rsProjectMainWindow::isElfoExportFile(const QString& path)
     QXmlStreamReader r(&f);
     return r.readNextStartElement() && r.name() == QLatin1String("Elster");
 }
+
+void rsCommonMainWindow::showDevCmdWindow(int show)
+{
+    m_devWindows << QStringLiteral("DevCmdWin:%1").arg(show);
+    if (!show) {
+        if (m_devCmdWindow)
+            m_devCmdWindow->hide();
+        return;
+    }
+    if (!m_devCmdWindow)
+        m_devCmdWindow = new rsDevCmdWindow(this, this);
+    m_devCmdWindow->show();
+}
+
+rsDevCmdWindow* rsCommonMainWindow::devCmdWindow() const { return m_devCmdWindow.data(); }

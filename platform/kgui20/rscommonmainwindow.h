@@ -22,6 +22,7 @@ class Wizard;
 }
 class rsBannerBar;
 class rsRibbonWidget;
+class rsDevCmdWindow;
 class rsToolBar;
 class QToolBar;
 
@@ -89,8 +90,10 @@ public:
     // Prepares an end of the program without questions (before an update is installed);
     // 1: the program must not end now.
     virtual int prepareQuitWithoutInteraction(bool force);
-    // The developer's command and spy windows (recorded: the developer tools are not built).
-    void showDevCmdWindow(int show) { m_devWindows << QStringLiteral("DevCmdWin:%1").arg(show); }
+    // The developer's command window (rsDevCmdWindow) and spy window (recorded only: the spy
+    // window is not built). Each call is recorded in devWindows().
+    void showDevCmdWindow(int show);
+    rsDevCmdWindow* devCmdWindow() const;
     void showDevSpyWindow(int show) { m_devWindows << QStringLiteral("DevSpyWin:%1").arg(show); }
     QStringList devWindows() const { return m_devWindows; }
     // The application timer that ticks appTimerTimeout (every 30 seconds while the window lives).
@@ -276,6 +279,7 @@ private:
     QorPlatformApi::WinApi::Gdi::MessageWindow* m_bus = nullptr;
     bool m_statusRefreshPending = false;
     QStringList m_devWindows;
+    QPointer<rsDevCmdWindow> m_devCmdWindow;
     QStringList m_ribbonCommandUpdates;
     int m_popupShows = 0;
     void afterUndoRedo();

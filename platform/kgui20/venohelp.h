@@ -5,11 +5,32 @@
 
 class QWidget;
 
-// Results of a help search.
+// One hit of a help search: the page title and its ranking.
+class rsSearchResult
+{
+public:
+    rsSearchResult(const QString& title = QString(), int ranking = 0) : m_title(title), m_ranking(ranking) {}
+    QString getTitle() const { return m_title; }
+    int getRanking() const { return m_ranking; }
+
+private:
+    QString m_title;
+    int m_ranking;
+};
+
+// Results of a help search: the pages of the full-text search, the hits of the search engines.
 class rsSearchResults
 {
 public:
     QStringList pages;
+    QList<rsSearchResult> hits;
+    int size() const { return hits.size(); }
+    const rsSearchResult& at(int i) const { return hits.at(i); }
+    void clear()
+    {
+        pages.clear();
+        hits.clear();
+    }
 };
 
 namespace QOR {

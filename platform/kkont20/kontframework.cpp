@@ -2,6 +2,8 @@
 #include "kontofactory.h"
 #include "kontoglobal.h"
 #include "kont_.h"
+#include "qorgobd.h"
+#include "kcore20/projektindex.h"
 #include "kcore20/recurringbookings.h"
 #include "kcore20/zdate.h"
 #include "qorservices512/message.h"
@@ -81,9 +83,74 @@ int QOR::QorBuchungenGenerator::regelmaessigBuchen(KontoGlobal* konto, int kind,
         });
 }
 
+namespace {
+// Books every imported turnover row not booked yet (eurUmsatz.Buchungsnummer 0) as one booking
+// of one line: the row's date, its reference as document number, name and purpose as text, the
+// amount without sign, money going out on the credit side. The accounts stay 0 until the user
+// assigns them. Rows dated within the GoBD lock stay unbooked. All or nothing.
+int bookTurnover(KontoGlobal* konto)
+{
+    QSqlDatabase* db = konto ? konto->GetDBConnectKonto_Ptr() : nullptr;
+    if (!db || !db->isOpen() || !db->transaction())
+        return -1;
+    auto fail = [db]() {
+        db->rollback();
+        return -1;
+    };
+    const QDate locked = QOR::QorGoBD::getFestgeschriebenBis(db);
+    QSqlQuery rows(*db);
+    rows.prepare(QStringLiteral("SELECT ID, Datum, Betrag, Name, Text, Referenz FROM eurUmsatz "
+                                "WHERE Importtyp <> 0 AND Buchungsnummer = 0 AND Datum > ? ORDER BY Datum, ID"));
+    rows.addBindValue(locked.isValid() ? locked.toString(Qt::ISODate) : QStringLiteral("0000-00-00"));
+    QSqlQuery top(*db);
+    if (!rows.exec() || !top.exec(QStringLiteral("SELECT COALESCE(MAX(Buchungsnummer), 0) FROM eurVerbucht")) || !top.next())
+        return fail();
+    qint64 number = top.value(0).toLongLong();
+    const QString today = zDate::today().toQDate().toString(Qt::ISODate);
+    int booked = 0;
+    while (rows.next()) {
+        ++number;
+        const qint64 cents = rows.value(2).toLongLong();
+        QStringList text;
+        for (int column : {3, 4})
+            if (!rows.value(column).toString().trimmed().isEmpty())
+                text << rows.value(column).toString().trimmed();
+        QSqlQuery head(*db);
+        head.prepare(QStringLiteral("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum, Belegnummer) "
+                                    "VALUES (?, ?, ?, ?)"));
+        head.addBindValue(number);
+        head.addBindValue(rows.value(1).toString());
+        head.addBindValue(today);
+        head.addBindValue(rows.value(5).toString());
+        QSqlQuery line(*db);
+        line.prepare(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, "
+                                    "Betrag, Haben) VALUES (?, ?, 0, 0, ?, ?)"));
+        line.addBindValue(number);
+        line.addBindValue(text.join(QStringLiteral(", ")));
+        line.addBindValue(qAbs(cents));
+        line.addBindValue(cents < 0 ? 1 : 0);
+        QSqlQuery mark(*db);
+        mark.prepare(QStringLiteral("UPDATE eurUmsatz SET Buchungsnummer = ? WHERE ID = ?"));
+        mark.addBindValue(number);
+        mark.addBindValue(rows.value(0));
+        if (!head.exec() || !line.exec() || !mark.exec())
+            return fail();
+        ++booked;
+    }
+    return db->commit() ? booked : fail();
+}
+} // namespace
+
 int rs_umsatzUebernahme(int kind, const QString& text, bool flag)
 {
-    return KontFramework::run(QStringLiteral("rs_umsatzUebernahme"), QStringLiteral("%1 %2 %3").arg(kind).arg(text).arg(flag));
+    KontFramework::calls() << QStringLiteral("rs_umsatzUebernahme %1 %2 %3").arg(kind).arg(text).arg(flag);
+    KontoGlobal* konto = KontoFactory::activeKonto();
+    const int booked = bookTurnover(konto ? konto : KontoGlobal::forCase(ProjektIndex::activeIndex()));
+    if (booked < 0)
+        QorServices::Message::message(nullptr, QStringLiteral("Fehler"),
+                                      QStringLiteral("Die Umsätze konnten nicht in die Buchungen übernommen werden. "
+                                                     "Es wurde nichts geändert."));
+    return booked < 0 ? 0 : booked;
 }
 int rs_eurJahresabschluss(int code, const QString& text)
 {

@@ -45,6 +45,9 @@ public:
 };
 } // namespace QOR
 
+// The turnover takeover: imported bank turnover of the active case's books that is not booked
+// yet becomes bookings (recorded in calls() as well). Answers the number of bookings made; a
+// failed takeover changes nothing and tells the user.
 int rs_umsatzUebernahme(int kind, const QString& text, bool flag);
 int rs_eurJahresabschluss(int code, const QString& text);
 int ShowEUEJADialog(QWidget* parent);

@@ -76,6 +76,7 @@ const AddedColumn kAddedColumns[] = {
     {"eurUmsatz", "Bankverbindung", "INTEGER NOT NULL DEFAULT 0"},
     {"eurUmsatz", "Importtyp", "INTEGER NOT NULL DEFAULT 0"},
     {"eurUmsatz", "Referenz", "TEXT"},
+    {"eurUmsatz", "Buchungsnummer", "INTEGER NOT NULL DEFAULT 0"},
     {"eurBankverbindung", "LetzterImportBetrag", "INTEGER NOT NULL DEFAULT 0"},
 };
 

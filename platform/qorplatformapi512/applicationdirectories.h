@@ -34,4 +34,6 @@ public:
     static bool runFromODir();
     // Tests: another working folder (empty restores it).
     static void setWDir(const QString& dir);
+    // The name of the folder beside a test case that generated reference files go into.
+    static QString getTestGenerationSubDir() { return QStringLiteral("testgen"); }
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 
 namespace QorPlatformApi {
 
@@ -93,5 +94,6 @@ namespace QOR {
 namespace global {
 bool rs_isWritable(const QString& path) { return QFileInfo(path).isWritable(); }
 QString rs_toNativeSeparators(const QString& path) { return QDir::toNativeSeparators(path); }
+QString rs_getLastErrorWith(const QString& prefix) { return prefix + qt_error_string(errno); }
 } // namespace global
 } // namespace QOR

@@ -39,5 +39,7 @@ namespace global {
 // An existing file or folder that this process may write to.
 bool rs_isWritable(const QString& path);
 QString rs_toNativeSeparators(const QString& path);
+// The operating system's text of the last failed call (errno), after prefix.
+QString rs_getLastErrorWith(const QString& prefix);
 } // namespace global
 } // namespace QOR

@@ -12,6 +12,8 @@
 #include "kcore20/rscloudaccessmanager.h"
 #include "kkont20/kontframework.h"
 #include "kkont20/kontoglobal.h"
+#include "kkont20/qorgobd.h"
+#include "kbae20/sks0001_.h"
 #include "testkit/localcloud.h"
 #include <QSqlQuery>
 #include "services/finance/core/orvikbankingautokategorization.h"
@@ -229,7 +231,6 @@ private slots:
         QVERIFY(konto);
         const QString caseFile = savedCase();
         KontFramework::reset();
-        KontFramework::setAnswer("rs_umsatzUebernahme", 1);
         const QString qif = write("konto.qif", Qif);
         testkit::InteractionScript s;
         s.answerText(qif);
@@ -243,9 +244,17 @@ private slots:
         QCOMPARE(KontFramework::calls().filter("rs_umsatzUebernahme").size(), 1);
         QVERIFY(QOR::BackupHandlers::backups(caseFile).isEmpty());
         QCOMPARE(bookings(), 0);
+        // The takeover booked both rows: money out on the credit side, amounts without sign.
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurVerbucht"), 2LL);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz WHERE Buchungsnummer = 0"), 0LL);
+        QCOMPARE(scalar(db, "SELECT Betrag FROM eurVerbuchtBuchungszeilen WHERE Haben = 1"), 123456LL);
+        QCOMPARE(scalar(db, "SELECT Betrag FROM eurVerbuchtBuchungszeilen WHERE Haben = 0"), 250000LL);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurVerbucht v JOIN eurUmsatz u ON u.Buchungsnummer = v.Buchungsnummer "
+                            "AND u.Datum = v.Belegdatum"), 2LL);
         s.answerText(qif);
         m_win->importFromOtherPrograms(1368);
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz"), 2LL);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurVerbucht"), 2LL);   // nothing booked twice
         // The bank CSV export takes the same route; Starmoney only with a positive wizard result.
         s.answerText(write("bank.csv", Good));
         m_win->importFromOtherPrograms(1355);
@@ -261,7 +270,6 @@ private slots:
         QSqlDatabase* db = konto->GetDBConnect_Ptr();
         QVERIFY(QSqlQuery(*db).exec("INSERT INTO eurUmsatz (ID, Kennziffer, Betrag) VALUES (41, 81, 100)"));
         KontFramework::reset();
-        KontFramework::setAnswer("rs_umsatzUebernahme", 1);
         m_win->setProperty("BankverbindungID4KalvuntImport", "7");
         testkit::InteractionScript s;
         s.answerText(write("umsatz.fdx", Fdx));
@@ -275,6 +283,63 @@ private slots:
         QCOMPARE(m_win->property("BankverbindungID4KalvuntImport").toString(), QStringLiteral("0"));
         QCOMPARE(KontFramework::calls().filter("rs_umsatzUebernahme").size(), 1);
         konto->close();
+    }
+
+    // The takeover leaves rows within the GoBD lock and other turnover alone, and changes nothing
+    // when a booking cannot be written.
+    void turnoverTakeoverKeepsLockedRows()
+    {
+        KontoGlobal* konto = eurBooks(false);
+        QVERIFY(konto);
+        QSqlDatabase* db = konto->GetDBConnect_Ptr();
+        QVERIFY(QSqlQuery(*db).exec("INSERT INTO eurUmsatz (ID, Datum, Kennziffer, Betrag) VALUES (1, '2020-01-05', 81, 100)"));
+        QVERIFY(QSqlQuery(*db).exec("INSERT INTO eurUmsatz (ID, Datum, Kennziffer, Betrag, Importtyp, Name, Text) VALUES "
+                                    "(2, '2020-01-31', 0, -500, 7, 'Bäcker', 'Brötchen'), (3, '2020-02-01', 0, 700, 7, '', 'Zins')"));
+        QVERIFY(QOR::QorGoBD::setFestgeschriebenBis(QDate(2020, 1, 31), db));
+        testkit::InteractionScript s;
+        QCOMPARE(rs_umsatzUebernahme(0, QString(), false), 1);
+        QCOMPARE(s.asked().size(), 0);
+        QCOMPARE(scalar(db, "SELECT ID FROM eurUmsatz WHERE Buchungsnummer <> 0"), 3LL);
+        QSqlQuery q(*db);
+        QVERIFY(q.exec("SELECT Buchungstext, Betrag, Haben FROM eurVerbuchtBuchungszeilen") && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Zins"));
+        QCOMPARE(q.value(1).toLongLong(), 700LL);
+        QCOMPARE(q.value(2).toInt(), 0);
+
+        QVERIFY(QOR::QorGoBD::setFestgeschriebenBis(QDate(2019, 12, 31), db));
+        QVERIFY(QSqlQuery(*db).exec("CREATE TRIGGER nein BEFORE INSERT ON eurVerbuchtBuchungszeilen "
+                                    "BEGIN SELECT RAISE(FAIL, 'voll'); END"));
+        s.answerButton(0);
+        QCOMPARE(rs_umsatzUebernahme(0, QString(), false), 0);
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(s.last().title, QStringLiteral("Fehler"));
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurVerbucht"), 1LL);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz WHERE Buchungsnummer <> 0"), 1LL);
+        konto->close();
+    }
+
+    // The per-account route stores all accounts or none: a refused account leaves the case as it was.
+    void perAccountRouteIsAllOrNothing()
+    {
+        const QOR::BookingAccount giro("konto-1", "Giro", "1"), spar("konto-2", "Spar", "2");
+        QMap<QOR::BookingAccount, QList<QOR::BoxItem>> map;
+        map[giro] = {bookingfixture("b1", "konto-1"), bookingfixture("b2", "konto-1")};
+        map[spar] = {bookingfixture(QString(), "konto-2")};   // no id: refused by the store
+        testkit::InteractionScript s;
+        s.answerButton(0);
+        takeOverBoxItemsByAccount(nullptr, map);
+        QCOMPARE(s.last().title, QStringLiteral("Fehler"));
+        QCOMPARE(bookings(), 0);
+        QCOMPARE(QOR::OrvikBankingPlugin::getVisibleCSVAccounts().getAllAccounts(true).size(), 0);
+
+        map[spar] = {bookingfixture("b3", "konto-2")};
+        s.answerButton(0);
+        takeOverBoxItemsByAccount(nullptr, map);
+        QCOMPARE(bookings(), 3);
+        // Written to the case's element, not only held in memory.
+        Sks0001_* e = QOR::OrvikBankingPlugin::element();
+        QVERIFY(e && !e->inStoreBatch());
+        QCOMPARE(e->getValue("sks1_BoxItems").getText().count("\"id\""), 3);
     }
 
     // Into the case, the transaction file becomes one account's bookings.
@@ -371,7 +436,6 @@ private slots:
         KontoGlobal* konto = eurBooks(false);
         QVERIFY(konto);
         KontFramework::reset();
-        KontFramework::setAnswer("rs_umsatzUebernahme", 1);
         testkit::InteractionScript s;
         s.answerButton(0);
         importBuchungen(m_win.get(), 1370);   // no online connection yet: the note only

@@ -47,6 +47,27 @@ Sks0001_* OrvikBankingPlugin::element()
     return dynamic_cast<Sks0001_*>(v->GetDB(QString::fromLatin1(Sks0001_::Path), false, true, false, false));
 }
 
+OrvikBankingPlugin::StoreBatch::StoreBatch() : m_element(element())
+{
+    if (m_element && !m_element->inStoreBatch())
+        m_element->beginStoreBatch();
+    else
+        m_element = nullptr;   // no case, or a run already open: that run decides
+}
+
+OrvikBankingPlugin::StoreBatch::~StoreBatch()
+{
+    if (m_element)
+        m_element->endStoreBatch(false);
+}
+
+bool OrvikBankingPlugin::StoreBatch::commit()
+{
+    Sks0001_* e = m_element;
+    m_element = nullptr;
+    return !e || e->endStoreBatch(true);
+}
+
 bool OrvikBankingPlugin::setBookings(const QList<Booking>& bookings, const QString& account, int& c1, int& c2,
                                      int& c3)
 {

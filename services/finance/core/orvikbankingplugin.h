@@ -70,6 +70,21 @@ public:
     // The element of the active case, null without a case.
     static Sks0001_* element();
 
+    // The stores of one import run over several accounts are written to the case once, by
+    // commit; a run left without commit stores nothing of it.
+    class StoreBatch
+    {
+    public:
+        StoreBatch();
+        ~StoreBatch();
+        StoreBatch(const StoreBatch&) = delete;
+        StoreBatch& operator=(const StoreBatch&) = delete;
+        bool commit();
+
+    private:
+        Sks0001_* m_element;
+    };
+
 private:
     void completeThumbnail(BoxItem& item, Sks0001_* element, bool& alreadyInCaseAndYear);
     bool m_changed = true;

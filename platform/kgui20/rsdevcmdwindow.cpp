@@ -1,0 +1,51 @@
+#include "rsdevcmdwindow.h"
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QList<rsDevCmdWindow::Command>& registry()
+{
+    static QList<rsDevCmdWindow::Command> r;
+    return r;
+}
+} // namespace
+
+void rsDevCmdWindow::registerCommand(const QString& caption, const QByteArray& slot)
+{
+    for (const Command& c : registry())
+        if (c.slot == slot)
+            return;
+    registry() << Command{caption, slot};
+}
+
+QList<rsDevCmdWindow::Command> rsDevCmdWindow::commands() { return registry(); }
+
+rsDevCmdWindow::rsDevCmdWindow(QObject* target, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_target(target), m_list(new QListWidget(this))
+{
+    setWindowTitle(QStringLiteral("Entwickler-Befehle"));
+    setObjectName(QStringLiteral("DevCmdWin"));
+    for (const Command& c : registry())
+        m_list->addItem(c.caption);
+    auto* runButton = new QPushButton(QStringLiteral("Ausführen"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(runButton);
+    layout->addLayout(buttons);
+    connect(runButton, &QPushButton::clicked, this, [this] { run(m_list->currentRow()); });
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { run(m_list->row(item)); });
+    resize(320, 360);
+}
+
+bool rsDevCmdWindow::run(int row)
+{
+    const QList<Command> all = registry();
+    if (!m_target || row < 0 || row >= all.size())
+        return false;
+    return QMetaObject::invokeMethod(m_target, all.at(row).slot.constData());
+}
