@@ -14,7 +14,7 @@ class Vezave;
 class BmgItem
 {
 public:
-    BmgItem() : m_betrag(EuroType::null()) {}
+    BmgItem() = default;
     BmgItem(const QString& anlage, const QString& bezeichnung, const EuroType& betrag)
         : m_anlage(anlage), m_bezeichnung(bezeichnung), m_betrag(betrag) {}
     QString anlage() const { return m_anlage; }
@@ -102,10 +102,16 @@ public:
 
     // --- Import, fee base (other sources) ---
     void importFromOvlWebPortal();
-    // The fee base of the active case from its wage items (form N: gross wage less the expenses,
-    // taxpayer and spouse); the list receives the items, the flag is set to false first. Without a
-    // tax computation of the case: the null amount and no items.
-    EuroType berechneBMG(bool& flag, QList<BmgItem>& items);
+    // --- membership-fee base, member selection, writing into the case, import
+    // The fee base of the active case: a fresh income-tax computation, then 31 items per person
+    // (the partner's only for a married couple). items receives the lines in order, vermietung
+    // whether rental income counted; both are cleared first. Without a computation: 0, no lines.
+    EuroType berechneBMG(bool* vermietung, QList<BmgItem>* items);
+    EuroType berechneBMG(bool& vermietung, QList<BmgItem>& items) { return berechneBMG(&vermietung, &items); }
+    // Adds one item: a zero value adds nothing; dropNegative drops a negative value, otherwise
+    // its absolute value counts. The label is preceded by the person's name when there is one.
+    static EuroType addBmgItem(const EuroType& total, const EuroType& value, const QString& person,
+                               const QString& label, const QString& anlage, QList<BmgItem>* items, bool dropNegative);
 
     // Tests: the portal exchanges asked for ("import").
     static QStringList& calls();

@@ -162,6 +162,9 @@ private:
     int m_personen = 1;
 
     void berechneAusEingaben();
+    // Per-person amounts the computation only carries (foreign income, parliament pay, the
+    // rental properties one by one): read from the person's income area, null for none.
+    void leseNebenwerte(DatenBase* ea, int person);
     double wert(const QString& name) const;
     double delta(const QString& name) const;
     void setzeEuro(const QString& name, double euro);

@@ -102,6 +102,38 @@ double TVezave::delta(const QString& name) const { return m_grunddaten.getDeltam
 
 void TVezave::setzeEuro(const QString& name, double euro) { set(name, DatenTyp(EuroType::fromCent(qRound64(euro * 100)))); }
 
+void TVezave::leseNebenwerte(DatenBase* ea, int p)
+{
+    // Foreign income: the table of single amounts and the further amounts of Anlage AUS.
+    DatenBase* aus = ea ? ea->GetDB(QStringLiteral("Aus0001_"), false, false, true) : nullptr;
+    const QString ausl = idx("AuslaendischeEinkuenfte", p);
+    const QList<DatenBase*> tabelle = aus ? aus->childrenNamed(QStringLiteral("Aus0002_")) : QList<DatenBase*>();
+    set(ausl + QStringLiteral(".Anzahl"), DatenTyp(tabelle.size()));
+    for (int i = 0; i < tabelle.size(); ++i)
+        setzeEuro(QStringLiteral("%1.Tabelle[%2]").arg(ausl).arg(i), euroAt(tabelle.at(i), QStringLiteral("aus2_Einkuenfte")));
+    setzeEuro(ausl + QStringLiteral(".Hinzurechnungsbetrag"), euroAt(aus, QStringLiteral("aus1_Hinzurechnungsbetrag")));
+    setzeEuro(ausl + QStringLiteral(".Investmentertraege"), euroAt(aus, QStringLiteral("aus1_Investmentertraege")));
+    setzeEuro(ausl + QStringLiteral(".Progressionsvorbehalt"), euroAt(aus, QStringLiteral("aus1_Progressionsvorbehalt")));
+    setzeEuro(ausl + QStringLiteral(".NichtDeutscheEinkuenfte"), euroAt(aus, QStringLiteral("aus1_NichtDeutscheEinkuenfte")));
+    setzeEuro(ausl + QStringLiteral(".SummeNichtDeutscheEinkuenfte"), euroAt(aus, QStringLiteral("aus1_SummeNichtDeutscheEinkuenfte")));
+    setzeEuro(idx("NichtselbstaendigeArbeit", p) + QStringLiteral(".ArbeitslohnFremdwaehrung"),
+              euroAt(aus, QStringLiteral("aus1_ArbeitslohnFremdwaehrung")));
+    // Members of parliament: their pay and their pension (Anlage SO of the person).
+    DatenBase* soe = ea ? ea->GetDB(QStringLiteral("Soe0001_"), false, false, true) : nullptr;
+    const QString so = idx("SonstigeEinkuenfte", p);
+    setzeEuro(so + QStringLiteral(".Abgeordnetenbezuege"), euroAt(soe, QStringLiteral("soe1_Abgeordnetenbezuege")));
+    setzeEuro(so + QStringLiteral(".Abgeordnetenversorgung"), euroAt(soe, QStringLiteral("soe1_Abgeordnetenversorgung")));
+    // Rental properties one by one.
+    const QString vv = idx("VermietungUndVerpachtung", p);
+    const QList<DatenBase*> objekte = ea ? ea->childrenNamed(QStringLiteral("Vv0001_")) : QList<DatenBase*>();
+    set(vv + QStringLiteral(".Anzahl"), DatenTyp(objekte.size()));
+    for (int i = 0; i < objekte.size(); ++i) {
+        const QString o = QStringLiteral("%1.Objekt[%2]").arg(vv).arg(i);
+        setzeEuro(o + QStringLiteral(".Einnahmen"), euroAt(objekte.at(i), QStringLiteral("vv1_Mieteinnahmen")));
+        setzeEuro(o + QStringLiteral(".Werbungskosten"), euroAt(objekte.at(i), QStringLiteral("vv1_Werbungskosten")));
+    }
+}
+
 void TVezave::LeseFalldaten(DatenBase* fall)
 {
     if (!fall)
@@ -148,6 +180,7 @@ void TVezave::LeseFalldaten(DatenBase* fall)
         const QString so = idx("SonstigeEinkuenfte", p);
         setzeEuro(so + QStringLiteral(".Veraeusserungsgeschaefte.Erfasst"), sumNamed(ea, QStringLiteral("Spe0001_"), QStringLiteral("spe1_Gewinn")));
         setzeEuro(so + QStringLiteral(".Leistungen.Erfasst"), sumNamed(ea, QStringLiteral("Le0001_"), QStringLiteral("le1_Betrag")));
+        leseNebenwerte(ea, p);
         DatenBase* person = p == 0 ? aa1 : aa6;
         const QString kiField = p == 0 ? QStringLiteral("aa1_Kirchensteuerpflichtig") : QStringLiteral("aa6_Kirchensteuerpflichtig");
         m_grunddaten.setKirchensteuerpflichtig(p, counted && ((person && person->getValue(kiField).toBool())

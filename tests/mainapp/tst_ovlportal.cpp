@@ -1,6 +1,7 @@
 #include "mainapp/rsdromainwindow.h"
 #include "vezave/ovlwebportal.h"
 #include "kcore20/projektindex.h"
+#include "kcore20/replacedefbase.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/vezave.h"
 #include "kgui20/formviewer.h"
@@ -74,8 +75,10 @@ private slots:
     {
         Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
         v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Familienstand", DatenTyp(1));
+        v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp("Max"));
+        v->setValueAt("Ea_[M]\\Epa0001_\\epa1_Kapitalertraege[0]", euro("1.200,50"));
         v->setValueAt("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn", euro("40.000,00"));
-        v->setValueAt("Ea_[M]\\Ea0001_\\ea1_Werbungskosten", euro("1.200,50"));
         v->setValueAt("Ea_[F]\\Ea0001_\\ea1_Bruttoarbeitslohn", euro("12.000,00"));
         rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent("UseNewPrintViewer", QString(), true);
         m_win->bmgOVLWebPortal();
@@ -91,16 +94,16 @@ private slots:
         const QList<Row> r = rows(rtf);
         QCOMPARE(r.size(), 5);   // header, three items, sum
         QVERIFY(r.at(0).text.contains("Bemessungsgrundlage f"));
-        QVERIFY(r.at(1).text.contains("Bruttoarbeitslohn") && r.at(2).text.contains("Werbungskosten"));
-        QVERIFY(r.at(3).text.contains("Ehegatte"));
+        QVERIFY(r.at(1).text.contains("Kapitalertr") && r.at(2).text.contains("Bruttoarbeitslohn"));
+        QVERIFY(r.at(3).text.contains(rs_replaceMacroText("$EHEPARTNER") + ", Bruttoarbeitslohn"));
         QVERIFY(r.at(1).background != 0);
         QCOMPARE(r.at(2).background, 0);
         QCOMPARE(r.at(3).background, r.at(1).background);
         QVERIFY(r.at(0).background != 0 && r.at(0).background != r.at(1).background);
         QCOMPARE(r.at(4).background, r.at(0).background);
         QVERIFY(r.at(4).text.contains("Bemessungsgrundlage:"));
-        QVERIFY2(r.at(4).text.contains("50.799,50"), qPrintable(r.at(4).text));
-        QVERIFY(r.at(2).text.contains("-1.200,50"));
+        QVERIFY2(r.at(4).text.contains("53.200,50"), qPrintable(r.at(4).text));
+        QVERIFY(r.at(1).text.contains("1.200,50"));
     }
 
     // The older preview shows the document under its title.
