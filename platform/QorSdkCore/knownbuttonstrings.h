@@ -37,6 +37,8 @@ inline QString JetztEmail() { return QStringLiteral("Jetzt E-Mail erstellen"); }
 inline QString JetztSenden() { return QStringLiteral("Jetzt senden"); }
 inline QString JetztTestversand() { return QStringLiteral("Jetzt Testversand"); }
 inline QString Druckereigenschaften() { return QStringLiteral("Druckereigenschaften"); }
+inline QString Auswaehlen() { return QStringLiteral("Auswählen"); }
+inline QString NeuAnlegen() { return QStringLiteral("Neu anlegen"); }
 } // namespace KnownButtonStrings
 
 } // namespace QOR
