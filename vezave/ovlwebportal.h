@@ -113,6 +113,15 @@ public:
     static EuroType addBmgItem(const EuroType& total, const EuroType& value, const QString& person,
                                const QString& label, const QString& anlage, QList<BmgItem>* items, bool dropNegative);
 
+    // Writes the chosen rows (check state 2; a row's first value is the portal's text) into the
+    // case in a fixed order with the follow-up work the case data need. Partner rows wait while the
+    // taxpayer's personal data are missing: meldung then holds the text to show. False without a
+    // case, rows or meldung.
+    static bool uebernehmeInFall(Vezave* fall, const QMap<QString, DIFFDATA>& zeilen, QString* meldung);
+    // One tag of the chosen rows; true when its field was written (for "BInh" also when the holder
+    // is the taxpayer).
+    static bool schreibeInFall(Vezave* fall, const QString& tag, const QMap<QString, DIFFDATA>& gewaehlt);
+
     // Tests: the portal exchanges asked for ("import").
     static QStringList& calls();
 

@@ -1,6 +1,9 @@
 #include "ad0031_.h"
 #include "kcore20/rsadddatenbasebuildlist.h"
+#include <QFile>
 #include <QHash>
+#include <QStringList>
+#include <QTextStream>
 #include <QRegularExpression>
 
 namespace {
@@ -17,6 +20,68 @@ void Ad0031_::initVars()
     for (const char* f : {"ad31_Vezavenummer.Mann", "ad31_Vezavenummer.Frau", "ad31_Vezavenummer.Beide",
                           "ad31_Finanzamt.Mann", "ad31_Finanzamt.Frau", "ad31_Finanzamt.Beide"})
         declare(QLatin1String(f), DatenTyp::Text);
+}
+
+namespace {
+// The office-number prefix of each state (1-16 in alphabetical order).
+const char* const kPraefix[] = {"28", "9", "11", "30", "24", "22", "26", "40", "23", "5", "27", "10", "32", "31", "21", "41"};
+
+struct FaDaten
+{
+    QString name, strasse, plz, ort;
+};
+
+// "number;name;street;postcode;town" per line; "#" starts a comment line.
+QHash<QString, FaDaten> ladeFinanzaemter()
+{
+    QHash<QString, FaDaten> out;
+    QFile f(QStringLiteral(":/rsc/finanzaemter.txt"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    QTextStream in(&f);
+    in.setCodec("UTF-8");
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList p = line.split(QLatin1Char(';'));
+        if (p.size() >= 5)
+            out.insert(p.at(0).trimmed(), FaDaten{p.at(1).trimmed(), p.at(2).trimmed(), p.at(3).trimmed(), p.at(4).trimmed()});
+    }
+    return out;
+}
+} // namespace
+
+bool QOR::global::GetFinanzamtBezirkUnterscheidungAusStNr(const QString& stnr, int bundesland, QString& faNr)
+{
+    QString digits = stnr;
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    if (digits.size() == 13) {
+        faNr = digits.left(4);
+        return true;
+    }
+    if (bundesland < 1 || bundesland > 16 || (digits.size() != 10 && digits.size() != 11))
+        return false;
+    const QString praefix = QLatin1String(kPraefix[bundesland - 1]);
+    const QString amt = digits.left(digits.size() == 10 ? 2 : 3);
+    faNr = praefix + amt.right(4 - praefix.size());
+    return true;
+}
+
+bool Ad0031_::getFADaten(const QString& faNr, int /*bundesland*/, int owner)
+{
+    static const QHash<QString, FaDaten> aemter = ladeFinanzaemter();
+    const auto it = aemter.constFind(faNr.trimmed());
+    if (it == aemter.constEnd())
+        return false;
+    const QString suffix = owner == 2 ? QStringLiteral(".Frau") : QString();
+    setValue(QStringLiteral("ad31_FaName") + suffix, DatenTyp(it->name));
+    setValue(QStringLiteral("ad31_FaStrasse") + suffix, DatenTyp(it->strasse));
+    setValue(QStringLiteral("ad31_FaPLZ") + suffix, DatenTyp(it->plz));
+    setValue(QStringLiteral("ad31_FaOrt") + suffix, DatenTyp(it->ort));
+    if (owner == 2)
+        setValue(QStringLiteral("ad31_FaNr.Frau"), DatenTyp(faNr.trimmed()));
+    return true;
 }
 
 int Ad0031_::bundeslandOfFaNr(const QString& faNr)

@@ -17,4 +17,17 @@ public:
     int getBundesland() const { return getValue(QLatin1String(Bundesland)).toInt(); }
     // Federal state (1-16) of a tax-office number, 0 when unknown.
     static int bundeslandOfFaNr(const QString& faNr);
+    // The tax office's data (name, street, postcode, town) from the program's list
+    // (":/rsc/finanzaemter.txt") for owner 1 (the taxpayer or both: "ad31_FaName" ...) or owner 2
+    // (the spouse: "ad31_FaName.Frau" ...); false, nothing changed, for an office it does not know.
+    bool getFADaten(const QString& faNr, int bundesland, int owner);
 };
+
+namespace QOR {
+namespace global {
+// The 4-digit tax-office number of a tax number: the first four digits of the 13-digit form, or
+// the state's prefix with the office digits of the state's own form (10 or 11 digits) for the
+// federal state (1-16 as "ad31_Bundesland"). False when it cannot be told.
+bool GetFinanzamtBezirkUnterscheidungAusStNr(const QString& stnr, int bundesland, QString& faNr);
+} // namespace global
+} // namespace QOR

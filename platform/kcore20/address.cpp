@@ -1,4 +1,5 @@
 #include "address.h"
+#include <QRegularExpression>
 
 namespace QOR {
 
@@ -52,6 +53,43 @@ const LandName landNames[] = {
 };
 
 } // namespace
+
+void Address::splitFullStreet(const QString& full, QString& strasse, QString& hausnummer, QString& zusatz,
+                              QString& rest)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(.*[^\\s\\d])\\s*(\\d+)\\s*([A-Za-z])?\\s*(?:,\\s*(.*\\S))?\\s*$"));
+    const QString text = full.simplified();
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) {
+        strasse = text;
+        hausnummer.clear();
+        zusatz.clear();
+        rest.clear();
+        return;
+    }
+    strasse = m.captured(1).trimmed();
+    hausnummer = m.captured(2);
+    zusatz = m.captured(3).toLower();
+    rest = m.captured(4);
+}
+
+QString Address::mergeFullStreetNo(const QString& hausnummer, const QString& zusatz)
+{
+    return hausnummer.trimmed() + zusatz.trimmed();
+}
+
+QString Address::mergeFullStreet(const QString& strasse, const QString& hausnummer, const QString& zusatz,
+                                 const QString& rest)
+{
+    QString s = strasse.trimmed();
+    const QString nr = mergeFullStreetNo(hausnummer, zusatz);
+    if (!nr.isEmpty())
+        s = s.isEmpty() ? nr : s + QLatin1Char(' ') + nr;
+    if (!rest.trimmed().isEmpty())
+        s += QStringLiteral(", ") + rest.trimmed();
+    return s;
+}
 
 void Address::getOrtUndLandFromPlz(const QString& plz, QString& /*ort*/, BundeslandType& bl)
 {

@@ -1,6 +1,22 @@
 #include "qorvalidate.h"
 #include <QRegularExpression>
 
+bool QOR_Validate::checkIBAN(const QString& iban)
+{
+    QString compact = iban.toUpper();
+    compact.remove(QLatin1Char(' '));
+    static const QRegularExpression form(QStringLiteral("^[A-Z]{2}\\d{2}[A-Z0-9]{11,30}$"));
+    if (!form.match(compact).hasMatch())
+        return false;
+    const QString moved = compact.mid(4) + compact.left(4);
+    int rest = 0;
+    for (const QChar c : moved) {
+        const int v = c.isDigit() ? c.digitValue() : c.unicode() - 'A' + 10;
+        rest = v >= 10 ? (rest * 100 + v) % 97 : (rest * 10 + v) % 97;
+    }
+    return rest == 1;
+}
+
 bool QOR_Validate::getBLZundKontoFromIBAN(const QString& iban, QString& blz, QString& konto)
 {
     QString compact = iban.toUpper();
