@@ -101,7 +101,9 @@ public:
     bool exportToOvlWebPortal();
 
     // --- Import, fee base (other sources) ---
-    void importFromOvlWebPortal();
+    // Fetches the case's member from the portal (or one the user picks) and writes the fields the
+    // user chose into the case; false when it ended before the difference dialog.
+    bool importFromOvlWebPortal();
     // --- membership-fee base, member selection, writing into the case, import
     // The fee base of the active case: a fresh income-tax computation, then 31 items per person
     // (the partner's only for a married couple). items receives the lines in order, vermietung
@@ -121,9 +123,6 @@ public:
     // One tag of the chosen rows; true when its field was written (for "BInh" also when the holder
     // is the taxpayer).
     static bool schreibeInFall(Vezave* fall, const QString& tag, const QMap<QString, DIFFDATA>& gewaehlt);
-
-    // Tests: the portal exchanges asked for ("import").
-    static QStringList& calls();
 
 private:
     void wipe();

@@ -1,15 +1,116 @@
+// Import of a member's master data from the association portal: ask the portal for the case's
+// member (or let the user pick one of several), show the differences and write the chosen fields
+// into the case.
 #include "vezave/ovlwebportal.h"
+#include "vezave/ovlwebportalauswahl.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/rstranslate.h"
+#include "kcore20/vezave.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/rsevents.h"
+#include "kgui20/rsmessages.h"
+#include "kgui20/rsnaviview.h"
+#include "kgui20/verwaltung.h"
+#include "kgui20/zwindialog.h"
+#include "kimp20/uxbimportdialog.h"
+#include "qorservices512/darkenwidgetraii.h"
 #include "qorservices512/dialoghelper.h"
-#include "qorservices512/message.h"
+#include "qorservices512/interaction.h"
+#include <QCoreApplication>
 
-QStringList& OvlWebPortal::calls()
+namespace {
+QWidget* hauptfenster()
 {
-    static QStringList c;
-    return c;
+    rsCommonApplication* app = rsCommonApplication::instance();
+    QWidget* w = app ? app->commonMainWidget() : nullptr;
+    return w ? w : QorServices::DialogHelper::getDialogParent();
 }
+void fehler(const QString& text) { rsError(hauptfenster(), rs_replaceMacroText(text), true, QStringLiteral("Fehler"), 0x2000); }
+void hinweis(const QString& text) { Hinweis(hauptfenster(), QStringLiteral("Hinweis"), rs_replaceMacroText(text)); }
 
-void OvlWebPortal::importFromOvlWebPortal()
+const QString kKeineMitglieder = QStringLiteral("Es wurden keine Mitglieder zu Ihrer Anfrage übermittelt.");
+} // namespace
+
+bool OvlWebPortal::importFromOvlWebPortal()
 {
-    calls() << QStringLiteral("import");
-    QorServices::Message::notAvailable(QorServices::DialogHelper::getDialogParent());
+    if (!login())
+        return false;
+    Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+
+    QString antwort, fehlertext;
+    if (!callOvlWebPortal(QStringLiteral("MGExport"), buildQueryForCase(fall), antwort, fehlertext, false)) {
+        fehler(fehlertext);
+        return false;
+    }
+    QList<MitgliedDaten> mitglieder = parseMemberList(antwort);
+    if (mitglieder.isEmpty()) {
+        hinweis(kKeineMitglieder);
+        return false;
+    }
+    MitgliedDaten mitglied = mitglieder.first();
+    if (mitglieder.size() > 1) {
+        mitglied.clear();
+        auto* auswahl = new QOR_OvlWebPortalMitgliedAuswahl(mitglieder, false, hauptfenster());
+        {
+            QorServices::DarkenWidgetRAII dunkel(hauptfenster());
+            if (QorServices::execDialog(auswahl) == QDialog::Accepted)
+                mitglied = auswahl->getMitglied();
+        }
+        delete auswahl;
+        if (mitglied.isEmpty())
+            return false;
+        // The chosen member once more, by its own number.
+        if (!callOvlWebPortal(QStringLiteral("MGExport"), buildQueryForMember(mitglied), antwort, fehlertext, false)) {
+            fehler(fehlertext);
+            return false;
+        }
+        mitglieder = parseMemberList(antwort);
+        if (mitglieder.isEmpty()) {
+            hinweis(kKeineMitglieder);
+            return false;
+        }
+        if (mitglieder.size() > 1) {
+            hinweis(QStringLiteral("Es konnte kein eindeutiges Mitglied zu Ihrer Anfrage gefunden werden."));
+            return false;
+        }
+        mitglied = mitglieder.first();
+    }
+
+    QMap<QString, DIFFDATA> zeilen = compareMembers(mitglied, leseMitgliedAusFall(fall));
+    if (zeilen.isEmpty()) {
+        hinweis(QStringLiteral("Es wurden keine Unterschiede zwischen den Stammdaten im OVL WebPortal und den Stammdaten "
+                               "im $TR(PROGNAMEJAHR) festgestellt."));
+        return false;
+    }
+    // Bank name and tax office are never taken from the portal.
+    zeilen.remove(QLatin1String(OvlTag::BInst));
+    zeilen.remove(QLatin1String(OvlTag::FAmt));
+
+    UxbImportDialog dialog(hauptfenster(), &zeilen, QStringLiteral("OVL WebPortal"), true, true);
+    dialog.setWindowTitle(QStringLiteral("Unterschiede beim Importieren in ") + rs_translate(QStringLiteral("PROGNAMEJAHR")));
+    if (dialog.exec() != 1 || dialog.getAnzImport() <= 0)
+        return true;
+
+    // Open dialogs of the case would keep showing the old values: close them first.
+    Verwaltung* stapel = GetFensterStack(1);
+    if (stapel && stapel->GetTop())
+        stapel->KillAll();
+    fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    QString meldung;
+    uebernehmeInFall(fall, zeilen, &meldung);
+    if (!meldung.isEmpty())
+        hinweis(meldung);
+    if (fall)
+        fall->UpdateAll();
+    if (rsNaviView* navi = rs_getNaviView()) {
+        navi->rebuild();
+        navi->updateStatus();
+    }
+    QOR::global::GetGlobal()->SetRebuildGUI();
+    if (rsCommonApplication* app = rsCommonApplication::instance())
+        if (QWidget* w = app->commonMainWidget())
+            QCoreApplication::postEvent(w, new rsUpdateGuiEvent(0));
+    return true;
 }

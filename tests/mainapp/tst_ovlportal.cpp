@@ -47,7 +47,6 @@ private slots:
         testkit::resetProgram(0x1);
         m_win.reset(new rsDroMainWindow);
         QOR::FormViewer::clearShown();
-        OvlWebPortal::calls().clear();
     }
     void cleanup()
     {
@@ -121,20 +120,22 @@ private slots:
         QCOMPARE(preview->getFormularApp()->property("isPrintPreview").toBool(), false);
     }
 
-    // Import with no dialog open is asked for; the export of the Start tab's command runs the
-    // portal export, which begins with the login (cancelled here: nothing else happens).
-    void exchangeWithoutDialog()
+    // Both exchanges of the Start tab's Verband group begin with the portal login (cancelled
+    // here: nothing else happens).
+    void exchangesStartWithTheLogin()
     {
         GetVezavePtrGlobal(ProjektIndex::activeIndex())->ClearSichernNoetig();
         testkit::InteractionScript s;
-        s.answerButton(0).answerClose();
-        m_win->importOVLWebPortal();
-        rsCommandEvt evt(25621);
-        m_win->command(&evt);
-        QCOMPARE(OvlWebPortal::calls(), QStringList{"import"});
+        s.answerClose().answerClose();
+        rsCommandEvt import(25620);
+        m_win->command(&import);
+        rsCommandEvt exportEvt(25621);
+        m_win->command(&exportEvt);
         QCOMPARE(s.asked().size(), 2);
-        QCOMPARE(s.asked().at(1).kind, QorServices::Question::Dialog);
-        QCOMPARE(s.asked().at(1).title, QStringLiteral("OVL WebPortal"));
+        for (const QorServices::Question& q : s.asked()) {
+            QCOMPARE(q.kind, QorServices::Question::Dialog);
+            QCOMPARE(q.title, QStringLiteral("OVL WebPortal"));
+        }
         QCOMPARE(s.unexpected(), 0);
     }
 };
