@@ -5,9 +5,11 @@
 #include "QorSdkGui/button.h"
 #include "QorSdkGui/label.h"
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,6 +115,7 @@ QOR_OvlWebPortalMitgliedAuswahl::QOR_OvlWebPortalMitgliedAuswahl(const QList<Mit
     m_tabelle->horizontalHeader()->setSectionsMovable(false);
     m_tabelle->setModel(m_sortierung);
     m_tabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_tabelle->viewport()->installEventFilter(this);
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->setAlignment(Qt::AlignLeft);
@@ -147,6 +150,20 @@ QOR_OvlWebPortalMitgliedAuswahl::QOR_OvlWebPortalMitgliedAuswahl(const QList<Mit
 }
 
 QOR_OvlWebPortalMitgliedAuswahl::~QOR_OvlWebPortalMitgliedAuswahl() = default;
+
+bool QOR_OvlWebPortalMitgliedAuswahl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_tabelle->viewport() || event->type() != QEvent::ToolTip)
+        return QDialog::eventFilter(watched, event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = m_tabelle->indexAt(help->pos()).data(Qt::ToolTipRole).toString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else   // Qt guesses rich text from the text itself: escaped inside a paragraph it stays literal
+        QToolTip::showText(help->globalPos(), QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()),
+                           m_tabelle->viewport());
+    return true;
+}
 
 MitgliedDaten QOR_OvlWebPortalMitgliedAuswahl::getMitglied() const
 {

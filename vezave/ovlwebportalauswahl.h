@@ -64,6 +64,10 @@ public slots:
     void changeFilter(const QString& text);
     void slotFinished();
 
+protected:
+    // Tool tips of the table show member data as plain text, whatever markup it holds.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QTableView* m_tabelle = nullptr;
     QOR_OvlWebPortalMitgliedTableModel* m_modell = nullptr;

@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QTableView>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -117,6 +119,21 @@ private slots:
         QCOMPARE(m.rowCount(), 1);
         QCOMPARE(m.headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
         QVERIFY(m.getMitglied(m.index(0, 0)).value(OvlTag::NName) == "Zander");
+    }
+
+    // Markup in member data is shown literally in the table's tool tip.
+    void toolTipShowsMarkupLiterally()
+    {
+        QOR_OvlWebPortalMitgliedAuswahl d({mitglied("1", "<b>Fett</b>", "A&B")}, false, nullptr);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QWidget* vp = d.tabelle()->viewport();
+        const QRect cell = d.tabelle()->visualRect(d.tabelle()->model()->index(0, 1));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), vp->mapToGlobal(cell.center()));
+        QApplication::sendEvent(vp, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("<p style='white-space:pre'>1 - &lt;b&gt;Fett&lt;/b&gt;, A&amp;B</p>"));
+        QToolTip::hideText();
     }
 
     // The chosen row is taken through the sort proxy; without a current row the record is empty.
