@@ -14,7 +14,8 @@
 #include "qorservices512/darkenwidgetraii.h"
 #include "qorservices512/dialoghelper.h"
 #include "qorservices512/inputdialog.h"
-#include "qorservices512/message.h"
+#include "qorservices512/interaction.h"
+#include "vezave/ovlwebportalauswahl.h"
 #include <QUuid>
 
 namespace {
@@ -194,10 +195,23 @@ bool OvlWebPortal::exportToOvlWebPortal()
 namespace {
 int waehleKandidat(const QList<MitgliedDaten>& kandidaten, MitgliedDaten& chosen)
 {
-    Q_UNUSED(kandidaten)
     chosen.clear();
-    // The member selection comes with its own dialog; until then the choice is not available.
-    QorServices::Message::notAvailable(hauptfenster());
-    return 0;
+    auto* dialog = new QOR_OvlWebPortalMitgliedAuswahl(kandidaten, true, hauptfenster());
+    int result = QDialog::Rejected;
+    {
+        QorServices::DarkenWidgetRAII dunkel(hauptfenster());
+        result = QorServices::execDialog(dialog);
+    }
+    int wahl = 0;
+    if (result == QDialog::Accepted) {
+        if (dialog->isNeuAnlegen()) {
+            wahl = 2;
+        } else {
+            chosen = dialog->getMitglied();
+            wahl = chosen.isEmpty() ? 0 : 1;
+        }
+    }
+    delete dialog;
+    return wahl;
 }
 } // namespace

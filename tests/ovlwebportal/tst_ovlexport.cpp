@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -221,6 +223,68 @@ private slots:
         QVERIFY(!portal.exportToOvlWebPortal());
         QCOMPARE(m_fx->calls(), 2);
         QCOMPARE(aa("aa1_OVLWebPortalMandantennummer"), QStringLiteral("55"));
+        QCOMPARE(s.unexpected(), 0);
+    }
+
+    // Several candidates after "MGImport": the member picked in the selection dialog gives the
+    // record its number; after the confirmed differences the record goes again, without "-n".
+    void pickCandidate()
+    {
+        savedCase();
+        m_fx->answer(1, "<MGListe/>");
+        m_fx->answer(2, "<A><MGListeMatching><MG><MGNr>11</MGNr><NName>Muster</NName></MG>"
+                        "<MG><MGNr>12</MGNr><NName>Muster</NName><VName>Erika</VName></MG></MGListeMatching></A>");
+        m_fx->answer(3, "<A><MGListe><MG><MGNr>12</MGNr></MG></MGListe></A>");
+        QStringList rows;
+        testkit::InteractionScript s;
+        s.answerDialog(login("B", "p")).answerDialog(bmg(1)).answerDialog([](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Mitglied auswählen oder neu anlegen"));
+            auto* view = d->findChild<QTableView*>();
+            QVERIFY(view);
+            for (int r = 0; r < view->model()->rowCount(); ++r)
+                if (view->model()->index(r, 0).data().toString() == QLatin1String("12"))
+                    view->setCurrentIndex(view->model()->index(r, 0));
+            d->findChild<QPushButton*>("auswaehlen")->click();
+        });
+        s.answerDialog(diff(&rows, true)).answerButton(0);
+        OvlWebPortal portal;
+        QVERIFY(portal.exportToOvlWebPortal());
+        QVERIFY(!rows.isEmpty() && !rows.contains("MG-Nr."));
+        QCOMPARE(m_fx->calls(), 3);
+        QVERIFY(m_fx->request(3).contains("<MGNr><![CDATA[12]]></MGNr>"));
+        QVERIFY(!m_fx->call(3).contains("-n"));
+        QCOMPARE(s.last().text, QStringLiteral("Die Daten des Mitgliedes wurden aktualisiert."));
+        QCOMPARE(aa("aa1_OVLWebPortalMandantennummer"), QStringLiteral("12"));
+        QCOMPARE(s.unexpected(), 0);
+    }
+
+    // The selection dialog's new-member button sends the same record with "-n"; a cancel sends nothing.
+    void newMemberFromSelection()
+    {
+        savedCase();
+        const QByteArray two = "<A><MG><MGNr>11</MGNr></MG><MG><MGNr>12</MGNr></MG></A>";
+        m_fx->answer(1, "<MGListe/>");
+        m_fx->answer(2, two);
+        m_fx->answer(3, "<A><MGListe><MG><MGNr>13</MGNr></MG></MGListe></A>");
+        {
+            testkit::InteractionScript s;
+            s.answerDialog(login("B", "p")).answerDialog(bmg(1));
+            s.answerDialog([](QDialog* d) { d->findChild<QPushButton*>("neuanlegen")->click(); }).answerButton(0);
+            OvlWebPortal portal;
+            QVERIFY(portal.exportToOvlWebPortal());
+            QCOMPARE(s.last().text, QStringLiteral("Das Mitglied wurde neu im OVL WebPortal angelegt."));
+        }
+        QCOMPARE(m_fx->request(3), m_fx->request(2));
+        QCOMPARE(m_fx->call(3).at(m_fx->call(3).size() - 2), QStringLiteral("-n"));
+
+        PortalFixture::fall()->ClearSichernNoetig();
+        m_fx->answer(4, "<MGListe/>");
+        m_fx->answer(5, two);
+        testkit::InteractionScript s;
+        s.answerDialog(login("B", "p")).answerDialog(bmg(1)).answerClose();
+        OvlWebPortal portal;
+        QVERIFY(!portal.exportToOvlWebPortal());
+        QCOMPARE(m_fx->calls(), 5);
         QCOMPARE(s.unexpected(), 0);
     }
 
