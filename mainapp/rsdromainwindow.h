@@ -601,6 +601,9 @@ private:
     // explanation with the ELSTER offer); filing again after a notice wanted.
     bool checkKXAPossible(QorServices::BesitzerType owner);
     bool checkAbgabeNachBescheid(QorServices::BesitzerType owner);
+    // Filing not open yet: the method's message (dispatch service or ELSTER); an update
+    // needed: the update (command 1586).
+    void showAbgabeNochNichtMoeglich(bool kxa);
     void runLayoutSwitch(bool closeBackstage);
     // What-if mode: on answers false when the case could not be copied (the mode stays off);
     // off answers false when the choice box was closed (the mode stays on).

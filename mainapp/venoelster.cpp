@@ -46,16 +46,21 @@ void rsDroMainWindow::showElsterInfo() { showElsterMessage("AbgabeAbgabeElsterIn
 
 void rsDroMainWindow::showElsterInfoGatte() { showElsterMessage("AbgabeAbgabeElsterInfoGatte"); }
 
-void rsDroMainWindow::showElsterNichtMoeglich()
+void rsDroMainWindow::showElsterNichtMoeglich() { showAbgabeNochNichtMoeglich(false); }
+
+void rsDroMainWindow::showAbgabeNochNichtMoeglich(bool kxa)
 {
     rsElsterCheckOptions options = rsElsterCheckOptions::getDefaultValuesFromOtherData(true);
     options.setParentWidgetToShowMessage(this);
     if (!options.isAbgabeMoglich()) {
-        qorElsterVersion::showAbgabeNochNichtMoeglich(options);
+        if (kxa)
+            qorElsterVersion::showKXANochNichtMoeglich(options);
+        else
+            qorElsterVersion::showAbgabeNochNichtMoeglich(options);
         return;
     }
     if (qorElsterVersion::checkUpdate(options) == 2)
-        QOR::global::PostQtWmCommand(1586, 1L, mainWidget());
+        QOR::global::PostQtWmCommand(1586, 1L, mainWidget() ? mainWidget() : this);
 }
 
 void rsDroMainWindow::showElsterStapelSuccessMessage()

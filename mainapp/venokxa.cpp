@@ -369,14 +369,7 @@ void rsDroMainWindow::showKXANichtMoeglich(QString p_person)
         showElsterNichtMoeglich();
         return;
     }
-    rsElsterCheckOptions options = rsElsterCheckOptions::getDefaultValuesFromOtherData(true);
-    options.setParentWidgetToShowMessage(this);
-    if (!options.isAbgabeMoglich()) {
-        qorElsterVersion::showKXANochNichtMoeglich(options);
-        return;
-    }
-    if (qorElsterVersion::checkUpdate(options) == 2)
-        QOR::global::PostQtWmCommand(1586, 1L, rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : this);
+    showAbgabeNochNichtMoeglich(true);
 }
 
 void rsDroMainWindow::showAbgabeChoiceDialog(QString ownerText)

@@ -50,6 +50,23 @@ QByteArray digest(const QString& password, const QByteArray& salt)
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 20000, 32);
 }
 
+// A secret is stored as a random salt and the digest of secret and salt, never in clear.
+QJsonObject secretRecord(const QString& secret)
+{
+    QByteArray salt(16, 0);
+    for (char& c : salt)
+        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    return QJsonObject{{"salt", QString::fromLatin1(salt.toBase64())},
+                       {"verifier", QString::fromLatin1(digest(secret, salt).toBase64())}};
+}
+
+bool matchesSecret(const QJsonObject& record, const QString& secret)
+{
+    const QByteArray salt = QByteArray::fromBase64(record.value("salt").toString().toLatin1());
+    const QByteArray verifier = QByteArray::fromBase64(record.value("verifier").toString().toLatin1());
+    return !verifier.isEmpty() && digest(secret, salt) == verifier;
+}
+
 // A state the program does not know (a newer service, a damaged record) counts as an error of the
 // service, never as a value outside the enumeration.
 CloudIdentityResult::ResultStatus statusOf(const QJsonObject& o, const char* key)
@@ -166,12 +183,10 @@ QOR::UserGlobalId rsCloudAccessManager::registerAccount(const QString& name, con
     QString id = u.value("id").toString();
     if (id.isEmpty())
         id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QByteArray salt(16, 0);
-    for (char& c : salt)
-        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    const QJsonObject secret = secretRecord(password);
     u["id"] = id;
-    u["salt"] = QString::fromLatin1(salt.toBase64());
-    u["verifier"] = QString::fromLatin1(digest(password, salt).toBase64());
+    u["salt"] = secret.value("salt");
+    u["verifier"] = secret.value("verifier");
     users[name] = u;
     writeBytes(cloudPath("users.json"), QJsonDocument(users).toJson());
     QDir().mkpath(cloudPath("accounts/" + id));
@@ -227,12 +242,8 @@ rsCloudAccessManager::Error rsCloudAccessManager::createLoginToken(QString& toke
     Error e = check("createLoginToken", true);
     if (!e.isOk())
         return e;
-    QByteArray salt(16, 0);
-    for (char& ch : salt)
-        ch = static_cast<char>(QRandomGenerator::system()->bounded(256));
     const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces) + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QJsonObject o{{"salt", QString::fromLatin1(salt.toBase64())}, {"verifier", QString::fromLatin1(digest(fresh, salt).toBase64())}};
-    if (!writeBytes(accountFolder() + "/logintoken.json", QJsonDocument(o).toJson()))
+    if (!writeBytes(accountFolder() + "/logintoken.json", QJsonDocument(secretRecord(fresh)).toJson()))
         return Error::fromType(Error::ServerError);
     token = fresh;
     return Error();
@@ -244,10 +255,7 @@ rsCloudAccessManager::Error rsCloudAccessManager::loginWithToken(const QString& 
     if (!e.isOk())
         return e;
     const QString id = readObject(cloudPath("users.json")).value(name).toObject().value("id").toString();
-    const QJsonObject t = readObject(cloudPath("accounts/" + id + "/logintoken.json"));
-    const QByteArray salt = QByteArray::fromBase64(t.value("salt").toString().toLatin1());
-    const QByteArray verifier = QByteArray::fromBase64(t.value("verifier").toString().toLatin1());
-    if (id.isEmpty() || token.isEmpty() || verifier.isEmpty() || digest(token, salt) != verifier)
+    if (id.isEmpty() || token.isEmpty() || !matchesSecret(readObject(cloudPath("accounts/" + id + "/logintoken.json")), token))
         return Error(Error::Unauthorized, QStringLiteral("Anmeldung fehlgeschlagen"),
                      QStringLiteral("Die gespeicherte Anmeldung ist nicht mehr gültig."));
     const QJsonObject status = readObject(cloudPath("accounts/" + id + "/status.json"));
@@ -282,20 +290,10 @@ rsCloudAccessManager::Error rsCloudAccessManager::login(const QString& name, con
     if (!e.isOk())
         return e;
     const QJsonObject u = readObject(cloudPath("users.json")).value(name).toObject();
-    const QByteArray salt = QByteArray::fromBase64(u.value("salt").toString().toLatin1());
-    const QByteArray verifier = QByteArray::fromBase64(u.value("verifier").toString().toLatin1());
-    if (u.isEmpty() || verifier.isEmpty() || digest(password, salt) != verifier)
+    if (u.isEmpty() || !matchesSecret(u, password))
         return Error(Error::Unauthorized, QStringLiteral("Anmeldung fehlgeschlagen"),
                      QStringLiteral("Benutzername oder Passwort sind nicht korrekt."));
-    QJsonObject s;
-    s["accountId"] = u.value("id").toString();
-    s["accountName"] = name;
-    s["token"] = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!writeBytes(cloudPath("session.json"), QJsonDocument(s).toJson()))
-        return Error::fromType(Error::ServerError);
-    m_lastFileLists.clear();
-    emit userLoggedIn();
-    return Error();
+    return finishLogin(name, u.value("id").toString());
 }
 
 void rsCloudAccessManager::logout()
@@ -1265,14 +1263,9 @@ rsCloudAccessManager::Error rsCloudAccessManager::contactSetup(const QString& se
                 if (!req.value("SavePin").toBool() || !field.value("IsSecurityField").toBool()
                     || field.value("SecurityKey").toString().toUpper() != QLatin1String("PIN"))
                     continue;
-                QByteArray salt(16, 0);
-                for (char& c : salt)
-                    c = static_cast<char>(QRandomGenerator::system()->bounded(256));
                 const QString file = accountFolder() + "/banking/contacts.json";
                 QJsonObject contacts = readObject(file);
-                contacts[t.bankCode] = QJsonObject{
-                    {"salt", QString::fromLatin1(salt.toBase64())},
-                    {"verifier", QString::fromLatin1(digest(values.value(field.value("Id").toString()).toString(), salt).toBase64())}};
+                contacts[t.bankCode] = secretRecord(values.value(field.value("Id").toString()).toString());
                 writeBytes(file, QJsonDocument(contacts).toJson());
             }
             if (t.step + 1 < steps.size())

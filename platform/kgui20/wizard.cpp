@@ -68,6 +68,29 @@ QSlider* WizardDialogInterface::createZoomSlider(QWidget* viewer)
     return slider;
 }
 
+void WizardDialogInterface::showLeftSideWidget(QWidget* widget)
+{
+    Wizard* w = wizard();
+    if (!w || !widget)
+        return;
+    w->setLeftSideWidget(widget);
+    widget->show();
+}
+
+void WizardDialogInterface::releaseLeftSideWidget(QWidget* widget)
+{
+    Wizard* w = wizard();
+    if (!w)
+        return;
+    QWidget* old = w->setLeftSideWidget(nullptr);
+    if (old && old == widget) {
+        widget->setParent(this);
+        widget->hide();
+    } else if (old) {
+        w->setLeftSideWidget(old);
+    }
+}
+
 void WizardDialogInterface::rsTableView_postTableItemEdit(QWidget* widget, int row, int column)
 {
     Q_UNUSED(widget)

@@ -86,6 +86,11 @@ public:
     void setNavigationButtonTexts(const WizardNavigationButtonTexts& texts);
     // A zoom slider (percent) that drives the viewer's "zoom" property when it has one.
     QSlider* createZoomSlider(QWidget* viewer);
+    // Puts the page's own widget (its zoom slider) into the wizard's left side and shows it.
+    void showLeftSideWidget(QWidget* widget);
+    // Takes the page's own widget back from the left side and hides it; a side widget of
+    // another page stays where it is.
+    void releaseLeftSideWidget(QWidget* widget);
 
     // Hooks, in the order the wizard calls them.
     virtual void build() {}

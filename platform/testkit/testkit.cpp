@@ -7,6 +7,8 @@
 #include "kcore20/rsglobalpath.h"
 #include "kcore20/rsoptionsglobal.h"
 #include "kcore20/venoini.h"
+#include "kgui20/verwaltung.h"
+#include <QCoreApplication>
 #include "qorplatformapi512/clock.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
@@ -171,6 +173,15 @@ void resetProgram(int availableModi)
     QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
     QOR::Project::setAvailableModi(availableModi);
     QOR::Project::setCurrentModi(0x1);
+}
+
+void freshIncomeTaxCase()
+{
+    QOR::Project::setCurrentModi(ProgramMode::EST);
+    QOR::global::GetGlobal()->setVezavejahr(2020);
+    rs_neuesProjekt(ProjektIndex::activeIndex());
+    GetFensterStack(1)->KillAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace testkit

@@ -110,6 +110,10 @@ private:
 // these modes available and the income-tax mode current.
 void resetProgram(int availableModi);
 
+// A fresh start for a command test: the income-tax mode of 2020, a new empty case in the
+// active slot and no dialog window left open.
+void freshIncomeTaxCase();
+
 // A new empty case of the active slot saved as a case file (folders created); answers the path.
 QString writeCaseFile(const QString& path);
 

@@ -10,6 +10,7 @@
 #include "kgui20/rsevents.h"
 #include "kgui20/rsmainprogressbar.h"
 #include "kimp20/rsuxbimport.h"
+#include "testkit/commandspy.h"
 #include "testkit/testkit.h"
 #include <QCryptographicHash>
 #include <QtTest>
@@ -31,19 +32,6 @@ void writeText(const QString& path, const QByteArray& data)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(data);
 }
-
-// The commands posted to an object.
-class CommandSpy : public QObject
-{
-public:
-    QList<int> posted;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == rsCommandEvt::EventType)
-            posted << static_cast<rsCommandEvt*>(e)->getCommandId();
-        return false;
-    }
-};
 } // namespace
 
 class TstBatchTakeover : public QObject
@@ -250,8 +238,7 @@ private slots:
         for (int i = 0; i < count; ++i)
             files << m_home->path() + QStringLiteral("/fehlt%1.tl19").arg(i);
         openUserCase();
-        CommandSpy spy;
-        m_win->installEventFilter(&spy);
+        testkit::CommandSpy spy(m_win.get());
         testkit::InteractionScript s;
         s.answerText(files.join('\n')).answerText(m_home->path());
         if (asks)
@@ -263,7 +250,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(s.unexpected(), 0);
         QCOMPARE(s.asked().at(2).title, asks ? QStringLiteral("Achtung") : QStringLiteral("Ergebnis der Stapeldatenübernahme"));
-        QCOMPARE(spy.posted.contains(1314), asks);
+        QCOMPARE(spy.ids().contains(1314), asks);
         if (!asks)
             QCOMPARE(s.last().text.count("<li>Fehler : "), 50);
     }
@@ -309,10 +296,9 @@ private slots:
             QCOMPARE(s.unexpected(), 0);
         }
         // The run ended early: the mode selection comes back (command 1314).
-        CommandSpy spy;
-        m_win->installEventFilter(&spy);
+        testkit::CommandSpy spy(m_win.get());
         QCoreApplication::processEvents();
-        QCOMPARE(spy.posted, QList<int>{1314});
+        QCOMPARE(spy.ids(), QList<int>{1314});
         openUserCase();
         rsUxbImport::instance()->bind();
         rsUxbImport::instance()->setPrgPaths(source, target);

@@ -83,11 +83,7 @@ class TestElsterCommands : public QObject
 private slots:
     void init()
     {
-        QOR::Project::setCurrentModi(ProgramMode::EST);
-        QOR::global::GetGlobal()->setVezavejahr(2020);
-        rs_neuesProjekt(ProjektIndex::activeIndex());
-        GetFensterStack(1)->KillAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testkit::freshIncomeTaxCase();
         qorBelegabrufAssistent::calls().clear();
         qorElsterVersion::calls().clear();
         qorElsterVersion::setScripted(-1, QString(), -1);

@@ -23,11 +23,7 @@ class TstElsterPdf : public QObject
 private slots:
     void init()
     {
-        QOR::Project::setCurrentModi(ProgramMode::EST);
-        QOR::global::GetGlobal()->setVezavejahr(2020);
-        rs_neuesProjekt(ProjektIndex::activeIndex());
-        GetFensterStack(1)->KillAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testkit::freshIncomeTaxCase();
         qorElsterTaxGui::exportCalls().clear();
     }
 

@@ -9,6 +9,7 @@
 #include "kgui20/lockfile.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/rsevents.h"
+#include "testkit/commandspy.h"
 #include "testkit/testkit.h"
 #include <QCryptographicHash>
 #include <QtTest>
@@ -45,18 +46,6 @@ int usedSlots()
         n += ProjektIndex::constructViaInteger(i).isValid() ? 1 : 0;
     return n;
 }
-
-class CommandSpy : public QObject
-{
-public:
-    QList<int> posted;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == rsCommandEvt::EventType)
-            posted << static_cast<rsCommandEvt*>(e)->getCommandId();
-        return false;
-    }
-};
 } // namespace
 
 class TstModuleTakeover : public QObject
@@ -152,8 +141,7 @@ private slots:
         const QString source = caseFile("va.tl20", Va, 2020, [](Vezave* v) { v->setValueAt(VaFeld, DatenTyp("neu")); }, Va);
         openCase([](Vezave* v) { v->setValueAt(Firma, DatenTyp("Alt")); });
         opt()->updateOptionData(Option, "Private", source);
-        CommandSpy spy;
-        m_win->installEventFilter(&spy);
+        testkit::CommandSpy spy(m_win.get());
         if (rsCommonApplication::instance() && rsCommonApplication::instance()->commonMainWidget())
             rsCommonApplication::instance()->commonMainWidget()->installEventFilter(&spy);
         testkit::InteractionScript s;
@@ -167,7 +155,7 @@ private slots:
         QCOMPARE(kontEntries(), 1);
         QVERIFY(m_win->getFName().isEmpty());
         QVERIFY(ProjektIndex::activeIndex().fileName().isEmpty());
-        QVERIFY(spy.posted.contains(3063));
+        QVERIFY(spy.ids().contains(3063));
     }
 
     // Sources that hold nothing to take: the user is told, the open case keeps everything.
@@ -256,15 +244,14 @@ private slots:
     // A cancelled open dialog after command 1338 goes on with 1314.
     void cancelledDialogPostsFollowUp()
     {
-        CommandSpy spy;
-        m_win->installEventFilter(&spy);
+        testkit::CommandSpy spy(m_win.get());
         testkit::InteractionScript s;
         s.answerClose();
         rsCommandEvt evt(1338);
         QCOMPARE(m_win->fOpen_Import_DUE_ZM(&evt), 1);
         QCoreApplication::processEvents();
         QCOMPARE(s.asked().size(), 1);
-        QVERIFY(spy.posted.contains(1314));
+        QVERIFY(spy.ids().contains(1314));
     }
 
     // The add-on modules: a co-payment file counts as the same kind in both modes, whatever

@@ -12,6 +12,7 @@
 #include "kcore20/vezave.h"
 #include "kgui20/lockfile.h"
 #include "kgui20/rsevents.h"
+#include "testkit/commandspy.h"
 #include "testkit/testkit.h"
 #include <QCryptographicHash>
 #include <QtTest>
@@ -30,19 +31,6 @@ QByteArray digest(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
 }
-
-// The commands posted to an object.
-class CommandSpy : public QObject
-{
-public:
-    QList<rsCommandEvt> posted;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == rsCommandEvt::EventType)
-            posted << *static_cast<rsCommandEvt*>(e);
-        return false;
-    }
-};
 } // namespace
 
 class TstTakeover : public QObject
@@ -252,8 +240,7 @@ private slots:
     void cancelledFileChooserPostsFollowUp()
     {
         QFETCH(int, command);
-        CommandSpy spy;
-        m_win->installEventFilter(&spy);
+        testkit::CommandSpy spy(m_win.get());
         QSignalSpy cancelled(m_win.get(), &rsDroMainWindow::dueFileDlgCancled);
         testkit::InteractionScript s;
         s.answerClose();
@@ -292,8 +279,7 @@ private slots:
         QFile(master).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadUser);
         const QString copy = rsDroMainWindow::getMusterfallPath(0x200, true);
         QVERIFY(!QFile::exists(copy));
-        CommandSpy spy;
-        m_win->installEventFilter(&spy);
+        testkit::CommandSpy spy(m_win.get());
         m_win->loadMusterfall();
         QCoreApplication::processEvents();
         m_win->removeEventFilter(&spy);

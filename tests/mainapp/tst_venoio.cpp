@@ -15,6 +15,7 @@
 #include "kcore20/rsoptionsdict.h"
 #include "kcore20/venoini.h"
 #include "testkit/localcloud.h"
+#include "testkit/commandspy.h"
 #include "testkit/testkit.h"
 #include "kcore20/bookingplugin.h"
 #include "kcore20/fallinfo.h"
@@ -49,19 +50,6 @@ public:
     void UpdateAll() override { setValue("zaehler", DatenTyp(getValue("zaehler").toInt() + 1)); }
 };
 const rsAddDatenBaseBuildList driftingElement("Tst0001_", [] { return new DriftingElement; });
-
-// Records the commands posted to an object.
-class CommandSpy : public QObject
-{
-public:
-    QList<int> ids;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == rsCommandEvt::EventType)
-            ids << static_cast<rsCommandEvt*>(e)->getCommandId();
-        return false;
-    }
-};
 } // namespace
 
 class TstVenoIo : public QObject
@@ -514,14 +502,13 @@ private slots:
         vc.selectViewer(viewer);
         QObject app;
         rsMainWidgetFactory::getMainWidgetFactory()->setFormularApp(formApp ? &app : nullptr);
-        CommandSpy spy;
-        m_win->installEventFilter(&spy);
+        testkit::CommandSpy spy(m_win.get());
         m_win->MenuLastProject_AfterLadenDB(1);
         QCoreApplication::sendPostedEvents(m_win.get());
         m_win->removeEventFilter(&spy);
         m_win->setViewController(previous);
         rsMainWidgetFactory::getMainWidgetFactory()->setFormularApp(nullptr);
-        QCOMPARE(spy.ids.contains(3019), posted);
+        QCOMPARE(spy.ids().contains(3019), posted);
     }
 
     void sampleCaseAfterLoad_data()
@@ -607,8 +594,7 @@ private slots:
         }
         m_win->setFName(path);
         rsOptionsGlobal::getInstance()->updateOptionData("PasswortAbgefragt", "Private", 1);
-        CommandSpy spy;
-        m_win->installEventFilter(&spy);
+        testkit::CommandSpy spy(m_win.get());
         testkit::InteractionScript s;
         s.answerClose();
         QVERIFY(!m_win->checkPasswordAfterLoad(1));
@@ -616,7 +602,7 @@ private slots:
         m_win->removeEventFilter(&spy);
         QCOMPARE(s.asked().size(), 1);
         QCOMPARE(s.last().kind, QorServices::Question::Password);
-        QCOMPARE(spy.ids.contains(3079), posted);
+        QCOMPARE(spy.ids().contains(3079), posted);
         QVERIFY(m_win->getFName().isEmpty());
         QVERIFY(active()->IstLeerAll());
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("PasswortAbgefragt", "Private", -1), 0);

@@ -146,9 +146,8 @@ void BescheidpruefungStepEinspruch::createLayout()
     m_viewer->setTitleLabel(QStringLiteral("Ihr Einspruch"));
     m_viewer->hideMaximizeButton(false);
     m_zoom = createZoomSlider(m_viewer);
-    if (Wizard* w = wizard()) {
-        w->setLeftSideWidget(m_zoom);
-        m_zoom->show();
+    if (wizard()) {
+        showLeftSideWidget(m_zoom);
         m_viewer->ownZoomSliderVisible(true);
     }
     m_scroll = new QScrollArea(this);
@@ -205,9 +204,8 @@ void BescheidpruefungStepEinspruch::build()
         updateOptionsWidget();
     }
     emit progressBarStep();
-    if (Wizard* w = wizard()) {
-        w->setLeftSideWidget(m_zoom);
-        m_zoom->show();
+    if (wizard()) {
+        showLeftSideWidget(m_zoom);
         m_viewer->ownZoomSliderVisible(true);
     }
     BescheidpruefungWizardData* d = data();
@@ -329,15 +327,7 @@ QTextDocument* BescheidpruefungStepEinspruch::createEinspruchDocument(bool plain
 
 void BescheidpruefungStepEinspruch::cleanup()
 {
-    if (Wizard* w = wizard()) {
-        QWidget* old = w->setLeftSideWidget(nullptr);
-        if (old && old == m_zoom) {
-            m_zoom->setParent(this);
-            m_zoom->hide();
-        } else if (old) {
-            w->setLeftSideWidget(old);
-        }
-    }
+    releaseLeftSideWidget(m_zoom);
     if (m_viewer)
         m_viewer->ownZoomSliderVisible(false);
     setNavigationButtonTexts(m_saved);

@@ -314,23 +314,11 @@ QWidget* BescheidpruefungStepBescheiddownload::buildLeftContainer()
         }
     grid->setRowStretch(row++, 1);
     spacer(1);
-    const bool tools = global::rs_getTestFlags() & 0x4;
-    QLabel* title = label(QStringLiteral("<font color=\"%1\" size=\"+2\">Test-Flag 4 Funktionen</font>")
-                              .arg(rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)"))),
-                          left);
-    title->setVisible(tools);
-    grid->addWidget(title, row++, 0, 1, 2);
-    auto tool = [&](const QString& text, const char* icon, void (BescheidpruefungStepBescheiddownload::*slot)()) {
-        auto* b = new IconButton(0, left);
-        b->setText(text);
-        b->setIconName(QString::fromLatin1(icon));
-        b->setVisible(tools);
-        connect(b, &IconButton::clicked, this, slot);
-        grid->addWidget(b, row++, 0, 1, 2, Qt::AlignLeft);
-    };
-    tool(QStringLiteral("Vezavebescheid abtippen"), "VEZAVEBESCHEIDLADENUNDPRUEFEN", &BescheidpruefungStepBescheiddownload::papierBescheidEingeben);
-    tool(QStringLiteral("Alle ELSTER-Bescheide löschen"), "LOESCHEN", &BescheidpruefungStepBescheiddownload::elsterBbescheideLoeschen);
-    tool(QStringLiteral("Vezavebescheid importieren"), "OEFFNEN", &BescheidpruefungStepBescheiddownload::bescheidImportieren);
+    QLabel* title = label(QString(), left);
+    BescheidTestTools::add(grid, row, title,
+                           {{QStringLiteral("Vezavebescheid abtippen"), "VEZAVEBESCHEIDLADENUNDPRUEFEN", [this] { papierBescheidEingeben(); }},
+                            {QStringLiteral("Alle ELSTER-Bescheide löschen"), "LOESCHEN", [this] { elsterBbescheideLoeschen(); }},
+                            {QStringLiteral("Vezavebescheid importieren"), "OEFFNEN", [this] { bescheidImportieren(); }}});
     return left;
 }
 
@@ -387,9 +375,43 @@ void BescheidpruefungStepBescheiddownload::einstellungenAnzeigen()
     QorServices::Message::notAvailable(this);
 }
 
-void BescheidpruefungStepBescheiddownload::papierBescheidEingeben()
+void BescheidpruefungStepBescheiddownload::papierBescheidEingeben() { BescheidTestTools::papierBescheidEingeben(data()); }
+
+void BescheidpruefungStepBescheiddownload::elsterBbescheideLoeschen()
 {
-    BescheidpruefungWizardData* d = data();
+    if (BescheidTestTools::elsterBescheideLoeschen(this, data()))
+        refresh();
+}
+
+void BescheidpruefungStepBescheiddownload::bescheidImportieren()
+{
+    if (!data())
+        return;
+    BescheidTestTools::bescheidImportieren(data(), "importVezavebescheidFromFile");
+    refresh();
+}
+
+namespace BescheidTestTools {
+
+void add(QGridLayout* grid, int& row, QLabel* title, const QList<Tool>& tools)
+{
+    const bool shown = global::rs_getTestFlags() & 0x4;
+    title->setText(QStringLiteral("<font color=\"%1\" size=\"+2\">Test-Flag 4 Funktionen</font>")
+                       .arg(rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)"))));
+    title->setVisible(shown);
+    grid->addWidget(title, row++, 0, 1, 2);
+    for (const Tool& t : tools) {
+        auto* b = new IconButton(0, title->parentWidget());
+        b->setText(t.text);
+        b->setIconName(QString::fromLatin1(t.icon));
+        b->setVisible(shown);
+        QObject::connect(b, &IconButton::clicked, b, t.run);
+        grid->addWidget(b, row++, 0, 1, 2, Qt::AlignLeft);
+    }
+}
+
+void papierBescheidEingeben(BescheidpruefungWizardData* d)
+{
     if (!d)
         return;
     d->buildManualBescheid();
@@ -397,32 +419,31 @@ void BescheidpruefungStepBescheiddownload::papierBescheidEingeben()
     global::PostQtWmCommand(d->getBesitzer() == QorServices::BesitzerEhegatte ? 9776 : 9736, 0L, main);
 }
 
-void BescheidpruefungStepBescheiddownload::elsterBbescheideLoeschen()
+bool elsterBescheideLoeschen(QWidget* parent, BescheidpruefungWizardData* d)
 {
-    BescheidpruefungWizardData* d = data();
     if (!d)
-        return;
+        return false;
     const QString text = rs_replaceMacroText(QStringLiteral(
         "<h3>Achtung</h3>Alle in der Datei $TR(gespeicherten) ELSTER-Bescheide werden gelöscht. Nach dem nächsten $TR(Speichern) der "
         "Datei sind sie unwiderruflich verloren und können nur durch ein erneutes Herunterladen wieder gesetzt werden.<br><br>Alle "
         "ELSTER-Bescheide löschen?"));
-    if (!QorServices::Message::yesNoQuestion(this, QStringLiteral("Frage"), text, false))
-        return;
+    if (!QorServices::Message::yesNoQuestion(parent, QStringLiteral("Frage"), text, false))
+        return false;
     d->releaseBescheidDaten();
-    refresh();
+    return true;
 }
 
-void BescheidpruefungStepBescheiddownload::bescheidImportieren()
+void bescheidImportieren(BescheidpruefungWizardData* d, const char* mainSlot)
 {
-    BescheidpruefungWizardData* d = data();
     if (!d)
         return;
     if (rsCommonApplication* app = rsCommonApplication::instance())
         if (QWidget* main = app->commonMainWidget())
-            QMetaObject::invokeMethod(main, "importVezavebescheidFromFile", Qt::DirectConnection);
+            QMetaObject::invokeMethod(main, mainSlot, Qt::DirectConnection);
     d->loadVezavebescheid();
-    refresh();
 }
+
+} // namespace BescheidTestTools
 
 BescheidpruefungStepBescheidpruefung::BescheidpruefungStepBescheidpruefung(QWidget* parent, Wizard* wizard, const QString& name)
     : WizardDialogInterface(parent, wizard, name),

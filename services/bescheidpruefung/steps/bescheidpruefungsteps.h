@@ -1,7 +1,11 @@
 #pragma once
 #include "bescheidpruefungstepeinspruch.h"
 #include "kgui20/wizard.h"
+#include <QList>
+#include <QString>
+#include <functional>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -32,6 +36,24 @@ QLabel* buildEinspruchsfristText(QWidget* parent, BescheidpruefungWizardData* da
 // The deadline sentence alone; empty without a valid deadline.
 QString einspruchsfristText(BescheidpruefungWizardData* data);
 } // namespace BescheidpruefungViews
+
+// The test-flag-4 tools of the notice steps (download and preview) and what they do.
+namespace BescheidTestTools {
+struct Tool
+{
+    QString text;
+    const char* icon;
+    std::function<void()> run;
+};
+// The title and one button per tool below it, from row on; all hidden without test flag 4.
+void add(QGridLayout* grid, int& row, QLabel* title, const QList<Tool>& tools);
+// A notice typed in by hand: a manual notice, then its entry dialog for the notice's owner.
+void papierBescheidEingeben(BescheidpruefungWizardData* data);
+// Asks, then removes every ELSTER notice of the case; true when removed.
+bool elsterBescheideLoeschen(QWidget* parent, BescheidpruefungWizardData* data);
+// Runs the main window's import slot of that name, then reads the notice again.
+void bescheidImportieren(BescheidpruefungWizardData* data, const char* mainSlot);
+} // namespace BescheidTestTools
 
 // Notice overview (the notice came without its PDF): which notice is loaded, the result against
 // the program's, the objection deadline, the info panel.

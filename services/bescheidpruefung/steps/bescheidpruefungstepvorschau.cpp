@@ -59,11 +59,7 @@ void BescheidpruefungStepVezavebescheidVorschau::build()
     } else {
         refresh();
     }
-    Wizard* w = wizard();
-    if (w && m_zoom) {
-        w->setLeftSideWidget(m_zoom);
-        m_zoom->show();
-    }
+    showLeftSideWidget(m_zoom);
     WizardNavigationButtonTexts texts = navigationButtonTexts();
     texts.setForward(ButtonText(QStringLiteral("Weiter")));
     BescheidpruefungWizardData* d = data();
@@ -110,10 +106,7 @@ void BescheidpruefungStepVezavebescheidVorschau::buildPage()
                                                 : QStringLiteral("Vezavebescheid"));
     m_viewer->hideMaximizeButton(false);
     m_zoom = createZoomSlider(m_viewer);
-    if (Wizard* w = wizard()) {
-        w->setLeftSideWidget(m_zoom);
-        m_zoom->show();
-    }
+    showLeftSideWidget(m_zoom);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameStyle(0);
@@ -200,24 +193,12 @@ QWidget* BescheidpruefungStepVezavebescheidVorschau::buildRightContent()
     connect(save, &QPushButton::clicked, this, &BescheidpruefungStepVezavebescheidVorschau::savePDFFile);
     grid->addWidget(save, row++, 0, 1, 2);
 
-    const bool tools = global::rs_getTestFlags() & 0x4;
-    QLabel* title = wrapped(QStringLiteral("<font color=\"%1\" size=\"+2\">Test-Flag 4 Funktionen</font>")
-                                .arg(rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)"))),
-                            left);
-    title->setVisible(tools);
-    grid->addWidget(title, row++, 0, 1, 2);
-    auto tool = [&](const QString& text, const char* icon, void (BescheidpruefungStepVezavebescheidVorschau::*slot)()) {
-        auto* b = new IconButton(0, left);
-        b->setText(text);
-        b->setIconName(QString::fromLatin1(icon));
-        b->setVisible(tools);
-        connect(b, &IconButton::clicked, this, slot);
-        grid->addWidget(b, row++, 0, 1, 2, Qt::AlignLeft);
-    };
-    tool(QStringLiteral("Vezavebescheid abtippen"), "VEZAVEBESCHEIDLADENUNDPRUEFEN", &BescheidpruefungStepVezavebescheidVorschau::papierBescheidEingeben);
-    tool(QStringLiteral("Alle ELSTER-Bescheide löschen"), "LOESCHEN", &BescheidpruefungStepVezavebescheidVorschau::elsterBbescheideLoeschen);
-    tool(QStringLiteral("Vezavebescheid importieren"), "OEFFNEN", &BescheidpruefungStepVezavebescheidVorschau::bescheidImportieren);
-    tool(QStringLiteral("Vezavebescheid-PDF importieren"), "OEFFNEN", &BescheidpruefungStepVezavebescheidVorschau::bescheidPDFImportieren);
+    QLabel* title = wrapped(QString(), left);
+    BescheidTestTools::add(grid, row, title,
+                           {{QStringLiteral("Vezavebescheid abtippen"), "VEZAVEBESCHEIDLADENUNDPRUEFEN", [this] { papierBescheidEingeben(); }},
+                            {QStringLiteral("Alle ELSTER-Bescheide löschen"), "LOESCHEN", [this] { elsterBbescheideLoeschen(); }},
+                            {QStringLiteral("Vezavebescheid importieren"), "OEFFNEN", [this] { bescheidImportieren(); }},
+                            {QStringLiteral("Vezavebescheid-PDF importieren"), "OEFFNEN", [this] { bescheidPDFImportieren(); }}});
     return left;
 }
 
@@ -241,15 +222,7 @@ bool BescheidpruefungStepVezavebescheidVorschau::checkInput(WizardStepDirections
 
 void BescheidpruefungStepVezavebescheidVorschau::cleanup()
 {
-    if (Wizard* w = wizard()) {
-        QWidget* old = w->setLeftSideWidget(nullptr);
-        if (old && old == m_zoom) {
-            m_zoom->setParent(this);
-            m_zoom->hide();
-        } else if (old) {
-            w->setLeftSideWidget(old);
-        }
-    }
+    releaseLeftSideWidget(m_zoom);
     if (m_viewer)
         m_viewer->ownZoomSliderVisible(false);
     setNavigationButtonTexts(m_saved);
@@ -278,52 +251,27 @@ void BescheidpruefungStepVezavebescheidVorschau::savePDFFile()
     QFile::remove(item.getPath());
 }
 
-void BescheidpruefungStepVezavebescheidVorschau::papierBescheidEingeben()
-{
-    BescheidpruefungWizardData* d = data();
-    if (!d)
-        return;
-    d->buildManualBescheid();
-    QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
-    global::PostQtWmCommand(d->getBesitzer() == QorServices::BesitzerEhegatte ? 9776 : 9736, 0L, main);
-}
+void BescheidpruefungStepVezavebescheidVorschau::papierBescheidEingeben() { BescheidTestTools::papierBescheidEingeben(data()); }
 
 void BescheidpruefungStepVezavebescheidVorschau::elsterBbescheideLoeschen()
 {
-    BescheidpruefungWizardData* d = data();
-    if (!d)
-        return;
-    const QString text = rs_replaceMacroText(QStringLiteral(
-        "<h3>Achtung</h3>Alle in der Datei $TR(gespeicherten) ELSTER-Bescheide werden gelöscht. Nach dem nächsten $TR(Speichern) der "
-        "Datei sind sie unwiderruflich verloren und können nur durch ein erneutes Herunterladen wieder gesetzt werden.<br><br>Alle "
-        "ELSTER-Bescheide löschen?"));
-    if (!QorServices::Message::yesNoQuestion(this, QStringLiteral("Frage"), text, false))
-        return;
-    d->releaseBescheidDaten();
-    refresh();
+    if (BescheidTestTools::elsterBescheideLoeschen(this, data()))
+        refresh();
 }
 
 void BescheidpruefungStepVezavebescheidVorschau::bescheidImportieren()
 {
-    BescheidpruefungWizardData* d = data();
-    if (!d)
+    if (!data())
         return;
-    if (rsCommonApplication* app = rsCommonApplication::instance())
-        if (QWidget* main = app->commonMainWidget())
-            QMetaObject::invokeMethod(main, "importVezavebescheidFromFile", Qt::DirectConnection);
-    d->loadVezavebescheid();
+    BescheidTestTools::bescheidImportieren(data(), "importVezavebescheidFromFile");
     refresh();
 }
 
 void BescheidpruefungStepVezavebescheidVorschau::bescheidPDFImportieren()
 {
-    BescheidpruefungWizardData* d = data();
-    if (!d)
+    if (!data())
         return;
-    if (rsCommonApplication* app = rsCommonApplication::instance())
-        if (QWidget* main = app->commonMainWidget())
-            QMetaObject::invokeMethod(main, "importVezavebescheidPDFFromFile", Qt::DirectConnection);
-    d->loadVezavebescheid();
+    BescheidTestTools::bescheidImportieren(data(), "importVezavebescheidPDFFromFile");
     refresh();
 }
 

@@ -27,19 +27,8 @@ BoxEinrichtungPage1::BoxEinrichtungPage1(qorOverlayWizzardBase* wizard, BoxEinri
     : qorOverlayWizzardPage(wizard, zResId(Id, QString()), data, 0)
 {
     prepare(this, data, expand(QStringLiteral("$TR(ORVIKBOX_FARBIG)")));
-    auto* button = new QOR::LayerButton(QString(), QString(), nullptr, 0);
-    button->setObjectName(QStringLiteral("videoButton"));
-    button->setBackgroundImage(QStringLiteral("pixmap:VIDEO_ORVIK_BOX_BIG"));
-    button->setLayerIcon(QStringLiteral("icon:PLAY"), QSize());
-    button->setIconSize(QSize(32, 32));
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(button);
-    box->setMaximumHeight(330);
+    auto* button = Einrichtung::addVideoButton(this, QStringLiteral("pixmap:VIDEO_ORVIK_BOX_BIG"), 101, Qt::AlignHCenter, 330);
     connect(button, &QOR::LayerButton::clicked, this, &BoxEinrichtungPage1::showVideo);
-    replaceControlInLayout(box, QStringLiteral("video"), false, 101, Qt::AlignHCenter);
 }
 
 void BoxEinrichtungPage1::showVideo() { rs_buildVideoPopupWidget(this, 504, -1); }
@@ -68,14 +57,11 @@ void BoxEinrichtungPage2::doAfterShow() { m_login->setAutomaticType(3); }
 
 bool BoxEinrichtungPage2::eingabeOk()
 {
+    const bool loggedIn = Einrichtung::signIn(m_login);
     rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
-    if (!cloud->isLoggedIn())
-        m_login->anmelden();
-    else
-        cloud->renewLogin();
     m_data->status = cloud->lastOrvikBoxStatus();
     m_data->setZelmkonto(cloud->accountName());
-    if (!cloud->isLoggedIn())
+    if (!loggedIn)
         return false;
     if (Einrichtung::refuseOtherServiceAccount(this, m_login, QOR::AutomaticAccounts::Banking,
                                                QStringLiteral("<p>Sie haben das $TR(ORVIKBANKING) mit dem $TR(ZELMKONTO) %1 für diese "

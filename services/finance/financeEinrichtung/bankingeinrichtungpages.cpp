@@ -61,17 +61,7 @@ BankingEinrichtungPage1::BankingEinrichtungPage1(qorOverlayWizzardBase* wizard, 
     addHeader(this, m_title);
     m_login = Einrichtung::addLoginWidget(this, [this] { runCloudLogin(); });
     if (!QOR::global::GetGlobal()->isVELMOVersion()) {
-        auto* button = new QOR::LayerButton(QString(), QString(), nullptr, 0);
-        button->setObjectName(QStringLiteral("videoButton"));
-        button->setBackgroundImage(QStringLiteral("pixmap:VIDEO_ORVIK_BANKING"));
-        button->setLayerIcon(QStringLiteral("icon:PLAY"), QSize());
-        button->setIconSize(QSize(32, 32));
-        auto* box = new QWidget(this);
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        row->addWidget(button);
-        replaceControlInLayout(box, QStringLiteral("video"), false, 2, Qt::Alignment());
+        auto* button = Einrichtung::addVideoButton(this, QStringLiteral("pixmap:VIDEO_ORVIK_BANKING"), 2, Qt::Alignment());
         m_video = button;
         connect(button, &QOR::LayerButton::clicked, this, &BankingEinrichtungPage1::showVideo);
     }
@@ -87,8 +77,7 @@ void BankingEinrichtungPage1::showVideo() { rs_buildVideoPopupWidget(this, 502, 
 
 void BankingEinrichtungPage1::doBeforeShow()
 {
-    setBtnVorwaertsText(rsCloudAccessManager::getInstance()->isLoggedIn() ? QOR::KnownButtonStrings::Weiter()
-                                                                          : QOR::KnownButtonStrings::Anmelden());
+    setBtnVorwaertsText(Einrichtung::loginForwardText());
     qorOverlayWizzardPage::doBeforeShow();
 }
 
@@ -96,13 +85,9 @@ void BankingEinrichtungPage1::doAfterShow() { m_login->setAutomaticType(2); }
 
 bool BankingEinrichtungPage1::eingabeOk()
 {
-    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
-    if (!cloud->isLoggedIn())
-        m_login->anmelden();
-    else
-        cloud->renewLogin();
-    if (!cloud->isLoggedIn())
+    if (!Einrichtung::signIn(m_login))
         return false;
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
 
     if (Einrichtung::refuseOtherServiceAccount(this, m_login, QOR::AutomaticAccounts::Box,
                                                QStringLiteral("<p>Sie haben die $TR(ORVIKBOX) mit dem $TR(ZELMKONTO) %1 für diese "

@@ -12,6 +12,9 @@
 #include "kcore20/rscloudaccessmanager.h"
 #include "kgui20/rscloudloginwidget.h"
 #include "kgui20/zwindialog.h"
+#include "QorSdkCore/knownbuttonstrings.h"
+#include "QorSdkGui/layerbutton.h"
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -60,6 +63,40 @@ rsCloudLoginWidget* addLoginWidget(zWinDialog* page, const std::function<void()>
     page->replaceControlInLayout(widget, QStringLiteral("test"), true, 100, Qt::Alignment());
     page->setFirstFocusWidget(widget->getFirstFocusWidget());
     return widget;
+}
+
+QString loginForwardText()
+{
+    return rsCloudAccessManager::getInstance()->isLoggedIn() ? QOR::KnownButtonStrings::Weiter()
+                                                             : QOR::KnownButtonStrings::Anmelden();
+}
+
+bool signIn(rsCloudLoginWidget* login)
+{
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    if (cloud->isLoggedIn())
+        cloud->renewLogin();
+    else if (login)
+        login->anmelden();
+    return cloud->isLoggedIn();
+}
+
+QOR::LayerButton* addVideoButton(zWinDialog* page, const QString& pixmap, int stretch, Qt::Alignment alignment, int maxHeight)
+{
+    auto* button = new QOR::LayerButton(QString(), QString(), nullptr, 0);
+    button->setObjectName(QStringLiteral("videoButton"));
+    button->setBackgroundImage(pixmap);
+    button->setLayerIcon(QStringLiteral("icon:PLAY"), QSize());
+    button->setIconSize(QSize(32, 32));
+    auto* box = new QWidget(page);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(button);
+    if (maxHeight > 0)
+        box->setMaximumHeight(maxHeight);
+    page->replaceControlInLayout(box, QStringLiteral("video"), false, stretch, alignment);
+    return button;
 }
 
 bool refuseOtherServiceAccount(QWidget* page, rsCloudLoginWidget* login, int otherFunction, const QString& message)

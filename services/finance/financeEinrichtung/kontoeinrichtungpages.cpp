@@ -64,17 +64,7 @@ KontoEinrichtungPage1::KontoEinrichtungPage1(KontoEinrichtungDialog* wizard, con
     SetEditDatenPtr(data, 0);
     Einrichtung::addHeader(this, m_title);
     m_login = Einrichtung::addLoginWidget(this, [this] { runCloudLogin(); });
-    auto* button = new QOR::LayerButton(QString(), QString(), nullptr, 0);
-    button->setObjectName(QStringLiteral("videoButton"));
-    button->setBackgroundImage(QStringLiteral("pixmap:VIDEO_ORVIK_BANKING"));
-    button->setLayerIcon(QStringLiteral("icon:PLAY"), QSize());
-    button->setIconSize(QSize(32, 32));
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(button);
-    replaceControlInLayout(box, QStringLiteral("video"), false, 2, Qt::Alignment());
+    auto* button = Einrichtung::addVideoButton(this, QStringLiteral("pixmap:VIDEO_ORVIK_BANKING"), 2, Qt::Alignment());
     connect(button, &QOR::LayerButton::clicked, this, &KontoEinrichtungPage1::showVideo);
 }
 
@@ -88,20 +78,15 @@ void KontoEinrichtungPage1::showVideo() { rs_buildVideoPopupWidget(this, 502, -1
 
 void KontoEinrichtungPage1::doBeforeShow()
 {
-    setBtnVorwaertsText(rsCloudAccessManager::getInstance()->isLoggedIn() ? QOR::KnownButtonStrings::Weiter()
-                                                                          : QOR::KnownButtonStrings::Anmelden());
+    setBtnVorwaertsText(Einrichtung::loginForwardText());
     qorOverlayWizzardPage::doBeforeShow();
 }
 
 bool KontoEinrichtungPage1::eingabeOk()
 {
-    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
-    if (cloud->isLoggedIn())
-        cloud->renewLogin();
-    else
-        m_login->anmelden();
-    if (!cloud->isLoggedIn())
+    if (!Einrichtung::signIn(m_login))
         return false;
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
 
     QByteArray answer;
     const rsCloudAccessManager::Error e = cloud->getAccounts(FinanzenStatus::Brelquist, answer);
