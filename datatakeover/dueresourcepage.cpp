@@ -1,5 +1,10 @@
 #include "dueresourcepage.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/replacedefbase.h"
+#include "kcore20/rsparser.h"
+#include "kcore20/vezave.h"
 #include "kgui20/rsxmldialog.h"
+#include <QTextDocument>
 
 DueResourcePage::DueResourcePage(qorOverlayWizzardBase* wizzard, const zResId& resId)
     : qorOverlayWizzardPage(wizzard, resId, nullptr, 0)
@@ -33,4 +38,16 @@ void DueResourcePage::doBeforeShow()
     }
     qorOverlayWizzardPage::doBeforeShow();
     refreshXmlControls();
+}
+
+DatenBase* DueResourcePage::sectionCase() const { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
+
+QString DueResourcePage::expandXmlText(const QString& text)
+{
+    if (!text.contains(QLatin1Char('$')))
+        return rs_replaceMacroText(text);
+    parseStruct context(QString(), GetEditDatenPtr());
+    context.setBasePtr(sectionCase());
+    context.setOutputFormat(Qt::mightBeRichText(text) ? RepFormatHtml : RepFormatPlain);
+    return rs_replaceMacroText(text, &context);
 }

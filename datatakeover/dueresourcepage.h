@@ -13,8 +13,13 @@ public:
     // Reads the page's dialog text (with its run-time fragments) once.
     virtual int tryToReadXml();
     QString titleHtml() const { return m_titleHtml; }
+    // Texts are expanded with the wizard's data (its "due_" variables) and, for the section
+    // sums, the case the section toggles were built from.
+    QString expandXmlText(const QString& text) override;
 
 protected:
+    // The case the section toggles come from; the active one unless a wizard says otherwise.
+    virtual DatenBase* sectionCase() const;
     QString pageText() const;
     QString m_orgCaption;
     QString m_titleHtml;

@@ -298,6 +298,8 @@ DUWizzardPageBase::DUWizzardPageBase(DUWizzardDialog* wizzard, const zResId& res
     SetEditDatenPtr(m_data, 0);
 }
 
+DatenBase* DUWizzardPageBase::sectionCase() const { return GetVezavePtrGlobal(ProjektIndex::defaultIndex()); }
+
 DUWizzardPage01::DUWizzardPage01(DUWizzardDialog* wizzard, const zResId& resId) : DUWizzardPageBase(wizzard, resId)
 {
     if (m_data)

@@ -62,6 +62,8 @@ public:
     DUWizzardDialog* dialog() const { return static_cast<DUWizzardDialog*>(wizzard()); }
 
 protected:
+    // The source case, loaded into the default slot.
+    DatenBase* sectionCase() const override;
     DUWizzardData* m_data;
 };
 

@@ -32,6 +32,7 @@ enum FrameworkMacro {
     FmTitel,
     FmTeaser,
     FmPlausiTitel,
+    FmGetSumText,
 };
 
 int offsetArg(const QString& args)
@@ -80,6 +81,104 @@ QString fieldText(RepNode* node, const QString& pathText)
                       QStringLiteral("path.hasField() $GET ohne gültigen Datenpfad: %1").arg(pathText));
     const Variable* var = element ? element->vars().find(path.fieldName()) : nullptr;
     return var ? var->toQString() : QString();
+}
+
+// What one part of a section holds: its filled entries and the sum of their amounts.
+struct SectionSums
+{
+    int entries = 0;
+    EuroType amount = EuroType::null();
+};
+
+void addAmounts(const DatenBase* e, EuroType& sum)
+{
+    for (const QString& name : e->vars().names()) {
+        const DatenTyp v = e->getValue(name);
+        if (v.typ() == DatenTyp::Euro && !v.isEmpty())
+            sum = sum.isNull() ? v.toEuro() : sum + v.toEuro();
+    }
+    for (const DatenBase* c : e->children())
+        addAmounts(c, sum);
+}
+
+// The entries of a section path in a case: the element itself when the path names one entry
+// ("Ki0001_[2]"), else every entry of that name below its parent.
+SectionSums sectionSums(DatenBase* root, const QString& path)
+{
+    SectionSums s;
+    const int cut = path.lastIndexOf(QLatin1Char('\\'));
+    const QString last = path.mid(cut + 1);
+    DatenBase* parent = cut > 0 ? root->GetDB(path.left(cut), true, false, true) : root;
+    if (!parent || last.isEmpty())
+        return s;
+    QList<DatenBase*> entries;
+    if (last.contains(QLatin1Char('['))) {
+        if (DatenBase* e = root->GetDB(path, true, false, true))
+            entries << e;
+    } else {
+        entries = parent->childrenNamed(last);
+    }
+    for (const DatenBase* e : entries) {
+        if (e->IstLeerAll())
+            continue;
+        ++s.entries;
+        addAmounts(e, s.amount);
+    }
+    return s;
+}
+
+QString sumsText(const SectionSums& s)
+{
+    QString text = s.entries == 1 ? QStringLiteral("1 Eintrag") : QStringLiteral("%1 Einträge").arg(s.entries);
+    if (!s.amount.isNull())
+        text += QStringLiteral(", Summe %1 €").arg(s.amount.getText(2));
+    return text;
+}
+
+// "$GETSUMTEXT(path,persons)": what a section holds, for the section toggles of the takeovers.
+// The case is the context's base (the case the toggles were built from), else the occurrence's
+// case, else the active one. persons (Mann, Frau, Beide) picks the persons of a personal module:
+// "X_[M]" is the taxpayer's and "X_[F]" the spouse's; a module without a spouse's twin in the
+// case belongs to both.
+QString sectionSumText(RepNode* node, const QString& args)
+{
+    const QStringList parts = rs_splitMacroArgs(args, QLatin1Char(','));
+    const QString path = parts.value(0).trimmed();
+    const QString persons = parts.value(1).trimmed();
+    parseStruct* ps = node->getPS();
+    DatenBase* root = ps && ps->getBasePtr() ? ps->getBasePtr()->root() : nullptr;
+    if (!root) {
+        ProjektIndex pi = rs_caseOfElement(node->getDBPtr());
+        if (!pi.isValid())
+            pi = ProjektIndex::activeIndex();
+        root = GetVezavePtrGlobal(pi);
+    }
+    if (!root || path.isEmpty())
+        return QString();
+    const int cut = path.indexOf(QLatin1Char('\\'));
+    const QString module = cut > 0 ? path.left(cut) : path;
+    QString spousePath;
+    if (module.endsWith(QLatin1String("_[M]"))) {
+        const QString twin = module.left(module.size() - 3) + QStringLiteral("[F]");
+        if (root->child(twin))
+            spousePath = twin + path.mid(module.size());
+    }
+    QList<QPair<QString, SectionSums>> shown;
+    if (spousePath.isEmpty()) {
+        shown << qMakePair(QString(), sectionSums(root, path));
+    } else {
+        if (persons != QLatin1String("Frau"))
+            shown << qMakePair(QStringLiteral("Steuerpflichtige Person"), sectionSums(root, path));
+        if (persons != QLatin1String("Mann"))
+            shown << qMakePair(QStringLiteral("Ehegatte / Lebenspartner"), sectionSums(root, spousePath));
+    }
+    QStringList lines;
+    for (const auto& p : shown) {
+        if (p.second.entries == 0)
+            continue;
+        lines << (shown.size() > 1 ? p.first + QStringLiteral(": ") : QString()) + sumsText(p.second);
+    }
+    return lines.join(node->outputFormat() == RepFormatHtml ? QStringLiteral("<br/>") : QStringLiteral("\n"));
 }
 
 // "$IF(condition;then;else)": the chosen part is program text and is expanded afterwards.
@@ -142,6 +241,9 @@ void frameworkMacro(RepNode* node, const QString& args)
         break;
     case FmTeaser:
         node->setDest(args);
+        break;
+    case FmGetSumText:
+        node->setDest(sectionSumText(node, args));
         break;
     case FmModiTitle: {
         // Kind 0: the mode's short title, 1: what it produces; then the mode (current by default).
@@ -240,4 +342,5 @@ void registerFrameworkReplaceDefinitions(ReplaceDefBase& set)
     set.add(QStringLiteral("$TITEL"), frameworkMacro, FmTitel);
     set.add(QStringLiteral("$TEASER"), frameworkMacro, FmTeaser);
     set.add(QStringLiteral("$PLAUSITITEL"), frameworkMacro, FmPlausiTitel);
+    set.add(QStringLiteral("$GETSUMTEXT"), frameworkMacro, FmGetSumText);
 }

@@ -150,6 +150,9 @@ public:
     QStringList xmlControlNames() const;
     // Values, texts and hide conditions of the controls again from the data.
     void refreshXmlControls();
+    // A control's text with its macros expanded, as refreshXmlControls shows it; a page whose
+    // texts speak of another case than the active one expands them in that case.
+    virtual QString expandXmlText(const QString& text);
     // A control changed a variable: the element's hooks and recalculation, then postEditGui.
     void xmlEdit(const QString& varname, const DatenTyp& value);
     // After a control changed (name of the control or its variable); answers 1.

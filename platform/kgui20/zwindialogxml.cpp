@@ -347,6 +347,8 @@ QStringList zWinDialog::xmlControlNames() const
     return out;
 }
 
+QString zWinDialog::expandXmlText(const QString& text) { return rs_replaceMacroText(text); }
+
 QString zWinDialog::xmlText() const { return m_xml ? m_xml->text : QString(); }
 
 void zWinDialog::refreshXmlControls()
@@ -360,7 +362,7 @@ void zWinDialog::refreshXmlControls()
         if (!w)
             continue;
         const DatenTyp v = data && !c.varname.isEmpty() ? data->getValue(c.varname) : DatenTyp();
-        const QString text = rs_replaceMacroText(c.text);
+        const QString text = expandXmlText(c.text);
         if (auto* edit = qobject_cast<rsEdit*>(w)) {
             if (c.label)
                 static_cast<QLabel*>(c.label.data())->setText(text);
@@ -375,7 +377,7 @@ void zWinDialog::refreshXmlControls()
         } else if (auto* button = qobject_cast<QPushButton*>(w)) {
             button->setText(text);
         } else if (w->property("rsCheckLabel").toBool()) {
-            static_cast<QLabel*>(w)->setText(rs_replaceMacroText(v.toInt() ? c.onText : c.offText));
+            static_cast<QLabel*>(w)->setText(expandXmlText(v.toInt() ? c.onText : c.offText));
         } else if (auto* t = qobject_cast<rsOnOffToggle*>(w)) {
             t->setChecked(v.toBool());
             t->setText(text);
@@ -386,7 +388,7 @@ void zWinDialog::refreshXmlControls()
         } else if (auto* d = qobject_cast<rsDirSelector*>(w)) {
             d->setFile(v.toQString());
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            l->setText(c.text.isEmpty() ? rs_replaceMacroText(v.toQString()) : text);
+            l->setText(c.text.isEmpty() ? expandXmlText(v.toQString()) : text);
         }
         if (!c.hideCondition.isEmpty()) {
             const bool hide = evaluate(c.hideCondition, data);

@@ -138,6 +138,10 @@ private slots:
             QVERIFY(c.count() >= 5);
             QCOMPARE(w->data()->due_NaviButtonFuerKinder, c.buttonForPath("Ki_[M]\\Ki0001_").name().mid(15).chopped(1).toInt());
             QVERIFY(!toggleFor(w, c, "Aa_[M]\\Aa0001_")->isEnabled());
+            // The sums come from the source in the default slot; the active case is still empty.
+            rsOnOffToggle* kids = toggleFor(w, c, "Ki_[M]\\Ki0001_");
+            QVERIFY(kids);
+            QVERIFY2(kids->text().contains("2 Einträge") && !kids->text().contains('$'), qPrintable(kids->text()));
             rsOnOffToggle* rent = toggleFor(w, c, "Ea_[M]\\Vv0001_");
             QVERIFY(rent && rent->isChecked());
             rent->box()->click();
@@ -252,6 +256,7 @@ private slots:
             QVERIFY(w->getCurrentPage()->xmlControl(QString(q.buttonForPath("Ea_[M]\\Ea0001_").name()).remove('[').remove(']') + "ChooseText"));
             rsOnOffToggle* capital = toggleFor(w, q, "Ea_[M]\\Kv0001_");
             QVERIFY(capital && capital->isChecked());
+            QVERIFY2(capital->text().contains("1 Eintrag") && !capital->text().contains('$'), qPrintable(capital->text()));
             capital->box()->click();
             w->handleButtonAction(qorOverlayWizzardBase::BtnForward);
         });

@@ -1,4 +1,7 @@
 #include "kcore20/globalinst.h"
+#include "kcore20/projektindex.h"
+#include "kcore20/rsparser.h"
+#include "kcore20/vezave.h"
 #include "kcore20/project.h"
 #include "kcore20/replacedefbase.h"
 #include "kcore20/replacedefframework.h"
@@ -68,6 +71,9 @@ private slots:
     void frameworkMacros_data();
     void frameworkMacros();
     void translations();
+    void sectionSumText_data();
+    void sectionSumText();
+    void sectionSumTextReadsTheContextsCase();
 };
 
 void TestReplaceMacro::expands_data()
@@ -222,6 +228,67 @@ void TestReplaceMacro::translations()
     QVERIFY(rs_hasTranslation(QStringLiteral("OVL WebPortal")));
     QCOMPARE(rs_translate(QStringLiteral("ZELMKONTO")), QStringLiteral("zelm:Konto"));
     QVERIFY(!rs_hasTranslation(QStringLiteral("# Translation keys")));
+}
+
+namespace {
+// A couple's case: two children, donations, wages of both persons.
+void fillSections(Vezave* v)
+{
+    v->setValueAt(QStringLiteral("Ki_[M]\\Ki0001_[1]\\ki1_Vorname"), DatenTyp("Lena"));
+    v->setValueAt(QStringLiteral("Ki_[M]\\Ki0001_[2]\\ki1_Vorname"), DatenTyp("Tom"));
+    v->setValueAt(QStringLiteral("So_[M]\\So0001_\\so1_Spenden"), DatenTyp(EuroType::fromDouble(250)));
+    v->setValueAt(QStringLiteral("So_[M]\\So0001_\\so1_Parteispenden"), DatenTyp(EuroType::fromDouble(50.5)));
+    v->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_[1]\\ea1_Arbeitgeber"), DatenTyp("Firma A"));
+    v->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_[1]\\ea1_Bruttoarbeitslohn"), DatenTyp(EuroType::fromDouble(1000)));
+    v->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_[2]\\ea1_Bruttoarbeitslohn"), DatenTyp(EuroType::fromDouble(234)));
+    v->setValueAt(QStringLiteral("Ea_[F]\\Ea0001_[1]\\ea1_Bruttoarbeitslohn"), DatenTyp(EuroType::fromDouble(500)));
+}
+} // namespace
+
+// The entries of a section and the sum of their amounts; the persons pick the taxpayer's
+// module, the spouse's twin or both.
+void TestReplaceMacro::sectionSumText_data()
+{
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("entries without amounts") << "Ki_[M]\\Ki0001_,Beide" << "2 Einträge";
+    QTest::newRow("case-wide module for the spouse") << "So_[M]\\So0001_,Frau" << "1 Eintrag, Summe 300,50 €";
+    QTest::newRow("one entry by index") << "Ea_[M]\\Ea0001_[2],Mann" << "1 Eintrag, Summe 234,00 €";
+    QTest::newRow("taxpayer") << "Ea_[M]\\Ea0001_,Mann" << "2 Einträge, Summe 1.234,00 €";
+    QTest::newRow("spouse") << "Ea_[M]\\Ea0001_,Frau" << "1 Eintrag, Summe 500,00 €";
+    QTest::newRow("both persons")
+        << "Ea_[M]\\Ea0001_,Beide"
+        << "Steuerpflichtige Person: 2 Einträge, Summe 1.234,00 €<br/>Ehegatte / Lebenspartner: 1 Eintrag, Summe 500,00 €";
+    QTest::newRow("empty section") << "Ea_[M]\\Vv0001_,Beide" << "";
+    QTest::newRow("no path") << ",Beide" << "";
+}
+
+void TestReplaceMacro::sectionSumText()
+{
+    QFETCH(QString, args);
+    QFETCH(QString, expected);
+    testkit::TempHome home;
+    ProjektIndex::resetAll();
+    rs_neuesProjekt(ProjektIndex::activeIndex());
+    fillSections(GetVezavePtrGlobal(ProjektIndex::activeIndex()));
+    QCOMPARE(rs_replaceMacroText(QStringLiteral("<p>$GETSUMTEXT(%1)</p>").arg(args)), QStringLiteral("<p>%1</p>").arg(expected));
+}
+
+// The full takeover's source lies in another slot than the active case: the context's base
+// names the case the macro reads.
+void TestReplaceMacro::sectionSumTextReadsTheContextsCase()
+{
+    testkit::TempHome home;
+    ProjektIndex::resetAll();
+    rs_neuesProjekt(ProjektIndex::activeIndex());
+    const ProjektIndex other = ProjektIndex::neu();
+    fillSections(GetVezavePtrGlobal(other));
+    const QString text = QStringLiteral("$GETSUMTEXT(Ki_[M]\\Ki0001_,Beide)");
+    QCOMPARE(rs_replaceMacroText(text), QString());
+    parseStruct context;
+    context.setBasePtr(GetVezavePtrGlobal(other));
+    context.setOutputFormat(RepFormatPlain);
+    QCOMPARE(rs_replaceMacroText(text, &context), QStringLiteral("2 Einträge"));
 }
 
 QTEST_GUILESS_MAIN(TestReplaceMacro)
