@@ -1,5 +1,6 @@
 #include "csvwizzarddlg.h"
 #include "importreader.h"
+#include "importhelper.h"
 #include "kgui20/rsfiledialog.h"
 #include "qorservices512/message.h"
 #include <QCryptographicHash>
@@ -76,8 +77,8 @@ bool CSVWizzardDlg::readFile(const QString& path, QList<QOR::BoxItem>& items, QO
 
 int CSVWizzardDlg::start(QWidget* parent, StartType, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, unsigned&)
 {
-    const QString path = rsFileDialog::getOpenFileName(parent, QStringLiteral("CSV-Datei mit Buchungen importieren"), QString(),
-                                                       QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*.*)"));
+    const QString path = QOR::Importhelper::askImportFile(parent, QStringLiteral("CSV-Datei mit Buchungen importieren"),
+                                                          QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*.*)"));
     if (path.isEmpty())
         return 0;
     QString error;

@@ -1,5 +1,6 @@
 #include "fdx4wizzarddlg.h"
 #include "importreader.h"
+#include "importhelper.h"
 #include "kgui20/rsfiledialog.h"
 #include "qorservices512/message.h"
 #include <QRegularExpression>
@@ -126,10 +127,10 @@ int Fdx4WizzardDlg::start(QWidget* parent, int& source, unsigned long firstKey,
     if (!list)
         return 0;
     const QString program = programName(source);
-    const QString path = rsFileDialog::getOpenFileName(
+    const QString path = QOR::Importhelper::askImportFile(
         parent, program.isEmpty() ? QStringLiteral("Umsatzdatei importieren")
                                   : QStringLiteral("Umsatzdatei aus %1 importieren").arg(program),
-        QString(), QStringLiteral("Umsatzdateien (*.fdx *.txt *.csv);;Alle Dateien (*.*)"));
+        QStringLiteral("Umsatzdateien (*.fdx *.txt *.csv);;Alle Dateien (*.*)"));
     if (path.isEmpty())
         return 0;
     QList<rsVedoVizazCommon::Transaction> read;

@@ -1,4 +1,9 @@
 #include "importhelper.h"
+#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/rsfiledialog.h"
+#include "qorplatformapi512/folders.h"
+#include <QDir>
+#include <QFileInfo>
 
 namespace QOR {
 
@@ -128,6 +133,27 @@ QList<BoxItem> Importhelper::qif2BoxItems(const QList<HbsQifBuchung>& list, cons
         out << bookingItem(source, b.referenz, b.datum, b.betrag, b.empfaenger, purpose, b.iban, b.bic, accountId);
     }
     return out;
+}
+
+namespace {
+const QString LastImportFolder = QStringLiteral("LetzterImportOrdner");
+const QString Private = QStringLiteral("Private");
+} // namespace
+
+QString Importhelper::importStartFolder()
+{
+    const QString last = rsOptionsGlobal::getInstance()->getOptionString(LastImportFolder, Private);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QorPlatformApi::Folders::userHome();
+}
+
+QString Importhelper::askImportFile(QWidget* parent, const QString& title, const QString& filter)
+{
+    const QString path = rsFileDialog::getOpenFileName(parent, title, importStartFolder(), filter);
+    if (!path.isEmpty())
+        rsOptionsGlobal::getInstance()->updateOptionData(LastImportFolder, Private, QFileInfo(path).absolutePath());
+    return path;
 }
 
 } // namespace QOR

@@ -34,6 +34,12 @@ public:
     // Between box items of one account and QIF bookings.
     static QList<HbsQifBuchung> boxItems2Qif(const QList<BoxItem>& items, const QString& konto);
     static QList<BoxItem> qif2BoxItems(const QList<HbsQifBuchung>& list, const QString& accountId, const QString& source);
+
+    // The file chooser of the booking imports. It starts in the folder of the last import
+    // (option "LetzterImportOrdner" of "Private") while that folder exists, else in the user's
+    // home folder; the folder of a chosen file becomes the last import folder. "" when cancelled.
+    static QString askImportFile(QWidget* parent, const QString& title, const QString& filter);
+    static QString importStartFolder();
 };
 
 } // namespace QOR

@@ -19,7 +19,7 @@ QString csvTitle(int type)
 
 QString askFile(QWidget* parent, const QString& title, const QString& filter)
 {
-    return rsFileDialog::getOpenFileName(parent, title, QString(), filter);
+    return QOR::Importhelper::askImportFile(parent, title, filter);
 }
 
 void refuse(QWidget* parent, const QString& error) { QorServices::Message::message(parent, QStringLiteral("Fehler"), error.toHtmlEscaped()); }

@@ -61,6 +61,13 @@ QString Folders::desktop()
     return d.isEmpty() ? QDir::homePath() : d;
 }
 
+QString Folders::userHome()
+{
+    if (!rootOverride().isEmpty())
+        return ensured(rootOverride() + "/Benutzer");
+    return QDir::homePath();
+}
+
 QString Folders::executableDir()
 {
     if (QCoreApplication::instance())

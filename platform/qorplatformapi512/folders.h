@@ -19,6 +19,8 @@ public:
     static QString executableDir();
     // The user's desktop (below the root while tests redirect the folders).
     static QString desktop();
+    // The user's home folder (below the root while tests redirect the folders).
+    static QString userHome();
 
     // All folders below root (created on demand); empty string restores the defaults.
     static void setRoot(const QString& root);

@@ -19,6 +19,9 @@
 #include "services/finance/core/orvikbankingautokategorization.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include "testkit/testkit.h"
+#include "qorplatformapi512/folders.h"
+#include "kcore20/rsoptionsglobal.h"
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -221,6 +224,52 @@ private slots:
         s.answerText(qif).answerButton(0);
         m_win->importFromOtherPrograms(1368);
         QCOMPARE(bookings(), 2);
+    }
+
+    // The file chooser starts in the user's home folder, then in the folder of the last import;
+    // a cancelled choice remembers nothing, and a remembered folder that is gone gives the home again.
+    void fileChooserStartsInTheLastImportFolder_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("CSV") << 1355 << "konto.csv" << Good;
+        QTest::newRow("QIF") << 1368 << "konto.qif" << Qif;
+        QTest::newRow("transaction file") << 1361 << "umsatz.fdx" << Fdx;
+    }
+
+    void fileChooserStartsInTheLastImportFolder()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QString home = QorPlatformApi::Folders::userHome();
+        const QString folder = m_home->path() + "/Auszüge";
+        QVERIFY(QDir().mkpath(folder));
+        QFile f(folder + "/" + name);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        testkit::InteractionScript s;
+        auto run = [&] {
+            importBuchungen(m_win.get(), command);
+            QCOMPARE(s.pending(), 0);
+        };
+        s.answerClose();
+        run();
+        s.answerText(f.fileName()).answerButton(0);
+        run();
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionString("LetzterImportOrdner", "Private"), folder);
+        s.answerClose();
+        run();
+        QVERIFY(QDir(folder).removeRecursively());
+        s.answerClose();
+        run();
+        QStringList starts;
+        for (const QorServices::Question& q : s.asked())
+            if (q.kind == QorServices::Question::OpenFile)
+                starts << q.text;
+        QCOMPARE(starts, (QStringList{home, home, folder, home}));
+        QCOMPARE(s.unexpected(), 0);
     }
 
     // EÜR mode: QIF bookings go into the turnover table and the turnover takeover runs; no save,
