@@ -14,6 +14,21 @@ const char* const kTabProperty = "rsRibbonTab";
 const char* const kGroupProperty = "rsRibbonGroup";
 } // namespace
 
+QString rsRibbonWidget::twoLineCaption(const QString& caption)
+{
+    // Long captions take two lines under the icon, as ribbon captions do, broken at the blank
+    // nearest the middle; short ones and single words stay on one line.
+    if (caption.size() <= 12)
+        return caption;
+    int best = -1;
+    for (int i = caption.indexOf(QLatin1Char(' ')); i >= 0; i = caption.indexOf(QLatin1Char(' '), i + 1))
+        if (best < 0 || qAbs(caption.size() - 2 * i) < qAbs(caption.size() - 2 * best))
+            best = i;
+    if (best < 0)
+        return caption;
+    return caption.left(best) + QLatin1Char('\n') + caption.mid(best + 1);
+}
+
 rsRibbonWidget::rsRibbonWidget(rsCommonMainWindow* window, QWidget* parent) : QTabWidget(parent), m_window(window)
 {
     setObjectName(QStringLiteral("rsRibbonWidget"));
@@ -50,8 +65,12 @@ void rsRibbonWidget::rebuild()
             bar->setObjectName(QStringLiteral("rsRibbonGroup_%1_%2").arg(tab, group));
             bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             bar->setIconSize(QSize(32, 32));
-            for (int id : commands->idsOf(tab, group))
-                bar->addAction(commands->action(id));
+            for (int id : commands->idsOf(tab, group)) {
+                QAction* a = commands->action(id);
+                // Toolbar buttons show the icon text; menus keep the one-line caption.
+                a->setIconText(twoLineCaption(a->text()));
+                bar->addAction(a);
+            }
             auto* caption = new QLabel(group, box);
             caption->setAlignment(Qt::AlignCenter);
             column->addWidget(bar);

@@ -25,6 +25,8 @@ public:
     // The box of a group (its buttons are the commands' actions).
     QToolBar* groupBar(const QString& tab, const QString& group) const;
     int backstageRequests() const { return m_backstageRequests; }
+    // A button caption as the ribbon shows it: a long one on two lines.
+    static QString twoLineCaption(const QString& caption);
 
 public slots:
     // Shows the tab at index (1 the first tab after "Datei").

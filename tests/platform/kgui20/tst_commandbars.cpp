@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -166,6 +167,41 @@ private slots:
         QCOMPARE(ribbon->backstageRequests(), 1);
         QCOMPARE(ribbon->currentIndex(), 2);
         QCOMPARE(w.getRibbonTab(), 0);
+    }
+
+    // Long captions wrap at the blank nearest the middle, so the ribbon's buttons stay narrow
+    // enough to show them whole; the menus keep the caption on one line.
+    void ribbonCaptionsWrap_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short") << "Neu" << "Neu";
+        QTest::newRow("twelve characters") << "Schnelldruck" << "Schnelldruck";
+        QTest::newRow("one long word") << "Wiederherstellen" << "Wiederherstellen";
+        QTest::newRow("two words") << "Daten übernehmen" << "Daten\nübernehmen";
+        QTest::newRow("blank nearest the middle") << "Orvik Banking einrichten" << "Orvik Banking\neinrichten";
+        QTest::newRow("many words") << "Mitgliedsdaten an das Portal senden" << "Mitgliedsdaten an\ndas Portal senden";
+    }
+
+    void ribbonCaptionsWrap()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, shown);
+        QCOMPARE(rsRibbonWidget::twoLineCaption(caption), shown);
+    }
+
+    void ribbonButtonsShowTheWrappedCaption()
+    {
+        QVERIFY(rsCommands::loadTable(QStringLiteral("1336 | Daten übernehmen | Start | Übernahme | DUE | | * |\n")));
+        setRibbon(true, true);
+        Window w;
+        w.setupCommandBars();
+        QToolBar* bar = w.getRibbon()->groupBar(QStringLiteral("Start"), QStringLiteral("Übernahme"));
+        QVERIFY(bar);
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(rsCommands::getInstance()->action(1336)));
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("Daten\nübernehmen"));
+        QCOMPARE(rsCommands::getInstance()->action(1336)->text(), QStringLiteral("Daten übernehmen"));
     }
 
     void menuBarForEditionsWithMenus_data()
