@@ -74,6 +74,8 @@ void rsRibbonWidget::rebuild()
             auto* caption = new QLabel(group, box);
             caption->setAlignment(Qt::AlignCenter);
             column->addWidget(bar);
+            // Groups with one-line and two-line captions keep their group captions on one line.
+            column->addStretch(1);
             column->addWidget(caption);
             row->addWidget(box);
         }
