@@ -10,6 +10,7 @@
 #include "kimp20/fremdimporte.h"
 #include "qorplatformapi512/rslog.h"
 #include "testkit/testkit.h"
+#include "qorplatformapi512/folders.h"
 #include <QtTest>
 
 namespace {
@@ -99,7 +100,7 @@ private slots:
             << "Für eine Zuordnung der Daten sind die persönlichen Angaben erforderlich. Bitte tragen Sie diese zuerst ein und "
                "wiederholen dann den entsprechenden Import."
             << false;
-        // The booking import needs no personal data: it asks for its file at once (a question without text).
+        // The booking import needs no personal data: it asks for its file at once, starting in the home folder.
         QTest::newRow("no birth date, booking import") << false << false << 25 << QString() << false;
         QTest::newRow("no birth date, ELSTER XML") << false << false << 51 << NotAvailable << true;
     }
@@ -116,7 +117,10 @@ private slots:
         s.answerButton(0);
         m_win->importFromOtherPrograms(id);
         QCOMPARE(s.asked().size(), 1);
-        QTEST(s.asked().at(0).text, "note");
+        if (s.asked().at(0).kind == QorServices::Question::OpenFile)
+            QCOMPARE(s.asked().at(0).text, QorPlatformApi::Folders::userHome());
+        else
+            QTEST(s.asked().at(0).text, "note");
         QCOMPARE(!rs_fremdimportCalls().isEmpty(), imported);
         QCOMPARE(rsMainWidgetFactory::openedDialogPaths().contains(QStringLiteral("AA[M]\\AA0001")), !born && id == 34);
     }
