@@ -11,6 +11,8 @@ class QDomNode;
 class Vezave;
 
 // One item of the association's membership-fee base: form, item label, amount.
+class QWidget;
+
 class BmgItem
 {
 public:
@@ -46,6 +48,10 @@ public:
     // Tag -> field name for this case; abroad picks the foreign-address fields.
     static QMap<QString, QString> getFeldnamen(Vezave* vezave, bool ausland);
     static MitgliedDaten leseMitgliedAusFall(Vezave* vezave);
+    // The window the portal's dialogs and messages belong to: the main window, else the top dialog.
+    static QWidget* hauptfenster();
+    static void zeigeFehler(const QString& text);
+    static void zeigeHinweis(const QString& text);
     // The record of one "MG" element of a portal answer.
     static MitgliedDaten leseMitgliedAusXml(const QDomNode& node);
     static QString getWert(const MitgliedDaten& daten, const QString& tag);

@@ -19,14 +19,9 @@
 #include <QUuid>
 
 namespace {
-QWidget* hauptfenster()
-{
-    rsCommonApplication* app = rsCommonApplication::instance();
-    QWidget* w = app ? app->commonMainWidget() : nullptr;
-    return w ? w : QorServices::DialogHelper::getDialogParent();
-}
-void fehler(const QString& text) { rsError(hauptfenster(), rs_replaceMacroText(text), true, QStringLiteral("Fehler"), 0x2000); }
-void hinweis(const QString& text) { Hinweis(hauptfenster(), QStringLiteral("Hinweis"), rs_replaceMacroText(text)); }
+QWidget* hauptfenster() { return OvlWebPortal::hauptfenster(); }
+void fehler(const QString& text) { OvlWebPortal::zeigeFehler(text); }
+void hinweis(const QString& text) { OvlWebPortal::zeigeHinweis(text); }
 
 const QString kKeineUnterschiede = QStringLiteral(
     "Es wurden keine Unterschiede zwischen den Stammdaten im OVL WebPortal und den Stammdaten im $TR(PROGNAMEJAHR) festgestellt.");

@@ -21,14 +21,9 @@
 #include <QCoreApplication>
 
 namespace {
-QWidget* hauptfenster()
-{
-    rsCommonApplication* app = rsCommonApplication::instance();
-    QWidget* w = app ? app->commonMainWidget() : nullptr;
-    return w ? w : QorServices::DialogHelper::getDialogParent();
-}
-void fehler(const QString& text) { rsError(hauptfenster(), rs_replaceMacroText(text), true, QStringLiteral("Fehler"), 0x2000); }
-void hinweis(const QString& text) { Hinweis(hauptfenster(), QStringLiteral("Hinweis"), rs_replaceMacroText(text)); }
+QWidget* hauptfenster() { return OvlWebPortal::hauptfenster(); }
+void fehler(const QString& text) { OvlWebPortal::zeigeFehler(text); }
+void hinweis(const QString& text) { OvlWebPortal::zeigeHinweis(text); }
 
 const QString kKeineMitglieder = QStringLiteral("Es wurden keine Mitglieder zu Ihrer Anfrage übermittelt.");
 } // namespace

@@ -2,7 +2,9 @@
 // a kept password is stored only in protected form.
 #include "vezave/ovlwebportal.h"
 #include "kcore20/rsoptionsglobal.h"
+#include "kcore20/replacedefbase.h"
 #include "kgui20/rscommonapplication.h"
+#include "kgui20/rsmessages.h"
 #include "kgui20/secretprotector.h"
 #include "kgui20/simplelogindialog.h"
 #include "qorplatformapi512/rslog.h"
@@ -14,13 +16,24 @@ const QString kLogin = QStringLiteral("LoginOVLWebportal");
 const QString kSave = QStringLiteral("SaveLoginOVLWebportal");
 const QString kPassword = QStringLiteral("PasswordOVLWebportal");
 
-QWidget* hauptfenster()
+} // namespace
+
+QWidget* OvlWebPortal::hauptfenster()
 {
     rsCommonApplication* app = rsCommonApplication::instance();
     QWidget* w = app ? app->commonMainWidget() : nullptr;
     return w ? w : QorServices::DialogHelper::getDialogParent();
 }
-} // namespace
+
+void OvlWebPortal::zeigeFehler(const QString& text)
+{
+    rsError(hauptfenster(), rs_replaceMacroText(text), true, QStringLiteral("Fehler"), 0x2000);
+}
+
+void OvlWebPortal::zeigeHinweis(const QString& text)
+{
+    Hinweis(hauptfenster(), QStringLiteral("Hinweis"), rs_replaceMacroText(text));
+}
 
 bool OvlWebPortal::login()
 {

@@ -1,4 +1,5 @@
 #include "ad0031_.h"
+#include "kcore20/listresource.h"
 #include "kcore20/rsadddatenbasebuildlist.h"
 #include <QFile>
 #include <QHash>
@@ -35,19 +36,8 @@ struct FaDaten
 QHash<QString, FaDaten> ladeFinanzaemter()
 {
     QHash<QString, FaDaten> out;
-    QFile f(QStringLiteral(":/rsc/finanzaemter.txt"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return out;
-    QTextStream in(&f);
-    in.setCodec("UTF-8");
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList p = line.split(QLatin1Char(';'));
-        if (p.size() >= 5)
-            out.insert(p.at(0).trimmed(), FaDaten{p.at(1).trimmed(), p.at(2).trimmed(), p.at(3).trimmed(), p.at(4).trimmed()});
-    }
+    for (const QStringList& p : rs_readListResource(QStringLiteral(":/rsc/finanzaemter.txt"), 5))
+        out.insert(p.at(0), FaDaten{p.at(1), p.at(2), p.at(3), p.at(4)});
     return out;
 }
 } // namespace

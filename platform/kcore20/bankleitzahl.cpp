@@ -5,24 +5,15 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "kcore20/listresource.h"
+
 namespace {
 // "code;name;place" per line; "#" starts a comment line.
 QHash<QString, QPair<QString, QString>> ladeListe()
 {
     QHash<QString, QPair<QString, QString>> banks;
-    QFile f(QStringLiteral(":/rsc/bankleitzahlen.txt"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return banks;
-    QTextStream in(&f);
-    in.setCodec("UTF-8");
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList parts = line.split(QLatin1Char(';'));
-        if (parts.size() >= 3)
-            banks.insert(parts.at(0).trimmed(), qMakePair(parts.at(1).trimmed(), parts.at(2).trimmed()));
-    }
+    for (const QStringList& p : rs_readListResource(QStringLiteral(":/rsc/bankleitzahlen.txt"), 3))
+        banks.insert(p.at(0), qMakePair(p.at(1), p.at(2)));
     return banks;
 }
 } // namespace
