@@ -69,6 +69,15 @@ public:
         return QDir(homeDir()).entryList({QStringLiteral("ovlwebportal*")}, QDir::Files, QDir::Name);
     }
 
+    // "Title: text" of every message box the script was asked.
+    static QStringList meldungen(const testkit::InteractionScript& s)
+    {
+        QStringList out;
+        for (const QorServices::Question& q : s.asked())
+            if (q.kind == QorServices::Question::MessageBox)
+                out << q.title + ": " + q.text;
+        return out;
+    }
     static Vezave* fall() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
     static void set(const char* path, const DatenTyp& value) { fall()->setValueAt(QString::fromUtf8(path), value); }
 

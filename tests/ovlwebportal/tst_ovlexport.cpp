@@ -71,14 +71,7 @@ class TstOvlExport : public QObject
         PortalFixture::set("Aa_[M]\\Aa0001_\\aa1_OVLWebPortalReferenzID", DatenTyp("ref-1"));
         PortalFixture::fall()->ClearSichernNoetig();
     }
-    QStringList texts(const testkit::InteractionScript& s) const
-    {
-        QStringList out;
-        for (const QorServices::Question& q : s.asked())
-            if (q.kind == QorServices::Question::MessageBox)
-                out << q.title + ": " + q.text;
-        return out;
-    }
+    QStringList texts(const testkit::InteractionScript& s) const { return PortalFixture::meldungen(s); }
 
 private slots:
     void init()

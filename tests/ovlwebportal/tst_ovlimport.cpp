@@ -67,14 +67,7 @@ class TstOvlImport : public QObject
     Q_OBJECT
     std::unique_ptr<PortalFixture> m_fx;
 
-    QStringList hints(const testkit::InteractionScript& s) const
-    {
-        QStringList out;
-        for (const QorServices::Question& q : s.asked())
-            if (q.kind == QorServices::Question::MessageBox)
-                out << q.title + ": " + q.text;
-        return out;
-    }
+    QStringList hints(const testkit::InteractionScript& s) const { return PortalFixture::meldungen(s); }
 
 private slots:
     void init()
