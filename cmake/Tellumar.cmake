@@ -22,14 +22,26 @@ function(_tellumar_glob_sources out)
 endfunction()
 
 # tellumar_platform_module(<name> [DEPS <libs>...])
-# A static library from the .cpp/.h files of the current folder (platform/<name>/).
+# The .cpp/.h files of the current folder (platform/<name>/) become the object library <name>_objects,
+# linked once into the shared library tellumar_platform. <name> itself is an interface target for
+# tellumar_platform, so a test can name the module it needs. Module names in DEPS are left out (all
+# modules share one library, so they may use each other); other DEPS (Qt, Boost) are linked as usual.
 function(tellumar_platform_module name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   _tellumar_glob_sources(_src)
-  add_library(${name} STATIC ${_src})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/platform)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  set_property(GLOBAL APPEND PROPERTY TELLUMAR_PLATFORM_MODULES ${name})
+  set(_libs)
+  foreach(_d IN LISTS ARG_DEPS)
+    if(_d MATCHES "::")
+      list(APPEND _libs ${_d})
+    endif()
+  endforeach()
+  add_library(${name}_objects OBJECT ${_src})
+  target_include_directories(${name}_objects PUBLIC ${CMAKE_SOURCE_DIR}/platform)
+  target_link_libraries(${name}_objects PUBLIC ${_libs})
+  target_link_libraries(tellumar_platform PRIVATE ${name}_objects)
+  target_link_libraries(tellumar_platform PUBLIC ${_libs})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE tellumar_platform)
 endfunction()
 
 # tellumar_app_sources(): adds the current folder's .cpp/.h files to tellumar_app.
@@ -79,48 +91,15 @@ function(tellumar_add_bench name)
   endif()
 endfunction()
 
-# Sanitized builds for the tests labelled "asan": AddressSanitizer and UBSan, every report fatal.
-set(TELLUMAR_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-set(TELLUMAR_SANITIZE_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
-
-# tellumar_sanitized_module(<module>): <module>_asan, the platform module's sources built with the
-# sanitizers and linked to the sanitized copies of the platform modules it depends on.
-function(tellumar_sanitized_module name)
-  if(TARGET ${name}_asan)
-    return()
-  endif()
-  get_target_property(_src ${name} SOURCES)
-  get_target_property(_deps ${name} LINK_LIBRARIES)
-  add_library(${name}_asan STATIC EXCLUDE_FROM_ALL ${_src})
-  target_include_directories(${name}_asan PUBLIC ${CMAKE_SOURCE_DIR}/platform)
-  target_compile_options(${name}_asan PRIVATE ${TELLUMAR_SANITIZE_FLAGS})
-  get_property(_modules GLOBAL PROPERTY TELLUMAR_PLATFORM_MODULES)
-  set(_linked)
-  foreach(_d IN LISTS _deps)
-    if(_d IN_LIST _modules)
-      tellumar_sanitized_module(${_d})
-      list(APPEND _linked ${_d}_asan)
-    else()
-      list(APPEND _linked ${_d})
-    endif()
-  endforeach()
-  target_link_libraries(${name}_asan PUBLIC ${_linked})
-endfunction()
-
 # tellumar_add_sanitized_test(<name> SOURCES <files> [MODULES <platform modules>] [LIBS <libs>])
-# A test built with the sanitizers, with the sanitized copies of the platform modules; CTest label "asan".
+# A fuzz test, CTest label "asan". The normal build runs it as it is; scripts/sanitize.sh builds
+# everything with ASan and UBSan in its own folder, so there it runs sanitized, with leak checks.
+set(TELLUMAR_SANITIZE_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
 function(tellumar_add_sanitized_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;MODULES;LIBS" ${ARGN})
-  set(_libs)
-  foreach(_m IN LISTS ARG_MODULES)
-    tellumar_sanitized_module(${_m})
-    list(APPEND _libs ${_m}_asan)
-  endforeach()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_options(${name} PRIVATE ${TELLUMAR_SANITIZE_FLAGS})
-  target_link_options(${name} PRIVATE -fsanitize=address,undefined)
-  target_link_libraries(${name} PRIVATE ${_libs} ${ARG_LIBS} Qt5::Test)
+  target_link_libraries(${name} PRIVATE ${ARG_MODULES} ${ARG_LIBS} Qt5::Test)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS asan

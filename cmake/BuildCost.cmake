@@ -1,0 +1,37 @@
+# What keeps a clean build cheap: a fast linker, light debug information, executables that are not
+# linked again when only a shared library they load has changed.
+
+# Enough debug information for a backtrace (functions and lines); TELLUMAR_FULL_DEBUG=ON or a Debug
+# build gives full -g.
+option(TELLUMAR_FULL_DEBUG "Full debug information in RelWithDebInfo builds" OFF)
+if(NOT TELLUMAR_FULL_DEBUG)
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
+else()
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g -DNDEBUG" CACHE STRING "" FORCE)
+endif()
+
+# mold, else lld, else the default linker.
+set(TELLUMAR_LINKER "auto" CACHE STRING "Linker: auto, mold, lld or default")
+if(NOT TELLUMAR_LINKER STREQUAL "default")
+  include(CheckLinkerFlag)
+  set(_tl_candidates mold lld)
+  if(NOT TELLUMAR_LINKER STREQUAL "auto")
+    set(_tl_candidates ${TELLUMAR_LINKER})
+  endif()
+  foreach(_tl_ld IN LISTS _tl_candidates)
+    check_linker_flag(CXX "-fuse-ld=${_tl_ld}" TELLUMAR_HAVE_LD_${_tl_ld})
+    if(TELLUMAR_HAVE_LD_${_tl_ld})
+      add_link_options("-fuse-ld=${_tl_ld}")
+      message(STATUS "Linker: ${_tl_ld}")
+      break()
+    endif()
+  endforeach()
+endif()
+
+# A changed shared library is picked up at run time; the executables that load it need no new link.
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
