@@ -35,3 +35,23 @@ find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
+
+# The platform modules are compiled in batches (one compiler run reads the shared headers once for
+# several files). TELLUMAR_UNITY=OFF compiles file by file.
+option(TELLUMAR_UNITY "Compile the libraries in batches of files" ON)
+set(TELLUMAR_UNITY_BATCH 8 CACHE STRING "Files per batch")
+function(tellumar_unity target)
+  if(TELLUMAR_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TELLUMAR_UNITY_BATCH})
+  endif()
+endfunction()
+
+# tellumar_unity_skip(<files>...): files of the current folder that keep their own compiler run,
+# because names local to them (anonymous namespaces, statics) clash with those of other files.
+function(tellumar_unity_skip)
+  foreach(_f IN LISTS ARGN)
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_f}
+      DIRECTORY ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()

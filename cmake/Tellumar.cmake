@@ -3,6 +3,18 @@
 
 set(TELLUMAR_SKIP_DIRS build .git .ci cmake docs scripts)
 
+# The Qt modules that the platform, the program and its tests are built against.
+set(TELLUMAR_QT_LIBS Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Xml Qt5::Sql Qt5::PrintSupport Qt5::Concurrent Qt5::Network)
+
+# Qt's test module writes the absolute build folder into every test's flags; nothing here looks up
+# test data through it, and without it the compiler cache serves a fresh clone too.
+get_target_property(_tl_test_defs Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+if(_tl_test_defs)
+  list(FILTER _tl_test_defs EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR")
+  set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_tl_test_defs}")
+endif()
+
+
 macro(tellumar_add_subdirs)
   file(GLOB _tl_children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
@@ -38,6 +50,7 @@ function(tellumar_platform_module name)
   add_library(${name}_objects OBJECT ${_src})
   target_include_directories(${name}_objects PUBLIC ${CMAKE_SOURCE_DIR}/platform)
   target_link_libraries(${name}_objects PUBLIC ${_libs})
+  tellumar_unity(${name}_objects)
   target_link_libraries(tellumar_platform PRIVATE ${name}_objects)
   target_link_libraries(tellumar_platform PUBLIC ${_libs})
   add_library(${name} INTERFACE)

@@ -7,6 +7,8 @@ BUILD_DIR="${TELLUMAR_BUILD_DIR:-build}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 # Builds in other folders (worktrees, a fresh clone) share the cache; only debug-info paths differ.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# Depend mode takes the header list from the compiler instead of preprocessing every file a second time.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi

@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 BUILD_DIR="${TELLUMAR_ASAN_DIR:-build-asan}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# Depend mode takes the header list from the compiler instead of preprocessing every file a second time.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 # Leaks are not looked for: Qt and the program's singletons live until the process ends.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
