@@ -10,6 +10,9 @@ else()
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g -DNDEBUG" CACHE STRING "" FORCE)
 endif()
 
+# Optimisation of the test programs' own code (the libraries they load keep the build type's).
+set(TELLUMAR_TEST_OPT "-O0" CACHE STRING "Compiler options for test code")
+
 # mold, else lld, else the default linker.
 set(TELLUMAR_LINKER "auto" CACHE STRING "Linker: auto, mold, lld or default")
 if(NOT TELLUMAR_LINKER STREQUAL "default")

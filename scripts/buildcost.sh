@@ -24,11 +24,13 @@ run() { # <label> <clone folder>
 
 bash scripts/deps.sh
 run cold "$WORK/cold"
+# A step with several outputs stands once per output in .ninja_log: count it once.
+steps() { awk -F'\t' 'NR > 1 && !seen[$1 "-" $2 "-" $3]++ { printf "%.1f\t%s\n", ($2 - $1) / 1000, $4 }' "$WORK/cold/build/.ninja_log"; }
 echo "slowest steps of the cold build (seconds):"
-awk -F'\t' 'NR > 1 { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$WORK/cold/build/.ninja_log" | sort -rn | head -10
-awk -F'\t' 'NR > 1 { t = ($2 - $1) / 1000; all += t
-  if ($4 ~ /\.so|\/tellumar$|tst_|bench_/ && $4 !~ /\.o$/) link += t
-  else if ($4 ~ /_autogen/ && $4 !~ /\.o$/) moc += t }
-  END { printf "step seconds: %.0f in all, %.0f links, %.0f moc/autogen\n", all, link, moc }' "$WORK/cold/build/.ninja_log"
+steps | sort -rn > "$WORK/steps.txt"
+head -10 "$WORK/steps.txt"
+awk -F'\t' '{ all += $1
+  if ($2 ~ /\.o$/) comp += $1; else if ($2 ~ /_autogen/) moc += $1; else link += $1 }
+  END { printf "step seconds: %.0f in all, %.0f compiling, %.0f moc/autogen, %.0f linking and other\n", all, comp, moc, link }' "$WORK/steps.txt"
 [ "${1:-}" = "--cold-only" ] && exit 0
 run warm "$WORK/warm"
