@@ -27,20 +27,26 @@ macro(tellumar_add_subdirs)
   endforeach()
 endmacro()
 
+# _tellumar_glob_sources(<out> [<area folders>...]): the .cpp/.h/.qrc files of the current folder
+# and of the named area folders below it.
 function(_tellumar_glob_sources out)
-  file(GLOB _src CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  set(_patterns)
+  foreach(_d IN ITEMS . ${ARGN})
+    list(APPEND _patterns ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/*.h
+         ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/*.qrc)
+  endforeach()
+  file(GLOB _src CONFIGURE_DEPENDS ${_patterns})
   set(${out} ${_src} PARENT_SCOPE)
 endfunction()
 
-# tellumar_platform_module(<name> [DEPS <libs>...])
-# The .cpp/.h files of the current folder (platform/<name>/) become the object library <name>_objects,
+# tellumar_platform_module(<name> [AREAS <folders>...] [DEPS <libs>...])
+# The .cpp/.h files of the current folder (platform/<name>/) and of its area folders become the object library <name>_objects,
 # linked once into the shared library tellumar_platform. <name> itself is an interface target for
 # tellumar_platform, so a test can name the module it needs. Module names in DEPS are left out (all
 # modules share one library, so they may use each other); other DEPS (Qt, Boost) are linked as usual.
 function(tellumar_platform_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  _tellumar_glob_sources(_src)
+  cmake_parse_arguments(ARG "" "" "AREAS;DEPS" ${ARGN})
+  _tellumar_glob_sources(_src ${ARG_AREAS})
   set(_libs)
   foreach(_d IN LISTS ARG_DEPS)
     if(_d MATCHES "::")

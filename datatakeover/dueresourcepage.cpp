@@ -1,9 +1,9 @@
 #include "dueresourcepage.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/rsparser.h"
-#include "kcore20/vezave.h"
-#include "kgui20/rsxmldialog.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/parser/rsparser.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/dataview/rsxmldialog.h"
 #include <QTextDocument>
 
 DueResourcePage::DueResourcePage(qorOverlayWizzardBase* wizzard, const zResId& resId)

@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/qoroverlaywizzardpage.h"
+#include "kgui20/wizards/qoroverlaywizzardpage.h"
 #include <QString>
 
 // A page of a takeover wizard built from its dialog resource: the caption is read from the

@@ -1,7 +1,7 @@
 #pragma once
-#include "kcore20/sarray.h"
-#include "kcore20/vezavedatenbase.h"
-#include "kcore20/zdate.h"
+#include "kcore20/text/sarray.h"
+#include "kcore20/data/vezavedatenbase.h"
+#include "kcore20/text/zdate.h"
 #include <QString>
 
 // The table row of the source-case summaries of both takeover wizards.

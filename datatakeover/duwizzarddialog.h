@@ -1,7 +1,7 @@
 #pragma once
 #include "navibuttoncollection.h"
-#include "kcore20/projektindex.h"
-#include "kgui20/qoroverlaywizzarddialog.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kgui20/wizards/qoroverlaywizzarddialog.h"
 #include "dueresourcepage.h"
 #include <QPointer>
 #include <QString>

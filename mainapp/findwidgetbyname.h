@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/rscommonmainwindow.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include <QApplication>
 #include <QWidget>
 

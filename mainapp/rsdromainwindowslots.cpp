@@ -3,9 +3,9 @@
 #include "mainapp/rsdromainwindow.h"
 #include "qorservices512/message.h"
 #include "services/finance/overview/bankingoverview.h"
-#include "kgui20/bookingstarter.h"
-#include "kgui20/identifikator.h"
-#include "kcore20/projektindex.h"
+#include "kgui20/bookings/bookingstarter.h"
+#include "kgui20/dataview/identifikator.h"
+#include "kcore20/casefile/projektindex.h"
 #include "kreli20/zeigevezave.h"
 #include <QRect>
 

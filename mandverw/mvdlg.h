@@ -1,7 +1,7 @@
 #pragma once
 #include "mvmsg.h"
 #include "QorSdkGui/dialog.h"
-#include "kcore20/projektindex.h"
+#include "kcore20/casefile/projektindex.h"
 #include <QString>
 #include <QVector>
 

@@ -1,8 +1,8 @@
 #include "mvmsg.h"
-#include "kcore20/mandantglobal.h"
-#include "kcore20/project.h"
-#include "kcore20/tellumarparameter.h"
-#include "kcore20/venoini.h"
+#include "kcore20/program/mandantglobal.h"
+#include "kcore20/program/project.h"
+#include "kcore20/options/tellumarparameter.h"
+#include "kcore20/options/venoini.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/winapikernel.h"
 #include <QApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/projektindex.h"
+#include "kcore20/casefile/projektindex.h"
 #include "qorplatformapi512/winapigdi.h"
 #include <QByteArray>
 #include <QString>

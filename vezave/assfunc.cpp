@@ -1,14 +1,14 @@
 #include "vezave/assfunc.h"
 #include "vezave/assfunccall.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/project.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/vezavedatenbase.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/program/project.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/data/vezavedatenbase.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/rsunittestbase.h"
-#include "kcore20/vezave.h"
-#include "kcore20/rsparserfunctionfactory.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/parser/rsparserfunctionfactory.h"
 #include <QTextStream>
 #include <csignal>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/projektindex.h"
-#include "kcore20/rsparserfunction.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/rsparserfunction.h"
 #include "qorservices512/besitzer.h"
 #include <QString>
 #include <map>

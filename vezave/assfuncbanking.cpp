@@ -1,11 +1,11 @@
 // Banking and receipt-box functions.
 #include "vezave/assfunccall.h"
 #include "kbae20/sks0001_.h"
-#include "kcore20/bookingplugin.h"
-#include "kcore20/project.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kcore20/rszuzudidozarutils.h"
-#include "kcore20/vezave.h"
+#include "kcore20/bookings/bookingplugin.h"
+#include "kcore20/program/project.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kcore20/data/vezave.h"
 #include "services/finance/core/orvikbankingplugin.h"
 
 using namespace ParserFunctionNames;

@@ -1,13 +1,13 @@
 // Notice and ELSTER field functions.
 #include "vezave/assfunccall.h"
-#include "kcore20/abgabecontainer.h"
-#include "kcore20/datehelper.h"
-#include "kcore20/elsterbds.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/stringhelper.h"
-#include "kcore20/vezave.h"
-#include "kgui20/qorelstercore.h"
+#include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/text/datehelper.h"
+#include "kcore20/elster/elsterbds.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/text/stringhelper.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/elster/qorelstercore.h"
 #include <QRegularExpression>
 
 using namespace ParserFunctionNames;

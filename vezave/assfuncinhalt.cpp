@@ -2,12 +2,12 @@
 #include "vezave/assfunccall.h"
 #include "vezave/assfunckont.h"
 #include "kbae20/ob0002_.h"
-#include "kcore20/project.h"
-#include "kcore20/vezave.h"
-#include "kgui20/formularapp.h"
-#include "kgui20/pflichtbelege.h"
-#include "kgui20/qorelstersettings.h"
-#include "kgui20/qorelstertaxdata.h"
+#include "kcore20/program/project.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/dataview/formularapp.h"
+#include "kgui20/elster/pflichtbelege.h"
+#include "kgui20/elster/qorelstersettings.h"
+#include "kgui20/elster/qorelstertaxdata.h"
 #include "kkont20/kontoglobal.h"
 
 using namespace ParserFunctionNames;

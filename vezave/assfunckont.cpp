@@ -1,8 +1,8 @@
 #include "assfunckont.h"
-#include "kcore20/project.h"
-#include "kcore20/rsparserfunction.h"
+#include "kcore20/program/project.h"
+#include "kcore20/parser/rsparserfunction.h"
 #include "kfabu20/fabuglobal.h"
-#include "kgui20/getfabuglobalexternal.h"
+#include "kgui20/casefile/getfabuglobalexternal.h"
 #include "kkont20/kontoglobal.h"
 
 QString callKontParser(const QString& arguments, bool fromMacro, int& kind, const ProjektIndex& index)

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/projektindex.h"
+#include "kcore20/casefile/projektindex.h"
 #include <QString>
 
 // Bridges to the parser hooks of the accounts and the logbook module (parser functions

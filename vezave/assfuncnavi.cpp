@@ -1,10 +1,10 @@
 // Navigation theme relevance, the main filter and the navigation's person conditions.
 #include "vezave/assfunccall.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/project.h"
-#include "kcore20/vezave.h"
-#include "kgui20/rsordermode.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/program/project.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/navigation/rsordermode.h"
 
 using namespace ParserFunctionNames;
 

@@ -1,12 +1,12 @@
 // Person and assessment-type functions.
 #include "vezave/assfunccall.h"
-#include "kcore20/address.h"
-#include "kcore20/datehelper.h"
-#include "kcore20/datenbase.h"
+#include "kcore20/resources/address.h"
+#include "kcore20/text/datehelper.h"
+#include "kcore20/data/datenbase.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/project.h"
-#include "kcore20/stringhelper.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/program/project.h"
+#include "kcore20/text/stringhelper.h"
 
 using namespace ParserFunctionNames;
 

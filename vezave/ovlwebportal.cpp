@@ -4,11 +4,11 @@
 #include "kbae20/aa0006_.h"
 #include "kbae20/ad0020_.h"
 #include "kbae20/ad0031_.h"
-#include "kcore20/aa0001_.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/stringhelper.h"
-#include "kcore20/variable.h"
-#include "kcore20/vezave.h"
+#include "kcore20/data/aa0001_.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/text/stringhelper.h"
+#include "kcore20/data/variable.h"
+#include "kcore20/data/vezave.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDomElement>
 #include <QDomNode>

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/eurotype.h"
+#include "kcore20/data/eurotype.h"
 #include "kimp20/diffdata.h"
 #include "vezave/mitgliedddaten.h"
 #include <QList>

@@ -1,6 +1,6 @@
 #include "vezave/ovlwebportalauswahl.h"
 #include "vezave/ovlwebportal.h"
-#include "kcore20/venoini.h"
+#include "kcore20/options/venoini.h"
 #include "QorSdkCore/knownbuttonstrings.h"
 #include "QorSdkGui/button.h"
 #include "QorSdkGui/label.h"

@@ -2,11 +2,11 @@
 // couple, of the partner, from a fresh income-tax computation, the persons' form data and the
 // case elements that hold one amount per person.
 #include "vezave/ovlwebportal.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/stringhelper.h"
-#include "kcore20/vezave.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/text/stringhelper.h"
+#include "kcore20/data/vezave.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
 #include <algorithm>

@@ -3,15 +3,15 @@
 // account holder, IBAN and bank, the partner's address).
 #include "vezave/ovlwebportal.h"
 #include "kbae20/ad0031_.h"
-#include "kcore20/address.h"
-#include "kcore20/bankleitzahl.h"
-#include "kcore20/datehelper.h"
-#include "kcore20/datenbase.h"
+#include "kcore20/resources/address.h"
+#include "kcore20/resources/bankleitzahl.h"
+#include "kcore20/text/datehelper.h"
+#include "kcore20/data/datenbase.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/qorvalidate.h"
-#include "kcore20/staatinfo.h"
-#include "kcore20/vezave.h"
-#include "kcore20/zdate.h"
+#include "kcore20/bookings/qorvalidate.h"
+#include "kcore20/resources/staatinfo.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/text/zdate.h"
 
 namespace {
 const char* const kReihenfolge[] = {OvlTag::MGNr, OvlTag::Anrede, OvlTag::Titel, OvlTag::NName, OvlTag::VName,

@@ -1,12 +1,12 @@
 // The portal login: login and password from the user's options, confirmed in the login dialog;
 // a kept password is stored only in protected form.
 #include "vezave/ovlwebportal.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/replacedefbase.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "kgui20/rscommonapplication.h"
-#include "kgui20/rsmessages.h"
-#include "kgui20/secretprotector.h"
-#include "kgui20/simplelogindialog.h"
+#include "kgui20/dialogs/rsmessages.h"
+#include "kgui20/dialogs/secretprotector.h"
+#include "kgui20/dialogs/simplelogindialog.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/dialoghelper.h"
 

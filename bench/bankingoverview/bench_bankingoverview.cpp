@@ -1,10 +1,10 @@
 // Opens the booking overview over n box items of the case (default 20,000 bookings and receipts),
 // then changes the category of one imported booking and rebuilds the overview; prints both times.
-#include "kcore20/bookingplugin.h"
-#include "kcore20/boxitemyearcontainer.h"
+#include "kcore20/bookings/bookingplugin.h"
+#include "kcore20/bookings/boxitemyearcontainer.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/projektindex.h"
-#include "kgui20/categorydialog.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kgui20/bookings/categorydialog.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include "services/finance/overview/bankingoverview.h"
 #include "services/finance/overview/bookingoverviewmainpage.h"

@@ -1,13 +1,13 @@
 // Batch takeover of 200 previous-year cases in a three-level folder tree by the recursive
 // search: prints the search time, the run's files per second and the peak memory.
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/dateifabrik.h"
+#include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "kgui20/rscommonapplication.h"
-#include "kgui20/rsevents.h"
+#include "kgui20/mainwindow/rsevents.h"
 #include "testkit/testkit.h"
 #include <QApplication>
 #include <QDir>

@@ -3,9 +3,9 @@
 // prints the time and the size of the document. Arguments: lines variables deviations rows.
 #include "inc/repdef/repdefsp.h"
 #include "kbae20/bds003_.h"
-#include "kcore20/projektindex.h"
+#include "kcore20/casefile/projektindex.h"
 #include "qorplatformapi512/applicationdirectories.h"
-#include "kcore20/vezave.h"
+#include "kcore20/data/vezave.h"
 #include "services/bescheidpruefung/core/bescheidpruefungcore.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "testkit/testkit.h"

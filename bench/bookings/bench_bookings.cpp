@@ -3,13 +3,13 @@
 // import of m bookings (default 1,000) into a case that holds k bookings already (default 50,000):
 // reading the file, and categorising plus storing. Last the per-account route (banking service)
 // over a accounts of b bookings each (defaults 20 and 100) into the same case.
-#include "mainapp/buchungsimport.h"
-#include "kcore20/boxitem.h"
+#include "mainapp/bookings/buchungsimport.h"
+#include "kcore20/bookings/boxitem.h"
 #include "kimp20/csvwizzarddlg.h"
 #include <QFile>
 #include <QMap>
 #include "kcore20/globalinst.h"
-#include "kcore20/projektindex.h"
+#include "kcore20/casefile/projektindex.h"
 #include "services/finance/core/orvikbankingautokategorization.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include "testkit/testkit.h"

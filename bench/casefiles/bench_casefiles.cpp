@@ -1,9 +1,9 @@
 // Saving and loading a case with 50,000 variables: prints both times and the file size, and the
 // time of a save through the main window (checks, lock file, autosave restart) for comparison.
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/dateifabrik.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "testkit/testkit.h"
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // Closing a 50 MB cloud case against an account list of 1,000 stored cases: upload, unlock,
 // backup copy. Prints the seconds and MB/s of each run and the median.
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/cloudfile.h"
-#include "kcore20/project.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kcore20/rszuzudidozarutils.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/program/project.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"

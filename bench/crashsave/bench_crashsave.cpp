@@ -1,10 +1,10 @@
 // Kills a process that keeps saving one case at random moments and checks after every kill that
 // the case loads, whole, as the version saved last or the one before. Prints trials and losses.
 // Usage: bench_crashsave [trials=300]
-#include "kcore20/dateifabrik.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "testkit/testkit.h"
 #include <QCoreApplication>
 #include <QDir>

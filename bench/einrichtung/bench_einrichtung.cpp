@@ -9,10 +9,10 @@
 #include "testkit/localcloud.h"
 #include <QDir>
 #include <QFile>
-#include "kcore20/boxitemyearcontainer.h"
+#include "kcore20/bookings/boxitemyearcontainer.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/projektindex.h"
-#include "kgui20/rsdialogfactory.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kgui20/dataview/rsdialogfactory.h"
 #include "testkit/testkit.h"
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Cost of the two paths every command and option read goes through.
-#include "kcore20/rsoptionsglobal.h"
-#include "kgui20/rscommonmainwindow.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "testkit/testkit.h"
 #include <QApplication>
 #include <benchmark/benchmark.h>

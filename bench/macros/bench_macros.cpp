@@ -3,11 +3,11 @@
 // notice, filing and person-data families on a case with two adults and ten children (texts
 // per second), and "$GETNOTIZENRTF" over 2,000 notes on 200 navigation nodes (milliseconds).
 #include "inc/repdef/repdefsp.h"
-#include "kcore20/project.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/vezave.h"
-#include "kgui20/rsnavitreebase.h"
-#include "kgui20/rsplausicollector.h"
+#include "kcore20/program/project.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include "kgui20/dialogs/rsplausicollector.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
 #include "vezave/assfunc.h"

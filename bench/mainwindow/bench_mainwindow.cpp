@@ -2,10 +2,10 @@
 // Prints both figures with their targets; run it pinned to one core (taskset -c 0).
 #include "mainapp/venomain.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "kgui20/rscommonapplication.h"
-#include "kgui20/rsevents.h"
+#include "kgui20/mainwindow/rsevents.h"
 #include "testkit/testkit.h"
 #include <QElapsedTimer>
 #include <QTimer>

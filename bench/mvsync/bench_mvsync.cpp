@@ -3,11 +3,11 @@
 // difference table) and of taking all ticked rows into the case, median of 7 runs each.
 #include "mainapp/rsdromainwindow.h"
 #include "mandverw/mvdlg.h"
-#include "kcore20/mandantglobal.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/tellumarparameter.h"
-#include "kcore20/vezave.h"
+#include "kcore20/program/mandantglobal.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/options/tellumarparameter.h"
+#include "kcore20/data/vezave.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The what-if mode switched on and off again (discard, then keep) on cases of 1,000 and 10,000
 // variables, or of the sizes given as arguments (e.g. 100000): prints the times in ms.
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "qorservices512/interaction.h"
 #include "testkit/testkit.h"
 #include <QApplication>

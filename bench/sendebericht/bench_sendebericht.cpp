@@ -2,14 +2,14 @@
 // slot's call to the preview (the last record of kind 1 is shown); and the sample-letter
 // export of 500 letters of 20 rows, 300 documents and 200 videos (letters per second).
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/venomodi.h"
-#include "kcore20/dbconnect.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsfallinfoxml.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kgui20/formviewer.h"
-#include "kgui20/rsmsoffice.h"
+#include "mainapp/modes/venomodi.h"
+#include "kcore20/database/dbconnect.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/elster/rsfallinfoxml.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/dataview/formviewer.h"
+#include "kgui20/documents/rsmsoffice.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "testkit/testkit.h"
 #include <QApplication>

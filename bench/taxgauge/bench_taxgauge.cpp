@@ -7,10 +7,10 @@
 #include "services/taxslider/core/taxcategorydata.h"
 #include "services/taxslider/core/taxslider.h"
 #include "services/taxslider/core/taxsliderwidget.h"
-#include "kcore20/eurotype.h"
+#include "kcore20/data/eurotype.h"
 #include "qorplatformapi512/applicationdirectories.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "kreli20/zeigevezave.h"
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers shared by the macro callbacks of this folder.
-#include "kcore20/projektindex.h"
-#include "kcore20/rsparser.h"
-#include "kcore20/vezavedatenbase.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/rsparser.h"
+#include "kcore20/data/vezavedatenbase.h"
 #include <QString>
 #include <memory>
 

@@ -1,10 +1,10 @@
 #pragma once
-#include "kcore20/projektindex.h"
-#include "kcore20/replacedefbase.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "qorplatformapi512/rsunittestbase.h"
 #include <QString>
 #include <QVariant>
-#include "kcore20/zdate.h"
+#include "kcore20/text/zdate.h"
 
 class Aa0001_;
 class DatenBase;

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/project.h"
+#include "kcore20/program/project.h"
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #pragma once
-#include "kcore20/bookingaccounts.h"
-#include "kcore20/boxitem.h"
-#include "kgui20/identifikator.h"
+#include "kcore20/bookings/bookingaccounts.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kgui20/dataview/identifikator.h"
 #include "kimp20/importbase.h"
 #include "kkont20/umsatz.h"
 #include <QList>
@@ -11,7 +11,7 @@
 class QWidget;
 class rsDroMainWindow;
 
-// The booking import from finance programs and bank files (mainapp/venobuchungsimport.cpp).
+// The booking import from finance programs and bank files (mainapp/bookings/venobuchungsimport.cpp).
 // The wizard's result (0 for the banking service and for an id not in the table).
 int importBuchungen(rsDroMainWindow* window, int id);
 // Saves the case and backs it up under the label before box items are stored: 0 when the save

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/bookingplugin.h"
+#include "kcore20/bookings/bookingplugin.h"
 
 // The booking widgets of the info center ask the program's booking plug-in for its tax
 // categories through this proxy.

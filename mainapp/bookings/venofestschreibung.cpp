@@ -1,9 +1,9 @@
 // Locking the EÜR bookings up to the end of a VAT pre-declaration's period.
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/zdate.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/text/zdate.h"
 #include "kkont20/kontoglobal.h"
 #include "kkont20/qorgobd.h"
 #include "qorplatformapi512/rslog.h"

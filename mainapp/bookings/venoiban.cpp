@@ -1,6 +1,6 @@
 // The IBAN calculator of the main window.
 #include "mainapp/rsdromainwindow.h"
-#include "kgui20/rsibandialog.h"
+#include "kgui20/dialogs/rsibandialog.h"
 #include "qorservices512/darkenwidgetraii.h"
 #include "qorservices512/dialoghelper.h"
 #include "qorservices512/interaction.h"

@@ -1,4 +1,4 @@
-#include "batchnaming.h"
+#include "mainapp/casefiles/batchnaming.h"
 #include <QFileInfo>
 
 QString BatchNaming::targetPath(int kind, const QString& source, const QString& targetDir, const QString& ext)

@@ -3,7 +3,7 @@
 
 class QWidget;
 
-// Starters of the logbook and roster wizards (mainapp/venofabuassi.cpp).
+// Starters of the logbook and roster wizards (mainapp/casefiles/venofabuassi.cpp).
 // The mobile-logbook import; answers the wizard's end state.
 int startFabuXmlImportAssi(QWidget* parent);
 // The takeover from an earlier logbook file (mode 0; file may be empty): the wizard's end state

@@ -1,5 +1,5 @@
-#include "lastduedirectorieslist.h"
-#include "kcore20/rsoptiongroup.h"
+#include "mainapp/casefiles/lastduedirectorieslist.h"
+#include "kcore20/options/rsoptiongroup.h"
 #include <QDir>
 #include <QFileInfo>
 

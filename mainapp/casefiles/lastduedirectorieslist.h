@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/project.h"
+#include "kcore20/program/project.h"
 #include <QString>
 
 // The folders data takeovers were made from ("LastDueDirectoriesList", newest first), read by

@@ -1,9 +1,9 @@
 // Joint cases: a person saved alone as a new case file, a person brought in from another file,
 // and the partial takeover for marriage and separation.
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
-#include "kgui20/rscaseslots.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/casefile/rscaseslots.h"
 
 namespace {
 // The scratch slot of these operations; always released when they end.

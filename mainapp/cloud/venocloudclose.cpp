@@ -1,13 +1,13 @@
 // Closing a case of the cloud account: the local file goes back to the cloud, the lock is given
 // back, the local copy moves into the backup folder and the window keeps an empty case.
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/cloudfile.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kcore20/rszuzudidozarutils.h"
-#include "kgui20/rscloudlogindialog.h"
-#include "kgui20/rsmainprogressbar.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kgui20/cloud/rscloudlogindialog.h"
+#include "kgui20/mainwindow/rsmainprogressbar.h"
 #include "qorplatformapi512/folders.h"
 #include "qorservices512/message.h"
 #include <QDir>

@@ -1,10 +1,10 @@
 // Developer slot: the case statistics report from a folder of statistics files.
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/webstatisticumgebung.h"
-#include "kcore20/rsglobalpath.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kgui20/rsfiledialog.h"
-#include "kgui20/rsmessages.h"
+#include "mainapp/commands/webstatisticumgebung.h"
+#include "kcore20/text/rsglobalpath.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/dialogs/rsfiledialog.h"
+#include "kgui20/dialogs/rsmessages.h"
 #include "qorplatformapi512/folders.h"
 #include "qorservices512/waitcursor.h"
 #include <QCoreApplication>

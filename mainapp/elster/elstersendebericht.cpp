@@ -1,5 +1,5 @@
-#include "elstersendebericht.h"
-#include "kcore20/rsfallinfoxml.h"
+#include "mainapp/elster/elstersendebericht.h"
+#include "kcore20/elster/rsfallinfoxml.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>

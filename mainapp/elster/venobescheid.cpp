@@ -1,11 +1,11 @@
 // Assessment notices between files and the open case: the ELSTER data set, the notice JSON and
 // the notice-PDF JSON go into the taxpayer's notice list; the current notice goes out as JSON.
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/elsterbds.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/elster/elsterbds.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "kgui20/rscommonapplication.h"
-#include "kgui20/rsfiledialog.h"
+#include "kgui20/dialogs/rsfiledialog.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/message.h"
 #include "qorservices512/messagehinweis.h"

@@ -1,15 +1,15 @@
 // The ELSTER PDF of the annual return, written without sending the return.
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/viewcontroller.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kgui20/formularapp.h"
-#include "kgui20/qorelstertaxdata.h"
-#include "kgui20/qorelstertaxgui.h"
+#include "mainapp/window/viewcontroller.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/dataview/formularapp.h"
+#include "kgui20/elster/qorelstertaxdata.h"
+#include "kgui20/elster/qorelstertaxgui.h"
 #include "kgui20/rscommonapplication.h"
-#include "kgui20/rsfviewtreenode.h"
-#include "kgui20/verwaltung.h"
+#include "kgui20/dataview/rsfviewtreenode.h"
+#include "kgui20/dataview/verwaltung.h"
 #include <memory>
 
 void rsDroMainWindow::exportElsterPDFStpfl()

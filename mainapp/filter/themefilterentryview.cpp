@@ -1,7 +1,7 @@
 #include "themefilterentryview.h"
 #include "QorSdkGui/label.h"
 #include "QorSdkGui/pixmaptoggle.h"
-#include "kgui20/rsinfobutton.h"
+#include "kgui20/widgets/rsinfobutton.h"
 #include "qorservices512/parser.h"
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 // The program help: a topic by number, or a page whose folder chooses the help file.
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/project.h"
-#include "kgui20/rsevents.h"
-#include "kgui20/venohelp.h"
-#include "kgui20/verwaltung.h"
-#include "kgui20/zwindialog.h"
+#include "kcore20/program/project.h"
+#include "kgui20/mainwindow/rsevents.h"
+#include "kgui20/help/venohelp.h"
+#include "kgui20/dataview/verwaltung.h"
+#include "kgui20/dataview/zwindialog.h"
 
 void rsDroMainWindow::showHelp(int topic)
 {

@@ -1,11 +1,11 @@
 // The info center: which panels go where, by edition line and program mode.
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/starterproxybanking.h"
+#include "mainapp/bookings/starterproxybanking.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/project.h"
-#include "kcore20/rsuxbmode.h"
-#include "kgui20/bookingstarter.h"
-#include "kgui20/infocenter.h"
+#include "kcore20/program/project.h"
+#include "kcore20/program/rsuxbmode.h"
+#include "kgui20/bookings/bookingstarter.h"
+#include "kgui20/help/infocenter.h"
 #include "services/finance/accountview/accountview.h"
 #include "services/taxslider/core/taxsliderwidget.h"
 

@@ -1,4 +1,4 @@
-#include "modiselectionsteps.h"
+#include "mainapp/modes/modiselectionsteps.h"
 #include <initializer_list>
 
 namespace {

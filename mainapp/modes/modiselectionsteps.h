@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/project.h"
+#include "kcore20/program/project.h"
 
 // Which steps of the main window's mode selection act on which commands.
 class ModiSelectionSteps

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/project.h"
+#include "kcore20/program/project.h"
 
 // Editions and program modes: the start mode, the modes an edition offers, the mode setters
 // and the database slot table the edition set-up writes.

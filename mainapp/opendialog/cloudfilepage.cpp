@@ -3,11 +3,11 @@
 #include "opendialogrules.h"
 #include "QorSdkGui/button.h"
 #include "QorSdkGui/label.h"
-#include "kcore20/cloudfile.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kgui20/rscloudfilegridwidget.h"
-#include "kgui20/rsfilebutton.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kgui20/backstage/rscloudfilegridwidget.h"
+#include "kgui20/backstage/rsfilebutton.h"
 #include <QScrollArea>
 #include <QVBoxLayout>
 

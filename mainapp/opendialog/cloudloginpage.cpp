@@ -1,5 +1,5 @@
 #include "cloudloginpage.h"
-#include "kgui20/rscloudloginwidget.h"
+#include "kgui20/cloud/rscloudloginwidget.h"
 #include <QGridLayout>
 #include <QShortcut>
 

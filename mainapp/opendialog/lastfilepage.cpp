@@ -2,10 +2,10 @@
 #include "opendialogpages.h"
 #include "mainapp/rsdromainwindow.h"
 #include "QorSdkGui/label.h"
-#include "kcore20/cloudfile.h"
-#include "kcore20/rszuzudidozarutils.h"
-#include "kgui20/rscloudfilegridwidget.h"
-#include "kgui20/rsfilebutton.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kgui20/backstage/rscloudfilegridwidget.h"
+#include "kgui20/backstage/rsfilebutton.h"
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QScrollArea>

@@ -5,8 +5,8 @@
 #include "mainapp/rsdromainwindow.h"
 #include "QorSdkGui/label.h"
 #include "qorplatformapi512/applicationdirectories.h"
-#include "kgui20/rscloudfilegridwidget.h"
-#include "kgui20/rsfilebutton.h"
+#include "kgui20/backstage/rscloudfilegridwidget.h"
+#include "kgui20/backstage/rsfilebutton.h"
 #include <QVBoxLayout>
 
 MusterFallPage::MusterFallPage(PROGRAM_MODE mode, QWidget* parent)

@@ -1,6 +1,6 @@
 #include "musterfallstart.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kgui20/rsevents.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/mainwindow/rsevents.h"
 #include <QCoreApplication>
 
 namespace {

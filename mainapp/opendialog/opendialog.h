@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/project.h"
-#include "kcore20/qordateixml.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/qordateixml.h"
 #include "qorservices512/darkenwidgetraii.h"
 #include <QDialog>
 #include <QDir>

@@ -3,10 +3,10 @@
 #include "QorSdkGui/font.h"
 #include "QorSdkGui/label.h"
 #include "QorSdkGui/overviewbutton.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/venoini.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/options/venoini.h"
 #include "kgui20/rscommonapplication.h"
-#include "kgui20/verwaltung.h"
+#include "kgui20/dataview/verwaltung.h"
 #include <QMetaObject>
 
 namespace OpenDialogPages {

@@ -7,11 +7,11 @@
 #include "QorSdkGui/label.h"
 #include "QorSdkGui/overviewbutton.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/rsglobalpath.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/rszuzudidozarutils.h"
-#include "kcore20/venoini.h"
-#include "kgui20/ordnerbutton.h"
+#include "kcore20/text/rsglobalpath.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kcore20/options/venoini.h"
+#include "kgui20/backstage/ordnerbutton.h"
 #include <QStandardPaths>
 #include <QVBoxLayout>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/qordateixml.h"
+#include "kcore20/casefile/qordateixml.h"
 #include <QDir>
 #include <QList>
 #include <QWidget>

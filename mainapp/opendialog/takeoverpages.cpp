@@ -3,9 +3,9 @@
 #include "mainapp/rsdromainwindow.h"
 #include "QorSdkGui/label.h"
 #include "QorSdkGui/overviewbutton.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/rstranslate.h"
-#include "kgui20/rslinkaction.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/resources/rstranslate.h"
+#include "kgui20/mainwindow/rslinkaction.h"
 #include <QVBoxLayout>
 
 namespace {

@@ -1,4 +1,4 @@
-#include "guirefreshrules.h"
+#include "mainapp/window/guirefreshrules.h"
 #include <QSet>
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "maincaption.h"
+#include "mainapp/window/maincaption.h"
 #include <QFileInfo>
 #include <QRegularExpression>
 

@@ -1,14 +1,14 @@
 // The main caption: which case is open, in which state, and the program with its year.
-#include "mainapp/maincaption.h"
+#include "mainapp/window/maincaption.h"
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/cloudfile.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/rstranslate.h"
-#include "kcore20/rszuzudidozarutils.h"
-#include "kcore20/tellumarparameter.h"
-#include "kgui20/rsmainwidgetfactory.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/resources/rstranslate.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kcore20/options/tellumarparameter.h"
+#include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "qorplatformapi512/testflags.h"
 
 MainCaption::Input rsDroMainWindow::mainCaptionInput()

@@ -4,9 +4,9 @@
 // change; the check for dependent programs before an update.
 #include "mainapp/rsdromainwindow.h"
 #include "mandverw/mvmsg.h"
-#include "kcore20/rserrorexception.h"
+#include "kcore20/program/rserrorexception.h"
 #include "kgui20/rscommonapplication.h"
-#include "kgui20/viewcontrollerbase.h"
+#include "kgui20/dataview/viewcontrollerbase.h"
 #include "kimp20/rsuxbimport.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/winapigdi.h"

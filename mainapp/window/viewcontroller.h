@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/viewcontrollerbase.h"
+#include "kgui20/dataview/viewcontrollerbase.h"
 
 class rsDroMainWindow;
 

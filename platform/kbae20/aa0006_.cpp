@@ -1,5 +1,5 @@
 #include "aa0006_.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 #include <QStringList>
 
 namespace {

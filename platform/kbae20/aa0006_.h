@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/datenbase.h"
+#include "kcore20/data/datenbase.h"
 
 // General data of the spouse ("Aa_[M]\Aa0006_"); the taxpayer's is "Aa_[M]\Aa0001_".
 class Aa0006_ : public DatenBase

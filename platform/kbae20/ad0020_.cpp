@@ -1,5 +1,5 @@
 #include "ad0020_.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 
 namespace {
 const rsAddDatenBaseBuildList reg("Ad0020_", [] { return new Ad0020_; });

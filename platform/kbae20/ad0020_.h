@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/datenbase.h"
+#include "kcore20/data/datenbase.h"
 
 // The bank account of the case ("Ad_[M]\Ad0020_"): holder, bank, IBAN and BIC.
 class Ad0020_ : public DatenBase

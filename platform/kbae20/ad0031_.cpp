@@ -1,6 +1,6 @@
 #include "ad0031_.h"
-#include "kcore20/listresource.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
+#include "kcore20/resources/listresource.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 #include <QFile>
 #include <QHash>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/datenbase.h"
+#include "kcore20/data/datenbase.h"
 
 // Tax number and tax office of one person ("Ad_[M]\Ad0031_[n]", also below the EÜR element).
 class Ad0031_ : public DatenBase

@@ -1,6 +1,6 @@
 #include "bds003_.h"
-#include "kcore20/elsterbds.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
+#include "kcore20/elster/elsterbds.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 
 namespace {
 const rsAddDatenBaseBuildList reg("Bds003_", [] { return new Bds003_; });

@@ -1,5 +1,5 @@
 #include "ea0001_.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 
 namespace {
 const rsAddDatenBaseBuildList regEa0001("Ea0001_", [] { return new Ea0001_; });

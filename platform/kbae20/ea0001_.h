@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/datenbase.h"
+#include "kcore20/data/datenbase.h"
 #include <QString>
 
 // Wage income of the taxpayer ("Ea_[M]\Ea0001_"): employer, gross wage, income-related

@@ -1,5 +1,5 @@
 #include "gef0001_.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 
 namespace {
 const rsAddDatenBaseBuildList reg("Gef0001_", [] { return new Gef0001_; });

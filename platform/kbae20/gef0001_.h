@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/datenbase.h"
+#include "kcore20/data/datenbase.h"
 
 // General data of a declaration of findings ("Gef_[M]\Gef0001_"): the partnership it is made for.
 class Gef0001_ : public DatenBase

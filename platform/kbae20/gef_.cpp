@@ -1,7 +1,7 @@
 #include "gef_.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
-#include "kcore20/vezave.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
+#include "kcore20/data/vezave.h"
 
 namespace {
 const rsAddDatenBaseBuildList regGef("Gef_[M]", [] { return new Gef_; });

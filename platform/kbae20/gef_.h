@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/datenbase.h"
+#include "kcore20/data/datenbase.h"
 
 // The root of a declaration of findings ("Gef_[M]").
 class Gef_ : public DatenBase

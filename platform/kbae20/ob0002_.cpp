@@ -1,5 +1,5 @@
 #include "ob0002_.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 
 namespace {
 const rsAddDatenBaseBuildList regObp4(QStringLiteral("Obp0004_"), [] { return new Obp0004_; });

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/datenbase.h"
+#include "kcore20/data/datenbase.h"
 #include "qorservices512/besitzer.h"
 
 // Service data of one person ("Ad_[M]\Ob0000_\Obp0004_" taxpayer, "Obp0005_" spouse): the

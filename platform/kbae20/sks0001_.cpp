@@ -1,6 +1,6 @@
 #include "sks0001_.h"
-#include "kcore20/bookinghelper.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
+#include "kcore20/bookings/bookinghelper.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

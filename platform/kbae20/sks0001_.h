@@ -1,9 +1,9 @@
 #pragma once
-#include "kcore20/bookingaccounts.h"
-#include "kcore20/bookingtaxcategory.h"
-#include "kcore20/boxitem.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/userglobalid.h"
+#include "kcore20/bookings/bookingaccounts.h"
+#include "kcore20/bookings/bookingtaxcategory.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/cloud/userglobalid.h"
 #include <QHash>
 #include <QPair>
 

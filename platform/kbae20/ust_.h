@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/datenbase.h"
-#include "kcore20/eurotype.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/eurotype.h"
 
 // The VAT return of the VAT mode, a view over the element "Ust_[M]\Ust0001_" of the VAT module (modules
 // hold no fields): its variables and the result the return comes to, the VAT less the input

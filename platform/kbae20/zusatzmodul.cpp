@@ -1,6 +1,6 @@
 #include "zusatzmodul.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
-#include "kcore20/vezave.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
+#include "kcore20/data/vezave.h"
 
 namespace {
 // Modules are registered under their key with the marker.

@@ -1,5 +1,5 @@
 #pragma once
-#include "fileversioninfo.h"
+#include "kcore20/program/fileversioninfo.h"
 #include <QString>
 #include <QVector>
 

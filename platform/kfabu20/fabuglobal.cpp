@@ -1,6 +1,6 @@
 #include "fabuglobal.h"
-#include "kcore20/recurringbookings.h"
-#include "kcore20/zdate.h"
+#include "kcore20/bookings/recurringbookings.h"
+#include "kcore20/text/zdate.h"
 #include <QDate>
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/sqlitefile.h"
+#include "kcore20/database/sqlitefile.h"
 #include <QString>
 
 // The logbook part of a case: its own database of trips, drivers, vehicles and costs.

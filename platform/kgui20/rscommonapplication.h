@@ -1,5 +1,5 @@
 #pragma once
-#include "filterlist.h"
+#include "kgui20/dialogs/filterlist.h"
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "csvwizzarddlg.h"
 #include "importreader.h"
 #include "importhelper.h"
-#include "kgui20/rsfiledialog.h"
+#include "kgui20/dialogs/rsfiledialog.h"
 #include "qorservices512/message.h"
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "importbrelquist.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kgui20/rscloudlogindialog.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kgui20/cloud/rscloudlogindialog.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/message.h"
 #include <QHash>

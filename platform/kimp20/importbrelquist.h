@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/bookingaccounts.h"
-#include "kcore20/boxitem.h"
+#include "kcore20/bookings/bookingaccounts.h"
+#include "kcore20/bookings/boxitem.h"
 #include <QList>
 
 class QWidget;

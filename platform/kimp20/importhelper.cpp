@@ -1,6 +1,6 @@
 #include "importhelper.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kgui20/rsfiledialog.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/dialogs/rsfiledialog.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 #include "importbase.h"
-#include "kcore20/bookingaccounts.h"
-#include "kcore20/boxitem.h"
-#include "kgui20/identifikator.h"
+#include "kcore20/bookings/bookingaccounts.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kgui20/dataview/identifikator.h"
 #include "kkont20/umsatz.h"
 #include <QList>
 #include <QMap>

@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/rstableview.h"
+#include "kgui20/widgets/rstableview.h"
 
 // The account tables of the import and banking set-up: column 0 the account id, 1 to 3 texts,
 // 4 a check box ("1" ticked) that the user toggles.

@@ -1,5 +1,5 @@
 #include "palu.h"
-#include "kcore20/venoini.h"
+#include "kcore20/options/venoini.h"
 #include <QFileInfo>
 
 namespace QorImport {

@@ -1,5 +1,5 @@
 #include "rsuxbimport.h"
-#include "kcore20/rserrorexception.h"
+#include "kcore20/program/rserrorexception.h"
 
 rsUxbImport* rsUxbImport::instance()
 {

@@ -1,6 +1,6 @@
 #include "uxbimportdialog.h"
-#include "kcore20/rstranslate.h"
-#include "kcore20/replacedefbase.h"
+#include "kcore20/resources/rstranslate.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "qorservices512/interaction.h"
 #include <QHeaderView>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "kontoglobal.h"
 #include "kont_.h"
 #include "qorgobd.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/recurringbookings.h"
-#include "kcore20/zdate.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/bookings/recurringbookings.h"
+#include "kcore20/text/zdate.h"
 #include "qorservices512/message.h"
 #include <QDate>
 #include <QMap>

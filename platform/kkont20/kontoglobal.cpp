@@ -1,8 +1,8 @@
 #include "kontoglobal.h"
 #include "kont_.h"
 #include "kontofactory.h"
-#include "kcore20/dbconnect.h"
-#include "kcore20/projektindex.h"
+#include "kcore20/database/dbconnect.h"
+#include "kcore20/casefile/projektindex.h"
 #include "qorplatformapi512/rslog.h"
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/sqlitefile.h"
-#include "kcore20/ulqstype.h"
+#include "kcore20/database/sqlitefile.h"
+#include "kcore20/data/ulqstype.h"
 #include "kkont20/umsatz.h"
 #include <QMap>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "rseurstartassi.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 
 namespace {
 QList<EurStartAssiRecorder::Call> g_calls;

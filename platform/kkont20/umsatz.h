@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/eurotype.h"
-#include "kcore20/zdate.h"
+#include "kcore20/data/eurotype.h"
+#include "kcore20/text/zdate.h"
 #include <QDate>
 #include <QList>
 #include <QString>

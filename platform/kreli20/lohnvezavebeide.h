@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/varlist.h"
+#include "kcore20/data/varlist.h"
 
 // Wage-tax computation of both persons: the variables the wage data set.
 class LohnvezaveBeide : public Varlist

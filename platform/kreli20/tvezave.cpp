@@ -2,8 +2,8 @@
 #include <QSaveFile>
 #include <QFile>
 #include "vezaveberechnungstatic.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/eurotype.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/eurotype.h"
 #include <algorithm>
 
 TVezave& TVezave::operator=(const TVezave& other)

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/varlist.h"
+#include "kcore20/data/varlist.h"
 #include <QFileInfo>
 
 class DatenBase;

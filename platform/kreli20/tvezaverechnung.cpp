@@ -2,8 +2,8 @@
 // simplified form (allowances, caps, reasonable burden, tax credits) and the refund.
 #include "tvezave.h"
 #include "vezaveberechnungstatic.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/eurotype.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/eurotype.h"
 #include <QStringList>
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 #include "lohnvezavebeide.h"
 #include "tvezave.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include <QHash>
 
 ZeigeVezave::ZeigeVezave() = default;

@@ -1,5 +1,5 @@
 #include "dialogmanager.h"
-#include "kgui20/rsnavitreebase.h"
+#include "kgui20/navigation/rsnavitreebase.h"
 #include "qorservices512/interaction.h"
 #include <QHash>
 #include <memory>

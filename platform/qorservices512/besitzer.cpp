@@ -1,5 +1,5 @@
 #include "besitzer.h"
-#include "kcore20/datenbase.h"
+#include "kcore20/data/datenbase.h"
 
 namespace QorServices {
 

@@ -1,5 +1,5 @@
 #include "parser.h"
-#include "kcore20/replacedefbase.h"
+#include "kcore20/parser/replacedefbase.h"
 
 namespace QorServices {
 

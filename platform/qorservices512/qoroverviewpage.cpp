@@ -1,6 +1,6 @@
 #include "qoroverviewpage.h"
 #include "QorSdkGui/palette.h"
-#include "kcore20/replacedefbase.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDomDocument>
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/rsevents.h"
+#include "kgui20/mainwindow/rsevents.h"
 #include <QList>
 #include <QObject>
 

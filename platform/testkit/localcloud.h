@@ -1,7 +1,7 @@
 #pragma once
-#include "kcore20/bookingaccounts.h"
-#include "kcore20/boxitem.h"
-#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/bookings/bookingaccounts.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include <QByteArray>
 #include <QList>
 

@@ -1,14 +1,14 @@
 #include "datatakeover/duwizzarddata.h"
 #include "datatakeover/navibuttoncollection.h"
 #include "datatakeover/teilduwizzarddata.h"
-#include "kcore20/dateifabrik.h"
+#include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
-#include "kcore20/rsoptionsdict.h"
-#include "kcore20/vezave.h"
-#include "kgui20/rsnavitreebase.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
+#include "kcore20/options/rsoptionsdict.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/navigation/rsnavitreebase.h"
 #include "testkit/testkit.h"
 #include <QtTest>
 
@@ -485,8 +485,8 @@ private:
     static QString StringHelper_elide(const QString& s);
 };
 
-#include "kcore20/rszuzudidozarutils.h"
-#include "kcore20/stringhelper.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kcore20/text/stringhelper.h"
 QString TstDuWizzardData::rsZuzudiDozarUtils_cloudDue() { return rsZuzudiDozarUtils::cloudDueFileDirectory(true); }
 QString TstDuWizzardData::StringHelper_elide(const QString& s) { return StringHelper::elideText(s, 75, 1); }
 

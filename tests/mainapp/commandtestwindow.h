@@ -2,8 +2,8 @@
 // A main window for the command tests: records where commands arrive instead of running the
 // features behind the command families and the viewer pages.
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/viewcontroller.h"
-#include "kgui20/zwindialog.h"
+#include "mainapp/window/viewcontroller.h"
+#include "kgui20/dataview/zwindialog.h"
 #include <QList>
 #include <QStringList>
 

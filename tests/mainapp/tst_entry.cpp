@@ -1,7 +1,7 @@
 #include "mainapp/venomain.h"
 #include "kgui20/rscommonapplication.h"
 #include "kkont20/kontofactory.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "kfiles20/dateifabrikimplementation.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/qorframelessmainwindow.h"

@@ -1,12 +1,12 @@
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/cloudfile.h"
-#include "kgui20/identifikator.h"
-#include "kgui20/rsevents.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kgui20/dataview/identifikator.h"
+#include "kgui20/mainwindow/rsevents.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QMetaMethod>
 #include <QMetaProperty>
-#include "kgui20/qorbelegabrufassistent.h"
+#include "kgui20/wizards/qorbelegabrufassistent.h"
 #include <QtTest>
 #include <memory>
 

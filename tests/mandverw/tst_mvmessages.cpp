@@ -3,7 +3,7 @@
 // the wake-up event.
 #include "mainapp/rsdromainwindow.h"
 #include "mandverw/mvmsg.h"
-#include "kcore20/tellumarparameter.h"
+#include "kcore20/options/tellumarparameter.h"
 #include "qorplatformapi512/testflags.h"
 #include "qorplatformapi512/winapigdi.h"
 #include "testkit/testkit.h"

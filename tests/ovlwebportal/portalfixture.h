@@ -1,8 +1,8 @@
 #pragma once
 // A clean program with the fake portal component in the program's folder and its script folder.
-#include "kcore20/projektindex.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/vezave.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/data/vezave.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "testkit/testkit.h"
 #include "vezave/ovlwebportal.h"

@@ -4,8 +4,8 @@
 #include "kimp20/uxbimportdialog.h"
 #include "mainapp/rsdromainwindow.h"
 #include "vezave/ovlwebportalauswahl.h"
-#include "kgui20/verwaltung.h"
-#include "kgui20/zwindialog.h"
+#include "kgui20/dataview/verwaltung.h"
+#include "kgui20/dataview/zwindialog.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>

@@ -1,6 +1,6 @@
 // The portal login through the login dialog, and the protected form of a kept password.
 #include "portalfixture.h"
-#include "kgui20/secretprotector.h"
+#include "kgui20/dialogs/secretprotector.h"
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "kcore20/bookingaccounts.h"
-#include "kcore20/bookinghelper.h"
-#include "kcore20/bookingplugin.h"
-#include "kcore20/boxitem.h"
-#include "kcore20/boxitemyearcontainer.h"
+#include "kcore20/bookings/bookingaccounts.h"
+#include "kcore20/bookings/bookinghelper.h"
+#include "kcore20/bookings/bookingplugin.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kcore20/bookings/boxitemyearcontainer.h"
 #include "kcore20/globalinst.h"
 #include "testkit/testkit.h"
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "kcore20/cloudfile.h"
-#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
 #include <QDir>

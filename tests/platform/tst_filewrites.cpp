@@ -1,8 +1,8 @@
 #include "QorSdkCore/filesystemhelper.h"
-#include "kcore20/backuphandlers.h"
-#include "kcore20/cloudfile.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kcore20/rslastprojectlist.h"
+#include "kcore20/casefile/backuphandlers.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/casefile/rslastprojectlist.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include "qorplatformapi512/folders.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"

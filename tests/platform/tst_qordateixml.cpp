@@ -1,5 +1,5 @@
-#include "kcore20/qordateixml.h"
-#include "kcore20/rslastprojectlist.h"
+#include "kcore20/casefile/qordateixml.h"
+#include "kcore20/casefile/rslastprojectlist.h"
 #include "testkit/testkit.h"
 #include <QFile>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "kcore20/datentyp.h"
-#include "kcore20/eurotype.h"
-#include "kcore20/zdate.h"
+#include "kcore20/data/datentyp.h"
+#include "kcore20/data/eurotype.h"
+#include "kcore20/text/zdate.h"
 #include "testkit/testkit.h"
 #include <QtTest>
 #include <limits>

@@ -1,11 +1,11 @@
 #pragma once
 // Small cases with tax computations for the parser-function tests.
 #include "vezave/assfunc.h"
-#include "kcore20/eurotype.h"
+#include "kcore20/data/eurotype.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "kreli20/lohnvezavebeide.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"

@@ -1,9 +1,9 @@
 #include "assfuncfixture.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/rsparserfunctionfactory.h"
-#include "kcore20/variable.h"
-#include "kcore20/vezavedatenbase.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/parser/rsparserfunctionfactory.h"
+#include "kcore20/data/variable.h"
+#include "kcore20/data/vezavedatenbase.h"
 #include <QtTest>
 
 using namespace assfuncfixture;

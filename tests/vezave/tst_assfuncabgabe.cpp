@@ -1,9 +1,9 @@
 #include "assfuncfixture.h"
-#include "kcore20/abgabecontainer.h"
-#include "kcore20/prt_.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kgui20/abgabechoicecore.h"
-#include "kgui20/qorelsterstapeldata.h"
+#include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/elster/prt_.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/elster/abgabechoicecore.h"
+#include "kgui20/elster/qorelsterstapeldata.h"
 #include <QFile>
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "assfuncfixture.h"
 #include "services/finance/bookingfixtures.h"
-#include "kcore20/rszuzudidozarutils.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
 #include "testkit/localcloud.h"
 #include <QtTest>
 

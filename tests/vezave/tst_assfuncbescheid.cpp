@@ -1,6 +1,6 @@
 #include "assfuncfixture.h"
-#include "kcore20/abgabecontainer.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include <QtTest>
 
 using namespace assfuncfixture;

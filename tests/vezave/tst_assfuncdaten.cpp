@@ -1,7 +1,7 @@
 #include "assfuncfixture.h"
-#include "kcore20/prt_.h"
-#include "kcore20/vezavedatenbase.h"
-#include "kgui20/rsnavitreebase.h"
+#include "kcore20/elster/prt_.h"
+#include "kcore20/data/vezavedatenbase.h"
+#include "kgui20/navigation/rsnavitreebase.h"
 #include <QtTest>
 
 using namespace assfuncfixture;

@@ -1,9 +1,9 @@
 #include "assfuncfixture.h"
 #include "vezave/assfunckont.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "kfabu20/fabuglobal.h"
-#include "kgui20/formularapp.h"
-#include "kgui20/pflichtbelege.h"
+#include "kgui20/dataview/formularapp.h"
+#include "kgui20/elster/pflichtbelege.h"
 #include "kkont20/kontoglobal.h"
 #include <QSqlQuery>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "assfuncfixture.h"
-#include "kcore20/personenlist.h"
-#include "kgui20/rsordermode.h"
+#include "kcore20/data/personenlist.h"
+#include "kgui20/navigation/rsordermode.h"
 #include <QtTest>
 
 using namespace assfuncfixture;

@@ -1,5 +1,5 @@
 #include "assfuncfixture.h"
-#include "kcore20/personenlist.h"
+#include "kcore20/data/personenlist.h"
 #include <QtTest>
 
 using namespace assfuncfixture;

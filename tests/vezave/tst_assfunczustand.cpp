@@ -1,6 +1,6 @@
 #include "assfuncfixture.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "qorplatformapi512/rsunittestbase.h"
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 #include "vezave/ovlwebportal.h"
-#include "kcore20/address.h"
+#include "kcore20/resources/address.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
-#include "kcore20/zdate.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/text/zdate.h"
 #include "testkit/testkit.h"
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 #include "inc/export/gdp/gdpduexportinfo.h"
 #include "inc/export/gdp/gdpdutablefile.h"
 #include "kfabu20/fabuglobal.h"
-#include "kgui20/getfabuglobalexternal.h"
+#include "kgui20/casefile/getfabuglobalexternal.h"
 #include <QDate>
 #include <QSqlQuery>
 #include <QVariant>

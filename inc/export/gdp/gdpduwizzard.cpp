@@ -4,8 +4,8 @@
 #include "inc/export/gdp/gdpduwizzarddlg.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/rsglobalpath.h"
-#include "kcore20/venoini.h"
+#include "kcore20/text/rsglobalpath.h"
+#include "kcore20/options/venoini.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/message.h"
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "inc/export/gdp/gdpdufabu.h"
 #include "inc/export/gdp/gdpduwizzard.h"
 #include "QorSdkCore/knownbuttonstrings.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "kkont20/kontofactory.h"
 #include "kkont20/kontoglobal.h"
 #include "qorplatformapi512/rslog.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/rsdomdocumenttreebase.h"
+#include "kgui20/dataview/rsdomdocumenttreebase.h"
 #include <QStringList>
 
 // The index document "index.xml" of an export for the tax authority's data access.

@@ -1,4 +1,4 @@
-#include "bookingaccounts.h"
+#include "kcore20/bookings/bookingaccounts.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 

@@ -1,5 +1,5 @@
-#include "bookinghelper.h"
-#include "rscloudaccessmanager.h"
+#include "kcore20/bookings/bookinghelper.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "bookingaccounts.h"
-#include "bookingtaxcategory.h"
+#include "kcore20/bookings/bookingaccounts.h"
+#include "kcore20/bookings/bookingtaxcategory.h"
 #include <QHash>
 #include <QStringList>
 

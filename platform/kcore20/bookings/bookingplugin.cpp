@@ -1,5 +1,5 @@
-#include "bookingplugin.h"
-#include "rszuzudidozarutils.h"
+#include "kcore20/bookings/bookingplugin.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
 
 namespace QOR {
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "bookingaccounts.h"
-#include "bookingtaxcategory.h"
-#include "boxitem.h"
-#include "userglobalid.h"
+#include "kcore20/bookings/bookingaccounts.h"
+#include "kcore20/bookings/bookingtaxcategory.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kcore20/cloud/userglobalid.h"
 #include <QMap>
 #include <QObject>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "bookingtaxcategory.h"
+#include "kcore20/bookings/bookingtaxcategory.h"
 
 namespace QOR {
 

@@ -1,4 +1,4 @@
-#include "boxitem.h"
+#include "kcore20/bookings/boxitem.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>

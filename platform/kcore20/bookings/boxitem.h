@@ -1,5 +1,5 @@
 #pragma once
-#include "eurotype.h"
+#include "kcore20/data/eurotype.h"
 #include <QByteArray>
 #include <QDate>
 #include <QJsonObject>

@@ -1,5 +1,5 @@
-#include "boxitemyearcontainer.h"
-#include "globalinst.h"
+#include "kcore20/bookings/boxitemyearcontainer.h"
+#include "kcore20/globalinst.h"
 #include <QHash>
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "boxitem.h"
+#include "kcore20/bookings/boxitem.h"
 #include <QMap>
 
 namespace QOR {

@@ -1,4 +1,4 @@
-#include "qorvalidate.h"
+#include "kcore20/bookings/qorvalidate.h"
 #include <QRegularExpression>
 
 bool QOR_Validate::checkIBAN(const QString& iban)

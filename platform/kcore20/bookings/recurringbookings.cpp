@@ -1,5 +1,5 @@
-#include "recurringbookings.h"
-#include "zdate.h"
+#include "kcore20/bookings/recurringbookings.h"
+#include "kcore20/text/zdate.h"
 #include <QSqlQuery>
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "anyproject.h"
-#include "projektindex.h"
-#include "projektindexrelease.h"
+#include "kcore20/casefile/anyproject.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/casefile/projektindexrelease.h"
 #include <QVariantMap>
 
 void QOR::AnyProject::SetVezave_Ptr(Vezave* vezave, const ProjektIndex& index)

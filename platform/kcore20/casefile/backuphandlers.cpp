@@ -1,5 +1,5 @@
-#include "backuphandlers.h"
-#include "rslastprojectlist.h"
+#include "kcore20/casefile/backuphandlers.h"
+#include "kcore20/casefile/rslastprojectlist.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include "QorSdkCore/filesystemhelper.h"

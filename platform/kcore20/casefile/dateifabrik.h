@@ -1,6 +1,6 @@
 #pragma once
-#include "globalinst.h"
-#include "zdate.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/text/zdate.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>

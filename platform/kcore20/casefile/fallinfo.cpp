@@ -1,14 +1,14 @@
-#include "fallinfo.h"
-#include "dateifabrik.h"
-#include "projektindex.h"
-#include "rsoptionsdict.h"
+#include "kcore20/casefile/fallinfo.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/options/rsoptionsdict.h"
 #include <QFileInfo>
 #include <QXmlStreamReader>
-#include "personenlist.h"
-#include "rsoptionsglobal.h"
-#include "datenbase.h"
-#include "vezave.h"
-#include "zdate.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/text/zdate.h"
 
 namespace {
 template <typename Dict>

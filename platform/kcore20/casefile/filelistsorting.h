@@ -1,5 +1,5 @@
 #pragma once
-#include "qordateixml.h"
+#include "kcore20/casefile/qordateixml.h"
 
 namespace QOR {
 

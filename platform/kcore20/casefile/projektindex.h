@@ -1,6 +1,6 @@
 #pragma once
 #include <QString>
-#include "datentyp.h"
+#include "kcore20/data/datentyp.h"
 #include <QVariantMap>
 #include <QVector>
 

@@ -1,5 +1,5 @@
-#include "qordateixml.h"
-#include "rslastprojectlist.h"
+#include "kcore20/casefile/qordateixml.h"
+#include "kcore20/casefile/rslastprojectlist.h"
 #include <QFileInfo>
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "cloudfile.h"
-#include "project.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/program/project.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "rslastprojectlist.h"
+#include "kcore20/casefile/rslastprojectlist.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include "QorSdkCore/filesystemhelper.h"

@@ -1,6 +1,6 @@
-#include "cloudfile.h"
-#include "rscloudaccessmanager.h"
-#include "rszuzudidozarutils.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
 #include "qorplatformapi512/folders.h"
 #include "QorSdkCore/filesystemhelper.h"
 #include <QFile>

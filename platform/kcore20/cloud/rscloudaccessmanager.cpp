@@ -1,8 +1,8 @@
-#include "rscloudaccessmanager.h"
-#include "rsoptionsglobal.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include <QTimer>
 #include <QNetworkReply>
-#include "rszuzudidozarutils.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
 #include "qorplatformapi512/folders.h"
 #include "QorSdkCore/filesystemhelper.h"
 #include <QCryptographicHash>

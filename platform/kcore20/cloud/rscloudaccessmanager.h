@@ -1,7 +1,7 @@
 #pragma once
-#include "boxitem.h"
-#include "cloudfile.h"
-#include "userglobalid.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/cloud/userglobalid.h"
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>

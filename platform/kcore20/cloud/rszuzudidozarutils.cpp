@@ -1,12 +1,12 @@
-#include "rszuzudidozarutils.h"
-#include "rscloudaccessmanager.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include "qorplatformapi512/rslog.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "cloudfile.h"
+#include "kcore20/cloud/cloudfile.h"
 #include <QFileInfo>
-#include "rsoptionsglobal.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #pragma once
-#include "userglobalid.h"
+#include "kcore20/cloud/userglobalid.h"
 #include <QDate>
 #include <QList>
 #include <QPair>

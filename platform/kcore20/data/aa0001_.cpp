@@ -1,5 +1,5 @@
-#include "aa0001_.h"
-#include "rsadddatenbasebuildlist.h"
+#include "kcore20/data/aa0001_.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 
 namespace {
 const rsAddDatenBaseBuildList regAa0001(QStringLiteral("Aa0001_"), [] { return new Aa0001_; });

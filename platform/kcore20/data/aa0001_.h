@@ -1,5 +1,5 @@
 #pragma once
-#include "datenbase.h"
+#include "kcore20/data/datenbase.h"
 
 // The taxpayer's personal data ("Aa_[M]\Aa0001_"): names, sex, marital status of the couple.
 class Aa0001_ : public DatenBase

@@ -1,5 +1,5 @@
-#include "aa_.h"
-#include "globalinst.h"
+#include "kcore20/data/aa_.h"
+#include "kcore20/globalinst.h"
 #include <QUuid>
 
 QString Aa_::generateUserFallId(QorServices::BesitzerType owner)

@@ -1,5 +1,5 @@
 #pragma once
-#include "datenbase.h"
+#include "kcore20/data/datenbase.h"
 #include "qorservices512/besitzer.h"
 
 // The general data area of a case ("Aa_[M]"), a view of its element (Vezave::Aa).

@@ -1,4 +1,4 @@
-#include "cfzgverwaltung.h"
+#include "kcore20/data/cfzgverwaltung.h"
 
 EuroType CFzgVerwaltung::getKmPauschale(int fahrzeugTyp, int pauschalTyp)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "eurotype.h"
+#include "kcore20/data/eurotype.h"
 
 // Vehicles of the logbook and travel-expense pages.
 class CFzgVerwaltung

@@ -1,7 +1,7 @@
-#include "datenbase.h"
-#include "projektindex.h"
-#include "rsadddatenbasebuildlist.h"
-#include "vezave.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
+#include "kcore20/data/vezave.h"
 #include "qorplatformapi512/rslog.h"
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
-#include "datenpfad.h"
-#include "varlist.h"
+#include "kcore20/data/datenpfad.h"
+#include "kcore20/data/varlist.h"
 #include <QHash>
 #include <QList>
 #include <QString>

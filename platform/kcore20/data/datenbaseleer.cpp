@@ -1,5 +1,5 @@
 // Emptiness and takeover marks of data elements.
-#include "datenbase.h"
+#include "kcore20/data/datenbase.h"
 
 bool DatenBase::isAllEmpty(const QStringList& skip) const
 {

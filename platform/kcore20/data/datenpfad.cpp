@@ -1,4 +1,4 @@
-#include "datenpfad.h"
+#include "kcore20/data/datenpfad.h"
 #include <QStringList>
 
 // A hand-written scanner: paths are parsed for every value a text macro or the computation

@@ -1,4 +1,4 @@
-#include "datentyp.h"
+#include "kcore20/data/datentyp.h"
 #include <cmath>
 
 DatenTyp::DatenTyp(const QString& text) : m_typ(Text), m_text(text) {}

@@ -1,6 +1,6 @@
 #pragma once
-#include "eurotype.h"
-#include "zdate.h"
+#include "kcore20/data/eurotype.h"
+#include "kcore20/text/zdate.h"
 #include <QString>
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "eurotype.h"
+#include "kcore20/data/eurotype.h"
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>

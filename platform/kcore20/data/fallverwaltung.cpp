@@ -1,5 +1,5 @@
-#include "fallverwaltung.h"
-#include "projektindex.h"
+#include "kcore20/data/fallverwaltung.h"
+#include "kcore20/casefile/projektindex.h"
 #include <QHash>
 #include <memory>
 

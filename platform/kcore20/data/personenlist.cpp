@@ -1,7 +1,7 @@
-#include "personenlist.h"
-#include "projektindexrelease.h"
-#include "projektindex.h"
-#include "vezave.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/casefile/projektindexrelease.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 
 QString PersonenList::elementPath(int person)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "zdate.h"
+#include "kcore20/text/zdate.h"
 #include <QMap>
 #include <QObject>
 #include <QVariant>

@@ -1,8 +1,8 @@
 // Assessment, marital and disability data of the person list, and the persons' properties.
-#include "personenlist.h"
-#include "address.h"
-#include "datenbase.h"
-#include "globalinst.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/resources/address.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/globalinst.h"
 #include <QMetaProperty>
 
 namespace {

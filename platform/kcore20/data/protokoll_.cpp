@@ -1,4 +1,4 @@
-#include "protokoll_.h"
+#include "kcore20/data/protokoll_.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "rsadddatenbasebuildlist.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 #include <QHash>
 
 namespace {

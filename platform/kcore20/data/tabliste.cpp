@@ -1,4 +1,4 @@
-#include "tabliste.h"
+#include "kcore20/data/tabliste.h"
 
 QList<DatenBase*> TabListe::rows() const
 {

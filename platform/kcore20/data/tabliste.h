@@ -1,5 +1,5 @@
 #pragma once
-#include "datenbase.h"
+#include "kcore20/data/datenbase.h"
 
 // The rows of a table element: the children of one name and index, numbered by their count
 // "(n)" from 1. Row n is created on demand.

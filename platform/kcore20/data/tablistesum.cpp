@@ -1,5 +1,5 @@
 #include <algorithm>
-#include "tablistesum.h"
+#include "kcore20/data/tablistesum.h"
 
 int TabListeSum::addRow()
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "datentyp.h"
+#include "kcore20/data/datentyp.h"
 #include <QList>
 #include <QVector>
 

@@ -1,7 +1,7 @@
-#include "tellumarpersoninfo.h"
-#include "personenlist.h"
-#include "vezave.h"
-#include "rsoptionsglobal.h"
+#include "kcore20/data/tellumarpersoninfo.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/options/rsoptionsglobal.h"
 
 QStringList TellumarPersonInfo::getPersonInfo(PersonArt art) const
 {

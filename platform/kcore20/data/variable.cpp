@@ -1,4 +1,4 @@
-#include "variable.h"
+#include "kcore20/data/variable.h"
 
 bool Variable::setValue(const DatenTyp& v)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "datentyp.h"
+#include "kcore20/data/datentyp.h"
 #include <QString>
 
 // One field of a data element: its name, the declared type (Leer: takes any type) and value.

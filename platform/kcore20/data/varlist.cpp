@@ -1,6 +1,6 @@
-#include "varlist.h"
-#include "datenbase.h"
-#include "varlistdump.h"
+#include "kcore20/data/varlist.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/varlistdump.h"
 #include <QStringList>
 
 Variable* Varlist::find(const QString& name)

@@ -1,5 +1,5 @@
 #pragma once
-#include "variable.h"
+#include "kcore20/data/variable.h"
 #include <QHash>
 #include <QVector>
 

@@ -1,5 +1,5 @@
-#include "verifydatenpath.h"
-#include "datenpfad.h"
+#include "kcore20/data/verifydatenpath.h"
+#include "kcore20/data/datenpfad.h"
 
 bool VerifyDatenPath::isAbsolut(const QString& path)
 {

@@ -2,8 +2,8 @@
 #include <QJsonDocument>
 #include <algorithm>
 #include <QUuid>
-#include "vezave.h"
-#include "projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/casefile/projektindex.h"
 
 void Vezave::ensureFilter()
 {

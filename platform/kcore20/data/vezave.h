@@ -1,8 +1,8 @@
 #pragma once
-#include "datenbase.h"
+#include "kcore20/data/datenbase.h"
 
-#include "zdate.h"
-#include "protokoll_.h"
+#include "kcore20/text/zdate.h"
+#include "kcore20/data/protokoll_.h"
 #include "qorservices512/besitzer.h"
 #include "qorservices512/navipath.h"
 #include <QHash>

@@ -1,9 +1,9 @@
 // The filing and notice side of the case object.
-#include "aa_.h"
-#include "elsterbds.h"
-#include "project.h"
-#include "prt_.h"
-#include "vezave.h"
+#include "kcore20/data/aa_.h"
+#include "kcore20/elster/elsterbds.h"
+#include "kcore20/program/project.h"
+#include "kcore20/elster/prt_.h"
+#include "kcore20/data/vezave.h"
 
 Vezave::Vezave() = default;
 Vezave::~Vezave() = default;

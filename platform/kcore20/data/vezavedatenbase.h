@@ -1,5 +1,5 @@
 #pragma once
-#include "datenbase.h"
+#include "kcore20/data/datenbase.h"
 
 // The data object of a tax dialog: stands beside the case data and names the case element it
 // edits, whose case the dialog's expressions read.

@@ -1,5 +1,5 @@
-#include "dbconnect.h"
-#include "globalinst.h"
+#include "kcore20/database/dbconnect.h"
+#include "kcore20/globalinst.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDir>

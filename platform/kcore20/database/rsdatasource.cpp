@@ -1,4 +1,4 @@
-#include "rsdatasource.h"
+#include "kcore20/database/rsdatasource.h"
 #include "qorplatformapi512/rslog.h"
 #include <QSqlDatabase>
 #include <QSqlError>

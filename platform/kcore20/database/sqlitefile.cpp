@@ -1,4 +1,4 @@
-#include "sqlitefile.h"
+#include "kcore20/database/sqlitefile.h"
 #include <QAtomicInt>
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include "abgabecontainer.h"
-#include "tabliste.h"
-#include "vezave.h"
+#include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/data/tabliste.h"
+#include "kcore20/data/vezave.h"
 
 namespace {
 const QString recordsThisYear = QStringLiteral("Abg0001_");

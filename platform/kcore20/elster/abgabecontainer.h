@@ -1,8 +1,8 @@
 #pragma once
-#include "elsterapi.h"
-#include "projektindex.h"
+#include "kcore20/elster/elsterapi.h"
+#include "kcore20/casefile/projektindex.h"
 #include "qorservices512/besitzer.h"
-#include "zdate.h"
+#include "kcore20/text/zdate.h"
 #include <QList>
 #include <QMap>
 #include <QPair>

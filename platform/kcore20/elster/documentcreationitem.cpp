@@ -1,4 +1,4 @@
-#include "documentcreationitem.h"
+#include "kcore20/elster/documentcreationitem.h"
 #include <QJsonArray>
 #include <QTextDocument>
 

@@ -1,4 +1,4 @@
-#include "elsterapi.h"
+#include "kcore20/elster/elsterapi.h"
 #include <QJsonObject>
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "elsterbds.h"
-#include "datenbase.h"
-#include "variable.h"
+#include "kcore20/elster/elsterbds.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/variable.h"
 
 
 bool ElsterBDS::isEmpty() const { return !m_element || m_element->vars().isEmpty(); }

@@ -1,7 +1,7 @@
 #pragma once
-#include "elsterapi.h"
-#include "eurotype.h"
-#include "zdate.h"
+#include "kcore20/elster/elsterapi.h"
+#include "kcore20/data/eurotype.h"
+#include "kcore20/text/zdate.h"
 #include <QList>
 #include <QStringList>
 

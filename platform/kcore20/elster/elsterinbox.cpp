@@ -1,9 +1,9 @@
-#include "elsterapi.h"
-#include "elsterinbox.h"
-#include "elsterbds.h"
-#include "datenbase.h"
-#include "eurotype.h"
-#include "zdate.h"
+#include "kcore20/elster/elsterapi.h"
+#include "kcore20/elster/elsterinbox.h"
+#include "kcore20/elster/elsterbds.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/eurotype.h"
+#include "kcore20/text/zdate.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDir>
 #include <QDomDocument>

@@ -1,5 +1,5 @@
 #pragma once
-#include "elsterapi.h"
+#include "kcore20/elster/elsterapi.h"
 #include <QList>
 
 class DatenBase;

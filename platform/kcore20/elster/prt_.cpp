@@ -1,4 +1,4 @@
-#include "prt_.h"
+#include "kcore20/elster/prt_.h"
 
 namespace {
 const QString sep = QStringLiteral(";");

@@ -1,5 +1,5 @@
 #pragma once
-#include "datenbase.h"
+#include "kcore20/data/datenbase.h"
 #include "qorservices512/besitzer.h"
 #include <QList>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "rsfallinfoxml.h"
+#include "kcore20/elster/rsfallinfoxml.h"
 
 QString RSFallInfoXml::fromEncodedVorjahr(const QString& stored)
 {

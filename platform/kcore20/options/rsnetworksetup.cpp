@@ -1,5 +1,5 @@
-#include "rsnetworksetup.h"
-#include "venoini.h"
+#include "kcore20/options/rsnetworksetup.h"
+#include "kcore20/options/venoini.h"
 
 bool rsNetworkSetup::isNetworkSetup()
 {

@@ -1,5 +1,5 @@
-#include "rsoptiongroup.h"
-#include "rsoptionsglobal.h"
+#include "kcore20/options/rsoptiongroup.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
-#include "rsoptionui.h"
-#include "rsoptionsglobal.h"
-#include "globalinst.h"
-#include "rsoptionobserver.h"
-#include "projektindex.h"
-#include "rsoptionsdict.h"
+#include "kcore20/options/rsoptionui.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/options/rsoptionobserver.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/options/rsoptionsdict.h"
 #include "qorplatformapi512/folders.h"
 #include <QRegularExpression>
 #include <QSet>

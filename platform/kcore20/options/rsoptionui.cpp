@@ -1,5 +1,5 @@
-#include "rsoptionui.h"
-#include "rsoptionsglobal.h"
+#include "kcore20/options/rsoptionui.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include <QHash>
 
 namespace {

@@ -1,4 +1,4 @@
-#include "startupsupportoptions.h"
+#include "kcore20/options/startupsupportoptions.h"
 #include <QTextCodec>
 #include <cstdlib>
 #include <cstring>

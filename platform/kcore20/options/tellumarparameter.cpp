@@ -1,7 +1,7 @@
-#include "tellumarparameter.h"
+#include "kcore20/options/tellumarparameter.h"
 #include <QFileInfo>
-#include "kcore20/rsoptionsglobal.h"
-#include "globalinst.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/globalinst.h"
 #include <QRegularExpression>
 
 TellumarParameter::TellumarParameter(const QStringList& arguments)

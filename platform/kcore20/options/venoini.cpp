@@ -1,6 +1,6 @@
-#include "venoini.h"
-#include "globalinst.h"
-#include "tellumarparameter.h"
+#include "kcore20/options/venoini.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/options/tellumarparameter.h"
 #include "qorplatformapi512/folders.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "rsparserfunction.h"
+#include "kcore20/parser/rsparserfunction.h"
 
 // The framework's function set over the annex database ("AnlagenDB2_UserFunc").
 class AnlagenDB2Parserfunction : public rsParserfunction

@@ -1,6 +1,6 @@
-#include "replacedefbase.h"
-#include "replacedefframework.h"
-#include "stringhelper.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/parser/replacedefframework.h"
+#include "kcore20/text/stringhelper.h"
 #include "qorplatformapi512/rslog.h"
 #include <QMap>
 #include <QTextDocument>

@@ -1,5 +1,5 @@
 #pragma once
-#include "rsparser.h"
+#include "kcore20/parser/rsparser.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
-#include "datenbase.h"
-#include "datenpfad.h"
-#include "globalinst.h"
-#include "projektindex.h"
-#include "replacedefbase.h"
-#include "replacedefframework.h"
-#include "rsparser.h"
-#include "vezave.h"
-#include "vezavedatenbase.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/datenpfad.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/parser/replacedefframework.h"
+#include "kcore20/parser/rsparser.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/data/vezavedatenbase.h"
 
 DatenBase* rs_contextElement(parseStruct* context)
 {

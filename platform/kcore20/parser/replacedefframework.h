@@ -1,5 +1,5 @@
 #pragma once
-#include "projektindex.h"
+#include "kcore20/casefile/projektindex.h"
 #include <QString>
 #include <QStringList>
 

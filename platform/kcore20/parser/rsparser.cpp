@@ -1,9 +1,9 @@
-#include "rsparser.h"
-#include "datehelper.h"
-#include "globalinst.h"
-#include "rsparserbuiltins.h"
-#include "rsparserfunctionfactory.h"
-#include "stringhelper.h"
+#include "kcore20/parser/rsparser.h"
+#include "kcore20/text/datehelper.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/parser/rsparserbuiltins.h"
+#include "kcore20/parser/rsparserfunctionfactory.h"
+#include "kcore20/text/stringhelper.h"
 #include "qorplatformapi512/rslog.h"
 #include <vector>
 

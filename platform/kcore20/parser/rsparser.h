@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/rsstatusflags.h"
+#include "kcore20/parser/rsstatusflags.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>

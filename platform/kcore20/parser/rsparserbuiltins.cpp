@@ -1,13 +1,13 @@
-#include "rsparserbuiltins.h"
-#include "datehelper.h"
-#include "datenbase.h"
-#include "datenpfad.h"
-#include "projektindex.h"
-#include "stringhelper.h"
-#include "vezave.h"
-#include "globalinst.h"
-#include "project.h"
-#include "rsoptionsglobal.h"
+#include "kcore20/parser/rsparserbuiltins.h"
+#include "kcore20/text/datehelper.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/datenpfad.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/text/stringhelper.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/program/project.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include <QHash>
 
 namespace rsParser {

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/rsparser.h"
+#include "kcore20/parser/rsparser.h"
 #include <QString>
 #include <functional>
 

@@ -1,5 +1,5 @@
-#include "rsparserfunctionfactory.h"
-#include "rsparserfunction.h"
+#include "kcore20/parser/rsparserfunctionfactory.h"
+#include "kcore20/parser/rsparserfunction.h"
 
 const QString rsParserfunction::numericResult_0 = QStringLiteral("0");
 const QString rsParserfunction::numericResult_1 = QStringLiteral("1");

@@ -1,4 +1,4 @@
-#include "fileversioninfo.h"
+#include "kcore20/program/fileversioninfo.h"
 #include <QStringList>
 
 FileVersionInfo FileVersionInfo::fromString(const QString& version)

@@ -1,5 +1,5 @@
-#include "mandantglobal.h"
-#include "rsoptionsglobal.h"
+#include "kcore20/program/mandantglobal.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "modititle.h"
-#include "globalinst.h"
+#include "kcore20/program/modititle.h"
+#include "kcore20/globalinst.h"
 
 namespace QOR {
 namespace global {

@@ -1,4 +1,4 @@
-#include "project.h"
+#include "kcore20/program/project.h"
 
 namespace QOR {
 

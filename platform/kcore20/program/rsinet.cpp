@@ -1,4 +1,4 @@
-#include "rsinet.h"
+#include "kcore20/program/rsinet.h"
 #include "qorplatformapi512/folders.h"
 #include "qorservices512/message.h"
 #include <QDir>

@@ -1,5 +1,5 @@
 #pragma once
-#include "globalinst.h"
+#include "kcore20/globalinst.h"
 #include <QList>
 
 class rsInet

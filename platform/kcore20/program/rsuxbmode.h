@@ -1,5 +1,5 @@
 #pragma once
-#include "tellumarparameter.h"
+#include "kcore20/options/tellumarparameter.h"
 
 namespace QOR {
 namespace global {

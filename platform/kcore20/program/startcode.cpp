@@ -1,8 +1,8 @@
-#include "startcode.h"
+#include "kcore20/program/startcode.h"
 
 QString rs_getStartcodeForProgrammmode(unsigned long) { return QStringLiteral("NOTAVAILABLE"); }
 
-#include "project.h"
+#include "kcore20/program/project.h"
 #include <QHash>
 
 unsigned long rs_getProgrammmodeForStartcode(const QString& code)

@@ -1,4 +1,4 @@
-#include "address.h"
+#include "kcore20/resources/address.h"
 #include <QRegularExpression>
 
 namespace QOR {

@@ -1,11 +1,11 @@
-#include "bankleitzahl.h"
+#include "kcore20/resources/bankleitzahl.h"
 #include <QFile>
 #include <QHash>
 #include <QPair>
 #include <QStringList>
 #include <QTextStream>
 
-#include "kcore20/listresource.h"
+#include "kcore20/resources/listresource.h"
 
 namespace {
 // "code;name;place" per line; "#" starts a comment line.

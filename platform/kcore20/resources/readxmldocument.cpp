@@ -1,4 +1,4 @@
-#include "readxmldocument.h"
+#include "kcore20/resources/readxmldocument.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDomDocument>

@@ -1,4 +1,4 @@
-#include "rsresourcetable.h"
+#include "kcore20/resources/rsresourcetable.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDomDocument>
 #include <QFile>

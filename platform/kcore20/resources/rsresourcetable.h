@@ -1,5 +1,5 @@
 #pragma once
-#include "zresid.h"
+#include "kcore20/resources/zresid.h"
 #include <QMap>
 #include <QString>
 #include <QVector>

@@ -1,4 +1,4 @@
-#include "rstranslate.h"
+#include "kcore20/resources/rstranslate.h"
 #include "qorplatformapi512/rslog.h"
 #include <QFile>
 #include <QHash>

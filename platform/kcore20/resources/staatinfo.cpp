@@ -1,4 +1,4 @@
-#include "staatinfo.h"
+#include "kcore20/resources/staatinfo.h"
 #include <QHash>
 
 namespace {

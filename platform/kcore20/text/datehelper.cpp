@@ -1,5 +1,5 @@
-#include "datehelper.h"
-#include "stringhelper.h"
+#include "kcore20/text/datehelper.h"
+#include "kcore20/text/stringhelper.h"
 
 QString DateHelper::getString(const QDate& date, const QString& format)
 {

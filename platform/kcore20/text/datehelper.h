@@ -1,7 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
-#include "zdate.h"
+#include "kcore20/text/zdate.h"
 
 // Date texts of the expression language and the program's functions.
 class DateHelper

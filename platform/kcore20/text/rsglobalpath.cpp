@@ -1,7 +1,7 @@
-#include "rsglobalpath.h"
+#include "kcore20/text/rsglobalpath.h"
 #include "qorplatformapi512/rslog.h"
-#include "rsparser.h"
-#include "stringhelper.h"
+#include "kcore20/parser/rsparser.h"
+#include "kcore20/text/stringhelper.h"
 #include "qorplatformapi512/folders.h"
 #include <QDesktopServices>
 #include <QRegularExpression>

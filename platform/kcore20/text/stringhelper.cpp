@@ -1,4 +1,4 @@
-#include "stringhelper.h"
+#include "kcore20/text/stringhelper.h"
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>

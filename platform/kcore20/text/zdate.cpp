@@ -1,4 +1,4 @@
-#include "zdate.h"
+#include "kcore20/text/zdate.h"
 #include "qorplatformapi512/clock.h"
 
 zDate zDate::today() { return zDate(QorPlatformApi::Clock::today()); }

@@ -1,4 +1,4 @@
-#include "zprintstring.h"
+#include "kcore20/text/zprintstring.h"
 #include <QRegularExpression>
 
 namespace {

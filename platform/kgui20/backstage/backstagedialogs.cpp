@@ -1,4 +1,4 @@
-#include "backstagedialogs.h"
+#include "kgui20/backstage/backstagedialogs.h"
 #include <QCoreApplication>
 #include <QLabel>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ordnerbutton.h"
+#include "kgui20/backstage/ordnerbutton.h"
 #include <QPainter>
 #include <QStyleOption>
 

@@ -1,6 +1,6 @@
-#include "rsbackstagewidgetnative.h"
-#include "backstagedialogs.h"
-#include "rsmainwidgetfactory.h"
+#include "kgui20/backstage/rsbackstagewidgetnative.h"
+#include "kgui20/backstage/backstagedialogs.h"
+#include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QStackedWidget>

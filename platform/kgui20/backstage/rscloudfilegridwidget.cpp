@@ -1,4 +1,4 @@
-#include "rscloudfilegridwidget.h"
+#include "kgui20/backstage/rscloudfilegridwidget.h"
 #include "qorservices512/message.h"
 #include <QGridLayout>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "rsfilebutton.h"
+#include "kgui20/backstage/rsfilebutton.h"
 #include <QList>
 #include <QWidget>
 

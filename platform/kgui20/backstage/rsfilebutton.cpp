@@ -1,10 +1,10 @@
-#include "rsfilebutton.h"
-#include "rslinkaction.h"
+#include "kgui20/backstage/rsfilebutton.h"
+#include "kgui20/mainwindow/rslinkaction.h"
 #include "QorSdkCore/knowniconnames.h"
 #include "QorSdkGui/font.h"
 #include "QorSdkGui/icon.h"
 #include "QorSdkGui/palette.h"
-#include "kcore20/modititle.h"
+#include "kcore20/program/modititle.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>

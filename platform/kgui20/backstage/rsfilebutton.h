@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/cloudfile.h"
-#include "kcore20/qordateixml.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/casefile/qordateixml.h"
 #include <QAbstractButton>
 
 // A card for one recently used case file: mode, name, folder (or cloud account) and the time of

@@ -1,7 +1,7 @@
-#include "bookingoverviewdialogresult.h"
-#include "rsmainwidgetfactory.h"
-#include "kcore20/bookinghelper.h"
-#include "kcore20/boxitemyearcontainer.h"
+#include "kgui20/bookings/bookingoverviewdialogresult.h"
+#include "kgui20/mainwindow/rsmainwidgetfactory.h"
+#include "kcore20/bookings/bookinghelper.h"
+#include "kcore20/bookings/boxitemyearcontainer.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>

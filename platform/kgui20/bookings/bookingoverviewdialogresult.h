@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/boxitem.h"
+#include "kcore20/bookings/boxitem.h"
 #include <QWidget>
 
 namespace QOR {

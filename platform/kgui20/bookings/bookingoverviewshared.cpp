@@ -1,9 +1,9 @@
-#include "bookingoverviewshared.h"
+#include "kgui20/bookings/bookingoverviewshared.h"
 #include "qorservices512/message.h"
-#include "kcore20/bookingplugin.h"
-#include "kcore20/boxitem.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kcore20/rszuzudidozarutils.h"
+#include "kcore20/bookings/bookingplugin.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
 
 namespace QOR {
 

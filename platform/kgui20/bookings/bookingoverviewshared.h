@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/bookingtaxcategory.h"
+#include "kcore20/bookings/bookingtaxcategory.h"
 #include <QAbstractItemModel>
 #include <QWidget>
 #include <QPointer>

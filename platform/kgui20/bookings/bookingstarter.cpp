@@ -1,5 +1,5 @@
-#include "bookingstarter.h"
-#include "kcore20/bookingplugin.h"
+#include "kgui20/bookings/bookingstarter.h"
+#include "kcore20/bookings/bookingplugin.h"
 
 namespace QOR {
 

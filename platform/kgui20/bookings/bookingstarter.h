@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/bookingplugin.h"
+#include "kcore20/bookings/bookingplugin.h"
 #include <QPointer>
 #include <QSharedPointer>
 #include <QWidget>

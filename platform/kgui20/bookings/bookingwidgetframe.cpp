@@ -1,4 +1,4 @@
-#include "bookingwidgetframe.h"
+#include "kgui20/bookings/bookingwidgetframe.h"
 #include "qorservices512/message.h"
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/bookingplugin.h"
-#include "kcore20/boxitem.h"
+#include "kcore20/bookings/bookingplugin.h"
+#include "kcore20/bookings/boxitem.h"
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QSharedPointer>

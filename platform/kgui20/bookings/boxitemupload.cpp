@@ -1,6 +1,6 @@
-#include "boxitemupload.h"
-#include "rsfiledialog.h"
-#include "kcore20/rscloudaccessmanager.h"
+#include "kgui20/bookings/boxitemupload.h"
+#include "kgui20/dialogs/rsfiledialog.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include "qorservices512/message.h"
 #include <QDragEnterEvent>
 #include <QDropEvent>

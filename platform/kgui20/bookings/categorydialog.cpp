@@ -1,4 +1,4 @@
-#include "categorydialog.h"
+#include "kgui20/bookings/categorydialog.h"
 #include "qorservices512/interaction.h"
 #include <QHeaderView>
 #include <QLineEdit>

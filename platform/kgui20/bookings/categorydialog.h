@@ -1,6 +1,6 @@
 #pragma once
 #include "QorSdkGui/dialog.h"
-#include "kcore20/bookingtaxcategory.h"
+#include "kcore20/bookings/bookingtaxcategory.h"
 #include <QStringList>
 #include <QVector>
 #include <QWidget>

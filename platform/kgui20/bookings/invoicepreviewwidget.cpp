@@ -1,5 +1,5 @@
-#include "invoicepreviewwidget.h"
-#include "rsfiledialog.h"
+#include "kgui20/bookings/invoicepreviewwidget.h"
+#include "kgui20/dialogs/rsfiledialog.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
 #include <QFileInfo>

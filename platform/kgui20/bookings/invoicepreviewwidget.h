@@ -1,6 +1,6 @@
 #pragma once
-#include "identifikator.h"
-#include "kcore20/boxitem.h"
+#include "kgui20/dataview/identifikator.h"
+#include "kcore20/bookings/boxitem.h"
 #include <QSharedPointer>
 #include <QWidget>
 

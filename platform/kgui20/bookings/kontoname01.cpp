@@ -1,5 +1,5 @@
-#include "kontoname01.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
+#include "kgui20/bookings/kontoname01.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 
 const char* const KontoName01_::ClassName = "KontoName01_";
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/datenbase.h"
+#include "kcore20/data/datenbase.h"
 
 // The data of the account-name form: the account's number, its bank and its name.
 class KontoName01_ : public DatenBase

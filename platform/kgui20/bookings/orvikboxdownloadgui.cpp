@@ -1,4 +1,4 @@
-#include "orvikboxdownloadgui.h"
+#include "kgui20/bookings/orvikboxdownloadgui.h"
 
 namespace QOR {
 

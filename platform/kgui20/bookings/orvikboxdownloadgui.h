@@ -1,7 +1,7 @@
 #pragma once
-#include "identifikator.h"
-#include "kcore20/boxitem.h"
-#include "kcore20/rscloudaccessmanager.h"
+#include "kgui20/dataview/identifikator.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include <QObject>
 #include <QSharedPointer>
 

@@ -1,5 +1,5 @@
-#include "orvikboxpreviewbutton.h"
-#include "kcore20/rscloudaccessmanager.h"
+#include "kgui20/bookings/orvikboxpreviewbutton.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include <QLabel>
 #include <QPixmap>
 

@@ -1,8 +1,8 @@
-#include "autosave.h"
-#include "rscommonapplication.h"
-#include "kcore20/dateifabrik.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kgui20/casefile/autosave.h"
+#include "kgui20/rscommonapplication.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "qorplatformapi512/clock.h"
 #include "qorplatformapi512/folders.h"
 #include <QFile>

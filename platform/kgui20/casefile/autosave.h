@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/zdate.h"
+#include "kcore20/text/zdate.h"
 #include <QDateTime>
 #include <QString>
 

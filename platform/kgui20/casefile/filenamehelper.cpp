@@ -1,4 +1,4 @@
-#include "filenamehelper.h"
+#include "kgui20/casefile/filenamehelper.h"
 #include "kcore20/globalinst.h"
 #include <QDir>
 #include <QRegularExpression>

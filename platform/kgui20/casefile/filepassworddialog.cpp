@@ -1,5 +1,5 @@
-#include "filepassworddialog.h"
-#include "kcore20/dateifabrik.h"
+#include "kgui20/casefile/filepassworddialog.h"
+#include "kcore20/casefile/dateifabrik.h"
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
 #include <QFileInfo>

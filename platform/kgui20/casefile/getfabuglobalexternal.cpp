@@ -1,4 +1,4 @@
-#include "getfabuglobalexternal.h"
+#include "kgui20/casefile/getfabuglobalexternal.h"
 #include "kfabu20/fabuglobal.h"
 
 FabuGlobal* GetFabuGlobalExternal(int) { return FabuGlobal::active(); }

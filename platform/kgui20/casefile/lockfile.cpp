@@ -1,4 +1,4 @@
-#include "lockfile.h"
+#include "kgui20/casefile/lockfile.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/winapikernel.h"
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "rscaseslots.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/rsoptionsdict.h"
-#include "kcore20/vezave.h"
+#include "kgui20/casefile/rscaseslots.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/options/rsoptionsdict.h"
+#include "kcore20/data/vezave.h"
 #include "QorSdkCore/wholefilewriter.h"
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "rsfalleigenschaften.h"
-#include "kcore20/rsoptionsdict.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/casefile/rsfalleigenschaften.h"
+#include "kcore20/options/rsoptionsdict.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "qorservices512/interaction.h"
 #include <QDialog>
 #include <QDialogButtonBox>

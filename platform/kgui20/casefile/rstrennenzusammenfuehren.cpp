@@ -1,8 +1,8 @@
-#include "rstrennenzusammenfuehren.h"
-#include "rscaseslots.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/vezave.h"
+#include "kgui20/casefile/rstrennenzusammenfuehren.h"
+#include "kgui20/casefile/rscaseslots.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/data/vezave.h"
 
 namespace {
 // Every element of source whose key the target lacks is copied into it; elements that both

@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/projektindex.h"
-#include "kcore20/zdate.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/text/zdate.h"
 
 // How two cases of a couple are separated or joined.
 enum Art_Trennen_Zusammenfuehren {

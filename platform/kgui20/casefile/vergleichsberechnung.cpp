@@ -1,4 +1,4 @@
-#include "vergleichsberechnung.h"
+#include "kgui20/casefile/vergleichsberechnung.h"
 #include "kreli20/zeigevezave.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/projektindex.h"
-#include "rswaitcursor.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kgui20/widgets/rswaitcursor.h"
 #include <QList>
 
 // The framework's comparison computation of a case (the tax before and after the entries of the

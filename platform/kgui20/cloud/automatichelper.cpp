@@ -1,9 +1,9 @@
-#include "automatichelper.h"
-#include "kcore20/bookingplugin.h"
-#include "kcore20/cloudfile.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kcore20/rszuzudidozarutils.h"
+#include "kgui20/cloud/automatichelper.h"
+#include "kcore20/bookings/bookingplugin.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
 #include "qorservices512/message.h"
 
 namespace QOR {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "kcore20/userglobalid.h"
+#include "kcore20/cloud/userglobalid.h"
 #include <QList>
 
 class QWidget;

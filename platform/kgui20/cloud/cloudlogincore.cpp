@@ -1,5 +1,5 @@
-#include "cloudlogincore.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/cloud/cloudlogincore.h"
+#include "kcore20/options/rsoptionsglobal.h"
 
 namespace QOR {
 namespace {

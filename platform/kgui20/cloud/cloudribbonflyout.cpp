@@ -1,7 +1,7 @@
-#include "cloudribbonflyout.h"
+#include "kgui20/cloud/cloudribbonflyout.h"
 #include "QorSdkGui/button.h"
 #include "QorSdkGui/label.h"
-#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include <QVBoxLayout>
 
 namespace QOR {

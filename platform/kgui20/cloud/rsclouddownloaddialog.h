@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/cloudfile.h"
+#include "kcore20/cloud/cloudfile.h"
 #include <QObject>
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "rscloudlogin2factordialog.h"
+#include "kgui20/cloud/rscloudlogin2factordialog.h"
 #include "qorservices512/interaction.h"
 #include <QInputDialog>
 

@@ -1,7 +1,7 @@
-#include "rscloudlogindialog.h"
-#include "kcore20/rscloudaccessmanager.h"
+#include "kgui20/cloud/rscloudlogindialog.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include "qorservices512/interaction.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "qorservices512/message.h"
 #include <QCheckBox>
 #include <QDialog>

@@ -1,5 +1,5 @@
-#include "rscloudserverdlg.h"
-#include "kcore20/rscloudaccessmanager.h"
+#include "kgui20/cloud/rscloudserverdlg.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include "qorservices512/interaction.h"
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,5 +1,5 @@
-#include "rsclouduploaddialog.h"
-#include "kcore20/rscloudaccessmanager.h"
+#include "kgui20/cloud/rsclouduploaddialog.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
 #include <QFileDialog>

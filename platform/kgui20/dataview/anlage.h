@@ -1,6 +1,6 @@
 #pragma once
-#include "identifikator.h"
-#include "kcore20/zprintstring.h"
+#include "kgui20/dataview/identifikator.h"
+#include "kcore20/text/zprintstring.h"
 #include <QString>
 
 // A form page of the form viewer with its own content (an RTF text), its titles (variant 0

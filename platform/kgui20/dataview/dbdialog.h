@@ -1,6 +1,6 @@
 #pragma once
-#include "zwindialog.h"
-#include "kcore20/rsdatasource.h"
+#include "kgui20/dataview/zwindialog.h"
+#include "kcore20/database/rsdatasource.h"
 
 // A table dialog of the framework (the booking lists of the books).
 class DBDialog : public zWinDialog

@@ -1,11 +1,11 @@
 #include "qorservices512/message.h"
-#include "formularapp.h"
-#include "qorelstercore.h"
-#include "rscommonmainwindow.h"
-#include "rstoolbar.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/dataview/formularapp.h"
+#include "kgui20/elster/qorelstercore.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/mainwindow/rstoolbar.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include <map>
 
 void FormularSeite::newAnlage(int anlageId, DatenBase* planElement, int)

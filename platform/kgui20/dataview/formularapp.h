@@ -1,6 +1,6 @@
 #pragma once
-#include "identifikator.h"
-#include "kgui20/rsevents.h"
+#include "kgui20/dataview/identifikator.h"
+#include "kgui20/mainwindow/rsevents.h"
 #include <QHash>
 #include <QList>
 #include <QWidget>

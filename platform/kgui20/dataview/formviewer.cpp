@@ -1,4 +1,4 @@
-#include "formviewer.h"
+#include "kgui20/dataview/formviewer.h"
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
-#include "anlage.h"
-#include "identifikator.h"
-#include "rsfviewtreenode.h"
+#include "kgui20/dataview/anlage.h"
+#include "kgui20/dataview/identifikator.h"
+#include "kgui20/dataview/rsfviewtreenode.h"
 #include <QByteArray>
 #include <QList>
 #include <QPointer>

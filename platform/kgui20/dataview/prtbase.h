@@ -1,5 +1,5 @@
 #pragma once
-#include "zwindialog.h"
+#include "kgui20/dataview/zwindialog.h"
 
 // A print dialog of the dialog framework; its flag word chooses the print options shown.
 class PrtBase : public zWinDialog

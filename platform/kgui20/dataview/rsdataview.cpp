@@ -1,9 +1,9 @@
-#include "rsdataview.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/datenpfad.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
-#include "kcore20/vezave.h"
+#include "kgui20/dataview/rsdataview.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/datenpfad.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
+#include "kcore20/data/vezave.h"
 #include "qorservices512/message.h"
 #include <QComboBox>
 #include <QHeaderView>

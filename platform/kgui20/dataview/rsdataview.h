@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/datentyp.h"
-#include "rsnavitreebase.h"
+#include "kcore20/data/datentyp.h"
+#include "kgui20/navigation/rsnavitreebase.h"
 #include <QTableWidget>
 
 // The stand-in for the framework's forms: the variables of one data element of the active case

@@ -1,8 +1,8 @@
-#include "rsdialogfactory.h"
-#include "rsnavitreebase.h"
-#include "zwindialog.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
+#include "kgui20/dataview/rsdialogfactory.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include "kgui20/dataview/zwindialog.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 #include <QHash>
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "verwaltung.h"
+#include "kgui20/dataview/verwaltung.h"
 #include <QString>
 #include <functional>
 

@@ -1,5 +1,5 @@
-#include "rsdialogobserver.h"
-#include "rscommonmainwindow.h"
+#include "kgui20/dataview/rsdialogobserver.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 
 rsDialogObserver* rsDialogObserver::getDialogObserver()
 {

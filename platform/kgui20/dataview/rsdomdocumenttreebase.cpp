@@ -1,4 +1,4 @@
-#include "rsdomdocumenttreebase.h"
+#include "kgui20/dataview/rsdomdocumenttreebase.h"
 #include "QorSdkCore/filesystemhelper.h"
 #include <QFile>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
-#include "rsedit.h"
-#include "kcore20/datenbase.h"
+#include "kgui20/dataview/rsedit.h"
+#include "kcore20/data/datenbase.h"
 #include <QAbstractItemView>
 #include <QStandardItemModel>
 

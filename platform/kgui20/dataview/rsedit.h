@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/rswhisperlist.h"
+#include "kcore20/data/rswhisperlist.h"
 #include <QCompleter>
 #include <QLineEdit>
 #include <QPointer>

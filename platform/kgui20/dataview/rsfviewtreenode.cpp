@@ -1,5 +1,5 @@
-#include "rsfviewtreenode.h"
-#include "formularapp.h"
+#include "kgui20/dataview/rsfviewtreenode.h"
+#include "kgui20/dataview/formularapp.h"
 
 void rsFviewTreeNode::cleanupOtherBesitzer(int owner)
 {

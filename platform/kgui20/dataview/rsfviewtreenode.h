@@ -1,5 +1,5 @@
 #pragma once
-#include "identifikator.h"
+#include "kgui20/dataview/identifikator.h"
 #include <QList>
 #include <QStringList>
 

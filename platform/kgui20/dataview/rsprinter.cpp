@@ -1,5 +1,5 @@
-#include "viewcontrollerbase.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/dataview/viewcontrollerbase.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include <QMap>
 #include <QPageSetupDialog>
 #include <QPrinter>

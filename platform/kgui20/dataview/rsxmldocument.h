@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/readxmldocument.h"
+#include "kcore20/resources/readxmldocument.h"
 #include <QDomDocument>
 
 // The GUI side's reader of definition documents; the same documents as readXmlDocument.

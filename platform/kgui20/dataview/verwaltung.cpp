@@ -1,5 +1,5 @@
-#include "verwaltung.h"
-#include "zwindialog.h"
+#include "kgui20/dataview/verwaltung.h"
+#include "kgui20/dataview/zwindialog.h"
 #include "qorservices512/interaction.h"
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "vezaveptrdlgframeworkadapter.h"
+#include "kgui20/dataview/vezaveptrdlgframeworkadapter.h"
 
 QVariant VezavePtrDlgFrameworkAdapter::value(const QString&) const
 {

@@ -1,6 +1,6 @@
-#include "viewcontrollerbase.h"
-#include "rscommonmainwindow.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/dataview/viewcontrollerbase.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "qorservices512/message.h"
 
 ViewControllerBase::ViewControllerBase(rsCommonMainWindow* window) : m_window(window) {}

@@ -1,6 +1,6 @@
 #pragma once
-#include "formularapp.h"
-#include "identifikator.h"
+#include "kgui20/dataview/formularapp.h"
+#include "kgui20/dataview/identifikator.h"
 #include <QList>
 #include <QMap>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "zwindialog.h"
+#include "kgui20/dataview/zwindialog.h"
 #include <QBoxLayout>
-#include "verwaltung.h"
+#include "kgui20/dataview/verwaltung.h"
 
 zWinDialog::zWinDialog(QWidget* parent, const zResId& resId, QObject* editData)
     : QDialog(parent), m_editData(editData), m_resId(resId)
@@ -77,7 +77,7 @@ QString zWinDialog::doActionInControlsMap(bool)
 }
 
 // ---- interview state ---------------------------------------------------------------------
-#include "rsnavitreebase.h"
+#include "kgui20/navigation/rsnavitreebase.h"
 #include <QHash>
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "kcore20/zresid.h"
-#include "kgui20/rsevents.h"
-#include "kgui20/rspilotdata.h"
+#include "kcore20/resources/zresid.h"
+#include "kgui20/mainwindow/rsevents.h"
+#include "kgui20/navigation/rspilotdata.h"
 #include <QDialog>
 #include <QPointer>
 #include <QString>

@@ -1,11 +1,11 @@
 // The dialog language of the older dialog framework: page texts with controls and layout.
-#include "rsxmldialog.h"
-#include "zwindialog.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/rsparser.h"
-#include "kgui20/rsedit.h"
-#include "kgui20/rsfiledialog.h"
+#include "kgui20/dataview/rsxmldialog.h"
+#include "kgui20/dataview/zwindialog.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/parser/rsparser.h"
+#include "kgui20/dataview/rsedit.h"
+#include "kgui20/dialogs/rsfiledialog.h"
 #include "qorservices512/message.h"
 #include "qorplatformapi512/rslog.h"
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "filterlist.h"
+#include "kgui20/dialogs/filterlist.h"
 #include <QFileInfo>
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "qorfontcheckerdlg.h"
+#include "kgui20/dialogs/qorfontcheckerdlg.h"
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #pragma once
-#include "qorcommandlinkflyout.h"
+#include "kgui20/mainwindow/qorcommandlinkflyout.h"
 #include <QDialog>
 
 // The framework's font check: lists the font families the program's style sheets ask for and

@@ -1,4 +1,4 @@
-#include "qorplausilistendialog.h"
+#include "kgui20/dialogs/qorplausilistendialog.h"
 #include "qorplatformapi512/rslog.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "rscalendar.h"
-#include "kcore20/vezave.h"
+#include "kgui20/dialogs/rscalendar.h"
+#include "kcore20/data/vezave.h"
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/zdate.h"
-#include "zwindialog.h"
+#include "kcore20/text/zdate.h"
+#include "kgui20/dataview/zwindialog.h"
 #include <QDialog>
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "rsdatabaseviewdlg.h"
+#include "kgui20/dialogs/rsdatabaseviewdlg.h"
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QSqlDatabase>

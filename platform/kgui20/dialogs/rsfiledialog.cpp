@@ -1,4 +1,4 @@
-#include "rsfiledialog.h"
+#include "kgui20/dialogs/rsfiledialog.h"
 #include "qorservices512/interaction.h"
 
 QString rsFileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,

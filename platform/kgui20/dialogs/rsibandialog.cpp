@@ -1,4 +1,4 @@
-#include "rsibandialog.h"
+#include "kgui20/dialogs/rsibandialog.h"
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>

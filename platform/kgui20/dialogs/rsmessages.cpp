@@ -1,4 +1,4 @@
-#include "rsmessages.h"
+#include "kgui20/dialogs/rsmessages.h"
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
 #include <QMessageBox>

@@ -1,5 +1,5 @@
-#include "rsoptionboxglobal.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/dialogs/rsoptionboxglobal.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "qorservices512/message.h"
 
 void rsOptionBoxGlobal::showOnce(QWidget* parent, const QString& option)

@@ -1,6 +1,6 @@
-#include "rsplausicollector.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/vezave.h"
+#include "kgui20/dialogs/rsplausicollector.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/vezave.h"
 
 namespace {
 const QString kArea = QStringLiteral("Ntz_[M]");

@@ -1,4 +1,4 @@
-#include "rsprofilespropertiesdlg.h"
+#include "kgui20/dialogs/rsprofilespropertiesdlg.h"
 
 namespace {
 rsProfilesPropertiesDlg::Start g_last;

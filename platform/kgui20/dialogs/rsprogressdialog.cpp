@@ -1,4 +1,4 @@
-#include "rsprogressdialog.h"
+#include "kgui20/dialogs/rsprogressdialog.h"
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>

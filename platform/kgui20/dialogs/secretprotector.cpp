@@ -1,4 +1,4 @@
-#include "secretprotector.h"
+#include "kgui20/dialogs/secretprotector.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "simplelogindialog.h"
+#include "kgui20/dialogs/simplelogindialog.h"
 #include "qorservices512/interaction.h"
 #include <QCheckBox>
 #include <QDialog>

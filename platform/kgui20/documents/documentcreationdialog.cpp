@@ -1,4 +1,4 @@
-#include "documentcreationdialog.h"
+#include "kgui20/documents/documentcreationdialog.h"
 #include "qorservices512/interaction.h"
 #include <QComboBox>
 #include <QDialogButtonBox>

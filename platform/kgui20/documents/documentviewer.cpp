@@ -1,4 +1,4 @@
-#include "documentviewer.h"
+#include "kgui20/documents/documentviewer.h"
 #include <QDynamicPropertyChangeEvent>
 #include <QHBoxLayout>
 #include <QImage>

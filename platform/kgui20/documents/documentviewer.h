@@ -1,5 +1,5 @@
 #pragma once
-#include "formviewer.h"
+#include "kgui20/dataview/formviewer.h"
 #include <QWidget>
 
 class QLabel;

@@ -1,10 +1,10 @@
-#include "helpmbriefe.h"
+#include "kgui20/documents/helpmbriefe.h"
 #include "qorplatformapi512/folders.h"
-#include "kcore20/rsglobalpath.h"
+#include "kcore20/text/rsglobalpath.h"
 #include "qorservices512/message.h"
 #include "qorservices512/interaction.h"
-#include "kcore20/dbconnect.h"
-#include "kcore20/rsdatasource.h"
+#include "kcore20/database/dbconnect.h"
+#include "kcore20/database/rsdatasource.h"
 #include <QInputDialog>
 #include <QDir>
 

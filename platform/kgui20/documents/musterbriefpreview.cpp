@@ -1,6 +1,6 @@
-#include "musterbriefpreview.h"
-#include "kcore20/dbconnect.h"
-#include "kcore20/rsdatasource.h"
+#include "kgui20/documents/musterbriefpreview.h"
+#include "kcore20/database/dbconnect.h"
+#include "kcore20/database/rsdatasource.h"
 #include <QFile>
 #include <QJsonDocument>
 

@@ -1,4 +1,4 @@
-#include "patternletter.h"
+#include "kgui20/documents/patternletter.h"
 
 namespace {
 QList<QOR::PatternLetter::Call>& callList()

@@ -1,5 +1,5 @@
-#include "progexec.h"
-#include "kcore20/rsglobalpath.h"
+#include "kgui20/documents/progexec.h"
+#include "kcore20/text/rsglobalpath.h"
 #include "qorplatformapi512/folders.h"
 #include "qorservices512/message.h"
 #include <QDir>

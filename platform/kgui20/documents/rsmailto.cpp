@@ -1,4 +1,4 @@
-#include "rsmailto.h"
+#include "kgui20/documents/rsmailto.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDesktopServices>
 #include <QUrl>

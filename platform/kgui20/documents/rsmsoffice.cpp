@@ -1,4 +1,4 @@
-#include "rsmsoffice.h"
+#include "kgui20/documents/rsmsoffice.h"
 #include "QorSdkCore/wholefilewriter.h"
 #include <QFile>
 #include <QRegularExpression>

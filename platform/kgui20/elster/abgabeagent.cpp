@@ -1,4 +1,4 @@
-#include "abgabeagent.h"
+#include "kgui20/elster/abgabeagent.h"
 
 namespace {
 QOR::AbgabeAgent*& theAgent()

@@ -1,6 +1,6 @@
-#include "abgabechoicecore.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "qorkxa.h"
+#include "kgui20/elster/abgabechoicecore.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/elster/qorkxa.h"
 
 namespace QOR {
 

@@ -1,9 +1,9 @@
-#include "abgabeglobals.h"
-#include "kcore20/datenbase.h"
+#include "kgui20/elster/abgabeglobals.h"
+#include "kcore20/data/datenbase.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 
 namespace QOR {
 

@@ -1,9 +1,9 @@
-#include "belegenachreichenwizarddata.h"
-#include "kcore20/abgabecontainer.h"
-#include "kcore20/boxitem.h"
+#include "kgui20/elster/belegenachreichenwizarddata.h"
+#include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/bookings/boxitem.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "qorplatformapi512/rslog.h"
 #include <QFileInfo>
 #include <QJsonArray>

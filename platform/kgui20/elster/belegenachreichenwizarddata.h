@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/qorelstertaxgui.h"
+#include "kgui20/elster/qorelstertaxgui.h"
 #include "qorservices512/besitzer.h"
 #include <QList>
 #include <QString>

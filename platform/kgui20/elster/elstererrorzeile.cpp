@@ -1,4 +1,4 @@
-#include "elstererrorzeile.h"
+#include "kgui20/elster/elstererrorzeile.h"
 
 namespace {
 struct Known

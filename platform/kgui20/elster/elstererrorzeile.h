@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/rselstercheckoptions.h"
+#include "kgui20/elster/rselstercheckoptions.h"
 #include <QString>
 
 // Where an ELSTER error came from: the process kind (1 the return, 6 an objection, 7 a later

@@ -1,6 +1,6 @@
-#include "elstersignaturelist.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "qorelstercertificateinfo.h"
+#include "kgui20/elster/elstersignaturelist.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/elster/qorelstercertificateinfo.h"
 
 namespace QOR {
 

@@ -1,5 +1,5 @@
-#include "kxawidgets.h"
-#include "rscloudlogindialog.h"
+#include "kgui20/elster/kxawidgets.h"
+#include "kgui20/cloud/rscloudlogindialog.h"
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>

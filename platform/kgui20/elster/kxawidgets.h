@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include "qorservices512/besitzer.h"
 #include <QWidget>
 

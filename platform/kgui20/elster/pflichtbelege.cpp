@@ -1,5 +1,5 @@
-#include "pflichtbelege.h"
-#include "kcore20/vezave.h"
+#include "kgui20/elster/pflichtbelege.h"
+#include "kcore20/data/vezave.h"
 
 namespace QOR {
 

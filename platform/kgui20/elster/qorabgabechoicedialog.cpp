@@ -1,5 +1,5 @@
-#include "qorabgabechoicedialog.h"
-#include "kcore20/replacedefbase.h"
+#include "kgui20/elster/qorabgabechoicedialog.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "qorservices512/interaction.h"
 #include <QLabel>
 #include <QPushButton>

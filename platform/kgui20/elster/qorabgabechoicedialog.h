@@ -1,6 +1,6 @@
 #pragma once
-#include "kgui20/abgabechoicecore.h"
-#include "kgui20/wizard.h"
+#include "kgui20/elster/abgabechoicecore.h"
+#include "kgui20/wizards/wizard.h"
 #include <QDialog>
 #include <QList>
 

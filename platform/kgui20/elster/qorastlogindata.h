@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/options/rsoptionsglobal.h"
 
 // The login of the retrieval service.
 class qorAstLoginData

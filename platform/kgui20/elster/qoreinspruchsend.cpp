@@ -1,8 +1,8 @@
 // Transmission of an objection through ELSTER and through the dispatch service.
-#include "kcore20/rscloudaccessmanager.h"
-#include "qorelstercertificateinfo.h"
-#include "qorelstertaxcore.h"
-#include "qorelstertaxgui.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kgui20/elster/qorelstercertificateinfo.h"
+#include "kgui20/elster/qorelstertaxcore.h"
+#include "kgui20/elster/qorelstertaxgui.h"
 #include "qorplatformapi512/clock.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"

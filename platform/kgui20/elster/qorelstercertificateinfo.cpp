@@ -1,5 +1,5 @@
-#include "qorelstercertificateinfo.h"
-#include "jsonarrayfile.h"
+#include "kgui20/elster/qorelstercertificateinfo.h"
+#include "kgui20/elster/jsonarrayfile.h"
 #include "qorplatformapi512/folders.h"
 #include <QFile>
 #include <QJsonArray>

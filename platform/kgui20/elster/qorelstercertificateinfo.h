@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/elsterapi.h"
-#include "kcore20/zdate.h"
+#include "kcore20/elster/elsterapi.h"
+#include "kcore20/text/zdate.h"
 #include <QString>
 #include <QVector>
 

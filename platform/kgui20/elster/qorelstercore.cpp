@@ -1,4 +1,4 @@
-#include "qorelstercore.h"
+#include "kgui20/elster/qorelstercore.h"
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/elsterapi.h"
+#include "kcore20/elster/elsterapi.h"
 
 // The ELSTER core: field limits from the field table shipped with the program
 // (":/elster/feldkennungen.json", field id to maximum value length and multiple entries).

@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/elsterapi.h"
-#include "kcore20/elsterbds.h"
+#include "kcore20/elster/elsterapi.h"
+#include "kcore20/elster/elsterbds.h"
 #include "qorservices512/besitzer.h"
 #include <QDate>
 #include <QList>

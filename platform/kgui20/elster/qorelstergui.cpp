@@ -1,5 +1,5 @@
-#include "qorelstergui.h"
-#include "qorelstereinspruchdata.h"
+#include "kgui20/elster/qorelstergui.h"
+#include "kgui20/elster/qorelstereinspruchdata.h"
 #include "qorservices512/message.h"
 
 void qorElsterGui::showDatenschutzhinweis(QWidget* parent)

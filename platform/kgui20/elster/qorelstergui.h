@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/elstererrorzeile.h"
+#include "kgui20/elster/elstererrorzeile.h"
 #include <QStringList>
 
 class QWidget;

@@ -1,5 +1,5 @@
-#include "qorelstersettings.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/elster/qorelstersettings.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include <QRegularExpression>
 
 namespace {

@@ -1,8 +1,8 @@
-#include "qorelsterstapeldata.h"
-#include "jsonarrayfile.h"
+#include "kgui20/elster/qorelsterstapeldata.h"
+#include "kgui20/elster/jsonarrayfile.h"
 #include "QorSdkCore/filesystemhelper.h"
-#include "kcore20/project.h"
-#include "kcore20/zdate.h"
+#include "kcore20/program/project.h"
+#include "kcore20/text/zdate.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
 #include <QFile>

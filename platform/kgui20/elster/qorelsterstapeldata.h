@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/datenbase.h"
-#include "kcore20/tabliste.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/tabliste.h"
 #include <memory>
 
 // The ELSTER batch: returns placed for a later joint transmission, kept as "stapel.json" in

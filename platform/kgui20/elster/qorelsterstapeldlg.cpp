@@ -1,5 +1,5 @@
-#include "qorelsterstapeldlg.h"
-#include "qorelsterstapeldata.h"
+#include "kgui20/elster/qorelsterstapeldlg.h"
+#include "kgui20/elster/qorelsterstapeldata.h"
 #include "qorservices512/message.h"
 
 QStringList& qorElsterStapelDlg::calls()

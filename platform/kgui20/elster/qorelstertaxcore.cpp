@@ -1,5 +1,5 @@
-#include "qorelstertaxcore.h"
-#include "qorelstereinspruchdata.h"
+#include "kgui20/elster/qorelstertaxcore.h"
+#include "kgui20/elster/qorelstereinspruchdata.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
 #include <QPageLayout>

@@ -1,7 +1,7 @@
-#include "qorelstertaxdata.h"
-#include "abgabechoicecore.h"
-#include "formularapp.h"
-#include "kcore20/vezave.h"
+#include "kgui20/elster/qorelstertaxdata.h"
+#include "kgui20/elster/abgabechoicecore.h"
+#include "kgui20/dataview/formularapp.h"
+#include "kcore20/data/vezave.h"
 
 bool qorElsterTaxData::isAuthenticationNecessary(QorServices::BesitzerType owner, FormularTypeBase* contents,
                                                  const ProjektIndex&, bool* reason)

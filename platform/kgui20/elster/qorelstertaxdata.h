@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/projektindex.h"
+#include "kcore20/casefile/projektindex.h"
 #include "qorservices512/besitzer.h"
 
 class FormularTypeBase;

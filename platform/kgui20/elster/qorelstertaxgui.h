@@ -1,11 +1,11 @@
 #pragma once
-#include "kcore20/abgabecontainer.h"
-#include "kcore20/userglobalid.h"
+#include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/cloud/userglobalid.h"
 #include "qorservices512/besitzer.h"
-#include "identifikator.h"
-#include "qorelstergui.h"
-#include "rsfviewtreenode.h"
-#include "kgui20/qorelstereinspruchdata.h"
+#include "kgui20/dataview/identifikator.h"
+#include "kgui20/elster/qorelstergui.h"
+#include "kgui20/dataview/rsfviewtreenode.h"
+#include "kgui20/elster/qorelstereinspruchdata.h"
 #include <QStringList>
 #include <QList>
 #include <QString>

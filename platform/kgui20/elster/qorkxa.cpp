@@ -1,9 +1,9 @@
-#include "qorkxa.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/prt_.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kcore20/vezave.h"
+#include "kgui20/elster/qorkxa.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/elster/prt_.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/data/vezave.h"
 
 bool qor_isKXAPossible(QorServices::BesitzerType owner, bool& keinLogin, bool& umsatzsteuer, bool& eur,
                        bool& ausstehend, bool& gewerbesteuer)

@@ -1,6 +1,6 @@
-#include "rselstercheckoptions.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/zdate.h"
+#include "kgui20/elster/rselstercheckoptions.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/text/zdate.h"
 #include "qorservices512/message.h"
 
 namespace {

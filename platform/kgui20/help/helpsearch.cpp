@@ -1,4 +1,4 @@
-#include "helpsearch.h"
+#include "kgui20/help/helpsearch.h"
 #include <QRegularExpression>
 
 namespace {

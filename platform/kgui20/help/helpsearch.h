@@ -1,5 +1,5 @@
 #pragma once
-#include "venohelp.h"
+#include "kgui20/help/venohelp.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>

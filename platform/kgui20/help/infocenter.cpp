@@ -1,6 +1,6 @@
-#include "infocenter.h"
+#include "kgui20/help/infocenter.h"
 #include "QorSdkGui/button.h"
-#include "rscommonmainwindow.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>

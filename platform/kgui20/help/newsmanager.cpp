@@ -1,4 +1,4 @@
-#include "newsmanager.h"
+#include "kgui20/help/newsmanager.h"
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>

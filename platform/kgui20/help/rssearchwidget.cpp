@@ -1,4 +1,4 @@
-#include "rssearchwidget.h"
+#include "kgui20/help/rssearchwidget.h"
 
 rsSearchWidget::rsSearchWidget(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("rsSearchWidget")); }
 

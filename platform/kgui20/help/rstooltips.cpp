@@ -1,4 +1,4 @@
-#include "rstooltips.h"
+#include "kgui20/help/rstooltips.h"
 #include "qorplatformapi512/rslog.h"
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "rsvideobrowser.h"
+#include "kgui20/help/rsvideobrowser.h"
 #include "qorplatformapi512/rslog.h"
 
 rsVideoBrowser* rsVideoBrowser::instance()

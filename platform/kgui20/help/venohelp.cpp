@@ -1,4 +1,4 @@
-#include "venohelp.h"
+#include "kgui20/help/venohelp.h"
 #include "qorplatformapi512/rslog.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "guihelper.h"
-#include "rscommonmainwindow.h"
+#include "kgui20/mainwindow/guihelper.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include <QWidget>
 
 QPoint GuiHelper::getTargetPoint(const QString& controlName)

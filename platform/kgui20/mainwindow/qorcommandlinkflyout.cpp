@@ -1,7 +1,7 @@
-#include "qorcommandlinkflyout.h"
+#include "kgui20/mainwindow/qorcommandlinkflyout.h"
 #include "QorSdkGui/iconbutton.h"
 #include "QorSdkGui/label.h"
-#include "rslinkaction.h"
+#include "kgui20/mainwindow/rslinkaction.h"
 #include <QHash>
 #include <QVBoxLayout>
 

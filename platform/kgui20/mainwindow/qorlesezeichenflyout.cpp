@@ -1,4 +1,4 @@
-#include "qorlesezeichenflyout.h"
+#include "kgui20/mainwindow/qorlesezeichenflyout.h"
 
 namespace {
 int g_opened = 0;

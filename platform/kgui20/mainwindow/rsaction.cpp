@@ -1,4 +1,4 @@
-#include "rsaction.h"
+#include "kgui20/mainwindow/rsaction.h"
 
 QorActionFactory* QorActionFactory::instance()
 {

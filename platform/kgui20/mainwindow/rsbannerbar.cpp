@@ -1,4 +1,4 @@
-#include "rsbannerbar.h"
+#include "kgui20/mainwindow/rsbannerbar.h"
 #include <QHBoxLayout>
 #include <QLineEdit>
 

@@ -1,9 +1,9 @@
-#include "rsdialogobserver.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "rscentralwidget.h"
-#include "rscommonmainwindow.h"
-#include "rsdataview.h"
-#include "rsnaviview.h"
+#include "kgui20/dataview/rsdialogobserver.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/mainwindow/rscentralwidget.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/dataview/rsdataview.h"
+#include "kgui20/navigation/rsnaviview.h"
 #include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>

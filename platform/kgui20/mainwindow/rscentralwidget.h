@@ -1,5 +1,5 @@
 #pragma once
-#include "viewcontrollerbase.h"
+#include "kgui20/dataview/viewcontrollerbase.h"
 #include <QPointer>
 #include <QStackedWidget>
 

@@ -1,8 +1,8 @@
-#include "rscommands.h"
-#include "rscommonmainwindow.h"
-#include "rsevents.h"
+#include "kgui20/mainwindow/rscommands.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/mainwindow/rsevents.h"
 #include "QorSdkGui/icon.h"
-#include "kcore20/project.h"
+#include "kcore20/program/project.h"
 #include "qorplatformapi512/rslog.h"
 #include <QAction>
 #include <QCoreApplication>

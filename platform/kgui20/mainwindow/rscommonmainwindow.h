@@ -1,18 +1,18 @@
 #pragma once
-#include "rsupdateinfo.h"
-#include "kcore20/datentyp.h"
-#include "kcore20/ulqstype.h"
+#include "kgui20/mainwindow/rsupdateinfo.h"
+#include "kcore20/data/datentyp.h"
+#include "kcore20/data/ulqstype.h"
 #include "qorplatformapi512/qorframelessmainwindow.h"
-#include "rsevents.h"
+#include "kgui20/mainwindow/rsevents.h"
 #include "qorplatformapi512/winapigdi.h"
-#include "kcore20/dateifabrik.h"
-#include "kcore20/projektindex.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/casefile/projektindex.h"
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 
-#include "filterlist.h"
-#include "kcore20/venoini.h"
+#include "kgui20/dialogs/filterlist.h"
+#include "kcore20/options/venoini.h"
 #include "qorservices512/besitzer.h"
 
 class rsNaviNode;

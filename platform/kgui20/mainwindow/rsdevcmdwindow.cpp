@@ -1,4 +1,4 @@
-#include "rsdevcmdwindow.h"
+#include "kgui20/mainwindow/rsdevcmdwindow.h"
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMetaObject>

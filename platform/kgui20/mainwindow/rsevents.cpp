@@ -1,5 +1,5 @@
-#include "rsevents.h"
-#include "rscommonmainwindow.h"
+#include "kgui20/mainwindow/rsevents.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "qorplatformapi512/rslog.h"
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 #include <QEvent>
 #include <QString>
 #include <QVariant>
-#include "kcore20/rsstatusflags.h"
+#include "kcore20/parser/rsstatusflags.h"
 #include <memory>
 #include <typeinfo>
 

@@ -1,5 +1,5 @@
-#include "rslinkaction.h"
-#include "rscommonmainwindow.h"
+#include "kgui20/mainwindow/rslinkaction.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/selectionmessagedetails.h"
 #include <QMetaType>

@@ -1,5 +1,5 @@
-#include "rsmainprogressbar.h"
-#include "rscommonmainwindow.h"
+#include "kgui20/mainwindow/rsmainprogressbar.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 
 namespace {
 struct State

@@ -1,12 +1,12 @@
-#include "rsdialogobserver.h"
-#include "rsmainwidgetfactory.h"
-#include "rsbackstagewidgetnative.h"
-#include "rscentralwidget.h"
-#include "rscommonmainwindow.h"
-#include "rshelppage.h"
-#include "rsnavitreebase.h"
-#include "rsdialogfactory.h"
-#include "zwindialog.h"
+#include "kgui20/dataview/rsdialogobserver.h"
+#include "kgui20/mainwindow/rsmainwidgetfactory.h"
+#include "kgui20/backstage/rsbackstagewidgetnative.h"
+#include "kgui20/mainwindow/rscentralwidget.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/help/rshelppage.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include "kgui20/dataview/rsdialogfactory.h"
+#include "kgui20/dataview/zwindialog.h"
 
 namespace {
 QPointer<rsHelpPage>& helpPage()

@@ -1,5 +1,5 @@
-#include "rsprofilechangeaction.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kgui20/mainwindow/rsprofilechangeaction.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QScreen>

@@ -1,7 +1,7 @@
-#include "rsribbontoolbarview.h"
-#include "rscommands.h"
-#include "rscommonmainwindow.h"
-#include "rstoolbar.h"
+#include "kgui20/mainwindow/rsribbontoolbarview.h"
+#include "kgui20/mainwindow/rscommands.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/mainwindow/rstoolbar.h"
 #include <QHBoxLayout>
 #include <QToolBar>
 

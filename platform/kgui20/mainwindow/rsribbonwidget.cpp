@@ -1,7 +1,7 @@
-#include "rsribbonwidget.h"
-#include "rscommands.h"
-#include "rscommonmainwindow.h"
-#include "rsmainwidgetfactory.h"
+#include "kgui20/mainwindow/rsribbonwidget.h"
+#include "kgui20/mainwindow/rscommands.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
-#include "rssinglemenus.h"
-#include "rscommands.h"
+#include "kgui20/mainwindow/rssinglemenus.h"
+#include "kgui20/mainwindow/rscommands.h"
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>

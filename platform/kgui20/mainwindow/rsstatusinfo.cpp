@@ -1,10 +1,10 @@
-#include "rsstatusinfo.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/vezave.h"
+#include "kgui20/mainwindow/rsstatusinfo.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/data/vezave.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
-#include "rscommonapplication.h"
+#include "kgui20/rscommonapplication.h"
 #include <QHBoxLayout>
 #include <QLabel>
 

@@ -1,5 +1,5 @@
-#include "rstoolbar.h"
-#include "rscommands.h"
+#include "kgui20/mainwindow/rstoolbar.h"
+#include "kgui20/mainwindow/rscommands.h"
 #include <QAction>
 
 rsToolBar::rsToolBar(QWidget* parent) : QToolBar(parent)

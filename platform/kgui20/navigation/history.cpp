@@ -1,4 +1,4 @@
-#include "history.h"
+#include "kgui20/navigation/history.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPointer>

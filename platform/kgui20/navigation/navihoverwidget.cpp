@@ -1,4 +1,4 @@
-#include "navihoverwidget.h"
+#include "kgui20/navigation/navihoverwidget.h"
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "rsduestatus.h"
-#include "rsnavitreebase.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kgui20/navigation/rsduestatus.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include <QHash>
 
 namespace {

@@ -1,5 +1,5 @@
-#include "rsnavibasenode.h"
-#include "rsnavitreebase.h"
+#include "kgui20/navigation/rsnavibasenode.h"
+#include "kgui20/navigation/rsnavitreebase.h"
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,10 +1,10 @@
-#include "rsnavitreebase.h"
-#include "rsnavieditingstatus.h"
-#include "kcore20/datenbase.h"
-#include "rsordermode.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include "kgui20/navigation/rsnavieditingstatus.h"
+#include "kcore20/data/datenbase.h"
+#include "kgui20/navigation/rsordermode.h"
 #include "kbae20/ea0001_.h"
-#include "kcore20/vezave.h"
-#include "kcore20/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/casefile/projektindex.h"
 
 rsNaviNode::rsNaviNode(const QString& dlgPath, const QString& title, int showOwner, const QorServices::NaviPath& dataPath)
     : m_path(dlgPath), m_title(title), m_showOwner(showOwner), m_dataPath(dataPath)

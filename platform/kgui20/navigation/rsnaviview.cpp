@@ -1,7 +1,7 @@
-#include "kcore20/rsoptionsglobal.h"
-#include "rsnaviview.h"
-#include "rscommonmainwindow.h"
-#include "rsordermode.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/navigation/rsnaviview.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/navigation/rsordermode.h"
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "rsnavitreebase.h"
+#include "kgui20/navigation/rsnavitreebase.h"
 #include <QWidget>
 
 class QTreeWidget;

@@ -1,4 +1,4 @@
-#include "rsordermode.h"
+#include "kgui20/navigation/rsordermode.h"
 
 namespace {
 QString& orderMode()

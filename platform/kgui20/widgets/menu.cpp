@@ -1,4 +1,4 @@
-#include "menu.h"
+#include "kgui20/widgets/menu.h"
 #include "qorservices512/interaction.h"
 #include <QMenu>
 

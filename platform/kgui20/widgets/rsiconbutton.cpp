@@ -1,6 +1,6 @@
-#include "rsiconbutton.h"
-#include "kgui20/menu.h"
-#include "kcore20/replacedefbase.h"
+#include "kgui20/widgets/rsiconbutton.h"
+#include "kgui20/widgets/menu.h"
+#include "kcore20/parser/replacedefbase.h"
 #include <QMenu>
 
 rsIconButton::rsIconButton(const QString& caption, QWidget* parent, int) : QToolButton(parent)

@@ -1,4 +1,4 @@
-#include "rsinfobutton.h"
+#include "kgui20/widgets/rsinfobutton.h"
 #include <QToolTip>
 
 rsInfoButton::rsInfoButton(QWidget* parent) : QToolButton(parent)

@@ -1,4 +1,4 @@
-#include "rstableview.h"
+#include "kgui20/widgets/rstableview.h"
 #include <QHeaderView>
 
 void rsTableModel::setColHeader(const QStringList& headers)

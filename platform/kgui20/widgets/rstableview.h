@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/datentyp.h"
+#include "kcore20/data/datentyp.h"
 #include <QStandardItemModel>
 #include <QTableView>
 

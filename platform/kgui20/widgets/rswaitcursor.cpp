@@ -1,4 +1,4 @@
-#include "rswaitcursor.h"
+#include "kgui20/widgets/rswaitcursor.h"
 #include <QCursor>
 #include <QGuiApplication>
 

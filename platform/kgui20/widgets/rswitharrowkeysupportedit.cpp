@@ -1,4 +1,4 @@
-#include "rswitharrowkeysupportedit.h"
+#include "kgui20/widgets/rswitharrowkeysupportedit.h"
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QToolButton>

@@ -1,8 +1,8 @@
-#include "abrufeinrichtungwizard_.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
-#include "kcore20/rszuzudidozarutils.h"
+#include "kgui20/wizards/abrufeinrichtungwizard_.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
 #include <QJsonDocument>
 #include <QJsonObject>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/datenbase.h"
+#include "kcore20/data/datenbase.h"
 #include <QList>
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "einrichtungsassistenten.h"
+#include "kgui20/wizards/einrichtungsassistenten.h"
 #include "qorservices512/message.h"
 
 namespace {

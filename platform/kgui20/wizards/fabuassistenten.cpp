@@ -1,5 +1,5 @@
-#include "fabuassistenten.h"
-#include "kcore20/rsadddatenbasebuildlist.h"
+#include "kgui20/wizards/fabuassistenten.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 #include "qorplatformapi512/rslog.h"
 
 namespace {

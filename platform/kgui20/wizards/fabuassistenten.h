@@ -1,6 +1,6 @@
 #pragma once
-#include "rswizzarddialog.h"
-#include "kcore20/datenbase.h"
+#include "kgui20/wizards/rswizzarddialog.h"
+#include "kcore20/data/datenbase.h"
 
 // The wizards of the logbook module and of the roster import, with their data elements. They
 // live beside the wizard frame: the modules they stand for sit below it. Their import and

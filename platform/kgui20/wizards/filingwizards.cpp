@@ -1,4 +1,4 @@
-#include "filingwizards.h"
+#include "kgui20/wizards/filingwizards.h"
 #include "qorservices512/message.h"
 #include <QTimer>
 

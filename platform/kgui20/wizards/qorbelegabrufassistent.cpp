@@ -1,5 +1,5 @@
-#include "qorbelegabrufassistent.h"
-#include "kcore20/prt_.h"
+#include "kgui20/wizards/qorbelegabrufassistent.h"
+#include "kcore20/elster/prt_.h"
 
 namespace {
 QList<qorBelegabrufAssistent::ShowAll>& shown()

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/prt_.h"
+#include "kcore20/elster/prt_.h"
 #include <QDialog>
 #include <QList>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "qorbelegabrufassistent_.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/prt_.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/vezave.h"
+#include "kgui20/wizards/qorbelegabrufassistent_.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/elster/prt_.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/data/vezave.h"
 
 bool qorBelegabrufAssistent_::isUpgradeNoetig()
 {

@@ -1,7 +1,7 @@
-#include "qorbelegabrufassistent.h"
-#include "qorbelegabrufassistent_.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kgui20/wizards/qorbelegabrufassistent.h"
+#include "kgui20/wizards/qorbelegabrufassistent_.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "qorplatformapi512/folders.h"
 #include "qorservices512/message.h"
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "qoroverlaywizzardbase.h"
+#include "kgui20/wizards/qoroverlaywizzardbase.h"
 #include "qorservices512/interaction.h"
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/qoroverlaywizzardpage.h"
+#include "kgui20/wizards/qoroverlaywizzardpage.h"
 #include <QList>
 #include <QSet>
 #include <functional>

@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/qoroverlaywizzardbase.h"
+#include "kgui20/wizards/qoroverlaywizzardbase.h"
 
 // The overlay wizard dialog the program's wizards derive from.
 class qorOverlayWizzardDialog : public qorOverlayWizzardBase

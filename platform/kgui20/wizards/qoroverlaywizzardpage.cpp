@@ -1,5 +1,5 @@
-#include "qoroverlaywizzardpage.h"
-#include "qoroverlaywizzardbase.h"
+#include "kgui20/wizards/qoroverlaywizzardpage.h"
+#include "kgui20/wizards/qoroverlaywizzardbase.h"
 
 qorOverlayWizzardPage::qorOverlayWizzardPage(qorOverlayWizzardBase* wizzard, const zResId& resId,
                                              QObject* editData, int sizeValue)

@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/zwindialog.h"
+#include "kgui20/dataview/zwindialog.h"
 
 class qorOverlayWizzardBase;
 

@@ -1,4 +1,4 @@
-#include "rswizzarddialog.h"
+#include "kgui20/wizards/rswizzarddialog.h"
 #include "qorservices512/interaction.h"
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #pragma once
-#include "zwindialog.h"
+#include "kgui20/dataview/zwindialog.h"
 #include <QList>
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "wizard.h"
+#include "kgui20/wizards/wizard.h"
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QEventLoop>

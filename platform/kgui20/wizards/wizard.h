@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/wizardstepsdatainterface.h"
+#include "kcore20/data/wizardstepsdatainterface.h"
 #include <QList>
 #include <QPointer>
 #include <QSplitter>

@@ -1,11 +1,11 @@
 #include "bescheidpruefungcore.h"
 #include "bescheidpruefungwizarddata.h"
 #include "kbae20/bds003_.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/rsparser.h"
-#include "kcore20/vezave.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/parser/rsparser.h"
+#include "kcore20/data/vezave.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDomDocument>
 #include <QJsonArray>

@@ -1,11 +1,11 @@
 #include "bescheidpruefungdefinition.h"
 #include "bescheidpruefungwizarddata.h"
-#include "kcore20/readxmldocument.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/rsparser.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/projektindex.h"
-#include "kgui20/rsxmldocument.h"
+#include "kcore20/resources/readxmldocument.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/parser/rsparser.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kgui20/dataview/rsxmldocument.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDomDocument>
 #include <QTextStream>

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/documentcreationitem.h"
+#include "kcore20/elster/documentcreationitem.h"
 #include <QJsonArray>
 #include <QString>
 #include <QVector>

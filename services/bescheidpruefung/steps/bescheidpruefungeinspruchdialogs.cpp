@@ -5,8 +5,8 @@
 #include "QorSdkGui/infobox.h"
 #include "QorSdkGui/label.h"
 #include "QorSdkGui/overviewbutton.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/rsglobalpath.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/text/rsglobalpath.h"
 #include "qorservices512/appcontext.h"
 #include "qorservices512/interaction.h"
 #include <QClipboard>

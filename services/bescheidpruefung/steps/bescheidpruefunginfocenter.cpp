@@ -2,7 +2,7 @@
 #include "bescheidpruefunginfocenterinfowidget.h"
 #include "QorSdkCore/customevent.h"
 #include "QorSdkGui/css.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "qorservices512/appcontext.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include <QEvent>

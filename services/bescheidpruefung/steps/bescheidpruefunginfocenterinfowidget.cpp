@@ -4,7 +4,7 @@
 #include "QorSdkGui/hairline.h"
 #include "QorSdkGui/label.h"
 #include "kcore20/globalinst.h"
-#include "kgui20/rslinkaction.h"
+#include "kgui20/mainwindow/rslinkaction.h"
 #include "qorservices512/appcontext.h"
 #include <QHBoxLayout>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #include "bescheidpruefungpruefmessage.h"
 #include "QorSdkGui/label.h"
 #include "QorSdkGui/overviewbutton.h"
-#include "kcore20/replacedefbase.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "qorservices512/interaction.h"
 #include <QVBoxLayout>
 

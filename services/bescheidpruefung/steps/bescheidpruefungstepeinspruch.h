@@ -1,7 +1,7 @@
 #pragma once
-#include "kcore20/elsterbds.h"
-#include "kgui20/elstersignaturelist.h"
-#include "kgui20/wizard.h"
+#include "kcore20/elster/elsterbds.h"
+#include "kgui20/elster/elstersignaturelist.h"
+#include "kgui20/wizards/wizard.h"
 #include <QList>
 
 class QGridLayout;

@@ -1,6 +1,6 @@
 #pragma once
 #include "bescheidpruefungstepeinspruch.h"
-#include "kgui20/wizard.h"
+#include "kgui20/wizards/wizard.h"
 #include <QList>
 #include <QString>
 #include <functional>

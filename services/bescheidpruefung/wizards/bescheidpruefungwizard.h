@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/wizard.h"
+#include "kgui20/wizards/wizard.h"
 #include "qorservices512/besitzer.h"
 
 namespace QOR {

@@ -1,6 +1,6 @@
 #include "accountmodel.h"
 #include "QorSdkGui/font.h"
-#include "kcore20/rsdatasource.h"
+#include "kcore20/database/rsdatasource.h"
 #include "kkont20/kontofactory.h"
 #include "kkont20/kontoglobal.h"
 #include "kkont20/qordatabasedataquery.h"

@@ -1,6 +1,6 @@
 #include "accounttreeview.h"
 #include "QorSdkGui/scrollbar.h"
-#include "kgui20/rsdialogobserver.h"
+#include "kgui20/dataview/rsdialogobserver.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>

@@ -4,8 +4,8 @@
 #include "QorSdkCore/customevent.h"
 #include "QorSdkGui/css.h"
 #include "QorSdkGui/label.h"
-#include "kgui20/rsdialogobserver.h"
-#include "kgui20/rswitharrowkeysupportedit.h"
+#include "kgui20/dataview/rsdialogobserver.h"
+#include "kgui20/widgets/rswitharrowkeysupportedit.h"
 #include <QHBoxLayout>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>

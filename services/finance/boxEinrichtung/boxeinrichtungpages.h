@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/qoroverlaywizzardpage.h"
+#include "kgui20/wizards/qoroverlaywizzardpage.h"
 
 class BoxBearbeitungWizard_;
 class BoxEinrichtungWizard_;

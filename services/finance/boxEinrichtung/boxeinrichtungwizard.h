@@ -1,7 +1,7 @@
 #pragma once
-#include "kcore20/datenbase.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kgui20/qoroverlaywizzarddialog.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kgui20/wizards/qoroverlaywizzarddialog.h"
 #include <QObject>
 
 class QWidget;

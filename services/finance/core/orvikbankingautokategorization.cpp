@@ -1,6 +1,6 @@
 #include "services/finance/core/orvikbankingautokategorization.h"
 #include "autocategorization/categorizer.h"
-#include "kcore20/bookinghelper.h"
+#include "kcore20/bookings/bookinghelper.h"
 #include "QorSdkCore/filesystemhelper.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/folders.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/boxitem.h"
+#include "kcore20/bookings/boxitem.h"
 #include <QList>
 
 // The categorisation run over bookings taken over into a case: one engine per call, loaded

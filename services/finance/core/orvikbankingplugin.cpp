@@ -1,10 +1,10 @@
 #include "services/finance/core/orvikbankingplugin.h"
 #include "kbae20/sks0001_.h"
-#include "kcore20/boxitemyearcontainer.h"
+#include "kcore20/bookings/boxitemyearcontainer.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rszuzudidozarutils.h"
-#include "kcore20/vezave.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kcore20/data/vezave.h"
 #include "qorplatformapi512/rslog.h"
 #include <memory>
 

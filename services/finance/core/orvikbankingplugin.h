@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/bookingplugin.h"
-#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/bookings/bookingplugin.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 
 class Sks0001_;
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "kgui20/qoroverlaywizzardpage.h"
-#include "kcore20/bookingaccounts.h"
+#include "kgui20/wizards/qoroverlaywizzardpage.h"
+#include "kcore20/bookings/bookingaccounts.h"
 
 class BankingEinrichtungWizard_;
 class KontenTableModel;

@@ -1,9 +1,9 @@
 #pragma once
-#include "kcore20/bookingaccounts.h"
-#include "kcore20/boxitem.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kgui20/qoroverlaywizzarddialog.h"
+#include "kcore20/bookings/bookingaccounts.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kgui20/wizards/qoroverlaywizzarddialog.h"
 #include <QList>
 #include <QObject>
 

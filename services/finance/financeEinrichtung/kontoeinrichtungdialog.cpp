@@ -1,9 +1,9 @@
 #include "kontoeinrichtungdialog.h"
 #include "kontoeinrichtungdialog_.h"
 #include "kontoeinrichtungpages.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kgui20/rsdialogfactory.h"
-#include "kgui20/rsmessages.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kgui20/dataview/rsdialogfactory.h"
+#include "kgui20/dialogs/rsmessages.h"
 #include "qorservices512/darkenwidgetraii.h"
 #include "QorSdkCore/knownbuttonstrings.h"
 #include <QCloseEvent>

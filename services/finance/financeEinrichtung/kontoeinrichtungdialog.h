@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/qoroverlaywizzarddialog.h"
+#include "kgui20/wizards/qoroverlaywizzarddialog.h"
 
 class KontoEinrichtungDialog_;
 class QCloseEvent;

@@ -1,8 +1,8 @@
 #pragma once
 class QWidget;
-#include "kcore20/bookingaccounts.h"
-#include "kcore20/datenbase.h"
-#include "kcore20/rswhisperlist.h"
+#include "kcore20/bookings/bookingaccounts.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/rswhisperlist.h"
 #include <QByteArray>
 #include <QObject>
 #include <QVariantList>

@@ -1,7 +1,7 @@
 #pragma once
-#include "kgui20/qoroverlaywizzardpage.h"
-#include "kgui20/rsiconbutton.h"
-#include "kgui20/zwindialog.h"
+#include "kgui20/wizards/qoroverlaywizzardpage.h"
+#include "kgui20/widgets/rsiconbutton.h"
+#include "kgui20/dataview/zwindialog.h"
 #include "QorSdkGui/dialog.h"
 #include "kontoeinrichtungdialog_.h"
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 #include "QorSdkGui/dialog.h"
-#include "kcore20/boxitem.h"
-#include "kgui20/bookingoverviewshared.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kgui20/bookings/bookingoverviewshared.h"
 #include <QPointer>
 
 namespace QOR {

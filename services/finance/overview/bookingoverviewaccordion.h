@@ -1,6 +1,6 @@
 #pragma once
 #include "QorSdkGui/accordion.h"
-#include "kcore20/boxitem.h"
+#include "kcore20/bookings/boxitem.h"
 #include <QPersistentModelIndex>
 
 class QGridLayout;

@@ -1,6 +1,6 @@
 #pragma once
 #include "bookingoverviewpages.h"
-#include "kcore20/bookingplugin.h"
+#include "kcore20/bookings/bookingplugin.h"
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QStringList>

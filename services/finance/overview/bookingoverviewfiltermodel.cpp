@@ -1,6 +1,6 @@
 #include "bookingoverviewfiltermodel.h"
 #include "bookingoverviewmodel.h"
-#include "kcore20/stringhelper.h"
+#include "kcore20/text/stringhelper.h"
 #include "qorplatformapi512/testflags.h"
 #include <QDebug>
 #include <QRegularExpression>

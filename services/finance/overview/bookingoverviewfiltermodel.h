@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/bookingoverviewshared.h"
+#include "kgui20/bookings/bookingoverviewshared.h"
 #include <QPersistentModelIndex>
 #include <QSortFilterProxyModel>
 #include <QStringList>

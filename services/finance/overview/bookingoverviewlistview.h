@@ -1,6 +1,6 @@
 #pragma once
 #include "QorSdkGui/recyclinglist.h"
-#include "kcore20/boxitem.h"
+#include "kcore20/bookings/boxitem.h"
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>

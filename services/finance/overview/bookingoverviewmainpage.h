@@ -1,8 +1,8 @@
 #pragma once
 #include "bookingoverviewfiltermodel.h"
-#include "kcore20/bookingtaxcategory.h"
-#include "kcore20/boxitem.h"
-#include "kgui20/bookingoverviewshared.h"
+#include "kcore20/bookings/bookingtaxcategory.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kgui20/bookings/bookingoverviewshared.h"
 #include <QPointer>
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 #include "bookingoverviewmodel.h"
-#include "kgui20/bookingoverviewshared.h"
+#include "kgui20/bookings/bookingoverviewshared.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDateTime>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
-#include "kcore20/bookingtaxcategory.h"
-#include "kcore20/boxitem.h"
+#include "kcore20/bookings/bookingtaxcategory.h"
+#include "kcore20/bookings/boxitem.h"
 #include <QAbstractItemModel>
 #include <QList>
 #include <QMap>

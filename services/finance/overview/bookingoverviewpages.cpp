@@ -3,7 +3,7 @@
 #include "bookingoverviewfiltermodel.h"
 #include "bookingoverviewmodel.h"
 #include "bookingoverviewnavigation.h"
-#include "kgui20/bookingoverviewshared.h"
+#include "kgui20/bookings/bookingoverviewshared.h"
 #include <QSplitter>
 #include <QVBoxLayout>
 

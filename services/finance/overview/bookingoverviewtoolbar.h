@@ -1,6 +1,6 @@
 #pragma once
 #include "bookingoverviewfiltermodel.h"
-#include "kcore20/boxitem.h"
+#include "kcore20/bookings/boxitem.h"
 #include <QWidget>
 
 class QAction;

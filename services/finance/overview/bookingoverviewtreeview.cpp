@@ -5,8 +5,8 @@
 #include "QorSdkGui/font.h"
 #include "QorSdkGui/palette.h"
 #include "QorSdkGui/pixmap.h"
-#include "kcore20/replacedefbase.h"
-#include "kgui20/bookingoverviewshared.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kgui20/bookings/bookingoverviewshared.h"
 #include "qorplatformapi512/rslog.h"
 #include <QHoverEvent>
 #include <QPainter>

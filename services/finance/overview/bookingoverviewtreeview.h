@@ -1,5 +1,5 @@
 #pragma once
-#include "kgui20/navihoverwidget.h"
+#include "kgui20/navigation/navihoverwidget.h"
 #include <QHash>
 #include <QPointer>
 #include <QStyleOptionViewItem>

@@ -1,7 +1,7 @@
 #include "tachodata.h"
-#include "kcore20/eurotype.h"
-#include "kcore20/readxmldocument.h"
-#include "kcore20/rsparser.h"
+#include "kcore20/data/eurotype.h"
+#include "kcore20/resources/readxmldocument.h"
+#include "kcore20/parser/rsparser.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include <QDomDocument>

@@ -1,5 +1,5 @@
 #include "tachoeurdata.h"
-#include "kcore20/projektindex.h"
+#include "kcore20/casefile/projektindex.h"
 #include "kkont20/kontofactory.h"
 #include "kkont20/kontoglobal.h"
 #include "qorplatformapi512/rslog.h"

@@ -1,10 +1,10 @@
 #include "tachoustdata.h"
 #include "tachogstdata.h"
 #include "kbae20/ust_.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/tablistesum.h"
-#include "kcore20/variable.h"
-#include "kcore20/vezave.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/tablistesum.h"
+#include "kcore20/data/variable.h"
+#include "kcore20/data/vezave.h"
 #include "qorplatformapi512/rslog.h"
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "tachovezavedata.h"
-#include "kcore20/projektindex.h"
+#include "kcore20/casefile/projektindex.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
 #include "qorplatformapi512/rslog.h"

@@ -1,7 +1,7 @@
 #include "taxcategorydata.h"
-#include "kcore20/personenlist.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/variable.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/variable.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
 

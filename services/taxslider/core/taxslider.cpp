@@ -3,7 +3,7 @@
 #include "QorSdkCore/knowniconnames.h"
 #include "QorSdkGui/css.h"
 #include "QorSdkGui/palette.h"
-#include "kcore20/stringhelper.h"
+#include "kcore20/text/stringhelper.h"
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>

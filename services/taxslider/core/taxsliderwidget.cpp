@@ -6,9 +6,9 @@
 #include "QorSdkGui/label.h"
 #include "QorSdkGui/linebreaktext.h"
 #include "QorSdkGui/scrollbar.h"
-#include "kcore20/replacedefbase.h"
-#include "kgui20/rsdialogobserver.h"
-#include "kgui20/rslinkaction.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kgui20/dataview/rsdialogobserver.h"
+#include "kgui20/mainwindow/rslinkaction.h"
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>

@@ -2,8 +2,8 @@
 #include "QorSdkGui/font.h"
 #include "QorSdkGui/linebreaktext.h"
 #include "QorSdkGui/palette.h"
-#include "kcore20/eurostatic.h"
-#include "kcore20/stringhelper.h"
+#include "kcore20/data/eurostatic.h"
+#include "kcore20/text/stringhelper.h"
 #include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>

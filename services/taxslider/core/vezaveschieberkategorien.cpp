@@ -1,5 +1,5 @@
 #include "vezaveschieberkategorien.h"
-#include "kcore20/variable.h"
+#include "kcore20/data/variable.h"
 #include "kreli20/tvezave.h"
 #include "qorplatformapi512/rslog.h"
 

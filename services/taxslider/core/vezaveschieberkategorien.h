@@ -1,5 +1,5 @@
 #pragma once
-#include "kcore20/rsstatusflags.h"
+#include "kcore20/parser/rsstatusflags.h"
 #include "qorservices512/navipath.h"
 #include <QMap>
 #include <QMetaType>

@@ -1,11 +1,11 @@
 #pragma once
 // Case builders of the macro tests.
-#include "kcore20/datenbase.h"
+#include "kcore20/data/datenbase.h"
 #include "qorplatformapi512/rslog.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/replacedefbase.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/vezave.h"
+#include "kcore20/data/vezave.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
 

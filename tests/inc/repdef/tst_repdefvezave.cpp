@@ -1,9 +1,9 @@
 // Macros of the tax computation: values, refund, wage tax, prepayment hint and notices.
 #include "inc/repdef/repdefsp.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/project.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/rsparser.h"
+#include "kcore20/program/project.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/parser/rsparser.h"
 #include "kreli20/lohnvezavebeide.h"
 #include "qorservices512/appcontext.h"
 #include "repdeffixture.h"

@@ -1,6 +1,6 @@
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
 #include "kkont20/kontoglobal.h"
 #include "kkont20/qorgobd.h"
 #include "testkit/testkit.h"

@@ -1,5 +1,5 @@
 #include "mainapp/rsdromainwindow.h"
-#include "kgui20/rsibandialog.h"
+#include "kgui20/dialogs/rsibandialog.h"
 #include "testkit/testkit.h"
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // The start-up login of the cloud account, the two logout steps, the account panel and the
 // question when a transfer stalls.
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kgui20/cloudlogincore.h"
-#include "kgui20/cloudribbonflyout.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/cloud/cloudlogincore.h"
+#include "kgui20/cloud/cloudribbonflyout.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"

@@ -1,11 +1,11 @@
 // The set-up starters of the main window and the hint about pending retrievals after a load.
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/rszuzudidozarutils.h"
-#include "kgui20/einrichtungsassistenten.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kgui20/wizards/einrichtungsassistenten.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QtTest>

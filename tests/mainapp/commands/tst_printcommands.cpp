@@ -1,14 +1,14 @@
 // The view controller's print commands: print-dialog answers and mode, page lists, the special
 // printouts of the books, the quick print and the printer options around a print.
-#include "commandtestwindow.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsinet.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/vezave.h"
-#include "kgui20/formularapp.h"
-#include "kgui20/rsfviewtreenode.h"
-#include "kgui20/verwaltung.h"
+#include "mainapp/commandtestwindow.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/program/rsinet.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/dataview/formularapp.h"
+#include "kgui20/dataview/rsfviewtreenode.h"
+#include "kgui20/dataview/verwaltung.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QtTest>

@@ -1,23 +1,23 @@
 // The calendar, the database view, the manuals, the update channel and after-update
 // bookkeeping, the sample letters and the print test.
-#include "commandtestwindow.h"
-#include "kcore20/dateifabrik.h"
-#include "kcore20/dbconnect.h"
+#include "mainapp/commandtestwindow.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/database/dbconnect.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsglobalpath.h"
-#include "kcore20/rsoptionui.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/tellumarparameter.h"
-#include "kcore20/venoini.h"
-#include "kcore20/vezave.h"
-#include "kgui20/helpmbriefe.h"
-#include "kgui20/rselstercheckoptions.h"
-#include "kgui20/rscalendar.h"
-#include "kgui20/rsdatabaseviewdlg.h"
-#include "kgui20/venohelp.h"
-#include "kgui20/verwaltung.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/text/rsglobalpath.h"
+#include "kcore20/options/rsoptionui.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/options/tellumarparameter.h"
+#include "kcore20/options/venoini.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/documents/helpmbriefe.h"
+#include "kgui20/elster/rselstercheckoptions.h"
+#include "kgui20/dialogs/rscalendar.h"
+#include "kgui20/dialogs/rsdatabaseviewdlg.h"
+#include "kgui20/help/venohelp.h"
+#include "kgui20/dataview/verwaltung.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/testflags.h"
@@ -26,7 +26,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include "kcore20/replacedefbase.h"
+#include "kcore20/parser/replacedefbase.h"
 #include <QtTest>
 
 namespace {

@@ -1,8 +1,8 @@
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/dateifabrik.h"
-#include "kcore20/elsterbds.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/elster/elsterbds.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "testkit/testkit.h"
 #include <QTextCodec>
 #include <QtTest>

@@ -1,12 +1,12 @@
 // The ELSTER PDF of the annual return: which person is exported, with which tree, and the file.
-#include "commandtestwindow.h"
+#include "mainapp/commandtestwindow.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/vezave.h"
-#include "kgui20/qorelstertaxgui.h"
-#include "kgui20/verwaltung.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/elster/qorelstertaxgui.h"
+#include "kgui20/dataview/verwaltung.h"
 #include "testkit/testkit.h"
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "commandtestwindow.h"
-#include "kcore20/abgabecontainer.h"
+#include "mainapp/commandtestwindow.h"
+#include "kcore20/elster/abgabecontainer.h"
 #include "qordialogframework512/dialogmanager.h"
 #include "qorplatformapi512/folders.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"

@@ -1,11 +1,11 @@
 #include "mainapp/filter/themefilterentry.h"
-#include "kcore20/project.h"
-#include "kcore20/protokoll_.h"
-#include "kcore20/vezave.h"
-#include "kgui20/rsnavitreebase.h"
-#include "kgui20/rsordermode.h"
-#include "kgui20/verwaltung.h"
-#include "kgui20/zwindialog.h"
+#include "kcore20/program/project.h"
+#include "kcore20/data/protokoll_.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include "kgui20/navigation/rsordermode.h"
+#include "kgui20/dataview/verwaltung.h"
+#include "kgui20/dataview/zwindialog.h"
 #include "testkit/testkit.h"
 #include <QtTest>
 

@@ -1,16 +1,16 @@
 // The interview switch through the main window's command 1412 on a fixture navigation tree:
 // where it starts, when it asks, the empty-data climb, the income-related-expenses rule, a
 // failed start, switching off, and the hand-over from the form entry.
-#include "commandtestwindow.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/vezave.h"
-#include "kgui20/rsdialogfactory.h"
-#include "kgui20/rsmainwidgetfactory.h"
-#include "kgui20/rsnavitreebase.h"
-#include "kgui20/verwaltung.h"
-#include "kgui20/zwindialog.h"
+#include "mainapp/commandtestwindow.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/dataview/rsdialogfactory.h"
+#include "kgui20/mainwindow/rsmainwidgetfactory.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include "kgui20/dataview/verwaltung.h"
+#include "kgui20/dataview/zwindialog.h"
 #include "qorservices512/interaction.h"
 #include "testkit/testkit.h"
 #include <QtTest>

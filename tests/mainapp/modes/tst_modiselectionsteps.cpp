@@ -1,4 +1,4 @@
-#include "mainapp/modiselectionsteps.h"
+#include "mainapp/modes/modiselectionsteps.h"
 #include <QtTest>
 
 typedef ModiSelectionSteps S;

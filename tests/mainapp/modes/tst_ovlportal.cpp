@@ -1,10 +1,10 @@
 #include "mainapp/rsdromainwindow.h"
 #include "vezave/ovlwebportal.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/vezave.h"
-#include "kgui20/formviewer.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/dataview/formviewer.h"
 #include "testkit/testkit.h"
 #include <QRegularExpression>
 #include <QtTest>

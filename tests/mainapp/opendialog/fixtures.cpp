@@ -1,5 +1,5 @@
 #include "fixtures.h"
-#include "kcore20/rsoptionsglobal.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include <QDateTime>
 
 namespace opendialogtest {

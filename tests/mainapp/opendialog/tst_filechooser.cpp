@@ -2,9 +2,9 @@
 #include "recordingmainwindow.h"
 #include "mainapp/opendialog/opendialog.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/venoini.h"
-#include "kcore20/rslastprojectlist.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/options/venoini.h"
+#include "kcore20/casefile/rslastprojectlist.h"
 #include "testkit/testkit.h"
 #include <QtTest>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "mainapp/rsdromainwindow.h"
-#include "kcore20/dateifabrik.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/vezave.h"
-#include "kgui20/autosave.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/casefile/autosave.h"
 #include "testkit/testkit.h"
 #include <QFile>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "mainapp/guirefreshrules.h"
+#include "mainapp/window/guirefreshrules.h"
 #include <QtTest>
 
 Q_DECLARE_METATYPE(GuiRefreshRules::AfterClose)

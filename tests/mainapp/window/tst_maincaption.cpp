@@ -1,4 +1,4 @@
-#include "mainapp/maincaption.h"
+#include "mainapp/window/maincaption.h"
 #include <QtTest>
 
 Q_DECLARE_METATYPE(MainCaption::Input)

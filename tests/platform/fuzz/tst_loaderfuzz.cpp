@@ -1,17 +1,17 @@
 // Damaged inputs against the loaders: case files (byte damage and damaged rows), the recent-file
 // list and the local cloud's records. Built with AddressSanitizer and UBSan, so any memory fault
 // or undefined behaviour ends the test. Each input must load whole or be refused with a message.
-#include "kcore20/boxitem.h"
-#include "kcore20/cloudfile.h"
-#include "kcore20/dateifabrik.h"
-#include "kcore20/project.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rscloudaccessmanager.h"
-#include "kcore20/rslastprojectlist.h"
-#include "kcore20/rsoptionsdict.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/venoini.h"
-#include "kcore20/vezave.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kcore20/cloud/cloudfile.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/casefile/rslastprojectlist.h"
+#include "kcore20/options/rsoptionsdict.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/options/venoini.h"
+#include "kcore20/data/vezave.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "kcore20/projektindex.h"
-#include "kcore20/vezave.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
 #include <QtTest>

@@ -1,11 +1,11 @@
 #pragma once
 // Bookings, receipts and a fresh case for the booking tests.
-#include "kcore20/boxitem.h"
-#include "kcore20/boxitemyearcontainer.h"
-#include "kcore20/bookingplugin.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kcore20/bookings/boxitemyearcontainer.h"
+#include "kcore20/bookings/bookingplugin.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rscloudaccessmanager.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include "kbae20/sks0001_.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 #include "services/taxslider/core/taxsliderwidget.h"
 #include "services/taxslider/core/taxtable.h"
 #include "QorSdkGui/label.h"
-#include "kgui20/rsdialogobserver.h"
+#include "kgui20/dataview/rsdialogobserver.h"
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>

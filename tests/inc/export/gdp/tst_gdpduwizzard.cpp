@@ -4,9 +4,9 @@
 #include "inc/export/gdp/gdpduwizzard.h"
 #include "inc/export/gdp/gdpduwizzarddlg.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/rsglobalpath.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kcore20/venoini.h"
+#include "kcore20/text/rsglobalpath.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/options/venoini.h"
 #include "testkit/testkit.h"
 #include <QComboBox>
 #include <QLineEdit>

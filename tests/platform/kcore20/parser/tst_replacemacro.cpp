@@ -1,11 +1,11 @@
 #include "kcore20/globalinst.h"
-#include "kcore20/projektindex.h"
-#include "kcore20/rsparser.h"
-#include "kcore20/vezave.h"
-#include "kcore20/project.h"
-#include "kcore20/replacedefbase.h"
-#include "kcore20/replacedefframework.h"
-#include "kcore20/rstranslate.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/parser/rsparser.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/program/project.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/parser/replacedefframework.h"
+#include "kcore20/resources/rstranslate.h"
 #include "testkit/testkit.h"
 #include <QtTest>
 

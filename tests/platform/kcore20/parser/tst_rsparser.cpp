@@ -1,11 +1,11 @@
-#include "kcore20/datehelper.h"
+#include "kcore20/text/datehelper.h"
 #include "kcore20/globalinst.h"
-#include "kcore20/project.h"
-#include "kcore20/rsparser.h"
-#include "kcore20/rsparserbuiltins.h"
-#include "kcore20/rsparserfunction.h"
-#include "kcore20/rsparserfunctionfactory.h"
-#include "kcore20/stringhelper.h"
+#include "kcore20/program/project.h"
+#include "kcore20/parser/rsparser.h"
+#include "kcore20/parser/rsparserbuiltins.h"
+#include "kcore20/parser/rsparserfunction.h"
+#include "kcore20/parser/rsparserfunctionfactory.h"
+#include "kcore20/text/stringhelper.h"
 #include "testkit/testkit.h"
 #include <QtTest>
 

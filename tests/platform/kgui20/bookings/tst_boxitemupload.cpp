@@ -1,5 +1,5 @@
-#include "kgui20/boxitemupload.h"
-#include "kgui20/orvikboxdownloadgui.h"
+#include "kgui20/bookings/boxitemupload.h"
+#include "kgui20/bookings/orvikboxdownloadgui.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "kcore20/project.h"
-#include "kcore20/rsoptionsglobal.h"
-#include "kgui20/rscommands.h"
-#include "kgui20/rscommonmainwindow.h"
-#include "kgui20/rsribbonwidget.h"
-#include "kgui20/rssinglemenus.h"
-#include "kgui20/rstoolbar.h"
+#include "kcore20/program/project.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/mainwindow/rscommands.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/mainwindow/rsribbonwidget.h"
+#include "kgui20/mainwindow/rssinglemenus.h"
+#include "kgui20/mainwindow/rstoolbar.h"
 #include "testkit/testkit.h"
 #include <QAction>
 #include <QMenu>

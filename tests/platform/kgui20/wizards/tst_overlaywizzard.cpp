@@ -1,4 +1,4 @@
-#include "kgui20/qoroverlaywizzarddialog.h"
+#include "kgui20/wizards/qoroverlaywizzarddialog.h"
 #include <QtTest>
 
 namespace {

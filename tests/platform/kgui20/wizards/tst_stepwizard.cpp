@@ -1,4 +1,4 @@
-#include "kgui20/wizard.h"
+#include "kgui20/wizards/wizard.h"
 #include <QLabel>
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "bescheidfixture.h"
-#include "kcore20/dbconnect.h"
-#include "kcore20/rsdatasource.h"
+#include "kcore20/database/dbconnect.h"
+#include "kcore20/database/rsdatasource.h"
 #include <QtTest>
 
 using namespace bescheidfixture;

@@ -1,5 +1,5 @@
 #include "bescheidfixture.h"
-#include "kcore20/datehelper.h"
+#include "kcore20/text/datehelper.h"
 #include <QtTest>
 
 using namespace bescheidfixture;

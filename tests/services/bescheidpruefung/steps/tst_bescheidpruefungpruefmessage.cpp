@@ -1,4 +1,4 @@
-#include "../core/bescheidfixture.h"
+#include "services/bescheidpruefung/core/bescheidfixture.h"
 #include "QorSdkGui/overviewbutton.h"
 #include "qorservices512/appcontext.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungpruefmessage.h"

@@ -1,6 +1,6 @@
-#include "../core/bescheidfixture.h"
+#include "services/bescheidpruefung/core/bescheidfixture.h"
 #include "QorSdkGui/overviewbutton.h"
-#include "kgui20/documentviewer.h"
+#include "kgui20/documents/documentviewer.h"
 #include "qorplatformapi512/folders.h"
 #include "services/bescheidpruefung/core/bescheidpruefungpdf.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"

@@ -1,7 +1,7 @@
 #include "services/finance/bookingfixtures.h"
 #include "services/finance/core/orvikbankingautokategorization.h"
 #include "autocategorization/rulefilewriter.h"
-#include "kcore20/bookinghelper.h"
+#include "kcore20/bookings/bookinghelper.h"
 #include "testkit/testkit.h"
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "services/finance/bookingfixtures.h"
-#include "kcore20/rszuzudidozarutils.h"
-#include "kcore20/dateifabrik.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kcore20/casefile/dateifabrik.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
 #include <QtTest>

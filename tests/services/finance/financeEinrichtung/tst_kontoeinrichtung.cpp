@@ -3,11 +3,11 @@
 #include "services/finance/financeEinrichtung/kontoeinrichtungdialog.h"
 #include "services/finance/financeEinrichtung/kontoeinrichtungdialog_.h"
 #include "services/finance/financeEinrichtung/kontoeinrichtungpages.h"
-#include "kgui20/rsedit.h"
-#include "kgui20/rstableview.h"
+#include "kgui20/dataview/rsedit.h"
+#include "kgui20/widgets/rstableview.h"
 #include <QLineEdit>
 #include <QPushButton>
-#include "kcore20/replacedefbase.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "qorplatformapi512/folders.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"

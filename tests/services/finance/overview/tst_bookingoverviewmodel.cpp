@@ -1,5 +1,5 @@
 #include "overviewfixtures.h"
-#include "kgui20/bookingoverviewshared.h"
+#include "kgui20/bookings/bookingoverviewshared.h"
 #include "testkit/testkit.h"
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
