@@ -2,7 +2,7 @@
 #include "csvwizzarddlg.h"
 #include "importhelper.h"
 #include "importreader.h"
-#include "kgui20/rsfiledialog.h"
+#include "kgui20/dialogs/rsfiledialog.h"
 #include "qorservices512/message.h"
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -167,19 +167,30 @@ bool rsHBQWizzardDialog::readFile(const QString& path, QList<HbsQifBuchung>& lis
     return true;
 }
 
+namespace {
+// Asks for a QIF file and reads it whole; an empty path when the user cancelled or the file was
+// refused (the reason is shown).
+QString askAndReadQif(QWidget* parent, QList<HbsQifBuchung>& read)
+{
+    const QString path = askFile(parent, QStringLiteral("QIF-Datei mit Buchungen importieren"), QifFilter);
+    if (path.isEmpty())
+        return QString();
+    QString error;
+    if (!rsHBQWizzardDialog::readFile(path, read, &error)) {
+        refuse(parent, error);
+        return QString();
+    }
+    return path;
+}
+} // namespace
+
 int rsHBQWizzardDialog::start(QWidget* parent, int, declSlist<HbsQifBuchung>* list, unsigned&)
 {
     if (!list)
         return 0;
-    const QString path = askFile(parent, QStringLiteral("QIF-Datei mit Buchungen importieren"), QifFilter);
-    if (path.isEmpty())
-        return 0;
     QList<HbsQifBuchung> read;
-    QString error;
-    if (!readFile(path, read, &error)) {
-        refuse(parent, error);
+    if (askAndReadQif(parent, read).isEmpty())
         return 0;
-    }
     for (const HbsQifBuchung& b : read)
         list->append(b);
     return read.size();
@@ -187,15 +198,10 @@ int rsHBQWizzardDialog::start(QWidget* parent, int, declSlist<HbsQifBuchung>* li
 
 int rsHBQWizzardDialog::start(QWidget* parent, int, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, unsigned&)
 {
-    const QString path = askFile(parent, QStringLiteral("QIF-Datei mit Buchungen importieren"), QifFilter);
+    QList<HbsQifBuchung> read;
+    const QString path = askAndReadQif(parent, read);
     if (path.isEmpty())
         return 0;
-    QList<HbsQifBuchung> read;
-    QString error;
-    if (!readFile(path, read, &error)) {
-        refuse(parent, error);
-        return 0;
-    }
     const QString base = QFileInfo(path).completeBaseName();
     const QString accountId = QStringLiteral("QIF-") + base;
     items = QOR::Importhelper::qif2BoxItems(read, accountId, QStringLiteral("QIF"));
