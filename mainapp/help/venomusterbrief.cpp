@@ -121,6 +121,14 @@ QDomElement child(QDomDocument& doc, QDomElement parent, const QString& name, co
 
 const char* const kOrder = " ORDER BY Tree.Lebenssachverhalt, Tree.Art, Tree.RangLebenssachverhalt; ";
 const char* const kVideoWhere = " WHERE Tree.Lebenssachverhalt<>0 AND Tree.Dateiname<>\"\" AND Tree.KQ_STD<>0 ";
+// The "thema" element that opens a theme of the letter or video tree.
+QDomElement themeElement(QDomDocument& doc, QDomElement root, QSqlDatabase* db, const char* table, const char* refPrefix, int theme)
+{
+    return child(doc, root, QStringLiteral("thema"),
+                 {{QStringLiteral("titel"), themeName(db, table, theme)},
+                  {QStringLiteral("pageref"), QLatin1String(refPrefix) + QString::number(theme)}});
+}
+
 } // namespace
 
 QString getMusterbriefText(QSqlDatabase* db, int& id)
@@ -247,9 +255,7 @@ void rsDroMainWindow::exportMBVD()
             const int rank = f.getInt(QStringLiteral("RangLebenssachverhalt"));
             const QString ref = pageRef(f.getString(QStringLiteral("DokumentID")));
             if (theme != lastTheme) {
-                themeEl = child(doc, root, QStringLiteral("thema"),
-                                {{QStringLiteral("titel"), themeName(db, "MBLebenssachverhalt", theme)},
-                                 {QStringLiteral("pageref"), QStringLiteral("MBRTHEME_%1").arg(theme)}});
+                themeEl = themeElement(doc, root, db, "MBLebenssachverhalt", "MBRTHEME_", theme);
                 lastTheme = theme;
                 lastKind = 0;
                 kindEl = QDomElement();
@@ -290,9 +296,7 @@ void rsDroMainWindow::exportMBVD()
             if (theme == 100 && id != QLatin1String("101") && id != QLatin1String("122") && id != QLatin1String("123"))
                 continue;
             if (theme != lastTheme) {
-                themeEl = child(doc, root, QStringLiteral("thema"),
-                                {{QStringLiteral("titel"), themeName(db, "VDLebenssachverhalt", theme)},
-                                 {QStringLiteral("pageref"), QStringLiteral("VIDEOTHEME_%1").arg(theme)}});
+                themeEl = themeElement(doc, root, db, "VDLebenssachverhalt", "VIDEOTHEME_", theme);
                 lastTheme = theme;
             }
             child(doc, themeEl, QStringLiteral("dokument"),
