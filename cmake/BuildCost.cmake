@@ -39,7 +39,7 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
-# The platform modules are compiled in batches (one compiler run reads the shared headers once for
+# The libraries are compiled in batches (one compiler run reads the shared headers once for
 # several files). TELLUMAR_UNITY=OFF compiles file by file.
 option(TELLUMAR_UNITY "Compile the libraries in batches of files" ON)
 set(TELLUMAR_UNITY_BATCH 8 CACHE STRING "Files per batch")
