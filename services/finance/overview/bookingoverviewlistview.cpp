@@ -374,16 +374,15 @@ void BookingOverviewListview::showDocument(QObject* entry)
     if (!cloud->isLoggedIn())
         return;
     // The title comes from the cloud: it only names a file inside a folder of our own, and only
-    // documents and images open without a question.
+    // documents and images reach the desktop (any other kind could be a launcher).
     const QString safeName = safeDocumentFileName(fileName);
-    if (!isViewable(safeName)
-        && !QorServices::Message::yesNoQuestion(
-            this, QStringLiteral("Dokument öffnen"),
-            QStringLiteral("Die Datei „%1“ ist kein PDF- oder Bilddokument. Möchten Sie sie trotzdem mit dem "
-                           "zugehörigen Programm öffnen?")
-                .arg(safeName),
-            false))
+    if (!isViewable(safeName)) {
+        QorServices::Message::message(this, QStringLiteral("Dokument öffnen"),
+                                      QStringLiteral("Die Datei „%1“ ist kein PDF- oder Bilddokument und wird "
+                                                     "nicht geöffnet.")
+                                          .arg(safeName.toHtmlEscaped()));
         return;
+    }
     if (!m_documents || !m_documents->isValid())
         m_documents = std::make_unique<QTemporaryDir>();
     if (!m_documents->isValid())

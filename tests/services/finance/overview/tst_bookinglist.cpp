@@ -13,6 +13,7 @@
 #include <QHoverEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace overviewfixtures;
@@ -343,19 +344,21 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<bool>("asked");
-        QTest::newRow("plain") << "Rechnung.pdf" << "Rechnung.pdf" << false;
-        QTest::newRow("parent folders") << "../../../.bashrc.pdf" << "bashrc.pdf" << false;
-        QTest::newRow("windows separators") << "..\\..\\Autostart\\x.png" << "x.png" << false;
-        QTest::newRow("control characters") << "a\nb\tc.jpg" << "abc.jpg" << false;
-        QTest::newRow("only dots") << ".." << "Dokument" << true;
-        QTest::newRow("script asks first") << "start.sh" << "start.sh" << true;
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("plain") << "Rechnung.pdf" << "Rechnung.pdf" << true;
+        QTest::newRow("parent folders") << "../../../.bashrc.pdf" << "bashrc.pdf" << true;
+        QTest::newRow("windows separators") << "..\\..\\Autostart\\x.png" << "x.png" << true;
+        QTest::newRow("control characters") << "a\nb\tc.jpg" << "abc.jpg" << true;
+        QTest::newRow("only dots") << ".." << "Dokument" << false;
+        QTest::newRow("script") << "start.sh" << "start.sh" << false;
+        QTest::newRow("launcher behind markup") << "Rechnung.pdf<font color=#f0f0f0 size=1>.desktop"
+                                                << "Rechnung.pdf<font color=#f0f0f0 size=1>.desktop" << false;
     }
     void documentsStayInAPrivateFolder()
     {
         QFETCH(QString, title);
         QFETCH(QString, fileName);
-        QFETCH(bool, asked);
+        QFETCH(bool, opened);
         QCOMPARE(QOR::safeDocumentFileName(title), fileName);
         BoxItem b = booking("b1", "1010000");
         b.setDocuments({QOR::BoxDocument("doc-1", title, QString())});
@@ -369,32 +372,28 @@ private slots:
         auto* documents = a->findChild<QOR::PushButton*>("BookingDocuments");
         testkit::InteractionScript script;
         script.answerButton(title);
-        if (asked)
-            script.answerButton("Ja");
+        if (!opened)
+            script.answerButton("OK");
         view.onShowDocumentsClicked(documents);
-        QCOMPARE(script.asked().size(), asked ? 2 : 1);
+        QCOMPARE(script.unexpected(), 0);
+        if (!opened) {
+            // Other kinds are refused with a note that names the file as text, never as markup.
+            QCOMPARE(script.asked().size(), 2);
+            QCOMPARE(script.last().buttons, QStringList{"OK"});
+            QTextDocument shown;
+            shown.setHtml(script.last().text);
+            QCOMPARE(shown.toPlainText(),
+                     QStringLiteral("Die Datei „%1“ ist kein PDF- oder Bilddokument und wird nicht geöffnet.").arg(fileName));
+            QVERIFY(recorder.opened().isEmpty());
+            return;
+        }
+        QCOMPARE(script.asked().size(), 1);
         QCOMPARE(recorder.opened().size(), 1);
-        const QFileInfo opened(recorder.opened().first());
-        QCOMPARE(opened.fileName(), fileName);
-        QVERIFY(opened.exists());
-        QVERIFY(opened.absolutePath() != QFileInfo(QDir::tempPath()).absoluteFilePath());
-        QVERIFY(!opened.absoluteFilePath().contains(".."));
-    }
-
-    void declinedDocumentIsNotOpened()
-    {
-        BoxItem b = booking("b1", "1010000");
-        b.setDocuments({QOR::BoxDocument("doc-1", "start.sh", QString())});
-        Overview o({b});
-        testkit::LocalCloud cloud;
-        cloud.putDocument("doc-1", "echo");
-        testkit::ProcessRecorder recorder;
-        BookingOverviewListview view(&o.proxy);
-        auto a = o.accordion("b1");
-        testkit::InteractionScript script;
-        script.answerButton("start.sh").answerButton("Nein");
-        view.onShowDocumentsClicked(a->findChild<QOR::PushButton*>("BookingDocuments"));
-        QVERIFY(recorder.opened().isEmpty());
+        const QFileInfo file(recorder.opened().first());
+        QCOMPARE(file.fileName(), fileName);
+        QVERIFY(file.exists());
+        QVERIFY(file.absolutePath() != QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QVERIFY(!file.absoluteFilePath().contains(".."));
     }
 
     void shortenedTreeNameOpensTheHoverPopup()
