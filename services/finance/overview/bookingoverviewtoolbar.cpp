@@ -197,6 +197,8 @@ void BookingOverviewToolbar::buildWidgets()
     info->setContentsMargins(10, 0, 20, 0);
     m_filterInfoLabel = new Label(m_filterInfo);
     m_filterInfoLabel->setObjectName(QStringLiteral("FilterInfoWidgetLabel"));
+    // The search text and account names are the user's own text, shown as typed.
+    m_filterInfoLabel->setTextFormat(Qt::PlainText);
     info->addWidget(m_filterInfoLabel, 1, Qt::AlignCenter);
     auto* close = new Button(m_filterInfo);
     close->setObjectName(QStringLiteral("FilterInfoWidgetClose"));
@@ -350,7 +352,7 @@ void BookingOverviewToolbar::onUpdateFilterInfoWidget()
         if (withSearch)
             text += QLatin1Char(')');
     }
-    m_filterInfoLabel->setText(text.toHtmlEscaped());
+    m_filterInfoLabel->setText(text);
     m_filterInfo->setVisible(!text.isEmpty());
 }
 

@@ -355,9 +355,14 @@ private slots:
         QVERIFY(bar->sortButton()->toolTip().contains("Betrag aufsteigend"));
         QVERIFY(!script.last().buttons.contains("Belege und Buchungen gemischt auflisten"));   // one service only
 
+        // The search text is shown as typed: quotes and markup once, never as entities or tags.
+        QCOMPARE(bar->filterInfoLabel()->textFormat(), Qt::PlainText);
+        bar->setSearchText("<b>Miete</b> & \"Nebenkosten\"");
+        QCOMPARE(bar->filterInfoLabel()->text(),
+                 QStringLiteral("Suchergebnisse für \"<b>Miete</b> & \"Nebenkosten\"\" (Filter aktiv: Nur verwendete zeigen)"));
         bar->setSearchText("Miete");
         QCOMPARE(bar->filterInfoLabel()->text(),
-                 QStringLiteral("Suchergebnisse für &quot;Miete&quot; (Filter aktiv: Nur verwendete zeigen)"));
+                 QStringLiteral("Suchergebnisse für \"Miete\" (Filter aktiv: Nur verwendete zeigen)"));
         QTest::mouseClick(bar->findChild<QWidget*>("FilterInfoWidgetClose"), Qt::LeftButton);
         QCOMPARE(f.current()->assignedFilter(), 2);
         QCOMPARE(bar->searchText(), QString());
