@@ -70,7 +70,8 @@ const char* const DUWizzardData::ClassName = "DUWizzardData";
 
 QString buildInfoTableRow(const QString& label, const QString& value)
 {
-    return QStringLiteral("<tr><td>") + label + QStringLiteral("</td><td>") + value + QStringLiteral("</td></tr>\n");
+    return QStringLiteral("<tr><td>") + label + QStringLiteral("</td><td>") + rs_macroDataText(value, RepFormatHtml)
+           + QStringLiteral("</td></tr>\n");
 }
 
 DUWizzardData::DUWizzardData() : VezaveDatenBase(QString::fromLatin1(ClassName))
@@ -320,7 +321,9 @@ void DUWizzardData::updateEinrichtenNamen()
             commonName = p.getName();
         else if (p.getName() != commonName)
             sameName = false;
-        kept << qMakePair(p.getFirstName(), QStringLiteral("%1 %2").arg(p.getFirstName(), p.getName()));
+        // The names end in a rich label whose text is expanded: they go in as data.
+        const QString first = rs_macroDataText(p.getFirstName(), RepFormatHtml);
+        kept << qMakePair(first, first + QLatin1Char(' ') + rs_macroDataText(p.getName(), RepFormatHtml));
     }
     QString text;
     for (int i = 0; i + 1 < kept.size(); ++i) {

@@ -4,7 +4,8 @@
 #include "kcore20/text/zdate.h"
 #include <QString>
 
-// The table row of the source-case summaries of both takeover wizards.
+// The table row of the source-case summaries of both takeover wizards. label is program HTML;
+// value is case or file data: escaped and kept from macro expansion.
 QString buildInfoTableRow(const QString& label, const QString& value);
 
 // The data element of the full takeover wizard: every dialog variable ("due_") bound to a

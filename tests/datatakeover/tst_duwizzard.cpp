@@ -8,6 +8,7 @@
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/protokoll_.h"
 #include "kcore20/options/rsoptionsdict.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/data/vezave.h"
 #include "kgui20/casefile/autosave.h"
@@ -18,7 +19,9 @@
 #include "kgui20/casefile/rstrennenzusammenfuehren.h"
 #include "testkit/testkit.h"
 #include <QCryptographicHash>
+#include <QLabel>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -178,6 +181,70 @@ private slots:
         QCOMPARE(other.vezave()->value(Spouse).getText(), QString("Erika"));
         QVERIFY(other.vezave()->value(Rent).isEmpty());
         QCOMPARE(other.vezave()->value(Wages).getText(), QString("Firma B"));
+    }
+
+    // Names of the earlier case are data: markup shows as written and a macro in a name is
+    // not expanded, on the first page of both wizards and in the summary they show.
+    void hostileSourceNamesShowAsText()
+    {
+        const QString first = QStringLiteral("<a href=x>Max</a>");
+        const QString last = QStringLiteral("Meier $GET(Ad_[M]\\Ad0020_\\ad20_IBAN)");
+        const QString iban = QStringLiteral("DE02120300000000202051");
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        fillFamily();
+        set("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp(first));
+        set("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp(last));
+        set("Ad_[M]\\Ad0020_\\ad20_IBAN", DatenTyp(iban));
+        QVERIFY(rs_replaceMacroText(last).contains(iban));   // the name would reveal the IBAN
+        const QString source = saveAs("feind.tl19", 2019);
+        QVERIFY(!source.isEmpty());
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        set("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Max"));
+        set("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Meier"));
+        set("Ad_[M]\\Ad0020_\\ad20_IBAN", DatenTyp(iban));
+        const QString persons = first + QLatin1Char(' ') + last;
+
+        auto checkPage = [&](qorOverlayWizzardBase* w, const QString& info) {
+            const QString summary = rs_replaceMacroText(info);
+            QVERIFY2(summary.contains(persons.toHtmlEscaped()), qPrintable(summary));
+            QVERIFY(!summary.contains(iban));
+            w->getCurrentPage()->refreshXmlControls();
+            auto* label = qobject_cast<QLabel*>(w->getCurrentPage()->xmlControl("staticDateiInfo"));
+            QVERIFY(label);
+            QVERIFY(!label->text().contains(iban));
+            QVERIFY(!label->text().contains("<a href=x>"));
+            QTextDocument shown;
+            shown.setHtml(label->text());
+            QVERIFY2(shown.toPlainText().contains(persons), qPrintable(shown.toPlainText()));
+        };
+
+        bool sawPartial = false;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* b) {
+            auto* w = qobject_cast<TeilDUWizzardDialog*>(b);
+            QVERIFY(w);
+            w->getCurrentPage()->xmlEdit("due_fallpath", DatenTyp(source));
+            checkPage(w, w->data()->due_DateiInfo);
+            sawPartial = true;
+            w->handleButtonAction(qorOverlayWizzardBase::BtnCancel);
+        });
+        startTeilDUWizzard(m_win.get(), false);
+        QVERIFY(sawPartial);
+
+        // The full wizard reads the source through the takeover command (the partial one first:
+        // a cancelled full takeover leaves an empty case).
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        bool sawFull = false;
+        opt()->updateOptionData("DatenuebernahmeAusProgrammAuswahl", "Private", 8);
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* b) {
+            auto* w = qobject_cast<DUWizzardDialog*>(b);
+            QVERIFY(w);
+            checkPage(w, w->data()->due_DateiInfo);
+            sawFull = true;
+            w->handleButtonAction(qorOverlayWizzardBase::BtnCancel);
+        });
+        rsCommandEvt evt(1310, source);
+        m_win->takeoverFromFile(&evt);
+        QVERIFY(sawFull);
     }
 
     void cancelledFullWizardLeavesAnEmptyCase()

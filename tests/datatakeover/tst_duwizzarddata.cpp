@@ -7,6 +7,7 @@
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/rsadddatenbasebuildlist.h"
 #include "kcore20/options/rsoptionsdict.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "kcore20/data/vezave.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "testkit/testkit.h"
@@ -257,6 +258,9 @@ private slots:
         QTest::newRow("no spouse") << "Meier" << false << true << "Lena und Max Meier";
         QTest::newRow("children unticked") << "Meier" << true << false << "Erika und Max Meier";
         QTest::newRow("taxpayer alone") << "Meier" << false << false << "Max Meier";
+        // A name is data for the rich label: escaped, and a macro in it stays as written.
+        QTest::newRow("hostile name") << "<i>$GET(Ad_[M]\\Ad0020_\\ad20_IBAN)</i>" << true << false
+                                      << "Erika &lt;i&gt;$GET(Ad_[M]\\Ad0020_\\ad20_IBAN)&lt;/i&gt; und Max Meier";
     }
     void einrichtenNamen()
     {
@@ -276,7 +280,7 @@ private slots:
         d.due_NaviButtonFuerKinder = 2;
         d.due_Navibutton[2] = kinder;
         d.updateEinrichtenNamen();
-        QTEST(d.due_EinrichtenNamen, "expected");
+        QTEST(rs_replaceMacroText(d.due_EinrichtenNamen), "expected");
     }
 
     void quellfallInfo()
