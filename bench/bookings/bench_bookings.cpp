@@ -2,7 +2,8 @@
 // and storing them in the case through the booking plug-in: prints both times. Then the CSV bank
 // import of m bookings (default 1,000) into a case that holds k bookings already (default 50,000):
 // reading the file, and categorising plus storing. Last the per-account route (banking service)
-// over a accounts of b bookings each (defaults 20 and 100) into the same case.
+// over a accounts of b bookings each (defaults 20 and 100) into the same case. Last the CSV import
+// in the EÜR mode of 10,000, 20,000 and 40,000 bookings (or the sizes given after b).
 #include "mainapp/bookings/buchungsimport.h"
 #include "kcore20/bookings/boxitem.h"
 #include "kimp20/csvwizzarddlg.h"
@@ -10,6 +11,10 @@
 #include <QMap>
 #include "kcore20/globalinst.h"
 #include "kcore20/casefile/projektindex.h"
+#include "kcore20/program/project.h"
+#include "kkont20/kontoglobal.h"
+#include <QSqlQuery>
+#include <QVariant>
 #include "services/finance/core/orvikbankingautokategorization.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include "testkit/testkit.h"
@@ -129,5 +134,50 @@ int main(int argc, char** argv)
     const int after = casePlugin->getBookings(false).size();
     std::printf("per_account_accounts=%d per_account_bookings=%d per_account_categorise_store_ms=%lld after=%d\n", a, b,
                 static_cast<long long>(perAccountMs), after);
-    return after == total + a * b ? 0 : 1;
+    if (after != total + a * b)
+        return 1;
+
+    // The CSV import in the EÜR mode: e bookings (defaults 10,000, 20,000 and 40,000) into the
+    // turnover table of fresh books and on into the bookings; the time should grow linearly.
+    QOR::Project::setCurrentModi(0x200);
+    KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
+    QList<int> sizes;
+    for (int i = 6; i < argc; ++i)
+        sizes << std::atoi(argv[i]);
+    if (sizes.isEmpty())
+        sizes = {10000, 20000, 40000};
+    for (int e : sizes) {
+        konto->close();
+        if (!konto->open(home.path() + QStringLiteral("/konten-%1.db").arg(e)))
+            return 1;
+        QFile eurFile(home.path() + QStringLiteral("/eur-%1.csv").arg(e));
+        if (!eurFile.open(QIODevice::WriteOnly))
+            return 1;
+        eurFile.write("Datum;Betrag;Empfänger/Auftraggeber;Verwendungszweck;IBAN;BIC\n");
+        for (int i = 0; i < e; ++i) {
+            const auto& kind = kinds[i % 5];
+            QString amount = QString::fromLatin1(kind[2]);
+            amount.replace(QLatin1Char('.'), QLatin1Char(','));
+            eurFile.write(QStringLiteral("%1.%2.2020;%3;%4;%5 %6;DE02120300000000202051;BYLADEM1001\n")
+                              .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                              .arg(1 + i / 28 % 12, 2, 10, QLatin1Char('0'))
+                              .arg(amount, QString::fromUtf8(kind[0]), QString::fromUtf8(kind[1]))
+                              .arg(i)
+                              .toUtf8());
+        }
+        eurFile.close();
+        script.answerText(eurFile.fileName());
+        t.restart();
+        importBuchungen(nullptr, 1355);
+        const qint64 eurMs = t.elapsed();
+        QSqlQuery count(*konto->GetDBConnectKonto_Ptr());
+        const qint64 booked = count.exec(QStringLiteral("SELECT COUNT(*) FROM eurVerbucht")) && count.next()
+                                  ? count.value(0).toLongLong() : -1;
+        std::printf("eur_csv_bookings=%d eur_import_ms=%lld per_booking_us=%.1f booked=%lld\n", e,
+                    static_cast<long long>(eurMs), e ? eurMs * 1000.0 / e : 0.0, static_cast<long long>(booked));
+        if (booked != e)
+            return 1;
+    }
+    konto->close();
+    return 0;
 }

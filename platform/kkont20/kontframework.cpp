@@ -108,6 +108,14 @@ int bookTurnover(KontoGlobal* konto)
     qint64 number = top.value(0).toLongLong();
     const QString today = zDate::today().toQDate().toString(Qt::ISODate);
     int booked = 0;
+    // Prepared once for all rows.
+    QSqlQuery head(*db), line(*db), mark(*db);
+    if (!head.prepare(QStringLiteral("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum, Belegnummer) "
+                                     "VALUES (?, ?, ?, ?)"))
+        || !line.prepare(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, "
+                                        "Gegenkonto, Betrag, Haben) VALUES (?, ?, 0, 0, ?, ?)"))
+        || !mark.prepare(QStringLiteral("UPDATE eurUmsatz SET Buchungsnummer = ? WHERE ID = ?")))
+        return fail();
     while (rows.next()) {
         ++number;
         const qint64 cents = rows.value(2).toLongLong();
@@ -115,24 +123,16 @@ int bookTurnover(KontoGlobal* konto)
         for (int column : {3, 4})
             if (!rows.value(column).toString().trimmed().isEmpty())
                 text << rows.value(column).toString().trimmed();
-        QSqlQuery head(*db);
-        head.prepare(QStringLiteral("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum, Belegnummer) "
-                                    "VALUES (?, ?, ?, ?)"));
-        head.addBindValue(number);
-        head.addBindValue(rows.value(1).toString());
-        head.addBindValue(today);
-        head.addBindValue(rows.value(5).toString());
-        QSqlQuery line(*db);
-        line.prepare(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, "
-                                    "Betrag, Haben) VALUES (?, ?, 0, 0, ?, ?)"));
-        line.addBindValue(number);
-        line.addBindValue(text.join(QStringLiteral(", ")));
-        line.addBindValue(qAbs(cents));
-        line.addBindValue(cents < 0 ? 1 : 0);
-        QSqlQuery mark(*db);
-        mark.prepare(QStringLiteral("UPDATE eurUmsatz SET Buchungsnummer = ? WHERE ID = ?"));
-        mark.addBindValue(number);
-        mark.addBindValue(rows.value(0));
+        head.bindValue(0, number);
+        head.bindValue(1, rows.value(1).toString());
+        head.bindValue(2, today);
+        head.bindValue(3, rows.value(5).toString());
+        line.bindValue(0, number);
+        line.bindValue(1, text.join(QStringLiteral(", ")));
+        line.bindValue(2, qAbs(cents));
+        line.bindValue(3, cents < 0 ? 1 : 0);
+        mark.bindValue(0, number);
+        mark.bindValue(1, rows.value(0));
         if (!head.exec() || !line.exec() || !mark.exec())
             return fail();
         ++booked;

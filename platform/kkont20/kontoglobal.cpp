@@ -80,6 +80,16 @@ const AddedColumn kAddedColumns[] = {
     {"eurBankverbindung", "LetzterImportBetrag", "INTEGER NOT NULL DEFAULT 0"},
 };
 
+bool kontoExecOrError(QSqlDatabase& db, const QString& sql, QString* error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
 bool addMissingColumns(QSqlDatabase& db, QString* error)
 {
     for (const AddedColumn& c : kAddedColumns) {
@@ -118,7 +128,11 @@ bool KontoGlobal::open(const QString& path, QString* error)
 {
     if (!m_file.open(path, schema(), error))
         return false;
-    if (addMissingColumns(*m_file.db(), error))
+    // The import looks every record's reference up before writing it; without the index each
+    // look-up reads the whole table.
+    if (addMissingColumns(*m_file.db(), error)
+        && kontoExecOrError(*m_file.db(), QStringLiteral("CREATE INDEX IF NOT EXISTS eurUmsatzReferenz ON eurUmsatz (Referenz)"),
+                       error))
         return true;
     m_file.close();
     return false;
@@ -332,17 +346,17 @@ struct TurnoverRow
     int importTyp = 0;
 };
 
-bool knownReference(QSqlDatabase& db, const QString& referenz, bool& known)
+// lookup: the prepared "SELECT 1 FROM eurUmsatz WHERE Referenz = ?".
+bool knownReference(QSqlQuery& lookup, const QString& referenz, bool& known)
 {
     known = false;
     if (referenz.isEmpty())
         return true;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM eurUmsatz WHERE Referenz = ? LIMIT 1"));
-    q.addBindValue(referenz);
-    if (!q.exec())
+    lookup.bindValue(0, referenz);
+    if (!lookup.exec())
         return false;
-    known = q.next();
+    known = lookup.next();
+    lookup.finish();
     return true;
 }
 
@@ -367,27 +381,24 @@ unsigned long writeTurnover(QSqlDatabase* db, unsigned long firstKey, const QLis
         return firstKey;
     if (!db->transaction())
         return fail();
+    // Both statements are prepared once for all rows.
+    QSqlQuery lookup(*db), q(*db);
+    if (!lookup.prepare(QStringLiteral("SELECT 1 FROM eurUmsatz WHERE Referenz = ? LIMIT 1"))
+        || !q.prepare(QStringLiteral("INSERT INTO eurUmsatz (ID, Datum, Kennziffer, Betrag, Text, Valuta, Name, IBAN, BIC, "
+                                     "Bankverbindung, Importtyp, Referenz) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        return fail();
     unsigned long key = firstKey;
     for (const TurnoverRow& r : rows) {
         bool known = false;
-        if (!knownReference(*db, r.referenz, known))
+        if (!knownReference(lookup, r.referenz, known))
             return fail();
         if (known)
             continue;
-        QSqlQuery q(*db);
-        q.prepare(QStringLiteral("INSERT INTO eurUmsatz (ID, Datum, Kennziffer, Betrag, Text, Valuta, Name, IBAN, BIC, "
-                                 "Bankverbindung, Importtyp, Referenz) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        q.addBindValue(qulonglong(key));
-        q.addBindValue(r.datum.toString(Qt::ISODate));
-        q.addBindValue(r.cents);
-        q.addBindValue(r.text);
-        q.addBindValue(r.valuta.isValid() ? r.valuta.toString(Qt::ISODate) : QString());
-        q.addBindValue(r.name);
-        q.addBindValue(r.iban);
-        q.addBindValue(r.bic);
-        q.addBindValue(r.bankverbindung);
-        q.addBindValue(r.importTyp);
-        q.addBindValue(r.referenz);
+        const QVariant values[] = {qulonglong(key), r.datum.toString(Qt::ISODate), r.cents, r.text,
+                                   r.valuta.isValid() ? r.valuta.toString(Qt::ISODate) : QString(), r.name, r.iban, r.bic,
+                                   r.bankverbindung, r.importTyp, r.referenz};
+        for (int i = 0; i < int(sizeof values / sizeof values[0]); ++i)
+            q.bindValue(i, values[i]);
         if (!q.exec())
             return fail();
         if (written)
