@@ -6,38 +6,40 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QTextCodec>
 
 namespace {
-const int Columns = 6;   // date; amount; counterparty; purpose; IBAN; BIC
-
+const QVector<ImportReader::Column>& csvColumns()
+{
+    static const QVector<ImportReader::Column> c{{"Datum", ImportReader::MaxShortLength},
+                                                 {"Betrag", ImportReader::MaxShortLength},
+                                                 {"Empfänger/Auftraggeber", ImportReader::MaxNameLength},
+                                                 {"Verwendungszweck", ImportReader::MaxPurposeLength},
+                                                 {"IBAN", ImportReader::MaxIbanLength},
+                                                 {"BIC", ImportReader::MaxShortLength}};
+    return c;
+}
 } // namespace
 
 bool CSVWizzardDlg::readFile(const QString& path, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, QString* error)
 {
+    const int Columns = csvColumns().size();   // date; amount; counterparty; purpose; IBAN; BIC
     auto fail = [error](int line, const QString& why) {
         if (error)
-            *error = line > 0 ? QStringLiteral("Die Datei kann nicht importiert werden: Zeile %1: %2").arg(line).arg(why)
-                              : QStringLiteral("Die Datei kann nicht importiert werden: %1").arg(why);
+            *error = ImportReader::refusal(line, why);
         return false;
     };
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(0, QStringLiteral("Die Datei konnte nicht gelesen werden."));
-    const QByteArray bytes = f.readAll();
-    QTextCodec::ConverterState state;
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
-        return fail(0, QStringLiteral("Die Datei ist keine UTF-8-Textdatei."));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (lines.isEmpty())
-        return fail(0, QStringLiteral("Die Datei ist leer."));
+    QStringList lines;
+    QString why;
+    const auto longLine = [](const QString& start) {
+        QStringList fields;
+        ImportReader::splitRecord(start, fields);
+        return ImportReader::firstTooLong(fields, csvColumns());
+    };
+    if (!ImportReader::readLines(path, false, lines, why, ImportReader::maxRecordBytes(csvColumns()), longLine)) {
+        if (error)
+            *error = why;
+        return false;
+    }
     QStringList fields;
     if (!ImportReader::splitRecord(lines.first(), fields) || fields.size() != Columns
         || fields.first().trimmed().compare(QLatin1String("Datum"), Qt::CaseInsensitive) != 0)
@@ -53,6 +55,9 @@ bool CSVWizzardDlg::readFile(const QString& path, QList<QOR::BoxItem>& items, QO
             return fail(line, QStringLiteral("Ein Anführungszeichen ist nicht geschlossen."));
         if (fields.size() != Columns)
             return fail(line, QStringLiteral("Die Zeile hat %1 statt %2 Spalten.").arg(fields.size()).arg(Columns));
+        const QString tooLong = ImportReader::firstTooLong(fields, csvColumns());
+        if (!tooLong.isEmpty())
+            return fail(line, tooLong);
         const QDate date = QDate::fromString(fields.at(0).trimmed(), QStringLiteral("dd.MM.yyyy"));
         if (!date.isValid())
             return fail(line, QStringLiteral("Das Datum \"%1\" ist ungültig (erwartet TT.MM.JJJJ).").arg(fields.at(0)));

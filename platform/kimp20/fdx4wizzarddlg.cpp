@@ -6,12 +6,26 @@
 #include <QRegularExpression>
 
 namespace {
+const QVector<ImportReader::Column>& fdxColumns()
+{
+    using ImportReader::MaxShortLength;
+    static const QVector<ImportReader::Column> c{
+        {"Auftragskonto", ImportReader::MaxIbanLength}, {"BLZ", MaxShortLength},          {"Kontonummer", MaxShortLength},
+        {"Bank", ImportReader::MaxNameLength},          {"Buchungstag", MaxShortLength},  {"Valuta", MaxShortLength},
+        {"Betrag", MaxShortLength},                     {"Währung", MaxShortLength},      {"Name", ImportReader::MaxNameLength},
+        {"Verwendungszweck", ImportReader::MaxPurposeLength}, {"IBAN", ImportReader::MaxIbanLength},
+        {"BIC", MaxShortLength}};
+    return c;
+}
+
 const QStringList& columns()
 {
-    static const QStringList c{QStringLiteral("Auftragskonto"), QStringLiteral("BLZ"),        QStringLiteral("Kontonummer"),
-                               QStringLiteral("Bank"),          QStringLiteral("Buchungstag"), QStringLiteral("Valuta"),
-                               QStringLiteral("Betrag"),        QStringLiteral("Währung"),     QStringLiteral("Name"),
-                               QStringLiteral("Verwendungszweck"), QStringLiteral("IBAN"),     QStringLiteral("BIC")};
+    static const QStringList c = [] {
+        QStringList names;
+        for (const ImportReader::Column& column : fdxColumns())
+            names << QString::fromUtf8(column.name);
+        return names;
+    }();
     return c;
 }
 
@@ -48,7 +62,12 @@ bool Fdx4WizzardDlg::readFile(const QString& path, QList<rsVedoVizazCommon::Tran
     };
     QStringList lines;
     QString why;
-    if (!ImportReader::readLines(path, false, lines, why)) {
+    const auto longLine = [](const QString& start) {
+        QStringList fields;
+        ImportReader::splitRecord(start, fields);
+        return ImportReader::firstTooLong(fields, fdxColumns());
+    };
+    if (!ImportReader::readLines(path, false, lines, why, ImportReader::maxRecordBytes(fdxColumns()), longLine)) {
         if (error)
             *error = why;
         return false;
@@ -80,6 +99,9 @@ bool Fdx4WizzardDlg::readFile(const QString& path, QList<rsVedoVizazCommon::Tran
         }
         if (fields.size() != columns().size())
             return fail(line, QStringLiteral("Die Zeile hat %1 statt %2 Spalten.").arg(fields.size()).arg(columns().size()));
+        const QString tooLong = ImportReader::firstTooLong(fields, fdxColumns());
+        if (!tooLong.isEmpty())
+            return fail(line, tooLong);
         rsVedoVizazCommon::Transaction t;
         t.accountIban = fields.at(0).trimmed().remove(QLatin1Char(' ')).toUpper();
         t.accountBlz = fields.at(1).trimmed();

@@ -1,6 +1,7 @@
 #include "importreader.h"
 #include <QCryptographicHash>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextCodec>
 
@@ -12,7 +13,35 @@ QString refusal(int line, const QString& why)
                     : QStringLiteral("Die Datei kann nicht importiert werden: %1").arg(why);
 }
 
-bool readLines(const QString& path, bool latin1Fallback, QStringList& lines, QString& error)
+QString tooLong(const QString& field, const Column& column)
+{
+    if (field.size() <= column.maxLength || field.trimmed().size() <= column.maxLength)
+        return QString();
+    return QStringLiteral("Das Feld \"%1\" ist länger als %2 Zeichen.")
+        .arg(QString::fromUtf8(column.name), QLocale(QLocale::German).toString(column.maxLength));
+}
+
+QString firstTooLong(const QStringList& fields, const QVector<Column>& columns)
+{
+    for (int i = 0; i < fields.size() && i < columns.size(); ++i) {
+        const QString why = tooLong(fields.at(i), columns.at(i));
+        if (!why.isEmpty())
+            return why;
+    }
+    return QString();
+}
+
+qint64 maxRecordBytes(const QVector<Column>& columns)
+{
+    // Four bytes a character at most, quotes and separators, and room for blanks around fields.
+    qint64 bytes = 1024;
+    for (const Column& c : columns)
+        bytes += 4 * qint64(c.maxLength) + 3;
+    return bytes;
+}
+
+bool readLines(const QString& path, bool latin1Fallback, QStringList& lines, QString& error, qint64 maxLineBytes,
+               const LongLineReason& longLine)
 {
     lines.clear();
     QFile f(path);
@@ -20,20 +49,44 @@ bool readLines(const QString& path, bool latin1Fallback, QStringList& lines, QSt
         error = refusal(0, QStringLiteral("Die Datei konnte nicht gelesen werden."));
         return false;
     }
-    const QByteArray bytes = f.readAll();
-    QTextCodec::ConverterState state;
-    QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0) {
-        if (!latin1Fallback) {
-            error = refusal(0, QStringLiteral("Die Datei ist keine UTF-8-Textdatei."));
+    // Line by line, so that an overlong line is refused before it is held whole.
+    for (const char* codecName : {"UTF-8", "Windows-1252"}) {
+        QTextCodec* codec = QTextCodec::codecForName(codecName);
+        QTextCodec::ConverterState state;
+        lines.clear();
+        if (!f.seek(0)) {
+            error = refusal(0, QStringLiteral("Die Datei konnte nicht gelesen werden."));
             return false;
         }
-        text = QTextCodec::codecForName("Windows-1252")->toUnicode(bytes);
+        int number = 0;
+        while (!f.atEnd()) {
+            ++number;
+            QByteArray bytes = f.readLine(maxLineBytes + 3);
+            const bool ended = bytes.endsWith('\n');
+            if (ended)
+                bytes.chop(1);
+            if (bytes.endsWith('\r'))
+                bytes.chop(1);
+            if (bytes.size() > maxLineBytes || (!ended && !f.atEnd())) {
+                const QString start = codec->toUnicode(bytes.left(int(maxLineBytes)));
+                QString why = longLine ? longLine(start) : QString();
+                if (why.isEmpty())
+                    why = QStringLiteral("Die Zeile ist länger als %1 Zeichen.")
+                              .arg(QLocale(QLocale::German).toString(maxLineBytes));
+                error = refusal(number, why);
+                lines.clear();
+                return false;
+            }
+            lines << codec->toUnicode(bytes.constData(), bytes.size(), &state);
+        }
+        if (state.invalidChars == 0 || qstrcmp(codecName, "UTF-8") != 0)
+            break;
+        if (!latin1Fallback) {
+            error = refusal(0, QStringLiteral("Die Datei ist keine UTF-8-Textdatei."));
+            lines.clear();
+            return false;
+        }
     }
-    lines = text.split(QLatin1Char('\n'));
-    for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     if (lines.isEmpty()) {

@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+#include <functional>
 
 // Shared pieces of the booking-file readers (docs/booking-import-formats.md).
 namespace ImportReader {
@@ -9,10 +11,40 @@ namespace ImportReader {
 // The refusal text of a reader, naming the line when there is one (line > 0).
 QString refusal(int line, const QString& why);
 
+// The most characters a booking takes from a field of a file; a longer field refuses the file.
+// The formats and the booking store name no bounds; these hold every real bank export with room to
+// spare (SEPA: 70 for a name, 140 for a purpose, 34 for an IBAN, 11 for a BIC).
+constexpr int MaxNameLength = 200;      // counterparty, bank, own account's name
+constexpr int MaxPurposeLength = 2000;  // purpose, QIF memo lines joined
+constexpr int MaxIbanLength = 50;       // an IBAN written with blanks between groups
+constexpr int MaxShortLength = 100;     // dates, amounts, currency, BIC, bank code, account and check numbers
+
+// A column of a record: its German name and its bound.
+struct Column
+{
+    const char* name;
+    int maxLength;
+};
+
+// The reason for a field longer than its column's bound ("Das Feld „…“ ist länger als … Zeichen."),
+// empty when it fits.
+QString tooLong(const QString& field, const Column& column);
+// The reason for the first of the fields that is longer than its column's bound (fields beyond the
+// columns are not looked at), empty when all fit.
+QString firstTooLong(const QStringList& fields, const QVector<Column>& columns);
+
+// Explains a line longer than readLines takes, from its first characters.
+using LongLineReason = std::function<QString(const QString& start)>;
+
 // The file's lines without line ends (trailing empty lines dropped). UTF-8 (a byte-order mark is
 // allowed); with latin1Fallback a text that is no UTF-8 is read as Windows-1252. False with a
-// refusal text when the file cannot be read, is empty or no UTF-8 where that is required.
-bool readLines(const QString& path, bool latin1Fallback, QStringList& lines, QString& error);
+// refusal text when the file cannot be read, is empty or no UTF-8 where that is required, or a
+// line has more than maxLineBytes bytes: that line is never held whole, and longLine (when
+// given) names what is too long in it.
+bool readLines(const QString& path, bool latin1Fallback, QStringList& lines, QString& error, qint64 maxLineBytes,
+               const LongLineReason& longLine = LongLineReason());
+// The line bytes that a record of these columns can take (each field quoted, UTF-8).
+qint64 maxRecordBytes(const QVector<Column>& columns);
 
 // One ";"-separated record; quotes may enclose a field (a quote inside is doubled). False for
 // an unclosed quote.

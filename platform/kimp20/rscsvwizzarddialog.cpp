@@ -88,6 +88,30 @@ QDate qifDate(const QString& text)
 }
 } // namespace
 
+namespace {
+// The field of a QIF code letter and its bound.
+ImportReader::Column qifColumn(QChar code)
+{
+    switch (code.toUpper().unicode()) {
+    case 'P': return {"Empfänger (P)", ImportReader::MaxNameLength};
+    case 'M': return {"Verwendungszweck (M)", ImportReader::MaxPurposeLength};
+    case 'L': return {"Kategorie (L)", ImportReader::MaxNameLength};
+    case 'A': return {"Adresse (A)", ImportReader::MaxNameLength};
+    case 'D': return {"Datum (D)", ImportReader::MaxShortLength};
+    case 'T': return {"Betrag (T)", ImportReader::MaxShortLength};
+    case 'U': return {"Betrag (U)", ImportReader::MaxShortLength};
+    case 'N': return {"Nummer (N)", ImportReader::MaxShortLength};
+    default: return {"Angabe", ImportReader::MaxShortLength};
+    }
+}
+
+QString qifTooLong(const QString& line)
+{
+    const QString l = line.trimmed();
+    return l.isEmpty() ? QString() : ImportReader::tooLong(l.mid(1), qifColumn(l.at(0)));
+}
+} // namespace
+
 bool rsHBQWizzardDialog::readFile(const QString& path, QList<HbsQifBuchung>& list, QString* error)
 {
     QString why;
@@ -97,7 +121,8 @@ bool rsHBQWizzardDialog::readFile(const QString& path, QList<HbsQifBuchung>& lis
         return false;
     };
     QStringList lines;
-    if (!ImportReader::readLines(path, true, lines, why)) {
+    if (!ImportReader::readLines(path, true, lines, why,
+                                 ImportReader::maxRecordBytes({qifColumn(QLatin1Char('M'))}), qifTooLong)) {
         if (error)
             *error = why;
         return false;
@@ -119,6 +144,11 @@ bool rsHBQWizzardDialog::readFile(const QString& path, QList<HbsQifBuchung>& lis
             return fail(line, QStringLiteral("Die Zeile ist leer."));
         const QChar code = l.at(0).toUpper();
         const QString value = l.mid(1).trimmed();
+        if (code != QLatin1Char('^')) {
+            const QString tooLong = qifTooLong(l);
+            if (!tooLong.isEmpty())
+                return fail(line, tooLong);
+        }
         if (code == QLatin1Char('^')) {
             if (start == 0)
                 return fail(line, QStringLiteral("Das Satzende \"^\" steht ohne Buchung."));
@@ -151,6 +181,10 @@ bool rsHBQWizzardDialog::readFile(const QString& path, QList<HbsQifBuchung>& lis
             current.empfaenger = value;
         } else if (code == QLatin1Char('M')) {
             current.verwendungszweck = current.verwendungszweck.isEmpty() ? value : current.verwendungszweck + QLatin1Char(' ') + value;
+            // Many memo lines join into one purpose, which has the same bound.
+            const QString tooLong = ImportReader::tooLong(current.verwendungszweck, qifColumn(code));
+            if (!tooLong.isEmpty())
+                return fail(line, tooLong);
         } else if (code == QLatin1Char('N')) {
             current.nummer = value;
         } else if (code == QLatin1Char('C') || code == QLatin1Char('L') || code == QLatin1Char('A')) {

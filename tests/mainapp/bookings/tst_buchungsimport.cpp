@@ -21,8 +21,11 @@
 #include "testkit/testkit.h"
 #include "qorplatformapi512/folders.h"
 #include "kcore20/options/rsoptionsglobal.h"
+#include "kimp20/importreader.h"
 #include <QDir>
 #include <QtTest>
+#include <algorithm>
+#include <sys/resource.h>
 
 namespace {
 const QByteArray Header = "Datum;Betrag;Empfänger/Auftraggeber;Verwendungszweck;IBAN;BIC\n";
@@ -499,6 +502,131 @@ private slots:
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz"), 1LL);
         QCOMPARE(KontFramework::calls().filter("rs_umsatzUebernahme").size(), 1);
         QCOMPARE(bookings(), 0);
+        konto->close();
+    }
+
+    // A field longer than a booking takes refuses the file whole, naming line and field, without the
+    // field ever being held whole: nothing stored, no backup, in either mode.
+    void overlongFieldIsRefusedWhole_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("eur");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("field");
+        const QByteArray line2 = "02.01.2020;-1,00;A;B;;\n";
+        const QByteArray line3 = "03.01.2020;-2,00;Kunde;";
+        const qint64 huge = 50LL * 1024 * 1024;
+        QTest::newRow("csv 50 MB purpose") << 1355 << false << Header + line2 << line3 << huge << QByteArray(";DE02;BIC\n")
+                                           << "Zeile 3: Das Feld \"Verwendungszweck\"";
+        QTest::newRow("csv 50 MB purpose, EÜR") << 1355 << true << Header + line2 << line3 << huge << QByteArray(";DE02;BIC\n")
+                                                << "Zeile 3: Das Feld \"Verwendungszweck\"";
+        QTest::newRow("csv purpose one over") << 1355 << true << Header + line2 << line3 << qint64(ImportReader::MaxPurposeLength + 1)
+                                              << QByteArray(";;\n") << "Zeile 3: Das Feld \"Verwendungszweck\" ist länger als 2.000 Zeichen.";
+        QTest::newRow("csv quoted 50 MB name") << 1355 << false << Header + line2 << QByteArray("03.01.2020;-2,00;\"") << huge
+                                               << QByteArray("\";B;;\n") << "Zeile 3: Das Feld \"Empfänger/Auftraggeber\"";
+        QTest::newRow("qif 50 MB memo") << 1368 << true << QByteArray("!Type:Bank\nD02.01.2020\nT-1,00\n")
+                                        << QByteArray("M") << huge << QByteArray("\n^\n") << "Zeile 4: Das Feld \"Verwendungszweck (M)\"";
+        QTest::newRow("qif memo lines joined") << 1368 << false << QByteArray("!Type:Bank\nD02.01.2020\nT-1,00\nM") + QByteArray(1500, 'x')
+                                               << QByteArray("\nM") << qint64(600) << QByteArray("\n^\n")
+                                               << "Zeile 5: Das Feld \"Verwendungszweck (M)\"";
+        QTest::newRow("fdx 50 MB purpose") << 1361 << true << FdxHead + FdxLine2
+                                           << QByteArray("DE02120300000000202051;12030000;202051;Musterbank;2020-02-11;;1.00;EUR;Kunde;")
+                                           << huge << QByteArray(";;\n#ENDE;2\n") << "Zeile 4: Das Feld \"Verwendungszweck\"";
+    }
+    void overlongFieldIsRefusedWhole()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, eur);
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, before);
+        QFETCH(qint64, length);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, field);
+        const QString path = m_home->path() + "/lang.dat";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(head + before) > 0);
+            const QByteArray chunk(1 << 20, 'x');
+            for (qint64 left = length; left > 0; left -= chunk.size())
+                QVERIFY(f.write(chunk.constData(), qMin<qint64>(left, chunk.size())) > 0);
+            QVERIFY(f.write(after) > 0);
+        }
+        KontoGlobal* konto = eur ? eurBooks(false) : nullptr;
+        const QString caseFile = savedCase();
+        KontFramework::reset();
+        testkit::InteractionScript s;
+        s.answerText(path).answerButton(0);
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        const long peakBefore = usage.ru_maxrss;
+        m_win->importFromOtherPrograms(id);
+        getrusage(RUSAGE_SELF, &usage);
+        // The old reader held a 50 MB field many times over (about 750 MB).
+        QVERIFY2(usage.ru_maxrss - peakBefore < 40 * 1024, qPrintable(QString::number(usage.ru_maxrss - peakBefore)));
+        QCOMPARE(s.asked().size(), 2);
+        QCOMPARE(s.asked().at(1).title, QStringLiteral("Fehler"));
+        QVERIFY2(s.asked().at(1).text.contains(field.toHtmlEscaped()), qPrintable(s.asked().at(1).text));
+        QVERIFY(s.asked().at(1).text.size() < 1000);
+        QCOMPARE(bookings(), 0);
+        QVERIFY(QOR::BackupHandlers::backups(caseFile).isEmpty());
+        QVERIFY(KontFramework::calls().filter("rs_umsatzUebernahme").isEmpty());
+        if (konto) {
+            QCOMPARE(scalar(konto->GetDBConnect_Ptr(), "SELECT COUNT(*) FROM eurUmsatz"), 0LL);
+            konto->close();
+        }
+    }
+
+    // EÜR mode, a few hundred records (one purpose at the bound, dates out of order): every record is
+    // written once and booked in date order with its text, amount and side; a second import adds nothing.
+    void eurImportBooksEveryRecordOnce()
+    {
+        KontoGlobal* konto = eurBooks(false);
+        QVERIFY(konto);
+        struct Expected
+        {
+            QString date, text;
+            qint64 cents;
+            int row;
+        };
+        QList<Expected> expected;
+        QByteArray csv = Header;
+        const int n = 400;
+        for (int i = 0; i < n; ++i) {
+            const QDate date = QDate(2020, 1, 1).addDays((i * 37) % 300);
+            const qint64 cents = (i % 3 ? -1 : 1) * (100 + i * 7);
+            const QString name = i % 4 ? QStringLiteral("Händler %1").arg(i % 9) : QString();
+            const QString purpose = i == 5 ? QString(ImportReader::MaxPurposeLength, QLatin1Char('z'))
+                                           : QStringLiteral("Rechnung %1; Teil").arg(i);
+            csv += QStringLiteral("%1;%2;%3;\"%4\";;\n")
+                       .arg(date.toString("dd.MM.yyyy"), EuroType::fromCent(cents).getText(2, true), name, purpose)
+                       .toUtf8();
+            expected << Expected{date.toString(Qt::ISODate), name.isEmpty() ? purpose : name + ", " + purpose, cents, i};
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) { return a.date < b.date; });
+        const QString path = write("eur.csv", csv);
+        testkit::InteractionScript s;
+        for (int run = 0; run < 2; ++run) {
+            s.answerText(path);
+            m_win->importFromOtherPrograms(1355);
+            QCOMPARE(s.unexpected(), 0);
+        }
+        QSqlDatabase* db = konto->GetDBConnect_Ptr();
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz"), qint64(n));
+        QSqlQuery q(*db);
+        QVERIFY(q.exec("SELECT v.Belegdatum, z.Buchungstext, z.Betrag, z.Haben FROM eurVerbucht v "
+                       "JOIN eurVerbuchtBuchungszeilen z ON z.Buchungsnummer = v.Buchungsnummer ORDER BY v.Buchungsnummer"));
+        for (const Expected& e : expected) {
+            QVERIFY2(q.next(), qPrintable(QString::number(e.row)));
+            QCOMPARE(q.value(0).toString(), e.date);
+            QCOMPARE(q.value(1).toString(), e.text);
+            QCOMPARE(q.value(2).toLongLong(), qAbs(e.cents));
+            QCOMPARE(q.value(3).toInt(), e.cents < 0 ? 1 : 0);
+        }
+        QVERIFY(!q.next());
         konto->close();
     }
 };
