@@ -49,6 +49,19 @@ const QHash<QString, QKeySequence::StandardKey>& standardKeys()
     return keys;
 }
 
+// Plain X11 binds no key to some standard keys; these are the keys German programs use there.
+QList<QKeySequence> rsCommandsStandardBindings(const QString& name)
+{
+    const QList<QKeySequence> platform = QKeySequence::keyBindings(standardKeys().value(name));
+    if (!platform.isEmpty())
+        return platform;
+    if (name == QLatin1String("SaveAs"))
+        return {QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_S)};
+    if (name == QLatin1String("Quit"))
+        return {QKeySequence(Qt::CTRL + Qt::Key_Q)};
+    return {};
+}
+
 } // namespace
 
 rsCommands::rsCommands() : QObject(QCoreApplication::instance()) {}
@@ -108,8 +121,7 @@ QVector<rsCommandRow> rsCommands::parse(const QString& text, QString* error)
             return fail(n + 1, QStringLiteral("Beschriftung, Registerkarte und Gruppe dürfen nicht leer sein"));
         const QString key = f.at(5).trimmed();
         if (standardKeys().contains(key)) {
-            // The platform's convention; some standard keys have no binding on some platforms.
-            r.shortcuts = QKeySequence::keyBindings(standardKeys().value(key));
+            r.shortcuts = rsCommandsStandardBindings(key);
         } else if (!key.isEmpty()) {
             const QKeySequence seq = QKeySequence::fromString(key, QKeySequence::PortableText);
             if (seq.isEmpty() || seq[0] == int(Qt::Key_unknown))

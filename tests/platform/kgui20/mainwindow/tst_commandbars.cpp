@@ -142,6 +142,29 @@ private slots:
         rs_setCommonMainWindow(nullptr);
     }
 
+    // Save As and Quit have a key also where the platform binds none (plain X11).
+    void saveAsAndQuitHaveTheirKeys_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::newRow("Speichern unter") << 3063 << QKeySequence(QStringLiteral("Ctrl+Shift+S"));
+        QTest::newRow("Beenden") << 3068 << QKeySequence(QStringLiteral("Ctrl+Q"));
+    }
+    void saveAsAndQuitHaveTheirKeys()
+    {
+        QFETCH(int, id);
+        QFETCH(QKeySequence, key);
+        rsCommands::resetTable();
+        Window w;
+        rs_setCommonMainWindow(&w);
+        rsCommands* c = rsCommands::getInstance();
+        c->attachShortcuts(&w);
+        QVERIFY2(c->action(id)->shortcuts().contains(key), qPrintable(c->action(id)->shortcut().toString()));
+        QVERIFY(c->shortcut(id));
+        QVERIFY(c->shortcut(id)->isEnabled());
+        rs_setCommonMainWindow(nullptr);
+    }
+
     void ribbonTabsAndGroupsFromTheTable()
     {
         setRibbon(true, false);
