@@ -7,6 +7,7 @@
 #include "kcore20/program/project.h"
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QScreen>
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "kgui20/wizards/wizard.h"
 #include "kgui20/mainwindow/rsprofilechangeaction.h"
@@ -799,6 +800,37 @@ int rsCommonMainWindow::saveMainWindow()
 {
     rsProfileChangeAction::saveWidgetGeometry(this, QStringLiteral("MainWindow"));
     return 1;
+}
+
+bool rsCommonMainWindow::restoreMainWindow()
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect fill = primary ? primary->availableGeometry() : QRect(0, 0, 1024, 768);
+    // Without a window manager nothing maximises: the normal geometry fills the screen as well.
+    const bool stored = rsProfileChangeAction::restoreWidgetGeometry(
+        this, QStringLiteral("MainWindow"), rsPlacement(fill.topLeft(), fill.size(), Qt::WindowMaximized, 0));
+    if (!stored)
+        return false;
+    // A geometry stored on a larger or a vanished screen: never larger than the screen now.
+    const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = primary;
+    const QRect frameRect = frameGeometry();
+    QRect g = geometry();
+    const QMargins frame(g.left() - frameRect.left(), g.top() - frameRect.top(), frameRect.right() - g.right(),
+                         frameRect.bottom() - g.bottom());
+    const QRect inner = (screen ? screen->availableGeometry() : fill).marginsRemoved(frame);
+    g.setSize(g.size().boundedTo(inner.size()));
+    g.moveLeft(qBound(inner.left(), g.left(), inner.right() - g.width() + 1));
+    g.moveTop(qBound(inner.top(), g.top(), inner.bottom() - g.height() + 1));
+    if (g != geometry()) {
+        // The normal geometry of a maximised window is fitted too, for when it is restored.
+        const Qt::WindowStates state = windowState();
+        setWindowState(state & ~Qt::WindowMaximized);
+        setGeometry(g);
+        setWindowState(state);
+    }
+    return true;
 }
 
 // ---- Program update -----------------------------------------------------------------------------

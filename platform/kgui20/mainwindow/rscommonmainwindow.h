@@ -61,6 +61,9 @@ public:
     virtual void updateGui(unsigned long flags);
     // Stores the window's geometry for the next start (key "MainWindow"); 1 when stored.
     int saveMainWindow();
+    // Gives the window the geometry stored by saveMainWindow, fitted into the screen; without
+    // one (the first start) the window fills the screen, maximised. True when one was stored.
+    bool restoreMainWindow();
     QList<unsigned long> guiUpdates() const { return m_guiUpdates; }
     void clearGuiUpdates() { m_guiUpdates.clear(); }
     // Closes (0, 0) the open popups.
