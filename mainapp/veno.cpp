@@ -49,9 +49,13 @@ rsVenoApplication::rsVenoApplication(int& argc, char** argv)
 {
     // Qt's own dialogs (the file chooser among them) speak German too.
     static QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"), folder))
         installTranslator(&qtTexts);
+    else
+        rs_logWarning(QStringLiteral("Die deutschen Texte der Qt-Dialoge (qtbase_de.qm in %1) fehlen: Dateiauswahl und "
+                                     "Meldungsfenster zeigen englische Beschriftungen.")
+                          .arg(folder));
 }
 
 rsVenoApplication::~rsVenoApplication() = default;

@@ -2,13 +2,18 @@
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/casefile/autosave.h"
 #include "kgui20/casefile/lockfile.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/program/modititle.h"
 #include "kcore20/program/project.h"
 #include "kcore20/options/tellumarparameter.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
+#include "qorservices512/dialoghelper.h"
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -30,6 +35,50 @@ extern "C" void onTerminationSignal(int signal)
     }
     errno = saved;
 }
+
+// Calls a slot of target once the window the user sees has been exposed, and so painted: a
+// modal prompt opened before that covers a window that never got its first paint.
+class rsCommonAppExposeWatch : public QObject
+{
+public:
+    rsCommonAppExposeWatch(QObject* target, const char* slot, QObject* parent)
+        : QObject(parent), m_target(target), m_slot(slot) {}
+    void start()
+    {
+        QWidget* top = QorServices::DialogHelper::getDialogParent();
+        QWindow* window = top ? top->window()->windowHandle() : nullptr;
+        if (!window || window->isExposed()) {
+            fire();
+            return;
+        }
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, &rsCommonAppExposeWatch::fire);
+        // A window manager that never maps the window must not cost the user the prompt.
+        QTimer::singleShot(3000, this, &rsCommonAppExposeWatch::fire);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            fire();   // queued: runs after this expose has been painted
+        return false;
+    }
+
+private:
+    void fire()
+    {
+        if (m_fired)
+            return;
+        m_fired = true;
+        if (m_target)
+            QMetaObject::invokeMethod(m_target, m_slot, Qt::QueuedConnection);
+        deleteLater();
+    }
+    QPointer<QObject> m_target;
+    const char* m_slot;
+    bool m_fired = false;
+};
 
 std::function<void(rsCommonApplication&)>& runHook()
 {
@@ -211,10 +260,15 @@ int rsCommonApplication::main()
     initAllLocal();
     m_mainWidget = createMainWindow();
     if (m_mainWidget) {
+        if (auto* window = qobject_cast<rsCommonMainWindow*>(m_mainWidget))
+            window->restoreMainWindow();
         m_mainWidget->show();
-        // The start-up cloud login runs once the event loop has the window on screen.
-        if (m_mainWidget->metaObject()->indexOfMethod("showAutomaticLoginDialog()") >= 0)
-            QMetaObject::invokeMethod(m_mainWidget, "showAutomaticLoginDialog", Qt::QueuedConnection);
+        // The start-up cloud login runs once the window on screen (the start center or the main
+        // window, chosen by the queued steps of the start) has been painted.
+        if (m_mainWidget->metaObject()->indexOfMethod("showAutomaticLoginDialog()") >= 0) {
+            auto* watch = new rsCommonAppExposeWatch(m_mainWidget, "showAutomaticLoginDialog", this);
+            QMetaObject::invokeMethod(watch, [watch] { watch->start(); }, Qt::QueuedConnection);
+        }
     }
     if (runHook())
         runHook()(*this);

@@ -14,7 +14,14 @@
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
 #include "windows/com.h"
+#include "qorservices512/dialoghelper.h"
+#include "qorservices512/interaction.h"
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <csignal>
 
@@ -124,11 +131,19 @@ private slots:
         testkit::InteractionScript script;
         bool loggedIn = false;
         rsCommonApplication::setRunHook([&](rsCommonApplication& app) {
+            // The login waits for the painted window: look until it is done, or give up after 5 s.
             QWidget* w = app.commonMainWidget();
-            QTimer::singleShot(0, w, [&, w] {
+            auto* poll = new QTimer(w);
+            QElapsedTimer since;
+            since.start();
+            QObject::connect(poll, &QTimer::timeout, w, [&, w, poll, since] {
                 loggedIn = rsCloudAccessManager::getInstance()->isLoggedIn();
-                w->close();
+                if (loggedIn || since.hasExpired(5000)) {
+                    poll->stop();
+                    w->close();
+                }
             });
+            poll->start(10);
         });
         const int rc = runMain(true);
         rsCommonApplication::setRunHook(nullptr);
@@ -136,6 +151,84 @@ private slots:
         QVERIFY(loggedIn);
         QVERIFY(script.asked().isEmpty());
         rsCloudAccessManager::getInstance()->logout();
+    }
+
+    // On a fresh home the login prompt comes once the start center is on screen and painted,
+    // over it, and with the Qt texts of its standard buttons in German.
+    void startUpPromptComesOverThePaintedStartCenter()
+    {
+        testkit::TempHome home;
+        testkit::LocalCloud account(QStringLiteral("anna.beispiel@example.de"), QStringLiteral("Sommer2020!"), false);
+        rsCloudAccessManager::getInstance()->prepareStart();
+        QString owner;
+        bool exposed = false;
+        bool painted = false;
+        bool paintedAtPrompt = false;
+        int prompts = 0;
+        struct PaintSpy : QObject
+        {
+            bool* seen;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window()->objectName() == QLatin1String("QOR_StartCenter"))
+                    *seen = true;
+                return false;
+            }
+        } spy;
+        spy.seen = &painted;
+        QWidget* main = nullptr;
+        rsCommonApplication::setRunHook([&](rsCommonApplication& app) {
+            main = app.commonMainWidget();
+            app.installEventFilter(&spy);
+        });
+        QorServices::Interaction::setHandler([&](const QorServices::Question& q) {
+            if (q.kind == QorServices::Question::TextInput && q.title == QLatin1String("Anmelden")) {
+                ++prompts;
+                QWidget* top = QorServices::DialogHelper::getDialogParent();
+                owner = top ? top->window()->objectName() : QString();
+                exposed = top && top->window()->windowHandle() && top->window()->windowHandle()->isExposed();
+                paintedAtPrompt = painted;
+                QTimer::singleShot(0, main, &QWidget::close);
+            }
+            return QorServices::Answer();
+        });
+        const int rc = runMain(true);
+        QorServices::Interaction::clearHandler();
+        rsCommonApplication::setRunHook(nullptr);
+        QCOMPARE(rc, 0);
+        QCOMPARE(prompts, 1);
+        QCOMPARE(owner, QStringLiteral("QOR_StartCenter"));
+        QVERIFY(exposed);
+        QVERIFY(paintedAtPrompt);
+    }
+
+    // Qt's own dialogs speak German: the translation is installed when the program starts.
+    void qtDialogTextsAreGerman_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Abbrechen") << int(QDialogButtonBox::Cancel) << QStringLiteral("Abbrechen");
+        QTest::newRow("Ja") << int(QDialogButtonBox::Yes) << QStringLiteral("&Ja");
+        QTest::newRow("Schließen") << int(QDialogButtonBox::Close) << QStringLiteral("Schließen");
+    }
+    void qtDialogTextsAreGerman()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, text);
+        if (!QFileInfo::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+            QSKIP("qtbase_de.qm is not installed (qttranslations5-l10n)");
+        testkit::TempHome home;
+        QString shown;
+        rsCommonApplication::setRunHook([&](rsCommonApplication& app) {
+            QDialogButtonBox box{QDialogButtonBox::StandardButtons(button)};
+            shown = box.button(QDialogButtonBox::StandardButton(button))->text();
+            QWidget* w = app.commonMainWidget();
+            QTimer::singleShot(0, w, &QWidget::close);
+        });
+        const int rc = runMain();
+        rsCommonApplication::setRunHook(nullptr);
+        QCOMPARE(rc, 0);
+        QCOMPARE(shown, text);
     }
 
     // A signal to end ends the program as if it were quit without questions: the unsaved change

@@ -26,36 +26,51 @@ QorServices::Answer ask(QWidget* parent, QorServices::Question::Kind kind, const
     q.checkboxText = checkboxText;
     return QorServices::Interaction::ask(q, [&] {
         QorServices::Answer a;
-        QDialog dlg(parent);
-        dlg.setWindowTitle(q.title);
-        auto* layout = new QVBoxLayout(&dlg);
-        auto* label = new QLabel(prompt, &dlg);
-        label->setWordWrap(true);
-        layout->addWidget(label);
-        auto* edit = new QLineEdit(&dlg);
-        edit->setEchoMode(kind == QorServices::Question::Password ? QLineEdit::Password : QLineEdit::Normal);
-        layout->addWidget(edit);
-        QCheckBox* box = nullptr;
-        if (!checkboxText.isEmpty()) {
-            box = new QCheckBox(checkboxText, &dlg);
-            layout->addWidget(box);
-        }
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Anmelden"));
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-        layout->addWidget(buttons);
-        dlg.setMinimumWidth(380);
+        rsCloudLoginPrompt dlg(parent, prompt, kind == QorServices::Question::Password, checkboxText);
         const bool ok = dlg.exec() == QDialog::Accepted;
-        a.checked = box && box->isChecked();
+        a.checked = dlg.checkBox() && dlg.checkBox()->isChecked();
         if (ok)
-            a.text = edit->text();
-        edit->clear();
+            a.text = dlg.field()->text();
+        dlg.field()->clear();
         return a;
     });
 }
 } // namespace
+
+rsCloudLoginPrompt::rsCloudLoginPrompt(QWidget* parent, const QString& prompt, bool password, const QString& checkboxText)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Anmelden"));
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(prompt, this);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    m_field = new QLineEdit(this);
+    m_field->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    layout->addWidget(m_field);
+    if (!checkboxText.isEmpty()) {
+        m_box = new QCheckBox(checkboxText, this);
+        layout->addWidget(m_box);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Anmelden"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    setMinimumWidth(380);
+    m_field->setFocus();
+}
+
+void rsCloudLoginPrompt::showEvent(QShowEvent* event)
+{
+    // Over the window it belongs to, also where no window manager places it.
+    adjustSize();
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible())
+        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    QDialog::showEvent(event);
+    m_field->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 rsCloudLoginDialog::rsCloudLoginDialog(QWidget* parent, int widgetType) : m_parent(parent), m_widgetType(widgetType) {}
 

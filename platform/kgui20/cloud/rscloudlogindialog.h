@@ -1,7 +1,27 @@
 #pragma once
+#include <QDialog>
 #include <QString>
 
+class QCheckBox;
+class QLineEdit;
 class QWidget;
+
+// One field of the login (user name or password), centred on its owner window with the focus
+// in the field.
+class rsCloudLoginPrompt : public QDialog
+{
+public:
+    rsCloudLoginPrompt(QWidget* parent, const QString& prompt, bool password, const QString& checkboxText);
+    QLineEdit* field() const { return m_field; }
+    QCheckBox* checkBox() const { return m_box; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLineEdit* m_field = nullptr;
+    QCheckBox* m_box = nullptr;
+};
 
 // Login to the cloud account. Asks for name and password through the interaction seam; a
 // refused login is shown with the service's title and text. The password is handed to the

@@ -5,11 +5,14 @@
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/cloud/cloudlogincore.h"
 #include "kgui20/cloud/cloudribbonflyout.h"
+#include "kgui20/cloud/rscloudlogindialog.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QCheckBox>
 #include <QNetworkReply>
 #include <QTimer>
 #include <QtTest>
@@ -78,6 +81,35 @@ private slots:
         m_account.reset();
         m_clock.reset();
         m_home.reset();
+    }
+
+    // The real prompt, as the user sees it: over its window, typing goes into its field.
+    void promptIsCentredWithTheFocusInItsField_data()
+    {
+        QTest::addColumn<bool>("password");
+        QTest::addColumn<QString>("checkbox");
+        QTest::newRow("user name at start") << false << QStringLiteral("Beim Programmstart nicht mehr zur Anmeldung auffordern");
+        QTest::newRow("password") << true << QString();
+    }
+    void promptIsCentredWithTheFocusInItsField()
+    {
+        QFETCH(bool, password);
+        QFETCH(QString, checkbox);
+        QWidget owner;
+        owner.setGeometry(40, 30, 700, 520);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        rsCloudLoginPrompt prompt(&owner, QStringLiteral("Benutzername (E-Mail-Adresse)"), password, checkbox);
+        prompt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+        const QPoint offset = prompt.frameGeometry().center() - owner.frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 3, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        QCOMPARE(prompt.focusWidget(), static_cast<QWidget*>(prompt.field()));
+        QCOMPARE(prompt.field()->echoMode(), password ? QLineEdit::Password : QLineEdit::Normal);
+        QCOMPARE(bool(prompt.checkBox()), !checkbox.isEmpty());
+        QVERIFY(QTest::qWaitForWindowActive(&prompt));
+        QTest::keyClick(prompt.windowHandle(), Qt::Key_N);
+        QCOMPARE(prompt.field()->text(), QStringLiteral("n"));
     }
 
     void startUpLogin_data()
