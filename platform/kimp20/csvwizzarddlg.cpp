@@ -30,12 +30,7 @@ bool CSVWizzardDlg::readFile(const QString& path, QList<QOR::BoxItem>& items, QO
     };
     QStringList lines;
     QString why;
-    const auto longLine = [](const QString& start) {
-        QStringList fields;
-        ImportReader::splitRecord(start, fields);
-        return ImportReader::firstTooLong(fields, csvColumns());
-    };
-    if (!ImportReader::readLines(path, false, lines, why, ImportReader::maxRecordBytes(csvColumns()), longLine)) {
+    if (!ImportReader::readRecordLines(path, csvColumns(), lines, why)) {
         if (error)
             *error = why;
         return false;

@@ -62,12 +62,7 @@ bool Fdx4WizzardDlg::readFile(const QString& path, QList<rsVedoVizazCommon::Tran
     };
     QStringList lines;
     QString why;
-    const auto longLine = [](const QString& start) {
-        QStringList fields;
-        ImportReader::splitRecord(start, fields);
-        return ImportReader::firstTooLong(fields, fdxColumns());
-    };
-    if (!ImportReader::readLines(path, false, lines, why, ImportReader::maxRecordBytes(fdxColumns()), longLine)) {
+    if (!ImportReader::readRecordLines(path, fdxColumns(), lines, why)) {
         if (error)
             *error = why;
         return false;

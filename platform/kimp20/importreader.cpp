@@ -96,6 +96,15 @@ bool readLines(const QString& path, bool latin1Fallback, QStringList& lines, QSt
     return true;
 }
 
+bool readRecordLines(const QString& path, const QVector<Column>& columns, QStringList& lines, QString& error)
+{
+    return readLines(path, false, lines, error, maxRecordBytes(columns), [&columns](const QString& start) {
+        QStringList fields;
+        splitRecord(start, fields);
+        return firstTooLong(fields, columns);
+    });
+}
+
 bool splitRecord(const QString& line, QStringList& fields, QChar separator)
 {
     fields.clear();

@@ -45,6 +45,9 @@ bool readLines(const QString& path, bool latin1Fallback, QStringList& lines, QSt
                const LongLineReason& longLine = LongLineReason());
 // The line bytes that a record of these columns can take (each field quoted, UTF-8).
 qint64 maxRecordBytes(const QVector<Column>& columns);
+// readLines for a UTF-8 file of ";"-separated records of these columns: an overlong line names its
+// first field that is too long.
+bool readRecordLines(const QString& path, const QVector<Column>& columns, QStringList& lines, QString& error);
 
 // One ";"-separated record; quotes may enclose a field (a quote inside is doubled). False for
 // an unclosed quote.

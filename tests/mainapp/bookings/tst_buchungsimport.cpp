@@ -85,6 +85,22 @@ class TstBuchungsimport : public QObject
         return path;
     }
 
+    // The file chooser, then one error naming the place; nothing stored, backed up or taken over.
+    void checkRefusedWhole(const testkit::InteractionScript& s, const QString& place, const QString& caseFile,
+                           KontoGlobal* konto)
+    {
+        QCOMPARE(s.asked().size(), 2);
+        QCOMPARE(s.asked().at(1).title, QStringLiteral("Fehler"));
+        QVERIFY2(s.asked().at(1).text.contains(place), qPrintable(s.asked().at(1).text));
+        QCOMPARE(bookings(), 0);
+        QVERIFY(QOR::BackupHandlers::backups(caseFile).isEmpty());
+        QVERIFY(KontFramework::calls().filter("rs_umsatzUebernahme").isEmpty());
+        if (konto) {
+            QCOMPARE(scalar(konto->GetDBConnect_Ptr(), "SELECT COUNT(*) FROM eurUmsatz"), 0LL);
+            konto->close();
+        }
+    }
+
 private slots:
     void init()
     {
@@ -434,16 +450,9 @@ private slots:
             testkit::InteractionScript s;
             s.answerText(write("kaputt.dat", bytes)).answerButton(0);
             m_win->importFromOtherPrograms(id);
-            QCOMPARE(s.asked().size(), 2);
-            QCOMPARE(s.asked().at(1).title, QStringLiteral("Fehler"));
-            QVERIFY2(s.asked().at(1).text.contains(line), qPrintable(s.asked().at(1).text));
-            QCOMPARE(bookings(), 0);
-            QVERIFY(QOR::BackupHandlers::backups(caseFile).isEmpty());
-            QVERIFY(KontFramework::calls().filter("rs_umsatzUebernahme").isEmpty());
-            if (konto) {
-                QCOMPARE(scalar(konto->GetDBConnect_Ptr(), "SELECT COUNT(*) FROM eurUmsatz"), 0LL);
-                konto->close();
-            }
+            checkRefusedWhole(s, line, caseFile, konto);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
@@ -567,17 +576,8 @@ private slots:
         getrusage(RUSAGE_SELF, &usage);
         // The old reader held a 50 MB field many times over (about 750 MB).
         QVERIFY2(usage.ru_maxrss - peakBefore < 40 * 1024, qPrintable(QString::number(usage.ru_maxrss - peakBefore)));
-        QCOMPARE(s.asked().size(), 2);
-        QCOMPARE(s.asked().at(1).title, QStringLiteral("Fehler"));
-        QVERIFY2(s.asked().at(1).text.contains(field.toHtmlEscaped()), qPrintable(s.asked().at(1).text));
-        QVERIFY(s.asked().at(1).text.size() < 1000);
-        QCOMPARE(bookings(), 0);
-        QVERIFY(QOR::BackupHandlers::backups(caseFile).isEmpty());
-        QVERIFY(KontFramework::calls().filter("rs_umsatzUebernahme").isEmpty());
-        if (konto) {
-            QCOMPARE(scalar(konto->GetDBConnect_Ptr(), "SELECT COUNT(*) FROM eurUmsatz"), 0LL);
-            konto->close();
-        }
+        QVERIFY(s.asked().size() < 2 || s.asked().at(1).text.size() < 1000);
+        checkRefusedWhole(s, field.toHtmlEscaped(), caseFile, konto);
     }
 
     // EÜR mode, a few hundred records (one purpose at the bound, dates out of order): every record is
