@@ -102,7 +102,7 @@ void BoxItemUploadDialog::uploadFiles(const QStringList& paths)
         if (m_manager->upload(p, &error))
             m_list->addItem(QFileInfo(p).fileName());
         else
-            errors << error;
+            errors << error.toHtmlEscaped();   // the texts name files: shown as text, never as markup
     }
     if (!errors.isEmpty())
         QorServices::Message::error(this, errors.join(QStringLiteral("<br>")));

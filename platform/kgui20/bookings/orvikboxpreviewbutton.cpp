@@ -2,6 +2,7 @@
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include <QLabel>
 #include <QPixmap>
+#include <QTextDocument>
 
 namespace QOR {
 
@@ -31,7 +32,10 @@ void OrvikBoxPreviewButton::setPreviewInfo(const BoxItem& item)
         thumb.loadFromData(item.getThumbnail());
     setIcon(thumb.isNull() ? QIcon() : QIcon(thumb));
     setIconSize(QSize(57, 80));
-    setToolTip(item.getDocuments().isEmpty() ? QString() : item.getDocuments().first().getFileTitle());
+    // The title comes from the cloud: a tooltip would read markup in it.
+    setToolTip(item.getDocuments().isEmpty()
+                   ? QString()
+                   : Qt::convertFromPlainText(item.getDocuments().first().getFileTitle(), Qt::WhiteSpaceNormal));
 }
 
 void OrvikBoxPreviewButton::showPreview()

@@ -1,9 +1,11 @@
 #include "kgui20/bookings/boxitemupload.h"
 #include "kgui20/bookings/orvikboxdownloadgui.h"
+#include "kgui20/bookings/orvikboxpreviewbutton.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 using QOR::BoxItem;
@@ -38,6 +40,13 @@ private slots:
         dialog.chooseFiles();
         QVERIFY(script.last().text.contains("tool.exe"));
         dialog.chooseFiles();
+        // A file name holding markup is named as written in the note.
+        const QString hostile = file("Rechnung.pdf<font color=#f0f0f0 size=1>.desktop", "[Desktop Entry]");
+        script.answerText(hostile).answerButton(0);
+        dialog.chooseFiles();
+        QTextDocument shown;
+        shown.setHtml(script.last().text);
+        QVERIFY2(shown.toPlainText().contains("„Rechnung.pdf<font color=#f0f0f0 size=1>.desktop“"), qPrintable(script.last().text));
         QCOMPARE(script.pending(), 0);
 
         const auto ids = dialog.getBoxItemIds();
@@ -83,6 +92,16 @@ private slots:
         QVERIFY(!error.isEmpty());
         QVERIFY(manager.uploaded().isEmpty());
         QVERIFY(cloud.items(BoxItem::Receipt).isEmpty());
+    }
+
+    void previewTooltipNamesTheFileAsText()
+    {
+        BoxItem item;
+        item.setDocuments({QOR::BoxDocument("doc-1", "Rechnung.pdf<font color=#f0f0f0 size=1>.desktop", QString())});
+        QOR::OrvikBoxPreviewButton button(item);
+        QTextDocument shown;
+        shown.setHtml(button.toolTip());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("Rechnung.pdf<font color=#f0f0f0 size=1>.desktop"));
     }
 };
 
