@@ -1,10 +1,20 @@
 #include "folders.h"
+#include "rslog.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace QorPlatformApi {
 
@@ -19,6 +29,80 @@ QString ensured(const QString& path)
 {
     QDir().mkpath(path);
     return path;
+}
+
+// Why the folder is no folder of the user's own that only the user can enter ("" when it is one).
+QString privateFolderFault(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("ist eine Verknüpfung");
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("ist kein Ordner");
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("gehört Benutzer %1").arg(st.st_uid);
+    if (st.st_mode & 077)
+        return QStringLiteral("hat die Rechte %1 statt 700").arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
+    return QString();
+}
+
+// Why another user could replace what lies in the folder ("" when nobody but the user or the
+// system can): it belongs to someone else, or others may write there without the sticky bit.
+QString parentFolderFault(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("ist kein Ordner");
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return QStringLiteral("gehört Benutzer %1").arg(st.st_uid);
+    if ((st.st_mode & 022) && !(st.st_mode & S_ISVTX))
+        return QStringLiteral("ist für andere beschreibbar");
+    return QString();
+}
+
+// The private folder name in parent, created with mode 700 when it does not exist yet.
+QString privateFolderIn(const QString& parent, const QString& name, QString* fault)
+{
+    if (parent.isEmpty() || !QDir::isAbsolutePath(parent)) {
+        *fault = QStringLiteral("kein absoluter Ordner \"%1\"").arg(parent);
+        return QString();
+    }
+    const QString base = QDir::cleanPath(parent);
+    const QString parentFault = parentFolderFault(base);
+    if (!parentFault.isEmpty()) {
+        *fault = QStringLiteral("\"%1\" %2").arg(base, parentFault);
+        return QString();
+    }
+    const QString path = base + QLatin1Char('/') + name;
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) == 0) {
+        // The umask may have taken bits of the owner's; nobody else can reach the new folder.
+        ::chmod(native.constData(), 0700);
+    } else if (errno != EEXIST) {
+        *fault = QStringLiteral("\"%1\" %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }
+    const QString own = privateFolderFault(path);
+    if (!own.isEmpty()) {
+        *fault = QStringLiteral("\"%1\" %2").arg(path, own);
+        return QString();
+    }
+    return path;
+}
+
+void logRefusedOnce(const QString& text)
+{
+    static QMutex mutex;
+    static QSet<QString> logged;
+    QMutexLocker lock(&mutex);
+    if (logged.contains(text))
+        return;
+    logged.insert(text);
+    rs_logWarning(QStringLiteral("Privater Laufzeitordner abgelehnt: %1").arg(text));
 }
 
 QString baseRoot()
@@ -66,6 +150,36 @@ QString Folders::userHome()
     if (!rootOverride().isEmpty())
         return ensured(rootOverride() + "/Benutzer");
     return QDir::homePath();
+}
+
+QString Folders::runtimeFolder()
+{
+    QString fault;
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty()) {
+        if (!QDir::isAbsolutePath(xdg)) {
+            logRefusedOnce(QStringLiteral("XDG_RUNTIME_DIR \"%1\" ist kein absoluter Pfad").arg(xdg));
+        } else {
+            const QString path = QDir::cleanPath(xdg);
+            fault = privateFolderFault(path);
+            if (fault.isEmpty())
+                return path;
+            logRefusedOnce(QStringLiteral("XDG_RUNTIME_DIR \"%1\" %2").arg(path, fault));
+        }
+    }
+    const QString uid = QString::number(::geteuid());
+    QString path = privateFolderIn(QDir::tempPath(), QStringLiteral("tellumar-") + uid, &fault);
+    if (!path.isEmpty())
+        return path;
+    logRefusedOnce(fault);
+    // Someone took the name in the shared temporary folder first: the user's home is the user's.
+    QString host = QSysInfo::machineHostName();
+    host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]")), QStringLiteral("_"));
+    path = privateFolderIn(QDir::homePath(), QStringLiteral(".tellumar-run-") + host.left(32), &fault);
+    if (!path.isEmpty())
+        return path;
+    logRefusedOnce(fault);
+    return QString();
 }
 
 QString Folders::executableDir()

@@ -21,6 +21,15 @@ public:
     static QString desktop();
     // The user's home folder (below the root while tests redirect the folders).
     static QString userHome();
+    // The user's private folder for the sockets of the message bus and its named events
+    // (QorPlatformApi::WinApi::Gdi): one for every program of the user, so not moved by setRoot.
+    // XDG_RUNTIME_DIR when it is a folder of the user's own of mode 700; else "tellumar-<uid>" in
+    // the temporary folder, and when that is taken "<home>/.tellumar-run-<host>", each created
+    // with mode 700. A folder of that name that exists but is no folder of the user's own of mode
+    // 700 (another owner, a wider mode, a link, a file), or that lies in a folder where others
+    // could replace it, is refused (logged once, left alone) and the next one is tried; "" when
+    // none is safe.
+    static QString runtimeFolder();
 
     // All folders below root (created on demand); empty string restores the defaults.
     static void setRoot(const QString& root);

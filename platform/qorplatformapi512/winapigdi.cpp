@@ -1,13 +1,20 @@
 #include "winapigdi.h"
+#include "folders.h"
 #include "rslog.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QRegularExpression>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace QorPlatformApi {
 namespace WinApi {
@@ -31,6 +38,35 @@ bool parseAnswer(const QByteArray& line, MessageAnswer* answer)
     }
     return true;
 }
+
+enum class Entry { Missing, OwnSocket, Foreign };
+
+// What lies at path: nothing, a socket of the user's own, or something else (why, in fault).
+Entry socketEntry(const QString& path, QString* fault)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return Entry::Missing;
+        *fault = QString::fromLocal8Bit(std::strerror(errno));
+        return Entry::Foreign;
+    }
+    if (!S_ISSOCK(st.st_mode)) {
+        *fault = QStringLiteral("ist kein Socket");
+        return Entry::Foreign;
+    }
+    if (st.st_uid != ::geteuid()) {
+        *fault = QStringLiteral("gehört Benutzer %1").arg(st.st_uid);
+        return Entry::Foreign;
+    }
+    return Entry::OwnSocket;
+}
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
 } // namespace
 
 QString socketName(const WindowHandle& window)
@@ -38,20 +74,84 @@ QString socketName(const WindowHandle& window)
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]{1,80}$"));
     if (!plain.match(window).hasMatch())
         return QString();
-    return QStringLiteral("tellumar-%1-%2").arg(QString::fromLocal8Bit(qgetenv("USER")), window);
+    const QString folder = Folders::runtimeFolder();
+    if (folder.isEmpty())
+        return QString();
+    const QString path = folder + QStringLiteral("/tellumar-") + window;
+    if (QFile::encodeName(path).size() >= int(sizeof(sockaddr_un::sun_path)))
+        return QString();
+    return path;
+}
+
+bool listenOnWindow(QLocalServer& server, const WindowHandle& window, QString* error)
+{
+    const QString name = socketName(window);
+    if (name.isEmpty()) {
+        setError(error, QStringLiteral("kein sicherer Name im privaten Laufzeitordner"));
+        return false;
+    }
+    QString fault;
+    switch (socketEntry(name, &fault)) {
+    case Entry::Missing:
+        break;
+    case Entry::OwnSocket:
+        // Left by a program of ours that ended; a running one has a handle of its own.
+        QLocalServer::removeServer(name);
+        break;
+    case Entry::Foreign:
+        setError(error, QStringLiteral("\"%1\" %2").arg(name, fault));
+        return false;
+    }
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server.listen(name)) {
+        setError(error, server.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool connectToWindow(QLocalSocket& socket, const WindowHandle& window, int timeoutMs, QString* error)
+{
+    const QString name = socketName(window);
+    if (name.isEmpty()) {
+        setError(error, QStringLiteral("kein sicherer Name im privaten Laufzeitordner"));
+        return false;
+    }
+    QString fault;
+    switch (socketEntry(name, &fault)) {
+    case Entry::Missing:
+        setError(error, QStringLiteral("existiert nicht"));
+        return false;
+    case Entry::Foreign:
+        setError(error, QStringLiteral("\"%1\" %2").arg(name, fault));
+        return false;
+    case Entry::OwnSocket:
+        break;
+    }
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(timeoutMs)) {
+        setError(error, socket.errorString());
+        return false;
+    }
+    const qint64 uid = peerUserId(&socket);
+    if (uid != qint64(::geteuid())) {
+        socket.abort();
+        setError(error, QStringLiteral("die Gegenseite läuft als Benutzer %1").arg(uid));
+        return false;
+    }
+    return true;
 }
 
 MessageAnswer sendMessageEx(const WindowHandle& window, unsigned message, quintptr wParam, qintptr lParam,
                             const QByteArray& payload, int timeoutMs)
 {
     MessageAnswer answer;
-    const QString name = socketName(window);
-    if (name.isEmpty() || payload.size() > MaxPayload)
+    if (socketName(window).isEmpty() || payload.size() > MaxPayload)
         return answer;
     QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(timeoutMs)) {
-        rs_logWarning(QStringLiteral("Fenster \"%1\" nicht erreichbar: %2").arg(window, socket.errorString()));
+    QString error;
+    if (!connectToWindow(socket, window, timeoutMs, &error)) {
+        rs_logWarning(QStringLiteral("Fenster \"%1\" nicht erreichbar: %2").arg(window, error));
         return answer;
     }
     QByteArray line = QByteArray::number(message) + ' ' + QByteArray::number(quint64(wParam)) + ' '
@@ -98,14 +198,21 @@ qint64 peerProcessId(const QLocalSocket* socket)
     return cred.pid;
 }
 
+qint64 peerUserId(const QLocalSocket* socket)
+{
+    if (!socket || socket->socketDescriptor() < 0)
+        return -1;
+    struct ucred cred = {};
+    socklen_t len = sizeof(cred);
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return -1;
+    return cred.uid;
+}
+
 qint64 windowProcessId(const WindowHandle& window)
 {
-    const QString name = socketName(window);
-    if (name.isEmpty())
-        return 0;
     QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(1000))
+    if (!connectToWindow(socket, window, 1000))
         return 0;
     const qint64 pid = peerProcessId(&socket);
     socket.abort();
@@ -122,15 +229,10 @@ WindowHandle newWindowHandle()
 MessageWindow::MessageWindow(const WindowHandle& handle, Handler handler, QObject* parent)
     : QObject(parent), m_handle(handle), m_handler(std::move(handler))
 {
-    const QString name = socketName(handle);
-    if (name.isEmpty())
-        return;
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by a crashed process of the same handle would keep us off the bus.
-    QLocalServer::removeServer(name);
-    if (!m_server->listen(name)) {
-        rs_logWarning(QStringLiteral("Fenster \"%1\" kann keine Nachrichten empfangen: %2").arg(handle, m_server->errorString()));
+    QString error;
+    if (!listenOnWindow(*m_server, handle, &error)) {
+        rs_logWarning(QStringLiteral("Fenster \"%1\" kann keine Nachrichten empfangen: %2").arg(handle, error));
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, &MessageWindow::onConnection);
@@ -147,6 +249,14 @@ bool MessageWindow::isListening() const { return m_server && m_server->isListeni
 void MessageWindow::onConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        // Only the user's own programs can reach the private folder; whoever else got in is out.
+        const qint64 uid = peerUserId(socket);
+        if (uid != qint64(::geteuid())) {
+            rs_logWarning(QStringLiteral("Fenster \"%1\": Verbindung von Benutzer %2 abgewiesen").arg(m_handle).arg(uid));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (socket->bytesAvailable())

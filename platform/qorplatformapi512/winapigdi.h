@@ -8,12 +8,14 @@
 class QLocalServer;
 class QLocalSocket;
 
-// Window messages between the programs of one user. A window handle of another program is the
-// name of that program's local message socket (per user, no folders in it); a message is one
-// line "message wParam lParam [payload]", answered with one line "result [value]". What a
-// Windows message would leave at an address in the sender's memory travels as the payload
-// (hexadecimal); what the receiver would write into the sender's answer slot comes back as the
-// value.
+// Window messages between the programs of one user. A window handle of another program names
+// that program's local message socket "tellumar-<handle>" in the user's private runtime folder
+// (Folders::runtimeFolder, mode 700: no other user can put a socket there, connect to one or
+// keep us from listening); a message is one line "message wParam lParam [payload]", answered
+// with one line "result [value]". What a Windows message would leave at an address in the
+// sender's memory travels as the payload (hexadecimal); what the receiver would write into the
+// sender's answer slot comes back as the value. Both ends check that the other runs as the same
+// user; which program it is, the receiver checks by its executable (Kernel::processExecutable).
 namespace QorPlatformApi {
 namespace WinApi {
 namespace Gdi {
@@ -32,14 +34,24 @@ struct MessageAnswer
 MessageAnswer sendMessageEx(const WindowHandle& window, unsigned message, quintptr wParam, qintptr lParam,
                             const QByteArray& payload, int timeoutMs = 3000);
 
-// The full socket name of a window handle ("" for a name that is no plain name).
+// The socket path of a window handle in the private runtime folder ("" for a name that is no
+// plain name, or when there is no safe runtime folder).
 QString socketName(const WindowHandle& window);
+// Listens on the window's socket (owner-only access). A socket of the user's own that a program
+// that ended left there is removed first; anything else of that name (a file, a link, a socket of
+// another user) is refused and left alone. False (with the reason in error) when not listening.
+bool listenOnWindow(QLocalServer& server, const WindowHandle& window, QString* error = nullptr);
+// Connects to the window's socket: only to a socket of the user's own, and the connection stays
+// only when the process at the other end runs as this user. False (with the reason) otherwise.
+bool connectToWindow(QLocalSocket& socket, const WindowHandle& window, int timeoutMs, QString* error = nullptr);
 // The number of a registered message name: the same in every program of the user (0xC000-0xFFFF).
 unsigned registerWindowMessage(const QString& name);
 // The process that listens on the window (0 when the window does not exist).
 qint64 windowProcessId(const WindowHandle& window);
 // The credentials the system gives for the other end of a connected local socket (0 unknown).
 qint64 peerProcessId(const QLocalSocket* socket);
+// The user the other end of a connected local socket runs as (-1 unknown).
+qint64 peerUserId(const QLocalSocket* socket);
 // A handle for a new window of this process: a 32-bit number unique among the running
 // processes of the user (the process id times 16 plus a counter).
 WindowHandle newWindowHandle();

@@ -50,14 +50,12 @@ bool isProcessInFolder(long long pid, const QString& folder)
     return !want.isEmpty() && QDir::cleanPath(dir).compare(QDir::cleanPath(want), Qt::CaseInsensitive) == 0;
 }
 
+QString namedEventWindow(const QString& name) { return QStringLiteral("event.") + name; }
+
 bool setNamedEvent(const QString& name)
 {
-    const QString socketName = Gdi::socketName(QStringLiteral("event.") + name);
-    if (socketName.isEmpty())
-        return false;
     QLocalSocket socket;
-    socket.connectToServer(socketName);
-    if (!socket.waitForConnected(500))
+    if (!Gdi::connectToWindow(socket, namedEventWindow(name), 500))
         return false;
     socket.write("set\n");
     const bool ok = socket.waitForBytesWritten(500);

@@ -15,8 +15,10 @@ long long currentProcessId();
 QString processExecutable(long long pid);
 // Whether the process's executable lies in that folder (compared without regard to case).
 bool isProcessInFolder(long long pid, const QString& folder);
-// Sets the named event a peer of this user waits on (its socket "event.<name>" on the message
-// bus); false when nobody waits on it.
+// The message-bus window (Gdi::WindowHandle) on which a peer of this user waits for the named
+// event: "event.<name>", a socket in the user's private runtime folder like every window's.
+QString namedEventWindow(const QString& name);
+// Sets the named event a peer of this user waits on; false when nobody of this user waits on it.
 bool setNamedEvent(const QString& name);
 } // namespace Kernel
 } // namespace WinApi

@@ -8,8 +8,6 @@ namespace testkit {
 
 FakeWindow::FakeWindow(const QString& handle, long answer) : m_handle(handle)
 {
-    const QString name = QorPlatformApi::WinApi::Gdi::socketName(handle);
-    QLocalServer::removeServer(name);
     m_server = new QLocalServer;
     m_server->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, m_server, &QObject::deleteLater);
@@ -30,7 +28,8 @@ FakeWindow::FakeWindow(const QString& handle, long answer) : m_handle(handle)
         }
     });
     m_thread.start();
-    QMetaObject::invokeMethod(m_server, [this, name] { m_server->listen(name); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_server, [this] { QorPlatformApi::WinApi::Gdi::listenOnWindow(*m_server, m_handle); }, Qt::BlockingQueuedConnection);
 }
 
 FakeWindow::~FakeWindow()

@@ -9,6 +9,7 @@
 // "event" each time it is set; with --linger it answers its own window's messages ("got <line>")
 // for that long after the last step.
 #include "qorplatformapi512/winapigdi.h"
+#include "qorplatformapi512/winapikernel.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -39,8 +40,7 @@ int main(int argc, char** argv)
     const QString ownWindow = QString::number(quint64(QCoreApplication::applicationPid()) * 16u + 1u);
 
     QLocalServer window;
-    QLocalServer::removeServer(Gdi::socketName(ownWindow));
-    window.listen(Gdi::socketName(ownWindow));
+    Gdi::listenOnWindow(window, ownWindow);
     QObject::connect(&window, &QLocalServer::newConnection, [&] {
         while (QLocalSocket* s = window.nextPendingConnection()) {
             QObject::connect(s, &QLocalSocket::readyRead, [s, &out] {
@@ -55,9 +55,7 @@ int main(int argc, char** argv)
     });
     QLocalServer eventServer;
     if (event) {
-        const QString name = Gdi::socketName(QStringLiteral("event.mv_waitfor_veno"));
-        QLocalServer::removeServer(name);
-        eventServer.listen(name);
+        Gdi::listenOnWindow(eventServer, QorPlatformApi::WinApi::Kernel::namedEventWindow(QStringLiteral("mv_waitfor_veno")));
         QObject::connect(&eventServer, &QLocalServer::newConnection, [&] {
             while (QLocalSocket* s = eventServer.nextPendingConnection())
                 QObject::connect(s, &QLocalSocket::readyRead, [s, &out] {
