@@ -23,10 +23,32 @@ namespace {
 QString fakeProgram() { return QString::fromLocal8Bit(qgetenv("FAKE_MANDVERW")); }
 QString squatterProgram() { return QString::fromLocal8Bit(qgetenv("BUS_SQUATTER")); }
 
-// The other user: "nobody" when the tests run as root, else the tests' own user.
+QString squatterProgram();
+
+// True when every user may run the program: each folder above it searchable, the file executable.
+bool runnableByOthers(const QString& program)
+{
+    QFileInfo info(program);
+    if (program.isEmpty() || !(info.permissions() & QFileDevice::ExeOther))
+        return false;
+    for (QDir dir = info.absoluteDir();; ) {
+        struct stat st = {};
+        if (::stat(QFile::encodeName(dir.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return false;
+        if (dir.isRoot())
+            return true;
+        dir.cdUp();
+    }
+}
+
+// The other user: "nobody" when the tests run as root and nobody can run the squatter (a build
+// folder below a private folder cannot), else the tests' own user.
 const passwd* otherUser()
 {
     if (::geteuid() != 0)
+        return nullptr;
+    static const bool runnable = runnableByOthers(squatterProgram());
+    if (!runnable)
         return nullptr;
     const passwd* pw = ::getpwnam("nobody");
     return pw && pw->pw_uid != 0 ? pw : nullptr;
@@ -93,7 +115,7 @@ private slots:
         m_hadXdg = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
         m_oldXdg = qgetenv("XDG_RUNTIME_DIR");
         if (!otherUser())
-            qInfo("not root: the squatter runs as the same user (the names are squatted, the owner checks are not reached)");
+            qInfo("no other user can run the squatter here: it runs as the same user (the names are squatted, the owner checks are not reached)");
     }
     void cleanup()
     {
