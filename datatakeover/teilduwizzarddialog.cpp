@@ -371,7 +371,7 @@ int startTeilDUWizzard(QWidget* parent, bool heirat)
     DatenBase* stpfl = v ? v->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), true, false, true) : nullptr;
     if (!stpfl || stpfl->getEditingStatus() == 2) {
         QorServices::Message::message(parent, QStringLiteral("Achtung"),
-                                      QStringLiteral("Bitte erst die persönlichen Daten des Vezavepflichtigen eingeben."));
+                                      QStringLiteral("Bitte erst die persönlichen Daten des Steuerpflichtigen eingeben."));
         return 0;
     }
     QObject* multi = multiProperty();
@@ -396,7 +396,7 @@ int startTeilDUWizzard(QWidget* parent, bool heirat)
     ProjektIndexAutoRemove backupGuard(backup);
     rs_copyVezavePtr(def, backup, 0);
 
-    auto wizard = std::make_unique<TeilDUWizzardDialog>(parent, "Teile einer Einkommenvezaveerklärung übernehmen");
+    auto wizard = std::make_unique<TeilDUWizzardDialog>(parent, "Teile einer Einkommensteuererklärung übernehmen");
     std::unique_ptr<DatenBase> element(
         rsDialogFactory::buildDatenBasePtr(wizard.get(), QString::fromLatin1(TeilDUWizzardData::ClassName)));
     auto* data = dynamic_cast<TeilDUWizzardData*>(element.get());
@@ -406,7 +406,7 @@ int startTeilDUWizzard(QWidget* parent, bool heirat)
     if (PersonenList* pn = PN(def))
         data->due_Hochzeitsdatum = pn->getVerheiratetSeit();
     wizard->setBackupSlot(backup);
-    wizard->setWindowTitle(QStringLiteral("Teile einer Einkommenvezaveerklärung übernehmen"));
+    wizard->setWindowTitle(QStringLiteral("Teile einer Einkommensteuererklärung übernehmen"));
     wizard->showProgress(true);
     wizard->noReturnFromLastPage(true);
     wizard->appendPage(new TeilDUWizzardPage01(wizard.get(), zResId(TeilDUWizzardDialog::Page1)));

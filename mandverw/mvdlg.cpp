@@ -522,7 +522,7 @@ rsMVImportDialog::rsMVImportDialog(QWidget* parent, int direction, int programMo
     m_table = new QTableWidget(1, 4);
     m_table->verticalHeader()->hide();
     m_table->setHorizontalHeaderLabels({QStringLiteral("Bezeichnung"), QStringLiteral("Mandantenverwaltung"),
-                                        QStringLiteral("Vezaveprogramm"), QStringLiteral("Importieren")});
+                                        QStringLiteral("Steuerprogramm"), QStringLiteral("Importieren")});
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 4; ++c)
         m_table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);

@@ -19,7 +19,7 @@ void variableToParserResult(Variable* var, QString& result, ergType& kind, unsig
     if (!var)
         return;
     if (var->isGenericType())
-        assfuncAssert(__LINE__, QStringLiteral("!var->isGenericType() Vezavevariable %1 ist keine Wert-Variable.")
+        assfuncAssert(__LINE__, QStringLiteral("!var->isGenericType() Steuervariable %1 ist keine Wert-Variable.")
                                     .arg(var->getName()));
     const int typ = var->getTyp();
     auto derivedKind = [&]() {
@@ -226,7 +226,7 @@ void getVezaveBody(AssiCall& call)
     call.setTruth(false);
     if (!st)
         return;
-    Variable* var = lookup(call, st, varN, QStringLiteral("Vezavevariable (%1) ist unbekannt."));
+    Variable* var = lookup(call, st, varN, QStringLiteral("Steuervariable (%1) ist unbekannt."));
     variableToParserResult(var, call.result, call.kind, NumFlags);
 }
 
@@ -289,7 +289,7 @@ void getLohnvezaveberechnungBody(AssiCall& call)
         call.setTruth(false);
         return;
     }
-    Variable* var = lookup(call, st, varN, QStringLiteral("Lohnvezavevariable (%1) ist unbekannt."));
+    Variable* var = lookup(call, st, varN, QStringLiteral("Lohnsteuervariable (%1) ist unbekannt."));
     variableToParserResult(var, call.result, call.kind, NumFlags);
 }
 
@@ -299,8 +299,8 @@ void stAGBBody(AssiCall& call)
     TVezave* st = currentComputation(call.pi);
     Variable* var = st ? st->getVar(name, QString(), false) : nullptr;
     if (!var) {
-        assfuncAssert(__LINE__, QStringLiteral("var && \"Vezavevariable unbekannt\""));
-        rs_logError(QStringLiteral("Vezavevariable unbekannt:%1").arg(name));
+        assfuncAssert(__LINE__, QStringLiteral("var && \"Steuervariable unbekannt\""));
+        rs_logError(QStringLiteral("Steuervariable unbekannt:%1").arg(name));
     }
     variableToParserResult(var, call.result, call.kind, NumFlags);
 }

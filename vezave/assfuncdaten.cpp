@@ -59,7 +59,7 @@ void lohnFaelligBody(AssiCall& call)
         assfuncAssert(__LINE__, QStringLiteral("isLohnvezaveFaellig: Beschäftigungstage ist keine Zahl oder negativ"));
     if (!klasseOk || klasse < 0 || klasse > 6)
         assfuncAssert(__LINE__,
-                      QStringLiteral("isLohnvezaveFaellig: Vezaveklasse ist keine Zahl, oder nicht zwischen 0 und 6"));
+                      QStringLiteral("isLohnvezaveFaellig: Steuerklasse ist keine Zahl, oder nicht zwischen 0 und 6"));
     if (!bruttoOk || !tageOk || tage <= 0 || !klasseOk || klasse < 1 || klasse > 6)
         return;
     const double jahreslohn = brutto * 365.0 / tage;

@@ -109,7 +109,7 @@ QString AbgabeAggregat::toHtml()
         row(QStringLiteral("davon Anzahl Fälle mit ") + base + QStringLiteral(" Grundveranlagung"), k.grund);
         row(QStringLiteral("davon Anzahl Fälle mit ") + base + QStringLiteral(" Zusammenveranlagung"), k.zusammen);
         row(QStringLiteral("davon Anzahl Fälle mit ") + base + QStringLiteral(" Einzelveranlagung"), k.einzel);
-        row(QStringLiteral("davon Anzahl Fälle mit ") + base + QStringLiteral(" Einzelveranlagung Vezavepflichtiger"),
+        row(QStringLiteral("davon Anzahl Fälle mit ") + base + QStringLiteral(" Einzelveranlagung Steuerpflichtiger"),
             k.einzelStpfl);
         row(QStringLiteral("davon Anzahl Fälle mit ") + base + QStringLiteral(" Einzelveranlagung Ehepartner"),
             k.einzelEhepartner);

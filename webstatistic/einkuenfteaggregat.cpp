@@ -135,7 +135,7 @@ QString EinkuenfteAggregat::toHtml()
     artenRow("Alle", m_artenAlle);
     artenRow("Eine Person", m_artenEinePerson);
     artenRow("Zwei Personen", m_artenZweiPersonen);
-    artenRow("davon beim Vezavepflichtigen", m_artenVezavepflichtiger);
+    artenRow("davon beim Steuerpflichtigen", m_artenVezavepflichtiger);
     artenRow("davon beim Ehepartner", m_artenEhepartner);
     html += QStringLiteral("</table>") + QStringLiteral("<br>");
 

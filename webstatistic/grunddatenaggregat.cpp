@@ -212,7 +212,7 @@ QString GrunddatenAggregat::toHtml()
 
     html += QStringLiteral("<h1>Altersgruppen</h1>") + QStringLiteral("<table>") + QStringLiteral(" <tr>");
     html += th("Altersgruppe") + th("Anzahl bei Fällen mit einer Person")
-            + th("Anzahl bei Fällen mit zwei Personen (Vezavepflichtiger)")
+            + th("Anzahl bei Fällen mit zwei Personen (Steuerpflichtiger)")
             + th("Anzahl bei Fällen mit zwei Personen (Ehepartner)");
     html += QStringLiteral(" </tr>");
     for (size_t i = 0; i < m_altersgruppen.size(); ++i) {
@@ -268,8 +268,8 @@ QString GrunddatenAggregat::toHtml()
     html += QStringLiteral("</table>") + QStringLiteral(" <br>");
 
     html += QStringLiteral("<h1>Bundesländer</h1>") + QStringLiteral("<table>")
-            + QStringLiteral("  <tr><th>Bundesland</th><th>ZV Vezavepflichtiger</th><th>ZV Ehepartner</th>"
-                             "<th>EV Vezavepflichtiger</th><th>EV Ehepartner</th><th>GV</th></tr>");
+            + QStringLiteral("  <tr><th>Bundesland</th><th>ZV Steuerpflichtiger</th><th>ZV Ehepartner</th>"
+                             "<th>EV Steuerpflichtiger</th><th>EV Ehepartner</th><th>GV</th></tr>");
     auto cell = [](const QMap<int, int> &m, int t) {
         return QStringLiteral("<td>") + QString::number(m.value(t, 0)) + QStringLiteral("</td>");
     };

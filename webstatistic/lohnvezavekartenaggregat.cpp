@@ -196,7 +196,7 @@ QString LohnvezaveKartenAggregat::blockHtml(const Block &b, Art art) const
     QString html;
     switch (art) {
     case Art::Alle:
-        html += QStringLiteral("<h1>Statistik über alle Lohnvezavekarten</h1>");
+        html += QStringLiteral("<h1>Statistik über alle Lohnsteuerkarten</h1>");
         html += QStringLiteral("<p>Anzahl der berücksichtigten Fälle: ") + QString::number(b.faelle.count);
         break;
     case Art::EinePerson:
@@ -216,16 +216,16 @@ QString LohnvezaveKartenAggregat::blockHtml(const Block &b, Art art) const
     auto countRow = [&row](const char *label, const CountShare &c) { row(QString::fromUtf8(label), U::countPercent(c)); };
     auto moneyRow = [&row](const char *label, const EuroType &e) { row(QString::fromUtf8(label), U::money(e)); };
 
-    countRow("Anzahl Fälle mit Lohnvezavekarten", b.mitKarten);
-    countRow("davon Anzahl Fälle mit mehr als einer Lohnvezavekarte", b.mehrAlsEineKarte);
+    countRow("Anzahl Fälle mit Lohnsteuerkarten", b.mitKarten);
+    countRow("davon Anzahl Fälle mit mehr als einer Lohnsteuerkarte", b.mehrAlsEineKarte);
     if (art == Art::ZweiPersonen) {
-        countRow("davon Anzahl Fälle mit Lohnvezavekarten nur bei einer Person", b.nurEinePerson);
-        countRow("davon Anzahl Fälle mit Lohnvezavekarten nur beim Vezavepflichtigen", b.nurVezavepflichtiger);
-        countRow("davon Anzahl Fälle mit Lohnvezavekarten nur beim Ehepartner", b.nurEhepartner);
+        countRow("davon Anzahl Fälle mit Lohnsteuerkarten nur bei einer Person", b.nurEinePerson);
+        countRow("davon Anzahl Fälle mit Lohnsteuerkarten nur beim Steuerpflichtigen", b.nurVezavepflichtiger);
+        countRow("davon Anzahl Fälle mit Lohnsteuerkarten nur beim Ehepartner", b.nurEhepartner);
     }
-    countRow("davon Anzahl Fälle mit überschneidenden Zeiträumen bei den Lohnvezavekarten", b.ueberschneidung);
-    countRow("davon Anzahl Fälle mit Lohnvezavekarten für den gesamten Zeitraum", b.ganzesJahr);
-    countRow("davon Anzahl Fälle mit Lohnvezavekarten nicht für den gesamten Zeitraum", b.nichtGanzesJahr);
+    countRow("davon Anzahl Fälle mit überschneidenden Zeiträumen bei den Lohnsteuerkarten", b.ueberschneidung);
+    countRow("davon Anzahl Fälle mit Lohnsteuerkarten für den gesamten Zeitraum", b.ganzesJahr);
+    countRow("davon Anzahl Fälle mit Lohnsteuerkarten nicht für den gesamten Zeitraum", b.nichtGanzesJahr);
     moneyRow("minimaler jährlicher Bruttoarbeitslohn", b.jahresbrutto.min);
     moneyRow("maximaler jährlicher Bruttoarbeitslohn", b.jahresbrutto.max);
     moneyRow("Summe jährlicher Bruttoarbeitslohn", b.jahresbrutto.summe);
@@ -239,8 +239,8 @@ QString LohnvezaveKartenAggregat::blockHtml(const Block &b, Art art) const
     moneyRow("maximaler monatlicher Bruttoarbeitslohn", b.monatsbrutto.max);
     moneyRow("durchschnittlicher monatlicher Bruttoarbeitslohn", b.monatsbrutto.durchschnitt);
     const char *const suffix =
-        " bei Fällen mit Lohnvezavekarten für den gesamten Zeitraum und positivem Bruttoarbeitslohn";
-    countRow("davon Anzahl Fälle mit Lohnvezavekarten für den gesamten Zeitraum und positivem Bruttoarbeitslohn",
+        " bei Fällen mit Lohnsteuerkarten für den gesamten Zeitraum und positivem Bruttoarbeitslohn";
+    countRow("davon Anzahl Fälle mit Lohnsteuerkarten für den gesamten Zeitraum und positivem Bruttoarbeitslohn",
              b.ganzjahrPositiv);
     auto positivRow = [&](const char *label, const EuroType &e) {
         row(QString::fromUtf8(label) + QString::fromUtf8(suffix), U::money(e));
@@ -270,15 +270,15 @@ QString LohnvezaveKartenAggregat::toHtml()
                 + U::countPercent(it.value()) + QStringLiteral("</td></tr>");
     html += QStringLiteral("</table>") + QStringLiteral("<br>");
 
-    html += QStringLiteral("<h1>Statistik über Vezaveklassen</h1>");
+    html += QStringLiteral("<h1>Statistik über Steuerklassen</h1>");
     html += QStringLiteral("<p>Anzahl der berücksichtigten Fälle gesamt: ") + QString::number(m_alle.mitKarten.count);
     html += QStringLiteral("<p>Anzahl der berücksichtigten Fälle mit einer Person: ")
             + QString::number(m_einePerson.mitKarten.count);
     html += QStringLiteral("<p>Anzahl der berücksichtigten Fälle mit zwei Personen: ")
             + QString::number(m_zweiPersonen.mitKarten.count);
     html += QStringLiteral("<table>")
-            + QStringLiteral("  <tr><th>Vezaveklasse</th><th>Vorkommen gesamt</th><th>bei Fällen mit einer Person</th>"
-                             "<th>beim Vezavepflichtigen bei Fällen mit zwei Personen</th>"
+            + QStringLiteral("  <tr><th>Steuerklasse</th><th>Vorkommen gesamt</th><th>bei Fällen mit einer Person</th>"
+                             "<th>beim Steuerpflichtigen bei Fällen mit zwei Personen</th>"
                              "<th>beim Ehepartner bei Fällen mit zwei Personen</th></tr>");
     QList<int> klassen = m_vezaveklassen.keys() + m_vezaveklassenEinePerson.keys()
                          + m_vezaveklassenVezavepflichtiger.keys() + m_vezaveklassenEhepartner.keys();

@@ -7,7 +7,7 @@ using Person = WebStatisticCase::Person;
 namespace {
 const QString kEinschraenkung = QStringLiteral(
     "mit positiven Bruttoarbeitslohn für das ganze Jahr und zusätzlich maximal Einkünfte aus Kapitalvermögen "
-    "unter dem Sparerfreibtrag bzw. Einkünfte aus selbständiger Arbeit unter den vezavefreien Einahmen für "
+    "unter dem Sparerfreibtrag bzw. Einkünfte aus selbständiger Arbeit unter den steuerfreien Einahmen für "
     "Ausbilder: ");
 } // namespace
 
@@ -79,7 +79,7 @@ bool VezaveAggregat::addCase(const WebStatisticCase::LohnvezaveKarten &k, const 
             } else {
                 gruppe(QStringLiteral("3. Nur eine Person Arbeitnehmer")).add(mitKindern, basis, wert);
                 if (sumS > EuroType::null)
-                    gruppe(QStringLiteral("3.a Nur Vezavepflichtiger Arbeitnehmer")).add(mitKindern, basis, wert);
+                    gruppe(QStringLiteral("3.a Nur Steuerpflichtiger Arbeitnehmer")).add(mitKindern, basis, wert);
                 if (sumP > EuroType::null)
                     gruppe(QStringLiteral("3.b Nur Ehepartner Arbeitnehmer")).add(mitKindern, basis, wert);
             }
@@ -141,7 +141,7 @@ QString VezaveAggregat::toInlineText()
     text += QStringLiteral("// Diese wurden aus den orvik:Web-Fällen ermittelt und durch die Klasse WebStatisticDataNew erzeugt.\n");
     text += QStringLiteral("\n");
     text += QStringLiteral("// Beschreibung der Einträge:\n");
-    text += QStringLiteral("// 1. Wert = Vezavejahr\n");
+    text += QStringLiteral("// 1. Wert = Steuerjahr\n");
     text += QStringLiteral("// 2. Wert = Angabe ob Single (true) oder Paar (false)\n");
     text += QStringLiteral("// 3. Wert = Angabe ob mit (true) oder ohne Kinder (false)\n");
     text += QStringLiteral("// 4. Wert = Grenze für den monatlichen Bruttolohn (-1 steht für alle die die vorherige grenze überschreiten\n");

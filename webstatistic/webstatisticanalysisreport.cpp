@@ -106,8 +106,8 @@ void amountBlock(Page &page, const WebStatisticAmountBlock &b)
 void bundeslandTable(Page &page, const WebStatisticData &d)
 {
     page.add("    <table>");
-    page.add("      <tr><th>Bundesland</th><th>ZV Vezavepflichtiger</th><th>ZV Ehepartner</th>"
-             "<th>EV Vezavepflichtiger</th><th>EV Ehepartner</th><th>GV</th><th>Summe</th></tr>");
+    page.add("      <tr><th>Bundesland</th><th>ZV Steuerpflichtiger</th><th>ZV Ehepartner</th>"
+             "<th>EV Steuerpflichtiger</th><th>EV Ehepartner</th><th>GV</th><th>Summe</th></tr>");
     const QMap<int, int> *maps[] = {&d.bundeslandZusammenVezavepflichtiger, &d.bundeslandZusammenEhepartner,
                                     &d.bundeslandEinzelVezavepflichtiger, &d.bundeslandEinzelEhepartner,
                                     &d.bundeslandGrundveranlagung};
@@ -151,7 +151,7 @@ bool bescheidwertTeil(Page &page, const char *code, const QMap<QString, int> &st
             werte << it.key();
     }
     page.add("    <table>");
-    page.fill("      <tr><th>Bescheidwert %1</th><th>Anzahl Vezaveflichtiger</th><th>Anzahl Ehepartner</th>"
+    page.fill("      <tr><th>Bescheidwert %1</th><th>Anzahl Steuerpflichtiger</th><th>Anzahl Ehepartner</th>"
               "<th>Gesamt</th></tr>",
               {code});
     for (const QString &w : werte) {
@@ -184,7 +184,7 @@ QString WebStatisticData::buildAnalysisReportHtml(int durationSeconds) const
              "\"http://www.w3.org/TR/html4/loose.dtd\">");
     page.add("<html>");
     page.add("  <head>");
-    page.add("    <title>Analyse Vezaveerklärungen</title>");
+    page.add("    <title>Analyse Steuererklärungen</title>");
     page.add("    <meta http-equiv=\"content-type\" content=\"text/html; charset=utf8\" />");
     page.add("    <style>");
     page.add("      body { font-family: Verdana, Arial, Helvetica, sans-serif; }");
@@ -197,7 +197,7 @@ QString WebStatisticData::buildAnalysisReportHtml(int durationSeconds) const
     page.add("    </style>");
     page.add("  </head>");
     page.add("  <body style=\"margin : 20px;\">");
-    page.add("    <h1 id=\"titel\">Analyse Vezaveerklärungen</h1>");
+    page.add("    <h1 id=\"titel\">Analyse Steuererklärungen</h1>");
     page.fill("    <p>Dauer der Auswertung: %1 Minuten</p>", {U::fixed2(durationSeconds / 60.0)});
 
     page.add("    <ul>");
@@ -264,7 +264,7 @@ QString WebStatisticData::buildAnalysisReportHtml(int durationSeconds) const
     heading(page, 9);
     page.tableStart();
     page.countShare("Anzahl Fälle mit ASt-Belegen", anzahlASt, prozentASt);
-    page.value("Anzahl Fälle mit ASt-Belegen für den Vezavepflichtigen", anzahlAStVezavepflichtiger);
+    page.value("Anzahl Fälle mit ASt-Belegen für den Steuerpflichtigen", anzahlAStVezavepflichtiger);
     page.value("Anzahl Fälle mit ASt-Belegen für den Ehepartner", anzahlAStEhepartner);
     page.value("Anzahl Fälle mit ASt-Belegen für Kinder", anzahlAStKind);
     page.tableEnd();
@@ -273,7 +273,7 @@ QString WebStatisticData::buildAnalysisReportHtml(int durationSeconds) const
     heading(page, 10);
     page.tableStart();
     page.countShare("Anzahl Fälle mit VaSt-Belegen", anzahlVaSt, prozentVaSt);
-    page.value("Anzahl Fälle mit VaSt-Belegen für den Vezavepflichtigen", anzahlVaStVezavepflichtiger);
+    page.value("Anzahl Fälle mit VaSt-Belegen für den Steuerpflichtigen", anzahlVaStVezavepflichtiger);
     page.value("Anzahl Fälle mit VaSt-Belegen für den Ehepartner", anzahlVaStEhepartner);
     page.value("Anzahl Fälle mit VaSt-Belegen für Kinder", anzahlVaStKind);
     page.tableEnd();
@@ -286,13 +286,13 @@ QString WebStatisticData::buildAnalysisReportHtml(int durationSeconds) const
     page.countShare("davon abgegeben mit Elster", anzahlAbgabeElster, prozentAbgabeElster);
     page.countShare("davon abgegeben per Formular", anzahlAbgabeFormular, prozentAbgabeFormular);
     page.value("Anzahl Abgaben mit orvik:Versand Beide", anzahlAbgabeKXABeide);
-    page.value("Anzahl Abgaben mit orvik:Versand Vezavepflichtiger", anzahlAbgabeKXAVezavepflichtiger);
+    page.value("Anzahl Abgaben mit orvik:Versand Steuerpflichtiger", anzahlAbgabeKXAVezavepflichtiger);
     page.value("Anzahl Abgaben mit orvik:Versand Ehepartner", anzahlAbgabeKXAEhepartner);
     page.value("Anzahl Abgaben mit Elster Beide", anzahlAbgabeElsterBeide);
-    page.value("Anzahl Abgaben mit Elster Vezavepflichtiger", anzahlAbgabeElsterVezavepflichtiger);
+    page.value("Anzahl Abgaben mit Elster Steuerpflichtiger", anzahlAbgabeElsterVezavepflichtiger);
     page.value("Anzahl Abgaben mit Elster Ehepartner", anzahlAbgabeElsterEhepartner);
     page.value("Anzahl Abgaben per Formular Beide", anzahlAbgabeFormularBeide);
-    page.value("Anzahl Abgaben per Formular Vezavepflichtiger", anzahlAbgabeFormularVezavepflichtiger);
+    page.value("Anzahl Abgaben per Formular Steuerpflichtiger", anzahlAbgabeFormularVezavepflichtiger);
     page.value("Anzahl Abgaben per Formular Ehepartner", anzahlAbgabeFormularEhepartner);
     page.tableEnd();
     page.toTop();
@@ -301,7 +301,7 @@ QString WebStatisticData::buildAnalysisReportHtml(int durationSeconds) const
     page.tableStart();
     page.countShare("Anzahl Fälle mit Bescheiden", anzahlBescheidAbgerufen, prozentBescheidAbgerufen);
     page.value("Anzahl Fälle mit Bescheiden Zusammenveranlagung", summeBescheideZusammen);
-    page.value("Anzahl Fälle mit Bescheiden Vezavepflichtiger (Grund- und Einzelveranlagung)",
+    page.value("Anzahl Fälle mit Bescheiden Steuerpflichtiger (Grund- und Einzelveranlagung)",
                summeBescheideVezavepflichtiger);
     page.value("Anzahl Fälle mit Bescheiden Ehepartner (Einzelveranlagung)", summeBescheideEhepartner);
     page.tableEnd();
@@ -326,7 +326,7 @@ QString WebStatisticData::buildAnalysisReportHtml(int durationSeconds) const
     page.toTop();
 
     heading(page, 15);
-    page.add("    <p>Dialoge die in keinem Vezavefall gefüllt waren.</p>");
+    page.add("    <p>Dialoge die in keinem Steuerfall gefüllt waren.</p>");
     page.fill("    <p>Gesamtanzahl der möglichen ESt-Dialoge: %1</p>", {QString::number(anzahlMoeglicheDialoge)});
     page.add("    <table>");
     page.add("      <tr><th>Dialog</th><th>Titel</th></tr>");

@@ -192,7 +192,7 @@ QString WebStatisticCase::berufsgruppeText(int code)
     case 14: return QStringLiteral("Praktikant, Schüler im Praktikum, Student im Praktikum");
     case 2: return QStringLiteral("Rentner (Altersrentner)");
     case 17: return QStringLiteral("Pensionär");
-    case 15: return QStringLiteral("Mini-Jobber (falls nicht pauschal vervezavet)");
+    case 15: return QStringLiteral("Mini-Jobber (falls nicht pauschal versteuert)");
     case 10: return QStringLiteral("Kurzfristig Beschäftigter");
     case 5: return QStringLiteral("GmbH Gesellschafter-Geschäftsführer");
     case 9: return QStringLiteral("Vorstandsmitglied einer Aktiengesellschaft");

@@ -111,7 +111,7 @@ QString childBlock(int sub, const QString& k)
         row.text = QStringList{QStringLiteral("         $IF(%1==0;").arg(f("ki1_hatKinderfreibetrag")),
                     QStringLiteral("            Die Voraussetzungen für einen Ansatz von Schulgeld sind nicht erfüllt.;"),
                     QStringLiteral("            $IF(%1==0 || %2==0;").arg(f("ki1_hatSchulgeld"), f("ki1_Schulgeld")),
-                    QStringLiteral("               Es wurde kein Schulgeld gezahlt, das vezavelich anerkannt wird.;"),
+                    QStringLiteral("               Es wurde kein Schulgeld gezahlt, das steuerlich anerkannt wird.;"),
                     QStringLiteral("               Die eingetragenen Aufwendungen betragen"), QStringLiteral("         ))")};
         row.amount = QStringList{QStringLiteral("         $IF(%1!=0 && %2!=0 && %3!=0;").arg(f("ki1_hatKinderfreibetrag"), f("ki1_hatSchulgeld"), f("ki1_Schulgeld")),
                       QStringLiteral("            <nobr>%1 $CUR</nobr>").arg(g("ki1_Schulgeld")), QStringLiteral("         )")};

@@ -99,7 +99,7 @@ void RepStrFuncElster(RepNode* node, const QString& param)
                                          "eingereicht werden. Deshalb ist eine Abwahl dieses Punktes nicht möglich. </p>"));
         else if (receipts)
             node->setDest(QStringLiteral("<p>Mit dieser Einstellung teilen Sie der Finanzverwaltung mit, dass Sie keine zusätzlichen") +
-                          QStringLiteral(" Belege zur Bearbeitung Ihrer Vezaveerklärung nachreichen.</p>") + QStringLiteral("<p>") +
+                          QStringLiteral(" Belege zur Bearbeitung Ihrer Steuererklärung nachreichen.</p>") + QStringLiteral("<p>") +
                           QStringLiteral("<b>Achtung</b><br>") +
                           QStringLiteral(" Für einige der Belege besteht eine gesetzliche Vorlagepflicht.<br>") + QStringLiteral("</p>"));
         break;

@@ -241,21 +241,21 @@ struct DesignationForms
 
 // Sub-ids 29 to 77; null: the form stays as it was.
 const DesignationForms kForms[] = {
-    {"Vezavepflichtiger", "Ehemann", "Vezavepflichtige", nullptr},                       // 29
-    {"Der Vezavepflichtige", "Der Ehemann", "Die Vezavepflichtige", nullptr},            // 30
-    {"Den Vezavepflichtigen", "Den Ehemann", "Die Vezavepflichtige", nullptr},           // 31
-    {"Dem Vezavepflichtigen", "Dem Ehemann", "Der Vezavepflichtigen", nullptr},          // 32
-    {"Des Vezavepflichtigen", "Des Ehemanns", "Der Vezavepflichtigen", nullptr},         // 33
-    {"Vom Vezavepflichtigen", "Vom Ehemann", "Von der Vezavepflichtigen", nullptr},      // 34
-    {"Beim Vezavepflichtigen", "Beim Ehemann", "Bei der Vezavepflichtigen", nullptr},    // 35
-    {"Zum Vezavepflichtigen", "Zum Ehemann", "Zur Vezavepflichtigen", nullptr},          // 36
-    {"der Vezavepflichtige", "der Ehemann", "die Vezavepflichtige", nullptr},            // 37
-    {"den Vezavepflichtigen", "den Ehemann", "die Vezavepflichtige", nullptr},           // 38
-    {"dem Vezavepflichtigen", "dem Ehemann", "der Vezavepflichtigen", nullptr},          // 39
-    {"des Vezavepflichtigen", "des Ehemanns", "der Vezavepflichtigen", nullptr},         // 40
-    {"vom Vezavepflichtigen", "vom Ehemann", "von der Vezavepflichtigen", nullptr},      // 41
-    {"beim Vezavepflichtigen", "beim Ehemann", "bei der Vezavepflichtigen", nullptr},    // 42
-    {"zum Vezavepflichtigen", "zum Ehemann", "zur Vezavepflichtigen", nullptr},          // 43
+    {"Steuerpflichtiger", "Ehemann", "Steuerpflichtige", nullptr},                       // 29
+    {"Der Steuerpflichtige", "Der Ehemann", "Die Steuerpflichtige", nullptr},            // 30
+    {"Den Steuerpflichtigen", "Den Ehemann", "Die Steuerpflichtige", nullptr},           // 31
+    {"Dem Steuerpflichtigen", "Dem Ehemann", "Der Steuerpflichtigen", nullptr},          // 32
+    {"Des Steuerpflichtigen", "Des Ehemanns", "Der Steuerpflichtigen", nullptr},         // 33
+    {"Vom Steuerpflichtigen", "Vom Ehemann", "Von der Steuerpflichtigen", nullptr},      // 34
+    {"Beim Steuerpflichtigen", "Beim Ehemann", "Bei der Steuerpflichtigen", nullptr},    // 35
+    {"Zum Steuerpflichtigen", "Zum Ehemann", "Zur Steuerpflichtigen", nullptr},          // 36
+    {"der Steuerpflichtige", "der Ehemann", "die Steuerpflichtige", nullptr},            // 37
+    {"den Steuerpflichtigen", "den Ehemann", "die Steuerpflichtige", nullptr},           // 38
+    {"dem Steuerpflichtigen", "dem Ehemann", "der Steuerpflichtigen", nullptr},          // 39
+    {"des Steuerpflichtigen", "des Ehemanns", "der Steuerpflichtigen", nullptr},         // 40
+    {"vom Steuerpflichtigen", "vom Ehemann", "von der Steuerpflichtigen", nullptr},      // 41
+    {"beim Steuerpflichtigen", "beim Ehemann", "bei der Steuerpflichtigen", nullptr},    // 42
+    {"zum Steuerpflichtigen", "zum Ehemann", "zur Steuerpflichtigen", nullptr},          // 43
     {"Ehepartner", "Ehefrau", nullptr, "Ehepartnerin"},                                  // 44
     {"Der Ehepartner", "Die Ehefrau", nullptr, "Die Ehepartnerin"},                      // 45
     {"Den Ehepartner", "Die Ehefrau", nullptr, "Die Ehepartnerin"},                      // 46
@@ -581,7 +581,7 @@ QString dialogTitle(RepNode* node, const ProjektIndex& pi, rsNaviTreeBase_* tree
         if (tree->isOwnerDisplayed() && n->getShowOwner() != 3) {
             const QString taxpayer = designation(pi, SubVezavepflichtiger);
             const QString partner = designation(pi, SubEhepartner);
-            const QString word = QStringLiteral("Vezavepflichtiger");
+            const QString word = QStringLiteral("Steuerpflichtiger");
             bool named = title.contains(word) || title.contains(taxpayer) || title.contains(partner);
             for (const char* prefix : {"UEBER[", "VORB[", "NB[", "VEZAVE[", "PILOT["})
                 named = named || dlgPath.startsWith(QLatin1String(prefix));
@@ -699,9 +699,9 @@ void ReplaceDefTellumarTest::run()
 
     parseStruct context(QStringLiteral("Aa_[M]\\Aa0001_"), taxpayer, nullptr, 2, QString());
     const QString testStr = rs_replaceMacroText(QStringLiteral("$DBTITEL"), &context);
-    const QString check = QStringLiteral("testStr == \"Vezavepflichtiger\"");
+    const QString check = QStringLiteral("testStr == \"Steuerpflichtiger\"");
     rs_logInfo(QStringLiteral("test %1").arg(check));
-    if (testStr != QLatin1String("Vezavepflichtiger"))
+    if (testStr != QLatin1String("Steuerpflichtiger"))
         rs_logError(check);
     ProjektIndex::release(own);
 }

@@ -119,7 +119,7 @@ void RepStrFuncSpGetVezave(RepNode* node, const QString& param)
             logAssert(__LINE__, QStringLiteral("st->MultiVezavePtr[index] || ( index == 0 )"));
     }
     if (!st && offset == 0)
-        logAssert(__LINE__, QStringLiteral("st || jahrDelta"), QStringLiteral("Vezavezeiger darf höchstens in Vorjahren gleich Null sein"));
+        logAssert(__LINE__, QStringLiteral("st || jahrDelta"), QStringLiteral("Steuerzeiger darf höchstens in Vorjahren gleich Null sein"));
 
     node->clearDest();
     if (!st)
@@ -127,9 +127,9 @@ void RepStrFuncSpGetVezave(RepNode* node, const QString& param)
     Variable* var = st->getVar(name, QString(), false);
     if (!var) {
         if (ps && ps->getErrorString().isCheckError())
-            ps->getErrorString().makeError(nullptr, name, QStringLiteral("Vezavevariable nicht gefunden (RepStrFuncSpGetVezave)"));
+            ps->getErrorString().makeError(nullptr, name, QStringLiteral("Steuervariable nicht gefunden (RepStrFuncSpGetVezave)"));
         else
-            logAssert(__LINE__, QStringLiteral("var"), QStringLiteral("Vezavevariable %1 nicht gefunden (RepStrFuncSpGetVezave)").arg(name));
+            logAssert(__LINE__, QStringLiteral("var"), QStringLiteral("Steuervariable %1 nicht gefunden (RepStrFuncSpGetVezave)").arg(name));
         return;
     }
 
@@ -154,7 +154,7 @@ void RepStrFuncSpGetVezave(RepNode* node, const QString& param)
         logAssert(__LINE__,
                   QStringLiteral("rs_isLogFile() || !rn->getDest().isEmpty() || ( var->getTyp() == DATE_TYPE ) || ( "
                                  "var->getTyp() == ZSTRING_TYPE ) || ( var->getTyp() == QSTRING_TYPE )"),
-                  QStringLiteral("Vezavevariable %1 liefert einen Leerstring! Alternativtext?").arg(var->getName()));
+                  QStringLiteral("Steuervariable %1 liefert einen Leerstring! Alternativtext?").arg(var->getName()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -328,15 +328,15 @@ void RepStrFuncSpGetVorauszahlungHint(RepNode* node, const QString&)
     const bool business = QOR::global::GetGlobal()->isBusinessVersion();
 
     QString t;
-    t += QStringLiteral("<p>Es kann sein, dass die Vezavevorauszahlungen für $Y(1) angepasst werden. ");
+    t += QStringLiteral("<p>Es kann sein, dass die Steuervorauszahlungen für $Y(1) angepasst werden. ");
     t += QStringLiteral("Ob Vorauszahlungen festgesetzt werden und die tatsächliche Höhe bestimmt %1 Sachbearbeiter im Finanzamt. ")
              .arg(business ? QStringLiteral("der") : QStringLiteral("Ihr"));
     t += QStringLiteral("Der Betrag wird auf die verbleibenden Quartale des Jahres $Y(1) aufgeteilt.</p>");
     t += QStringLiteral("<p><b>Rechenbeispiel:</b></p>");
     if (!special) {
         const QString date = dueDate(st, 5 - remaining).getString(QStringLiteral("dd.mm.yyyy"));
-        t += (business ? QStringLiteral("<p>Wenn der Vezavebescheid vor dem %1 kommt, sind folgende Vorauszahlungen zu erwarten.<br/>")
-                       : QStringLiteral("<p>Wenn Sie den Vezavebescheid vor dem %1 erhalten, könnten Sie folgende Vorauszahlungen "
+        t += (business ? QStringLiteral("<p>Wenn der Steuerbescheid vor dem %1 kommt, sind folgende Vorauszahlungen zu erwarten.<br/>")
+                       : QStringLiteral("<p>Wenn Sie den Steuerbescheid vor dem %1 erhalten, könnten Sie folgende Vorauszahlungen "
                                         "erwarten.<br/>"))
                  .arg(date);
     } else {
@@ -346,9 +346,9 @@ void RepStrFuncSpGetVorauszahlungHint(RepNode* node, const QString&)
     t += QStringLiteral("(Falls schon Vorauszahlungen für $Y(1) festgesetzt wurden, sind diese in der Rechnung nicht berücksichtigt.)</p>");
     t += QStringLiteral("<table>");
     t += QStringLiteral("<tr><td style=\"padding-right:10px;padding-top:10px;\"><b>Vorauszahlung für $Y(1)</b></td>");
-    t += QStringLiteral("<td style=\"padding-right:10px;padding-top:10px;text-align:right;\"><b>Einkommen&shy;vezave</b></td>");
+    t += QStringLiteral("<td style=\"padding-right:10px;padding-top:10px;text-align:right;\"><b>Einkommen&shy;steuer</b></td>");
     if (church)
-        t += QStringLiteral("<td style=\"padding-right:10px;padding-top:10px;text-align:right;\"><b>Kirchen&shy;vezave</b></td>");
+        t += QStringLiteral("<td style=\"padding-right:10px;padding-top:10px;text-align:right;\"><b>Kirchen&shy;steuer</b></td>");
     t += QStringLiteral("<td style=\"padding-right:20px;padding-top:10px;text-align:right;\"><b>Solidaritäts&shy;zuschlag</b></td>");
     t += QStringLiteral("<td style=\"text-align:right;padding-top:10px;\"><b>Summe</b></td></tr>");
 

@@ -715,18 +715,18 @@ QString QOR_StartCenterWidget::modiTitleList(PROGRAM_MODE mode)
 {
     switch (mode) {
     case 0x1:
-    case 0x4: return QStringLiteral("101~Einkommvezaveerklärung");
-    case 0x10000: return QStringLiteral("111~Einkommenvezave-Vorerfassung und Prognose");
+    case 0x4: return QStringLiteral("101~Einkommensteuererklärung");
+    case 0x10000: return QStringLiteral("111~Einkommensteuer-Vorerfassung und Prognose");
     case 0x200: return QStringLiteral("120~Einnahmen-Überschuss-Rechnung");
     case 0x4000000: return QStringLiteral("110~Fahrtenbuch");
-    case 0x2: return QStringLiteral("102~Lohnvezave-Ermäßigung");
+    case 0x2: return QStringLiteral("102~Lohnsteuer-Ermäßigung");
     case 0x8: return QStringLiteral("125~Feststellungserklärung");
     case 0x4000: return QStringLiteral("104~Gehaltsrechner");
-    case 0x100: return QStringLiteral("123~Gewerbevezaveerklärung");
+    case 0x100: return QStringLiteral("123~Gewerbesteuererklärung");
     case 0x100000: return QStringLiteral("127~Minijobs im Privathaushalt");
     case 0x400: return QStringLiteral("128~Rechner");
-    case 0x80: return QStringLiteral("122~Umsatzvezaveerklärung");
-    case 0x20000: return QStringLiteral("121~Umsatzvezave-Voranmeldung|210~Lohnvezave-Anmeldung|211~Zusammenfassende Meldung");
+    case 0x80: return QStringLiteral("122~Umsatzsteuererklärung");
+    case 0x20000: return QStringLiteral("121~Umsatzsteuer-Voranmeldung|210~Lohnsteuer-Anmeldung|211~Zusammenfassende Meldung");
     case 0x80000: return QStringLiteral("126~Zuzahlungsbefreiung Krankenkasse");
     default: return QString();
     }

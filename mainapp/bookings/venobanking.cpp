@@ -122,9 +122,9 @@ void rsDroMainWindow::showBankingWerbung()
     const QString address = bankingWebAddress();
     const QString text =
         QStringLiteral("<p>Das kostenlose Online-Banking auf $SEMIBOLD_ON()") + address
-        + QStringLiteral("$SEMIBOLD_OFF() erkennt automatisch Buchungen, die für die Vezave wichtig sind und kategorisiert sie "
-                         "nach vezavelichen Gesichtspunkten.</p>")
-        + QStringLiteral("<p>Mit $TR(ORVIKBANKING_FARBIG) übernehmen Sie diese Buchungen in Ihre Vezaveerklärung.</p>")
+        + QStringLiteral("$SEMIBOLD_OFF() erkennt automatisch Buchungen, die für die Steuer wichtig sind und kategorisiert sie "
+                         "nach steuerlichen Gesichtspunkten.</p>")
+        + QStringLiteral("<p>Mit $TR(ORVIKBANKING_FARBIG) übernehmen Sie diese Buchungen in Ihre Steuererklärung.</p>")
         + QStringLiteral("<p>Wenn Sie brelquist noch nicht nutzen, richten Sie es jetzt ein und Sie sind optimal für "
                          "$TR(ORVIKBANKING_FARBIG) vorbereitet. Dann heißt es nur noch abwarten, bis $TR(ORVIKBANKING_FARBIG) "
                          "verfügbar ist und Ihre Buchungen zugeordnet werden können.  </p>");

@@ -56,7 +56,7 @@ void showTakeOverMessage(QWidget* parent, int total, int irrelevant, int taken, 
         QorServices::Message::messageWithAnimation(
             parent, rs_replaceMacroText(QStringLiteral("Buchungen erfolgreich übernommen")),
             rs_replaceMacroText(QStringLiteral("Ihre Buchungen werden jetzt automatisch in den passenden Bereichen Ihrer "
-                                               "Vezaveerklärung angezeigt. Zum Aufruf Ihrer Buchungen klicken Sie auf den "
+                                               "Steuererklärung angezeigt. Zum Aufruf Ihrer Buchungen klicken Sie auf den "
                                                "blauen Schalter unten rechts.")),
             QStringLiteral(":/animation/AUFRUF_FINANZIMPORTE"), 320, 200);
     }
@@ -127,12 +127,12 @@ int takeOverBoxItems(QWidget* parent, QOR::BookingAccount& account, QList<QOR::B
     }
     showTakeOverMessage(parent, total, irrelevant, second + third,
                         QStringLiteral("Eine Buchung wurde übernommen oder aktualisiert. Diese wurde aber nicht als "
-                                       "vezavelich relevant erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der "
+                                       "steuerlich relevant erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der "
                                        "Buchungen und ändern Sie die Kategorie der Buchung, falls diese doch "
-                                       "vezavelich relevant ist."),
+                                       "steuerlich relevant ist."),
                         QStringLiteral("%1 Buchungen wurden übernommen oder aktualisiert, davon wurde aber keine als "
-                                       "vezavelich relevant erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der "
-                                       "Buchungen und ändern Sie die Kategorien der Buchungen, die doch vezavelich "
+                                       "steuerlich relevant erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der "
+                                       "Buchungen und ändern Sie die Kategorien der Buchungen, die doch steuerlich "
                                        "relevant sind."));
     int count = 0;
     const QList<QOR::Booking> all = plugin->getBookings(false);
@@ -177,12 +177,12 @@ int takeOverBoxItemsByAccount(QWidget* parent, QMap<QOR::BookingAccount, QList<Q
         return 1;
     }
     showTakeOverMessage(parent, total, irrelevant, taken,
-                        QStringLiteral("Eine Buchung wurde übernommen. Diese wurde aber nicht als vezavelich relevant "
+                        QStringLiteral("Eine Buchung wurde übernommen. Diese wurde aber nicht als steuerlich relevant "
                                        "erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der Buchungen und ändern Sie "
-                                       "die Kategorie der Buchung, falls diese doch vezavelich relevant ist."),
-                        QStringLiteral("%1 Buchungen wurden übernommen, davon wurde aber keine als vezavelich relevant "
+                                       "die Kategorie der Buchung, falls diese doch steuerlich relevant ist."),
+                        QStringLiteral("%1 Buchungen wurden übernommen, davon wurde aber keine als steuerlich relevant "
                                        "erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der Buchungen und ändern Sie "
-                                       "die Kategorien der Buchungen, die doch vezavelich relevant sind."));
+                                       "die Kategorien der Buchungen, die doch steuerlich relevant sind."));
     refreshRibbon();
     return 1;
 }

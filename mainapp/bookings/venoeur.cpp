@@ -375,9 +375,9 @@ void rsDroMainWindow::uebernahmeAusEUR(int cmd, QString dlgpath, bool p_embeded)
     switch (cmd) {
     case 1219: target = QStringLiteral("die Zusammenfassende Meldung"); break;
     case 1220:
-    case 1225: target = QStringLiteral("die Umsatzvezave-Voranmeldung"); break;
-    case 1221: target = QStringLiteral("die Umsatzvezaveerklärung"); break;
-    case 1222: target = QStringLiteral("die Gewerbevezaveerklärung"); break;
+    case 1225: target = QStringLiteral("die Umsatzsteuer-Voranmeldung"); break;
+    case 1221: target = QStringLiteral("die Umsatzsteuererklärung"); break;
+    case 1222: target = QStringLiteral("die Gewerbesteuererklärung"); break;
     case 1223: target = QStringLiteral("die Einnahmen-Überschuss-Rechnung"); break;
     default: target = QStringLiteral("das Formular"); break;
     }

@@ -24,13 +24,13 @@ void rsDroMainWindow::festschreibungsdatumSetzenNachUstVA(int monat, int quartal
     if (mode_va) {
         qorMessageHinweis(this,
                           rs_replaceMacroText(
-                              QStringLiteral("<p>Falls die gerade übermittelte Umsatzvezave-Voranmeldung auf Buchungen beruht, "
+                              QStringLiteral("<p>Falls die gerade übermittelte Umsatzsteuer-Voranmeldung auf Buchungen beruht, "
                                              "die im Programm-Modul $TR(Einnahmen-Überschuss-Rechnung) erfasst wurden, beachten "
                                              "Sie bitte Folgendes:</p>")
                               + Regeln
                               + QStringLiteral("<p>Bitte schreiben Sie deshalb alle Buchungen im Programm-Modul "
                                                "$TR(Einnahmen-Überschuss-Rechnung) bis zum Ende dieses "
-                                               "Umsatzvezave-Voranmeldungszeitraums fest.</p>")),
+                                               "Umsatzsteuer-Voranmeldungszeitraums fest.</p>")),
                           false, Caption);
         return;
     }

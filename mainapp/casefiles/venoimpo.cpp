@@ -63,7 +63,7 @@ QString officeIntroduction(const QString& name)
            + QStringLiteral("aus nichtselbständiger Arbeit oder aus Land- und Forstwirtschaft übernommen.</p>")
            + QStringLiteral("<p>Nach Abschluss des Assistenten kontrollieren Sie bitte die Daten in den Eingabemasken. ")
            + QStringLiteral("Ist alles OK, können Sie das Formular zur Einnahmen-Überschuss-Rechnung, ")
-           + QStringLiteral("das im Rahmen der Abgabe der Einkommenvezaveerklärung benötigt wird, ausdrucken ")
+           + QStringLiteral("das im Rahmen der Abgabe der Einkommensteuererklärung benötigt wird, ausdrucken ")
            + QStringLiteral("oder über das Internet an das Finanzamt übermitteln.</p>");
 }
 
@@ -75,7 +75,7 @@ QString landlordIntroduction()
            + QStringLiteral("dieses Assistenten die exportierte Datei und importieren die Daten. ")
            + QStringLiteral("Die Daten werden in die Eingabemasken für die Vermietung bzw. für Beteiligungen $TR(des_PROGNAMENS) übernommen.</p>")
            + QStringLiteral("<p>Nach Abschluss des Assistenten kontrollieren Sie bitte die Daten in den Eingabemasken. ")
-           + QStringLiteral("Ist alles OK, können Sie die Daten in den Vezaveformularen ausdrucken ")
+           + QStringLiteral("Ist alles OK, können Sie die Daten in den Steuerformularen ausdrucken ")
            + QStringLiteral("oder über das Internet an das Finanzamt übermitteln.</p>");
 }
 
@@ -84,11 +84,11 @@ QString larnovoIntroduction()
     return QStringLiteral("<p>Dieser Assistent ermöglicht Ihnen die Daten aus dem VENO Larnovo 365 ")
            + QStringLiteral("in $TR(den_PROGNAMEN) zu übernehmen.</p><p>Dazu müssen Sie die Daten im ")
            + QStringLiteral("VENO Larnovo 365 zunächst exportieren. Dann wählen Sie mit Hilfe ")
-           + QStringLiteral("dieses Assistenten die exportierte Datei aus und importieren die Daten in die Vezaveerklärung. ")
+           + QStringLiteral("dieses Assistenten die exportierte Datei aus und importieren die Daten in die Steuererklärung. ")
            + QStringLiteral("Die Daten werden in die Eingabemasken für die Vermietung bzw. für Beteiligungen $TR(des_PROGNAMENS) übernommen.</p>")
            + QStringLiteral("<p>Nach Abschluss des Assistenten kontrollieren Sie bitte die Daten in den Eingabemasken. ")
            + QStringLiteral("Ist alles OK, dann können Sie die Daten über das Internet an das Finanzamt übermitteln ")
-           + QStringLiteral("oder in den Vezaveformularen ausdrucken.</p>");
+           + QStringLiteral("oder in den Steuerformularen ausdrucken.</p>");
 }
 
 // The add-on modules' data into the income-tax return (40, 41).
@@ -231,9 +231,9 @@ void rsDroMainWindow::slotImportFromEst(int id)
     const QString ext = rsCommonApplication::fileExtensionForModi(0x1);
     QString previous = ext;
     previous.replace(QStringLiteral("20"), QStringLiteral("19"));
-    QOR::filterList filter{QStringLiteral("Einkommenvezaveerklärungen 2020 (*%1)").arg(ext),
-                           QStringLiteral("Einkommenvezaveerklärungen 2019 (*%1)").arg(previous)};
-    filter.erzeugeSummenElement(QStringLiteral("Alle verfügbaren Einkommenvezaveerklärungen"), true);
+    QOR::filterList filter{QStringLiteral("Einkommensteuererklärungen 2020 (*%1)").arg(ext),
+                           QStringLiteral("Einkommensteuererklärungen 2019 (*%1)").arg(previous)};
+    filter.erzeugeSummenElement(QStringLiteral("Alle verfügbaren Einkommensteuererklärungen"), true);
     const QString path = rsFileDialog::getOpenFileName(appMainWidget(this), QStringLiteral("Bitte wählen Sie eine Datei für den Import aus"),
                                                        QOR::global::GetGlobal()->getSaveDir(), filter.getFilter());
     // A cancelled choice is no file to report on.

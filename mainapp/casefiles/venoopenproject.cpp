@@ -141,10 +141,10 @@ bool rsDroMainWindow::openInNextYearProgramm(const QString& file)
         const auto choice = askChoice(
             this, text,
             {QOR::ButtonBase<Choices>(Choices::Uebernehmen, QStringLiteral("ICON_DATENUEBERNAHME"), icon,
-                                      personal ? QStringLiteral("Daten übernehmen und mit der Vezaveerklärung für $PRJYEAR() beginnen")
+                                      personal ? QStringLiteral("Daten übernehmen und mit der Steuererklärung für $PRJYEAR() beginnen")
                                                : QStringLiteral("Daten in die Version $PRJYEAR($IF(isProg('*KEP*');0;1)) übernehmen")),
              QOR::ButtonBase<Choices>(Choices::Oeffnen, QStringLiteral("ICON_OEFFNEN"), icon,
-                                      personal ? QStringLiteral("Vezaveerklärung für $PRJYEAR(-1) öffnen")
+                                      personal ? QStringLiteral("Steuererklärung für $PRJYEAR(-1) öffnen")
                                                : QStringLiteral("Datei im aktuellen Programm öffnen"))},
             true, &checked);
         if (checked)

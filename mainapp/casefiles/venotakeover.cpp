@@ -106,10 +106,10 @@ bool rsDroMainWindow::checkDueVerstorbene(const QString& path)
     const unsigned long now = QOR::Project::getCurrentModi();
     if (now == 1 || now == 4)
         text += rs_replaceMacroText(
-            QStringLiteral("<p>Wenn Sie Teile der alten Einkommenvezaveerklärung für die Erben übernehmen möchten, öffnen Sie "
-                           "bitte deren Vezaveerklärung oder legen Sie eine neue Vezaveerklärung an. "
+            QStringLiteral("<p>Wenn Sie Teile der alten Einkommensteuererklärung für die Erben übernehmen möchten, öffnen Sie "
+                           "bitte deren Steuererklärung oder legen Sie eine neue Steuererklärung an. "
                            "$IMMENUUPPER_MTS(Importieren,Importieren,Importieren) finden Sie den Punkt \"Teile einer "
-                           "Einkommenvezaveerklärung\" mit dem Sie Daten aus der alten Vezaveerklärung übernehmen können.</p>"));
+                           "Einkommensteuererklärung\" mit dem Sie Daten aus der alten Steuererklärung übernehmen können.</p>"));
     qorMessageError(this, text, false, QStringLiteral("Datenübernahme nicht möglich"));
     return true;
 }

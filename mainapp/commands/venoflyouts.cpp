@@ -58,7 +58,7 @@ void rsDroMainWindow::showEURAbschlussFlyout()
 void rsDroMainWindow::showElstamAntragDialog()
 {
     showLinkFlyout(QStringLiteral("ElstamAntraege"), QStringLiteral("ELSTAMANTRAEGE"),
-                   QStringLiteral("Elektronische Lohnvezaveabzugsmerkmale (ELStAM)"));
+                   QStringLiteral("Elektronische Lohnsteuerabzugsmerkmale (ELStAM)"));
 }
 void rsDroMainWindow::showKapitalAntragDialog()
 {

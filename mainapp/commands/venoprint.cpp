@@ -294,12 +294,12 @@ long ViewController::quickPrint(int id)
     const ProjektIndex index = ProjektIndex::activeIndex();
     PersonenList* pn = PN(index);
     const bool both = pn && pn->getBeideErklaerungenAbgabe();
-    QString question = QStringLiteral("<h4>Schnelldruck der Vezaveformulare und Anlagen ");
+    QString question = QStringLiteral("<h4>Schnelldruck der Steuerformulare und Anlagen ");
     if (both)
-        question += id == 3232 ? QStringLiteral("für den Ehepartner") : QStringLiteral("für den Vezavepflichtigen");
-    question += QStringLiteral("</h4>Hiermit starten Sie den Ausdruck der kompletten Vezaveerklärung (Vezaveformulare und "
-                               "Aufstellungen) in zweifacher Ausfertigung, d. h. eine vollständige Vezaveakte für das "
-                               "Finanzamt und eine vollständige Vezaveakte für Ihre Unterlagen.<br /><br />Soll der Ausdruck "
+        question += id == 3232 ? QStringLiteral("für den Ehepartner") : QStringLiteral("für den Steuerpflichtigen");
+    question += QStringLiteral("</h4>Hiermit starten Sie den Ausdruck der kompletten Steuererklärung (Steuerformulare und "
+                               "Aufstellungen) in zweifacher Ausfertigung, d. h. eine vollständige Steuerakte für das "
+                               "Finanzamt und eine vollständige Steuerakte für Ihre Unterlagen.<br /><br />Soll der Ausdruck "
                                "auf den Drucker <i>$NAME_DRUCKER</i> jetzt gestartet werden?");
     if (!rs_isAnyTest()) {
         const qorMessageQuestion ask(getMainWin(), question, true, QStringLiteral("Frage"), false);

@@ -214,7 +214,7 @@ void rsDroMainWindow::openRetrievalSetup()
                     QString())};
     Box box(asParentWidget(), QStringLiteral("Datenabruf einrichten und verwalten"),
             QStringLiteral("<p>Viele Ihrer beim Finanzamt gespeicherten Daten und Bescheinigungen können Sie mit der "
-                           "\"Vorausgefüllten Vezaveerklärung\" (VaSt) in Ihre Vezaveerklärung übernehmen. Noch einfacher und "
+                           "\"Vorausgefüllten Steuererklärung\" (VaSt) in Ihre Steuererklärung übernehmen. Noch einfacher und "
                            "bequemer geht's mit dem $TR(ORVIKABRUFSERVICE) von Zelm.</p><p><b>Entscheiden Sie sich für einen "
                            "Weg:</b></p>"),
             buttons, 2, QString());

@@ -105,7 +105,7 @@ void openAppointmentDialog(rsDroMainWindow* window, rsCalendarDialog* calendarWi
                      QOR::global::GetGlobal()->isVELMOVersion() ? 0 : 4);
     QorServices::DarkenWidgetRAII shade(window);
     frame.setFixedWidth(600);
-    frame.setWindowTitle(individual ? QStringLiteral("Einspruch gegen den Vezavebescheid")
+    frame.setWindowTitle(individual ? QStringLiteral("Einspruch gegen den Steuerbescheid")
                                     : QStringLiteral("Abgabe- und Vorauszahlungstermine"));
     frame.setWindowModality(Qt::WindowModal);
     QorServices::execDialog(&frame, frame.windowTitle());

@@ -99,7 +99,7 @@ void rsDroMainWindow::importVezavebescheidJSONFromFile()
     QWidget* parent = mainWidget(this);
     QString path;
     QByteArray bytes;
-    if (!chooseAndRead(parent, QStringLiteral("Vezavebescheid-JSON importieren ..."), QStringLiteral("*.json;*.*"), path, bytes))
+    if (!chooseAndRead(parent, QStringLiteral("Steuerbescheid-JSON importieren ..."), QStringLiteral("*.json;*.*"), path, bytes))
         return;
     QJsonParseError error;
     ElsterAPI::Vezavebescheid notice = ElsterAPI::Vezavebescheid::fromJson(decode(bytes, true), error);
@@ -111,11 +111,11 @@ void rsDroMainWindow::importVezavebescheidJSONFromFile()
     }
     DatenBase* list = taxpayerList("Vezavebescheid-JSON");
     if (!list) {
-        fehler(parent, QStringLiteral("Der Import des Vezavebescheid-JSON hat Fehler verursacht."));
+        fehler(parent, QStringLiteral("Der Import des Steuerbescheid-JSON hat Fehler verursacht."));
         return;
     }
     ElsterBDSListe_::appendBescheid(list, notice, ElsterAPI::VezavebescheidPDF());
-    hinweis(parent, QStringLiteral("Vezavebescheid-JSON wurde erfolgreich importiert."));
+    hinweis(parent, QStringLiteral("Steuerbescheid-JSON wurde erfolgreich importiert."));
 }
 
 void rsDroMainWindow::importVezavebescheidPDFFromFile()
@@ -123,7 +123,7 @@ void rsDroMainWindow::importVezavebescheidPDFFromFile()
     QWidget* parent = mainWidget(this);
     QString path;
     QByteArray bytes;
-    if (!chooseAndRead(parent, QStringLiteral("ElsterAPI::VezaveBescheidPDF-JSON importieren ..."), QStringLiteral("*.json;*.*"),
+    if (!chooseAndRead(parent, QStringLiteral("Steuerbescheid-PDF-JSON importieren ..."), QStringLiteral("*.json;*.*"),
                        path, bytes))
         return;
     QJsonParseError error;
@@ -137,7 +137,7 @@ void rsDroMainWindow::importVezavebescheidPDFFromFile()
     }
     DatenBase* list = taxpayerList("VezavebescheidPDF-JSON");
     if (!list) {
-        fehler(parent, QStringLiteral("Der Import des ELSTER-VezavebescheidPDF-JSON war fehlerhaft."));
+        fehler(parent, QStringLiteral("Der Import des ELSTER-Steuerbescheid-PDF-JSON war fehlerhaft."));
         return;
     }
     ElsterBDSListe_::appendBescheid(list, ElsterAPI::Vezavebescheid(), pdf);
@@ -146,7 +146,7 @@ void rsDroMainWindow::importVezavebescheidPDFFromFile()
 void rsDroMainWindow::exportVezavebescheidJSONFromFile()
 {
     QWidget* parent = mainWidget(this);
-    const QString path = rsFileDialog::getSaveFileName(parent, QStringLiteral("Vezavebescheid-JSON exportieren ..."), QString(),
+    const QString path = rsFileDialog::getSaveFileName(parent, QStringLiteral("Steuerbescheid-JSON exportieren ..."), QString(),
                                                        QStringLiteral("*.json"));
     if (path.isEmpty())
         return;
@@ -156,7 +156,7 @@ void rsDroMainWindow::exportVezavebescheidJSONFromFile()
     ElsterBDS* current = list ? list->GetAktuellerBescheid() : nullptr;
     const ElsterAPI::Vezavebescheid notice = current ? current->getVezavebescheid() : ElsterAPI::Vezavebescheid();
     if (notice.isEmpty()) {
-        hinweis(parent, QStringLiteral("Kein Vezavebescheid verfügbar."));
+        hinweis(parent, QStringLiteral("Kein Steuerbescheid verfügbar."));
         return;
     }
     // Written whole or not at all: a failed or short write leaves no file and is reported.
@@ -171,5 +171,5 @@ void rsDroMainWindow::exportVezavebescheidJSONFromFile()
         fehler(parent, withFile(QStringLiteral("Datei wurde leider nicht erzeugt. [Datei:%1]"), path));
         return;
     }
-    hinweis(parent, QStringLiteral("Vezavebescheid-JSON wurde erfolgreich exportiert."));
+    hinweis(parent, QStringLiteral("Steuerbescheid-JSON wurde erfolgreich exportiert."));
 }

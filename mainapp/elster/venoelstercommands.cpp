@@ -207,7 +207,7 @@ long rsDroMainWindow::elsterBatchCommand(rsCommandEvt* evt)
         const QStringList hints = activePrt()->getVastDUEHintInfoList(QStringList());
         if (hints.isEmpty())
             QorServices::Message::message(this, QStringLiteral("Hinweis"),
-                                          QStringLiteral("Die Bescheinigungen wurden erfolgreich in die Vezaveerklärung übernommen. "
+                                          QStringLiteral("Die Bescheinigungen wurden erfolgreich in die Steuererklärung übernommen. "
                                                          "Es liegen keine Hinweise vor."));
         else
             QOR::global::PostQtWmCommand(1337, 0L, this);
@@ -432,7 +432,7 @@ long rsDroMainWindow::filedDocumentsCommand(rsCommandEvt* evt)
     const bool cover = filing.hasFile(1, 0), attachments = filing.hasFile(3, 0);
     if (!cover && !filing.hasFile(2, 0) && !attachments) {
         QorServices::Message::message(this, QStringLiteral("Achtung"),
-                                      QStringLiteral("Es ist keine versendete Vezaveerklärung vorhanden."));
+                                      QStringLiteral("Es ist keine versendete Steuererklärung vorhanden."));
         return 1;
     }
     std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> container(index.documentContainer(1, 1, 2));
@@ -463,11 +463,11 @@ long rsDroMainWindow::filedDocumentsCommand(rsCommandEvt* evt)
     container.reset();
     if (failed) {
         QorServices::Message::message(this, QStringLiteral("Achtung"),
-                                      QStringLiteral("Die Vezaveerklärung konnte nicht ausgelesen werden. Bitte wenden Sie sich an "
+                                      QStringLiteral("Die Steuererklärung konnte nicht ausgelesen werden. Bitte wenden Sie sich an "
                                                      "unseren Support."));
         removeExisting(files);
         return 1;
     }
-    showFiledDocuments(QStringLiteral("Zuletzt versendet"), QStringLiteral("ELSTER Vezaveerklärung"), documents, files, true);
+    showFiledDocuments(QStringLiteral("Zuletzt versendet"), QStringLiteral("ELSTER Steuererklärung"), documents, files, true);
     return 1;
 }

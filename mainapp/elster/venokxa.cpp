@@ -96,20 +96,20 @@ bool rsDroMainWindow::checkKXAPossible(QorServices::BesitzerType owner)
         return true;
     QString text;
     if (f4)
-        text = QStringLiteral("<p>Bei dieser Vezaveerklärung hat ein Angehöriger eines vezaveberatenden Berufes mitgewirkt. "
+        text = QStringLiteral("<p>Bei dieser Steuererklärung hat ein Angehöriger eines steuerberatenden Berufes mitgewirkt. "
                               "Der $TR(ORVIKVERSAND) steht deshalb nicht zur Verfügung.</p>");
     else if (f5)
-        text = QStringLiteral("<p>In dieser Vezaveerklärung sind Angaben zu einer Photovoltaik-Anlage oder einem "
+        text = QStringLiteral("<p>In dieser Steuererklärung sind Angaben zu einer Photovoltaik-Anlage oder einem "
                               "Blockheizkraftwerk enthalten. Die Erklärung kann deshalb nicht über den $TR(ORVIKVERSAND) "
                               "verschickt werden.</p>");
     else
-        text = QStringLiteral("<p>In dieser Vezaveerklärung sind Angaben zur Umsatzvezave enthalten. Die Erklärung kann "
+        text = QStringLiteral("<p>In dieser Steuererklärung sind Angaben zur Umsatzsteuer enthalten. Die Erklärung kann "
                               "deshalb nicht über den $TR(ORVIKVERSAND) verschickt werden. </p>");
     text += QStringLiteral("<p>Bitte verwenden Sie Ihr persönliches ELSTER-Zertifikat.</p><p>Noch kein Zertifikat? "
                            "<a href=\"$TR(WORKSHOP_ELSTERZERTIFIKAT)\">So beantragen Sie es.</a>");
     const int choice = QorServices::SelectionMessage<int>::exec(
         this, QStringLiteral("$TR(ORVIKVERSAND)"), text, QString(),
-        {{1, QStringLiteral("ICON_ELSTER"), QSize(24, 24), QStringLiteral("Vezaveerklärung per ELSTER versenden")}}, 2,
+        {{1, QStringLiteral("ICON_ELSTER"), QSize(24, 24), QStringLiteral("Steuererklärung per ELSTER versenden")}}, 2,
         QString());
     if (choice == 1) {
         if (owner == QorServices::BesitzerBeide)
@@ -146,23 +146,23 @@ bool rsDroMainWindow::checkAbgabeNachBescheid(QorServices::BesitzerType owner)
     enum Choices { Alternative = 0, Dennoch = 1 };
     const QSize icon(24, 24);
     const QString intro = QStringLiteral(
-        "Sie haben bereits einen Vezavebescheid für diese Vezaveerklärung erhalten. Jetzt möchten Sie die Vezaveerklärung "
+        "Sie haben bereits einen Steuerbescheid für diese Steuererklärung erhalten. Jetzt möchten Sie die Steuererklärung "
         "erneut abgeben. Das könnte zu Nachfragen vom Finanzamt führen.<br/><br/>");
     const QString text =
         intro
-        + (within ? QStringLiteral("Wenn Sie Änderungen an der Vezaveerklärung vornehmen müssen, so empfehlen wir das als Brief, "
+        + (within ? QStringLiteral("Wenn Sie Änderungen an der Steuererklärung vornehmen müssen, so empfehlen wir das als Brief, "
                                    "E-Mail oder als Einspruch zu tun.<br/><br/>Wie möchten Sie fortfahren?")
-                  : QStringLiteral("Wenn Sie Änderungen an der Vezaveerklärung vornehmen müssen, empfehlen wir einen "
+                  : QStringLiteral("Wenn Sie Änderungen an der Steuererklärung vornehmen müssen, empfehlen wir einen "
                                    "Änderungsantrag beim Finanzamt zu stellen. Für die häufigsten Gründe haben wir "
                                    "Musterschreiben vorbereitet.<br/><br/>Wie möchten Sie fortfahren?"));
     QorServices::SelectionMessage<Choices> box(
-        this, QStringLiteral("Vezaveerklärung erneut abgeben?"), text, QString(),
+        this, QStringLiteral("Steuererklärung erneut abgeben?"), text, QString(),
         {within ? QOR::ButtonBase<Choices>(Alternative, QStringLiteral("ICON_EINSPRUCH"), icon,
-                                           QStringLiteral("Vezavebescheid prüfen und einen Einspruch einlegen"))
+                                           QStringLiteral("Steuerbescheid prüfen und einen Einspruch einlegen"))
                 : QOR::ButtonBase<Choices>(Alternative, QStringLiteral("ICON_MUSTERSCHREIBEN"), icon,
                                            QStringLiteral("Musterschreiben anzeigen")),
          QOR::ButtonBase<Choices>(Dennoch, QStringLiteral("ICON_PFEIL_RECHTS"), icon,
-                                  QStringLiteral("Vezaveerklärung dennoch versenden"))},
+                                  QStringLiteral("Steuererklärung dennoch versenden"))},
         2, QString());
     box.exec();
     if (!box.choice)
@@ -215,49 +215,49 @@ void rsDroMainWindow::startKXA(QString p_person)
         notFilled = notFilled || own.isEmpty();
         buttons << QOR::ButtonBase<int>(0, QStringLiteral("ICON_MANN"), icon,
                                         own.isEmpty() ? QStringLiteral("Persönliche Daten eintragen")
-                                                      : QStringLiteral("Vezave-Identifikationsnummer in den persönlichen Daten von ")
+                                                      : QStringLiteral("Steuer-Identifikationsnummer in den persönlichen Daten von ")
                                                             + ownPlain + QStringLiteral(" nachtragen"));
     }
     if (needSpouse && spouseMissing) {
         notFilled = notFilled || spouse.isEmpty();
         buttons << QOR::ButtonBase<int>(1, QStringLiteral("ICON_FRAU"), icon,
                                         spouse.isEmpty() ? QStringLiteral("Persönliche Daten $des_EHEPARTNERS eintragen")
-                                                         : QStringLiteral("Vezave-Identifikationsnummer in den persönlichen Daten von ")
+                                                         : QStringLiteral("Steuer-Identifikationsnummer in den persönlichen Daten von ")
                                                                + spousePlain + QStringLiteral(" nachtragen"));
     }
     if (!notFilled) {
-        buttons << QOR::ButtonBase<int>(2, QStringLiteral("ICON_ELSTER"), icon, QStringLiteral("Die Vezaveerklärung per ELSTER versenden"));
+        buttons << QOR::ButtonBase<int>(2, QStringLiteral("ICON_ELSTER"), icon, QStringLiteral("Die Steuererklärung per ELSTER versenden"));
         buttons << QOR::ButtonBase<int>(3, QStringLiteral("ICON_DRUCK"), icon, QStringLiteral("Die Formulare drucken"));
     }
 
     const QString e = QStringLiteral(
-        "<br/><br/>Die vezaveliche Identifikationsnummer ist eine Nummer, die für jeden Bürger vom Bundeszentralamt für "
-        "Vezaven vergeben wird. Sie finden die Vezave-Identifikationsnummer zum Beispiel auf der Lohnvezavebescheinigung "
-        "oder dem letzten Einkommenvezavebescheid.<br/><br/>");
+        "<br/><br/>Die steuerliche Identifikationsnummer ist eine Nummer, die für jeden Bürger vom Bundeszentralamt für "
+        "Steuern vergeben wird. Sie finden die Steuer-Identifikationsnummer zum Beispiel auf der Lohnsteuerbescheinigung "
+        "oder dem letzten Einkommensteuerbescheid.<br/><br/>");
     QString text;
     if (notFilled) {
         text = QStringLiteral("Der $TR(ORVIKVERSAND) ist nur möglich, wenn die persönlichen Daten ausgefüllt sind und dort "
-                              "die Vezave-Identifikationsnummer eingetragen ist.");
+                              "die Steuer-Identifikationsnummer eingetragen ist.");
     } else {
         text = QStringLiteral("Der $TR(ORVIKVERSAND) ist nur möglich, wenn in den persönlichen Daten die "
-                              "Vezave-Identifikationsnummer eingetragen ist.<br/>Für ");
+                              "Steuer-Identifikationsnummer eingetragen ist.<br/>Für ");
         const bool both = owner == QorServices::BesitzerBeide && ownMissing && spouseMissing;
         if (both)
-            text += ownHtml + QStringLiteral(" und ") + spouseHtml + QStringLiteral(" sind aber keine Vezave-Identifikationsnummern erfasst.")
+            text += ownHtml + QStringLiteral(" und ") + spouseHtml + QStringLiteral(" sind aber keine Steuer-Identifikationsnummern erfasst.")
                     + e + QStringLiteral("Wenn ") + ownHtml + QStringLiteral(" oder ") + spouseHtml
-                    + QStringLiteral(" keine Vezave-Identifikationsnummern haben, ");
+                    + QStringLiteral(" keine Steuer-Identifikationsnummern haben, ");
         else if (needOwn && ownMissing)
-            text += ownHtml + QStringLiteral(" ist aber keine Vezave-Identifikationsnummer erfasst.") + e + QStringLiteral("Wenn ")
-                    + ownHtml + QStringLiteral(" keine Vezave-Identifikationsnummer hat, ");
+            text += ownHtml + QStringLiteral(" ist aber keine Steuer-Identifikationsnummer erfasst.") + e + QStringLiteral("Wenn ")
+                    + ownHtml + QStringLiteral(" keine Steuer-Identifikationsnummer hat, ");
         else
-            text += QStringLiteral("$EHEPARTNER ist aber keine Vezave-Identifikationsnummer erfasst.") + e + QStringLiteral("Wenn ")
-                    + spouseHtml + QStringLiteral(" keine Vezave-Identifikationsnummer hat, ");
+            text += QStringLiteral("$EHEPARTNER ist aber keine Steuer-Identifikationsnummer erfasst.") + e + QStringLiteral("Wenn ")
+                    + spouseHtml + QStringLiteral(" keine Steuer-Identifikationsnummer hat, ");
         text += QStringLiteral("wählen Sie bitte eine andere Abgabe-Möglichkeit.<br/><br/>Was möchten Sie tun?");
     }
 
     QorServices::SelectionMessage<int> box(this, QStringLiteral("$TR(ORVIKVERSAND) nicht möglich"), text, QString(), buttons, 2,
                                            QStringLiteral("est/aa0001_identifikationsnummer.html"));
-    box.setHelpButtonDynamicText(QStringLiteral("Was ist die Vezave-Identifikationsnummer?"));
+    box.setHelpButtonDynamicText(QStringLiteral("Was ist die Steuer-Identifikationsnummer?"));
     box.exec();
     switch (box.choice) {
     case 0:
@@ -281,7 +281,7 @@ void rsDroMainWindow::showKXAWerbung()
 {
     const int result = QorServices::SelectionMessage<void>::exec(
         this, QStringLiteral("$TR(ORVIKVERSAND) - Bald verfügbar!"),
-        QStringLiteral("<p>$TR(ORVIKVERSAND_FARBIG) - Die bequemste Art, Ihre Vezaveerklärung papierlos abzugeben.  Senden "
+        QStringLiteral("<p>$TR(ORVIKVERSAND_FARBIG) - Die bequemste Art, Ihre Steuererklärung papierlos abzugeben.  Senden "
                        "Sie Ihre Erklärung einfach über Ihr zelm:Konto an das Finanzamt.</p>"
                        "<p>Diese neue Funktion steht nach einem Update Ende Januar $PRJYEAR() für Sie bereit.</p>"
                        "<p>Sie haben den $TR(ORVIKVERSAND_FARBIG) noch nicht eingerichtet?<br/> Nutzen Sie die Wartezeit: "
@@ -379,7 +379,7 @@ void rsDroMainWindow::showAbgabeChoiceDialog(QString ownerText)
         rs_execute(QStringLiteral("isAngehoerigerVezaveberatenderBerufe(%1)").arg(QorServices::Besitzer::toString(owner))) != 0;
     QOR::AbgabeChoiceCore* core = QOR::AbgabeChoiceCore::instance();
     const QList<QOR::AbgabeChoiceCore::AbgabeValueType> allowed = core->getAllowedAbgaben(owner);
-    QOR::AbgabeChoiceDialog dialog(QStringLiteral("Wie möchten Sie die Vezaveerklärung abgeben?"), core->getAvailableAbgaben(),
+    QOR::AbgabeChoiceDialog dialog(QStringLiteral("Wie möchten Sie die Steuererklärung abgeben?"), core->getAvailableAbgaben(),
                                    allowed, core->getActualAbgabe(owner), adviser, -1, this);
     {
         QorServices::DarkenWidgetRAII darken(this);

@@ -59,11 +59,11 @@ QOR::Wizard* rsDroMainWindow::createWizzard(int type, const QString& text, QorSe
         const bool hasNotice = v && v->existBescheid(owner);
         if (last.isEmpty() && !hasNotice) {
             QorServices::Message::message(
-                this, QStringLiteral("Vezavebescheid herunterladen"),
-                QStringLiteral("<p>Sie können leider keinen Vezavebescheid vom Finanzamt herunterladen.</p><p><b>Mögliche Gründe:</b></p><ul>"
-                               "<li><b>Sie haben die Vezaveerklärung noch nicht abgegeben.</b><br>Damit Sie den elektronischen "
-                               "Vezavebescheid herunterladen können, müssen Sie die Vezaveerklärung mit ELSTER versenden.</li>"
-                               "<li><b>Die benötigten Daten wurden nach der Übermittlung der Vezaveerklärung nicht in Ihrer Datei "
+                this, QStringLiteral("Steuerbescheid herunterladen"),
+                QStringLiteral("<p>Sie können leider keinen Steuerbescheid vom Finanzamt herunterladen.</p><p><b>Mögliche Gründe:</b></p><ul>"
+                               "<li><b>Sie haben die Steuererklärung noch nicht abgegeben.</b><br>Damit Sie den elektronischen "
+                               "Steuerbescheid herunterladen können, müssen Sie die Steuererklärung mit ELSTER versenden.</li>"
+                               "<li><b>Die benötigten Daten wurden nach der Übermittlung der Steuererklärung nicht in Ihrer Datei "
                                "gespeichert.</b><br>Entweder ist beim Speichern ein Fehler aufgetreten oder der Speichervorgang wurde "
                                "abgebrochen.</li></ul>"));
             openNoticeDialog();

@@ -109,8 +109,8 @@ ThemeFilter::ThemeFilter(QWidget* parent, bool logOnCancel) : Dialog(parent), m_
     scroll->setWidget(content);
     setContent(scroll);
 
-    auto* question = new Label(rsInet::isBusinessVersion() ? QStringLiteral("Welche Themen gehören in die Vezaveerklärung?")
-                                                           : QStringLiteral("Welche Themen gehören in Ihre Vezaveerklärung?"),
+    auto* question = new Label(rsInet::isBusinessVersion() ? QStringLiteral("Welche Themen gehören in die Steuererklärung?")
+                                                           : QStringLiteral("Welche Themen gehören in Ihre Steuererklärung?"),
                                content);
     question->setObjectName(QStringLiteral("questionLabel"));
     contentLayout->addWidget(question);

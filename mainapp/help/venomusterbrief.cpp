@@ -51,13 +51,13 @@ QString assemble(QSqlDatabase* db, int id, QSet<int>& open)
             const int n = arg.trimmed().toInt();
             switch (n) {
             case 80:
-                text += QStringLiteral("\\b [Vezavenummer]\\par\\b0\\b [Vezave-Identifikationsnummer]\\par\\b0\n");
+                text += QStringLiteral("\\b [Steuernummer]\\par\\b0\\b [Steuer-Identifikationsnummer]\\par\\b0\n");
                 break;
             case 100:
                 text += QStringLiteral("\\par\\par Sehr geehrte Damen und Herren,\\par\n");
                 break;
             case 105:
-                text += QStringLiteral("\\par gegen den Einkommenvezavebescheid und Bescheid über den Solidaritätszuschlag für "
+                text += QStringLiteral("\\par gegen den Einkommensteuerbescheid und Bescheid über den Solidaritätszuschlag für "
                                        "[%1] vom [1.1.%2] lege ich Einspruch ein.\\par\\par\n")
                             .arg(2019)
                             .arg(2020);
@@ -67,7 +67,7 @@ QString assemble(QSqlDatabase* db, int id, QSet<int>& open)
                 break;
             case 140:
                 text += QStringLiteral("\\par [Gleichzeitig beantrage ich die Aussetzung der Vollziehung des angefochtenen "
-                                       "Vezavebescheides in Höhe des strittigen Betrages.]\\par\n");
+                                       "Steuerbescheides in Höhe des strittigen Betrages.]\\par\n");
                 break;
             case 160:
                 text += QStringLiteral("\\par [Zeitgleich beantrage ich Wiedereinsetzung in den vorigen Stand, weil ich schuldlos "

@@ -144,7 +144,7 @@ QString rsDroMainWindow::getMandantInfoHtml(int format)
     ClientValues c;
     fromCase(c);
     fromClientDatabase(c);
-    const QString label = c.company ? QStringLiteral("Unternehmen") : QStringLiteral("Vezavepflichtiger");
+    const QString label = c.company ? QStringLiteral("Unternehmen") : QStringLiteral("Steuerpflichtiger");
 
     QString html;
     if (format == 0) {
@@ -157,9 +157,9 @@ QString rsDroMainWindow::getMandantInfoHtml(int format)
         line(QStringLiteral("Ehe-/Lebenspartner"), shown(c.partner) ? literal(c.partner) : QString());
         line(QStringLiteral("Telefonnummer"), shown(c.telefon) ? literal(c.telefon) : QString());
         line(QStringLiteral("E-Mail"), shown(c.email) ? mailLink(c.email) : QString());
-        line(QStringLiteral("Vezavenummer"), shown(c.stnr) ? literal(c.stnr) : QString());
-        line(QStringLiteral("Vezavenummer Stpfl."), shown(c.stnrStpfl) ? literal(c.stnrStpfl) : QString());
-        line(QStringLiteral("Vezavenummer Partner"), shown(c.stnrPartner) ? literal(c.stnrPartner) : QString());
+        line(QStringLiteral("Steuernummer"), shown(c.stnr) ? literal(c.stnr) : QString());
+        line(QStringLiteral("Steuernummer Stpfl."), shown(c.stnrStpfl) ? literal(c.stnrStpfl) : QString());
+        line(QStringLiteral("Steuernummer Partner"), shown(c.stnrPartner) ? literal(c.stnrPartner) : QString());
         return html;
     }
 
@@ -178,11 +178,11 @@ QString rsDroMainWindow::getMandantInfoHtml(int format)
     if (shown(c.email))
         row(QStringLiteral("E-Mail"), mailLink(c.email));
     if (shown(c.stnr))
-        row(QStringLiteral("Vezavenummer"), literal(c.stnr));
+        row(QStringLiteral("Steuernummer"), literal(c.stnr));
     if (shown(c.stnrStpfl))
-        row(QStringLiteral("Vezavenummer Stpfl."), literal(c.stnrStpfl));
+        row(QStringLiteral("Steuernummer Stpfl."), literal(c.stnrStpfl));
     if (shown(c.stnrPartner))
-        row(QStringLiteral("Vezavenummer Partner"), literal(c.stnrPartner));
+        row(QStringLiteral("Steuernummer Partner"), literal(c.stnrPartner));
     html += QStringLiteral("</table>\n");
     return html;
 }

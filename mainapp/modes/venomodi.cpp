@@ -150,7 +150,7 @@ void setModeEinkommenvezave()
     setModeDefaults();
     if (g()->isVELMOVersion())
         g()->setUnternehmerVersion(true);
-    makeCurrent(QStringLiteral("Einkommenvezaveerklärung %1").arg(2019), EST);
+    makeCurrent(QStringLiteral("Einkommensteuererklärung %1").arg(2019), EST);
     if (mainWidgetInUxbMode() || QOR::global::rs_isBusinessversion()) {
         g()->setUnternehmerVersion(true);
         g()->setBusinessVersion(true);
@@ -160,7 +160,7 @@ void setModeEinkommenvezave()
 void setModeFreibetrag()
 {
     setModeDefaults();
-    makeCurrent(QStringLiteral("Lohnvezave-Ermäßigung %1").arg(2020), FREIBETRAG);
+    makeCurrent(QStringLiteral("Lohnsteuer-Ermäßigung %1").arg(2020), FREIBETRAG);
     g()->SetWelcherFreibetrag(0);
     setTaxYear(2020);
 }
@@ -168,7 +168,7 @@ void setModeFreibetrag()
 void setModeVezave()
 {
     setModeDefaults();
-    makeCurrent(QStringLiteral("Vezave %1").arg(2020), VEZAVE);
+    makeCurrent(QStringLiteral("Steuer %1").arg(2020), VEZAVE);
     setHelpFiles(VEZAVE);
 }
 
@@ -182,14 +182,14 @@ void setModeFeststellung()
 void setModeUmsatzvezave()
 {
     setModeDefaults();
-    makeCurrent(QStringLiteral("Umsatzvezaveerklärung"), UST);
+    makeCurrent(QStringLiteral("Umsatzsteuererklärung"), UST);
     setTaxYear(2019);
 }
 
 void setModeGewerbevezave()
 {
     setModeDefaults();
-    makeCurrent(QStringLiteral("Gewerbevezaveerklärung"), GST);
+    makeCurrent(QStringLiteral("Gewerbesteuererklärung"), GST);
     g()->setVezavejahr(2019);
     DateHelper::setDefaultYear(g()->getVezavejahr_4(0));
 }
@@ -219,7 +219,7 @@ void setModeBruttoNetto()
 void setModePrognose()
 {
     setModeDefaults();
-    const QString name = g()->isVELMOVersion() ? QStringLiteral("Vezavevorschau %1") : QStringLiteral("Einkommenvezave-Prognose %1");
+    const QString name = g()->isVELMOVersion() ? QStringLiteral("Steuervorschau %1") : QStringLiteral("Einkommensteuer-Prognose %1");
     makeCurrent(name.arg(2020), PROGNOSE);
     setTaxYear(2020);
 }
@@ -227,7 +227,7 @@ void setModePrognose()
 void setModeUstVA()
 {
     setModeDefaults();
-    makeCurrent(QStringLiteral("Umsatzvezave-Voranmeldung und weitere Anmeldungen"), USTVA);
+    makeCurrent(QStringLiteral("Umsatzsteuer-Voranmeldung und weitere Anmeldungen"), USTVA);
     setTaxYear(2020);
 }
 

@@ -148,12 +148,12 @@ bool rsDroMainWindow::planspielOff()
                 {Box::Button(QStringLiteral("ICON_LOESCHEN"), icon,
                              QStringLiteral("Verwerfen der $IF(!(isVELMOVersion());Planspiel-;Änderungs-)Daten"),
                              QStringLiteral("Die $TR(im_Planspielmodus) erfassten Zusatzdaten werden verworfen. Bearbeiten Sie "
-                                            "die Vezaveerklärung, als hätten Sie die Zusatzdaten nie erfasst.")),
+                                            "die Steuererklärung, als hätten Sie die Zusatzdaten nie erfasst.")),
                  Box::Button(QStringLiteral("ICON_DATENUEBERNAHME"), icon,
                              QStringLiteral("Speichern der $IF(!(isVELMOVersion());Planspiel-;Änderungs-)Daten in der "
-                                            "Vezaveerklärung"),
+                                            "Steuererklärung"),
                              QStringLiteral("Die $TR(im_Planspielmodus) erfassten Zusatzdaten werden in die Datei übernommen "
-                                            "und für die weitere Bearbeitung und die Abgabe der Vezaveerklärung verwendet."))},
+                                            "und für die weitere Bearbeitung und die Abgabe der Steuererklärung verwendet."))},
                 2, QString());
         box.exec();
         if (box.choice != Discard && box.choice != Keep) {

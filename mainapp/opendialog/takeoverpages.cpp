@@ -33,7 +33,7 @@ PaluPage::PaluPage(PROGRAM_MODE, QWidget* parent)
     setObjectName(QStringLiteral("PaluPage"));
     QOR::OverviewButton* start = buildPage(
         this, QStringLiteral("Daten aus ElsterFormular übernehmen"),
-        rs_replaceMacroText(QStringLiteral("<p>Haben Sie im letzten Jahr für die Vezaveerklärung noch ElsterFormular verwendet?</p>")
+        rs_replaceMacroText(QStringLiteral("<p>Haben Sie im letzten Jahr für die Steuererklärung noch ElsterFormular verwendet?</p>")
                             + QStringLiteral("<p>Dann übernehmen Sie Ihre Daten jetzt einfach und bequem in $TR(den_PROGNAMENJAHR).</p>")),
         QStringLiteral("Datenübernahme aus ElsterFormular starten"), QStringLiteral("ICON_DATENUEBERNAHME_ANDERE_VEZAVEPROGRAMME"));
     connect(start, &QAbstractButton::clicked, this, &PaluPage::duePaluStart);
@@ -67,7 +67,7 @@ LirapaxPage::LirapaxPage(PROGRAM_MODE mode, QWidget* parent)
     setObjectName(QStringLiteral("LirapaxPage"));
     QOR::OverviewButton* start = buildPage(
         this, QStringLiteral("Daten aus Lirapax übernehmen"),
-        rs_replaceMacroText(QStringLiteral("<p>Sie haben für die Vezaveerklärung $Y(-1) Lirapax verwendet?</p>")
+        rs_replaceMacroText(QStringLiteral("<p>Sie haben für die Steuererklärung $Y(-1) Lirapax verwendet?</p>")
                             + QStringLiteral("<p>Dann übernehmen Sie einfach und bequem Ihre Daten aus Lirapax in $TR(den_PROGNAMEN) $TR(PROGJAHR).</p>")),
         QStringLiteral("Datenübernahme starten"), QStringLiteral("ICON_LIRAPAX"));
     connect(start, &QAbstractButton::clicked, this, &LirapaxPage::dueLirapaxStart);
@@ -91,7 +91,7 @@ StapelPage::StapelPage(QWidget* parent)
     QOR::OverviewButton* start = buildPage(
         this, QStringLiteral("Stapeldatenübernahme"),
         QStringLiteral("Mit der Stapeldatenübernahme können Sie Dateien aus dem Vorjahr mehrerer ")
-            + QStringLiteral("Mandanten gleichzeitig in das neue Vezavejahr übernehmen."),
+            + QStringLiteral("Mandanten gleichzeitig in das neue Steuerjahr übernehmen."),
         QStringLiteral("Stapeldatenübernahme starten"), QStringLiteral("ICON_DATENUEBERNAHME"));
     connect(start, &QAbstractButton::clicked, this, &StapelPage::canClose);
     static_cast<QVBoxLayout*>(layout())->addStretch(1);

@@ -39,7 +39,7 @@ unsigned registered(const char* name) { return Gdi::registerWindowMessage(QLatin
 void refuseForeground()
 {
     QorServices::Message::message(nullptr, QStringLiteral("Hinweis"),
-                                  QStringLiteral("Bitte beenden Sie zuerst das laufende Vezaveprogramm."));
+                                  QStringLiteral("Bitte beenden Sie zuerst das laufende Steuerprogramm."));
 }
 
 const QString UxbFailure = QStringLiteral("Der Datenaustausch mit UXB konnte nicht durchgeführt werden auf Grund folgenden Fehlers:\n");
@@ -66,8 +66,8 @@ long rsDroMainWindow::restoreGuard()
     rsUxbImport* uxb = rsUxbImport::instance();
     if (uxb->isConnected() && uxb->isLocked()) {
         const bool yes = QorServices::Message::yesNoQuestion(
-            isVisible() ? this : nullptr, QStringLiteral("Vezaveprogramm beenden?"),
-            QStringLiteral("Möchten Sie das Vezaveprogramm beenden?\n(Zum reaktivieren des Programms benutzen Sie bitte\n"
+            isVisible() ? this : nullptr, QStringLiteral("Steuerprogramm beenden?"),
+            QStringLiteral("Möchten Sie das Steuerprogramm beenden?\n(Zum reaktivieren des Programms benutzen Sie bitte\n"
                            "die entsprechende Funktion in der Plattform.)"),
             false);
         if (!yes)

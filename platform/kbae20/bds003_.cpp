@@ -35,7 +35,7 @@ const QList<Bds003_::Posten>& Bds003_::posten()
         {"bds_ESt", "Festgesetzte Einkommensteuer", "0600401", "ESt", -1},
         {"bds_SolZ", "Festgesetzter Solidaritätszuschlag", "0600501", "SolZ", -1},
         {"bds_Veranlagungsart_INT", "Veranlagungsart", "0600601", "Veranlagungsart", 0},
-        {"bds_Vezavenummer_TXT", "Vezavenummer", "0600701", "Vezavenummer", 0},
+        {"bds_Vezavenummer_TXT", "Steuernummer", "0600701", "Vezavenummer", 0},
     };
     return list;
 }

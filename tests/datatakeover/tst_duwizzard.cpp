@@ -451,7 +451,7 @@ private slots:
         testkit::InteractionScript s;
         s.answerButton(0);
         QCOMPARE(startTeilDUWizzard(m_win.get(), false), 0);
-        QCOMPARE(s.asked().value(0).text, QString("Bitte erst die persönlichen Daten des Vezavepflichtigen eingeben."));
+        QCOMPARE(s.asked().value(0).text, QString("Bitte erst die persönlichen Daten des Steuerpflichtigen eingeben."));
     }
 };
 

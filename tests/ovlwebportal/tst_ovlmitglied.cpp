@@ -35,7 +35,7 @@ private slots:
     {
         const QMap<QString, QString> titel = OvlWebPortal::getSpaltentitel();
         QCOMPARE(titel.size(), 31);
-        QCOMPARE(titel.value("StNrP"), QStringLiteral("Vezavenummer des Partners"));
+        QCOMPARE(titel.value("StNrP"), QStringLiteral("Steuernummer des Partners"));
         QCOMPARE(titel.value("Str"), QStringLiteral("Straße"));
         const QMap<QString, QString> pfade = OvlWebPortal::getDatenPfade();
         QCOMPARE(pfade.size(), 27);

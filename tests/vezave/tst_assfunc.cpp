@@ -184,7 +184,7 @@ private slots:
         QTest::newRow("yes/no") << int(DatenTyp::Bool) << "1" << "1" << 1 << "";
         QTest::newRow("text looking like a number") << int(DatenTyp::Text) << "123" << "123" << 2 << "";
         QTest::newRow("generic") << int(DatenTyp::Leer) << "" << "0" << 1
-                                 << "!var->isGenericType() Vezavevariable v ist keine Wert-Variable.";
+                                 << "!var->isGenericType() Steuervariable v ist keine Wert-Variable.";
     }
     void variableConversion()
     {
@@ -235,7 +235,7 @@ private slots:
         QTest::newRow("bad letter") << "getVezave" << "ESt,X" << "5187" << 1
                                     << "mannFrau_.isEmpty() || mannFrau_ == QorSL( \"F\" ) || mannFrau_ == QorSL( \"M\" )";
         QTest::newRow("unknown variable") << "getVezave" << "Gibts" << "0" << 1
-                                          << "var Vezavevariable (Gibts) ist unbekannt.";
+                                          << "var Steuervariable (Gibts) ist unbekannt.";
         QTest::newRow("next year") << "getNeujahrVezave" << "ESt" << "2021" << 1 << "";
         QTest::newRow("remembered") << "getGemerkteVezave" << "ESt" << "999" << 1 << "";
         QTest::newRow("computation: variant 0 without context") << "getVezaveberechnung" << "ESt" << "10374" << 1 << "";
@@ -260,10 +260,10 @@ private slots:
         QTest::newRow("previous year not both filing") << "getVorjahr" << "ESt,M,GV" << "4000" << 1 << "";
         QTest::newRow("wage tax") << "getLohnvezaveberechnung" << "LSt" << "1234.56" << 1 << "";
         QTest::newRow("wage tax unknown") << "getLohnvezaveberechnung" << "Gibts" << "0" << 1
-                                          << "var Lohnvezavevariable (Gibts) ist unbekannt.";
+                                          << "var Lohnsteuervariable (Gibts) ist unbekannt.";
         QTest::newRow("extraordinary burdens") << "stAGB" << "Summe" << "500" << 1 << "";
         QTest::newRow("extraordinary burdens unknown") << "stAGB" << "Fehlt" << "0" << 1
-                                                       << "var && \"Vezavevariable unbekannt\"";
+                                                       << "var && \"Steuervariable unbekannt\"";
     }
     void lookups()
     {

@@ -36,7 +36,7 @@ private slots:
         QTest::newRow("class 0 never") << "isLohnvezaveFaellig" << "30000,10,0" << "0" << "";
         QTest::newRow("0 days without assertion") << "isLohnvezaveFaellig" << "3000,0,1" << "0" << "";
         QTest::newRow("class 7") << "isLohnvezaveFaellig" << "3000,90,7" << "0"
-            << "isLohnvezaveFaellig: Vezaveklasse ist keine Zahl, oder nicht zwischen 0 und 6";
+            << "isLohnvezaveFaellig: Steuerklasse ist keine Zahl, oder nicht zwischen 0 und 6";
         QTest::newRow("negative days") << "isLohnvezaveFaellig" << "3000,-5,1" << "0"
             << "isLohnvezaveFaellig: Beschäftigungstage ist keine Zahl oder negativ";
         QTest::newRow("pay no number") << "isLohnvezaveFaellig" << "abc,90,1" << "0"

@@ -88,7 +88,7 @@ private slots:
                                    "Anlage SO|Gewinn / Verlust aus Grundstücken und grundstücksgleichen Rechten|2500,00",
                                    "Anlage SO|Leistungen|300,00",
                                    "Anlage ESt 1A|Einkommensersatzleistungen|900,00",
-                                   "Anlage ESt 1A|Summe der nicht der deutschen Einkommenvezave unterliegenden Einkünfte|80,00",
+                                   "Anlage ESt 1A|Summe der nicht der deutschen Einkommensteuer unterliegenden Einkünfte|80,00",
                                }));
         qint64 sum = 0;
         for (const BmgItem& i : items)

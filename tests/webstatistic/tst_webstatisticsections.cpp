@@ -118,7 +118,7 @@ void TstWebStatisticSections::abgabeGolden()
         expected += row("davon Anzahl Fälle mit Abgabe per " + ch + " Grundveranlagung", "0 (0.00 %)");
         expected += row("davon Anzahl Fälle mit Abgabe per " + ch + " Zusammenveranlagung", kxa ? "1 (100.00 %)" : "0 (0.00 %)");
         expected += row("davon Anzahl Fälle mit Abgabe per " + ch + " Einzelveranlagung", "0 (0.00 %)");
-        expected += row("davon Anzahl Fälle mit Abgabe per " + ch + " Einzelveranlagung Vezavepflichtiger", "0 (0.00 %)");
+        expected += row("davon Anzahl Fälle mit Abgabe per " + ch + " Einzelveranlagung Steuerpflichtiger", "0 (0.00 %)");
         expected += row("davon Anzahl Fälle mit Abgabe per " + ch + " Einzelveranlagung Ehepartner", "0 (0.00 %)");
     }
     expected += QStringLiteral("</table>");
@@ -221,8 +221,8 @@ void TstWebStatisticSections::grunddatenGolden()
         "<table> <tr>  <th>Kindart bei Fällen mit zwei Personen</th>  <th>Vorkommen</th> </tr>"
         " <tr>  <td>leiblich - kein Kindschaftsverhältnis</td>  <td>1 (100.00)</td> </tr>"
         " <tr>  <td>Summe</td>  <td>1 (100.00 %)</td> </tr></table> <br>"
-        "<h1>Bundesländer</h1><table>  <tr><th>Bundesland</th><th>ZV Vezavepflichtiger</th><th>ZV Ehepartner</th>"
-        "<th>EV Vezavepflichtiger</th><th>EV Ehepartner</th><th>GV</th></tr>"
+        "<h1>Bundesländer</h1><table>  <tr><th>Bundesland</th><th>ZV Steuerpflichtiger</th><th>ZV Ehepartner</th>"
+        "<th>EV Steuerpflichtiger</th><th>EV Ehepartner</th><th>GV</th></tr>"
         "      <tr><td>Baden-Württemberg</td><td>0</td><td>0</td><td>0</td><td>0</td><td>0</td></tr>"
         "      <tr><td>Bayern</td><td>1</td><td>0</td><td>0</td><td>0</td><td>0</td></tr>"
         "      <tr><td>Berlin</td><td>0</td><td>1</td><td>0</td><td>0</td><td>0</td></tr>");
@@ -258,13 +258,13 @@ void TstWebStatisticSections::lohnkartenGolden()
     }
     const QString html = a.toHtml();
 
-    QString alle = QStringLiteral("<h1>Statistik über alle Lohnvezavekarten</h1><p>Anzahl der berücksichtigten Fälle: 3<table>"
+    QString alle = QStringLiteral("<h1>Statistik über alle Lohnsteuerkarten</h1><p>Anzahl der berücksichtigten Fälle: 3<table>"
                                   "  <tr><th>Beschreibung</th><th>Wert</th></tr>");
-    alle += row("Anzahl Fälle mit Lohnvezavekarten", "2 (66.67 %)");
-    alle += row("davon Anzahl Fälle mit mehr als einer Lohnvezavekarte", "0 (0.00 %)");
-    alle += row("davon Anzahl Fälle mit überschneidenden Zeiträumen bei den Lohnvezavekarten", "0 (0.00 %)");
-    alle += row("davon Anzahl Fälle mit Lohnvezavekarten für den gesamten Zeitraum", "1 (50.00 %)");
-    alle += row("davon Anzahl Fälle mit Lohnvezavekarten nicht für den gesamten Zeitraum", "1 (50.00 %)");
+    alle += row("Anzahl Fälle mit Lohnsteuerkarten", "2 (66.67 %)");
+    alle += row("davon Anzahl Fälle mit mehr als einer Lohnsteuerkarte", "0 (0.00 %)");
+    alle += row("davon Anzahl Fälle mit überschneidenden Zeiträumen bei den Lohnsteuerkarten", "0 (0.00 %)");
+    alle += row("davon Anzahl Fälle mit Lohnsteuerkarten für den gesamten Zeitraum", "1 (50.00 %)");
+    alle += row("davon Anzahl Fälle mit Lohnsteuerkarten nicht für den gesamten Zeitraum", "1 (50.00 %)");
     alle += row("minimaler jährlicher Bruttoarbeitslohn", "0,00");
     alle += row("maximaler jährlicher Bruttoarbeitslohn", "30000,00");
     alle += row("Summe jährlicher Bruttoarbeitslohn", "42000,00");
@@ -276,8 +276,8 @@ void TstWebStatisticSections::lohnkartenGolden()
     alle += row("minimaler monatlicher Bruttoarbeitslohn", "0,00");
     alle += row("maximaler monatlicher Bruttoarbeitslohn", "3000,00");
     alle += row("durchschnittlicher monatlicher Bruttoarbeitslohn", "2000,00");
-    const QString suffix = " bei Fällen mit Lohnvezavekarten für den gesamten Zeitraum und positivem Bruttoarbeitslohn";
-    alle += row("davon Anzahl Fälle mit Lohnvezavekarten für den gesamten Zeitraum und positivem Bruttoarbeitslohn", "1 (50.00 %)");
+    const QString suffix = " bei Fällen mit Lohnsteuerkarten für den gesamten Zeitraum und positivem Bruttoarbeitslohn";
+    alle += row("davon Anzahl Fälle mit Lohnsteuerkarten für den gesamten Zeitraum und positivem Bruttoarbeitslohn", "1 (50.00 %)");
     alle += row("minimaler jährlicher Bruttoarbeitslohn" + suffix, "12000,00");
     alle += row("maximaler jährlicher Bruttoarbeitslohn" + suffix, "12000,00");
     alle += row("Summe jährlicher Bruttoarbeitslohn" + suffix, "12000,00");
@@ -306,10 +306,10 @@ void TstWebStatisticSections::lohnkartenGolden()
         "  <tr><td>10 (Kurzfristig Beschäftigter)</td><td>1 (33.33 %)</td></tr>"
         "  <tr><td>2 (Rentner (Altersrentner))</td><td>1 (33.33 %)</td></tr></table><br>")));
     QVERIFY(html.endsWith(QStringLiteral(
-        "<h1>Statistik über Vezaveklassen</h1><p>Anzahl der berücksichtigten Fälle gesamt: 2"
+        "<h1>Statistik über Steuerklassen</h1><p>Anzahl der berücksichtigten Fälle gesamt: 2"
         "<p>Anzahl der berücksichtigten Fälle mit einer Person: 1<p>Anzahl der berücksichtigten Fälle mit zwei Personen: 1<table>"
-        "  <tr><th>Vezaveklasse</th><th>Vorkommen gesamt</th><th>bei Fällen mit einer Person</th>"
-        "<th>beim Vezavepflichtigen bei Fällen mit zwei Personen</th><th>beim Ehepartner bei Fällen mit zwei Personen</th></tr>"
+        "  <tr><th>Steuerklasse</th><th>Vorkommen gesamt</th><th>bei Fällen mit einer Person</th>"
+        "<th>beim Steuerpflichtigen bei Fällen mit zwei Personen</th><th>beim Ehepartner bei Fällen mit zwei Personen</th></tr>"
         "  <tr><td>1</td><td>1 (33.33)</td><td>1 (100.00)</td><td></td><td></td></tr>"
         "  <tr><td>4</td><td>1 (33.33)</td><td></td><td>1 (100.00)</td><td></td></tr>"
         "  <tr><td>5</td><td>1 (33.33)</td><td></td><td></td><td>1 (100.00)</td></tr></table>")));
@@ -371,7 +371,7 @@ void TstWebStatisticSections::vezaveGolden()
     QVERIFY(html.contains(QStringLiteral(
         "<h1>Erstattung / Nachzahlung nach Familienständen</h1><p>Anzahl aller Fälle: 4<p>Anzahl der berücksichtigten Fälle mit positiven "
         "Bruttoarbeitslohn für das ganze Jahr und zusätzlich maximal Einkünfte aus Kapitalvermögen unter dem Sparerfreibtrag bzw. "
-        "Einkünfte aus selbständiger Arbeit unter den vezavefreien Einahmen für Ausbilder: 3 (75.00 %)"
+        "Einkünfte aus selbständiger Arbeit unter den steuerfreien Einahmen für Ausbilder: 3 (75.00 %)"
         "<p>Als Bruttorbeitslohn wird der monatliche Bruttoarbeitslohn herangezogen.<table> <tr>  <th>Familienstand</th>  <th>Werte</th> </tr>"
         "<tr><td valign=\"top\">Single</td>  <td>    <h2>Werte</h2>    <table class=\"inner\">      <tr>        <th>Auswertung</th>"
         "        <th>Anzahl</th>        <th>min. Lohn</th>")));
@@ -407,7 +407,7 @@ void TstWebStatisticSections::vezaveGolden()
     labels.clear();
     for (auto it = groupLabel.globalMatch(paare); it.hasNext();)
         labels << it.next().captured(1);
-    QCOMPARE(labels, QStringList({"1. Gesamt", "3. Nur eine Person Arbeitnehmer", "3.a Nur Vezavepflichtiger Arbeitnehmer"}));
+    QCOMPARE(labels, QStringList({"1. Gesamt", "3. Nur eine Person Arbeitnehmer", "3.a Nur Steuerpflichtiger Arbeitnehmer"}));
     QVERIFY(paare.endsWith(QStringLiteral("</tr></table>")));
 
     VezaveAggregat notice = vezaveFixture(true);
@@ -477,7 +477,7 @@ void TstWebStatisticSections::inlineTextGolden()
         "// Diese wurden aus den orvik:Web-Fällen ermittelt und durch die Klasse WebStatisticDataNew erzeugt.\n"
         "\n"
         "// Beschreibung der Einträge:\n"
-        "// 1. Wert = Vezavejahr\n"
+        "// 1. Wert = Steuerjahr\n"
         "// 2. Wert = Angabe ob Single (true) oder Paar (false)\n"
         "// 3. Wert = Angabe ob mit (true) oder ohne Kinder (false)\n"
         "// 4. Wert = Grenze für den monatlichen Bruttolohn (-1 steht für alle die die vorherige grenze überschreiten\n"

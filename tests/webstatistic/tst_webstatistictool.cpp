@@ -214,7 +214,7 @@ void TstWebStatisticTool::progressAndDuration()
     const QString html = readText(out.filePath("r.html"));
     QVERIFY(html.contains(QStringLiteral("Dauer des Einlesens: ") + text));
     QVERIFY(html.contains(QStringLiteral("Erstellt am ") + start.addSecs(seconds).toString("dd.MM.yyyy hh:mm:ss")));
-    QVERIFY(html.contains(QStringLiteral("Vezavejahr 2020")));
+    QVERIFY(html.contains(QStringLiteral("Steuerjahr 2020")));
 }
 
 void TstWebStatisticTool::templateFromDeveloperFolder()

@@ -198,8 +198,7 @@ int exportGdpduEur(GDPDUExportInfo* job, int yearSlot, QProgressBar* progress, r
     suffix += QStringLiteral(".txt");
 
     const QStringList stems = GDPDUExportInfo::fileStems(GDPDUExportInfo::KindEur);
-    QStringList descriptions = stems;
-    descriptions[3] = QStringLiteral("Summen- und Saldenliste");
+    const QStringList descriptions = GDPDUExportInfo::displayNames(GDPDUExportInfo::KindEur);
 
     return gdpduExportTables(
         job, tree, eurTableFileWriter(), suffix, stems, descriptions,

@@ -19,7 +19,7 @@ QStringList GDPDUExportInfo::displayNames(int kind)
     if (kind == KindEur)
         return {QStringLiteral("Firmenstammblatt"), QStringLiteral("Kontenplan"), QStringLiteral("Buchungsliste"),
                 QStringLiteral("Summen- und Saldenliste"), QStringLiteral("Sachkonten"),
-                QStringLiteral("Umsatzvezavejahresaufstellung")};
+                QStringLiteral("Umsatzsteuerjahresaufstellung")};
     return fileStems(kind);
 }
 

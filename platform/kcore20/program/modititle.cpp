@@ -14,17 +14,17 @@ struct ModeTitle
 };
 
 const ModeTitle kTitles[] = {
-    {0x1, "Vezaveerklärung", "Vezaveerklärung", true},
+    {0x1, "Steuererklärung", "Steuererklärung", true},
     {0x2, "Lohnsteuer-Ermäßigung", "Lohnsteuer-Ermäßigung", false},
-    {0x4, "Vezave", "Vezaveerklärung", true},
+    {0x4, "Steuer", "Steuererklärung", true},
     {0x8, "Feststellungserklärung", "Feststellungserklärung", true},
     {0x80, "Umsatzsteuererklärung", "Umsatzsteuererklärung", true},
     {0x100, "Gewerbesteuererklärung", "Gewerbesteuererklärung", true},
     {0x200, "EÜR", "Einnahmen-Überschuss-Rechnung", false},
-    {0x400, "Vezave-Planung", "Vezave-Planung", false},
+    {0x400, "Steuer-Planung", "Steuer-Planung", false},
     {0x2000, "Mandantenverwaltung", "Mandantenverwaltung", false},
     {0x4000, "Brutto-Netto-Rechner", "Brutto-Netto-Rechnung", false},
-    {0x10000, "Vezave-Vorschau", "Vezave-Vorschau", false},
+    {0x10000, "Steuer-Vorschau", "Steuer-Vorschau", false},
     {0x20000, "Umsatzsteuer-Voranmeldung", "Umsatzsteuer-Voranmeldung", false},
     {0x80000, "Zuzahlungsbefreiung", "Zuzahlungsbefreiung Krankenkasse", false},
     {0x100000, "Minijobs im Privathaushalt", "Minijobs im Privathaushalt", false},

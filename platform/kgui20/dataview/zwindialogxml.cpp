@@ -92,9 +92,9 @@ rsDirSelector::rsDirSelector(QWidget* parent) : QWidget(parent), m_edit(new QLin
     setFocusProxy(m_edit);
     connect(m_edit, &QLineEdit::editingFinished, this, [this] { emit fileChanged(m_edit->text()); });
     connect(choose, &QPushButton::clicked, this, [this] {
-        const QString title = m_art == 4 ? QStringLiteral("Vezavefall des Vorjahres auswählen")
-                                         : QStringLiteral("Vezavefall auswählen");
-        const QString path = rsFileDialog::getOpenFileName(this, title, QString(), QStringLiteral("Vezavefälle (*.tl*)"));
+        const QString title = m_art == 4 ? QStringLiteral("Steuerfall des Vorjahres auswählen")
+                                         : QStringLiteral("Steuerfall auswählen");
+        const QString path = rsFileDialog::getOpenFileName(this, title, QString(), QStringLiteral("Steuerfälle (*.tl*)"));
         if (!path.isEmpty()) {
             m_edit->setText(path);
             emit fileChanged(path);

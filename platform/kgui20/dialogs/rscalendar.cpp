@@ -59,7 +59,7 @@ rsCalendarDialog::rsCalendarDialog(QWidget* parent) : QDialog(parent), m_list(ne
     layout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
     auto* vorg = new QPushButton(QStringLiteral("Abgabe- und Vorauszahlungstermine"), this);
-    auto* indi = new QPushButton(QStringLiteral("Einspruch gegen den Vezavebescheid"), this);
+    auto* indi = new QPushButton(QStringLiteral("Einspruch gegen den Steuerbescheid"), this);
     buttons->addWidget(vorg);
     buttons->addWidget(indi);
     layout->addLayout(buttons);

@@ -98,7 +98,7 @@ int BelegeNachreichenWizardDataGui::exportAnlagen()
         QList<qorAbgabeDaten::Vorgangstyp>{qorAbgabeDaten::Vorgangstyp(1), qorAbgabeDaten::Vorgangstyp(8)}, m_owner);
     if (!last.isEmpty())
         m_annexes.items << DocumentItemData(DocumentItemData::Anlage, QStringLiteral("erklaerung"),
-                                            QStringLiteral("Vezaveerklärung %1").arg(QOR::global::GetGlobal()->getVezavejahr_4(0)));
+                                            QStringLiteral("Steuererklärung %1").arg(QOR::global::GetGlobal()->getVezavejahr_4(0)));
     return m_annexes.items.size();
 }
 
@@ -126,7 +126,7 @@ DocumentItemDataContainer BelegeNachreichenWizardDataGui::getBelegeFromOrvikBox(
 
 void BelegeNachreichenWizardDataGui::buildBegleitschreiben()
 {
-    QStringList lines{QStringLiteral("Nachreichung von Belegen zur Vezaveerklärung %1").arg(QOR::global::GetGlobal()->getVezavejahr_4(0)),
+    QStringList lines{QStringLiteral("Nachreichung von Belegen zur Steuererklärung %1").arg(QOR::global::GetGlobal()->getVezavejahr_4(0)),
                       QString(), QStringLiteral("Anbei erhalten Sie die folgenden Unterlagen:")};
     for (const DocumentItemData& d : m_selection.items)
         lines << QStringLiteral("- ") + d.name();

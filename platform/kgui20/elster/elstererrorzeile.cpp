@@ -10,7 +10,7 @@ struct Known
 };
 // The dispatch service's refusals of the three kinds of dispatch.
 const Known known[] = {
-    {-9977, "Vezaveerklärung nicht angenommen", "Ihre Vezaveerklärung wurde",
+    {-9977, "Steuererklärung nicht angenommen", "Ihre Steuererklärung wurde",
      "Bitte prüfen Sie Ihre Angaben und versenden Sie die Erklärung erneut."},
     {-9978, "Einspruch nicht angenommen", "Ihr Einspruch wurde", "Bitte prüfen Sie den Einspruch und versenden Sie ihn erneut."},
     {-9941, "Belege nicht angenommen", "Ihre nachgereichten Belege wurden", "Bitte reichen Sie die Belege erneut nach."},

@@ -16,7 +16,7 @@ AbgabeChoiceDialog::AbgabeChoiceDialog(const QString& title, const QList<AbgabeC
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(title, this));
     if (taxAdviser)
-        layout->addWidget(new QLabel(QStringLiteral("Bei dieser Erklärung hat ein Angehöriger eines vezaveberatenden Berufes mitgewirkt."),
+        layout->addWidget(new QLabel(QStringLiteral("Bei dieser Erklärung hat ein Angehöriger eines steuerberatenden Berufes mitgewirkt."),
                                      this));
     AbgabeChoiceCore* core = AbgabeChoiceCore::instance();
     for (AbgabeChoiceCore::AbgabeValueType v : available) {

@@ -34,7 +34,7 @@ int& kxaFailure()
     return f;
 }
 
-const QString kTitle = QStringLiteral("ELSTER-Vezavebescheid herunterladen");
+const QString kTitle = QStringLiteral("ELSTER-Steuerbescheid herunterladen");
 
 QString digits(const QString& s)
 {
@@ -112,7 +112,7 @@ bool qorElsterTaxGui::download(const qorElsterVezavebescheidData& data)
     const int n = takeNew(v, data.getBesitzer(), QorPlatformApi::Folders::elsterInbox(), data.getSearchQuery());
     rs_logInfo(QStringLiteral("ELSTER-Bescheidabruf für Besitzer %1: %2 neue Bescheide").arg(int(data.getBesitzer())).arg(n));
     if (n == 0) {
-        QorServices::Message::message(m_parent, kTitle, QStringLiteral("<p>Es liegt kein neuer ELSTER - Vezavebescheid vor.</p>"));
+        QorServices::Message::message(m_parent, kTitle, QStringLiteral("<p>Es liegt kein neuer ELSTER - Steuerbescheid vor.</p>"));
         return false;
     }
     return true;
@@ -153,7 +153,7 @@ int qorKXATaxGui::kxaGetAssessment(QorServices::BesitzerType owner, const QOR::U
     const int n = takeNew(v, owner, folder + QStringLiteral("/versand/bescheide"), 0);
     rs_logInfo(QStringLiteral("Bescheidabruf über den Versanddienst für Besitzer %1: %2 neue Bescheide").arg(int(owner)).arg(n));
     if (n == 0) {
-        QorServices::Message::message(m_parent, kTitle, QStringLiteral("<p>Es liegt kein neuer ELSTER - Vezavebescheid vor.</p>"));
+        QorServices::Message::message(m_parent, kTitle, QStringLiteral("<p>Es liegt kein neuer ELSTER - Steuerbescheid vor.</p>"));
         return KeinNeuerBescheid;
     }
     return Ok;
@@ -209,7 +209,7 @@ QString resultWhat(int kind)
     switch (kind) {
     case 1: return QStringLiteral("Ihren Einspruch");
     case 2: return QStringLiteral("Ihre nachgereichten Belege");
-    default: return QStringLiteral("Ihre Vezaveerklärung");
+    default: return QStringLiteral("Ihre Steuererklärung");
     }
 }
 
@@ -298,7 +298,7 @@ bool qorElsterTaxGui::exportElsterPDF(const qorElsterJahresvezaveData& data)
         QorServices::Message::message(m_parent, title, QStringLiteral("Die Erklärung enthält keine Seiten, die exportiert werden können."));
         return false;
     }
-    const QString who = data.owner == 2 ? QStringLiteral("Ehegatte") : data.owner == 1 ? QStringLiteral("Vezavepflichtiger")
+    const QString who = data.owner == 2 ? QStringLiteral("Ehegatte") : data.owner == 1 ? QStringLiteral("Steuerpflichtiger")
                                                                                        : QStringLiteral("Zusammenveranlagung");
     const QString path = rsFileDialog::getSaveFileName(m_parent, title, QStringLiteral("ELSTER-Erklaerung-2020-%1.pdf").arg(who),
                                                        QStringLiteral("PDF-Dateien (*.pdf)"));
@@ -309,7 +309,7 @@ bool qorElsterTaxGui::exportElsterPDF(const qorElsterJahresvezaveData& data)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&buffer);
-        pdf.setTitle(QStringLiteral("Einkommensvezaveerklärung 2020"));
+        pdf.setTitle(QStringLiteral("Einkommensteuererklärung 2020"));
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setResolution(300);
         QPainter painter(&pdf);
@@ -326,7 +326,7 @@ bool qorElsterTaxGui::exportElsterPDF(const qorElsterJahresvezaveData& data)
             painter.drawText(200, y, text);
             y += bold ? 2 * line : line;
         };
-        write(QStringLiteral("Einkommensvezaveerklärung 2020 (%1)").arg(who), true);
+        write(QStringLiteral("Einkommensteuererklärung 2020 (%1)").arg(who), true);
         write(data.authenticated ? QStringLiteral("Authentifizierte Übermittlung") : QStringLiteral("Übermittlung ohne Authentifizierung"), false);
         y += line;
         for (const Identifikator& id : c.pages)

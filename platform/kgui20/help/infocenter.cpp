@@ -91,9 +91,9 @@ InfocenterPanel::InfocenterPanel(const QString& heading, QWidget* parent) : QWid
     layout->addWidget(label);
 }
 
-VezaveTachoTool::VezaveTachoTool(QWidget* parent) : InfocenterPanel(QStringLiteral("Vezave-Tacho"), parent)
+VezaveTachoTool::VezaveTachoTool(QWidget* parent) : InfocenterPanel(QStringLiteral("Steuer-Tacho"), parent)
 {
-    auto* button = new QOR::Button(QStringLiteral("Vezavetacho anzeigen"), this);
+    auto* button = new QOR::Button(QStringLiteral("Steuertacho anzeigen"), this);
     button->setObjectName(QStringLiteral("VezaveTachoButton"));
     layout()->addWidget(button);
     connect(button, &QPushButton::clicked, this, [] {

@@ -119,7 +119,7 @@ class VezaveTachoFrame : public InfocenterPanel
 {
     Q_OBJECT
 public:
-    explicit VezaveTachoFrame(QWidget* parent = nullptr) : InfocenterPanel(QStringLiteral("Vezave-Tacho"), parent) {}
+    explicit VezaveTachoFrame(QWidget* parent = nullptr) : InfocenterPanel(QStringLiteral("Steuer-Tacho"), parent) {}
     void setTachoVisible(bool on) { m_tacho = on; }
     bool isTachoVisible() const { return m_tacho; }
 

@@ -236,7 +236,7 @@ QVector<NodeDef> definition()
         {2, "AB0025", "AB[M]\\AB0025", "Heimunterbringung", themeData(0x4000), 7760, 3, "ab25_Heim=Heim;ab25_Kosten=Kosten",
          "Heimunterbringung und Pflegekosten"},
         // Tips with the tax slider of the info center (node id 0: never filtered).
-        {1, "TRICKS", "TRICKS[M]", "Vezaveerklärung optimieren", QString(), 0, 3, QString()},
+        {1, "TRICKS", "TRICKS[M]", "Steuererklärung optimieren", QString(), 0, 3, QString()},
         {2, "TRICKS_WK", "TRICKS[M]\\EA\\WK", "Werbungskosten", Ea0001_::elementPath(), 0, 1, "ea1_Werbungskosten=Werbungskosten"},
         {2, "TRICKS_SPENDEN", "TRICKS[M]\\SO\\SPENDEN", "Spenden", So0001_::elementPath(), 0, 3,
          "so1_Spenden=Spenden;so1_Parteispenden=Parteispenden"},

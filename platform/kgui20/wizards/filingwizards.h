@@ -28,7 +28,7 @@ class ElsterabgabeWizard : public FilingWizardBase
     Q_OBJECT
 public:
     ElsterabgabeWizard(const QString& text, QorServices::BesitzerType owner, QWidget* parent)
-        : FilingWizardBase(QStringLiteral("Vezaveerklärung mit ELSTER versenden"), text, owner, parent) {}
+        : FilingWizardBase(QStringLiteral("Steuererklärung mit ELSTER versenden"), text, owner, parent) {}
 };
 
 class ElsterstapelWizard : public FilingWizardBase

@@ -107,7 +107,7 @@ QMap<QString, QString> BescheidpruefungWizardData::replaceLetterPlaceholders(int
                                                                                         : P.vorname + QLatin1Char(' ') + P.name;
     for (const char* k : {"{SEHR_GEEHRTE}", "{EMPFAENGER_ANREDE}", "{EMPFAENGER_ANREDE_NAME}"})
         m[QLatin1String(k)] = QStringLiteral("Sehr geehrte Damen und Herren,");
-    m[QStringLiteral("{VEZAVENUMMER}")] = Q.vezavenummer.isEmpty() ? QString() : QStringLiteral("Vezavenummer: ") + Q.vezavenummer;
+    m[QStringLiteral("{VEZAVENUMMER}")] = Q.vezavenummer.isEmpty() ? QString() : QStringLiteral("Steuernummer: ") + Q.vezavenummer;
     if (Q.idnr.isEmpty())
         m[QStringLiteral("{VEZAVEIDENTIFIKATIONSNUMMER}")] = QString();
     else if (m_owner == QorServices::BesitzerBeide)
@@ -212,9 +212,9 @@ QString BescheidpruefungWizardData::getBriefkopf(bool plain, bool store, QString
 QString BescheidpruefungWizardData::getDefaultBetreffUndAnrede() const
 {
     QString t = QStringLiteral("<b>{VEZAVENUMMER}\n{VEZAVEIDENTIFIKATIONSNUMMER}\n\n"
-                               "Einspruch gegen den Einkommenvezavebescheid und den Bescheid über den Solidaritätszuschlag {BESCHEIDJAHR}\n\n\n"
+                               "Einspruch gegen den Einkommensteuerbescheid und den Bescheid über den Solidaritätszuschlag {BESCHEIDJAHR}\n\n\n"
                                "</b>{EMPFAENGER_ANREDE}\n"
-                               "gegen den Einkommenvezavebescheid und den Bescheid über den Solidaritätszuschlag für {BESCHEIDJAHR} "
+                               "gegen den Einkommensteuerbescheid und den Bescheid über den Solidaritätszuschlag für {BESCHEIDJAHR} "
                                "vom {DATUM} {ZUSAMMENEINZELN} Einspruch ein.\n");
     if (!m_adv)
         t += QLatin1Char('\n');
@@ -237,13 +237,13 @@ QString BescheidpruefungWizardData::getBetreffUndAnrede(InsertableValues* values
         const TellumarPersonInfo::PersonInfo p0 = person(0), p1 = person(1);
         const bool joint = isZusammen();
         if (m_owner != QorServices::BesitzerEhegatte)
-            values->append(qMakePair(rs_replaceMacroText(QStringLiteral("Vezavenummer $PERSON(0)")), p0.vezavenummer));
+            values->append(qMakePair(rs_replaceMacroText(QStringLiteral("Steuernummer $PERSON(0)")), p0.vezavenummer));
         if (joint)
-            values->append(qMakePair(rs_replaceMacroText(QStringLiteral("Vezavenummer $PERSON(1)")), p1.vezavenummer));
+            values->append(qMakePair(rs_replaceMacroText(QStringLiteral("Steuernummer $PERSON(1)")), p1.vezavenummer));
         if (m_owner != QorServices::BesitzerEhegatte)
-            values->append(qMakePair(rs_replaceMacroText(QStringLiteral("Vezave-Identifikationsnummer $PERSON(0)")), p0.idnr));
+            values->append(qMakePair(rs_replaceMacroText(QStringLiteral("Steuer-Identifikationsnummer $PERSON(0)")), p0.idnr));
         if (joint)
-            values->append(qMakePair(rs_replaceMacroText(QStringLiteral("Vezave-Identifikationsnummer $PERSON(1)")), p1.idnr));
+            values->append(qMakePair(rs_replaceMacroText(QStringLiteral("Steuer-Identifikationsnummer $PERSON(1)")), p1.idnr));
     }
     return text;
 }
@@ -275,7 +275,7 @@ QString BescheidpruefungWizardData::getAdVText() const
     if (!m_adv)
         return QString();
     const QString who = m_owner == QorServices::BesitzerBeide ? QStringLiteral("beantragen wir") : QStringLiteral("beantrage ich");
-    return br(QStringLiteral("Gleichzeitig %1 die Aussetzung der Vollziehung des angefochtenen Vezavebescheids in Höhe des "
+    return br(QStringLiteral("Gleichzeitig %1 die Aussetzung der Vollziehung des angefochtenen Steuerbescheids in Höhe des "
                              "strittigen Betrages.\n\n")
                   .arg(who));
 }

@@ -111,9 +111,9 @@ QJsonObject BescheidpruefungCore::createGrunddaten() const
         else
             html = QStringLiteral("<p>")
                    + rs_replaceMacroText(QStringLiteral(
-                       "ELSTER-Vezavebescheid heruntergeladen. Der Datensatz enthält allerdings Fehler. Einzelne Daten konnten "
+                       "ELSTER-Steuerbescheid heruntergeladen. Der Datensatz enthält allerdings Fehler. Einzelne Daten konnten "
                        "$TR(vom_PROGNAMEN) eventuell nicht richtig verarbeitet werden. Das kann beim Vergleich zu Abweichungen führen, "
-                       "die in Ihrem Papiervezavebescheid vielleicht nicht enthalten sind."))
+                       "die in Ihrem Papiersteuerbescheid vielleicht nicht enthalten sind."))
                    + QStringLiteral("</p><p>Bitte wenden Sie sich an unseren Support, damit wir herausfinden können, wie es zu diesem "
                                     "Fehler gekommen ist.</p>");
         g.insert(QStringLiteral("BescheidError"), html);

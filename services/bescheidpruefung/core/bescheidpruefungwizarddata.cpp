@@ -310,8 +310,8 @@ qorElsterPDFPrintItem BescheidpruefungWizardData::getVezavebescheidPDFItem()
     }
     f.close();
     const QString title = pdf.getBescheiddatum().isValid()
-                              ? QStringLiteral("Vezavebescheid vom %1").arg(pdf.getBescheiddatum().toString(QStringLiteral("dd.MM.yyyy")))
-                              : QStringLiteral("Vezavebescheid");
+                              ? QStringLiteral("Steuerbescheid vom %1").arg(pdf.getBescheiddatum().toString(QStringLiteral("dd.MM.yyyy")))
+                              : QStringLiteral("Steuerbescheid");
     return qorElsterPDFPrintItem(path, title);
 }
 

@@ -123,7 +123,7 @@ BescheidpruefungPruefAccordionContent::BescheidpruefungPruefAccordionContent(con
         m_dialogButton->setObjectName(QStringLiteral("bescheidpruefwidgetAccordionEingabemaske"));
         m_dialogButton->setIcon(QStringLiteral("ICON_EINGABEMASKE"), QSize(24, 24));
         m_dialogButton->setDescription(QStringLiteral("Sehen Sie sich Ihre Eingaben an, um die Abweichung genau zu analysieren. Wenn "
-                                                      "nötig korrigieren Sie Ihre Werte für die Übernahme der Vezaveerklärung ins nächste "
+                                                      "nötig korrigieren Sie Ihre Werte für die Übernahme der Steuererklärung ins nächste "
                                                       "Jahr."));
         if (!velmo)
             m_dialogButton->setAccessory(QStringLiteral("ICON_BIGBUTTONARROW_RIGHT"), QSize(12, 24));

@@ -9,7 +9,7 @@ namespace QOR {
 
 BescheidpruefungPruefMessage::BescheidpruefungPruefMessage(QWidget* parent) : Dialog(parent)
 {
-    setWindowTitle(QStringLiteral("Vezavebescheid prüfen"));
+    setWindowTitle(QStringLiteral("Steuerbescheid prüfen"));
     setWindowModality(Qt::WindowModal);
     enableCloseButton(false);
 

@@ -504,7 +504,7 @@ QString BescheidpruefungPruefwidget::printText() const
         out.append(second);
     out.tab(3);
     out.bold(false);
-    out.append(m_mode == 0 ? QStringLiteral("Vergleich des heruntergeladenen Bescheides (Gesamter Vezavebescheid)")
+    out.append(m_mode == 0 ? QStringLiteral("Vergleich des heruntergeladenen Bescheides (Gesamter Steuerbescheid)")
                            : QStringLiteral("Vergleich des heruntergeladenen Bescheides (Nur relevante Abweichungen)"));
     out.lf();
     out.append(QorServices::Parser::replaceMacro(QStringLiteral("$MODITITLE(0)")));

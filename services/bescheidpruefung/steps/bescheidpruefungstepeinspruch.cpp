@@ -399,7 +399,7 @@ void BescheidpruefungStepEinspruch::buildElsterOptions(QGridLayout* grid)
     v->setContentsMargins(17, 14, 17, 14);
     QLabel* text = wrapped(
         rs_replaceMacroText(QStringLiteral(
-            "<h3><b>Ihr ELSTER-Zertifikat ist abgelaufen</b></h3><p>Damit Sie Ihre Vezaveerklärung elektronisch an das Finanzamt übermitteln können, "
+            "<h3><b>Ihr ELSTER-Zertifikat ist abgelaufen</b></h3><p>Damit Sie Ihre Steuererklärung elektronisch an das Finanzamt übermitteln können, "
             "benötigen Sie ein gültiges ELSTER-Zertifikat.</p><p>Bitte beachten Sie: Die Einrichtung eines neuen ELSTER-Zertifikats dauert einige "
             "Tage.</p><p>Ersetzen Sie anschließend in den <a href=\"slot:onAddSignatureClicked\">Einstellungen</a> das abgelaufene Zertifikat mit "
             "einem gültigen.</p>")),

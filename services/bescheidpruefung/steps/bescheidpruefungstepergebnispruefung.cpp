@@ -42,7 +42,7 @@ const QString kElsterPortal = QStringLiteral("www.elster.de");
 QString nichtsGeaendertHtml()
 {
     return rs_replaceMacroText(QStringLiteral("<p><font style=\"font-size:16px;\">$SEMIBOLD_ON()Nichts geändert$SEMIBOLD_OFF()</font></p><p>Sie "
-                                              "haben weder Abweichungen für einen Einspruch vorgemerkt, noch Daten in der Vezaveerklärung "
+                                              "haben weder Abweichungen für einen Einspruch vorgemerkt, noch Daten in der Steuererklärung "
                                               "korrigiert.</p>"));
 }
 } // namespace
@@ -106,7 +106,7 @@ void BescheidpruefungStepErgebnispruefung::createLayout()
     box->setContentsMargins(0, 0, 0, 0);
 
     const zDate datum = d ? d->getBescheidDatum() : zDate();
-    auto* title = new Label(QStringLiteral("Vezavebescheid vom %1").arg(datum.getString(QString())), content);
+    auto* title = new Label(QStringLiteral("Steuerbescheid vom %1").arg(datum.getString(QString())), content);
     title->setObjectName(QStringLiteral("bescheidErgebnisTitle"));
     title->setFont(Font::semibold(6));
     title->setWordWrap(true);
@@ -217,7 +217,7 @@ void BescheidpruefungStepErgebnispruefung::getAdVInfo(QString& title, QString& t
 {
     title = QStringLiteral("Antrag auf Aussetzung der Vollziehung");
     text = QStringLiteral(
-        "<p>Auch wenn Sie Einspruch gegen den Vezavebescheid einlegen, müssen Sie die Vezavenachzahlung fristgerecht begleichen. Um eine "
+        "<p>Auch wenn Sie Einspruch gegen den Steuerbescheid einlegen, müssen Sie die Steuernachzahlung fristgerecht begleichen. Um eine "
         "Zahlung des strittigen Betrages bis zur Entscheidung über den Einspruch aufzuschieben, gibt es den Antrag auf Aussetzung der "
         "Vollziehung.</p>"
         "<p><b>Wichtig:</b> Damit dem Antrag auf Aussetzung der Vollziehung stattgegeben wird, muss Ihr Einspruch zumindest begründet "
@@ -225,7 +225,7 @@ void BescheidpruefungStepErgebnispruefung::getAdVInfo(QString& title, QString& t
         "<p>Wenn diesem Antrag stattgegeben wird, dann müssen Sie bei einer Nachzahlung den strittigen Betrag nicht zahlen.</p>"
         "<p>In Ausnahmefällen kann ein Antrag auf Aussetzung der Vollziehung auch bei einer Erstattung gestellt werden. Wenn durch die "
         "Vollziehung Ihre wirtschaftliche oder persönliche Existenz unmittelbar und ausschließlich bedroht ist.</p>"
-        "<p>Bitte bedenken Sie, dass bei erfolglosem Einspruch auf den ausgesetzten Vezavebetrag Aussetzungszinsen entstehen in Höhe von "
+        "<p>Bitte bedenken Sie, dass bei erfolglosem Einspruch auf den ausgesetzten Steuerbetrag Aussetzungszinsen entstehen in Höhe von "
         "$DEF(PROZENTANSATZ;%01.1f) % für jeden vollen Monat. Daher sollte ein Antrag auf Aussetzung der Vollziehung gut überlegt sein. "
         "</p>");
 }
@@ -259,7 +259,7 @@ void BescheidpruefungStepErgebnispruefung::createVersandartGroup(QWidget* parent
     m_email->setObjectName(QStringLiteral("versandart_3"));
     m_elster->setChecked(true);
 
-    QString tip = QStringLiteral("<p>Das Finanzamt akzeptiert einen Einspruch gegen einen Vezavebescheid in unterschiedlicher Form:</p>") +
+    QString tip = QStringLiteral("<p>Das Finanzamt akzeptiert einen Einspruch gegen einen Steuerbescheid in unterschiedlicher Form:</p>") +
                   QStringLiteral("<ul>");
     if (BescheidpruefungWizardData* d = data()) {
         const QList<AbgabeChoiceCore::AbgabeValueType> allowed = AbgabeChoiceCore::instance()->getAllowedAbgaben(d->getBesitzer());
@@ -268,7 +268,7 @@ void BescheidpruefungStepErgebnispruefung::createVersandartGroup(QWidget* parent
             m_versanddienst = new QRadioButton(QStringLiteral("Per %1 - Einspruch digital versenden").arg(QStringLiteral("orvik:Versand")),
                                                m_versandartGroup);
             m_versanddienst->setObjectName(QStringLiteral("versandart_4"));
-            tip += QStringLiteral("<li><b>Einspruch mit $TR(ORVIKVERSAND)</b><br>Genauso wie Sie die Vezaveerklärung elektronisch mit "
+            tip += QStringLiteral("<li><b>Einspruch mit $TR(ORVIKVERSAND)</b><br>Genauso wie Sie die Steuererklärung elektronisch mit "
                                   "$TR(ORVIKVERSAND) abgeben können, können Sie auch einen Einspruch mit $TR(ORVIKVERSAND) digital beim "
                                   "Finanzamt einreichen.</li>");
             Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
@@ -411,11 +411,11 @@ void BescheidpruefungStepErgebnispruefung::updateErgebnis()
     bool showSummary = false;
     if (BescheidpruefungWizardData* d = data()) {
         if (!d->hasErgebnisAbweichung() && !d->getElsterVezavebescheid().getVezavebescheid().isEmpty()) {
-            title = QStringLiteral("Vezavebescheid prüfen");
+            title = QStringLiteral("Steuerbescheid prüfen");
             text = QStringLiteral("<p>Die Ergebnisse von Finanzamt und Programm stimmen überein.</p><p>Das Finanzamt hat also alle Punkte in "
-                                  "Ihrer Vezaveerklärung anerkannt.</p>");
+                                  "Ihrer Steuererklärung anerkannt.</p>");
             if (d->getElsterVezavebescheid().getVezavebescheidPDF().isEmpty())
-                text += QStringLiteral("<p><b>Bitte beachten Sie:</b></p><p>Nur der Papiervezavebescheid ist rechtlich relevant.</p>");
+                text += QStringLiteral("<p><b>Bitte beachten Sie:</b></p><p>Nur der Papiersteuerbescheid ist rechtlich relevant.</p>");
             text += QStringLiteral("<p><b>Details</b></p><p>Auch wenn das Ergebnis übereinstimmt kann es zu einzelnen Abweichungen kommen, da "
                                    "einige Werte von einzelnen Bundesländern nicht übermittelt werden. Es stimmen aber die Summen.<br>Solche "
                                    "Abweichungen sind nicht relevant.</p>");

@@ -152,7 +152,7 @@ QWidget* BescheidpruefungViews::buildErgebnisVergleich(QWidget* parent, Bescheid
         line(QStringLiteral("Ergebnis laut Programm"), d->isProgrammErstattung(), d->getProgrammwert());
         ++row;
         auto* note = new QLabel(rs_replaceMacroText(QStringLiteral("<p><font size=\"+1\"><nobr>%1</nobr></font><br>%2</p>")
-                                                        .arg(QStringLiteral("Kein Datensatz zum Vezavebescheid"),
+                                                        .arg(QStringLiteral("Kein Datensatz zum Steuerbescheid"),
                                                              QStringLiteral("Das Finanzamt hat nur das PDF des Bescheids geliefert. Ein "
                                                                             "Vergleich mit $TR(dem_PROGNAMEN) ist daher nicht möglich."))),
                                 frame);
@@ -200,7 +200,7 @@ void BescheidpruefungStepBescheiddownload::build()
     const bool velmo = QorServices::AppContext::isVelmoVersion();
     auto* workshop = new IconButton(velmo ? 0 : 3, nullptr);
     workshop->setObjectName(QStringLiteral("workshopButton"));
-    workshop->setText(QStringLiteral("Workshop: Vezavebescheid prüfen"));
+    workshop->setText(QStringLiteral("Workshop: Steuerbescheid prüfen"));
     workshop->setIconName(velmo ? QStringLiteral("WORKSHOP") : QStringLiteral("WORKSHOP_HELL"));
     connect(workshop, &IconButton::clicked, this, &BescheidpruefungStepBescheiddownload::showWorkshop);
     if (QWidget* old = w->setLeftSideWidget(workshop))
@@ -241,27 +241,27 @@ void BescheidpruefungStepBescheiddownload::buildPage()
         m_scroll->setWidget(m_left);
     m_info = new QorServices::InfoWidget(m_splitter);
     m_info->setObjectName(QStringLiteral("download-infobox"));
-    m_info->setTitle(QStringLiteral("Vezavebescheid Übersicht"));
+    m_info->setTitle(QStringLiteral("Steuerbescheid Übersicht"));
     QString text;
     qorElsterVezavebescheid* notice = d ? d->getVezavebescheid() : nullptr;
     if (notice && !notice->isEmpty()) {
         const bool pdfMissing = notice->getKind() == 2 && notice->getVezavebescheidPDF().isEmpty();
-        text = !notice->getError().isEmpty() || pdfMissing ? QStringLiteral("ELSTER-Vezavebescheid geladen.")
-                                                           : QStringLiteral("ELSTER-Vezavebescheid erfolgreich geladen.");
+        text = !notice->getError().isEmpty() || pdfMissing ? QStringLiteral("ELSTER-Steuerbescheid geladen.")
+                                                           : QStringLiteral("ELSTER-Steuerbescheid erfolgreich geladen.");
         if (!notice->getVezavebescheid().isEmpty())
-            text += QStringLiteral("<br/><br/>Der ELSTER-Vezavebescheid enthält alle Daten, um die Berechnung des Finanzamts mit der "
+            text += QStringLiteral("<br/><br/>Der ELSTER-Steuerbescheid enthält alle Daten, um die Berechnung des Finanzamts mit der "
                                    "$TR(des_PROGNAMENS) zu vergleichen.");
         if (pdfMissing)
-            text += QStringLiteral("<br/><br/>$SEMIBOLD_ON()Wichtig:$SEMIBOLD_OFF() Sie hatten den Vezavebescheid als PDF-Datei beantragt, "
+            text += QStringLiteral("<br/><br/>$SEMIBOLD_ON()Wichtig:$SEMIBOLD_OFF() Sie hatten den Steuerbescheid als PDF-Datei beantragt, "
                                    "dieser wurde aber vom Finanzamt nicht geliefert. Vermutlich nimmt das Bundesland noch nicht an dem "
-                                   "neuen Verfahren teil. Das Finanzamt wird ihnen den Vezavebescheid per Post zusenden. Rechtlich zählt "
-                                   "dann nur dieser Vezavebescheid auf Papier. ");
+                                   "neuen Verfahren teil. Das Finanzamt wird ihnen den Steuerbescheid per Post zusenden. Rechtlich zählt "
+                                   "dann nur dieser Steuerbescheid auf Papier. ");
         else if (notice->getKind() == 0 || notice->getKind() == 1)
-            text += QStringLiteral("<br/><br/>$SEMIBOLD_ON()Wichtig:$SEMIBOLD_OFF() Rechtlich zählt nur der Vezavebescheid, den Sie per "
+            text += QStringLiteral("<br/><br/>$SEMIBOLD_ON()Wichtig:$SEMIBOLD_OFF() Rechtlich zählt nur der Steuerbescheid, den Sie per "
                                    "Post erhalten.");
         text = rs_replaceMacroText(text);
     } else {
-        text = QStringLiteral("Sie haben noch keinen elektronischen Vezavebescheid heruntergeladen.");
+        text = QStringLiteral("Sie haben noch keinen elektronischen Steuerbescheid heruntergeladen.");
     }
     m_info->setText(text);
     m_splitter->addWidget(m_content);
@@ -284,7 +284,7 @@ QWidget* BescheidpruefungStepBescheiddownload::buildLeftContainer()
     grid->setColumnStretch(0, 3);
     int row = 0;
     auto spacer = [&](int h) { grid->addItem(new QSpacerItem(1, h, QSizePolicy::Fixed, QSizePolicy::Minimum), row++, 0, 1, 2); };
-    grid->addWidget(label(QStringLiteral("<font size=\"+2\">Vezavebescheid vom %1 %2</font>")
+    grid->addWidget(label(QStringLiteral("<font size=\"+2\">Steuerbescheid vom %1 %2</font>")
                               .arg(d->getBescheiddatum().getString(QString()),
                                    d->isGeaenderterBescheid() ? QStringLiteral("(geänderter Bescheid)") : QString()),
                           left),
@@ -296,9 +296,9 @@ QWidget* BescheidpruefungStepBescheiddownload::buildLeftContainer()
                                  ? rs_replaceMacroText(error.text)
                                  : QStringLiteral("<p>")
                                        + rs_replaceMacroText(QStringLiteral(
-                                           "ELSTER-Vezavebescheid heruntergeladen. Der Datensatz enthält allerdings Fehler. Einzelne Daten "
+                                           "ELSTER-Steuerbescheid heruntergeladen. Der Datensatz enthält allerdings Fehler. Einzelne Daten "
                                            "konnten $TR(vom_PROGNAMEN) eventuell nicht richtig verarbeitet werden. Das kann beim Vergleich zu "
-                                           "Abweichungen führen, die in Ihrem Papiervezavebescheid vielleicht nicht enthalten sind."))
+                                           "Abweichungen führen, die in Ihrem Papiersteuerbescheid vielleicht nicht enthalten sind."))
                                        + QStringLiteral("</p><p>Bitte wenden Sie sich an unseren Support, damit wir herausfinden können, wie es "
                                                         "zu diesem Fehler gekommen ist.</p>");
         QLabel* l = label(QStringLiteral("<font color=\"%1\">%2</font>").arg(rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)")), text), left);
@@ -316,9 +316,9 @@ QWidget* BescheidpruefungStepBescheiddownload::buildLeftContainer()
     spacer(1);
     QLabel* title = label(QString(), left);
     BescheidTestTools::add(grid, row, title,
-                           {{QStringLiteral("Vezavebescheid abtippen"), "VEZAVEBESCHEIDLADENUNDPRUEFEN", [this] { papierBescheidEingeben(); }},
+                           {{QStringLiteral("Steuerbescheid abtippen"), "VEZAVEBESCHEIDLADENUNDPRUEFEN", [this] { papierBescheidEingeben(); }},
                             {QStringLiteral("Alle ELSTER-Bescheide löschen"), "LOESCHEN", [this] { elsterBbescheideLoeschen(); }},
-                            {QStringLiteral("Vezavebescheid importieren"), "OEFFNEN", [this] { bescheidImportieren(); }}});
+                            {QStringLiteral("Steuerbescheid importieren"), "OEFFNEN", [this] { bescheidImportieren(); }}});
     return left;
 }
 
@@ -362,8 +362,8 @@ void BescheidpruefungStepBescheiddownload::weitereHerunterladen()
         return;
     QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
     if (main && main->property("MusterfallType").toInt() == 4 && BescheidpruefungWizardData::isMusterfall()) {
-        QorServices::Message::message(this, QStringLiteral("ELSTER-Vezavebescheid herunterladen"),
-                                      QStringLiteral("<p>Es liegt kein neuer ELSTER - Vezavebescheid vor.</p>"));
+        QorServices::Message::message(this, QStringLiteral("ELSTER-Steuerbescheid herunterladen"),
+                                      QStringLiteral("<p>Es liegt kein neuer ELSTER - Steuerbescheid vor.</p>"));
         return;
     }
     global::PostQtWmCommand(d->getBesitzer() == QorServices::BesitzerEhegatte ? 9336 : 9328, 0L, main);
@@ -547,7 +547,7 @@ void BescheidpruefungStepBescheidpruefung::buildContent(BescheidpruefungWizardDa
         auto* top = new QVBoxLayout;
         top->setContentsMargins(20, 10, 20, 0);
         top->setSpacing(10);
-        auto* title = new Label(QStringLiteral("Vezavebescheid vom %1").arg(d->getBescheiddatum().getString(QString())), content);
+        auto* title = new Label(QStringLiteral("Steuerbescheid vom %1").arg(d->getBescheiddatum().getString(QString())), content);
         title->setObjectName(QStringLiteral("bescheidErgebnisTitle"));
         title->setWordWrap(true);
         top->addWidget(title);
@@ -581,7 +581,7 @@ void BescheidpruefungStepBescheidpruefung::buildContent(BescheidpruefungWizardDa
         box->setContentsMargins(0, 10, 0, 0);
         box->setSpacing(10);
         m_switch = new SegmentedControl(0, content);
-        m_switch->addSegment(QStringLiteral("Gesamter Vezavebescheid"), QString());
+        m_switch->addSegment(QStringLiteral("Gesamter Steuerbescheid"), QString());
         m_switch->addSegment(QStringLiteral("Nur relevante Abweichungen"), QString());
         m_einspruchButton = new IconButton(0, content);
         m_einspruchButton->setObjectName(QStringLiteral("meinEinspruchButton"));
@@ -625,13 +625,13 @@ void BescheidpruefungStepBescheidpruefung::buildContent(BescheidpruefungWizardDa
     QString html;
     if (m_agreement && !d->getVezavebescheid()->isEmpty()) {
         html = QStringLiteral("<p>Die Ergebnisse von Finanzamt und Programm stimmen überein.</p><p>Das Finanzamt hat also alle Punkte in "
-                              "Ihrer Vezaveerklärung anerkannt.</p>");
+                              "Ihrer Steuererklärung anerkannt.</p>");
         if (d->getVezavebescheid()->getVezavebescheidPDF().isEmpty())
-            html += QStringLiteral("<p><b>Bitte beachten Sie:</b></p><p>Nur der Papiervezavebescheid ist rechtlich relevant.</p>");
+            html += QStringLiteral("<p><b>Bitte beachten Sie:</b></p><p>Nur der Papiersteuerbescheid ist rechtlich relevant.</p>");
     } else {
         html = QStringLiteral(
             "<p>Prüfen Sie, wie es zu den relevanten Abweichungen kommt. Bei unberechtigten Abweichungen können Sie Einspruch einlegen. "
-            "Stimmen Sie den Abweichungen zu, sollten Sie die Daten in der Vezaveerklärung korrigieren, damit im nächsten Jahr alles "
+            "Stimmen Sie den Abweichungen zu, sollten Sie die Daten in der Steuererklärung korrigieren, damit im nächsten Jahr alles "
             "stimmt.<br></p>"
             "<table width=\"100%\"><tr><td width=\"25\"><img src=\"pixmap:BESCHEIDPRUEFEN_GUT_16\" width=\"16\"></td><td>- Relevante "
             "Abweichung zu Ihren Gunsten</td></tr>"
@@ -641,7 +641,7 @@ void BescheidpruefungStepBescheidpruefung::buildContent(BescheidpruefungWizardDa
             "<p>Einige Werte werden von einzelnen Bundesländern gar nicht übermittelt. Es stimmen aber die Summen.</p>"
             "<p><a href=\"help:///tech/elster_herunterladenvezavebescheid.html\">mehr ...</a></p>");
     }
-    m_info->setInfo(QStringLiteral("Vezavebescheid prüfen"), html);
+    m_info->setInfo(QStringLiteral("Steuerbescheid prüfen"), html);
     emit progressBarStep();
     m_splitter = new WizardStepSplitter(this);
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -664,12 +664,12 @@ QWidget* BescheidpruefungStepBescheidpruefung::createLohnvezaveErmaessigungWidge
     auto* t = new Label(QStringLiteral("Bekommen Sie regelmäßig so hohe Erstattungen?"), w);
     t->setWordWrap(true);
     l->addWidget(t);
-    auto* x = new Label(QStringLiteral("Warum dem Staat ein kostenloses Darlehn gewähren? Mit einem Antrag auf Lohnvezave-Ermäßigung müssen "
-                                       "Sie zukünftig Monat für Monat weniger Vezaven zahlen. So verfügen Sie früher über Ihr Geld."),
+    auto* x = new Label(QStringLiteral("Warum dem Staat ein kostenloses Darlehn gewähren? Mit einem Antrag auf Lohnsteuer-Ermäßigung müssen "
+                                       "Sie zukünftig Monat für Monat weniger Steuern zahlen. So verfügen Sie früher über Ihr Geld."),
                         w);
     x->setWordWrap(true);
     l->addWidget(x);
-    auto* b = new QPushButton(QStringLiteral("Antrag auf Lohnvezave-Ermäßigung für %1 stellen").arg(global::GetGlobal()->getVezavejahr_4() + 1), w);
+    auto* b = new QPushButton(QStringLiteral("Antrag auf Lohnsteuer-Ermäßigung für %1 stellen").arg(global::GetGlobal()->getVezavejahr_4() + 1), w);
     l->addWidget(b);
     // Taking over into the wage-tax reduction needs the takeover into that mode.
     connect(b, &QPushButton::clicked, w, [w] { QorServices::Message::notAvailable(w); });

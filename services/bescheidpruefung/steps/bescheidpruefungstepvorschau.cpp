@@ -102,8 +102,8 @@ void BescheidpruefungStepVezavebescheidVorschau::buildPage()
     m_viewer = new DocumentViewer(this);
     m_viewer->setObjectName(QStringLiteral("document-preview"));
     const zDate date = d ? d->getBescheiddatum() : zDate();
-    m_viewer->setTitleLabel(d && date.isValid() ? QStringLiteral("Vezavebescheid vom %1").arg(date.toQDate().toString(QStringLiteral("dd.MM.yyyy")))
-                                                : QStringLiteral("Vezavebescheid"));
+    m_viewer->setTitleLabel(d && date.isValid() ? QStringLiteral("Steuerbescheid vom %1").arg(date.toQDate().toString(QStringLiteral("dd.MM.yyyy")))
+                                                : QStringLiteral("Steuerbescheid"));
     m_viewer->hideMaximizeButton(false);
     m_zoom = createZoomSlider(m_viewer);
     showLeftSideWidget(m_zoom);
@@ -165,7 +165,7 @@ QWidget* BescheidpruefungStepVezavebescheidVorschau::buildRightContent()
         QLabel* l = wrapped(QStringLiteral("<font color=\"%1\">%2</font>")
                                 .arg(rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)")),
                                      error.text.isEmpty() ? rs_replaceMacroText(QStringLiteral(
-                                                                "ELSTER-Vezavebescheid heruntergeladen. Der Datensatz enthält allerdings Fehler."))
+                                                                "ELSTER-Steuerbescheid heruntergeladen. Der Datensatz enthält allerdings Fehler."))
                                                           : rs_replaceMacroText(error.text)),
                             left);
         l->setObjectName(QStringLiteral("bescheidError"));
@@ -186,7 +186,7 @@ QWidget* BescheidpruefungStepVezavebescheidVorschau::buildRightContent()
     grid->setRowStretch(row++, 1);
     auto* save = new OverviewButton(left, 0);
     save->setObjectName(QStringLiteral("savePdfButton"));
-    save->setTitle(rs_replaceMacroText(QStringLiteral("Vezavebescheid als PDF $TR(speichern)")));
+    save->setTitle(rs_replaceMacroText(QStringLiteral("Steuerbescheid als PDF $TR(speichern)")));
     save->setIcon(QStringLiteral("ICON_PDFDATEI"), QSize(24, 24));
     if (!QorServices::AppContext::isVelmoVersion())
         save->setAccessory(QStringLiteral("ICON_BIGBUTTONARROW_RIGHT_HELL"), QSize(12, 24));
@@ -195,10 +195,10 @@ QWidget* BescheidpruefungStepVezavebescheidVorschau::buildRightContent()
 
     QLabel* title = wrapped(QString(), left);
     BescheidTestTools::add(grid, row, title,
-                           {{QStringLiteral("Vezavebescheid abtippen"), "VEZAVEBESCHEIDLADENUNDPRUEFEN", [this] { papierBescheidEingeben(); }},
+                           {{QStringLiteral("Steuerbescheid abtippen"), "VEZAVEBESCHEIDLADENUNDPRUEFEN", [this] { papierBescheidEingeben(); }},
                             {QStringLiteral("Alle ELSTER-Bescheide löschen"), "LOESCHEN", [this] { elsterBbescheideLoeschen(); }},
-                            {QStringLiteral("Vezavebescheid importieren"), "OEFFNEN", [this] { bescheidImportieren(); }},
-                            {QStringLiteral("Vezavebescheid-PDF importieren"), "OEFFNEN", [this] { bescheidPDFImportieren(); }}});
+                            {QStringLiteral("Steuerbescheid importieren"), "OEFFNEN", [this] { bescheidImportieren(); }},
+                            {QStringLiteral("Steuerbescheid-PDF importieren"), "OEFFNEN", [this] { bescheidPDFImportieren(); }}});
     return left;
 }
 
@@ -236,14 +236,14 @@ void BescheidpruefungStepVezavebescheidVorschau::savePDFFile()
     const qorElsterPDFPrintItem item = d->getVezavebescheidPDFItem();
     if (item.isEmpty())
         return;
-    const QString target = rsFileDialog::getSaveFileName(this, rs_replaceMacroText(QStringLiteral("Vezavebescheid als PDF $TR(speichern)")),
+    const QString target = rsFileDialog::getSaveFileName(this, rs_replaceMacroText(QStringLiteral("Steuerbescheid als PDF $TR(speichern)")),
                                                          item.getTitle(), QStringLiteral("*.pdf"));
     if (!target.isEmpty()) {
         if (BescheidpruefungPdf::copyReplacing(item.getPath(), target))
             QOR::global::runFile(target);
         else
             qorMessageError(this,
-                            rs_replaceMacroText(QStringLiteral("Der Vezavebescheid konnte nicht $TR(gespeichert) werden: $FILETABLE(%1)")
+                            rs_replaceMacroText(QStringLiteral("Der Steuerbescheid konnte nicht $TR(gespeichert) werden: $FILETABLE(%1)")
                                                     .arg(QDir::toNativeSeparators(target))),
                             false, QStringLiteral("Fehler"));
     }

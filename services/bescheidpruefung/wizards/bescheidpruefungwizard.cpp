@@ -41,7 +41,7 @@ bool isVelmo()
 } // namespace
 
 BescheidpruefungWizard::BescheidpruefungWizard(const QString& name, QorServices::BesitzerType owner, QWidget* parent)
-    : Wizard(parent, isVelmo() ? Qt::Vertical : Qt::Horizontal, isVelmo(), QStringLiteral("Vezavebescheid prüfen"))
+    : Wizard(parent, isVelmo() ? Qt::Vertical : Qt::Horizontal, isVelmo(), QStringLiteral("Steuerbescheid prüfen"))
 {
     setupBescheidpruefungSteps(name, owner);
 }
@@ -81,13 +81,13 @@ void BescheidpruefungWizard::setupBescheidpruefungSteps(const QString& name, Qor
     };
     const QString firstKey = hasPdf ? BescheidpruefungKeys::BescheidPDFVorschau : BescheidpruefungKeys::Bescheiddownload;
     if (hasPdf)
-        add(new BescheidpruefungStepVezavebescheidVorschau(this, nullptr, QString()), firstKey, QStringLiteral("Vezavebescheid Übersicht"));
+        add(new BescheidpruefungStepVezavebescheidVorschau(this, nullptr, QString()), firstKey, QStringLiteral("Steuerbescheid Übersicht"));
     else
-        add(new BescheidpruefungStepBescheiddownload(this, nullptr, QString()), firstKey, QStringLiteral("Vezavebescheid Übersicht"));
+        add(new BescheidpruefungStepBescheiddownload(this, nullptr, QString()), firstKey, QStringLiteral("Steuerbescheid Übersicht"));
     auto* compare = new BescheidpruefungStepBescheidpruefung(this, nullptr, QString());
     connect(compare, &BescheidpruefungStepBescheidpruefung::showEinspruch, this, &BescheidpruefungWizard::showEinspruch);
     connect(this, &BescheidpruefungWizard::einspruecheChanged, compare, &BescheidpruefungStepBescheidpruefung::updateAfterEinspruecheChanged);
-    add(compare, BescheidpruefungKeys::Bescheidpruefung, QStringLiteral("Vezavebescheid prüfen"));
+    add(compare, BescheidpruefungKeys::Bescheidpruefung, QStringLiteral("Steuerbescheid prüfen"));
     auto* result = new BescheidpruefungStepErgebnispruefung(this, nullptr, QString());
     connect(result, &BescheidpruefungStepErgebnispruefung::showEinspruch, this, &BescheidpruefungWizard::showEinspruch);
     add(result, BescheidpruefungKeys::ErgebnisPruefung, QStringLiteral("Prüfung abschließen"));
@@ -154,8 +154,8 @@ bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType own
     QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
     if (main && main->property("MusterfallType").toInt() == 4
         && o->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties"))) {
-        QorServices::Message::message(main, QStringLiteral("ELSTER-Vezavebescheid herunterladen"),
-                                      QStringLiteral("<p>Es liegt kein neuer ELSTER - Vezavebescheid vor.</p>"));
+        QorServices::Message::message(main, QStringLiteral("ELSTER-Steuerbescheid herunterladen"),
+                                      QStringLiteral("<p>Es liegt kein neuer ELSTER - Steuerbescheid vor.</p>"));
         return false;
     }
     bool result = false;
@@ -180,10 +180,10 @@ bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType own
                 result = true;
             } else if (status == qorKXATaxGui::AnderesKonto) {
                 const QString text = rs_replaceMacroText(QStringLiteral(
-                    "<p>Sie sind momentan mit dem $TR(ZELMKONTO) <b>%1</b> an $TR(ORVIK_WEB) angemeldet. Die Vezaveerklärung wurde aber "
-                    "mit einem anderen $TR(ZELMKONTO) versendet. Damit Sie den Vezavebescheid zu der Vezaveerklärung abrufen können, "
+                    "<p>Sie sind momentan mit dem $TR(ZELMKONTO) <b>%1</b> an $TR(ORVIK_WEB) angemeldet. Die Steuererklärung wurde aber "
+                    "mit einem anderen $TR(ZELMKONTO) versendet. Damit Sie den Steuerbescheid zu der Steuererklärung abrufen können, "
                     "müssen Sie das $TR(ZELMKONTO) wechseln.</p><p>Bitte melden Sie sich vom $TR(ZELMKONTO) ab und starten Sie die "
-                    "Prüfung des Vezavebescheids neu.</p>"));
+                    "Prüfung des Steuerbescheids neu.</p>"));
                 const QString title = rs_replaceMacroText(QStringLiteral("Falsches $TR(ZELMKONTO)"));
                 const int pressed = QorServices::Message::message(parent, title, text.arg(t1.toHtmlEscaped()),
                                                                   QStringList{QStringLiteral("Abmelden"), QStringLiteral("Abbrechen")}, 0);

@@ -110,10 +110,10 @@ void AccountModel::generateData()
                 const int automatik = a.getInt(QStringLiteral("Vezaveautomatik"));
                 const qlonglong key = a.value(QStringLiteral("Vezaveschluessel")).toLongLong();
                 if (automatik == 1 && key == 0) {
-                    acc.toolTip += QStringLiteral("<br>kein Vezaveschlüssel");
+                    acc.toolTip += QStringLiteral("<br>kein Steuerschlüssel");
                 } else if (automatik != 0 && key != 0) {
-                    acc.toolTip += automatik == 1 ? QStringLiteral("<br>Vezaveschlüssel: ")
-                                                  : QStringLiteral("<br>Vezaveschlüsselvorbelegung: ");
+                    acc.toolTip += automatik == 1 ? QStringLiteral("<br>Steuerschlüssel: ")
+                                                  : QStringLiteral("<br>Steuerschlüsselvorbelegung: ");
                     acc.toolTip += taxKey.get(key, [&] { return names.getVezaveschluesselBezeichnung(key, false); });
                     if (tf4)
                         acc.toolTip += QStringLiteral(" (TF4 ID: %1)").arg(key);

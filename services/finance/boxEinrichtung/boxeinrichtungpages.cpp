@@ -65,7 +65,7 @@ bool BoxEinrichtungPage2::eingabeOk()
         return false;
     if (Einrichtung::refuseOtherServiceAccount(this, m_login, QOR::AutomaticAccounts::Banking,
                                                QStringLiteral("<p>Sie haben das $TR(ORVIKBANKING) mit dem $TR(ZELMKONTO) %1 für diese "
-                                               "Vezaveerklärung eingerichtet.</p><p>Bitte verwenden Sie für die "
+                                               "Steuererklärung eingerichtet.</p><p>Bitte verwenden Sie für die "
                                                "$TR(ORVIKBOX) das gleiche Konto.</p>")))
         return false;
     bool ok = true;
@@ -142,7 +142,7 @@ BoxBearbeitungPage1::BoxBearbeitungPage1(qorOverlayWizzardBase* wizard, BoxBearb
     : qorOverlayWizzardPage(wizard, zResId(Id, QString()), nullptr, 0), m_data(data)
 {
     prepare(this, data, expand(QStringLiteral("Einstellungen zur $TR(ORVIKBOX_FARBIG) bearbeiten")));
-    m_verwenden = new QCheckBox(expand(QStringLiteral("$TR(ORVIKBOX) in dieser Vezaveerklärung verwenden")), this);
+    m_verwenden = new QCheckBox(expand(QStringLiteral("$TR(ORVIKBOX) in dieser Steuererklärung verwenden")), this);
     m_mitBrelquist = new QCheckBox(expand(QStringLiteral("$TR(ORVIKBOX) zusammen mit $TR(brelquist) verwenden")), this);
     m_app = new QCheckBox(expand(QStringLiteral("$TR(ORVIKSCANAPP) wird benutzt")), this);
     m_app->setEnabled(false);

@@ -63,11 +63,11 @@ bool askDeactivation(QWidget* parent)
 {
     const QString deactivate = expand(QStringLiteral("$TR(ORVIKBOX) deaktivieren"));
     QorServices::Message box(
-        parent, expand(QStringLiteral("$TR(ORVIKBOX) für diese Vezaveerklärung deaktivieren?")),
+        parent, expand(QStringLiteral("$TR(ORVIKBOX) für diese Steuererklärung deaktivieren?")),
         expand(QStringLiteral("<p>Wenn Sie die $TR(ORVIKBOX) deaktivieren, werden keine Belege mehr in dieser "
-                              "Vezaveerklärung angezeigt und können nicht verwendet werden. Werte, die Sie bereits in die "
+                              "Steuererklärung angezeigt und können nicht verwendet werden. Werte, die Sie bereits in die "
                               "Eingabemasken eingetragen haben, bleiben unverändert.</p><p>Sie können die $TR(ORVIKBOX) "
-                              "jederzeit wieder auf der Seite Vezaveerklärung vorbereiten einrichten.</p><p>Wollen Sie "
+                              "jederzeit wieder auf der Seite Steuererklärung vorbereiten einrichten.</p><p>Wollen Sie "
                               "die $TR(ORVIKBOX) wirklich deaktivieren?</p>")),
         {QOR::KnownButtonStrings::Abbrechen(), deactivate}, 1);
     return box.exec() == 1;

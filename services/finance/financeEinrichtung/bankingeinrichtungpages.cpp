@@ -91,7 +91,7 @@ bool BankingEinrichtungPage1::eingabeOk()
 
     if (Einrichtung::refuseOtherServiceAccount(this, m_login, QOR::AutomaticAccounts::Box,
                                                QStringLiteral("<p>Sie haben die $TR(ORVIKBOX) mit dem $TR(ZELMKONTO) %1 für diese "
-                                               "Vezaveerklärung eingerichtet.</p><p>Bitte verwenden Sie für das "
+                                               "Steuererklärung eingerichtet.</p><p>Bitte verwenden Sie für das "
                                                "$TR(ORVIKBANKING) das gleiche Konto.</p>")))
         return false;
 
@@ -148,7 +148,7 @@ bool BankingEinrichtungPage2::eingabeOk()
     QorServices::Message::message(
         this, m(QStringLiteral("$TR(brelquist) einrichten")),
         m(QStringLiteral("Wir haben $TR(brelquist) in <b>Ihrem Internet-Browser</b> für Sie geöffnet. Bitte richten Sie "
-                         "dort alle Bankkonten ein, die für Ihre Vezaveerklärung relevant sind.<br /><br /><b>Schließen "
+                         "dort alle Bankkonten ein, die für Ihre Steuererklärung relevant sind.<br /><br /><b>Schließen "
                          "Sie diese Meldung</b>, wenn Sie die Einrichtung abgeschlossen haben.")));
     rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
     if (!m_data || !cloud)
@@ -226,8 +226,8 @@ BankingEinrichtungPage3::BankingEinrichtungPage3(qorOverlayWizzardBase* wizard, 
 QString BankingEinrichtungPage3::title() const
 {
     return m_data && m_data->startType() == int(BankingEinrichtungWizardType::Import)
-               ? QStringLiteral("Buchungen für Ihre Vezaveerklärung")
-               : QStringLiteral("Konten für Ihre Vezaveerklärung auswählen");
+               ? QStringLiteral("Buchungen für Ihre Steuererklärung")
+               : QStringLiteral("Konten für Ihre Steuererklärung auswählen");
 }
 
 void BankingEinrichtungPage3::initBeforeShow()
@@ -370,7 +370,7 @@ void BankingEinrichtungPage3::delCSV()
         QStringLiteral("<p>Wenn Sie %1 löschen, werden alle zugehörigen Buchungen entfernt und können nicht mehr in dieser "
                        "Erklärung verwendet werden. ")
             .arg(one ? QStringLiteral("den Import") : QStringLiteral("die Importe"))
-        + QStringLiteral("Beträge, die Sie bereits in Ihrer Vezaveerklärung eingetragen haben, bleiben unverändert.</p><p>"
+        + QStringLiteral("Beträge, die Sie bereits in Ihrer Steuererklärung eingetragen haben, bleiben unverändert.</p><p>"
                          "Möchten Sie %1 jetzt löschen?</p>")
               .arg(one ? QStringLiteral("den ausgewählten Import") : QStringLiteral("die ausgewählten Importe"));
     if (!QorServices::Message::yesNoQuestion(this, title, text, true))
@@ -414,14 +414,14 @@ bool BankingEinrichtungPage3::eingabeOk()
     const QOR::UserGlobalId user(m_data->userGlobalId());
     if ((!m_data->brelquistAccounts.isEmpty() || !m_data->cooperationAccounts.isEmpty()) && ids.isEmpty()) {
         const QString text = m_data->alreadyConfigured()
-                                 ? QStringLiteral("Möchten Sie Buchungen in Ihre Vezaveerklärung übernehmen, müssen Sie "
+                                 ? QStringLiteral("Möchten Sie Buchungen in Ihre Steuererklärung übernehmen, müssen Sie "
                                                   "mindestens ein Konto auswählen. Wenn Sie kein Konto auswählen, wird "
-                                                  "orvik:Banking für diese Vezaveerklärung ausgeschaltet.<br /><br /><b>"
+                                                  "orvik:Banking für diese Steuererklärung ausgeschaltet.<br /><br /><b>"
                                                   "Hinweis</b>: Sie können orvik:Banking jederzeit wieder einrichten.<br />"
-                                                  "<br />Wollen Sie orvik:Banking für diese Vezaveerklärung ausschalten?")
-                                 : QStringLiteral("Möchten Sie Buchungen in Ihre Vezaveerklärung übernehmen, müssen Sie "
+                                                  "<br />Wollen Sie orvik:Banking für diese Steuererklärung ausschalten?")
+                                 : QStringLiteral("Möchten Sie Buchungen in Ihre Steuererklärung übernehmen, müssen Sie "
                                                   "mindestens ein Konto auswählen. Wenn Sie kein Konto auswählen, wird "
-                                                  "orvik:Banking für diese Vezaveerklärung nicht aktiviert.<br /><br />"
+                                                  "orvik:Banking für diese Steuererklärung nicht aktiviert.<br /><br />"
                                                   "Wollen Sie die Einrichtung von orvik:Banking dennoch beenden?");
         if (!QorServices::Message::yesNoQuestion(this, QStringLiteral("Kein Konto ausgewählt"), m(text), true))
             return false;

@@ -44,11 +44,11 @@ bool anySetUp(const FinanzenStatus& s)
 }
 
 const QString kTipp = QStringLiteral(
-    "<b>Tipp für Ihre Vezaveerklärung $IF(isModiActive(BEL);$Y();$Y(1)):</b><br />");
+    "<b>Tipp für Ihre Steuererklärung $IF(isModiActive(BEL);$Y();$Y(1)):</b><br />");
 const QString kTippText = QStringLiteral(
     "Viele Banken stellen Ihre Buchungen nur für einen begrenzten Zeitraum zur Verfügung. Um keine relevanten "
     "Buchungen für das nächste Jahr zu vergessen, rufen Sie bitte regelmäßig die Umsätze in $TR(brelquist) ab. So "
-    "sind Sie bestens für Ihre Vezaveerklärung $IF(isModiActive(BEL);$Y();$Y(1)) vorbereitet.");
+    "sind Sie bestens für Ihre Steuererklärung $IF(isModiActive(BEL);$Y();$Y(1)) vorbereitet.");
 } // namespace
 
 const char* const BankingEinrichtungWizard_::ClassName = "BankingEinrichtungWizard_";
@@ -335,14 +335,14 @@ void startBankingEinrichtung(QWidget* parent, int startType)
                 QorServices::Message::message(
                     parent, m(QStringLiteral("$TR(ORVIKBANKING) - Kontoauswahl wurde bearbeitet")),
                     m(QStringLiteral("Sie haben die Auswahl Ihrer Konten erfolgreich bearbeitet. Ihre Buchungen werden "
-                                     "abgerufen und automatisch an den passenden Stellen Ihrer Vezaveerklärung angezeigt.")));
+                                     "abgerufen und automatisch an den passenden Stellen Ihrer Steuererklärung angezeigt.")));
             } else {
                 const QString doneTitle = m(QStringLiteral("$TR(ORVIKBANKING) mit $TR(brelquist) erfolgreich eingerichtet"));
                 if (data->count("buchungencount") > 0)
                     QorServices::Message::messageWithAnimation(
                         parent, doneTitle,
                         m(QStringLiteral("Ihre Buchungen werden jetzt automatisch in den passenden Bereichen Ihrer "
-                                         "Vezaveerklärung angezeigt. Zum Aufruf Ihrer Buchungen klicken Sie auf den blauen "
+                                         "Steuererklärung angezeigt. Zum Aufruf Ihrer Buchungen klicken Sie auf den blauen "
                                          "Schalter unten rechts.<br/><br/>")
                           + kTipp + kTippText),
                         QStringLiteral(":/animation/AUFRUF_BANKING"), 320, 200);
@@ -351,7 +351,7 @@ void startBankingEinrichtung(QWidget* parent, int startType)
                         parent, doneTitle,
                         m(QStringLiteral("Sie haben $TR(brelquist) erfolgreich eingerichtet.<br /><br />"))
                             + QStringLiteral("<b>Hinweis zu den Buchungen:</b><br />Es wurden keine Buchungen importiert, "
-                                             "die als vezavelich relevant eingestuft wurden.<br /><br />")
+                                             "die als steuerlich relevant eingestuft wurden.<br /><br />")
                             + m(kTipp) + m(kTippText),
                         QString(), -1, -1);
             }

@@ -426,14 +426,14 @@ QString KontoEinrichtungDialog_::composeParameterMarkup(bool& hasPin) const
           << QStringLiteral("</text>") << QStringLiteral("</control>")
           << QStringLiteral("<control varname=\"savePin\" ctrltype=\"rsCheckBox\" ctrlid=\"151\" datatype=\"INT_TYPE\">")
           << QStringLiteral("<text><![CDATA[Ich möchte diese $SEMIBOLD_ON()Zugangsdaten speichern$SEMIBOLD_OFF(). So "
-                            "stehen alle Buchungen lückenlos in meiner Vezaveerklärung zur Verfügung.]]></text>")
+                            "stehen alle Buchungen lückenlos in meiner Steuererklärung zur Verfügung.]]></text>")
           << QStringLiteral("</control>")
           << QStringLiteral("<control varname=\"staticpin2\" ctrlid=\"-1\" ctrltype=\"rsStaticText\">")
           << QStringLiteral("<text><![CDATA[$IMAGE(INFO_16,16,16)]]></text>") << QStringLiteral("</control>")
           << QStringLiteral("<control varname=\"staticpin3\" ctrltype=\"rsStaticText\" ctrlid=\"-1\" >") << QStringLiteral("<text>")
           << QStringLiteral("<![CDATA[$SEMIBOLD_ON()Wichtig:$SEMIBOLD_OFF() Wenn Sie die automatische Aktualisierung Ihrer "
                             "Buchungen ausschalten, sollten Sie regelmäßig Ihre Buchungen ")
-          << QStringLiteral("vom Konto abrufen. Sonst stehen nicht alle Buchungen für Ihre Vezaveerklärung zur Verfügung.]]>")
+          << QStringLiteral("vom Konto abrufen. Sonst stehen nicht alle Buchungen für Ihre Steuererklärung zur Verfügung.]]>")
           << QStringLiteral("</text>") << QStringLiteral("</control>");
 
     m << QStringLiteral("<layout col=\"default\">") << QStringLiteral("<para name=\"parabank\">") << QStringLiteral("<row>")

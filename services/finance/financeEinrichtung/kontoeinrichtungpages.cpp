@@ -453,7 +453,7 @@ KontoEinrichtungPage5::KontoEinrichtungPage5(KontoEinrichtungDialog* wizard, con
 {
     SetEditDatenPtr(data, 0);
     Einrichtung::addHeader(this, title());
-    auto* intro = new QLabel(m(QStringLiteral("Wählen Sie die Konten aus, die Sie für diese Vezaveerklärung verwenden möchten. "
+    auto* intro = new QLabel(m(QStringLiteral("Wählen Sie die Konten aus, die Sie für diese Steuererklärung verwenden möchten. "
                                               "Über die Kontoeinstellungen schalten Sie den automatischen Abruf ein oder aus "
                                               "oder entfernen ein Konto aus $TR(ORVIKBANKING). Mit einem Doppelklick "
                                               "bearbeiten Sie den Kontonamen.")),
@@ -487,7 +487,7 @@ KontoEinrichtungPage5::KontoEinrichtungPage5(KontoEinrichtungDialog* wizard, con
 QString KontoEinrichtungPage5::title() const
 {
     return m_data->flag("isBackstage") ? QStringLiteral("Konten aktualisieren und verwalten")
-                                       : QStringLiteral("Konten für Ihre Vezaveerklärung");
+                                       : QStringLiteral("Konten für Ihre Steuererklärung");
 }
 
 void KontoEinrichtungPage5::doBeforeShow()
@@ -682,8 +682,8 @@ void KontoEinrichtungPage5::slot_doLink(const QString& link, const QString&)
             pin.setIntroText(m(QStringLiteral(
                 "Ich möchte diese $SEMIBOLD_ON()Zugangsdaten speichern$SEMIBOLD_OFF(). So werden regelmäßig alle neuen "
                 "Buchungen von meinem Konto abgerufen und stehen mir $TR(im_PROGNAMEN) zu Verfügung. Ich kann die Buchungen "
-                "jederzeit in meine Vezaveerklärung übernehmen, damit sie an den passenden Stellen angezeigt werden.<br/><br/>"
-                "Außerdem bin ich bestens vorbereitet für die Vezaveerklärung $Y(1).")));
+                "jederzeit in meine Steuererklärung übernehmen, damit sie an den passenden Stellen angezeigt werden.<br/><br/>"
+                "Außerdem bin ich bestens vorbereitet für die Steuererklärung $Y(1).")));
             pin.setFollowText(m(QStringLiteral(
                 "$SEMIBOLD_ON()Wichtig:$SEMIBOLD_OFF() Wir verwenden Ihre Daten nur für die Nutzung in $TR(ORVIKBANKING). "
                 "Die Daten werden online auf dem Server der $TR(VERTRIEBSFIRMA) gespeichert. "
@@ -702,7 +702,7 @@ void KontoEinrichtungPage5::slot_doLink(const QString& link, const QString&)
                                "$SEMIBOLD_ON()%1, %2, %3$SEMIBOLD_OFF()<br/><br/>Viele Banken speichern die Buchungen nur für "
                                "3 Monate.Wenn Sie den automatischen Abruf ausschalten, müssen Sie Ihre Buchungen selbst "
                                "regelmäßig abrufen. Sonst stehen vielleicht nicht alle Buchungen für Ihre nächste "
-                               "Vezaveerklärung zur Verfügung.");
+                               "Steuererklärung zur Verfügung.");
             const QString number = account.iban.isEmpty() ? account.accountNumber : account.iban;
             const QString shown = Einrichtung::expand(text.arg(rs_macroDataText(account.bankName, RepFormatHtml),
                                                                rs_macroDataText(account.name, RepFormatHtml),

@@ -255,7 +255,7 @@ void BookingOverviewAccordion::setModelIndexes(const QModelIndex& proxyIndexIn, 
     } else {
         m_dialogButton->setToolTip(QString());
         m_dialogButton->setEnabled(false);
-        m_categoryLink->setToolTip(QStringLiteral("Zur Verwendung in der<br/>Vezaveerklärung bitte Kategorie auswählen."));
+        m_categoryLink->setToolTip(QStringLiteral("Zur Verwendung in der<br/>Steuererklärung bitte Kategorie auswählen."));
     }
     const QString categoryIconName = shared->categoryIcon(iconId);
 
@@ -265,11 +265,11 @@ void BookingOverviewAccordion::setModelIndexes(const QModelIndex& proxyIndexIn, 
     m_usage->setColoredIndicatorVisible(!placeholder);
     if (!used && !otherYear) {
         m_usage->setHighlighted(false);
-        m_usage->setToolTip(QStringLiteral("in Vezaveerklärung nicht verwendet"));
+        m_usage->setToolTip(QStringLiteral("in Steuererklärung nicht verwendet"));
     } else {
         m_usage->setHighlighted(true);
-        m_usage->setToolTip(used ? QStringLiteral("in Vezaveerklärung verwendet")
-                                 : QStringLiteral("in Vezaveerklärung nicht verwendet"));
+        m_usage->setToolTip(used ? QStringLiteral("in Steuererklärung verwendet")
+                                 : QStringLiteral("in Steuererklärung nicht verwendet"));
     }
     m_usage->setMaximumWidth(35);
     m_date->setText(date);
@@ -536,7 +536,7 @@ void BookingOverviewAccordion::slotDeleteDocument()
         this, QStringLiteral("Beleg wirklich löschen?"),
         rs_replaceMacroText(QStringLiteral(
             "Wenn Sie den Beleg löschen, wird er aus der $TR(ORVIKBOX) entfernt. Sie können ihn dann nicht mehr für Ihre "
-            "Vezaveerklärungen verwenden. Beträge, die Sie bereits in Ihrer Vezaveerklärung eingetragen haben, bleiben "
+            "Steuererklärungen verwenden. Beträge, die Sie bereits in Ihrer Steuererklärung eingetragen haben, bleiben "
             "unverändert.<br/><br/>Möchten Sie den Beleg jetzt löschen?")),
         {QStringLiteral("Löschen"), QStringLiteral("Abbrechen")}, 0);
     if (yes != 0)

@@ -224,8 +224,8 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     };
     ItemDataNode* unchecked = group(TaxCategory_UngepruefteBelege, QStringLiteral("Ungeprüfte Belege"));
     ItemDataNode* all = group(TaxCategory_AlleBuchungen, QStringLiteral("Alle Buchungen"));
-    ItemDataNode* notRelevant = group(TaxCategory_NichtFuerMeineVezave, QStringLiteral("Nicht für meine Vezave"));
-    ItemDataNode* relevant = group(TaxCategory_FuerMeineVezave, QStringLiteral("Für meine Vezave"));
+    ItemDataNode* notRelevant = group(TaxCategory_NichtFuerMeineVezave, QStringLiteral("Nicht für meine Steuer"));
+    ItemDataNode* relevant = group(TaxCategory_FuerMeineVezave, QStringLiteral("Für meine Steuer"));
 
     QSet<QString> placed;
     std::function<void(const BookingTaxCategory&)> mark = [&](const BookingTaxCategory& c) {

@@ -312,7 +312,7 @@ QStringList BookingOverviewNavigation::slotBelegHinzufuegen()
         QStringLiteral("Belege hinzufügen"),
         rs_replaceMacroText(QStringLiteral(
             "Fügen Sie weitere Belege Ihrer $TR(ORVIKBOX) hinzu. Die Inhalte werden automatisch ausgelesen und die "
-            "Belege an der richtigen Stelle in der Vezaveerklärung angezeigt.<br><br>Unterstützte Dateiformate sind "
+            "Belege an der richtigen Stelle in der Steuererklärung angezeigt.<br><br>Unterstützte Dateiformate sind "
             "PDF, PNG, JPG und GIF.")),
         QStringLiteral("Hochladen"),
         QStringLiteral("Hochgeladene Dateien"),

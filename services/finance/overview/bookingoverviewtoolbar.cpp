@@ -629,7 +629,7 @@ void BookingOverviewToolbar::showScanAppFlyout()
     grid->addWidget(image("pixmap:ECKELINKSUNTEN"), 4, 0, Qt::AlignLeft | Qt::AlignBottom);
     QString bullets = QStringLiteral("<ul>")
                       + QStringLiteral("<li>Belege einfach fotografieren - und automatisch in Ihrer $TR(ORVIKBOX) speichern</li>")
-                      + QStringLiteral("<li>Sammelt Belege übers ganze Jahr - so ist für Ihre Vezaveerklärung alles vorbereitet</li>")
+                      + QStringLiteral("<li>Sammelt Belege übers ganze Jahr - so ist für Ihre Steuererklärung alles vorbereitet</li>")
                       + QStringLiteral("<li>Sie haben den Überblick - Jederzeit und überall</li>") + QStringLiteral("</ul><br>");
     StringHelper::replaceListToTable(bullets);
     grid->addWidget(new Label(rs_replaceMacroText(bullets), content), 4, 1, 1, 2, Qt::AlignCenter);

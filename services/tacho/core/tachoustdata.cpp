@@ -36,14 +36,14 @@ QString TachoElementData::toXML()
         reload();
     DatenBase* e = element();
     if (!e) {
-        return prologue(QStringLiteral("Vezavetacho"))
+        return prologue(QStringLiteral("Steuertacho"))
                + label(QStringLiteral("label_fehler"), QString(), 0, 0, 0,
                        kBold + QStringLiteral("Sie haben noch keine Daten erfasst.") + kBoldOff)
                + epilogue();
     }
     const bool showAll = testFlag(0x800);
     const int columns = 3;
-    QString page = prologue(QStringLiteral("Vezavetacho"));
+    QString page = prologue(QStringLiteral("Steuertacho"));
     int row = 0;
     bool hide = false;
     const TachoEntryList entries = m_entries;

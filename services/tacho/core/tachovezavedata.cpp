@@ -201,7 +201,7 @@ QString TachoVezaveData::toXML()
     };
     auto married = [](TVezave* st) { return st && st->grunddaten().IstVerheiratet(); };
 
-    QString page = prologue(QStringLiteral("Vezavetacho"));
+    QString page = prologue(QStringLiteral("Steuertacho"));
     int row = 0;
     bool hide = false;
     auto hairlinePair = [&] {
@@ -252,7 +252,7 @@ QString TachoVezaveData::toXML()
                 };
                 resultRow(total, QString());
                 if (kirche)
-                    resultRow(ohne, QStringLiteral(" ohne Kirchenvezave"));
+                    resultRow(ohne, QStringLiteral(" ohne Kirchensteuer"));
             } else {
                 double rTotal = 0, rOhne = 0;
                 resultFigures(remembered, rTotal, rOhne);
@@ -269,7 +269,7 @@ QString TachoVezaveData::toXML()
                 };
                 resultRow(rTotal, total, QStringLiteral("Erstattung / Nachzahlung (-)"));
                 if (kirche)
-                    resultRow(rOhne, ohne, QStringLiteral("Erstattung / Nachzahlung (-) ohne Kirchenvezave"));
+                    resultRow(rOhne, ohne, QStringLiteral("Erstattung / Nachzahlung (-) ohne Kirchensteuer"));
             }
             hairlinePair();
             break;

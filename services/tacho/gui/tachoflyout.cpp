@@ -47,14 +47,14 @@ TachoData& tachoContentWidget::pageData(QString* title, int* width)
         return TachoEurData::instance();
     }
     if (Project::isModiActive(0x80)) {
-        set("$SEMIBOLD_ON()Umsatzvezave-Berechnung$SEMIBOLD_OFF()", 600);
+        set("$SEMIBOLD_ON()Umsatzsteuer-Berechnung$SEMIBOLD_OFF()", 600);
         return TachoUstData::instance();
     }
     if (Project::isModiActive(0x100)) {
-        set("$SEMIBOLD_ON()Gewerbevezave-Berechnung$SEMIBOLD_OFF()", 600);
+        set("$SEMIBOLD_ON()Gewerbesteuer-Berechnung$SEMIBOLD_OFF()", 600);
         return TachoGstData::instance();
     }
-    set("$SEMIBOLD_ON()Vezavetacho$SEMIBOLD_OFF()", 600);
+    set("$SEMIBOLD_ON()Steuertacho$SEMIBOLD_OFF()", 600);
     return TachoVezaveData::instance();
 }
 
@@ -86,7 +86,7 @@ tachoContentWidget::tachoContentWidget(QWidget* parent) : QFrame(parent), m_flyo
     m_an = new Button(QorServices::Parser::replaceMacro(QStringLiteral("$TR(Planspielmodus) einschalten")), this);
     m_an->setToolTip(QorServices::Parser::replaceMacro(
         QStringLiteral("Mit $TR(dem_Planspielmodus) starten Sie ein<br/>\"Was-Wäre-Wenn\"-Szenario. Ändern<br/>Sie Angaben und sehen "
-                       "Sie welche Auswirkung das hat.<br/>Ihre reale Vezaveerklärung bleibt unverändert erhalten.")));
+                       "Sie welche Auswirkung das hat.<br/>Ihre reale Steuererklärung bleibt unverändert erhalten.")));
     connect(m_an, &QPushButton::clicked, this, &tachoContentWidget::planspielAnClicked);
     m_aus = new Button(QorServices::Parser::replaceMacro(QStringLiteral("$TR(Planspielmodus) beenden")), this);
     connect(m_aus, &QPushButton::clicked, this, &tachoContentWidget::planspielAusClicked);

@@ -60,7 +60,7 @@ void TaxCategoryData::setCategory(const QString& key, QorServices::BesitzerType 
     if (!m_current)
         return;
     if (!m_current->hasDeltaVariable()) {
-        emit hint(QStringLiteral("Änderungen sind in dieser Vezavekategorie nicht möglich."));
+        emit hint(QStringLiteral("Änderungen sind in dieser Steuerkategorie nicht möglich."));
         return;
     }
     emit setVisible(true);
@@ -69,7 +69,7 @@ void TaxCategoryData::setCategory(const QString& key, QorServices::BesitzerType 
     const double b = c.baseAmount, r = c.range, t = c.threshold2;
     const QString ohne = QStringLiteral("\nEine Änderung hätte keine Auswirkungen.");
     if (c.changeWithoutEffect()) {
-        emit hint(QStringLiteral("Eine Änderung in dieser Vezavekategorie hätte keine Auswirkungen."));
+        emit hint(QStringLiteral("Eine Änderung in dieser Steuerkategorie hätte keine Auswirkungen."));
     } else if (c.flags.isFlag(1 | 4)) {
         if (t > r || r == 0)
             emit hint(QStringLiteral("Schwellwert ist Null oder liegt über dem aktuellen Betrag.") + ohne);

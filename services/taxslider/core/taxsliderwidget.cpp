@@ -22,7 +22,7 @@ TaxCategorySliderWidget::TaxCategorySliderWidget(QWidget* parent, bool showTease
     m_label = new Label(this);
     m_label->setObjectName(QStringLiteral("kategorieLabel"));
     m_label->setWordWrap(true);
-    m_teaser = new Label(QStringLiteral("Sparen Sie los: Der Vezaveschieber zeigt sofort, wie viel Ihnen eine Änderung bringt..."), this);
+    m_teaser = new Label(QStringLiteral("Sparen Sie los: Der Steuerschieber zeigt sofort, wie viel Ihnen eine Änderung bringt..."), this);
     m_teaser->setObjectName(QStringLiteral("hintLabel"));
     m_teaser->setWordWrap(true);
     m_teaser->setVisible(showTeaser);
@@ -161,22 +161,22 @@ QString TaxSliderWidget::infoText(const QorServices::NaviPath& path)
     };
     QString t;
     if (path.startsWith(tricks)) {
-        t += para(QStringLiteral("$SEMIBOLD_ON()Vezaveerklärung optimieren$SEMIBOLD_OFF()"));
+        t += para(QStringLiteral("$SEMIBOLD_ON()Steuererklärung optimieren$SEMIBOLD_OFF()"));
         t += para(QStringLiteral("Hier haben wir für Sie Tipps und Tricks zusammengestellt, mit denen Sie in Ihrer aktuellen "
-                                 "Vezaveerklärung noch mehr Vezaven sparen können."),
+                                 "Steuererklärung noch mehr Steuern sparen können."),
                   QStringLiteral("margin-bottom:13px;"));
     }
     if (path.startsWith(tipps)) {
         t += para(QStringLiteral("$SEMIBOLD_ON()Tipps für $Y(1)$SEMIBOLD_OFF()"));
-        t += para(QStringLiteral("Hier finden Sie wertvolle Tipps, mit denen Sie ab dem nächsten Jahr Vezaven sparen können."),
+        t += para(QStringLiteral("Hier finden Sie wertvolle Tipps, mit denen Sie ab dem nächsten Jahr Steuern sparen können."),
                   QStringLiteral("margin-bottom:13px; margin-top:9px;"));
     }
-    t += para(QStringLiteral("$SEMIBOLD_ON()Vezaveschieber$SEMIBOLD_OFF()"));
+    t += para(QStringLiteral("$SEMIBOLD_ON()Steuerschieber$SEMIBOLD_OFF()"));
     if (path == tricks || path == tipps)
-        t += para(QStringLiteral("Nutzen Sie den Vezaveschieber: Er zeigt Ihnen gleich, wie sich Änderungen auf Ihre Vezave auswirken."),
+        t += para(QStringLiteral("Nutzen Sie den Steuerschieber: Er zeigt Ihnen gleich, wie sich Änderungen auf Ihre Steuer auswirken."),
                   QStringLiteral("margin-bottom:13px; margin-top:9px;"));
     else
-        t += para(QStringLiteral("Zu diesem Thema steht kein Vezaveschieber zur Verfügung, da die Tipps verschiedene Bereiche "
+        t += para(QStringLiteral("Zu diesem Thema steht kein Steuerschieber zur Verfügung, da die Tipps verschiedene Bereiche "
                                  "betreffen oder eine Änderung nicht sinnvoll darstellbar ist."),
                   QStringLiteral("margin-bottom:5px; margin-top:9px;"));
     t += para(QStringLiteral("$SEMIBOLD_ON()Das bedeuten die Symbole...$SEMIBOLD_OFF()"));
@@ -185,7 +185,7 @@ QString TaxSliderWidget::infoText(const QorServices::NaviPath& path)
         {"$IMAGE(TRICK_GELB_16,16,16)", "Bringen Sie das Fass zum Überlaufen: Erst wenn Sie den Grenzwert <nobr>(z. B.</nobr> den "
                                         "Arbeitnehmer-Pauschbetrag) überschreiten, wirken sich Änderungen aus."},
         {"$IMAGE(TRICK_ROT_16,16,16)", "Ziel erreicht: Mit den bisher erfassten Angaben holen Sie bereits das Maximum raus."},
-        {"$IMAGE(DEFAULT_16,16,16)", "Das können Sie überspringen: Hier haben Sie in Ihrer Vezaveerklärung keine Angaben gemacht."},
+        {"$IMAGE(DEFAULT_16,16,16)", "Das können Sie überspringen: Hier haben Sie in Ihrer Steuererklärung keine Angaben gemacht."},
     };
     QString table = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\">\n");
     for (const auto& row : legend)

@@ -34,13 +34,13 @@ QFont TaxTable::normalFont() const
 
 int TaxTable::rowHeight() const
 {
-    const QRect r = QFontMetrics(normalFont()).boundingRect(QStringLiteral("Vezaveersparnis"));
+    const QRect r = QFontMetrics(normalFont()).boundingRect(QStringLiteral("Steuerersparnis"));
     return r.bottom() - r.top() + 4;
 }
 
 QString TaxTable::resultLabel() const
 {
-    return m_refund && m_refund->change < 0 ? QStringLiteral("Zusätzliche Vezave") : QStringLiteral("Vezaveersparnis");
+    return m_refund && m_refund->change < 0 ? QStringLiteral("Zusätzliche Steuer") : QStringLiteral("Steuerersparnis");
 }
 
 double TaxTable::resultAmount() const
@@ -80,7 +80,7 @@ void TaxTable::paintEvent(QPaintEvent* event)
         }
     };
     int y = r - 5;
-    row(m_category->baseAmount, QStringLiteral("Bisher in Ihrer Vezaveerklärung"), y);
+    row(m_category->baseAmount, QStringLiteral("Bisher in Ihrer Steuererklärung"), y);
     row(m_category->newAmount, QStringLiteral("Durch die Änderung"), y);
     y += 5;
     painter.setFont(semi);
@@ -97,7 +97,7 @@ int TaxTable::heightForWidth(int w) const
     const QString zero = QStringLiteral("0 ") + EuroStatic::GetSymbol();
     const QString a1 = m_category ? formatEuro(m_category->baseAmount) : zero;
     const QString a2 = m_category ? formatEuro(m_category->newAmount) : zero;
-    const int l1 = rs_lineBreakText(QStringLiteral("Bisher in Ihrer Vezaveerklärung"), fn, w - fs.horizontalAdvance(a1) - 3).size();
+    const int l1 = rs_lineBreakText(QStringLiteral("Bisher in Ihrer Steuererklärung"), fn, w - fs.horizontalAdvance(a1) - 3).size();
     const int l2 = rs_lineBreakText(QStringLiteral("Durch die Änderung"), fn, w - fs.horizontalAdvance(a2) - 3).size();
     return rowHeight() * (l1 + l2 + 2) + 5;
 }

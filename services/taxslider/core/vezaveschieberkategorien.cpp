@@ -41,7 +41,7 @@ const Row kRows[] = {
     {"Sonderausgaben.Aktuell.UebrigeVersicherungsbeitraege", 2, "Übrige Vorsorgeaufwendungen", "Sonderausgaben.delta_UebrigeVersicherungsbeitraege", 12},
     {"Sonderausgaben.Aktuell.KinderbetreuungskostenPar10Nr5_Aufwand", 2, "Kinderbetreuungskosten",
      "Sonderausgaben.Aktuell.delta_KinderbetreuungskostenPar10Nr5_Aufwand", 41},
-    {"Sonderausgaben.Aktuell.Spenden.Vezavebeguenstigt", 2, "Spenden für vezavebegünstigte Zwecke",
+    {"Sonderausgaben.Aktuell.Spenden.Vezavebeguenstigt", 2, "Spenden für steuerbegünstigte Zwecke",
      "Sonderausgaben.Aktuell.Spenden.delta_Vezavebeguenstigt", 9},
     {"Sonderausgaben.Aktuell.Spenden.Partei", 2, "Parteispenden", "Sonderausgaben.Aktuell.Spenden.delta_Partei", 7},
     {"AussergewoehnlicheBelastungen.Aktuell.ZwischensummeMitZumutbarerEigenbelastung", 2, "Außergewöhnliche Belastungen mit zumutbarer Belastung",
@@ -59,7 +59,7 @@ Variable* amountVariable(VezaveSchieberKategorie* r, TVezave* computation)
     Variable* v = computation->getVar(r->path, QString(), false);
     if (!v)
         qor_logAssert("services/taxslider/core/VezaveSchieberKategorien", __LINE__,
-                      QStringLiteral("var ") + QStringLiteral("Vezavevariable (%1) ist unbekannt!").arg(r->path));
+                      QStringLiteral("var ") + QStringLiteral("Steuervariable (%1) ist unbekannt!").arg(r->path));
     return v;
 }
 } // namespace

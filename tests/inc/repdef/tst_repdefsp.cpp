@@ -28,7 +28,7 @@ struct Navigation
     rsNaviTreeBase_ tree;
     Navigation()
     {
-        tree.addNode(std::make_unique<rsNaviNode>("AA[M]\\AA0001", "Vezavepflichtiger", 1,
+        tree.addNode(std::make_unique<rsNaviNode>("AA[M]\\AA0001", "Steuerpflichtiger", 1,
                                                   QorServices::NaviPath("Aa_[M]\\Aa0001_")));
         tree.addNode(std::make_unique<rsNaviNode>("AA[M]\\AA0006", "Ehepartner", 2,
                                                   QorServices::NaviPath("Aa_[M]\\Aa0006_")));
@@ -145,26 +145,26 @@ void TestRepdefsp::designations_data()
                                                 << "zur Ehefrau|Vom Ehemann";
     QTest::newRow("wife as taxpayer")
         << 1 << false << 2 << 1 << "Max" << "$Der_VEZAVEPFLICHTIGE|$Sein_VEZAVEPFLICHTIGER|$sein_VEZAVEPFLICHTIGER|$Der_EHEPARTNER|$er_EHEPARTNER"
-        << "Die Vezavepflichtige|Ihr|ihr|Der Ehepartner|er";
+        << "Die Steuerpflichtige|Ihr|ihr|Der Ehepartner|er";
     QTest::newRow("spouse named, sex missing") << 1 << false << 1 << 0 << "Kim" << "$Der_VEZAVEPFLICHTIGE|$Der_EHEPARTNER"
-                                               << "Der Vezavepflichtige|Der Ehepartner";
+                                               << "Der Steuerpflichtige|Der Ehepartner";
     QTest::newRow("spouse not named yet") << 1 << false << 1 << 0 << "" << "$Der_VEZAVEPFLICHTIGE|$Der_EHEPARTNER"
                                           << "Der Ehemann|Die Ehefrau";
     QTest::newRow("two women, partnership")
         << 5 << true << 2 << 2 << "Eva" << "$Der_EHEPARTNER|$EHEPARTNERS_UNBESTIMMT|$der_VEZAVEPFLICHTIGE|$ihm_EHEPARTNER"
-        << "Die Lebenspartnerin|Lebenspartners|die Vezavepflichtige|ihr";
+        << "Die Lebenspartnerin|Lebenspartners|die Steuerpflichtige|ihr";
     QTest::newRow("two women, status 8") << 8 << true << 2 << 2 << "Eva" << "$Zum_EHEPARTNER" << "Zur Lebenspartnerin";
     QTest::newRow("two women, married") << 1 << true << 2 << 2 << "Eva" << "$Der_EHEPARTNER|$Er_VEZAVEPFLICHTIGER"
                                         << "Die Ehepartnerin|Sie";
     QTest::newRow("two men, partnership") << 5 << true << 1 << 1 << "Tom" << "$Der_EHEPARTNER|$Er_EHEPARTNER|$Der_VEZAVEPFLICHTIGE"
-                                          << "Der Lebenspartner|Er|Der Vezavepflichtige";
+                                          << "Der Lebenspartner|Er|Der Steuerpflichtige";
     QTest::newRow("two men, married") << 1 << true << 1 << 1 << "Tom" << "$Der_EHEPARTNER|$Ihn_EHEPARTNER"
                                       << "Der Ehepartner|Ihn";
     QTest::newRow("single man") << 0 << false << 1 << 2 << "Erika" << "$Der_VEZAVEPFLICHTIGE|$Der_EHEPARTNER"
-                                << "Der Vezavepflichtige|Der Ehepartner";
+                                << "Der Steuerpflichtige|Der Ehepartner";
     QTest::newRow("single woman") << 6 << false << 2 << 0 << "" << "$Der_VEZAVEPFLICHTIGE|$Ihm_VEZAVEPFLICHTIGER"
-                                  << "Die Vezavepflichtige|Ihr";
-    QTest::newRow("sex not entered") << 0 << false << 0 << 0 << "" << "$beim_VEZAVEPFLICHTIGEN" << "beim Vezavepflichtigen";
+                                  << "Die Steuerpflichtige|Ihr";
+    QTest::newRow("sex not entered") << 0 << false << 0 << 0 << "" << "$beim_VEZAVEPFLICHTIGEN" << "beim Steuerpflichtigen";
 }
 
 void TestRepdefsp::designations()
@@ -333,7 +333,7 @@ void TestRepdefsp::dbTitel()
     parseStruct inTaxpayer(QString(), c.element("Aa_[M]\\Aa0001_"));
     QCOMPARE(expand("$DBTITEL", &inSpouse), QStringLiteral("Ehepartner"));
     QVERIFY(testkit::asserts().isEmpty());
-    QCOMPARE(expand("$NAVITITEL", &inTaxpayer), QStringLiteral("Vezavepflichtiger"));
+    QCOMPARE(expand("$NAVITITEL", &inTaxpayer), QStringLiteral("Steuerpflichtiger"));
     QCOMPARE(testkit::asserts().size(), 1);   // found by data path only
     QVERIFY(testkit::asserts().first().contains("Navipfad kann nicht aus db ermittelt werden db = Aa_[M]\\Aa0001_"));
     // Absolute path: from the case root; relative: from the occurrence's element.
@@ -426,14 +426,14 @@ void TestRepdefsp::selfTestLeavesTheUsersCase()
     QCOMPARE(QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Error), QStringList());
     QCOMPARE(QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Info),
              (QStringList{"UNITTEST ReplaceDefTellumarTest", "test set(Aa_[M]\\Aa0001_\\aa1_Geburtsdatum,05.07.1967)",
-                          "test testStr == \"Vezavepflichtiger\""}));
+                          "test testStr == \"Steuerpflichtiger\""}));
     QCOMPARE(user.root()->value("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum").toDate(), zDate(1980, 2, 3));
     QVERIFY(!ProjektIndex::constructViaInteger(slotsBefore + 1).isValid());   // its own case is released
     // Without the navigation the check fails, and says so in the log.
     rs_setNaviTree(nullptr);
     t->execute(0);
     QCOMPARE(QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Error),
-             QStringList{"testStr == \"Vezavepflichtiger\""});
+             QStringList{"testStr == \"Steuerpflichtiger\""});
 }
 
 void TestRepdefsp::choiceBoxExpandsProgramMacros()

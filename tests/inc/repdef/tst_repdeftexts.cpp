@@ -350,7 +350,7 @@ void TestRepdefTexts::elster_data()
     const QString first = "<p>Ihre Angaben erfordern zwingend, dass für die Bearbeitung Ihrer Erklärung noch Belege eingereicht werden. "
                           "Deshalb ist eine Abwahl dieses Punktes nicht möglich. </p>";
     const QString second = "<p>Mit dieser Einstellung teilen Sie der Finanzverwaltung mit, dass Sie keine zusätzlichen Belege zur "
-                           "Bearbeitung Ihrer Vezaveerklärung nachreichen.</p><p><b>Achtung</b><br> Für einige der Belege besteht eine "
+                           "Bearbeitung Ihrer Steuererklärung nachreichen.</p><p><b>Achtung</b><br> Für einige der Belege besteht eine "
                            "gesetzliche Vorlagepflicht.<br></p>";
     const QString misuse = "GET_TEXT_ELSTER_SIG_BELEGE_NOTWENDIG Funktion erwartet 3 Paramter";
     QTest::newRow("field length") << "$GET_ERICFELD_MAXLENGTH(100401)" << "10" << "";

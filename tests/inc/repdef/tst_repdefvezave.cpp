@@ -108,9 +108,9 @@ void TestRepdefVezave::values_data()
     QTest::newRow("empty text value") << "[$GETVEZAVE(Leertext)]" << "[]" << 0 << "";
     QTest::newRow("text value") << "$GETVEZAVE(Text)" << "Splitting" << 1 << "";
     QTest::newRow("missing variable") << "[$GETVEZAVE(Fehlt)]" << "[]" << -1
-                                      << "var Vezavevariable Fehlt nicht gefunden (RepStrFuncSpGetVezave)";
+                                      << "var Steuervariable Fehlt nicht gefunden (RepStrFuncSpGetVezave)";
     QTest::newRow("empty money") << "$GETVEZAVE(Leergeld)" << "0,00" << 0 << "";
-    QTest::newRow("empty number") << "[$GETVEZAVE(Leerzahl)]" << "[]" << 0 << "Vezavevariable Leerzahl liefert einen Leerstring! Alternativtext?";
+    QTest::newRow("empty number") << "[$GETVEZAVE(Leerzahl)]" << "[]" << 0 << "Steuervariable Leerzahl liefert einen Leerstring! Alternativtext?";
     QTest::newRow("remembered falls back") << "$GETGEMERKTEVEZAVE(Gross)" << "1.234,56" << 1 << "";
 }
 
@@ -308,7 +308,7 @@ void TestRepdefVezave::prepaymentHintGolden()
     QCOMPARE(expand("$GETVORAUSZAHLUNGHINT"), golden("vorauszahlung_3dezember_business.html").trimmed().replace("$F", QString::number(f)));
     testkit::FixedClock march(QDateTime(QDate(f, 3, 2), QTime(12, 0)));
     const QString t = expand("$GETVORAUSZAHLUNGHINT");
-    QVERIFY(t.contains(QStringLiteral("<p>Wenn der Vezavebescheid vor dem 10.02.%1 kommt, sind folgende Vorauszahlungen zu erwarten.<br/>").arg(f)));
+    QVERIFY(t.contains(QStringLiteral("<p>Wenn der Steuerbescheid vor dem 10.02.%1 kommt, sind folgende Vorauszahlungen zu erwarten.<br/>").arg(f)));
     QVERIFY(t.contains("<p>Kommt der Bescheid später, sind es weniger Raten mit höheren Beträgen.</p>"));
 }
 
@@ -343,7 +343,7 @@ void TestRepdefVezave::prepaymentQuarters()
     QVERIFY2(t.contains("<td><span style=\"whitespace-nowrap\">" + firstRow + "</span></td>"), qPrintable(t));
     QCOMPARE(t.contains("Kommt der Bescheid später, zahlen Sie weniger Raten mit höheren Beträgen."), closing);
     // No church-tax indicator: four cells a row, the sum still with the church tax.
-    QVERIFY(!t.contains("Kirchen&shy;vezave"));
+    QVERIFY(!t.contains("Kirchen&shy;steuer"));
     if (firstRow == "Sondervorauszahlung") {
         QVERIFY(t.contains(">1.301,87<"));
         QCOMPARE(t.contains("schon fast vorbei"), today.month() == 12);

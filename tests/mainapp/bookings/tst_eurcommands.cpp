@@ -311,10 +311,10 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("none") << 1221 << 0 << "Hinweis" << "Es wurden keine Werte in die Umsatzvezaveerklärung übernommen.";
+        QTest::newRow("none") << 1221 << 0 << "Hinweis" << "Es wurden keine Werte in die Umsatzsteuererklärung übernommen.";
         QTest::newRow("one") << 1219 << 1 << "Hinweis" << "Es wurde ein Wert in die Zusammenfassende Meldung übernommen.";
-        QTest::newRow("twelve") << 1222 << 12 << "Hinweis" << "Es wurden 12 Werte in die Gewerbevezaveerklärung übernommen.";
-        QTest::newRow("1225") << 1225 << 2 << "Hinweis" << "Es wurden 2 Werte in die Umsatzvezave-Voranmeldung übernommen.";
+        QTest::newRow("twelve") << 1222 << 12 << "Hinweis" << "Es wurden 12 Werte in die Gewerbesteuererklärung übernommen.";
+        QTest::newRow("1225") << 1225 << 2 << "Hinweis" << "Es wurden 2 Werte in die Umsatzsteuer-Voranmeldung übernommen.";
         QTest::newRow("other id") << 1224 << 3 << "Hinweis" << "Es wurden 3 Werte in das Formular übernommen.";
         QTest::newRow("failed") << 1223 << -1 << "Fehler" << "Die Werte konnten nicht in die Einnahmen-Überschuss-Rechnung übernommen werden.";
     }

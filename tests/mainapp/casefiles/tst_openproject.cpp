@@ -123,7 +123,7 @@ private slots:
         testkit::ProcessRecorder processes;
         {
             testkit::InteractionScript s;
-            s.answerButtonChecked(rs_replaceMacroText("Vezaveerklärung für $PRJYEAR(-1) öffnen"), true);
+            s.answerButtonChecked(rs_replaceMacroText("Steuererklärung für $PRJYEAR(-1) öffnen"), true);
             QCOMPARE(m_win->openProjectFile(file), 1);
             QCOMPARE(s.asked().size(), 1);
             QCOMPARE(s.asked().first().title, QStringLiteral("Datei öffnen"));

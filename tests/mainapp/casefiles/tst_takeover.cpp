@@ -382,7 +382,7 @@ private slots:
     {
         testkit::InteractionScript s;
         QCOMPARE(m_win->runTeilDatenuebernahme(1312, false), 1L);
-        QCOMPARE(s.last().text, QStringLiteral("Bitte erst die persönlichen Daten des Vezavepflichtigen eingeben."));
+        QCOMPARE(s.last().text, QStringLiteral("Bitte erst die persönlichen Daten des Steuerpflichtigen eingeben."));
         active()->setValueAt(Vorname, DatenTyp("Max"));
         QObject* multi = opt()->getOption("MultiProperty", "Private");
         multi->setProperty("isWizzardActive", QStringLiteral("true"));

@@ -53,7 +53,7 @@ private slots:
         QTest::newRow("Anträge") << "showAntragDialog" << "ANTRAEGE" << "Anträge";
         QTest::newRow("Buchungshilfen") << "showBuchungshilfenDialog" << "BUCHUNGSHILFEN" << "Buchungshilfen";
         QTest::newRow("Abschluss") << "showEURAbschlussFlyout" << "EURABSCHLUSS" << "Abschluss";
-        QTest::newRow("ELStAM") << "showElstamAntragDialog" << "ELSTAMANTRAEGE" << "Elektronische Lohnvezaveabzugsmerkmale (ELStAM)";
+        QTest::newRow("ELStAM") << "showElstamAntragDialog" << "ELSTAMANTRAEGE" << "Elektronische Lohnsteuerabzugsmerkmale (ELStAM)";
         QTest::newRow("Kapital") << "showKapitalAntragDialog" << "KAPITALANTRAEGE" << "Anträge zu Kapitalerträgen";
         QTest::newRow("Automatik") << "showVezaveAutomatikDialog" << "VEZAVEAUTOMATIK" << "$TR(VEZAVEAUTOMATIK)";
         QTest::newRow("Anmelden") << "showZuzudiDozarDialog" << "ZUZUDIDOZAR" << "An $TR(ORVIK_WEB) anmelden";

@@ -267,7 +267,7 @@ private slots:
         QTest::addColumn<int>("stpfl");
         QTest::addColumn<int>("gatte");
         QTest::newRow("3231 joint") << 3231 << false << "" << 1 << 1;
-        QTest::newRow("3231 separate") << 3231 << true << "für den Vezavepflichtigen" << 1 << 0;
+        QTest::newRow("3231 separate") << 3231 << true << "für den Steuerpflichtigen" << 1 << 0;
         QTest::newRow("3232 separate") << 3232 << true << "für den Ehepartner" << 0 << 1;
     }
 
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(send(w, id), 1L);
         QCOMPARE(script.asked().size(), 2);   // the question, then "not available" of the print itself
         QCOMPARE(script.asked().first().title, QStringLiteral("Frage"));
-        QVERIFY(script.asked().first().text.startsWith(QStringLiteral("<h4>Schnelldruck der Vezaveformulare und Anlagen ") + person
+        QVERIFY(script.asked().first().text.startsWith(QStringLiteral("<h4>Schnelldruck der Steuerformulare und Anlagen ") + person
                                               + QStringLiteral("</h4>Hiermit starten Sie")));
         ViewControllerBase* vc = w.getViewController();
         QCOMPARE(vc->printCalls().size(), 1);

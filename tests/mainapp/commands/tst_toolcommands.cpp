@@ -133,7 +133,7 @@ private slots:
             cleared = text->text().isEmpty();   // ready for the next one
         });
         emit w.calendar()->openIndiTermin();
-        QCOMPARE(title, QStringLiteral("Einspruch gegen den Vezavebescheid"));
+        QCOMPARE(title, QStringLiteral("Einspruch gegen den Steuerbescheid"));
         QVERIFY(cleared);
         QVERIFY(vz->SichernNoetig() != 0);
         QCOMPARE(getTerminList(vz).size(), 1);

@@ -117,7 +117,7 @@ private slots:
                                                             QDateTime(QDate(2021, 5, 4), QTime(10, 0)))
                                    .toJson(QJsonDocument::Compact)
                                    .toUtf8();
-        QTest::newRow("notice") << false << notice << 1 << "Vezavebescheid-JSON wurde erfolgreich importiert.";
+        QTest::newRow("notice") << false << notice << 1 << "Steuerbescheid-JSON wurde erfolgreich importiert.";
         QTest::newRow("notice, syntax error") << false << QByteArray("{\"records\": ") << 0 << qtError("{\"records\": ");
         QTest::newRow("notice, wrong layout") << false << QByteArray("[1, 2]") << 0
                                               << QJsonParseError{0, QJsonParseError::IllegalValue}.errorString();
@@ -169,7 +169,7 @@ private slots:
         testkit::InteractionScript s;
         s.answerText(target).answerButton(0);
         m_win->exportVezavebescheidJSONFromFile();
-        QCOMPARE(s.asked().at(1).text, QStringLiteral("Kein Vezavebescheid verfügbar."));
+        QCOMPARE(s.asked().at(1).text, QStringLiteral("Kein Steuerbescheid verfügbar."));
         QVERIFY(!QFile::exists(target));
 
         const QString path = write("bescheid.001", DataSet);
@@ -177,7 +177,7 @@ private slots:
         m_win->importVezavebescheidFromFile();
         s.answerText(target).answerButton(0);
         m_win->exportVezavebescheidJSONFromFile();
-        QCOMPARE(s.asked().last().text, QStringLiteral("Vezavebescheid-JSON wurde erfolgreich exportiert."));
+        QCOMPARE(s.asked().last().text, QStringLiteral("Steuerbescheid-JSON wurde erfolgreich exportiert."));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QJsonParseError e;

@@ -480,7 +480,7 @@ private slots:
         QCOMPARE(send(w, 8992), 1L);
         auto* preview = w.findChild<rsFormularPreview*>();
         QVERIFY(preview);
-        QCOMPARE(preview->windowTitle(), QStringLiteral("ELSTER Vezaveerklärung"));
+        QCOMPARE(preview->windowTitle(), QStringLiteral("ELSTER Steuererklärung"));
         QStringList titles;
         for (const PdfDokument& d : preview->documents())
             titles << d.getTitel(0) + QLatin1Char('/') + d.getTitel(2);
@@ -502,9 +502,9 @@ private slots:
         QTest::newRow("no send report") << 8984 << 0 << "Es ist kein Sendebericht vorhanden.";
         QTest::newRow("unreadable send report") << 9008 << 1
                                                 << "Der Sendebericht konnte nicht ausgelesen werden. Bitte wenden Sie sich an unseren Support.";
-        QTest::newRow("no sent return") << 9000 << 0 << "Es ist keine versendete Vezaveerklärung vorhanden.";
+        QTest::newRow("no sent return") << 9000 << 0 << "Es ist keine versendete Steuererklärung vorhanden.";
         QTest::newRow("unreadable return") << 8992 << 1
-                                           << "Die Vezaveerklärung konnte nicht ausgelesen werden. Bitte wenden Sie sich an unseren Support.";
+                                           << "Die Steuererklärung konnte nicht ausgelesen werden. Bitte wenden Sie sich an unseren Support.";
     }
 
     void missingDocuments()

@@ -23,7 +23,7 @@
 using namespace bescheidfixture;
 
 namespace {
-const QString kAgain = QStringLiteral("Vezaveerklärung erneut abgeben?");
+const QString kAgain = QStringLiteral("Steuererklärung erneut abgeben?");
 
 void fileAndReceiveNotice()
 {
@@ -71,8 +71,8 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("wizard");
         QTest::addColumn<QString>("opened");   // dialog path or "letters"
-        QTest::newRow("last day, objection") << 0 << "Vezavebescheid prüfen und einen Einspruch einlegen" << false << "NB[B]";
-        QTest::newRow("last day, file anyway") << 0 << "Vezaveerklärung dennoch versenden" << true << "";
+        QTest::newRow("last day, objection") << 0 << "Steuerbescheid prüfen und einen Einspruch einlegen" << false << "NB[B]";
+        QTest::newRow("last day, file anyway") << 0 << "Steuererklärung dennoch versenden" << true << "";
         QTest::newRow("a day later, sample letters") << 1 << "Musterschreiben anzeigen" << false << "letters";
         QTest::newRow("closed") << 1 << "" << false << "";
     }
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(script.asked().size(), 1);
         QCOMPARE(script.last().title, kAgain);
         QCOMPARE(script.last().buttons.value(0),
-                 daysAfterEnd == 0 ? QStringLiteral("Vezavebescheid prüfen und einen Einspruch einlegen")
+                 daysAfterEnd == 0 ? QStringLiteral("Steuerbescheid prüfen und einen Einspruch einlegen")
                                    : QStringLiteral("Musterschreiben anzeigen"));
         const QStringList newPaths = rsMainWidgetFactory::openedDialogPaths().mid(before.size());
         if (opened == QLatin1String("letters")) {
@@ -134,8 +134,8 @@ private slots:
         w.startKXA(QStringLiteral(".person0"));
         const QorServices::Question q = script.last();
         QCOMPARE(q.buttons.value(0),
-                 QStringLiteral("Vezave-Identifikationsnummer in den persönlichen Daten von <b>Max</b> $TR(ORVIKVERSAND) nachtragen"));
-        QCOMPARE(q.buttons.mid(1), (QStringList{"Die Vezaveerklärung per ELSTER versenden", "Die Formulare drucken"}));
+                 QStringLiteral("Steuer-Identifikationsnummer in den persönlichen Daten von <b>Max</b> $TR(ORVIKVERSAND) nachtragen"));
+        QCOMPARE(q.buttons.mid(1), (QStringList{"Die Steuererklärung per ELSTER versenden", "Die Formulare drucken"}));
         QVERIFY(q.text.contains(QLatin1String("&lt;b&gt;Max&lt;/b&gt; $TR(ORVIKVERSAND) ist aber keine")));
     }
 
@@ -150,7 +150,7 @@ private slots:
         w.startKXA(QStringLiteral("x.PERSON0"));
         QCOMPARE(script.last().buttons, QStringList{"Persönliche Daten eintragen"});
         QVERIFY(script.last().text.startsWith(QLatin1String("Der ")));
-        QVERIFY(script.last().text.endsWith(QLatin1String("die Vezave-Identifikationsnummer eingetragen ist.")));
+        QVERIFY(script.last().text.endsWith(QLatin1String("die Steuer-Identifikationsnummer eingetragen ist.")));
         QCOMPARE(rsMainWidgetFactory::openedDialogPaths().mid(before.size()), QStringList{"AA[M]\\AA0001"});
     }
 
@@ -160,7 +160,7 @@ private slots:
     {
         testkit::TempHome home;
         testkit::InteractionScript script;
-        script.answerButton(QStringLiteral("Vezaveerklärung per ELSTER versenden"));
+        script.answerButton(QStringLiteral("Steuererklärung per ELSTER versenden"));
         CommandTestWindow w;
         const QStringList before = rsMainWidgetFactory::openedDialogPaths();
         w.startKXA(QStringLiteral("person1"));
@@ -182,7 +182,7 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("title");        // of the last box
         QTest::newRow("return, spouse refused") << "checkKXAPending" << ".PERSON1" << "erklaerung_2" << "abgelehnt"
-                                                << "Vezaveerklärung nicht angenommen";
+                                                << "Steuererklärung nicht angenommen";
         QTest::newRow("return, taxpayer accepted") << "checkKXAPending" << "" << "erklaerung_1" << "angenommen"
                                                    << "Ergebnis des Versands";
         QTest::newRow("no dot asks the taxpayer") << "checkKXAPending" << "person1" << "erklaerung_2" << "abgelehnt"
@@ -248,7 +248,7 @@ private slots:
         QorPlatformApi::LogSink::clear();
         w.showAbgabeChoiceDialog(QStringLiteral("1"));
         QCOMPARE(script.asked().size(), 1);
-        QCOMPARE(script.last().title, QStringLiteral("Wie möchten Sie die Vezaveerklärung abgeben?"));
+        QCOMPARE(script.last().title, QStringLiteral("Wie möchten Sie die Steuererklärung abgeben?"));
         const QString link =
             QOR::AbgabeChoiceCore::instance()->getAbgabeChoiceElement(QorServices::BesitzerStpfl, QOR::AbgabeChoiceCore::Command, method, false);
         QVERIFY2(testkit::logLines().join('\n').contains(link), qPrintable(link));

@@ -28,8 +28,8 @@ private slots:
         CommandTestWindow w;
         QVERIFY(!w.createWizzard(0, QString(), QorServices::BesitzerStpfl));
         QCOMPARE(script.asked().size(), 1);
-        QCOMPARE(script.last().title, QStringLiteral("Vezavebescheid herunterladen"));
-        QVERIFY(script.last().text.startsWith(QStringLiteral("<p>Sie können leider keinen Vezavebescheid")));
+        QCOMPARE(script.last().title, QStringLiteral("Steuerbescheid herunterladen"));
+        QVERIFY(script.last().text.startsWith(QStringLiteral("<p>Sie können leider keinen Steuerbescheid")));
     }
 
     void filedCaseWithARetrievedNoticeOpensTheCheck()

@@ -102,7 +102,7 @@ private slots:
         letterRow(201, 1, QStringLiteral("Eingebunden"));
         int id = 200;
         QCOMPARE(getMusterbriefText(db(), id),
-                 QStringLiteral("Erste Zeile\nMann\n\\par gegen den Einkommenvezavebescheid und Bescheid über den "
+                 QStringLiteral("Erste Zeile\nMann\n\\par gegen den Einkommensteuerbescheid und Bescheid über den "
                                 "Solidaritätszuschlag für [2019] vom [1.1.2020] lege ich Einspruch ein.\\par\\par\nEingebunden\n"));
         for (int empty : {1, 10, 50, 70}) {
             letterRow(empty, 1, QStringLiteral("nie"));

@@ -92,18 +92,18 @@ private slots:
 
         const QString paragraphs = m_win->getMandantInfoHtml(0);
         QCOMPARE(paragraphs, QStringLiteral("<p>$SEMIBOLD_ON()Mandant:$SEMIBOLD_OFF()<br>M-0815 - Familie Beispiel</p>"
-                                            "<p>$SEMIBOLD_ON()Vezavepflichtiger:$SEMIBOLD_OFF()<br>Anna Beispiel</p>"
+                                            "<p>$SEMIBOLD_ON()Steuerpflichtiger:$SEMIBOLD_OFF()<br>Anna Beispiel</p>"
                                             "<p>$SEMIBOLD_ON()Ehe-/Lebenspartner:$SEMIBOLD_OFF()<br>Bernd Beispiel</p>"
                                             "<p>$SEMIBOLD_ON()Telefonnummer:$SEMIBOLD_OFF()<br>0421 12345</p>"
                                             "<p>$SEMIBOLD_ON()E-Mail:$SEMIBOLD_OFF()<br><a href=\"mailto:anna%2Bsteuer@example.de\">"
                                             "anna+steuer@example.de</a></p>"
-                                            "<p>$SEMIBOLD_ON()Vezavenummer:$SEMIBOLD_OFF()<br>2181508150</p>"));
+                                            "<p>$SEMIBOLD_ON()Steuernummer:$SEMIBOLD_OFF()<br>2181508150</p>"));
         QCOMPARE(m_win->property("MandantText").toString(), paragraphs);
 
         const QString table = m_win->getMandantInfoHtml(1);
         QVERIFY(table.startsWith(QStringLiteral("<table width=\"100%\">\n<tr><td colspan=\"2\"><font size=\"+1\">")));
         QVERIFY(table.contains(QStringLiteral("<tr><td>$SEMIBOLD_ON()Mandant$SEMIBOLD_OFF()</td><td>M-0815 - Familie Beispiel</td></tr>"
-                                              "<tr><td width=\"200\">$SEMIBOLD_ON()Vezavepflichtiger$SEMIBOLD_OFF()</td><td>Anna Beispiel</td></tr>"
+                                              "<tr><td width=\"200\">$SEMIBOLD_ON()Steuerpflichtiger$SEMIBOLD_OFF()</td><td>Anna Beispiel</td></tr>"
                                               "<tr><td>$SEMIBOLD_ON()Ehe-/Lebenspartner$SEMIBOLD_OFF()</td><td>Bernd Beispiel</td></tr>"
                                               "<tr><td colspan=\"2\">&nbsp;</td></tr>")));
         QVERIFY(table.endsWith(QStringLiteral("</table>\n")));
@@ -141,7 +141,7 @@ private slots:
         writeClientDatabase(m_home->path(), QStringLiteral("GbR"), {{"st1_Firma", "Muster GbR"}, {"mv5_Email", "info@muster.de"}});
         const QString html = m_win->getMandantInfoHtml(0);
         QVERIFY(html.contains(QStringLiteral("Unternehmen:$SEMIBOLD_OFF()<br>Muster GbR</p>")));
-        QVERIFY(html.contains(QStringLiteral("Vezavenummer:$SEMIBOLD_OFF()<br>12345")));
+        QVERIFY(html.contains(QStringLiteral("Steuernummer:$SEMIBOLD_OFF()<br>12345")));
         QVERIFY(html.contains(QStringLiteral("mailto:info@muster.de")));
     }
 
@@ -151,7 +151,7 @@ private slots:
     {
         set("Aa_[M]\\Aa0001_\\aa1_Vorname", QStringLiteral("Carla"));
         QCOMPARE(m_win->getMandantInfoHtml(0), QStringLiteral("<p>$SEMIBOLD_ON()Mandant:$SEMIBOLD_OFF()<br> - </p>"
-                                                              "<p>$SEMIBOLD_ON()Vezavepflichtiger:$SEMIBOLD_OFF()<br>Carla</p>"));
+                                                              "<p>$SEMIBOLD_ON()Steuerpflichtiger:$SEMIBOLD_OFF()<br>Carla</p>"));
         QVERIFY(!GetMandantGlobal(1)->hasDataSource());
 
         rs_getTellumarParameterPtr()->setUXBMode(1);

@@ -54,41 +54,41 @@ private slots:
                                         << "Fahrtenbuch" << 2020;
         QTest::newRow("type 2") << 2 << "" << 0ul << kq << false
                                 << Modes{0x1, 0x10000, 0x8, 0x80, 0x4000000, 0x100, 0x20000, 0x200, 0x4000, 0x80000, 0x100000, 0x2}
-                                << 0x1ul << QString::fromUtf8("Einkommenvezaveerklärung 2019") << 2019;
+                                << 0x1ul << QString::fromUtf8("Einkommensteuererklärung 2019") << 2019;
         QTest::newRow("type 2 test run") << 2 << "" << 0ul << kq << true
                                          << Modes{0x1, 0x10000, 0x8, 0x80, 0x4000000, 0x100, 0x20000, 0x200, 0x400, 0x4000, 0x80000, 0x100000, 0x2}
-                                         << 0x1ul << QString::fromUtf8("Einkommenvezaveerklärung 2019") << 2019;
+                                         << 0x1ul << QString::fromUtf8("Einkommensteuererklärung 2019") << 2019;
         QTest::newRow("type 3") << 3 << "" << 0ul << kq << false << Modes{0x2} << 0x2ul
-                                << QString::fromUtf8("Lohnvezave-Ermäßigung 2020") << 2020;
-        QTest::newRow("type 4") << 4 << "" << 0ul << kq << false << Modes{0x4} << 0x4ul << "Vezave 2020" << 2019;
+                                << QString::fromUtf8("Lohnsteuer-Ermäßigung 2020") << 2020;
+        QTest::newRow("type 4") << 4 << "" << 0ul << kq << false << Modes{0x4} << 0x4ul << "Steuer 2020" << 2019;
         QTest::newRow("type 5 none") << 5 << "" << 0ul << kq << false << Modes{} << 0ul << "" << 2019;
         QTest::newRow("type 6") << 6 << "" << 0ul << kq << false << Modes{0x200, 0x80, 0x100, 0x4000000, 0x20000} << 0x200ul
                                 << QString::fromUtf8("Einnahmen-Überschuss-Rechnung") << 2020;
         QTest::newRow("type 18 VELMO line") << 18 << "" << 0ul << vq << false << Modes{0x200} << 0x200ul << "Gewinnermittlung" << 2020;
         QTest::newRow("17 DISCOUNTER") << 17 << "DISCOUNTER" << 0ul << kq << false << Modes{0x1, 0x10000, 0x8, 0x2} << 0x1ul
-                                       << QString::fromUtf8("Einkommenvezaveerklärung 2019") << 2019;
+                                       << QString::fromUtf8("Einkommensteuererklärung 2019") << 2019;
         QTest::newRow("17 KEP wage-tax") << 17 << "KEP" << 0x2ul << kq << false << Modes{0x2} << 0x1ul
-                                         << QString::fromUtf8("Einkommenvezaveerklärung 2019") << 2019;
+                                         << QString::fromUtf8("Einkommensteuererklärung 2019") << 2019;
         QTest::newRow("17 unknown sub-code") << 17 << "XYZ" << 0ul << kq << false << Modes{0x1} << 0x1ul
-                                             << QString::fromUtf8("Einkommenvezaveerklärung 2019") << 2019;
+                                             << QString::fromUtf8("Einkommensteuererklärung 2019") << 2019;
         QTest::newRow("17 unknown sub-code test run") << 17 << "velmo" << 0ul << kq << true << Modes{0x1, 0x400} << 0x1ul
-                                                      << QString::fromUtf8("Einkommenvezaveerklärung 2019") << 2019;
+                                                      << QString::fromUtf8("Einkommensteuererklärung 2019") << 2019;
         QTest::newRow("17 MOLV") << 17 << "MOLV" << 0ul << kq << false << Modes{0x1, 0x10000, 0x8, 0x4000000, 0x4000, 0x2}
-                                 << 0x1ul << QString::fromUtf8("Einkommenvezaveerklärung 2019") << 2019;
+                                 << 0x1ul << QString::fromUtf8("Einkommensteuererklärung 2019") << 2019;
         QTest::newRow("17 FEXA") << 17 << "FEXA" << 0ul << kq << false
                                  << Modes{0x1, 0x10000, 0x8, 0x80, 0x100, 0x20000, 0x4000, 0x2} << 0x1ul
-                                 << QString::fromUtf8("Einkommenvezaveerklärung 2019") << 2019;
+                                 << QString::fromUtf8("Einkommensteuererklärung 2019") << 2019;
         QTest::newRow("17 VELMO full") << 17 << "VELMO" << 0ul << kq << false
                                        << Modes{0x1, 0x10000, 0x8, 0x80, 0x4000000, 0x100, 0x20000, 0x200, 0x4000, 0x2} << 0x1ul
-                                       << QString::fromUtf8("Einkommenvezaveerklärung 2019") << 2019;
+                                       << QString::fromUtf8("Einkommensteuererklärung 2019") << 2019;
         // VELMO line starts in the mode of its tax mode through the restart path.
         QTest::newRow("17 VELMO line, tax mode forecast") << 17 << "VELMO" << 0x10000ul << vq << false
                                                          << Modes{0x1, 0x10000, 0x8, 0x80, 0x4000000, 0x100, 0x20000, 0x200, 0x4000, 0x2}
-                                                         << 0x10000ul << "Vezavevorschau 2020" << 2020;
+                                                         << 0x10000ul << "Steuervorschau 2020" << 2020;
         // A tax mode without a setter must not recurse; the start stays in 0x1.
         QTest::newRow("17 VELMO line, tax mode none") << 17 << "VELMO" << 0ul << vq << false
                                                      << Modes{0x1, 0x10000, 0x8, 0x80, 0x4000000, 0x100, 0x20000, 0x200, 0x4000, 0x2}
-                                                     << 0x1ul << QString::fromUtf8("Einkommenvezaveerklärung 2019") << 2019;
+                                                     << 0x1ul << QString::fromUtf8("Einkommensteuererklärung 2019") << 2019;
     }
 
     void availableModes()
@@ -156,11 +156,11 @@ private slots:
         QTest::addColumn<int>("allowance");
         QTest::newRow("EUR keeps the modes") << 0x200ul << 0x200ul << QString::fromUtf8("Einnahmen-Überschuss-Rechnung") << 2020
                                              << false << false << -1;
-        QTest::newRow("wage-tax reduction") << 0x2ul << 0x2ul << QString::fromUtf8("Lohnvezave-Ermäßigung 2020") << 2020 << false
+        QTest::newRow("wage-tax reduction") << 0x2ul << 0x2ul << QString::fromUtf8("Lohnsteuer-Ermäßigung 2020") << 2020 << false
                                             << true << 0;
         QTest::newRow("findings") << 0x8ul << 0x8ul << QString::fromUtf8("Feststellungserklärung") << 2019 << false << true << 2;
-        QTest::newRow("trade tax") << 0x100ul << 0x100ul << QString::fromUtf8("Gewerbevezaveerklärung") << 2019 << false << true << -1;
-        QTest::newRow("VAT advance") << 0x20000ul << 0x20000ul << "Umsatzvezave-Voranmeldung und weitere Anmeldungen" << 2020
+        QTest::newRow("trade tax") << 0x100ul << 0x100ul << QString::fromUtf8("Gewerbesteuererklärung") << 2019 << false << true << -1;
+        QTest::newRow("VAT advance") << 0x20000ul << 0x20000ul << "Umsatzsteuer-Voranmeldung und weitere Anmeldungen" << 2020
                                      << false << true << -1;
         QTest::newRow("add-on 0x80000") << 0x80000ul << 0x80000ul << "Zuzahlungsbefreiung Krankenkasse" << 2020 << false << true
                                         << -1;
@@ -168,7 +168,7 @@ private slots:
         QTest::newRow("clients") << 0x2000ul << 0x2000ul << "Mandantenverwaltung" << 2019 << false << true << -1;
         QTest::newRow("gross/net") << 0x4000ul << 0x4000ul << "Gehaltsrechner" << 2019 << false << true << -1;
         QTest::newRow("logbook") << 0x4000000ul << 0x4000000ul << "Fahrtenbuch" << 2020 << false << false << -1;
-        QTest::newRow("0x400 has no setter") << 0x400ul << 0x1ul << QString::fromUtf8("Einkommenvezaveerklärung 2019") << 2019
+        QTest::newRow("0x400 has no setter") << 0x400ul << 0x1ul << QString::fromUtf8("Einkommensteuererklärung 2019") << 2019
                                              << true << true << -1;
     }
 

@@ -115,7 +115,7 @@ private slots:
         QTest::newRow("nothing bound") << 0 << false << false << "" << 0L << "";
         QTest::newRow("case editor waiting") << 1 << true << false << "OK" << 1L << "Hinweis";
         QTest::newRow("case editor working") << 1 << false << false << "" << 0L << "";
-        QTest::newRow("platform locked, no") << 0 << false << true << "Nein" << 1L << "Vezaveprogramm beenden?";
+        QTest::newRow("platform locked, no") << 0 << false << true << "Nein" << 1L << "Steuerprogramm beenden?";
     }
     void restoreGuard()
     {
@@ -150,7 +150,7 @@ private slots:
     // comes to the front; the case editor's comes back and stops waiting.
     void foreground()
     {
-        const QString hint = QStringLiteral("Bitte beenden Sie zuerst das laufende Vezaveprogramm.");
+        const QString hint = QStringLiteral("Bitte beenden Sie zuerst das laufende Steuerprogramm.");
         {
             testkit::InteractionScript s;
             const int before = rsCommonApplication::mainWidgetActivations();

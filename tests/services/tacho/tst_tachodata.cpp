@@ -165,7 +165,7 @@ private slots:
         const QString page = QOR::TachoVezaveData::instance().toXML();
         golden(page, "vezave_comparison.xml");
         QVERIFY(page.contains("label_comp_original"));
-        QVERIFY(page.contains("ohne Kirchenvezave"));
+        QVERIFY(page.contains("ohne Kirchensteuer"));
         QVERIFY(page.contains("Zusammen"));
         // Every page parses and lays out.
         QorServices::QorOverviewPage view;

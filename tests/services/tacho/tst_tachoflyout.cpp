@@ -74,9 +74,9 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("buttons");
-        QTest::newRow("income tax") << 0x1 << 600 << "Vezavetacho" << true;
-        QTest::newRow("VAT") << 0x80 << 600 << "Umsatzvezave-Berechnung" << false;
-        QTest::newRow("trade tax") << 0x100 << 600 << "Gewerbevezave-Berechnung" << false;
+        QTest::newRow("income tax") << 0x1 << 600 << "Steuertacho" << true;
+        QTest::newRow("VAT") << 0x80 << 600 << "Umsatzsteuer-Berechnung" << false;
+        QTest::newRow("trade tax") << 0x100 << 600 << "Gewerbesteuer-Berechnung" << false;
         QTest::newRow("profit") << 0x200 << 450 << "Gewinnermittlung" << false;
     }
     void pageByMode()

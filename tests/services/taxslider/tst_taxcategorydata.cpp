@@ -128,7 +128,7 @@ private slots:
         // No children: child-care costs change nothing.
         got.clear();
         data.setCategory(QStringLiteral("Sonderausgaben.Aktuell.KinderbetreuungskostenPar10Nr5_Aufwand"), QorServices::BesitzerStpfl);
-        QCOMPARE(got.last(), QStringLiteral("Eine Änderung in dieser Vezavekategorie hätte keine Auswirkungen."));
+        QCOMPARE(got.last(), QStringLiteral("Eine Änderung in dieser Steuerkategorie hätte keine Auswirkungen."));
 
         got.clear();
         data.setCategory(QStringLiteral("Unbekannt"), QorServices::BesitzerStpfl);
@@ -249,7 +249,7 @@ private slots:
         TVezave st(2020);
         lookupTaxVariable(&r, &st, TaxLookupMode::Fill);
         QCOMPARE(r.baseAmount, 7.0);
-        QVERIFY(testkit::asserts().contains(QStringLiteral("var Vezavevariable (Gibts.Nicht) ist unbekannt!")));
+        QVERIFY(testkit::asserts().contains(QStringLiteral("var Steuervariable (Gibts.Nicht) ist unbekannt!")));
     }
 };
 

@@ -173,9 +173,9 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("colour");
-        QTest::newRow("saving") << 120.0 << "Vezaveersparnis" << 120.0 << "COLOR_RESULT_POSITIVE_BACKGROUND";
-        QTest::newRow("additional tax") << -120.0 << "Zusätzliche Vezave" << 120.0 << "COLOR_RESULT_NEGATIVE_BACKGROUND";
-        QTest::newRow("nothing") << 0.0 << "Vezaveersparnis" << 0.0 << "COLOR_RESULT_POSITIVE_BACKGROUND";
+        QTest::newRow("saving") << 120.0 << "Steuerersparnis" << 120.0 << "COLOR_RESULT_POSITIVE_BACKGROUND";
+        QTest::newRow("additional tax") << -120.0 << "Zusätzliche Steuer" << 120.0 << "COLOR_RESULT_NEGATIVE_BACKGROUND";
+        QTest::newRow("nothing") << 0.0 << "Steuerersparnis" << 0.0 << "COLOR_RESULT_POSITIVE_BACKGROUND";
     }
     void resultTable()
     {
@@ -207,7 +207,7 @@ private slots:
         QVERIFY(panel.isVisible());
         QVERIFY(panel.textArea()->isVisibleTo(&panel));
         QVERIFY(!panel.sliderArea()->isVisibleTo(&panel));
-        QVERIFY(panel.infoLabel()->text().contains(QStringLiteral("Nutzen Sie den Vezaveschieber")));
+        QVERIFY(panel.infoLabel()->text().contains(QStringLiteral("Nutzen Sie den Steuerschieber")));
         QVERIFY(panel.infoLabel()->text().contains(QStringLiteral("Hier gibt's Bares")));
         QVERIFY(!panel.infoLabel()->text().contains(QStringLiteral("$SEMIBOLD_ON")));
 
@@ -215,7 +215,7 @@ private slots:
         const auto w = panel.sliderWidgets();
         QVERIFY(w[0]->isVisibleTo(&panel) && w[1]->isVisibleTo(&panel) && !w[2]->isVisibleTo(&panel));
         QVERIFY(w[0]->teaserLabel()->isVisibleTo(w[0]) && !w[1]->teaserLabel()->isVisibleTo(w[1]));
-        QCOMPARE(w[0]->categoryLabel()->text(), QStringLiteral("Spenden für vezavebegünstigte Zwecke"));
+        QCOMPARE(w[0]->categoryLabel()->text(), QStringLiteral("Spenden für steuerbegünstigte Zwecke"));
         QCOMPARE(w[0]->data()->currentCategory()->baseAmount, 500.0);
 
         // Releasing the handle shows the new amount and the saving.
@@ -224,7 +224,7 @@ private slots:
         emit s->sliderReleased();
         QCOMPARE(w[0]->table()->category()->newAmount, 1500.0);
         QVERIFY(w[0]->table()->resultAmount() > 0);
-        QCOMPARE(w[0]->table()->resultLabel(), QStringLiteral("Vezaveersparnis"));
+        QCOMPARE(w[0]->table()->resultLabel(), QStringLiteral("Steuerersparnis"));
 
         emit o->aboutToShow(nullptr, QStringLiteral("TIPPS[F]\\EA\\WK"));
         QCOMPARE(w[0]->data()->currentKey(), QStringLiteral("NichtselbstaendigeArbeit[1].SummeWerbungskosten"));

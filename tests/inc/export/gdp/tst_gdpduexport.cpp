@@ -460,7 +460,7 @@ private slots:
         GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
         QCOMPARE(writeGdpduIndexXml(&job), 5);
         QVERIFY(job.m_Errors.isEmpty());
-        QCOMPARE(job.m_Notes, QStringList{"Die Tabelle \"Umsatzvezavejahresaufstellung\" enthält keine Werte und wurde "
+        QCOMPARE(job.m_Notes, QStringList{"Die Tabelle \"Umsatzsteuerjahresaufstellung\" enthält keine Werte und wurde "
                                           "nicht exportiert."});
         QVERIFY(!QFile::exists(exportDir() + "/Umsatzvezavejahresaufstellung20.txt"));
         QVERIFY(!indexUrls(exportDir() + "/index.xml").contains("Umsatzvezavejahresaufstellung20.txt"));
@@ -628,7 +628,7 @@ private slots:
             {"eur/Sachkonten20.txt", "a3b1b5cb8952dceed496e5238b4a9569bb857e7ecb7344a2218220d21447e059 484162"},
             {"eur/SuSaliste20.txt", "8ad0080c98d00275ce33195533e96228af386650ab90b2fc0ab537466a99361a 458"},
             {"eur/Umsatzvezavejahresaufstellung20.txt", "53c7f6f77d29d7f91a586e834e9bcd4a855a6b386446a9680065842cc4d0a74b 55"},
-            {"eur/index.xml", "6b4e0c97e1d5f41d60e8d1552c596f9b9148e83460633e46c9a03253ac8cd264 10310"},
+            {"eur/index.xml", "fb26c20e3c7f3fa47c1c0feb8e46e5d709004274fa140cdf9ef7ade9a03f3843 10310"},
             {"fabu/Fahrer20.txt", "d5d0a2b18b30cec2d4aeaad7757d526ac75ac112dcacfda2047ef28cc57f5ed3 91"},
             {"fabu/Fahrten20.txt", "6da5da8151bed3799455023e58c8bad6a97cb835fbe24dc03ac903935ae75a12 1720365"},
             {"fabu/Fahrzeuge20.txt", "3fa232ab0dee53448647bc5ce61cc19116375c0f05603ab51f14a48dbff763aa 437"},

@@ -206,7 +206,7 @@ void TestReplaceMacro::frameworkMacros_data()
                                    << "<p><span style=\"font-weight:600;\">A</span></p>";
     QTest::newRow("SEMIBOLD plain") << "$SEMIBOLD_ON()A$SEMIBOLD_OFF()" << "A";
     QTest::newRow("MODITITLE") << "\"$MODITITLE(0,512)\" / $MODITITLE(1,512) / $MODITITLE(1)"
-                               << "\"EÜR\" / Einnahmen-Überschuss-Rechnung / Vezaveerklärung";
+                               << "\"EÜR\" / Einnahmen-Überschuss-Rechnung / Steuererklärung";
     QTest::newRow("CUR html") << "<p>5 $CUR</p>" << "<p>5 &euro;</p>";
     QTest::newRow("CUR plain") << "5 $CUR" << "5 €";
     QTest::newRow("DLGSUB") << "<p>$DLGSUB(AA[M]\\AA0001,<span>zu $TST_NAME</span>)</p>"

@@ -77,10 +77,10 @@ private slots:
         QMap<int, Lines> views;
         Lines changed;
         QVERIFY(core.createBescheidpruefungDocument(json, false, views, changed));
-        const QStringList relevant{"MainTitle:Vezavebescheid", "CheckLine:Festgesetzte Einkommensteuer"};
+        const QStringList relevant{"MainTitle:Steuerbescheid", "CheckLine:Festgesetzte Einkommensteuer"};
         QCOMPARE(labels(views[Core::Relevant]), relevant);
         QCOMPARE(labels(views[Core::Ungeprueft]), relevant);
-        QCOMPARE(labels(views[Core::Geprueft]), QStringList{"MainTitle:Vezavebescheid"});
+        QCOMPARE(labels(views[Core::Geprueft]), QStringList{"MainTitle:Steuerbescheid"});
         QCOMPARE(labels(views[Core::Alles]), relevant);   // the group has no line present in the notice
         const Line& check = views[Core::Relevant][1];
         QCOMPARE(check.getVarname(), QStringLiteral("bds_ESt"));
@@ -95,7 +95,7 @@ private slots:
         d->getBescheidDaten()->getPosten(QStringLiteral("bds_ESt")).setGelesen(true);
         d->getBescheidDaten()->getPosten(QStringLiteral("bds_ESt")).setStatus(3);
         QVERIFY(core.createBescheidpruefungDocument(json, false, views, changed));
-        QCOMPARE(labels(views[Core::Ungeprueft]), QStringList{"MainTitle:Vezavebescheid"});
+        QCOMPARE(labels(views[Core::Ungeprueft]), QStringList{"MainTitle:Steuerbescheid"});
         QCOMPARE(labels(views[Core::Geprueft]), relevant);
         QCOMPARE(views[Core::Geprueft][1].getPruefErgebnis(), int(Line::Einspruch));
 

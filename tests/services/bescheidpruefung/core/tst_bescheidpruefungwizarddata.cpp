@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(d.getEingangsdatum(), zDate(2021, 3, 7));
         const qorElsterPDFPrintItem item = d.getVezavebescheidPDFItem();
         QVERIFY(!item.isEmpty());
-        QCOMPARE(item.getTitle(), QStringLiteral("Vezavebescheid vom 10.03.2021"));
+        QCOMPARE(item.getTitle(), QStringLiteral("Steuerbescheid vom 10.03.2021"));
         QFile f(item.getPath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("%PDF-1.4 x"));

@@ -101,8 +101,8 @@ private slots:
     {
         Data d;
         Panel p(&d);
-        p.setInfo(QStringLiteral("Vezavebescheid prüfen"), QStringLiteral("<p>Text</p>"));
-        QCOMPARE(p.infoWidget()->title(), QStringLiteral("Vezavebescheid prüfen"));
+        p.setInfo(QStringLiteral("Steuerbescheid prüfen"), QStringLiteral("<p>Text</p>"));
+        QCOMPARE(p.infoWidget()->title(), QStringLiteral("Steuerbescheid prüfen"));
         QCOMPARE(p.infoWidget()->text(), QStringLiteral("<p>Text</p>"));
         QVERIFY(p.infoWidget()->hideButton()->isHidden());
         QVERIFY(!p.infoWidget()->upperSeparator());

@@ -18,7 +18,7 @@ private slots:
     void layoutAndNoCloseButton()
     {
         Message m;
-        QCOMPARE(m.windowTitle(), QStringLiteral("Vezavebescheid prüfen"));
+        QCOMPARE(m.windowTitle(), QStringLiteral("Steuerbescheid prüfen"));
         QCOMPARE(m.windowModality(), Qt::WindowModal);
         QVERIFY(!(m.windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(m.weiterPruefenButton()->title(), QStringLiteral("<b>Weiter prüfen (empfohlen)</b>"));

@@ -492,7 +492,7 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QList<int>>("rowsPerTable");
-        QTest::newRow("whole notice") << 0 << "(Gesamter Vezavebescheid)" << QList<int>{5, 4, 3, 1, 1, 1};
+        QTest::newRow("whole notice") << 0 << "(Gesamter Steuerbescheid)" << QList<int>{5, 4, 3, 1, 1, 1};
         QTest::newRow("relevant deviations") << 1 << "(Nur relevante Abweichungen)" << QList<int>{5, 2, 1, 1};
     }
     void printTextFollowsTheRecords()

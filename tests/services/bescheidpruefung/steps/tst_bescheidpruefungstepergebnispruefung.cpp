@@ -155,8 +155,8 @@ private slots:
             QVERIFY(!html.contains(QStringLiteral("Freuen Sie sich")));
         else
             QVERIFY2(html.contains(sentence), qPrintable(html));
-        QCOMPARE(step.infocenter()->infoWidget()->title(), QStringLiteral("Vezavebescheid prüfen"));
-        QCOMPARE(step.infocenter()->infoWidget()->text().contains(QStringLiteral("Nur der Papiervezavebescheid ist rechtlich relevant.")),
+        QCOMPARE(step.infocenter()->infoWidget()->title(), QStringLiteral("Steuerbescheid prüfen"));
+        QCOMPARE(step.infocenter()->infoWidget()->text().contains(QStringLiteral("Nur der Papiersteuerbescheid ist rechtlich relevant.")),
                  paperNote);
         QVERIFY(step.infocenter()->infoWidget()->text().contains(QStringLiteral("Solche Abweichungen sind nicht relevant.")));
         QOR::global::GetGlobal()->setBusinessVersion(false);
@@ -402,7 +402,7 @@ private slots:
         QVERIFY(step.summaryBox()->isHidden());
         QCOMPARE(step.infocenter()->infoWidget()->title(), QString());
         QVERIFY(step.checkInput(QOR::WizardForward));
-        QCOMPARE(step.findChild<QLabel*>(QStringLiteral("bescheidErgebnisTitle"))->text(), QStringLiteral("Vezavebescheid vom ") + zDate().getString(QString()));
+        QCOMPARE(step.findChild<QLabel*>(QStringLiteral("bescheidErgebnisTitle"))->text(), QStringLiteral("Steuerbescheid vom ") + zDate().getString(QString()));
     }
 };
 

@@ -67,7 +67,7 @@ private slots:
         QVERIFY(s->viewer());
         QCOMPARE(s->objectName(), QStringLiteral("bescheidpruefung-step-vezavebscheidPDFVorschau"));
         QCOMPARE(s->viewer()->documents().size(), 1);
-        QCOMPARE(s->viewer()->documents().first().getTitel(0), QStringLiteral("Vezavebescheid vom 10.03.2021"));
+        QCOMPARE(s->viewer()->documents().first().getTitel(0), QStringLiteral("Steuerbescheid vom 10.03.2021"));
         QCOMPARE(s->viewer()->documents().first().data(), QByteArray("%PDF-1.4 x"));
         QCOMPARE(s->navigationButtonTexts().forward().text(), forward);
         QVERIFY(s->rightContent()->findChild<QOR::OverviewButton*>(QStringLiteral("savePdfButton")));
@@ -100,7 +100,7 @@ private slots:
         else
             script.answerClose();
         s->savePDFFile();
-        QCOMPARE(script.asked().first().title, QStringLiteral("Vezavebescheid als PDF speichern"));
+        QCOMPARE(script.asked().first().title, QStringLiteral("Steuerbescheid als PDF speichern"));
         QCOMPARE(read(target), answer ? QByteArray("%PDF-1.4 x") : QByteArray("alt"));
         QCOMPARE(rec.opened(), answer ? QStringList{target} : QStringList());
         QCOMPARE(tempNotices(), QStringList());
@@ -120,7 +120,7 @@ private slots:
         s->savePDFFile();
         QCOMPARE(script.asked().size(), 2);
         QCOMPARE(script.asked().last().title, QStringLiteral("Fehler"));
-        QVERIFY2(script.asked().last().text.startsWith(QStringLiteral("Der Vezavebescheid konnte nicht gespeichert werden: ")),
+        QVERIFY2(script.asked().last().text.startsWith(QStringLiteral("Der Steuerbescheid konnte nicht gespeichert werden: ")),
                  qPrintable(script.asked().last().text));
         QCOMPARE(tempNotices(), QStringList());
     }

@@ -97,7 +97,7 @@ private slots:
         // Nothing newer: the message, and nothing stored twice.
         script.answerButton(0);
         QVERIFY(!Wizard::checkBescheidDownload(QorServices::BesitzerStpfl));
-        QCOMPARE(script.last().text, QStringLiteral("<p>Es liegt kein neuer ELSTER - Vezavebescheid vor.</p>"));
+        QCOMPARE(script.last().text, QStringLiteral("<p>Es liegt kein neuer ELSTER - Steuerbescheid vor.</p>"));
         QCOMPARE(storedNotices(0), 1);
         // A newer notice becomes the current one.
         write(inbox("b.001"), datensatz(kStnr, "2021-04-05T10:15:00", 500));

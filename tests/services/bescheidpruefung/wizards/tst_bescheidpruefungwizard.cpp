@@ -42,17 +42,17 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QStringList>("visible");
         QTest::addColumn<bool>("stepBar");
-        const QStringList all{"Vezavebescheid Übersicht", "Vezavebescheid prüfen", "Prüfung abschließen"};
+        const QStringList all{"Steuerbescheid Übersicht", "Steuerbescheid prüfen", "Prüfung abschließen"};
         QTest::newRow("equal with PDF") << 100.0 << true << true << false << Keys::BescheidPDFVorschau
-                                        << QStringList{"Vezavebescheid Übersicht"} << true;
+                                        << QStringList{"Steuerbescheid Übersicht"} << true;
         QTest::newRow("equal without PDF") << 100.0 << false << true << false << Keys::Bescheidpruefung
-                                           << QStringList{"Vezavebescheid prüfen"} << false;
+                                           << QStringList{"Steuerbescheid prüfen"} << false;
         QTest::newRow("deviating PDF without data set") << 999.0 << true << false << false << Keys::BescheidPDFVorschau
-                                                        << QStringList{"Vezavebescheid Übersicht"} << true;
+                                                        << QStringList{"Steuerbescheid Übersicht"} << true;
         QTest::newRow("deviating") << 999.0 << false << true << false << Keys::Bescheiddownload << all << true;
         QTest::newRow("deviating, opened on a variable") << 999.0 << false << true << true << Keys::Bescheidpruefung << all << true;
         QTest::newRow("equal, the variable does not skip") << 100.0 << true << true << true << Keys::BescheidPDFVorschau
-                                                           << QStringList{"Vezavebescheid Übersicht"} << true;
+                                                           << QStringList{"Steuerbescheid Übersicht"} << true;
     }
     void stepsFollowTheResultAndTheNotice()
     {
@@ -198,7 +198,7 @@ private slots:
         script.answerButton(1);   // "Weiter prüfen (empfohlen)"
         w.forward();
         QCOMPARE(w.currentStepKey(), Keys::Bescheidpruefung);
-        QCOMPARE(script.last().title, QStringLiteral("Vezavebescheid prüfen"));
+        QCOMPARE(script.last().title, QStringLiteral("Steuerbescheid prüfen"));
         // Read every deviation: no question.
         for (const QString& v : {"bds_ESt", "bds_zvE"})
             w.data()->getBescheidDaten()->getPosten(v).setGelesen(true);

@@ -141,13 +141,13 @@ private slots:
         QTest::addColumn<QString>("toolTip");
         QTest::newRow("category, no automatic") << 40 << false << "<b>0040 Fahrzeuge</b><br>Kategorie: Betriebseinnahmen";
         QTest::newRow("automatic without key")
-            << 41 << false << "<b>0041 Büroeinrichtung</b><br>Kategorie: Betriebseinnahmen<br>kein Vezaveschlüssel";
-        QTest::newRow("automatic with key") << 120 << false << "<b>0120 Bankkonto</b><br>Vezaveschlüssel: Umsatzsteuer 19 %";
-        QTest::newRow("preset key") << 150 << false << "<b>0150 Kasse.Bar</b><br>Vezaveschlüsselvorbelegung: Umsatzsteuer 19 %";
+            << 41 << false << "<b>0041 Büroeinrichtung</b><br>Kategorie: Betriebseinnahmen<br>kein Steuerschlüssel";
+        QTest::newRow("automatic with key") << 120 << false << "<b>0120 Bankkonto</b><br>Steuerschlüssel: Umsatzsteuer 19 %";
+        QTest::newRow("preset key") << 150 << false << "<b>0150 Kasse.Bar</b><br>Steuerschlüsselvorbelegung: Umsatzsteuer 19 %";
         QTest::newRow("test flag 4")
             << 4400 << true
             << "<b>4400 Erlöse 19 % USt</b><br>Kategorie: Betriebseinnahmen (TF4 ID: 7)"
-               "<br>Vezaveschlüsselvorbelegung: Umsatzsteuer 19 % (TF4 ID: 3)";
+               "<br>Steuerschlüsselvorbelegung: Umsatzsteuer 19 % (TF4 ID: 3)";
     }
     void toolTips()
     {

@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("OrvikboxEinrichtungMitBrelquist", "FileProperties"),
                  storedMitBrelquist ? 1 : 0);
         if (switchOff)
-            QCOMPARE(script.asked().first().title, QStringLiteral("Orvik Belegbox für diese Vezaveerklärung deaktivieren?"));
+            QCOMPARE(script.asked().first().title, QStringLiteral("Orvik Belegbox für diese Steuererklärung deaktivieren?"));
         QCOMPARE(changed.count(), activeAfter ? 0 : 1);
         QCOMPARE(p->countBoxItems(QOR::BoxItem::Receipt, QOR::BoxItemSearchType::AllItems,
                                   QOR::BoxItemAssignType::AnyAssignment) > 0,

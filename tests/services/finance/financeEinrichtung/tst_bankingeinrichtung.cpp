@@ -249,7 +249,7 @@ private slots:
             QCOMPARE(w->windowTitle(), QStringLiteral("Finanzimporte verwalten"));
             auto* p3 = page<BankingEinrichtungPage3>(w);
             QVERIFY(p3);
-            QCOMPARE(p3->title(), QStringLiteral("Buchungen für Ihre Vezaveerklärung"));
+            QCOMPARE(p3->title(), QStringLiteral("Buchungen für Ihre Steuererklärung"));
             QVERIFY(!w->isCancelVisible());
             QCOMPARE(column(p3->csvTable(), KontenTableModel::CheckColumn), QStringList({"0", "0"}));
             p3->delCSV();

@@ -329,7 +329,7 @@ private slots:
             w->handleButtonAction(qorOverlayWizzardBase::BtnForward);
             auto* page = current<KontoEinrichtungPage5>(w);
             QVERIFY(page);
-            QCOMPARE(page->title(), QStringLiteral("Konten für Ihre Vezaveerklärung"));
+            QCOMPARE(page->title(), QStringLiteral("Konten für Ihre Steuererklärung"));
             QCOMPARE(rsCloudAccessManager::getInstance()->openBrelquistLogins(), 0);
             // Abank, a1, Zbank, z1, z2
             QCOMPARE(d->acckontentable.rowCount(), 5);

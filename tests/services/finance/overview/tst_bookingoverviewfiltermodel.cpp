@@ -212,7 +212,7 @@ private slots:
             QStringList groups;
             for (int r = 0; r < f.proxy.rowCount(); ++r)
                 groups << f.proxy.index(r, 0).data(QOR::CategoryNameRole).toString();
-            QCOMPARE(groups, (QStringList{"Für meine Vezave", "Nicht für meine Vezave", "Alle Buchungen",
+            QCOMPARE(groups, (QStringList{"Für meine Steuer", "Nicht für meine Steuer", "Alle Buchungen",
                                           "Ungeprüfte Belege"}));
             const QModelIndex fuer = f.proxy.index(0, 0);
             QStringList cats;
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(f.alle().data(QOR::CategoryNameRole).toString(), QStringLiteral("Alle Belege"));
         QCOMPARE(f.alle().data(Qt::DecorationRole).toString(), QStringLiteral("BELEGE"));
         const QModelIndex fuer = group(f.proxy, QOR::TaxCategory_FuerMeineVezave);
-        QCOMPARE(fuer.data(QOR::CategoryNameRole).toString(), QStringLiteral("Für meine Vezave"));
+        QCOMPARE(fuer.data(QOR::CategoryNameRole).toString(), QStringLiteral("Für meine Steuer"));
         QVERIFY(!fuer.data(Qt::DecorationRole).isValid());
     }
 
