@@ -10,7 +10,7 @@
 
 #include <vector>
 
-// The older analysis "Analyse Vezaveerklärungen" over flat per-case files, with dialog and
+// The older analysis "Analyse Steuererklärungen" over flat per-case files, with dialog and
 // data-path statistics drawn from the navigation of the active case.
 
 // One flat case file. An empty dateipfad marks a file that could not be read.

@@ -374,5 +374,5 @@ void rsDroMainWindow::checkHelpDll(const QString& subTest)
     if (subTest != QLatin1String("dllchk"))
         return;
     rsSearchResults results;
-    QOR::VenoHelp::find(QStringLiteral("Vezave"), results, true, true, false, nullptr, QString());
+    QOR::VenoHelp::find(QStringLiteral("Steuer"), results, true, true, false, nullptr, QString());
 }

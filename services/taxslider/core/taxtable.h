@@ -14,7 +14,7 @@ public:
     QSize sizeHint() const override;
     int heightForWidth(int width) const override;
     VezaveSchieberKategorie* category() const { return m_category; }
-    // The texts of row 3 as painted ("Vezaveersparnis" or "Zusätzliche Vezave") and its amount.
+    // The texts of row 3 as painted ("Steuerersparnis" or "Zusätzliche Steuer") and its amount.
     QString resultLabel() const;
     double resultAmount() const;
     QString resultColorName() const;

@@ -423,7 +423,7 @@ private slots:
         rsDroMainWindow::checkHelpDll(QStringLiteral("anders"));
         QVERIFY(QOR::VenoHelp::searches().isEmpty());
         rsDroMainWindow::checkHelpDll(QStringLiteral("dllchk"));
-        QCOMPARE(QOR::VenoHelp::searches(), QStringList{QStringLiteral("Vezave")});
+        QCOMPARE(QOR::VenoHelp::searches(), QStringList{QStringLiteral("Steuer")});
     }
 };
 
