@@ -91,10 +91,6 @@ void rsDroMainWindow::exportElsterDataToJSON() {}
 
 bool rsDroMainWindow::existImportBuchungen() { return false; }
 
-void rsDroMainWindow::exportBuchungenToCSV(int a0)
-{
-    notHandled("exportBuchungenToCSV", n(a0));
-}
 
 void rsDroMainWindow::setFarbschema(int schema)
 {

@@ -7,6 +7,7 @@
 #include "mainapp/casefiles/casefilerelease.h"
 #include "mainapp/commands/commandreentryguard.h"
 #include "mainapp/rsdromainwindow.h"
+#include "kgui20/mainwindow/rscommands.h"
 #include "mainapp/selectionmessage.h"
 #include "mandverw/mvmsg.h"
 #include "kcore20/casefile/fallinfo.h"
@@ -233,6 +234,17 @@ long rsDroMainWindow::closeAndNewCommand(rsCommandEvt* evt)
     closePlausiLists();
     return 1;
 }
+
+namespace {
+// The ribbon and the menus offer a mode switch only towards another mode the edition has.
+const bool venocloseModeRowsFiltered = [] {
+    rsCommands::setRowFilter([](int id, unsigned long current) {
+        const PROGRAM_MODE target = rsDroMainWindow::modeOfCommand(id);
+        return target == 0 || (target != current && QOR::Project::isModiAvailable(target));
+    });
+    return true;
+}();
+} // namespace
 
 PROGRAM_MODE rsDroMainWindow::modeOfCommand(int id)
 {

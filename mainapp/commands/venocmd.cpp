@@ -356,6 +356,49 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
     case 25622:
         bmgOVLWebPortal();
         return 1;
+    // Exports of the books and the logbook.
+    case 25640:
+        exportToOtherPrograms(30);
+        return 1;
+    case 25641:
+        exportBuchungenToCSV(0);
+        return 1;
+    case 25642:
+        exportToOtherPrograms(46);
+        return 1;
+    // The sample case.
+    case 25643:
+        loadMusterfall();
+        return 1;
+    case 25644:
+        resetMusterfall();
+        return 1;
+    // Joint cases.
+    case 25645:
+        exportStpfl();
+        return 1;
+    case 25646:
+        exportEhegatte();
+        return 1;
+    case 25647:
+        importEhegatte();
+        return 1;
+    case 25648:
+        TrennenZusammenfuehrenHeirat();
+        return 1;
+    // Notice files.
+    case 25649:
+        importVezavebescheidFromFile();
+        return 1;
+    case 25650:
+        importVezavebescheidJSONFromFile();
+        return 1;
+    case 25651:
+        importVezavebescheidPDFFromFile();
+        return 1;
+    case 25652:
+        exportVezavebescheidJSONFromFile();
+        return 1;
     case 25611:
         importFromOtherPrograms(39);
         return 1;

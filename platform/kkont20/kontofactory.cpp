@@ -1,4 +1,6 @@
 #include "kontofactory.h"
+#include "kkont20/kontoglobal.h"
+#include "kcore20/casefile/projektindex.h"
 
 namespace {
 bool& active()
@@ -20,5 +22,17 @@ KontoGlobal*& activeKontoRef()
 }
 } // namespace
 
-KontoGlobal* KontoFactory::activeKonto() { return activeKontoRef(); }
+KontoGlobal* KontoFactory::activeKonto()
+{
+    if (activeKontoRef())
+        return activeKontoRef();
+    // Without books set from outside, the books of the active case.
+    KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
+    return konto && konto->isOpen() ? konto : nullptr;
+}
 void KontoFactory::setActiveKonto(KontoGlobal* konto) { activeKontoRef() = konto; }
+void KontoFactory::forgetKonto(const KontoGlobal* konto)
+{
+    if (activeKontoRef() == konto)
+        activeKontoRef() = nullptr;
+}

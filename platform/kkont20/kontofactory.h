@@ -12,4 +12,6 @@ public:
     // The accounts part of the active case (not owned), null when it has none.
     static KontoGlobal* activeKonto();
     static void setActiveKonto(KontoGlobal* konto);
+    // Drops konto when it is the one set from outside (its destructor).
+    static void forgetKonto(const KontoGlobal* konto);
 };

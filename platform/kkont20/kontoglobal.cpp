@@ -120,8 +120,7 @@ bool addMissingColumns(QSqlDatabase& db, QString* error)
 KontoGlobal::KontoGlobal(int slot) : m_slot(slot), m_kont(new Kont_(this)) {}
 KontoGlobal::~KontoGlobal()
 {
-    if (KontoFactory::activeKonto() == this)
-        KontoFactory::setActiveKonto(nullptr);
+    KontoFactory::forgetKonto(this);
 }
 
 bool KontoGlobal::open(const QString& path, QString* error)

@@ -98,6 +98,12 @@ public:
     // written.
     unsigned long updateUmsatz(int importType, unsigned long firstKey, const QList<rsVedoVizazCommon::Transaction>& list,
                                QMap<QString, QOR::UpdateKontoInfo>& infos, bool byAccountNumber, bool* failed = nullptr);
+    // Asks for a file and writes the bookings of the active case's books into it as ";"-separated
+    // text (UTF-8 with byte-order mark, German amounts and dates), then tells the user the result.
+    // Answers the number of booking lines written, -1 when nothing was written.
+    static int exportBuchungenAsCSV();
+    // The bookings into path, whole or not at all; false with the German reason in error.
+    bool writeBuchungenCSV(const QString& path, int* lines, QString* error);
     // Notes the last import of a bank connection (date and amount) in eurBankverbindung.
     bool updateImportBankverbindung(const QString& id, const zDate& date, const EuroType& amount);
 

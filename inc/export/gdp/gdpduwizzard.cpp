@@ -4,6 +4,9 @@
 #include "inc/export/gdp/gdpduwizzarddlg.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kkont20/kontoglobal.h"
+#include "kkont20/kontofactory.h"
 #include "kcore20/text/rsglobalpath.h"
 #include "kcore20/options/venoini.h"
 #include "qorplatformapi512/rslog.h"
@@ -84,6 +87,14 @@ void gdpduExportToOtherPrograms(QWidget* mainWindow, int type)
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QOR::global::GetGlobal()->getSaveDir();
 
+    KontoGlobal* books = KontoFactory::activeKonto();
+    if (kind == GDPDUExportInfo::KindEur && (!books || books->getJahr() == 0)) {
+        QorServices::Message::message(mainWindow, QStringLiteral("Datenexport"),
+                                      QStringLiteral("Für diesen Fall ist keine Buchhaltung angelegt. Es gibt keine "
+                                                     "Buchungen zu exportieren."));
+        return;
+    }
+
     GDPDUExportInfo job;
     if (GDPDUWizzardDialog::start(mainWindow, &job, kind, folder) != 16)
         return;
@@ -125,3 +136,14 @@ void gdpduExportToOtherPrograms(QWidget* mainWindow, int type)
 }
 
 void rsDroMainWindow::exportToOtherPrograms(int type) { gdpduExportToOtherPrograms(this, type); }
+
+void rsDroMainWindow::exportBuchungenToCSV(int)
+{
+    KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
+    if (konto && konto->isOpen())
+        KontoGlobal::exportBuchungenAsCSV();
+    else
+        QorServices::Message::message(this, QStringLiteral("Datenexport"),
+                                      QStringLiteral("Für diesen Fall ist keine Buchhaltung angelegt. Es gibt keine "
+                                                     "Buchungen zu exportieren."));
+}

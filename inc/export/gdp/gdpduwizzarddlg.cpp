@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include "kcore20/globalinst.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -65,7 +66,12 @@ int GDPDUWizzardDialog::start(QWidget* parent, GDPDUExportInfo* job, int const& 
     job->m_BaseDir = folder;
     job->m_ExportKind = exportKind;
 
-    if (!job->fillTableList(0, activeAccountsYear())) {
+    int year = activeAccountsYear();
+    // A logbook kept without books: page 1 takes the years from its trips; the program's year
+    // only makes the job valid.
+    if (year == 0 && exportKind == GDPDUExportInfo::KindFabu)
+        year = GlobalInst::ProgramYear;
+    if (!job->fillTableList(0, year)) {
         qor_logAssert(__FILE__, __LINE__, QStringLiteral("Fehlerhafter Aufruf von GDPDUWizzardDialog::start()!"));
         delete dlg;
         return 256;

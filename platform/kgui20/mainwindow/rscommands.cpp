@@ -264,7 +264,7 @@ void rsCommands::applyMode(unsigned long mode)
     m_mode = mode;
     m_modeApplied = true;
     for (int i = 0; i < m_rows.size(); ++i) {
-        const bool on = m_rows.at(i).belongsTo(mode);
+        const bool on = offers(m_rows.at(i), mode);
         m_actions.at(i)->setVisible(on);
         m_actions.at(i)->setEnabled(on);
     }
@@ -272,6 +272,29 @@ void rsCommands::applyMode(unsigned long mode)
         if (s)
             s->setEnabled(isShown(s->property("rsCommandId").toInt()));
     emit modeApplied();
+}
+
+namespace {
+rsCommands::RowFilter& rsCommandsRowFilter()
+{
+    static rsCommands::RowFilter filter;
+    return filter;
+}
+} // namespace
+
+void rsCommands::setRowFilter(RowFilter filter)
+{
+    rsCommandsRowFilter() = std::move(filter);
+    rsCommands* c = instanceRef();
+    if (c && c->m_modeApplied) {
+        c->m_modeApplied = false;
+        c->applyMode(c->m_mode);
+    }
+}
+
+bool rsCommands::offers(const rsCommandRow& row, unsigned long mode)
+{
+    return row.belongsTo(mode) && (!rsCommandsRowFilter() || rsCommandsRowFilter()(row.id, mode));
 }
 
 bool rsCommands::isShown(int id) const

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QShortcut>
 #include <QVector>
+#include <functional>
 
 class QAction;
 class rsCommonMainWindow;
@@ -55,6 +56,12 @@ public:
 
     // Shows and enables the commands of the mode; hides and disables the others.
     void applyMode(unsigned long mode);
+    // A further test a command of the mode must pass to be shown (the program's: a mode switch
+    // only to a mode the edition has); an empty filter shows every command of the mode.
+    using RowFilter = std::function<bool(int id, unsigned long mode)>;
+    static void setRowFilter(RowFilter filter);
+    // The row is shown in the mode: it belongs to the mode and passes the filter.
+    static bool offers(const rsCommandRow& row, unsigned long mode);
     unsigned long appliedMode() const { return m_mode; }
     bool isShown(int id) const;
 

@@ -15,6 +15,7 @@
 #include "kgui20/casefile/lockfile.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
+#include "kgui20/mainwindow/rscommands.h"
 #include "kgui20/mainwindow/rsprofilechangeaction.h"
 #include "kgui20/help/venohelp.h"
 #include "qorplatformapi512/testflags.h"
@@ -339,6 +340,25 @@ private slots:
         QCOMPARE(QOR::Project::getCurrentModi(), mode);
         deliverPosted(*m_win);
         QCOMPARE(m_win->params1320, param ? QList<long>{param} : QList<long>{});
+    }
+
+    // The ribbon's mode entries offer the edition's other modes; clicking one switches.
+    void modeEntriesOfferTheEditionsOtherModes()
+    {
+        auto shown = [](int id) { return rsCommands::getInstance()->isShown(id); };
+        QOR::Project::setCurrentModi(0x1);
+        QVERIFY(shown(1281));
+        QVERIFY(shown(1282));
+        QVERIFY(shown(1287));
+        QVERIFY(!shown(1280));   // the current mode
+        QVERIFY(!shown(1285));   // not in this edition
+        QCOMPARE(rsCommands::getInstance()->row(1287)->caption, QStringLiteral("Einnahmen-Überschuss-Rechnung"));
+        testkit::InteractionScript s;
+        rsCommands::getInstance()->action(1287)->trigger();
+        deliverPosted(*m_win);
+        QCOMPARE(QOR::Project::getCurrentModi(), 0x200ul);
+        QVERIFY(!shown(1287));
+        QVERIFY(shown(1280));
     }
 };
 

@@ -38,6 +38,13 @@ class TstTakeover : public QObject
     Q_OBJECT
     std::unique_ptr<testkit::TempHome> m_home;
     std::unique_ptr<rsDroMainWindow> m_win;
+    // Runs a command as the ribbon entry does.
+    void command(int id)
+    {
+        rsCommandEvt evt(id);
+        m_win->command(&evt);
+    }
+
 
     QString file(const QString& name) const { return m_home->path() + "/" + name; }
 
@@ -280,7 +287,7 @@ private slots:
         const QString copy = rsDroMainWindow::getMusterfallPath(0x200, true);
         QVERIFY(!QFile::exists(copy));
         testkit::CommandSpy spy(m_win.get());
-        m_win->loadMusterfall();
+        command(25643);
         QCoreApplication::processEvents();
         m_win->removeEventFilter(&spy);
         QVERIFY(QFile::exists(copy));
@@ -295,18 +302,18 @@ private slots:
             f.write("verändert");
         }
         testkit::InteractionScript s;
-        m_win->resetMusterfall();
+        command(25644);
         QCOMPARE(s.last().text, QStringLiteral("Der Musterfall wurde wiederhergestellt."));
         QCOMPARE(digest(copy), digest(master));
         QVERIFY(!(QFile(copy).permissions() & QFileDevice::WriteOwner));
 
         QFile(master).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(QFile::remove(master));
-        m_win->resetMusterfall();
+        command(25644);
         QCOMPARE(s.last().title, QStringLiteral("Fehler"));
         QCOMPARE(s.last().text, QStringLiteral("Der Musterfall konnte nicht wiederhergestellt werden."));
         QOR::Project::setCurrentModi(0x1);
-        m_win->loadMusterfall();   // no sample case in this mode
+        command(25643);   // no sample case in this mode
         QCOMPARE(rsDroMainWindow::getMusterfallPath(0x1, true), QString());
     }
 
@@ -343,9 +350,9 @@ private slots:
         testkit::InteractionScript s;
         s.answerText(target);
         if (spouse)
-            m_win->exportEhegatte();
+            command(25646);
         else
-            m_win->exportStpfl();
+            command(25645);
         QCOMPARE(s.unexpected(), 0);
         QVERIFY(QFile::exists(target));
         QVERIFY(!ProjektIndex::constructViaInteger(2).isValid());
@@ -369,10 +376,10 @@ private slots:
         active()->setValueAt(Vorname, DatenTyp("Anna"));
         testkit::InteractionScript s;
         s.answerClose();
-        m_win->importEhegatte();   // cancelled: nothing changes
+        command(25647);   // cancelled: nothing changes
         QVERIFY(!active()->GetDB("Aa_[M]\\Aa0006_", true, false, true));
         s.answerText(other);
-        m_win->importEhegatte();
+        command(25647);
         QCOMPARE(active()->value(GatteVorname).getText(), QStringLiteral("Max"));
         QCOMPARE(active()->value(Vorname).getText(), QStringLiteral("Anna"));
         QVERIFY(!ProjektIndex::constructViaInteger(2).isValid());
@@ -386,7 +393,7 @@ private slots:
         active()->setValueAt(Vorname, DatenTyp("Max"));
         QObject* multi = opt()->getOption("MultiProperty", "Private");
         multi->setProperty("isWizzardActive", QStringLiteral("true"));
-        m_win->TrennenZusammenfuehrenHeirat();
+        command(25648);
         QCOMPARE(s.asked().size(), 1);   // another wizard runs: nothing starts
         multi->setProperty("isWizzardActive", QString());
         m_win->TrennenZusammenfuehrenHeirat_Akt();

@@ -67,7 +67,7 @@ private slots:
         QVERIFY(commands->rows().size() > 5);
         for (const rsCommandRow& r : commands->rows())
             for (unsigned long mode : kModes)
-                if (r.belongsTo(mode))
+                if (rsCommands::offers(r, mode))
                     QTest::addRow("%d %s in 0x%lx", r.id, qPrintable(r.caption), mode) << r.id << qulonglong(mode);
     }
     void everyShownCommandIsHandled()
@@ -109,7 +109,7 @@ private slots:
             QOR::Project::setCurrentModi(mode);
             rsCommands* commands = rsCommands::getInstance();
             for (const rsCommandRow& r : commands->rows())
-                QCOMPARE(commands->action(r.id)->isVisible(), r.belongsTo(mode));
+                QCOMPARE(commands->action(r.id)->isVisible(), rsCommands::offers(r, mode));
         }
     }
 

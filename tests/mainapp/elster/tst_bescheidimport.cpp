@@ -30,6 +30,13 @@ class TstBescheidImport : public QObject
     Q_OBJECT
     std::unique_ptr<testkit::TempHome> m_home;
     std::unique_ptr<rsDroMainWindow> m_win;
+    // Runs a command as the ribbon entry does.
+    void command(int id)
+    {
+        rsCommandEvt evt(id);
+        m_win->command(&evt);
+    }
+
 
     QString write(const QString& name, const QByteArray& bytes)
     {
@@ -77,7 +84,7 @@ private slots:
         const QString path = write("bescheid.001", bytes);
         testkit::InteractionScript s;
         s.answerText(path).answerButton(0).answerButton(0);
-        m_win->importVezavebescheidFromFile();
+        command(25649);
         QCOMPARE(s.unexpected(), 0);
         QCOMPARE(s.asked().size(), errorBox ? 3 : 2);
         if (errorBox)
@@ -136,9 +143,9 @@ private slots:
         testkit::InteractionScript s;
         s.answerText(path).answerButton(0);
         if (pdf)
-            m_win->importVezavebescheidPDFFromFile();
+            command(25651);
         else
-            m_win->importVezavebescheidJSONFromFile();
+            command(25650);
         QCOMPARE(stored(), records);
         if (message.isEmpty()) {
             QCOMPARE(s.asked().size(), 1);
@@ -154,9 +161,9 @@ private slots:
     {
         testkit::InteractionScript s;
         s.answerClose().answerText(m_home->path() + "/fehlt.00n").answerButton(0);
-        m_win->importVezavebescheidFromFile();
+        command(25649);
         QCOMPARE(s.asked().size(), 1);
-        m_win->importVezavebescheidFromFile();
+        command(25649);
         QCOMPARE(s.asked().size(), 3);
         QVERIFY(s.asked().at(2).text.startsWith("Datei ist nicht vorhanden."));
         QCOMPARE(stored(), 0);
@@ -168,15 +175,15 @@ private slots:
         const QString target = m_home->path() + "/export.json";
         testkit::InteractionScript s;
         s.answerText(target).answerButton(0);
-        m_win->exportVezavebescheidJSONFromFile();
+        command(25652);
         QCOMPARE(s.asked().at(1).text, QStringLiteral("Kein Steuerbescheid verfügbar."));
         QVERIFY(!QFile::exists(target));
 
         const QString path = write("bescheid.001", DataSet);
         s.answerText(path).answerButton(0);
-        m_win->importVezavebescheidFromFile();
+        command(25649);
         s.answerText(target).answerButton(0);
-        m_win->exportVezavebescheidJSONFromFile();
+        command(25652);
         QCOMPARE(s.asked().last().text, QStringLiteral("Steuerbescheid-JSON wurde erfolgreich exportiert."));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -187,7 +194,7 @@ private slots:
 
         const QString bad = m_home->path() + "/fehlt/export.json";
         s.answerText(bad).answerButton(0);
-        m_win->exportVezavebescheidJSONFromFile();
+        command(25652);
         QVERIFY(s.asked().last().text.startsWith("Datei konnte leider nicht zum Schreiben geöffnet werden."));
         QVERIFY(!QFile::exists(bad));
         QCOMPARE(s.unexpected(), 0);
