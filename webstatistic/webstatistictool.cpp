@@ -7,7 +7,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include "QorSdkCore/wholefilewriter.h"
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -24,17 +24,10 @@ enum class WriteResult { Ok, OpenFailed, WriteFailed };
 
 WriteResult writeWhole(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    QOR::WholeFileWriter file(path);
+    if (!file.open())
         return WriteResult::OpenFailed;
-    const QByteArray bytes = text.toUtf8();
-    // commit() alone renames even when the flush of a buffered write failed.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        file.commit();
-        return WriteResult::WriteFailed;
-    }
-    return file.commit() ? WriteResult::Ok : WriteResult::WriteFailed;
+    return file.write(text.toUtf8()) && file.commit() ? WriteResult::Ok : WriteResult::WriteFailed;
 }
 
 QString hinweiseHtml(int gelesen, const QStringList &unlesbar)

@@ -23,7 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "QorSdkCore/wholefilewriter.h"
 
 namespace {
 const QString InvalidName = QStringLiteral("Der angegebene Dateiname ist ungültig.");
@@ -68,11 +68,11 @@ QByteArray lines(const QStringList& paths)
 // Writes the file whole: a file that cannot be written keeps its previous content.
 bool writeWhole(const QString& path, const QByteArray& bytes, bool* opened = nullptr)
 {
-    QSaveFile f(path);
-    const bool open = f.open(QIODevice::WriteOnly | QIODevice::Text);
+    QOR::WholeFileWriter f(path);
+    const bool open = f.open();
     if (opened)
         *opened = open;
-    return open && f.write(bytes) == bytes.size() && f.commit();
+    return open && f.write(bytes) && f.commit();
 }
 } // namespace
 
@@ -166,8 +166,8 @@ void rsDroMainWindow::exportReferenzSearchResult()
     QDir().mkpath(folder);
     const QString path = QDir(folder).absolutePath() + QDir::separator() + fi.fileName() + QStringLiteral("_searchRef.testref");
 
-    QSaveFile file(path);
-    const bool open = file.open(QIODevice::WriteOnly);
+    QOR::WholeFileWriter file(path);
+    const bool open = file.open();
     if (!open)
         QorServices::Message::message(nullptr, QStringLiteral("Referenz-Datei-Fehler"),
                                       QStringLiteral("Help-Referenzdatei konnte nicht geöffnet/erstellt werden."));
@@ -216,7 +216,7 @@ void rsDroMainWindow::exportReferenzSearchResult()
             results.clear();
         }
     }
-    if (file.write(out) != out.size() || !file.commit()) {
+    if (!file.write(out) || !file.commit()) {
         QorServices::Message::message(nullptr, QStringLiteral("Referenz-Datei-Fehler"),
                                       QStringLiteral("Help-Referenzdatei konnte nicht geschrieben werden."));
         return;

@@ -10,7 +10,7 @@
 #include "qorservices512/message.h"
 #include "qorservices512/messagehinweis.h"
 #include <QFile>
-#include <QSaveFile>
+#include "QorSdkCore/wholefilewriter.h"
 #include <QTextCodec>
 #include <QTextStream>
 #include <memory>
@@ -159,15 +159,13 @@ void rsDroMainWindow::exportVezavebescheidJSONFromFile()
         hinweis(parent, QStringLiteral("Kein Steuerbescheid verfügbar."));
         return;
     }
-    // Written whole or not at all: a failed or short write leaves no file and is reported.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // Written whole or not at all: a failed or short write keeps an earlier file and is reported.
+    QOR::WholeFileWriter f(path, QOR::WholeFileWriter::Access::Private);
+    if (!f.open()) {
         fehler(parent, withFile(QStringLiteral("Datei konnte leider nicht zum Schreiben geöffnet werden. [Datei:%1]"), path));
         return;
     }
-    const QByteArray bytes = notice.toJson(QJsonDocument::Indented).toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit() || !QFile::exists(path)) {
-        f.cancelWriting();
+    if (!f.write(notice.toJson(QJsonDocument::Indented).toUtf8()) || !f.commit()) {
         fehler(parent, withFile(QStringLiteral("Datei wurde leider nicht erzeugt. [Datei:%1]"), path));
         return;
     }

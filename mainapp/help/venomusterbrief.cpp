@@ -15,6 +15,9 @@
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include "QorSdkCore/filesystemhelper.h"
+#include "QorSdkCore/wholefilewriter.h"
+#include "qorservices512/message.h"
+#include <QFileInfo>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -84,14 +87,24 @@ QString assemble(QSqlDatabase* db, int id, QSet<int>& open)
     return text;
 }
 
+// Files of this export that could not be written whole (each keeps its earlier content).
+QStringList& unwritten()
+{
+    static QStringList files;
+    return files;
+}
+
+void noteFailure(const QString& path, const QString& why)
+{
+    rs_logError(why);
+    unwritten() << path;
+}
+
 void writeText(const QString& path, const QString& text)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
-        return;
-    QTextStream out(&f);
-    out.setCodec("UTF-8");
-    out << text;
+    QString why;
+    if (!QOR::WholeFileWriter::writeAll(path, text.toUtf8(), &why))
+        noteFailure(path, why);
 }
 
 void log(const QString& step, bool start)
@@ -139,6 +152,7 @@ QString getMusterbriefText(QSqlDatabase* db, int& id)
 
 void rsDroMainWindow::exportMBVD()
 {
+    unwritten().clear();
     rsOptionsGlobal* opts = rsOptionsGlobal::getInstance();
     opts->updateOptionDataNotPersistent(QStringLiteral("GenerateMusterschreibenUndVideos"), QStringLiteral("Private"), 1);
     QSqlDatabase* db = GetDBConnect_Ptr(8);
@@ -211,18 +225,26 @@ void rsDroMainWindow::exportMBVD()
                 writeText(page, getPreviewHtmlDokument(name));
             const QString from = QorPlatformApi::Folders::confined(exe + QStringLiteral("/dokumente"), name);
             const QString to = QorPlatformApi::Folders::confined(pdf, name);
-            if (!from.isEmpty() && !to.isEmpty())
-                QFile::copy(QOR::global::rs_toNativeSeparators(from), QOR::global::rs_toNativeSeparators(to));
+            QString why;
+            if (!from.isEmpty() && !to.isEmpty() && QFileInfo::exists(from)
+                && !QOR::WholeFileWriter::copy(QOR::global::rs_toNativeSeparators(from), QOR::global::rs_toNativeSeparators(to), &why))
+                noteFailure(to, why);
         }
     }
     log(s5, false);
 
     const QString s6 = QStringLiteral("css- und Java-Script-Dateien rausschreiben");
     log(s6, true);
+    auto fromResource = [](const char* name, const QString& folder) {
+        QString why;
+        const QString target = folder + QLatin1String(name);
+        if (!QOR::FileSystemHelper::createFileFromQRC(QStringLiteral(":/help/") + QLatin1String(name), target, false, true, &why))
+            noteFailure(target, why);
+    };
     for (const char* name : {"htmlvariables.css", "htmlhelp.css", "htmlhelp_print.css", "html_mbr.css", "html_video.css"})
-        QOR::FileSystemHelper::createFileFromQRC(QStringLiteral(":/help/") + QLatin1String(name), css + QLatin1String(name), false, true);
+        fromResource(name, css);
     for (const char* name : {"jquery-min.js", "html_jscript.js"})
-        QOR::FileSystemHelper::createFileFromQRC(QStringLiteral(":/help/") + QLatin1String(name), script + QLatin1String(name), false, true);
+        fromResource(name, script);
     writeText(script + QStringLiteral("lexikon.js"), QString::fromUtf8(QOR::Lexikon::load().toUtf8()));
     log(s6, false);
 
@@ -342,4 +364,15 @@ void rsDroMainWindow::exportMBVD()
     log(s9, false);
 
     opts->updateOptionDataNotPersistent(QStringLiteral("GenerateMusterschreibenUndVideos"), QStringLiteral("Private"), 0);
+    if (!unwritten().isEmpty()) {
+        QStringList shown;
+        for (const QString& f : unwritten().mid(0, 10))
+            shown << f.toHtmlEscaped();
+        if (unwritten().size() > shown.size())
+            shown << QStringLiteral("… und %1 weitere").arg(unwritten().size() - shown.size());
+        QorServices::Message::error(this, QStringLiteral("%1 Dateien des Exports konnten nicht vollständig geschrieben werden "
+                                                         "(ist der Datenträger voll?):<br>%2")
+                                              .arg(unwritten().size())
+                                              .arg(shown.join(QStringLiteral("<br>"))));
+    }
 }

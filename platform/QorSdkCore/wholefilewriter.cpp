@@ -1,11 +1,12 @@
 #include "wholefilewriter.h"
 #include "filesystemhelper.h"
 #include "qorplatformapi512/rslog.h"
+#include <QFile>
 #include <QFileInfo>
 
 namespace QOR {
 
-WholeFileWriter::WholeFileWriter(const QString& path) : m_path(path), m_file(path) {}
+WholeFileWriter::WholeFileWriter(const QString& path, Access access) : m_path(path), m_access(access), m_file(path) {}
 
 WholeFileWriter::~WholeFileWriter() { cancel(); }
 
@@ -22,8 +23,11 @@ bool WholeFileWriter::fail(const QString& why)
 
 bool WholeFileWriter::open()
 {
-    if (m_file.open(QIODevice::WriteOnly))
+    if (m_file.open(QIODevice::WriteOnly)) {
+        if (m_access == Access::Private && !m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return fail(QStringLiteral("Die Datei \"%1\" kann nicht vor fremdem Zugriff geschützt werden.").arg(m_path));
         return true;
+    }
     return fail(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden: Der Ordner fehlt oder ist schreibgeschützt.")
                     .arg(m_path));
 }
@@ -64,13 +68,41 @@ bool WholeFileWriter::commit()
     return true;
 }
 
-bool WholeFileWriter::writeAll(const QString& path, const QByteArray& bytes, QString* error)
+bool WholeFileWriter::writeAll(const QString& path, const QByteArray& bytes, QString* error, Access access)
 {
-    WholeFileWriter f(path);
+    WholeFileWriter f(path, access);
     if (f.open() && f.write(bytes) && f.commit())
         return true;
     if (error)
         *error = f.errorString();
+    return false;
+}
+
+bool WholeFileWriter::copy(const QString& source, const QString& target, QString* error, Access access)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(source);
+        return false;
+    }
+    WholeFileWriter out(target, access);
+    bool ok = out.open();
+    QByteArray chunk;
+    while (ok && !in.atEnd()) {
+        chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            out.cancel();
+            if (error)
+                *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(source);
+            return false;
+        }
+        ok = out.write(chunk);
+    }
+    if (ok && out.commit())
+        return true;
+    if (error)
+        *error = out.errorString();
     return false;
 }
 

@@ -10,7 +10,11 @@ namespace QOR {
 class WholeFileWriter
 {
 public:
-    explicit WholeFileWriter(const QString& path);
+    // Private: readable and writable by the user alone (mode 600) from before the first byte,
+    // for letters, notices and other files with personal data.
+    enum class Access { Shared, Private };
+
+    explicit WholeFileWriter(const QString& path, Access access = Access::Shared);
     // Drops the temporary file unless commit succeeded.
     ~WholeFileWriter();
     WholeFileWriter(const WholeFileWriter&) = delete;
@@ -24,7 +28,11 @@ public:
     void cancel();
 
     // The whole file in one step; false with the German reason in error.
-    static bool writeAll(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    static bool writeAll(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         Access access = Access::Shared);
+    // Copies source to target in pieces; the old target stays unless the copy is complete.
+    static bool copy(const QString& source, const QString& target, QString* error = nullptr,
+                     Access access = Access::Shared);
 
     bool failed() const { return !m_error.isEmpty(); }
     // Why it failed, in German; empty while all went well.
@@ -33,6 +41,7 @@ public:
 private:
     bool fail(const QString& why);
     QString m_path;
+    Access m_access;
     QSaveFile m_file;
     qint64 m_written = 0;
     bool m_done = false;

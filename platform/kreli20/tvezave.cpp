@@ -1,5 +1,5 @@
 #include "tvezave.h"
-#include <QSaveFile>
+#include "QorSdkCore/wholefilewriter.h"
 #include <QFile>
 #include "vezaveberechnungstatic.h"
 #include "kcore20/data/datenbase.h"
@@ -92,11 +92,7 @@ QString TVezave::referenceFile(const QFileInfo& caseFile) { return caseFile.abso
 
 bool TVezave::writeDOMTree(const QFileInfo& caseFile, bool, bool, bool, bool, bool) const
 {
-    QSaveFile f(referenceFile(caseFile));
-    const QByteArray bytes = referenceBytes(*this);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
-        return false;
-    return f.commit();
+    return QOR::WholeFileWriter::writeAll(referenceFile(caseFile), referenceBytes(*this));
 }
 
 int TVezave::compareDOMTree(const QFileInfo& caseFile, bool, bool, bool, bool, bool) const

@@ -1,4 +1,5 @@
 #include "localcloud.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
 #include <QFile>
@@ -33,9 +34,7 @@ void LocalCloud::write(const QString& relative, const QByteArray& bytes)
 {
     const QString path = folder() + "/" + relative;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
+    QOR::WholeFileWriter::writeAll(path, bytes);
 }
 
 void LocalCloud::setStatus(int brelquist, int cooperation, int box, int app, int apiVersion,

@@ -1,4 +1,9 @@
 #include "QorSdkCore/filesystemhelper.h"
+#include "QorSdkCore/wholefilewriter.h"
+#include "kcore20/text/rsglobalpath.h"
+#include "kgui20/elster/qorelstereinspruchdata.h"
+#include "kgui20/elster/qorelstertaxcore.h"
+#include "kreli20/tvezave.h"
 #include "kcore20/casefile/backuphandlers.h"
 #include "kcore20/cloud/cloudfile.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
@@ -77,6 +82,24 @@ private slots:
         QTest::newRow("cloud download") << Writer([](const QString& t) {
             return rsCloudAccessManager::getInstance()->downloadFile(uploaded(), t).isOk();
         }) << "home/cloud/fall.tl20";
+        QTest::newRow("whole-file writer") << Writer([](const QString& t) {
+            return QOR::WholeFileWriter::writeAll(t, QByteArray(200, 'w'), nullptr, QOR::WholeFileWriter::Access::Private);
+        }) << "home/brief.txt";
+        QTest::newRow("whole-file copy") << Writer([](const QString& t) {
+            return QOR::WholeFileWriter::copy(QFileInfo(t).path() + QStringLiteral("/../quelle.tl20"), t);
+        }) << "home/kopie.tl20";
+        QTest::newRow("calculation reference") << Writer([](const QString& t) {
+            TVezave v(2020);
+            v.getVar(QStringLiteral("zvE"), QString(), true)->setValue(QStringLiteral("40000"));
+            return v.writeDOMTree(QFileInfo(t.chopped(QStringLiteral(".testref").size())), true, false, true, false, false);
+        }) << "home/fall.tl20.testref";
+        QTest::newRow("text for the editor") << Writer([](const QString&) {
+            return QOR::global::rs_openInEditor(QString(300, QLatin1Char('t')), QStringLiteral("notiz"));
+        }) << "home/Editor/notiz.txt";
+        QTest::newRow("objection PDF") << Writer([](const QString& t) {
+            qorElsterEinspruchData d;
+            return qorElsterTaxCore::writePDF(d, t, QStringLiteral("Einspruch"), qorElsterTaxCore::Receipt());
+        }) << "home/einspruch.pdf";
     }
 
     void fullDiskKeepsTheOldFile()
@@ -107,7 +130,50 @@ private slots:
         QVERIFY(!written);
         QCOMPARE(contents(target), before);
         QCOMPARE(filesBeside(target), filesBefore);
+        // With room it writes.
+        QVERIFY(write(target));
+        QVERIFY(contents(target) != before);
         rsLastProjectList::reload();
+        QOR::global::setRunFileRecorder(nullptr);
+    }
+
+    void init()
+    {
+        QOR::global::setRunFileRecorder([](const QString&, int, const QStringList&) { return true; });
+    }
+
+    // Letters, notices and the case's documents hold personal data: only the user may read them,
+    // also where an earlier file of the name was readable by others.
+    void privateFilesAreTheUsersAlone_data()
+    {
+        QTest::addColumn<Writer>("write");
+        QTest::newRow("whole-file writer") << Writer([](const QString& t) {
+            return QOR::WholeFileWriter::writeAll(t, "Brief", nullptr, QOR::WholeFileWriter::Access::Private);
+        });
+        QTest::newRow("whole-file copy") << Writer([](const QString& t) {
+            return QOR::WholeFileWriter::copy(QFileInfo(t).path() + QStringLiteral("/quelle.tl20"), t, nullptr,
+                                              QOR::WholeFileWriter::Access::Private);
+        });
+        QTest::newRow("objection PDF") << Writer([](const QString& t) {
+            qorElsterEinspruchData d;
+            return qorElsterTaxCore::writePDF(d, t, QStringLiteral("Einspruch"), qorElsterTaxCore::Receipt());
+        });
+    }
+
+    void privateFilesAreTheUsersAlone()
+    {
+        QFETCH(Writer, write);
+        testkit::TempHome home;
+        put(home.path() + QStringLiteral("/quelle.tl20"), "Inhalt");
+        const QString target = home.path() + QStringLiteral("/brief.pdf");
+        put(target, "alt");
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ReadOther));
+        QVERIFY(write(target));
+        QCOMPARE(QFileInfo(target).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                                    | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QVERIFY(contents(target) != "alt");
     }
 
     void fullDiskLeavesNoBackup()

@@ -8,6 +8,7 @@
 #include "kcore20/data/vezave.h"
 #include "qorplatformapi512/rslog.h"
 #include "QorSdkCore/filesystemhelper.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
 #include <QFile>
@@ -235,8 +236,8 @@ bool ProjektIndex::DocumentContainerOpenRAII::getFile(const QString& uuid, const
     const QString source = dir + QLatin1Char('/') + QUuid::fromString(uuid).toString(QUuid::WithoutBraces);
     if (!QFile::exists(source))
         return false;
-    QFile::remove(target);
-    return QFile::copy(source, target);
+    // The case's filed documents hold personal data: the copy is the user's alone.
+    return QOR::WholeFileWriter::copy(source, target, nullptr, QOR::WholeFileWriter::Access::Private);
 }
 
 QString ProjektIndex::DocumentContainerOpenRAII::getName(const QString& uuid) const

@@ -5,7 +5,7 @@
 #include "qorplatformapi512/folders.h"
 #include <QDesktopServices>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include "QorSdkCore/wholefilewriter.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -84,9 +84,7 @@ bool rs_openInEditor(const QString& text, const QString& name)
     const QString path = QorPlatformApi::Folders::confined(folder, base + QStringLiteral(".txt"));
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!QOR::WholeFileWriter::writeAll(path, text.toUtf8()))
         return false;
     return runFile(path);
 }

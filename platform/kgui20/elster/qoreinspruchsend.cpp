@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QSaveFile>
+#include "QorSdkCore/wholefilewriter.h"
 #include <QUuid>
 
 namespace {
@@ -28,8 +28,7 @@ int& kxaSendFailure()
 
 bool writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    return QOR::WholeFileWriter::writeAll(path, bytes, nullptr, QOR::WholeFileWriter::Access::Private);
 }
 
 // Data set and transmission PDF in the folder; the PDF's item on success.

@@ -5,7 +5,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include "QorSdkCore/wholefilewriter.h"
+#include <QBuffer>
 #include <QTextDocument>
 #include <QXmlStreamWriter>
 
@@ -82,11 +83,11 @@ bool qorElsterTaxCore::writePDF(const qorElsterEinspruchData& data, const QStrin
     if (data.isAdV())
         html += QStringLiteral("<p>Aussetzung der Vollziehung wird beantragt.</p>");
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(25, 20, 20, 20), QPageLayout::Millimeter);
@@ -94,7 +95,7 @@ bool qorElsterTaxCore::writePDF(const qorElsterEinspruchData& data, const QStrin
         doc.setHtml(html);
         doc.print(&writer);
     }
-    return file.error() == QFileDevice::NoError && file.commit();
+    return QOR::WholeFileWriter::writeAll(path, bytes, nullptr, QOR::WholeFileWriter::Access::Private);
 }
 
 QByteArray qorElsterTaxCore::toXml(const qorElsterEinspruchData& data, const Receipt& receipt)

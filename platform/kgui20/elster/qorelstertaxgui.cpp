@@ -1,5 +1,5 @@
 #include "kgui20/elster/qorelstertaxgui.h"
-#include "QorSdkCore/filesystemhelper.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include "kgui20/dialogs/rsfiledialog.h"
 #include <QPdfWriter>
 #include <QPainter>
@@ -334,7 +334,7 @@ bool qorElsterTaxGui::exportElsterPDF(const qorElsterJahresvezaveData& data)
                                         : QStringLiteral("%1, Seite %2").arg(id.formular).arg(id.seite), false);
     }
     QString error;
-    if (!QOR::FileSystemHelper::writeFile(path, bytes, &error)) {
+    if (!QOR::WholeFileWriter::writeAll(path, bytes, &error, QOR::WholeFileWriter::Access::Private)) {
         QorServices::Message::message(m_parent, title, QStringLiteral("Die PDF-Datei wurde nicht geschrieben: %1").arg(error));
         return false;
     }

@@ -1,9 +1,10 @@
 #include "bescheidpruefungpdf.h"
-#include <QDir>
+#include "QorSdkCore/wholefilewriter.h"
+#include "qorplatformapi512/folders.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QUuid>
-#include <cstdio>
 
 namespace QOR {
 namespace BescheidpruefungPdf {
@@ -12,19 +13,25 @@ bool copyReplacing(const QString& source, const QString& target)
 {
     if (source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile())
         return false;
-    const QFileInfo info(target);
-    const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-                         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp");
-    if (!QFile::copy(source, temp) || QFileInfo(temp).size() != QFileInfo(source).size()) {
-        QFile::remove(temp);
+    return WholeFileWriter::copy(source, target, nullptr, WholeFileWriter::Access::Private);
+}
+
+bool printReplacing(QPrinter* printer, const QString& target, const std::function<bool(QPrinter*)>& print)
+{
+    if (!printer || target.isEmpty())
         return false;
-    }
-    // rename() replaces the target in one step.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
+    // The printer writes its file as it goes; a folder only the user may enter keeps the
+    // unfinished letter from others.
+    QString folder = QorPlatformApi::Folders::privateDocuments();
+    if (folder.isEmpty())
+        folder = QFileInfo(target).absolutePath();
+    const QString temp = folder + QStringLiteral("/.druck-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".pdf");
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(temp);
+    // print ends its painter, which finishes the file.
+    const bool ok = print(printer) && QFileInfo(temp).size() > 0 && copyReplacing(temp, target);
+    QFile::remove(temp);
+    return ok;
 }
 
 } // namespace BescheidpruefungPdf

@@ -18,6 +18,7 @@
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include <QFile>
@@ -302,13 +303,8 @@ qorElsterPDFPrintItem BescheidpruefungWizardData::getVezavebescheidPDFItem()
     const ElsterAPI::VezavebescheidPDF pdf = getVezavebescheid()->getVezavebescheidPDF();
     if (pdf.isEmpty())
         return qorElsterPDFPrintItem();
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf.getPDF()) != pdf.getPDF().size() || !f.flush()) {
-        f.close();
-        f.remove();
+    if (!WholeFileWriter::writeAll(path, pdf.getPDF(), nullptr, WholeFileWriter::Access::Private))
         return qorElsterPDFPrintItem();
-    }
-    f.close();
     const QString title = pdf.getBescheiddatum().isValid()
                               ? QStringLiteral("Steuerbescheid vom %1").arg(pdf.getBescheiddatum().toString(QStringLiteral("dd.MM.yyyy")))
                               : QStringLiteral("Steuerbescheid");

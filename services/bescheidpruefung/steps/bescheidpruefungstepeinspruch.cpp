@@ -234,18 +234,26 @@ void BescheidpruefungStepEinspruch::build()
             delete m_document;
             m_document = createEinspruchDocument(false);
             m_pdfs.clear();
-            m_pdfs << qorElsterPDFPrintItem(QDir::toNativeSeparators(QorPlatformApi::Folders::writableHome() + QStringLiteral("/Einspruch.pdf")),
+            // The letter holds personal data: it lies where only the user may read it.
+            QString folder = QorPlatformApi::Folders::privateDocuments();
+            if (folder.isEmpty())
+                folder = QorPlatformApi::Folders::writableHome();
+            m_pdfs << qorElsterPDFPrintItem(QDir::toNativeSeparators(folder + QStringLiteral("/Einspruch.pdf")),
                                             QStringLiteral("Einspruch vom %1").arg(zDateTime::currentDateTime().getString(QString())));
             QPrinter* printer = rsPrinterList::getPrivatePrinter(QStringLiteral("TemplatePDF"), QString());
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(m_pdfs.first().getPath());
-            const QMarginsF margins = printer->pageLayout().margins(QPageLayout::Millimeter);
-            setMarginsMm(printer);
-            const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-            m_document->setPageSize(QSizeF(page.width(), page.height()));
-            m_document->print(printer);
-            printer->setPageMargins(margins, QPageLayout::Millimeter);
+            const bool printed = BescheidpruefungPdf::printReplacing(printer, m_pdfs.first().getPath(), [this](QPrinter* p) {
+                const QMarginsF margins = p->pageLayout().margins(QPageLayout::Millimeter);
+                setMarginsMm(p);
+                const QRectF page = p->pageRect(QPrinter::DevicePixel);
+                m_document->setPageSize(QSizeF(page.width(), page.height()));
+                m_document->print(p);
+                p->setPageMargins(margins, QPageLayout::Millimeter);
+                return p->printerState() != QPrinter::Error;
+            });
             rsPrinterList::freePrivatePrinter(QStringLiteral("TemplatePDF"));
+            if (!printed)
+                qorMessageError(this, QStringLiteral("Der Einspruch konnte nicht als PDF-Datei erstellt werden (ist der Datenträger voll?)."),
+                                false, QStringLiteral("Fehler"));
         }
         emit progressBarStep();
         PdfDokumentList list;
@@ -797,16 +805,12 @@ bool BescheidpruefungStepEinspruch::checkInput(WizardStepDirections direction)
                                                                QStringLiteral("*.pdf"));
             if (file.isEmpty())
                 return false;
-            // Written beside the target first, so a failed print leaves an existing file alone.
+            // Written whole: a failed print or copy leaves an existing file alone.
             const QString temp = m_pdfs.isEmpty() ? QString() : m_pdfs.first().getPath();
             bool ok = !temp.isEmpty() && QFileInfo::exists(temp) && BescheidpruefungPdf::copyReplacing(temp, file);
             if (!ok) {
                 QPrinter pdf(QPrinter::ScreenResolution);
-                pdf.setOutputFormat(QPrinter::PdfFormat);
-                const QString beside = file + QStringLiteral(".tmp");
-                pdf.setOutputFileName(beside);
-                ok = printLetter(&pdf) && QFileInfo::exists(beside) && BescheidpruefungPdf::copyReplacing(beside, file);
-                QFile::remove(beside);
+                ok = BescheidpruefungPdf::printReplacing(&pdf, file, [this](QPrinter* p) { return printLetter(p); });
             }
             if (!ok) {
                 qorMessageError(this,

@@ -20,9 +20,9 @@
 #include "qorservices512/darkenwidgetraii.h"
 #include "qorservices512/message.h"
 #include "QorSdkCore/filesystemhelper.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 #include <QSlider>
 #include <QSplitter>
 #include <QTimer>
@@ -252,11 +252,9 @@ void DocumentsPage::downloadBoxItem(QOR::BoxItem p_item, QString p_filename)
     if (error.type() != 0)
         return;
     // Written whole or not at all.
-    QSaveFile file(p_filename);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(data) != data.size() || !FileSystemHelper::commitSaveFile(file)) {
-        file.cancelWriting();
+    QString why;
+    if (!WholeFileWriter::writeAll(p_filename, data, &why)) {
+        QorServices::Message::message(this, QStringLiteral("Fehler"), QStringLiteral("Der Beleg wurde nicht gespeichert. %1").arg(why.toHtmlEscaped()));
         return;
     }
     if (isDocumentFile(p_filename))

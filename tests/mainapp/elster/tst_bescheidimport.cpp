@@ -192,6 +192,25 @@ private slots:
         QCOMPARE(e.error, QJsonParseError::NoError);
         QCOMPARE(back.getData().getRecords().value("ESt.Festsetzung"), QStringLiteral("1234.00"));
 
+        // The notice is the user's alone; a full disk keeps the earlier export whole and is told.
+        QCOMPARE(QFileInfo(target).permissions() & 0x0077, QFileDevice::Permissions());
+        f.close();
+        {
+            QFile again(target);
+            QVERIFY(again.open(QIODevice::ReadOnly));
+            const QByteArray before = again.readAll();
+            again.close();
+            s.answerText(target).answerButton(0);
+            {
+                testkit::FileSizeLimit fullDisk(16);
+                m_win->exportVezavebescheidJSONFromFile();
+            }
+            QVERIFY(s.asked().last().text.startsWith("Datei wurde leider nicht erzeugt."));
+            QVERIFY(again.open(QIODevice::ReadOnly));
+            QCOMPARE(again.readAll(), before);
+            QCOMPARE(QDir(m_home->path()).entryList({"export.json*"}, QDir::Files), QStringList{"export.json"});
+        }
+
         const QString bad = m_home->path() + "/fehlt/export.json";
         s.answerText(bad).answerButton(0);
         command(25652);

@@ -154,6 +154,10 @@ private slots:
         const QString pdf = s->pdfList().first().getPath();
         QCOMPARE(QFileInfo(pdf).fileName(), QStringLiteral("Einspruch.pdf"));
         QVERIFY(read(pdf).startsWith("%PDF"));
+        // The letter is the user's alone.
+        QCOMPARE(QFileInfo(pdf).absolutePath(), QorPlatformApi::Folders::privateDocuments());
+        QCOMPARE(QFileInfo(pdf).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QDir(QFileInfo(pdf).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"Einspruch.pdf"});
         QCOMPARE(s->viewer()->documents().size(), 1);
         QVERIFY(s->viewer()->documents().first().getTitel(0).startsWith(QStringLiteral("Einspruch vom ")));
         std::unique_ptr<QTextDocument> letter(s->createEinspruchDocument(false));
