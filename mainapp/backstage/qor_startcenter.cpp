@@ -38,6 +38,7 @@
 #include "qorplatformapi512/testflags.h"
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
@@ -511,7 +512,8 @@ QWidget* QOR_StartCenterWidget::createFileButtonWidget()
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [](const qorDateiXmlEntry& e) { return !e.cloudAccountName().isEmpty(); }),
                       entries.end());
-    if (entries.isEmpty())
+    const QString damaged = registry->damageNote();
+    if (entries.isEmpty() && damaged.isEmpty())
         return nullptr;
 
     auto* row = new QWidget(this);
@@ -519,6 +521,16 @@ QWidget* QOR_StartCenterWidget::createFileButtonWidget()
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(0);
+    if (!damaged.isEmpty()) {
+        // A damaged list is never shown as a silently shorter or empty one.
+        auto* note = new QLabel(damaged, row);
+        note->setObjectName(QStringLiteral("recentFilesDamagedNote"));
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setMaximumWidth(320);
+        note->setContentsMargins(10, 10, 10, 10);
+        rowLayout->addWidget(note);
+    }
     m_pinLayout = new QHBoxLayout;
     m_pinLayout->setObjectName(QStringLiteral("recentFileButtonsPinLayout"));
     m_pinLayout->setContentsMargins(10, 10, 10, 10);

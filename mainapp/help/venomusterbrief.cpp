@@ -238,6 +238,9 @@ void rsDroMainWindow::exportMBVD()
     auto fromResource = [](const char* name, const QString& folder) {
         QString why;
         const QString target = folder + QLatin1String(name);
+        // A file this edition does not ship is no failed write.
+        if (!QFile::exists(QStringLiteral(":/help/") + QLatin1String(name)))
+            return;
         if (!QOR::FileSystemHelper::createFileFromQRC(QStringLiteral(":/help/") + QLatin1String(name), target, false, true, &why))
             noteFailure(target, why);
     };

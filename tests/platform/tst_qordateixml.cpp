@@ -89,15 +89,48 @@ private slots:
         QVERIFY(entries.last().isPinned());
     }
 
-    void unreadableStoreIsAnError()
+    // A damaged list is read as far as it goes: the complete entries whose files exist (and its
+    // cloud cases) are taken over, the user is told, and the damaged list is kept as ".bak".
+    void damagedStoreIsReadWhereItCanBe()
     {
+        QFile(file("da.tlm")).open(QIODevice::WriteOnly);
+        QFile(file("a&b.tlm")).open(QIODevice::WriteOnly);
+        const QByteArray damaged = "<files><file path=\"" + file("da.tlm").toUtf8() + "\" mode=\"1\" pinned=\"1\"/>"
+                                   "<file path=\"" + file("weg.tlm").toUtf8() + "\" mode=\"1\"/>"
+                                   "<file path=\"cloud://anna/7\" cloudid=\"7\" account=\"anna\" display=\"Steuer 2020\"/>"
+                                   "<<kaputt>><file path=\"" + file("a&amp;b.tlm").toUtf8() + "\" mode=\"2\"/>"
+                                   "<file path=\"" + file("da.tlm").toUtf8() + "\"/><file path=\"x\"/><file pa";
         QFile f(rsLastProjectList::storePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+        f.close();
+        rsLastProjectList::reload();
+        QCOMPARE(qorDateiXml::instance()->lastError(), 0);
+        const QList<rsLastProjectList::Entry> e = rsLastProjectList::instance()->entries();
+        QCOMPARE(e.size(), 3);
+        QCOMPARE(e[0].path, file("da.tlm"));
+        QVERIFY(e[0].pinned);
+        QCOMPARE(e[1].cloudFileId, 7);
+        QCOMPARE(e[2].path, file("a&b.tlm"));
+        QCOMPARE(e[2].mode, 2ul);
+        const QString note = qorDateiXml::instance()->damageNote();
+        QVERIFY2(note.contains("beschädigt") && note.contains("3 Einträge") && note.contains(rsLastProjectList::storePath() + ".bak"),
+                 qPrintable(note));
+        QFile bak(rsLastProjectList::storePath() + ".bak");
+        QVERIFY(bak.open(QIODevice::ReadOnly));
+        QCOMPARE(bak.readAll(), damaged);
+
+        // Nothing left to take over is still said, never an empty list without a word.
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<files><file path=\"x\"");
         f.close();
         rsLastProjectList::reload();
-        QVERIFY(qorDateiXml::instance()->lastError() != 0);
         QVERIFY(qorDateiXml::instance()->getEntries(0, false, 0).isEmpty());
+        QVERIFY(qorDateiXml::instance()->damageNote().contains("0 Einträge"));
+        // A sound list has no note.
+        QVERIFY(rsLastProjectList::instance()->add(file("da.tlm"), ProgramMode::EST));
+        rsLastProjectList::reload();
+        QCOMPARE(qorDateiXml::instance()->damageNote(), QString());
     }
 
     // A damaged list is kept aside before the next change writes a new one.

@@ -4,6 +4,7 @@
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/elster/abgabechoicecore.h"
 #include "kgui20/elster/qorelsterstapeldata.h"
+#include "kgui20/elster/qorelsterstapeldlg.h"
 #include <QFile>
 #include <QtTest>
 
@@ -256,6 +257,26 @@ private slots:
         f.write("[{\"datei\": 1}]");
         f.close();
         QCOMPARE(call("isElsterStapelUsed", "").text, QString("0"));
+        {
+            // The damaged list is shown as damaged, then kept aside whole by the next entry.
+            testkit::InteractionScript s;
+            s.answerButton(0).answerButton(0);
+            qorElsterStapelDlg::showDlg(nullptr, QString());
+            QVERIFY2(s.last().text.contains("beschädigt"), qPrintable(s.last().text));
+            qorElsterStapelData batch;
+            QVERIFY(batch.isDamaged());
+            QVERIFY(batch.addEntry("neu.steuer", 2));
+            QVERIFY(s.last().text.contains(batch.keptAside().toHtmlEscaped()));
+            QCOMPARE(s.unexpected(), 0);
+            QFile aside(batch.keptAside());
+            QVERIFY(aside.open(QIODevice::ReadOnly));
+            QCOMPARE(aside.readAll(), QByteArray("[{\"datei\": 1}]"));
+            qorElsterStapelData again;
+            QVERIFY(!again.isDamaged());
+            QCOMPARE(again.getTableDataPtr()->size(), 1);
+            QCOMPARE(again.getTableDataPtr()->rows().first()->getValue("stp_Datei").getText(), QString("neu.steuer"));
+            QFile::remove(batch.keptAside());
+        }
 
         QCOMPARE(call("isBackstageElsterBatchingSupported", "").text, QString("1"));
         QOR::Project::setCurrentModi(0x4000000);

@@ -76,6 +76,7 @@ rsLastProjectList* qorDateiXml::list() const
 QString qorDateiXml::pathHash(const QString& filePath) { return rsLastProjectList::pathHash(filePath); }
 
 int qorDateiXml::lastError() const { return list()->lastError(); }
+QString qorDateiXml::damageNote() const { return list()->damageNote(); }
 
 QList<qorDateiXmlEntry> qorDateiXml::getEntries(PROGRAM_MODE mode, bool onlyExisting, int sortOrder) const
 {

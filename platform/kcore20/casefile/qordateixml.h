@@ -60,8 +60,10 @@ public:
     // The one hash of a file path, used wherever links carry a recent file.
     static QString pathHash(const QString& filePath);
 
-    // 0 when the store could be read.
+    // 0 when the store could be read (a damaged store is read as far as it can be).
     int lastError() const;
+    // What the user is told when the store was damaged; empty for a sound store.
+    QString damageNote() const;
     // Entries of the modes in mode (0: all); with onlyExisting, local files that are gone are left out.
     QList<qorDateiXmlEntry> getEntries(PROGRAM_MODE mode, bool onlyExisting, int sortOrder) const;
     qorDateiXmlEntry entryByHash(const QString& hash) const;

@@ -2,6 +2,9 @@
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include "QorSdkCore/filesystemhelper.h"
+#include "QorSdkCore/wholefilewriter.h"
+#include <QRegularExpression>
+#include <QSet>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -73,6 +76,8 @@ void rsLastProjectList::load()
 {
     m_entries.clear();
     m_error = 0;
+    m_damageNote.clear();
+    m_damagedInPlace = false;
     QFile f(m_store);
     if (!f.exists())
         return;
@@ -80,7 +85,8 @@ void rsLastProjectList::load()
         m_error = 1;
         return;
     }
-    QXmlStreamReader r(&f);
+    const QByteArray bytes = f.readAll();
+    QXmlStreamReader r(bytes);
     while (r.readNextStartElement()) {
         if (r.name() == QLatin1String("files"))
             continue;
@@ -99,16 +105,74 @@ void rsLastProjectList::load()
         }
         r.skipCurrentElement();
     }
-    if (r.hasError()) {
-        m_error = 2;
-        m_entries.clear();
+    if (r.hasError())
+        salvage(bytes);
+}
+
+namespace {
+QString xmlText(QString s)
+{
+    s.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
+    s.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&apos;"), QLatin1String("'"));
+    return s.replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+} // namespace
+
+// A damaged store still names most of its files: every complete file element is taken whose
+// local file exists (a cloud case has no file here and is taken as written). The damaged store
+// is kept aside as ".bak" at once, so the next change cannot lose it.
+void rsLastProjectList::salvage(const QByteArray& bytes)
+{
+    m_entries.clear();
+    static const QRegularExpression element(QStringLiteral("<file\\s([^<>]*)/?>"));
+    static const QRegularExpression attribute(QStringLiteral("(\\w+)=\"([^\"]*)\""));
+    const QString text = QString::fromUtf8(bytes);
+    QSet<QString> seen;
+    for (auto it = element.globalMatch(text); it.hasNext() && m_entries.size() < MaxEntries;) {
+        QHash<QString, QString> a;
+        const QString attrs = it.next().captured(1);
+        for (auto at = attribute.globalMatch(attrs); at.hasNext();) {
+            const auto m = at.next();
+            a.insert(m.captured(1), xmlText(m.captured(2)));
+        }
+        Entry e;
+        e.path = a.value(QStringLiteral("path"));
+        e.mode = a.value(QStringLiteral("mode")).toULong();
+        e.lastUsed = QDateTime::fromString(a.value(QStringLiteral("used")), Qt::ISODate);
+        e.pinned = a.value(QStringLiteral("pinned")) == QLatin1String("1");
+        e.cloudFileId = a.value(QStringLiteral("cloudid")).toInt();
+        e.cloudAccount = a.value(QStringLiteral("account"));
+        e.cloudDisplayText = a.value(QStringLiteral("display"));
+        const bool usable = e.cloudFileId > 0 ? e.path.startsWith(CloudScheme)
+                                              : !e.path.isEmpty() && QFileInfo(e.path).isAbsolute() && QFileInfo(e.path).isFile();
+        if (!usable || seen.contains(e.hash()))
+            continue;
+        seen.insert(e.hash());
+        m_entries << e;
+    }
+    const QString bak = m_store + QStringLiteral(".bak");
+    QString why;
+    if (QOR::WholeFileWriter::writeAll(bak, bytes, &why)) {
+        rs_logWarning(QStringLiteral("Beschädigte Liste der zuletzt geöffneten Dateien gesichert als ") + bak);
+        m_damageNote = QStringLiteral("Die Liste der zuletzt verwendeten Dateien war beschädigt. %1 Einträge, deren Dateien "
+                                      "vorhanden sind, wurden übernommen; die beschädigte Liste ist als \"%2\" aufbewahrt.")
+                           .arg(m_entries.size())
+                           .arg(QDir::toNativeSeparators(bak));
+    } else {
+        // Not kept aside: the damaged store stays as it is until it can be (see store()).
+        m_damagedInPlace = true;
+        rs_logError(QStringLiteral("Beschädigte Liste der zuletzt geöffneten Dateien nicht gesichert: ") + why);
+        m_damageNote = QStringLiteral("Die Liste der zuletzt verwendeten Dateien \"%1\" ist beschädigt. %2 Einträge, deren "
+                                      "Dateien vorhanden sind, werden angezeigt; die Liste selbst bleibt unverändert.")
+                           .arg(QDir::toNativeSeparators(m_store))
+                           .arg(m_entries.size());
     }
 }
 
 // A damaged list goes aside before it is replaced, so that its entries can still be recovered.
 bool rsLastProjectList::keepDamagedAside()
 {
-    if (m_error != 2 || !QFile::exists(m_store))
+    if (!m_damagedInPlace || !QFile::exists(m_store))
         return true;
     const QString bak = m_store + QStringLiteral(".bak");
     QFile::remove(bak);
@@ -117,7 +181,7 @@ bool rsLastProjectList::keepDamagedAside()
         return false;
     }
     rs_logWarning(QStringLiteral("Beschädigte Liste der zuletzt geöffneten Dateien gesichert als ") + bak);
-    m_error = 0;
+    m_damagedInPlace = false;
     return true;
 }
 

@@ -40,6 +40,9 @@ public:
     // 1-based, as the recent-file menu counts ("" when there is none).
     QString path(int index) const;
     int lastError() const { return m_error; }
+    // When the store was damaged: what the user is told about it (the entries taken over from
+    // it, where the damaged store is kept); empty for a sound store.
+    QString damageNote() const { return m_damageNote; }
     // While blocked, add() records nothing (a batch takeover writes many files).
     static void blockEntryCreation(bool on);
     // Tests: drop the cached list (reread from the store).
@@ -49,8 +52,11 @@ private:
     void load();
     bool store();
     bool keepDamagedAside();
+    void salvage(const QByteArray& bytes);
     void trim();
     QList<Entry> m_entries;
     int m_error = 0;
     QString m_store;
+    QString m_damageNote;
+    bool m_damagedInPlace = false;   // a damaged store not yet kept aside
 };

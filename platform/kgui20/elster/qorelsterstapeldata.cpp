@@ -4,6 +4,9 @@
 #include "kcore20/program/project.h"
 #include "kcore20/text/zdate.h"
 #include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorservices512/message.h"
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -22,11 +25,15 @@ QString qorElsterStapelData::fileName()
 qorElsterStapelData::qorElsterStapelData() : m_root(QStringLiteral("Stapel"))
 {
     QJsonArray items;
-    if (!readJsonArrayFile(fileName(), &items))
+    if (!readJsonArrayFile(fileName(), &items)) {
+        m_damaged = QFileInfo::exists(fileName());
         return;
+    }
     for (const QJsonValue& v : items)
-        if (!v.isObject() || !v.toObject().value(QStringLiteral("datei")).isString())
+        if (!v.isObject() || !v.toObject().value(QStringLiteral("datei")).isString()) {
+            m_damaged = true;
             return;
+        }
     m_table.reset(new TabListe(&m_root, rowName));
     for (const QJsonValue& v : items) {
         const QJsonObject o = v.toObject();
@@ -39,6 +46,25 @@ qorElsterStapelData::qorElsterStapelData() : m_root(QStringLiteral("Stapel"))
 
 bool qorElsterStapelData::addEntry(const QString& caseFile, int owner)
 {
+    if (m_damaged) {
+        // The earlier entries stay in the damaged file; it is moved aside, never overwritten.
+        const QString stamp = zDateTime::currentDateTime().toQDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString aside = fileName() + QStringLiteral(".beschaedigt-") + stamp;
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = fileName() + QStringLiteral(".beschaedigt-%1-%2").arg(stamp).arg(n);
+        if (!QFile::rename(fileName(), aside)) {
+            QorServices::Message::error(nullptr, QStringLiteral("Die Liste des ELSTER-Stapels \"%1\" ist beschädigt und kann nicht "
+                                                                "beiseitegelegt werden. Die Erklärung wurde nicht auf den Stapel gelegt.")
+                                                     .arg(fileName().toHtmlEscaped()));
+            return false;
+        }
+        m_damaged = false;
+        m_keptAside = aside;
+        rs_logWarning(QStringLiteral("Beschädigte ELSTER-Stapelliste beiseitegelegt: ") + aside);
+        QorServices::Message::warning(nullptr, QStringLiteral("Die Liste des ELSTER-Stapels war beschädigt. Sie wurde unverändert als "
+                                                              "\"%1\" aufbewahrt; der Stapel beginnt mit dieser Erklärung neu.")
+                                                   .arg(aside.toHtmlEscaped()));
+    }
     if (!m_table)
         m_table.reset(new TabListe(&m_root, rowName));
     DatenBase* row = m_table->append();

@@ -405,6 +405,24 @@ private slots:
         QCOMPARE(child<QScrollArea>(panel, "recentScrollArea")->minimumHeight(), shown > 4 ? 140 + extent : 140);
     }
 
+    // A damaged list that left nothing to show says so where the files would stand.
+    void damagedRecentFilesAreTold()
+    {
+        QFile f(rsLastProjectList::storePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<files><file path=\"/weg/fall.tlm\"/><fi");
+        f.close();
+        rsLastProjectList::reload();
+        QOR_StartCenter window(mainWindow());
+        window.show();
+        auto* note = child<QLabel>(panelOf(window), "recentFilesDamagedNote");
+        QVERIFY(note);
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->textFormat(), Qt::PlainText);
+        QVERIFY(note->text().contains(QStringLiteral("beschädigt")));
+        rsLastProjectList::reload();
+    }
+
     void noRecentFilesHidesTheRow()
     {
         QOR_StartCenter window(mainWindow());

@@ -205,6 +205,30 @@ private slots:
         QVERIFY(QString::fromUtf8(again.parts().value(QStringLiteral("word/document.xml"))).contains(QLatin1String("<w:b/>")));
     }
 
+    // A full disk keeps the earlier pages as they were and is told.
+    void fullDiskKeepsEarlierPagesAndIsTold()
+    {
+        exec(QStringLiteral("INSERT INTO MBriefe (Id, Beschreibung) VALUES (500, 'X')"));
+        const QString page = m_exe + QStringLiteral("/docs/html/500.html");
+        QDir().mkpath(QFileInfo(page).path());
+        QFile old(page);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("alt");
+        old.close();
+        testkit::InteractionScript s;
+        s.answerButton(0);
+        rsDroMainWindow w;
+        {
+            testkit::FileSizeLimit fullDisk(4);
+            w.exportMBVD();
+        }
+        QCOMPARE(s.asked().size(), 1);
+        QVERIFY2(s.last().text.contains(QStringLiteral("nicht vollständig geschrieben")), qPrintable(s.last().text));
+        QVERIFY(s.last().text.contains(page.toHtmlEscaped()));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("alt"));
+    }
+
     void damagedTemplateWritesNoDocument()
     {
         QFile tpl(m_exe + QStringLiteral("/zusatz/BriefbogenWeb.docx"));
