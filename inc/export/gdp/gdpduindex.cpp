@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QXmlStreamReader>
 
 bool copyGdpduDocument(const QString& exportFolder, int which, QString* error)
 {
@@ -62,22 +63,83 @@ void lockExportedBookings()
 } // namespace
 
 namespace {
+// Leaf texts that an indenting writer would spoil (a line feed, a blank) and the delimiters go
+// back out as character references, so a kept table reads as it was written.
+void appendKeptText(rsDomDocumentExportTree& tree, QDomElement& e, const QString& text)
+{
+    const bool delimiter = e.tagName().endsWith(QLatin1String("Delimiter"));
+    if (!delimiter && !text.trimmed().isEmpty()) {
+        e.appendChild(tree.createTextNode(text));
+        return;
+    }
+    for (const QChar c : text)
+        e.appendChild(tree.createEntityReference(QStringLiteral("#%1").arg(c.unicode())));
+}
+
+// Copies the element the reader stands on, with all it holds, into the tree. Text between child
+// elements is layout and dropped; the text of a leaf element is kept exactly.
+QDomElement copyElement(QXmlStreamReader& r, rsDomDocumentExportTree& tree)
+{
+    QDomElement e = tree.createElement(r.name().toString());
+    for (const QXmlStreamAttribute& a : r.attributes())
+        e.setAttribute(a.qualifiedName().toString(), a.value().toString());
+    QString text;
+    bool hasChildren = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            hasChildren = true;
+            e.appendChild(copyElement(r, tree));
+        } else if (r.isCharacters()) {
+            text += r.text();
+        } else if (r.isEndElement()) {
+            break;
+        }
+    }
+    if (!hasChildren && !text.isEmpty())
+        appendKeptText(tree, e, text);
+    return e;
+}
+
 // The table descriptions of an index already in the export folder that still name a file there,
-// so that an export of the other data set (or year) does not leave them undescribed. False when
-// the file is there but cannot be read.
-bool earlierTables(const QString& indexPath, const QString& exportDir, QList<QDomElement>& tables)
+// copied into tree, so that an export of the other data set (or year) does not leave them
+// undescribed. False when the file is there but cannot be read.
+bool earlierTables(const QString& indexPath, const QString& exportDir, rsDomDocumentExportTree& tree,
+                   QList<QDomElement>& tables)
 {
     QFile f(indexPath);
     if (!f.exists())
         return true;
-    QDomDocument doc;
-    if (!f.open(QIODevice::ReadOnly) || !doc.setContent(&f))
+    if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QDomElement media = doc.documentElement().firstChildElement(QStringLiteral("Media"));
-    if (doc.documentElement().tagName() != QLatin1String("DataSet") || media.isNull())
+    QXmlStreamReader r(&f);
+    QList<QDomElement> found;
+    bool dataSet = false;
+    bool media = false;
+    int depth = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            ++depth;
+            if (depth == 1) {
+                dataSet = r.name() == QLatin1String("DataSet");
+                if (!dataSet)
+                    return false;
+            } else if (depth == 2 && r.name() == QLatin1String("Media")) {
+                media = true;
+            } else if (depth == 3 && media && r.name() == QLatin1String("Table")) {
+                found << copyElement(r, tree);
+                --depth;
+            }
+        } else if (r.isEndElement()) {
+            if (depth == 2)
+                media = false;
+            --depth;
+        }
+    }
+    if (r.hasError() || !dataSet)
         return false;
-    for (QDomElement t = media.firstChildElement(QStringLiteral("Table")); !t.isNull();
-         t = t.nextSiblingElement(QStringLiteral("Table"))) {
+    for (const QDomElement& t : found) {
         const QString url = t.firstChildElement(QStringLiteral("URL")).text();
         const bool plainName = !url.isEmpty() && QFileInfo(url).fileName() == url && !url.contains(QLatin1Char('\\'))
                                && url != QLatin1String("..") && url != QLatin1String(".");
@@ -99,7 +161,8 @@ int writeGdpduIndexXml(GDPDUExportInfo* job)
     const QString exportDir = QStringLiteral("%1/%2").arg(job->m_BaseDir, gdpduExportFolderName());
 
     QList<QDomElement> earlier;
-    const bool earlierReadable = earlierTables(indexPath, exportDir, earlier);
+    const bool earlierReadable = earlierTables(indexPath, exportDir, tree, earlier);
+    const bool earlierIndex = earlierReadable && QFileInfo::exists(indexPath);
 
     int count = 0;
     for (int slot = 0; slot < 2 && slot < job->m_Years.size(); ++slot) {
@@ -110,18 +173,22 @@ int writeGdpduIndexXml(GDPDUExportInfo* job)
         else if (job->m_ExportKind == GDPDUExportInfo::KindFabu)
             count += exportGdpduFabu(job, slot, nullptr, &tree);
     }
-    // After a failure no index of an earlier export may stay behind that describes files that
-    // are gone or were written anew.
+    // After a failure no unreadable index of an earlier export may stay behind; a readable one
+    // is left as it was.
     auto fail = [&](const QString& error) {
         if (!error.isEmpty())
             job->m_Errors << error;
-        if (QFileInfo::exists(indexPath) && !QFile::remove(indexPath))
+        if (!earlierIndex && QFileInfo::exists(indexPath) && !QFile::remove(indexPath))
             job->m_Errors << QStringLiteral("Die veraltete Datei \"%1\" konnte nicht entfernt werden.")
                                  .arg(QDir::toNativeSeparators(indexPath));
         return -1;
     };
     if (count <= 0 && job->m_Errors.isEmpty())
         return count;
+    // A failed export leaves a readable earlier index as it was: it describes the files that were
+    // there before, and a failed table keeps its earlier file.
+    if (earlierIndex && !job->m_Errors.isEmpty())
+        return -1;
 
     // The tables of this run first, then those of the earlier index this run does not describe.
     QSet<QString> described;
@@ -131,7 +198,7 @@ int writeGdpduIndexXml(GDPDUExportInfo* job)
     for (const QDomElement& t : earlier) {
         const QString url = t.firstChildElement(QStringLiteral("URL")).text();
         if (!described.contains(url)) {
-            media.appendChild(tree.importNode(t, true));
+            media.appendChild(t);
             described.insert(url);
         }
     }

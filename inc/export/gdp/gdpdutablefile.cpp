@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTextCodec>
 #include <QtMath>
+#include <algorithm>
 #include <cstring>
 
 QWidget* gdpduMainWidget()
@@ -33,13 +34,17 @@ QTextCodec* GdpduTableFileWriter::codec()
 namespace {
 // Windows-1252 is ISO 8859-1 outside 0x80-0x9F: those characters are copied as they are, only
 // the others (the euro sign, typographic quotes, what has no byte at all) go through the encoder.
-void encodeWindows1252(const QString& text, QTextEncoder& encoder, QByteArray& bytes)
+// What the code page has no byte for becomes "?"; each such character is listed with its line
+// (line counts the line feeds of the file before text).
+void encodeWindows1252(const QString& text, QTextEncoder& encoder, QByteArray& bytes, int& line,
+                       QVector<GdpduTableFileWriter::Replaced>& replaced)
 {
     const int n = text.size();
     bytes.resize(n);
     char* out = bytes.data();
     int used = 0;
     const ushort* u = reinterpret_cast<const ushort*>(text.constData());
+    const ushort* counted = u;
     auto plain = [](ushort c) { return c < 0x80 || (c >= 0xa0 && c <= 0xff); };
     for (int i = 0; i < n;) {
         if (plain(u[i])) {
@@ -53,6 +58,20 @@ void encodeWindows1252(const QString& text, QTextEncoder& encoder, QByteArray& b
         if (QChar::isHighSurrogate(u[end - 1]) && end < n)
             ++end;
         const QByteArray special = encoder.fromUnicode(text.constData() + i, end - i);
+        if (special.contains('?')) {
+            line += int(std::count(counted, u + i, ushort('\n')));
+            counted = u + i;
+            for (int c = i; c < end;) {
+                const int len = QChar::isHighSurrogate(u[c]) && c + 1 < end && QChar::isLowSurrogate(u[c + 1]) ? 2 : 1;
+                const QByteArray one = GdpduTableFileWriter::codec()->fromUnicode(text.constData() + c, len);
+                if (!plain(u[c]) && !one.isEmpty() && one.count('?') == one.size()) {
+                    if (replaced.isEmpty() || replaced.last().line != line)
+                        replaced.append({line, QString()});
+                    replaced.last().characters += QString(text.constData() + c, len);
+                }
+                c += len;
+            }
+        }
         if (used + special.size() + (n - end) > bytes.size()) {
             bytes.resize(used + special.size() + (n - end));
             out = bytes.data();
@@ -61,6 +80,7 @@ void encodeWindows1252(const QString& text, QTextEncoder& encoder, QByteArray& b
         used += special.size();
         i = end;
     }
+    line += int(std::count(counted, u + n, ushort('\n')));
     bytes.resize(used);
 }
 
@@ -114,8 +134,10 @@ GdpduTableFileWriter::Result GdpduTableFileWriter::write(const QString& path, co
     QByteArray bytes;
     GdpduTextSink out;
     out.text.reserve(GdpduTextSink::DrainAt + 4096);
-    out.drain = [&file, &encoder, &bytes](QString& text) {
-        encodeWindows1252(text, *encoder, bytes);
+    replaced.clear();
+    int line = 1;
+    out.drain = [this, &file, &encoder, &bytes, &line](QString& text) {
+        encodeWindows1252(text, *encoder, bytes, line, replaced);
         text.resize(0);
         return file.write(bytes);
     };
@@ -413,6 +435,35 @@ int gdpduBuildRows(QSqlDatabase* db, const QString& sql, const QVariantList& bin
     return gdpduBuildRows(GdpduQueryTable{db, sql, binds, columns, emptyRow}, header, types, body, error);
 }
 
+namespace {
+// The file keeps its code page; the user learns where a character could not be written.
+void noteReplacedCharacters(GDPDUExportInfo* job, const QString& url,
+                            const QVector<GdpduTableFileWriter::Replaced>& replaced)
+{
+    const int listed = 20;
+    for (int i = 0; i < replaced.size() && i < listed; ++i) {
+        QStringList shown;
+        for (int c = 0; c < replaced[i].characters.size();) {
+            const int len = replaced[i].characters.at(c).isHighSurrogate() ? 2 : 1;
+            const QString ch = replaced[i].characters.mid(c, len);
+            if (!shown.contains(QLatin1Char('"') + ch + QLatin1Char('"')))
+                shown << QLatin1Char('"') + ch + QLatin1Char('"');
+            c += len;
+        }
+        job->m_Notes << QStringLiteral("Tabelle \"%1\", Zeile %2: %3 gibt es in der Zeichenkodierung Windows-1252 "
+                                       "nicht; %4 durch \"?\" ersetzt.")
+                            .arg(url)
+                            .arg(replaced[i].line)
+                            .arg(shown.join(QStringLiteral(", ")),
+                                 shown.size() == 1 ? QStringLiteral("es wurde") : QStringLiteral("sie wurden"));
+    }
+    if (replaced.size() > listed)
+        job->m_Notes << QStringLiteral("Tabelle \"%1\": in %2 weiteren Zeilen wurden Zeichen durch \"?\" ersetzt.")
+                            .arg(url)
+                            .arg(replaced.size() - listed);
+}
+} // namespace
+
 int gdpduExportTables(GDPDUExportInfo* job, rsDomDocumentExportTree* tree, GdpduTableFileWriter& writer,
                       const QString& yearSuffix, const QStringList& stems, const QStringList& descriptions,
                       const std::function<void(int, GdpduTableText&)>& build, QProgressBar* progress)
@@ -482,8 +533,10 @@ int gdpduExportTables(GDPDUExportInfo* job, rsDomDocumentExportTree* tree, Gdpdu
             job->m_Errors << (rowError.isEmpty() ? error : cannotExport.arg(url, rowError));
             continue;
         }
-        if (r == GdpduTableFileWriter::Written)
+        if (r == GdpduTableFileWriter::Written) {
             ++count;
+            noteReplacedCharacters(job, url, writer.replaced);
+        }
         media.appendChild(tree->createTableElement(url, stems[pos], descriptions[pos], text.header, text.types));
     }
     if (progress) {

@@ -28,6 +28,14 @@ public:
     // The last answer: overwrite existing files.
     bool overwriteExisting = false;
 
+    // The characters the last written file could not hold (written as "?"), by line.
+    struct Replaced
+    {
+        int line;
+        QString characters;
+    };
+    QVector<Replaced> replaced;
+
     // Asks before replacing an existing file. checkOnly: answer whether the file may be written.
     Result write(const QString& path, bool checkOnly, const QString& header, const QString& body,
                  QString* error = nullptr);

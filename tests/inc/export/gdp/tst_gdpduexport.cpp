@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextCodec>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -124,6 +125,50 @@ QStringList indexUrls(const QString& path)
     for (const IndexTable& t : readIndex(path))
         urls << t.url;
     return urls;
+}
+
+// Per table of an index: its column and record delimiter, read as a reader of the index sees
+// them (character references resolved, a line feed kept).
+QHash<QString, QPair<QString, QString>> indexDelimiters(const QString& path)
+{
+    QHash<QString, QPair<QString, QString>> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    QXmlStreamReader r(&f);
+    QString url, column, record, element;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            element = r.name().toString();
+        } else if (r.isCharacters()) {
+            if (element == "URL")
+                url += r.text();
+            else if (element == "ColumnDelimiter")
+                column += r.text();
+            else if (element == "RecordDelimiter")
+                record += r.text();
+        } else if (r.isEndElement()) {
+            if (r.name() == QLatin1String("Table")) {
+                out.insert(url, {column, record});
+                url.clear();
+                column.clear();
+                record.clear();
+            }
+            element.clear();
+        }
+    }
+    return r.hasError() ? QHash<QString, QPair<QString, QString>>() : out;
+}
+
+// The text of each Table element as the file holds it.
+QStringList tableBlocks(const QByteArray& xml)
+{
+    QStringList blocks;
+    static const QRegularExpression table("<Table>.*?</Table>", QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = table.globalMatch(QString::fromUtf8(xml)); it.hasNext();)
+        blocks << it.next().captured();
+    return blocks;
 }
 
 GDPDUExportInfo makeJob(int kind, const QString& base, int year)
@@ -501,6 +546,74 @@ private slots:
             QVERIFY2(dtdErrors(exportDir()).isEmpty(), qPrintable(dtdErrors(exportDir())));
     }
 
+    void keptTablesStayExact_data() { secondDataSetKeepsTheFirstDescribed_data(); }
+    void keptTablesStayExact()
+    {
+        QFETCH(int, firstKind);
+        QFETCH(int, firstYear);
+        QFETCH(int, secondKind);
+        QFETCH(int, tables);
+        GDPDUExportInfo first = makeJob(firstKind, base, firstYear);
+        first.m_Years[1].m_Year = firstYear;
+        QVERIFY(writeGdpduIndexXml(&first) > 0);
+        const QStringList before = tableBlocks(readAll(exportDir() + "/index.xml"));
+        QVERIFY(!before.isEmpty());
+        GDPDUExportInfo second = makeJob(secondKind, base, 2020);
+        second.m_Years[1].m_Year = 2020;
+        QVERIFY(writeGdpduIndexXml(&second) > 0);
+        const QStringList after = tableBlocks(readAll(exportDir() + "/index.xml"));
+        QCOMPARE(after.size(), tables);
+        // The second run writes other files: the first run's tables stay exactly as they were described.
+        for (const QString& block : before)
+            QVERIFY2(after.contains(block), qPrintable(block));
+        // A reader splits every file into as many records as it has lines.
+        const auto delimiters = indexDelimiters(exportDir() + "/index.xml");
+        QCOMPARE(delimiters.size(), tables);
+        for (auto it = delimiters.cbegin(); it != delimiters.cend(); ++it) {
+            QCOMPARE(it.value().first, QStringLiteral(";"));
+            QCOMPARE(it.value().second, QStringLiteral("\n"));
+            const QByteArray bytes = readAll(exportDir() + "/" + it.key());
+            int records = 0;
+            for (const QByteArray& r : bytes.split(it.value().second.toLatin1().at(0)))
+                records += r.isEmpty() ? 0 : 1;
+            QVERIFY2(records == parseTable(bytes).size() + 1, qPrintable(it.key()));
+        }
+    }
+
+    void failedReexportLeavesTheIndexAsItWas_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("EÜR") << int(GDPDUExportInfo::KindEur)
+                             << "UPDATE eurVerbuchtBuchungszeilen SET Betrag = 'zehn' WHERE Buchungsnummer = 3";
+        QTest::newRow("Fahrtenbuch") << int(GDPDUExportInfo::KindFabu)
+                                     << "UPDATE fabuKosten SET Belegnummer = 'RE-42' WHERE KostenID = 1";
+    }
+    void failedReexportLeavesTheIndexAsItWas()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, sql);
+        GDPDUExportInfo first = makeJob(kind, base, 2020);
+        first.m_Years[1].m_Year = 2020;
+        QVERIFY(writeGdpduIndexXml(&first) > 0);
+        const QByteArray index = readAll(exportDir() + "/index.xml");
+        QMap<QString, QByteArray> files;
+        for (const QString& f : QDir(exportDir()).entryList({"*.txt"}, QDir::Files))
+            files.insert(f, readAll(exportDir() + "/" + f));
+        QVERIFY(runSql(kind == GDPDUExportInfo::KindEur ? fx->konto->GetDBConnect_Ptr() : fx->fabu->GetDBConnectFabu_Ptr(),
+                       sql));
+        testkit::InteractionScript script;
+        script.answerButtonChecked("Ja", true);
+        GDPDUExportInfo again = makeJob(kind, base, 2020);
+        again.m_Years[1].m_Year = 2020;
+        QCOMPARE(writeGdpduIndexXml(&again), -1);
+        QCOMPARE(again.m_Errors.size(), 1);
+        QCOMPARE(readAll(exportDir() + "/index.xml"), index);
+        // The failed table keeps its earlier file, so the index still describes what is there.
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            QVERIFY2(QFile::exists(exportDir() + "/" + it.key()), qPrintable(it.key()));
+    }
+
     void unreadableEarlierIndexIsReplaced()
     {
         QVERIFY(QDir().mkpath(exportDir()));
@@ -566,6 +679,31 @@ private slots:
         GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
         QCOMPARE(writeGdpduIndexXml(&job), 6);
         QVERIFY(readAll(exportDir() + "/Kontenplan20.txt").contains(ansi("\n1000;\"" + name + "\"\n")));
+        // What the code page has no byte for is named with its table and line.
+        const QString missing =
+            QString::fromUtf8("\"\u0142\", \"\U0001F600\" gibt es in der Zeichenkodierung Windows-1252 nicht; sie "
+                              "wurden durch \"?\" ersetzt.");
+        QCOMPARE(job.m_Notes, QStringList({"Tabelle \"Kontenplan20.txt\", Zeile 2: " + missing,
+                                           "Tabelle \"SuSaliste20.txt\", Zeile 2: " + missing,
+                                           "Tabelle \"Sachkonten20.txt\", Zeile 2: " + missing,
+                                           "Tabelle \"Sachkonten20.txt\", Zeile 3: " + missing}));
+    }
+
+    void replacedCharactersAreListedByLine()
+    {
+        // The same account appears in several tables; its name is written in each of them.
+        QVERIFY(runSql(fx->konto->GetDBConnect_Ptr(), "UPDATE eurKontenplan SET Bezeichnung = ? WHERE Nummer = 4400",
+                       {QString::fromUtf8("Erl\u00f6se \u0141\u00f3d\u017a")}));
+        GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
+        QCOMPARE(writeGdpduIndexXml(&job), 6);
+        QStringList where;
+        for (const QString& n : job.m_Notes)
+            where << n.section(':', 0, 0);
+        QCOMPARE(where, QStringList({"Tabelle \"Kontenplan20.txt\", Zeile 5", "Tabelle \"SuSaliste20.txt\", Zeile 5"}));
+        QVERIFY(job.m_Notes[0].contains(QString::fromUtf8("\"\u0141\", \"\u017a\"")));
+        // Each line named holds the "?" where the character was.
+        const QList<QByteArray> lines = readAll(exportDir() + "/Kontenplan20.txt").split('\n');
+        QVERIFY(lines[4].startsWith("4400;") && lines[4].count('?') == 2);
     }
 
     void controlCharactersAreDropped()
