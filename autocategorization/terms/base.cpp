@@ -160,8 +160,10 @@ std::uint32_t base::evaluate(const types::booking_texts& in, types::match_result
     }
     if (kept.empty())
         return 0;
+    // An index beyond the non-empty entries names none of them: every entry is tried, as for the
+    // number tests.
     if (has_index && index >= kept.size())
-        return 0;
+        has_index = false;
 
     // Phrases are read from the kept entries as one list: the word list itself when none was empty.
     const auto entries = [&]() -> const std::vector<std::string>& {

@@ -2,6 +2,7 @@
 // keyword tables and damaged files.
 #include "enginetestsupport.h"
 
+#include "autocategorization/rulepattern.h"
 #include "autocategorization/terms/number.h"
 #include "autocategorization/terms/regularexpression.h"
 #include "autocategorization/terms/text.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <regex>
 
 using namespace enginetest;
 
@@ -179,6 +181,87 @@ private slots:
         QCOMPARE(engine->rules().size(), std::size_t(0));
         QVERIFY(engine->log_text().find("Error while importing categorization rules\n") != std::string::npos);
         QCOMPARE(engine->categorize(make_booking("A", "A")).id, -1);
+    }
+
+    // The standard library's ECMAScript matcher is the reference: what it refuses makes the load
+    // fail, what it accepts loads and matches (whole text) exactly as it does.
+    void ecmascript_grammar_data()
+    {
+        QTest::addColumn<std::string>("pattern");
+        QTest::addColumn<std::string>("text");
+        const auto row = [](const char* name, const std::string& pattern, const std::string& text) {
+            QTest::newRow(name) << pattern << text;
+        };
+        row("empty class", "A[]|B", "B");
+        row("empty class never matches", "A[]", "A");
+        row("any character class", "[^]+", "A\n\f\r\xC3\xA4");
+        row("unicode escape", "\\u0042", "B");
+        row("vertical tab", "\\v", "\v");
+        row("control letter", "\\cJ", "\n");
+        row("dot and form feed", ".", "\f");
+        row("dot and line feed", ".", "\n");
+        row("dot and carriage return", ".", "\r");
+        row("dot and a byte above ASCII", "..", "\xC3\xA4");
+        row("hex escape", "\\x41", "A");
+        row("digits", "\\d+", "0123456789");
+        row("not a digit", "\\D", "\xC3");
+        row("word characters", "\\w+", "A_z9");
+        row("space class", "\\s+", " \t\n\v\f\r");
+        row("space inside a class", "[\\s]", "\f");
+        row("negated digit class", "[^\\d]+", "A\xC3\n");
+        row("backspace in a class", "[\\b]", "\b");
+        row("dash first and last", "[-A][A-]", "--");
+        row("range", "[A-F]+", "ABCDEF");
+        row("range excludes", "[A-F]", "G");
+        row("named class", "[[:alpha:]]+", "ABC");
+        row("word boundary", "\\bA\\b B", "A B");
+        row("anchors", "^A.*Z$", "AXZ");
+        row("lazy repeat", "A+?B", "AAB");
+        row("counted repeat", "A{2,3}", "AAAA");
+        row("non-capturing group", "(?:AB)+", "ABAB");
+        row("back-reference", "(A+)B\\1", "AABAA");
+        row("lookahead", "(?=.*KFZ).*STEUER.*", "STEUER KFZ");
+        row("negative lookahead", "(?!HUND).*STEUER", "KFZ STEUER");
+        row("escaped syntax", "\\.\\*\\+\\?\\(\\)\\[\\]\\{\\}\\|\\/\\\\\\^\\$", ".*+?()[]{}|/\\^$");
+        row("lone closers", "]}", "]}");
+        row("umlaut literal", "M\xC3\x9CLLER", "M\xC3\x9CLLER");
+        row("empty alternative", "A(|B)C", "AC");
+        row("case-sensitive", "MIETE", "miete");
+        row("inline flag", "(?i)A", "a");
+        row("atomic group", "(?>A+)B", "AAB");
+        row("look-behind", "(?<=A)B", "AB");
+        row("negative look-behind", "(?<!A)B", "B");
+        row("stray brace", "A{", "A{");
+        row("open repeat", "A{1", "A");
+        row("lone brace", "{", "{");
+        row("reversed repeat", "A{2,1}", "AA");
+        row("unclosed class", "[A", "A");
+        row("reversed range", "[Z-A]", "A");
+        row("trailing backslash", "A\\", "A");
+        row("nothing to repeat", "*A", "A");
+    }
+    void ecmascript_grammar()
+    {
+        QFETCH(std::string, pattern);
+        QFETCH(std::string, text);
+        bool valid = true;
+        bool expected = false;
+        try {
+            expected = std::regex_match(text, std::regex(pattern, std::regex::ECMAScript));
+        } catch (const std::regex_error&) {
+            valid = false;
+        }
+        rule_file_writer w;
+        w.add_rule(6).add(make_term(f_purpose, o_contains, 1).with_text(pattern));
+        int got = 1;
+        load_engine(w, &got);
+        QCOMPARE(got == 0, valid);
+        if (!valid)
+            return;
+        std::string why;
+        const rule_pattern compiled(pattern);
+        QCOMPARE(compiled.full_match(text, why) == rule_pattern::outcome::match, expected);
+        QVERIFY2(why.empty(), why.c_str());
     }
 
     void every_valid_pattern_loads_data()

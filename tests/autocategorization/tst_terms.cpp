@@ -103,15 +103,39 @@ private slots:
         QCOMPARE(run(engine, field, op, 0, values, texts_for(purpose), position), holds ? 100u : 0u);
     }
 
+    void word_positions_skip_empty_entries_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("holds");
+        // Words "", "3", "", "9": the index counts the non-empty entries only.
+        QTest::newRow("text, first non-empty") << 3 << 0 << QStringList{"3"} << 1 << true;
+        QTest::newRow("text, index names one") << 3 << 0 << QStringList{"9"} << 1 << false;
+        QTest::newRow("text, phrase at index") << 3 << 0 << QStringList{"9"} << 2 << true;
+        QTest::newRow("number, every entry") << 5 << 12 << QStringList{"5"} << 1 << true;
+        // An index beyond the non-empty entries tries each of them until one holds, for every operation.
+        QTest::newRow("text beyond, later entry") << 3 << 0 << QStringList{"9"} << 3 << true;
+        QTest::newRow("begins beyond") << 0 << 0 << QStringList{"9"} << 4 << true;
+        QTest::newRow("text beyond, none holds") << 3 << 0 << QStringList{"7"} << 3 << false;
+        QTest::newRow("number beyond, later entry") << 5 << 12 << QStringList{"5"} << 3 << true;
+        QTest::newRow("number beyond, none holds") << 5 << 12 << QStringList{"50"} << 4 << false;
+        // A position outside the list itself collects nothing.
+        QTest::newRow("text outside the list") << 3 << 0 << QStringList{"9"} << 5 << false;
+        QTest::newRow("number outside the list") << 5 << 12 << QStringList{"5"} << 5 << false;
+    }
     void word_positions_skip_empty_entries()
     {
+        QFETCH(int, op);
+        QFETCH(int, kind);
+        QFETCH(QStringList, values);
+        QFETCH(int, position);
+        QFETCH(bool, holds);
         categorizer engine;
         types::booking_texts in = texts_for("");
-        in.normalized_words = {"", "A", "", "B"};
-        QCOMPARE(run(engine, 3, 3, 0, {"A"}, in, 1), 100u);   // the first non-empty entry
-        QCOMPARE(run(engine, 3, 3, 0, {"B"}, in, 3), 0u);     // points past the non-empty entries
-        in.normalized_words = {"A"};
-        QCOMPARE(run(engine, 3, 3, 0, {"A"}, in, 2), 0u);
+        in.normalized_words = {"", "3", "", "9"};
+        QCOMPARE(run(engine, 3, op, kind, values, in, position), holds ? 100u : 0u);
     }
 
     void placeholders()
