@@ -1,5 +1,6 @@
 #include "kgui20/dataview/viewcontrollerbase.h"
 #include "kcore20/options/rsoptionsglobal.h"
+#include "qorservices512/interaction.h"
 #include <QMap>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -57,7 +58,7 @@ void rsPrinter::configure(QWidget* parent, bool)
     QPrinter printer;
     printer.setPrinterName(m_name);
     QPageSetupDialog dialog(&printer, parent);
-    dialog.exec();
+    QorServices::execDialog(&dialog);
 }
 
 rsPrinterList* rsPrinterList::getInstance()

@@ -2,6 +2,9 @@
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "qorservices512/message.h"
+#include "kgui20/dataview/rsformprint.h"
+#include "kgui20/dataview/rsfviewtreenode.h"
+#include <memory>
 
 ViewControllerBase::ViewControllerBase(rsCommonMainWindow* window) : m_window(window) {}
 ViewControllerBase::~ViewControllerBase() = default;
@@ -71,23 +74,43 @@ bool ViewControllerBase::print(ViewerType kind, void*, declSlist<Identifikator>*
                             "Abgabeart", "AuswahlStpfl", "AuswahlGatte"})
         call.options.insert(QLatin1String(key), o->getOptionInt(QLatin1String(key), QStringLiteral("Printer")));
     m_prints << call;
-    // The framework's printing is not built here: the user is told instead of nothing happening.
-    if (!call.pages.isEmpty())
-        QorServices::Message::notAvailable(m_window);
-    return !call.pages.isEmpty();
+    if (call.pages.isEmpty())
+        return false;
+    return rsFormPrint::printOnCurrentPrinter(m_window, call.pages);
+}
+
+QList<Identifikator> ViewControllerBase::selectedPages()
+{
+    std::unique_ptr<rsFviewTreeNode> temporary;
+    rsFviewTreeNode* tree = m_printInfo.getTvData();
+    if (!tree) {
+        temporary.reset(rs_buildAndInitFviewTree(getFInhalt(false)));
+        tree = temporary.get();
+    }
+    declSlist<Identifikator> pages;
+    if (tree)
+        tree->getSelected(&pages, 0, 3, 1, false, false, 0);
+    return pages;
 }
 
 void ViewControllerBase::doPreview()
 {
     m_printOps << QStringLiteral("doPreview");
-    QorServices::Message::notAvailable(m_window);
+    const QList<Identifikator> pages = selectedPages();
+    if (pages.isEmpty()) {
+        QorServices::Message::message(m_window, QStringLiteral("Hinweis"),
+                                      QStringLiteral("Es sind keine Seiten für die Vorschau ausgewählt."));
+        return;
+    }
+    rsFormPrint::preview(m_window, pages);
 }
 
 void ViewControllerBase::printerDialog()
 {
     m_printOps << QStringLiteral("printerDialog");
-    QorServices::Message::notAvailable(m_window);
+    rsFormPrint::printerDialog(m_window);
 }
+
 void ViewControllerBase::openDialog(const QString& dlgPath)
 {
     m_printOps << QStringLiteral("openDialog ") + dlgPath;

@@ -57,12 +57,17 @@ public:
     virtual QOR::FormModelGuiBridge* createFormModelGuiBridge();
 
     // ---- Printing (the framework's printer output) ------------------------------------------------
-    // Prints the pages (viewer kind 1 or 18); answers whether it printed. Every call is kept with
-    // the printer options it saw ("AusdruckAnzahl", "AusdruckEigeneUnterlagen", "AusdruckFinanzamt",
+    // Prints the pages (viewer kind 1 or 18) on the current printer (rsFormPrint); answers whether
+    // it printed. Every call is kept with the printer options it saw ("AusdruckAnzahl", "AusdruckEigeneUnterlagen", "AusdruckFinanzamt",
     // "AusdruckMandant", "Abgabeart", "AuswahlStpfl", "AuswahlGatte" of "Printer").
     virtual bool print(ViewerType kind, void* druckSeiten, declSlist<Identifikator>* pages);
+    // Qt's print preview of the selected pages of the print information's page tree.
     virtual void doPreview();
+    // Qt's printer dialog; its choice becomes the current printer and number of copies.
     virtual void printerDialog();
+    // The selected pages of the print information's page tree (one built from the contents
+    // when it has none).
+    QList<Identifikator> selectedPages();
     virtual void openDialog(const QString& dlgPath);
     struct PrintCall
     {

@@ -10,7 +10,12 @@
 #include "kgui20/dataview/rsfviewtreenode.h"
 #include "kgui20/dataview/verwaltung.h"
 #include "qorplatformapi512/testflags.h"
+#include "kgui20/dataview/rsformprint.h"
 #include "testkit/testkit.h"
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTextDocument>
 #include <QtTest>
 #include <memory>
 
@@ -40,6 +45,26 @@ void setPrinterOptions(int value)
     opt()->updateOptionData(QStringLiteral("Abgabeart"), Printer, 2);
 }
 
+// Pages of a PDF file; -1 when it is none.
+int pdfPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray data = f.readAll();
+    if (!data.startsWith("%PDF"))
+        return -1;
+    return data.count("/Type /Page") - data.count("/Type /Pages");
+}
+
+void setTaxpayer()
+{
+    DatenBase* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp(QStringLiteral("Erika")));
+    v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp(QStringLiteral("Muster")));
+    v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Wohnort", DatenTyp(QStringLiteral("Köln")));
+}
+
 void setSeparateReturns(bool separate)
 {
     GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt("Aa_[M]\\Aa0001_\\aa1_beideErklaerungen", DatenTyp::fromBool(separate));
@@ -60,6 +85,9 @@ private slots:
         rsPrinterList::setCheckFails(false);
         rs_setAnyTest(false);
         rsInet::actionsAfterPrintCalls() = 0;
+        testkit::freshIncomeTaxCase();
+        // The program's PDF printer, whatever printers this machine has.
+        opt()->updateOptionData(QStringLiteral("Drucker"), Printer, rsPrinter::pdfPrinterName());
     }
     void cleanup() { rs_setCommonMainWindow(nullptr); }
 
@@ -76,18 +104,20 @@ private slots:
         QCOMPARE(vc->printReturnCommand, 3065);
     }
 
-    // What the program does with each answer of the framework's print dialog.
+    // What the program does with each answer of the framework's print dialog: printing asks for
+    // the PDF file, preview and printer set-up run Qt's dialogs.
     void printDialogAnswers_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("prints");
         QTest::addColumn<QString>("op");
         QTest::addColumn<QList<int>>("post");
-        QTest::newRow("print") << "Drucken" << 1 << "" << QList<int>{};
-        QTest::newRow("preview") << "Vorschau" << 0 << "doPreview" << QList<int>{};
-        QTest::newRow("printer set-up") << "Druckereinstellungen" << 0 << "printerDialog" << QList<int>{};
-        QTest::newRow("program update") << "Programm aktualisieren" << 0 << "" << QList<int>{1586};
-        QTest::newRow("cancel") << "Abbrechen" << 0 << "" << QList<int>{};
+        QTest::addColumn<QString>("next");
+        QTest::newRow("print") << "Drucken" << 1 << "" << QList<int>{} << "Als PDF-Datei drucken";
+        QTest::newRow("preview") << "Vorschau" << 0 << "doPreview" << QList<int>{} << "Druckvorschau";
+        QTest::newRow("printer set-up") << "Druckereinstellungen" << 0 << "printerDialog" << QList<int>{} << "Druckereinstellungen";
+        QTest::newRow("program update") << "Programm aktualisieren" << 0 << "" << QList<int>{1586} << "";
+        QTest::newRow("cancel") << "Abbrechen" << 0 << "" << QList<int>{} << "";
     }
 
     void printDialogAnswers()
@@ -96,19 +126,18 @@ private slots:
         QFETCH(int, prints);
         QFETCH(QString, op);
         QFETCH(QList<int>, post);
+        QFETCH(QString, next);
         testkit::TempHome home;
         testkit::InteractionScript script;
         CommandTestWindow w;
         ViewControllerBase* vc = w.getViewController();
         vc->printDialogMode = true;
-        script.answerButton(button);
+        script.answerButton(button).answerClose();
         QCOMPARE(send(w, 3065), 1L);
-        // Printing, preview and printer set-up are the framework's: the user is told they are not available.
-        const bool framework = prints != 0 || !op.isEmpty();
-        QCOMPARE(script.asked().size(), framework ? 2 : 1);
+        QCOMPARE(script.asked().size(), next.isEmpty() ? 1 : 2);
         QCOMPARE(script.asked().first().title, QStringLiteral("Drucken"));
-        if (framework)
-            QCOMPARE(script.last().title, QStringLiteral("Hinweis"));
+        if (!next.isEmpty())
+            QCOMPARE(script.last().title, next);
         QCOMPARE(vc->printCalls().size(), prints);
         if (prints)
             QCOMPARE(vc->printCalls().first().kind, 1);
@@ -116,6 +145,105 @@ private slots:
         QCOMPARE(posted(w), post);
         QVERIFY(!vc->printDialogMode);
         QCOMPARE(vc->printReturnCommand, 3065);
+        QCOMPARE(script.unexpected(), 0);
+    }
+
+    // Printing lays out the cover letter, the main form and the computation from the case and
+    // writes them as a PDF; a set per copy asked for.
+    void printWritesTheFormsAndTheLetterAsPdf()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        setTaxpayer();
+        const QString pdf = home.path() + QStringLiteral("/Ausdruck/Erklärung.pdf");
+        script.answerButton(QStringLiteral("Drucken")).answerText(pdf);
+        QCOMPARE(send(w, 3065), 1L);
+        QCOMPARE(script.last().kind, QorServices::Question::SaveFile);
+        QCOMPARE(pdfPages(pdf), 3);   // cover letter, taxpayer's main form, computation: no spouse entered
+        QCOMPARE(QDir(QFileInfo(pdf).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        const QList<Identifikator> pages = w.getViewController()->selectedPages();
+        std::unique_ptr<QTextDocument> doc(rsFormPrint::document(pages));
+        const QString text = doc->toPlainText();
+        QVERIFY(text.contains(QStringLiteral("Erika Muster")));
+        QVERIFY(text.contains(QStringLiteral("Sehr geehrte Damen und Herren")));
+        QVERIFY(text.contains(QStringLiteral("Hauptvordruck")));
+        QVERIFY(text.contains(QStringLiteral("Festzusetzende Einkommensteuer")));
+        QVERIFY(!text.contains(QStringLiteral("Ehegatte")));
+
+        // Two copies for the tax office and the own records, the spouse entered: two sets of four.
+        opt()->updateOptionData(QStringLiteral("AusdruckFinanzamt"), Printer, 1);
+        opt()->updateOptionData(QStringLiteral("AusdruckEigeneUnterlagen"), Printer, 1);
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp(QStringLiteral("Max")));
+        script.answerButton(QStringLiteral("Drucken")).answerText(pdf);
+        QCOMPARE(send(w, 3065), 1L);
+        QCOMPARE(pdfPages(pdf), 8);
+        doc.reset(rsFormPrint::document(pages));
+        QCOMPARE(doc->toPlainText().count(QStringLiteral("Ausfertigung für das Finanzamt")), 4);
+    }
+
+    // A cancelled file choice prints nothing; a file that cannot be written is reported in
+    // German and leaves no half-written file behind.
+    void printToPdfCancelledOrFailing()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        auto* vc = static_cast<ViewController*>(w.getViewController());
+        script.answerClose();
+        QCOMPARE(vc->doPrint(nullptr), 0);
+        QFile blocker(home.path() + QStringLiteral("/datei"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        script.answerText(blocker.fileName() + QStringLiteral("/x.pdf")).answerButton(0);
+        QCOMPARE(vc->doPrint(nullptr), 0);
+        QCOMPARE(script.last().title, QStringLiteral("Drucken"));
+        QVERIFY(script.last().text.startsWith(QStringLiteral("Die PDF-Datei ")));
+        QVERIFY(script.last().text.endsWith(QStringLiteral(" konnte nicht geschrieben werden.")));
+    }
+
+    // The preview shows the pages through Qt's print preview; printing from it writes the PDF.
+    void previewPrintsFromThePreview()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        setTaxpayer();
+        const QString pdf = home.path() + QStringLiteral("/Vorschau.pdf");
+        int shown = -1;
+        script.answerButton(QStringLiteral("Vorschau"))
+            .answerDialog([&shown](QDialog* d) {
+                shown = d->findChild<QPrintPreviewWidget*>()->pageCount();
+                d->findChild<QPushButton*>(QStringLiteral("print"))->click();
+            })
+            .answerText(pdf);
+        QCOMPARE(send(w, 3065), 1L);
+        QCOMPARE(shown, 3);
+        QCOMPARE(pdfPages(pdf), 3);
+        QCOMPARE(script.unexpected(), 0);
+    }
+
+    // Qt's printer dialog opens on the current printer; its choice is kept.
+    void printerDialogKeepsTheChoice()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        opt()->updateOptionData(QStringLiteral("AusdruckAnzahl"), Printer, 2);
+        bool isPrintDialog = false;
+        int copies = 0;
+        script.answerButton(QStringLiteral("Druckereinstellungen")).answerDialog([&](QDialog* d) {
+            auto* dialog = qobject_cast<QPrintDialog*>(d);
+            isPrintDialog = dialog != nullptr;
+            copies = dialog ? dialog->printer()->copyCount() : 0;
+            d->accept();
+        });
+        QCOMPARE(send(w, 3065), 1L);
+        QVERIFY(isPrintDialog);
+        QCOMPARE(copies, 2);
+        QCOMPARE(opt()->getOptionString(QStringLiteral("Drucker"), Printer), rsPrinter::pdfPrinterName());
+        QCOMPARE(opt()->getOptionInt(QStringLiteral("AusdruckAnzahl"), Printer), 2);
     }
 
     void tooLittleData()
@@ -231,9 +359,10 @@ private slots:
     void pageListKeepsTheUsersOptions()
     {
         testkit::TempHome home;
-        testkit::InteractionScript script;   // the print's "not available"
+        testkit::InteractionScript script;
         CommandTestWindow w;
         setPrinterOptions(1);
+        script.answerText(home.path() + QStringLiteral("/Seiten.pdf"));
         w.setProperty("PRINT_DLG_ID", 5);
         declSlist<Identifikator> pages;
         pages << Identifikator(100, 1, 1, 1, 0);
@@ -249,6 +378,7 @@ private slots:
             QCOMPARE(opt()->getOptionInt(QLatin1String(key), Printer), 1);
         QCOMPARE(rsInet::actionsAfterPrintCalls(), 1);
         QVERIFY(!w.property("PRINT_DLG_ID").isValid());
+        QCOMPARE(pdfPages(home.path() + QStringLiteral("/Seiten.pdf")), 1);
     }
 
     void pageListWithoutArgument()
@@ -283,9 +413,11 @@ private slots:
         CommandTestWindow w;
         setSeparateReturns(separate);
         setPrinterOptions(0);
-        script.answerButton(QStringLiteral("Ja"));
+        const QString pdf = home.path() + QStringLiteral("/Schnelldruck.pdf");
+        script.answerButton(QStringLiteral("Ja")).answerText(pdf);
         QCOMPARE(send(w, id), 1L);
-        QCOMPARE(script.asked().size(), 2);   // the question, then "not available" of the print itself
+        QCOMPARE(script.asked().size(), 2);   // the question, then the PDF file of the print
+        QCOMPARE(pdfPages(pdf), 6);           // two sets: cover letter, main form, computation
         QCOMPARE(script.asked().first().title, QStringLiteral("Frage"));
         QVERIFY(script.asked().first().text.startsWith(QStringLiteral("<h4>Schnelldruck der Steuerformulare und Anlagen ") + person
                                               + QStringLiteral("</h4>Hiermit starten Sie")));

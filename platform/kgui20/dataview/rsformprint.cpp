@@ -1,0 +1,410 @@
+#include "kgui20/dataview/rsformprint.h"
+#include "kgui20/dataview/viewcontrollerbase.h"
+#include "kgui20/dialogs/rsfiledialog.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/text/zdate.h"
+#include "kreli20/tvezave.h"
+#include "kreli20/zeigevezave.h"
+#include "qorplatformapi512/folders.h"
+#include "qorservices512/interaction.h"
+#include "qorservices512/message.h"
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+const QString Printer = QStringLiteral("Printer");
+rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
+
+DatenBase* caseRoot() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
+
+// An element of the active case, never created by looking.
+DatenBase* element(const QString& path)
+{
+    DatenBase* root = caseRoot();
+    return root ? root->GetDB(path, true, false, true) : nullptr;
+}
+
+QString field(const QString& path, const QString& name)
+{
+    const DatenBase* e = element(path);
+    return e ? e->getValue(name).getText().trimmed() : QString();
+}
+
+QString esc(const QString& s) { return s.toHtmlEscaped(); }
+
+struct PersonData
+{
+    QString vorname, nachname, geburtsdatum, idNummer, strasse, plz, ort;
+    bool isEmpty() const { return vorname.isEmpty() && nachname.isEmpty() && geburtsdatum.isEmpty(); }
+    QString name() const { return (vorname + QLatin1Char(' ') + nachname).trimmed(); }
+};
+
+// owner 1 the taxpayer, 2 the spouse.
+PersonData person(int owner)
+{
+    const QString path = owner == 2 ? QStringLiteral("Aa_[M]\\Aa0006_") : QStringLiteral("Aa_[M]\\Aa0001_");
+    const QString p = owner == 2 ? QStringLiteral("aa6_") : QStringLiteral("aa1_");
+    PersonData d;
+    d.vorname = field(path, p + QStringLiteral("Vorname"));
+    d.nachname = field(path, p + QStringLiteral("Nachname"));
+    d.geburtsdatum = field(path, p + QStringLiteral("Geburtsdatum"));
+    d.idNummer = field(path, p + QStringLiteral("IdentifikationsnummerString"));
+    if (d.idNummer.isEmpty())
+        d.idNummer = field(path, p + QStringLiteral("Identifikationsnummer"));
+    d.strasse = field(path, p + QStringLiteral("Strasse_Zusammengesetzt"));
+    d.plz = field(path, p + QStringLiteral("Postleitzahl"));
+    d.ort = field(path, p + QStringLiteral("Wohnort"));
+    // The spouse lives with the taxpayer unless an address of their own was entered.
+    if (owner == 2 && d.strasse.isEmpty() && d.ort.isEmpty()) {
+        const PersonData t = person(1);
+        d.strasse = t.strasse;
+        d.plz = t.plz;
+        d.ort = t.ort;
+    }
+    return d;
+}
+
+int year() { return QOR::global::GetGlobal() ? QOR::global::GetGlobal()->getVezavejahr() : GlobalInst::ProgramYear; }
+
+QString row(const QString& label, const QString& value)
+{
+    return QStringLiteral("<tr><td width=\"45%\">%1</td><td>%2</td></tr>").arg(esc(label), esc(value));
+}
+
+QString table(const QString& rows)
+{
+    return QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">%1</table>").arg(rows);
+}
+
+QString coverLetter()
+{
+    const PersonData t = person(1);
+    QString html = QStringLiteral("<p>%1<br>%2<br>%3 %4</p>").arg(esc(t.name()), esc(t.strasse), esc(t.plz), esc(t.ort));
+    html += QStringLiteral("<p>An das Finanzamt</p>");
+    html += QStringLiteral("<p align=\"right\">%1%2</p>")
+                .arg(t.ort.isEmpty() ? QString() : esc(t.ort) + QStringLiteral(", "),
+                     zDate::today().toQDate().toString(QStringLiteral("dd.MM.yyyy")));
+    html += QStringLiteral("<p><b>Einkommensteuererklärung %1</b>").arg(year());
+    if (!t.idNummer.isEmpty())
+        html += QStringLiteral("<br>Steuer-Identifikationsnummer: %1").arg(esc(t.idNummer));
+    html += QStringLiteral("</p><p>Sehr geehrte Damen und Herren,</p>"
+                           "<p>anbei erhalten Sie meine Einkommensteuererklärung für das Jahr %1 mit den zugehörigen "
+                           "Anlagen.</p><p>Mit freundlichen Grüßen</p><p>%2</p>")
+                .arg(year())
+                .arg(esc(t.name()));
+    return html;
+}
+
+// The values of the case below element (the persons' data left out on the main form).
+QString caseValues(const DatenBase* below, bool withoutPersons)
+{
+    QStringList paths;
+    Varlist::writeVarlistDatapath(paths, below, false, false, QString(), 0, 0, false, false, false);
+    QString rows;
+    DatenBase* root = caseRoot();
+    for (const QString& p : paths) {
+        if (withoutPersons && p.startsWith(QLatin1String("Aa_[M]\\")))
+            continue;
+        // The element's own variables come bare, those below it with their full path.
+        const QString full = p.contains(QLatin1Char('\\')) || below == root ? p : below->path() + QLatin1Char('\\') + p;
+        const QString value = root ? root->value(full).getText() : QString();
+        if (value.trimmed().isEmpty())
+            continue;
+        rows += row(full, value);
+    }
+    return rows;
+}
+
+QString mainForm(int owner)
+{
+    const PersonData d = person(owner);
+    QString html = QStringLiteral("<h2>Einkommensteuererklärung %1 – Hauptvordruck</h2>").arg(year());
+    html += QStringLiteral("<h3>%1</h3>").arg(owner == 2 ? QStringLiteral("Ehegatte / Lebenspartner") : QStringLiteral("Steuerpflichtige Person"));
+    html += table(row(QStringLiteral("Name"), d.nachname) + row(QStringLiteral("Vorname"), d.vorname)
+                  + row(QStringLiteral("Geburtsdatum"), d.geburtsdatum) + row(QStringLiteral("Identifikationsnummer"), d.idNummer)
+                  + row(QStringLiteral("Straße und Hausnummer"), d.strasse)
+                  + row(QStringLiteral("Postleitzahl, Wohnort"), (d.plz + QLatin1Char(' ') + d.ort).trimmed()));
+    if (owner != 2) {
+        const DatenBase* root = caseRoot();
+        const QString rows = root ? caseValues(root, true) : QString();
+        html += QStringLiteral("<h3>Angaben der Erklärung</h3>");
+        html += rows.isEmpty() ? QStringLiteral("<p>Keine weiteren Angaben.</p>") : table(rows);
+    }
+    return html;
+}
+
+QString money(TVezave* st, const QString& name)
+{
+    const EuroType e = st->get(name).toEuro();
+    return (e.isNull() ? EuroType::fromCent(0) : e).getText() + QStringLiteral(" €");
+}
+
+QString computation()
+{
+    QString html = QStringLiteral("<h2>Steuerberechnung %1</h2>").arg(year());
+    TVezave* st = nullptr;
+    if (ZeigeVezave* z = ProjektIndex::activeIndex().getVezaveberechnungPtr())
+        st = z->VezaveBerechnungAusFall(true);
+    if (!st)
+        return html + QStringLiteral("<p>Für diesen Fall liegt keine Steuerberechnung vor.</p>");
+    static const char* const lines[][2] = {
+        {"SummeEinkuenfte", "Summe der Einkünfte"},
+        {"GesamtbetragEinkuenfte", "Gesamtbetrag der Einkünfte"},
+        {"Sonderausgaben", "Sonderausgaben"},
+        {"AussergewoehnlicheBelastungen", "Außergewöhnliche Belastungen"},
+        {"Einkommen", "Einkommen"},
+        {"zvE", "Zu versteuerndes Einkommen"},
+        {"TariflicheESt", "Tarifliche Einkommensteuer"},
+        {"ESt", "Festzusetzende Einkommensteuer"},
+        {"SolZ", "Solidaritätszuschlag"},
+        {"KiSt", "Kirchensteuer"},
+        {"Summe.Festgesetzt", "Summe der festgesetzten Beträge"},
+        {"Summe.Gezahlt", "Summe der gezahlten Beträge"},
+        {"ZahlungErstattungAbschlusszahlung", "Erstattung (+) / Nachzahlung (−)"},
+    };
+    QString rows;
+    for (const auto& l : lines)
+        rows += row(QString::fromUtf8(l[1]), money(st, QLatin1String(l[0])));
+    return html + table(rows);
+}
+
+QString otherPage(const Identifikator& page)
+{
+    const QString name = page.formular.isEmpty() ? QStringLiteral("Formular %1").arg(page.id) : page.formular;
+    QString html = QStringLiteral("<h2>%1, Seite %2</h2>").arg(esc(name)).arg(qMax(1, page.seite ? page.seite : page.nummer));
+    if (!page.formular.isEmpty())
+        if (const DatenBase* e = element(page.formular)) {
+            const QString rows = caseValues(e, false);
+            return html + (rows.isEmpty() ? QStringLiteral("<p>Keine Angaben.</p>") : table(rows));
+        }
+    return html + QStringLiteral("<p>Keine Angaben.</p>");
+}
+
+QString pageHtml(const Identifikator& page)
+{
+    if (page.formular.isEmpty()) {
+        if (page.id == 2000)
+            return coverLetter();
+        if (page.id == 100)
+            return mainForm(page.besitzer == 2 ? 2 : 1);
+        if (page.id == 2553)
+            return computation();
+    }
+    return otherPage(page);
+}
+
+// The pages to print: the persons chosen; the spouse's main form when there is a spouse or
+// the spouse alone was chosen.
+QList<Identifikator> chosenPages(const QList<Identifikator>& pages)
+{
+    const bool stpfl = opt()->getBoolOption(QStringLiteral("AuswahlStpfl"), Printer);
+    const bool gatte = opt()->getBoolOption(QStringLiteral("AuswahlGatte"), Printer);
+    const bool spouse = !person(2).isEmpty();
+    QList<Identifikator> out;
+    for (const Identifikator& p : pages) {
+        if (stpfl != gatte && ((p.besitzer == 1 && !stpfl) || (p.besitzer == 2 && !gatte)))
+            continue;
+        if (p.formular.isEmpty() && p.id == 100 && p.besitzer == 2 && !spouse && !(gatte && !stpfl))
+            continue;
+        out << p;
+    }
+    return out;
+}
+
+QStringList sets()
+{
+    QStringList labels;
+    if (opt()->getBoolOption(QStringLiteral("AusdruckFinanzamt"), Printer))
+        labels << QStringLiteral("Ausfertigung für das Finanzamt");
+    if (opt()->getBoolOption(QStringLiteral("AusdruckEigeneUnterlagen"), Printer))
+        labels << QStringLiteral("Ausfertigung für Ihre Unterlagen");
+    if (opt()->getBoolOption(QStringLiteral("AusdruckMandant"), Printer))
+        labels << QStringLiteral("Ausfertigung für den Mandanten");
+    if (labels.isEmpty())
+        labels << QString();
+    const int copies = qBound(1, opt()->getOptionInt(QStringLiteral("AusdruckAnzahl"), Printer, 1), 99);
+    QStringList all;
+    for (int i = 0; i < copies; ++i)
+        all << labels;
+    return all;
+}
+
+bool isPdfPrinter(const QString& name)
+{
+    if (name == rsPrinter::pdfPrinterName())
+        return true;
+    // Without a system printer of that name (nor a default one) the PDF printer stands in.
+    if (!QPrinterInfo::printerInfo(name).isNull())
+        return false;
+    return QPrinterInfo::defaultPrinter().isNull();
+}
+
+void setUpSystemPrinter(QPrinter& printer, const QString& name)
+{
+    if (!QPrinterInfo::printerInfo(name).isNull())
+        printer.setPrinterName(name);
+    else
+        printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
+}
+
+// Writes the printout as a PDF file, whole or not at all.
+bool printPdf(QWidget* parent, const QString& target, const QList<Identifikator>& pages)
+{
+    const QFileInfo info(target);
+    QDir().mkpath(info.absolutePath());
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    bool ok = temp.open();
+    if (ok) {
+        temp.close();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(temp.fileName());
+        ok = rsFormPrint::render(&printer, pages);
+    }
+    if (ok) {
+        QFile::remove(target + QStringLiteral(".bak"));
+        const bool had = QFile::exists(target);
+        ok = (!had || QFile::rename(target, target + QStringLiteral(".bak"))) && QFile::rename(temp.fileName(), target);
+        if (ok) {
+            temp.setAutoRemove(false);
+            QFile::remove(target + QStringLiteral(".bak"));
+        } else if (had) {
+            QFile::rename(target + QStringLiteral(".bak"), target);
+        }
+    }
+    if (!ok)
+        QorServices::Message::message(parent, QStringLiteral("Drucken"),
+                                      QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden.")
+                                          .arg(QDir::toNativeSeparators(target).toHtmlEscaped()));
+    return ok;
+}
+
+// Qt's page preview in a dialog of its own, so the user's choice passes through the seam.
+class PreviewDialog : public QDialog
+{
+public:
+    PreviewDialog(QWidget* parent, const QList<Identifikator>& pages) : QDialog(parent), m_printer(QPrinter::HighResolution)
+    {
+        setWindowTitle(QStringLiteral("Druckvorschau"));
+        setObjectName(QStringLiteral("rsFormPrintPreview"));
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        auto* layout = new QVBoxLayout(this);
+        auto* view = new QPrintPreviewWidget(&m_printer, this);
+        view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+        QObject::connect(view, &QPrintPreviewWidget::paintRequested, this, [pages](QPrinter* p) { rsFormPrint::render(p, pages); });
+        layout->addWidget(view);
+        auto* buttons = new QDialogButtonBox(this);
+        QPushButton* print = buttons->addButton(QStringLiteral("Drucken"), QDialogButtonBox::AcceptRole);
+        print->setObjectName(QStringLiteral("print"));
+        buttons->addButton(QStringLiteral("Schließen"), QDialogButtonBox::RejectRole);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+        resize(800, 1000);
+        view->updatePreview();
+    }
+
+private:
+    QPrinter m_printer;
+};
+} // namespace
+
+QTextDocument* rsFormPrint::document(const QList<Identifikator>& pages)
+{
+    const QList<Identifikator> chosen = chosenPages(pages);
+    QString html;
+    bool first = true;
+    for (const QString& label : sets())
+        for (const Identifikator& p : chosen) {
+            html += first ? QStringLiteral("<div>") : QStringLiteral("<div style=\"page-break-before: always\">");
+            first = false;
+            html += pageHtml(p);
+            if (!label.isEmpty())
+                html += QStringLiteral("<p align=\"right\"><i>%1</i></p>").arg(esc(label));
+            html += QStringLiteral("</div>");
+        }
+    auto* doc = new QTextDocument;
+    doc->setHtml(html);
+    return doc;
+}
+
+bool rsFormPrint::render(QPrinter* printer, const QList<Identifikator>& pages)
+{
+    std::unique_ptr<QTextDocument> doc(document(pages));
+    printer->setDocName(QStringLiteral("Einkommensteuererklärung %1").arg(year()));
+    doc->print(printer);
+    return printer->printerState() != QPrinter::Error;
+}
+
+QString rsFormPrint::proposedPdfPath()
+{
+    return QorPlatformApi::Folders::writableHome() + QStringLiteral("/Einkommensteuererklärung %1.pdf").arg(year());
+}
+
+bool rsFormPrint::printOnCurrentPrinter(QWidget* parent, const QList<Identifikator>& pages)
+{
+    const QString name = rsPrinterList::getCurrentPrinter();
+    if (isPdfPrinter(name)) {
+        QString target = rsFileDialog::getSaveFileName(parent, QStringLiteral("Als PDF-Datei drucken"), proposedPdfPath(),
+                                                       QStringLiteral("PDF-Dateien (*.pdf)"));
+        if (target.isEmpty())
+            return false;
+        if (!target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            target += QStringLiteral(".pdf");
+        return printPdf(parent, target, pages);
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    setUpSystemPrinter(printer, name);
+    if (render(&printer, pages))
+        return true;
+    QorServices::Message::message(parent, QStringLiteral("Drucken"),
+                                  QStringLiteral("Der Drucker %1 hat den Ausdruck nicht angenommen.").arg(esc(printer.printerName())));
+    return false;
+}
+
+bool rsFormPrint::preview(QWidget* parent, const QList<Identifikator>& pages)
+{
+    PreviewDialog dialog(parent, pages);
+    if (QorServices::execDialog(&dialog) != QDialog::Accepted)
+        return false;
+    return printOnCurrentPrinter(parent, pages);
+}
+
+bool rsFormPrint::printerDialog(QWidget* parent)
+{
+    const QString name = rsPrinterList::getCurrentPrinter();
+    QPrinter printer(QPrinter::HighResolution);
+    if (isPdfPrinter(name)) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(proposedPdfPath());
+    } else {
+        setUpSystemPrinter(printer, name);
+    }
+    printer.setCopyCount(qBound(1, opt()->getOptionInt(QStringLiteral("AusdruckAnzahl"), Printer, 1), 99));
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Druckereinstellungen"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (QorServices::execDialog(&dialog) != QDialog::Accepted)
+        return false;
+    const QString chosen = printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()
+                               ? rsPrinter::pdfPrinterName()
+                               : printer.printerName();
+    opt()->updateOptionData(QStringLiteral("Drucker"), Printer, chosen);
+    opt()->updateOptionData(QStringLiteral("AusdruckAnzahl"), Printer, qMax(1, printer.copyCount()));
+    return true;
+}
