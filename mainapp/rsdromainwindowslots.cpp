@@ -7,6 +7,9 @@
 #include "kgui20/dataview/identifikator.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kreli20/zeigevezave.h"
+#include "kimp20/cointrackingimportassi.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include "kgui20/navigation/rsnaviview.h"
 #include <QRect>
 
 namespace {
@@ -36,14 +39,23 @@ void rsDroMainWindow::showBankingOverview()
 
 
 
-void rsDroMainWindow::setEditingStatusForAllChildsToFilled(QString p_dlgpath)
+namespace {
+void setEditingStatusBelow(const QString& dlgPath, int status)
 {
-    notHandled("setEditingStatusForAllChildsToFilled", p_dlgpath);
+    rsNaviView* view = rs_getNaviView();
+    rsNaviTreeBase_* tree = rs_getNaviTree();
+    if (!view || !tree)
+        return;
+    if (rsNaviNode* node = tree->getNode(dlgPath))
+        view->setEditingStatusAllChilds(node, status);
 }
+} // namespace
+
+void rsDroMainWindow::setEditingStatusForAllChildsToFilled(QString p_dlgpath) { setEditingStatusBelow(p_dlgpath, 3); }
 
 void rsDroMainWindow::setEditingStatusForAllChildsToGeneratedOrVast(QString p_dlgpath)
 {
-    notHandled("setEditingStatusForAllChildsToGeneratedOrVast", p_dlgpath);
+    setEditingStatusBelow(p_dlgpath, 5);
 }
 
 
@@ -247,10 +259,7 @@ void rsDroMainWindow::createJsonFileOfControlsFromDialogs()
     notHandled("createJsonFileOfControlsFromDialogs");
 }
 
-void rsDroMainWindow::importCoinTracking()
-{
-    notHandled("importCoinTracking");
-}
+void rsDroMainWindow::importCoinTracking() { CoinTrackingImportAssi::start(this); }
 
 
 

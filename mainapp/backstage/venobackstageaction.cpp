@@ -7,6 +7,10 @@
 #include <QApplication>
 #include "kgui20/mainwindow/rsribbontoolbarview.h"
 #include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/casefile/fallinfo.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kgui20/casefile/rsfalleigenschaften.h"
+#include <memory>
 #include "kcore20/globalinst.h"
 #include "kcore20/program/project.h"
 #include "kcore20/casefile/qordateixml.h"
@@ -170,9 +174,13 @@ void rsDroMainWindow::backstageAction(QString action)
         const bool due = c.startsWith(QLatin1String("dueeigenschaften"));
         const QString path = recentPath(due ? qorDateiXml::instanceLastYear() : qorDateiXml::instance(),
                                         hashOf(c, due ? dueEigenschaften : eigenschaften));
-        // The case-properties dialog is not part of this build.
-        if (!path.isEmpty())
-            QorServices::Message::notAvailable(this);
+        if (path.isEmpty())
+            return;
+        std::unique_ptr<rsProfile> dict(rsProfileFactory::build(QStringLiteral("FileProperties"), true));
+        if (FallInfo::StoreIntoDictExt(path, dict.get())) {
+            const bool notOpen = due || QFileInfo(path) != QFileInfo(ProjektIndex::activeIndex().fileName());
+            rs_showFallEigenschaften(dict.get(), false, 0, 0, this, true, notOpen, path);
+        }
         return;
     }
     if (c.startsWith(QLatin1String("deletefile"))) {

@@ -1,4 +1,6 @@
 // Main-window operations of the command side that the main window itself relies on.
+#include "kkont20/kontoglobal.h"
+#include "kcore20/database/dbconnect.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/casefiles/fabuassistentstarter.h"
 #include "kcore20/data/personenlist.h"
@@ -266,7 +268,7 @@ long rsDroMainWindow::casePropertiesCommand(rsCommandEvt* evt)
                      : rsUxbImport::instance()->isConnected()                      ? 2
                                                                                     : 0;
     FallInfo::StoreIntoDict(QString(), 1, nullptr, ProjektIndex::activeIndex());
-    rs_showFallEigenschaften(nullptr, true, kind, evt->getCommandId() == 1313 ? 0 : -3, this, false, false, QString());
+    rs_showFallEigenschaften(static_cast<rsOptionsDict*>(nullptr), true, kind, evt->getCommandId() == 1313 ? 0 : -3, this, false, false, QString());
     return 1;
 }
 
@@ -507,7 +509,9 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         setMainCaption();
         return 1;
     case 3258:
-        handleCommandFamily("compressAccountsDatabase", evt);
+        if (KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex()))
+            if (QSqlDatabase* db = konto->GetDBConnectKonto_Ptr())
+                DBConnection::compress(db);
         return 1;
     case 8832:
         QOR::global::PostQtWmCommand(1436, 0L);

@@ -407,9 +407,7 @@ private slots:
         QTest::addColumn<QString>("slot");    // invoked by name; empty: the command is sent
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("command 3258") << "" << 3258 << "compressAccountsDatabase(3258)";
         QTest::newRow("printNaviTree") << "printNaviTree" << 0 << "printNaviTree()";
-        QTest::newRow("importCoinTracking") << "importCoinTracking" << 0 << "importCoinTracking()";
         QTest::newRow("CalcCompareEUR_UST") << "CalcCompareEUR_UST" << 0 << "CalcCompareEUR_UST()";
     }
 

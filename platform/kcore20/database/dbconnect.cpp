@@ -85,3 +85,14 @@ void rs_deleteDBConnection(int slot)
 }
 
 bool rs_isDBConnected(int slot) { return open().contains(slot); }
+
+bool DBConnection::compress(QSqlDatabase* db)
+{
+    if (!db || !db->isOpen())
+        return false;
+    QSqlQuery q(*db);
+    if (q.exec(QStringLiteral("VACUUM")))
+        return true;
+    rs_logWarning(QStringLiteral("Die Kontendatenbank konnte nicht komprimiert werden: %1").arg(q.lastError().text()));
+    return false;
+}

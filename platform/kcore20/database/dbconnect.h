@@ -12,3 +12,10 @@ void rs_deleteDBConnection(int slot);
 bool rs_isDBConnected(int slot);
 // File the slot opens ("" for an empty slot or a name that leaves its folder).
 QString rs_getDBFilePath(int slot);
+
+// Operations on an open database connection.
+namespace DBConnection {
+// Gives the space of deleted rows back to the file system (SQLite VACUUM); false when the
+// connection is not open or the database refused (logged).
+bool compress(QSqlDatabase* db);
+} // namespace DBConnection

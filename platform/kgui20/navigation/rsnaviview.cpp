@@ -1,3 +1,4 @@
+#include "kgui20/navigation/rsnavieditingstatus.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/navigation/rsnaviview.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
@@ -131,4 +132,13 @@ void rsNaviThemeBarView::hideThemeBar() { rsOptionsGlobal::getInstance()->update
 bool rsNaviThemeBarView::isThemeBarShown() const
 {
     return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("ShowThemeToolbar"), QString());
+}
+
+void rsNaviView::setEditingStatusAllChilds(rsNaviNode* node, int status)
+{
+    if (!node)
+        return;
+    for (int i = 0; i < node->childCount(); ++i)
+        rs_setEditingStatusAllNodes(node->child(i), status);
+    updateStatus();
 }

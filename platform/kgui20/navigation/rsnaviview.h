@@ -18,6 +18,9 @@ public:
 
     // Refreshes the marks of the visited and edited nodes.
     void updateStatus();
+    // Gives every node below node (not node itself) the editing state (3 filled, 5 generated or
+    // taken over from the tax office's pre-filled data) and refreshes the marks.
+    void setEditingStatusAllChilds(rsNaviNode* node, int status);
     int statusUpdates() const { return m_statusUpdates; }
     // Builds the entries anew from the tree (the current node stays when it is still shown).
     void rebuild();

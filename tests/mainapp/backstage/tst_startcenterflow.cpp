@@ -17,6 +17,8 @@
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -136,6 +138,36 @@ private slots:
                                                                  QStringLiteral("Private")),
                  file);
         QVERIFY(script.asked().isEmpty());
+    }
+
+    // The properties of a recent file are read from the file without opening it; a file that is
+    // no case file shows nothing.
+    void recentFileProperties()
+    {
+        testkit::InteractionScript script;
+        const QString file = testkit::writeCaseFile(m_home->path() + "/faelle/eigen.tl20");
+        const QString broken = m_home->path() + "/faelle/kaputt.tl20";
+        QFile junk(broken);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("kein Fall");
+        junk.close();
+        mainWindow()->setFName(QString());
+        qorDateiXml::instance()->addEntry(qorDateiXmlEntry(file, 0x1, QDateTime::currentDateTime()));
+        qorDateiXml::instance()->addEntry(qorDateiXmlEntry(broken, 0x1, QDateTime::currentDateTime()));
+        QStringList shown;
+        script.answerDialog([&shown](QDialog* d) {
+            for (QLabel* l : d->findChildren<QLabel*>())
+                shown << l->text();
+            d->accept();
+        });
+        mainWindow()->backstageAction(QStringLiteral("backstage.modi(0).eigenschaften(%1)").arg(qorDateiXml::pathHash(file)));
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().title, QStringLiteral("Dateieigenschaften"));
+        QVERIFY(shown.contains(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
+        QVERIFY(shown.contains(QStringLiteral("nicht aktiviert")));
+        QVERIFY(!shown.contains(QStringLiteral("Dieser Fall ist zurzeit geöffnet.")));
+        mainWindow()->backstageAction(QStringLiteral("backstage.modi(0).eigenschaften(%1)").arg(qorDateiXml::pathHash(broken)));
+        QCOMPARE(script.asked().size(), 1);
     }
 
     // A recent file that is gone, or a hash no entry has: the message names the path, nothing opens

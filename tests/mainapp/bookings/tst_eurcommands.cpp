@@ -13,6 +13,7 @@
 #include "kkont20/kontoglobal.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -222,6 +223,28 @@ private slots:
         protocol->Add(100, 0, QStringLiteral("KONT_EUER[M]\\EUR0001"));
         send(w, 1208);
         QCOMPARE(w.opened, QStringList{QStringLiteral("KONT_B[M]\\BUCH010")});
+    }
+
+    // Compressing gives the space of deleted bookings back; the bookings that stay are kept.
+    void compressTheAccountsDatabase()
+    {
+        testkit::InteractionScript script;
+        EurWindow w;
+        QSqlQuery q(*books()->GetDBConnectKonto_Ptr());
+        QVERIFY(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                      "INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, Betrag) "
+                                      "SELECT i, printf('Buchung %0200d', i), 4210, 1200, i FROM n")));
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM eurVerbuchtBuchungszeilen WHERE Buchungsnummer > 10")));
+        const QString file = m_home->path() + QStringLiteral("/konten.db");
+        const qint64 before = QFileInfo(file).size();
+        QCOMPARE(send(w, 3258), 1L);
+        QVERIFY2(QFileInfo(file).size() < before / 4, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(QFileInfo(file).size())));
+        QCOMPARE(count(QStringLiteral("eurVerbuchtBuchungszeilen")), 10);
+        QVERIFY(script.asked().isEmpty());
+        // Without an open accounts database nothing happens.
+        books()->close();
+        QCOMPARE(send(w, 3258), 1L);
+        QVERIFY(script.asked().isEmpty());
     }
 
     void recurringBookingsAreBookedOnce()

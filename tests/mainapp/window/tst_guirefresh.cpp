@@ -11,6 +11,8 @@
 #include "kgui20/dataview/verwaltung.h"
 #include "kgui20/dataview/zwindialog.h"
 #include "kreli20/zeigevezave.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include "kgui20/navigation/rsnaviview.h"
 #include "testkit/testkit.h"
 #include <QtTest>
 
@@ -246,6 +248,40 @@ private slots:
         QCOMPARE(s.asked().size(), 1);
         QVERIFY2(s.asked().first().title.endsWith(shown), qPrintable(s.asked().first().title));
         QCOMPARE(result, QStringLiteral("vorher"));
+    }
+
+    // The two slots mark every node below the dialog's node, not the node itself; an unknown path
+    // changes nothing.
+    void editingStatusBelowANode_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("filled") << "setEditingStatusForAllChildsToFilled" << "KI[M]" << 3;
+        QTest::newRow("generated or pre-filled") << "setEditingStatusForAllChildsToGeneratedOrVast" << "KI[M]" << 5;
+        QTest::newRow("unknown path") << "setEditingStatusForAllChildsToFilled" << "XX[M]" << 0;
+    }
+    void editingStatusBelowANode()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        rsNaviTreeBase_ tree;
+        rs_setNaviTree(&tree);
+        rsNaviNode* theme = tree.addNode(std::make_unique<rsNaviNode>(QStringLiteral("KI[M]"), QStringLiteral("Kinder")), nullptr);
+        rsNaviNode* child = tree.addNode(std::make_unique<rsNaviNode>(QStringLiteral("KI[M]\\KI0001"), QStringLiteral("Kind")), theme);
+        rsNaviNode* grandchild = tree.addNode(std::make_unique<rsNaviNode>(QStringLiteral("KI[M]\\KI0002"), QStringLiteral("Betreuung")), child);
+        rsNaviNode* other = tree.addNode(std::make_unique<rsNaviNode>(QStringLiteral("AA[M]"), QStringLiteral("Person")), nullptr);
+        auto* view = new rsNaviView(m_win.get(), &tree);
+        m_win->setMainNaviView(view);
+        const int updates = view->statusUpdates();
+        QVERIFY(QMetaObject::invokeMethod(m_win.get(), slot.toLatin1().constData(), Q_ARG(QString, path)));
+        QCOMPARE(theme->getEditingStatus(), 0);
+        QCOMPARE(child->getEditingStatus(), status);
+        QCOMPARE(grandchild->getEditingStatus(), status);
+        QCOMPARE(other->getEditingStatus(), 0);
+        QCOMPARE(view->statusUpdates() > updates, status != 0);
+        rs_setNaviTree(nullptr);
     }
 };
 
