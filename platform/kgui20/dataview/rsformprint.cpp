@@ -21,7 +21,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QTemporaryFile>
+#include <QBuffer>
+#include <QPdfWriter>
+#include "QorSdkCore/wholefilewriter.h"
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <memory>
@@ -262,31 +264,21 @@ void setUpSystemPrinter(QPrinter& printer, const QString& name)
         printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
 }
 
-// Writes the printout as a PDF file, whole or not at all.
+// Writes the printout as a PDF file, whole or not at all, readable by the user alone.
 bool printPdf(QWidget* parent, const QString& target, const QList<Identifikator>& pages)
 {
-    const QFileInfo info(target);
-    QDir().mkpath(info.absolutePath());
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    bool ok = temp.open();
-    if (ok) {
-        temp.close();
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(temp.fileName());
-        ok = rsFormPrint::render(&printer, pages);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool ok = false;
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(300);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        ok = rsFormPrint::render(&pdf, pages);
     }
-    if (ok) {
-        QFile::remove(target + QStringLiteral(".bak"));
-        const bool had = QFile::exists(target);
-        ok = (!had || QFile::rename(target, target + QStringLiteral(".bak"))) && QFile::rename(temp.fileName(), target);
-        if (ok) {
-            temp.setAutoRemove(false);
-            QFile::remove(target + QStringLiteral(".bak"));
-        } else if (had) {
-            QFile::rename(target + QStringLiteral(".bak"), target);
-        }
-    }
+    QString error;
+    ok = ok && QDir().mkpath(QFileInfo(target).absolutePath())
+         && QOR::WholeFileWriter::writeAll(target, buffer.data(), &error, QOR::WholeFileWriter::Access::Private);
     if (!ok)
         QorServices::Message::message(parent, QStringLiteral("Drucken"),
                                       QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden.")
@@ -343,12 +335,17 @@ QTextDocument* rsFormPrint::document(const QList<Identifikator>& pages)
     return doc;
 }
 
-bool rsFormPrint::render(QPrinter* printer, const QList<Identifikator>& pages)
+bool rsFormPrint::render(QPagedPaintDevice* device, const QList<Identifikator>& pages)
 {
     std::unique_ptr<QTextDocument> doc(document(pages));
-    printer->setDocName(QStringLiteral("Einkommensteuererklärung %1").arg(year()));
-    doc->print(printer);
-    return printer->printerState() != QPrinter::Error;
+    const QString title = QStringLiteral("Einkommensteuererklärung %1").arg(year());
+    auto* printer = dynamic_cast<QPrinter*>(device);
+    if (printer)
+        printer->setDocName(title);
+    else if (auto* pdf = dynamic_cast<QPdfWriter*>(device))
+        pdf->setTitle(title);
+    doc->print(device);
+    return !printer || printer->printerState() != QPrinter::Error;
 }
 
 QString rsFormPrint::proposedPdfPath()

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-class QPrinter;
+class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
@@ -18,10 +18,12 @@ class rsFormPrint
 public:
     // The printout as one document, every page on a page of its own; the caller owns it.
     static QTextDocument* document(const QList<Identifikator>& pages);
-    // Lays the printout out on printer and prints it; false when the printer failed.
-    static bool render(QPrinter* printer, const QList<Identifikator>& pages);
+    // Lays the printout out on device (a printer or a PDF writer) and prints it; false when the
+    // printer failed.
+    static bool render(QPagedPaintDevice* device, const QList<Identifikator>& pages);
     // Prints on the program's current printer. The PDF printer (and a missing system printer)
-    // asks for the file through the interaction seam and writes it whole or not at all.
+    // asks for the file through the interaction seam and writes it whole or not at all
+    // (readable by the user alone).
     // Answers false when cancelled or when it failed (the user was told).
     static bool printOnCurrentPrinter(QWidget* parent, const QList<Identifikator>& pages);
     // Qt's print preview of the printout in a dialog with "Drucken" and "Schließen"; printing
