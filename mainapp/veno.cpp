@@ -1,3 +1,4 @@
+#include "kcore20/elster/localtaxoffice.h"
 #include "veno.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/modes/venomodi.h"
@@ -129,6 +130,9 @@ void initAllLocal()
     if (GetVezavePtrGlobal(active))
         PN(active);
     perf.snapshot(QStringLiteral("PN init"));
+
+    // What was filed in an earlier run has its answer from the local tax office now.
+    ElsterAPI::LocalTaxOffice::answerDue();
 
     rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(QStringLiteral("validateDataKXAactive"),
                                                                   QStringLiteral("Printer"), 0);

@@ -316,6 +316,12 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         startWizzard(0, QString(), pn ? pn->getDefaultAbgabeBesitzer(ProjektIndex::activeIndex(), 0) : QorServices::BesitzerStpfl);
         return 1;
     }
+    if (id == 1420) {
+        // The ELSTER filing of the case's default filing owner.
+        PersonenList* pn = PN(ProjektIndex::activeIndex());
+        startWizzard(1, QString(), pn ? pn->getDefaultAbgabeBesitzer(ProjektIndex::activeIndex(), 0) : QorServices::BesitzerStpfl);
+        return 1;
+    }
     if (id == 1413)
         return QOR::global::GetGlobal()->isVELMOVersion() ? themeToolbarCommand() : toViewController();
     if (isViewCommand(id))

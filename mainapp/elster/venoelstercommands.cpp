@@ -1,5 +1,6 @@
 // Receipt retrieval, the ELSTER batch, the ELSTER preview, the last filing's documents and the
 // program update command.
+#include "kcore20/elster/localtaxoffice.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/window/viewcontroller.h"
 #include "kcore20/elster/abgabecontainer.h"
@@ -103,6 +104,8 @@ long rsDroMainWindow::receiptRetrievalCommand(rsCommandEvt* evt)
     const int id = evt->getCommandId();
     if (dataDialogOpen() && !GetFensterStack(1)->saveTop(true, false, true, false))
         return 42;
+    // The local tax office answers what is due before anything is fetched.
+    ElsterAPI::LocalTaxOffice::answerDue();
 
     GlobalInst* global = QOR::global::GetGlobal();
     const bool vaStFall = opt()->getBoolOption(QStringLiteral("VaStFall"), QStringLiteral("FileProperties"));

@@ -3,6 +3,7 @@
 #include "kgui20/elster/qorelstercertificateinfo.h"
 #include "kgui20/elster/qorelstertaxcore.h"
 #include "kgui20/elster/qorelstertaxgui.h"
+#include "kgui20/elster/qorelsterdatensatzansicht.h"
 #include "qorplatformapi512/clock.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
@@ -137,4 +138,67 @@ int qorKXATaxGui::kxaSendEinspruch(qorKXAEinspruchData& data, const QOR::UserGlo
     if (!m_log.isEmpty())
         rs_logInfo(QStringLiteral("Versanddienst: Einspruch für Besitzer %1, Status %2").arg(int(data.getBesitzer())).arg(status));
     return status;
+}
+
+bool qorElsterTaxGui::sendErklaerung(ElsterAPI::Erklaerungsdatensatz& data, bool zusammen, int certificate, Uebermittlung& result)
+{
+    result = Uebermittlung();
+    const qorElsterCertificateInfo certificates;
+    QString zertifikat;
+    if (certificate > 0) {
+        const int index = certificate - 1;
+        if (index >= certificates.count() || certificates.isExpired(index)) {
+            qorMessageError(m_parent, QStringLiteral("<p>Es ist kein gültiges ELSTER-Zertifikat ausgewählt.</p>"), false, QStringLiteral("Fehler"));
+            return false;
+        }
+        zertifikat = certificates.getName(index);
+        QorServices::Question q;
+        q.kind = QorServices::Question::Password;
+        q.title = QStringLiteral("ELSTER-Zertifikat");
+        q.text = QStringLiteral("Bitte geben Sie die PIN Ihres ELSTER-Zertifikats \"%1\" ein.").arg(zertifikat);
+        q.detail = QStringLiteral("PIN");
+        QWidget* parent = m_parent;
+        const QorServices::Answer pin = QorServices::Interaction::ask(q, [&] {
+            QorServices::Answer a;
+            bool ok = false;
+            a.text = QInputDialog::getText(parent, q.title, q.text, QLineEdit::Password, QString(), &ok);
+            if (!ok)
+                a.text.clear();
+            return a;
+        });
+        if (pin.text.isEmpty())
+            return false;
+    }
+    if (!elsterSendFailure().isEmpty()) {
+        qorMessageError(m_parent, QStringLiteral("<p>%1</p>").arg(elsterSendFailure().toHtmlEscaped()), false, QStringLiteral("Fehler"));
+        return false;
+    }
+    data.ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    data.zeitpunkt = QorPlatformApi::Clock::now();
+    data.authentifiziert = certificate > 0;
+    const QString folder = QorPlatformApi::Folders::elsterOutbox();
+    const QString xml = folder + QStringLiteral("/Erklaerung_") + data.ticket + QStringLiteral(".xml");
+    const QString print = folder + QStringLiteral("/Erklaerung_") + data.ticket + QStringLiteral(".pdf");
+    const QString report = folder + QStringLiteral("/Sendebericht_") + data.ticket + QStringLiteral(".pdf");
+    const QStringList kopf{
+        QStringLiteral("Übermittelt am %1 um %2 Uhr").arg(data.zeitpunkt.toString(QStringLiteral("dd.MM.yyyy")),
+                                                       data.zeitpunkt.toString(QStringLiteral("hh:mm"))),
+        QStringLiteral("Transferticket: %1").arg(data.ticket),
+        data.authentifiziert ? QStringLiteral("Authentifiziert mit dem ELSTER-Zertifikat \"%1\"").arg(zertifikat)
+                             : QStringLiteral("Ohne Authentifizierung übermittelt")};
+    // The data set goes last: the office answers only a complete transmission.
+    const bool written = QDir().mkpath(folder) && qorElsterDatensatzAnsicht::writePdf(data, zusammen, print, {})
+                         && qorElsterDatensatzAnsicht::writePdf(data, zusammen, report, QStringList{QStringLiteral("ELSTER-Sendebericht")} + kopf)
+                         && writeWhole(xml, data.toXml());
+    if (!written) {
+        for (const QString& f : {xml, print, report})
+            QFile::remove(f);
+        qorMessageError(m_parent, QStringLiteral("<p>Die Steuererklärung konnte nicht in den ELSTER-Ausgang geschrieben werden.</p>"), false,
+                        QStringLiteral("Fehler"));
+        return false;
+    }
+    result = Uebermittlung{data.ticket, data.zeitpunkt, print, report};
+    lastTicket() = data.ticket;
+    rs_logInfo(QStringLiteral("Steuererklärung übermittelt, Ticket %1%2").arg(data.ticket, data.authentifiziert ? QStringLiteral(" (authentifiziert)") : QString()));
+    return true;
 }

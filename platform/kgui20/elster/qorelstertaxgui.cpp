@@ -7,6 +7,7 @@
 #include "kcore20/data/datenbase.h"
 #include "kcore20/elster/elsterbds.h"
 #include "kcore20/elster/elsterinbox.h"
+#include "kcore20/elster/localtaxoffice.h"
 #include "kcore20/elster/prt_.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include "kcore20/options/rsoptionsglobal.h"
@@ -70,17 +71,25 @@ QDateTime newestStored(Vezave* v, QorServices::BesitzerType owner)
 }
 
 // Stores the inbox's notices of the owner's tax number that are newer than the case's; answers how many.
-int takeNew(Vezave* v, QorServices::BesitzerType owner, const QString& folder, int query)
+// A notice is the owner's when it carries the owner's tax number, or answers one of the owner's
+// filings by its transfer ticket (a first return has no tax number yet).
+int takeNew(Vezave* v, QorServices::BesitzerType owner, const QString& folder, int query, const QList<qorAbgabeDaten>& filings = {})
 {
     const QString stnr = digits(TellumarPersonInfo(v).getPersonRecord(owner == QorServices::BesitzerEhegatte ? 1 : 0).vezavenummer);
-    if (stnr.isEmpty())
+    QStringList tickets;
+    for (const qorAbgabeDaten& a : filings)
+        if (!a.getTicket().isEmpty())
+            tickets << a.getTicket();
+    if (stnr.isEmpty() && tickets.isEmpty())
         return 0;
     const bool daten = query == 0 || (query & 0x4);
     const bool pdfs = query == 0 || (query & 0x8);
     const QDateTime newest = newestStored(v, owner);
     QList<ElsterAPI::InboxBescheid> found;
     for (const ElsterAPI::InboxBescheid& b : ElsterAPI::readBescheidInbox(folder, daten, pdfs))
-        if (b.vezavenummer() == stnr && (!newest.isValid() || b.zeitstempel() > newest))
+        if (((!stnr.isEmpty() && b.vezavenummer() == stnr)
+             || tickets.contains(b.data.getRecords().value(QStringLiteral("Transferticket"))))
+            && (!newest.isValid() || b.zeitstempel() > newest))
             found << b;
     std::stable_sort(found.begin(), found.end(),
                      [](const ElsterAPI::InboxBescheid& a, const ElsterAPI::InboxBescheid& b) { return a.zeitstempel() < b.zeitstempel(); });
@@ -109,7 +118,9 @@ bool qorElsterTaxGui::download(const qorElsterVezavebescheidData& data)
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     if (!v || data.getAbgaben().isEmpty())
         return false;
-    const int n = takeNew(v, data.getBesitzer(), QorPlatformApi::Folders::elsterInbox(), data.getSearchQuery());
+    // The local tax office answers what is due before the inbox is read.
+    ElsterAPI::LocalTaxOffice::answerDue();
+    const int n = takeNew(v, data.getBesitzer(), QorPlatformApi::Folders::elsterInbox(), data.getSearchQuery(), data.getAbgaben());
     rs_logInfo(QStringLiteral("ELSTER-Bescheidabruf für Besitzer %1: %2 neue Bescheide").arg(int(data.getBesitzer())).arg(n));
     if (n == 0) {
         QorServices::Message::message(m_parent, kTitle, QStringLiteral("<p>Es liegt kein neuer ELSTER - Steuerbescheid vor.</p>"));

@@ -6,6 +6,8 @@
 #include "kgui20/elster/qorelstergui.h"
 #include "kgui20/dataview/rsfviewtreenode.h"
 #include "kgui20/elster/qorelstereinspruchdata.h"
+#include "kcore20/elster/erklaerungsdatensatz.h"
+#include <QDateTime>
 #include <QStringList>
 #include <QList>
 #include <QString>
@@ -91,6 +93,20 @@ public:
     static void setSendFailure(const QString& message);
     // The ticket of the last successful send.
     static QString& lastTicket();
+
+    // Transmits the annual return: with a certificate (its registry index, from 1) after its PIN
+    // (asked through the seam, never kept), without one (0) unauthenticated. Writes the data set
+    // ("Erklaerung_<ticket>.xml"), its print and the send report (PDFs) to the ELSTER outbox;
+    // result holds ticket, time and the PDFs. False, with a message, when anything fails (the
+    // failure switch of send applies); nothing is left in the outbox then.
+    struct Uebermittlung
+    {
+        QString ticket;
+        QDateTime zeitpunkt;
+        QString erklaerungPdf;
+        QString sendeberichtPdf;
+    };
+    bool sendErklaerung(ElsterAPI::Erklaerungsdatensatz& data, bool zusammen, int certificate, Uebermittlung& result);
     // Writes the PDF of the filing as ELSTER would print it (the selected pages of the tree) to a
     // file the user chooses, whole or not at all; false when cancelled, empty or not written (the
     // user is told why). Each call is kept in exportCalls (viewerType -1).

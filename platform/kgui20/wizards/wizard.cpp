@@ -133,8 +133,11 @@ Wizard::Wizard(QWidget* parent, Qt::Orientation orientation, bool flag, const QS
     outer->addLayout(body, 1);
     auto* buttons = new QHBoxLayout;
     m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    m_cancel->setObjectName(QStringLiteral("wizardCancel"));
     m_back = new QPushButton(kBack, this);
+    m_back->setObjectName(QStringLiteral("wizardBack"));
     m_forward = new QPushButton(kForward, this);
+    m_forward->setObjectName(QStringLiteral("wizardForward"));
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);
     buttons->addWidget(m_back);

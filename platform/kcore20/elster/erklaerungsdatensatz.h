@@ -1,0 +1,58 @@
+#pragma once
+#include "kcore20/data/datentyp.h"
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class DatenBase;
+class Vezave;
+
+namespace ElsterAPI {
+
+// One filed input: the element's data path, the variable and its value.
+struct ErklaerungFeld
+{
+    QString element;
+    QString name;
+    DatenTyp wert;
+};
+
+// The data set of an annual return as it is transmitted: header (kind, year, owner, tax number,
+// ticket, time, authentication, test flag, notice return) and the inputs of the case that the
+// return is made of (persons, tax number, incomes, deductions, children).
+class Erklaerungsdatensatz
+{
+public:
+    // The inputs of the case for the owner (1 taxpayer, 2 spouse, 3 both); variables without a
+    // value are left out.
+    static Erklaerungsdatensatz fromCase(const DatenBase* fall, int owner);
+    // The areas of a case a return carries.
+    static QStringList bereiche();
+
+    QByteArray toXml() const;
+    // A data set that is not one (bad XML, a wrong root, a field without path or with a value
+    // its type cannot read) is refused whole: empty result and error set.
+    static Erklaerungsdatensatz fromXml(const QByteArray& xml, QString* error);
+
+    // A case holding only the filed inputs, for a computation of the filed data.
+    std::unique_ptr<Vezave> buildCase() const;
+
+    bool isEmpty() const { return felder.isEmpty(); }
+    DatenTyp wert(const QString& element, const QString& name) const;
+    // The first value of a variable, whatever element holds it.
+    DatenTyp wert(const QString& name) const;
+
+    int jahr = 2020;
+    int besitzer = 3;
+    QString steuernummer;
+    QString ticket;
+    QDateTime zeitpunkt;
+    bool authentifiziert = false;
+    bool test = false;
+    bool bescheidRueck = true;
+    QList<ErklaerungFeld> felder;
+};
+
+} // namespace ElsterAPI

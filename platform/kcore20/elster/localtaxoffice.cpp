@@ -1,0 +1,183 @@
+#include "kcore20/elster/localtaxoffice.h"
+#include "kcore20/elster/elsterapi.h"
+#include "kcore20/elster/erklaerungsdatensatz.h"
+#include "kcore20/data/vezave.h"
+#include "kreli20/tvezave.h"
+#include "QorSdkCore/filesystemhelper.h"
+#include "qorplatformapi512/clock.h"
+#include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/rslog.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSettings>
+
+namespace ElsterAPI {
+
+namespace {
+QString officeAmount(double euro) { return QString::number(euro, 'f', 2); }
+
+QString officeDigits(const QString& s)
+{
+    QString out;
+    for (QChar c : s)
+        if (c.isDigit())
+            out += c;
+    return out;
+}
+
+struct OfficeLine
+{
+    const char* satz;
+    const char* titel;
+    QString wert;
+};
+
+QByteArray officePdf(const QString& stnr, const QDate& datum, const QList<OfficeLine>& lines, const QStringList& explanations)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setTitle(QStringLiteral("Bescheid für 2020 über Einkommensteuer"));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(150);
+    QPainter p(&pdf);
+    int y = 120;
+    auto write = [&](const QString& text, int size, bool bold) {
+        QFont f(QStringLiteral("DejaVu Sans"), size);
+        f.setBold(bold);
+        p.setFont(f);
+        p.drawText(100, y, text);
+        y += size * 4;
+    };
+    write(QStringLiteral("Finanzamt (lokaler Dienst)"), 9, false);
+    write(QStringLiteral("Bescheid für 2020 über Einkommensteuer"), 14, true);
+    write(QStringLiteral("Steuernummer: %1    Bescheiddatum: %2").arg(stnr, datum.toString(QStringLiteral("dd.MM.yyyy"))), 10, false);
+    y += 40;
+    for (const OfficeLine& l : lines)
+        write(QStringLiteral("%1: %2").arg(QString::fromUtf8(l.titel), l.wert), 10, false);
+    if (!explanations.isEmpty()) {
+        y += 40;
+        write(QStringLiteral("Erläuterungen"), 11, true);
+        for (const QString& e : explanations)
+            write(e, 10, false);
+    }
+    p.end();
+    return bytes;
+}
+
+bool officeDue(const QDateTime& filed, int minutes)
+{
+    return minutes <= 0 || filed.addSecs(qint64(minutes) * 60) <= QorPlatformApi::Clock::now();
+}
+} // namespace
+
+QString LocalTaxOffice::settingsPath() { return QorPlatformApi::Folders::writableHome() + QStringLiteral("/finanzamt.ini"); }
+
+QString LocalTaxOffice::noticeText(const Erklaerungsdatensatz& filed, const QDateTime& at, QStringList* explanations)
+{
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    Erklaerungsdatensatz assessed = filed;
+    const QString element = settings.value(QStringLiteral("Abweichung/Element")).toString();
+    const QString feld = settings.value(QStringLiteral("Abweichung/Feld")).toString();
+    const double betrag = settings.value(QStringLiteral("Abweichung/Betrag")).toDouble();
+    if (!feld.isEmpty() && betrag != 0) {
+        // The office's correction of one filed input; the notice follows from the corrected data.
+        bool found = false;
+        for (ErklaerungFeld& f : assessed.felder)
+            if (f.name == feld && (element.isEmpty() || f.element == element || f.element == element + QLatin1String("[0]"))) {
+                f.wert = DatenTyp(EuroType::fromCent(f.wert.toEuro().getCent() + qRound64(betrag * 100)));
+                found = true;
+                break;
+            }
+        if (!found && !element.isEmpty())
+            assessed.felder << ErklaerungFeld{element, feld, DatenTyp(EuroType::fromCent(qRound64(betrag * 100)))};
+        if (explanations) {
+            const QString text = settings.value(QStringLiteral("Abweichung/Erlaeuterung")).toString();
+            *explanations << (text.isEmpty() ? QStringLiteral("Bei der Veranlagung wurde von Ihren Angaben abgewichen.") : text);
+        }
+    }
+    std::unique_ptr<Vezave> fall = assessed.buildCase();
+    TVezave t(filed.jahr);
+    t.LeseFalldaten(fall.get());
+    t.Vezaveberechnung();
+    QStringList out;
+    out << QStringLiteral("StNr=%1").arg(officeDigits(filed.steuernummer))
+        << QStringLiteral("Zeitstempel=%1").arg(at.toString(Qt::ISODate))
+        << QStringLiteral("Bescheiddatum=%1").arg(at.date().toString(Qt::ISODate))
+        << QStringLiteral("Transferticket=%1").arg(filed.ticket)
+        << QStringLiteral("bds_Festsetzung=%1").arg(officeAmount(-t.get(QStringLiteral("ZahlungErstattungAbschlusszahlung")).toDouble()))
+        << QStringLiteral("0600101=%1").arg(officeAmount(t.get(QStringLiteral("NichtselbstaendigeArbeit[0].Einkuenfte")).toDouble()))
+        << QStringLiteral("0600201=%1").arg(officeAmount(t.get(QStringLiteral("Sonderausgaben")).toDouble()))
+        << QStringLiteral("0600301=%1").arg(officeAmount(t.get(QStringLiteral("zvE")).toDouble()))
+        << QStringLiteral("0600401=%1").arg(officeAmount(t.get(QStringLiteral("ESt")).toDouble()))
+        << QStringLiteral("0600501=%1").arg(officeAmount(t.get(QStringLiteral("SolZ")).toDouble()));
+    if (!officeDigits(filed.steuernummer).isEmpty())
+        out << QStringLiteral("0600701=%1").arg(filed.steuernummer);
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+int LocalTaxOffice::answerDue()
+{
+    const QString outbox = QorPlatformApi::Folders::elsterOutbox();
+    const QString inbox = QorPlatformApi::Folders::elsterInbox();
+    const QDir dir(outbox);
+    if (!dir.exists())
+        return 0;
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    const int minutes = settings.value(QStringLiteral("Bescheid/AntwortNachMinuten"), 0).toInt();
+    int answered = 0;
+    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("Erklaerung_*.xml")}, QDir::Files, QDir::Name)) {
+        const QString mark = fi.absoluteFilePath() + QStringLiteral(".beantwortet");
+        if (QFile::exists(mark))
+            continue;
+        QFile f(fi.absoluteFilePath());
+        if (!f.open(QIODevice::ReadOnly) || f.size() > 16 * 1024 * 1024) {
+            rs_logError(QStringLiteral("Finanzamt: %1 nicht lesbar").arg(fi.fileName()));
+            continue;
+        }
+        QString error;
+        const Erklaerungsdatensatz filed = Erklaerungsdatensatz::fromXml(f.readAll(), &error);
+        if (filed.isEmpty()) {
+            rs_logError(QStringLiteral("Finanzamt: %1 abgewiesen (%2)").arg(fi.fileName(), error));
+            QOR::FileSystemHelper::writeFile(mark, QByteArray("abgewiesen: ") + error.toUtf8());
+            continue;
+        }
+        if (!officeDue(filed.zeitpunkt, minutes))
+            continue;
+        // The notice is dated at least one second after the filing, so that it is newer than any
+        // notice the case already holds from that day.
+        const QDateTime at = qMax(QorPlatformApi::Clock::now(), filed.zeitpunkt.addSecs(1));
+        QStringList explanations;
+        const QString text = noticeText(filed, at, &explanations);
+        QList<OfficeLine> lines;
+        Error parseError;
+        const VezavebescheidData data = VezavebescheidData::fromString(text, parseError);
+        static const OfficeLine kTitles[] = {{"0600101", "Einkünfte aus nichtselbständiger Arbeit", {}},
+                                             {"0600201", "Abziehbare Sonderausgaben", {}},
+                                             {"0600301", "Zu versteuerndes Einkommen", {}},
+                                             {"0600401", "Festgesetzte Einkommensteuer", {}},
+                                             {"0600501", "Festgesetzter Solidaritätszuschlag", {}}};
+        for (const OfficeLine& t : kTitles)
+            lines << OfficeLine{t.satz, t.titel,
+                                EuroType::fromDouble(data.getRecords().value(QLatin1String(t.satz)).toDouble()).getText() + QStringLiteral(" €")};
+        const QString stnr = officeDigits(filed.steuernummer);
+        const VezavebescheidPDF pdf(officePdf(stnr, at.date(), lines, explanations), at.date(), stnr, at);
+        const QString base = inbox + QStringLiteral("/Bescheid_") + filed.ticket;
+        if (!QDir().mkpath(inbox) || !QOR::FileSystemHelper::writeFile(base + QStringLiteral(".001"), text.toUtf8())
+            || !QOR::FileSystemHelper::writeFile(base + QStringLiteral(".json"), pdf.toJson(QJsonDocument::Indented).toUtf8())) {
+            QFile::remove(base + QStringLiteral(".001"));
+            rs_logError(QStringLiteral("Finanzamt: Bescheid zu %1 nicht geschrieben").arg(filed.ticket));
+            continue;
+        }
+        QOR::FileSystemHelper::writeFile(mark, at.toString(Qt::ISODate).toUtf8());
+        rs_logInfo(QStringLiteral("Finanzamt: Bescheid zu %1 bereitgestellt").arg(filed.ticket));
+        ++answered;
+    }
+    return answered;
+}
+
+} // namespace ElsterAPI

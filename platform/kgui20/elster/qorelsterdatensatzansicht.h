@@ -1,0 +1,27 @@
+#pragma once
+#include "kcore20/elster/erklaerungsdatensatz.h"
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// How a user sees an annual return's data set: its inputs in the sections and with the labels of
+// the input forms, as a page (preview) and as a PDF (ELSTER print, send report).
+class qorElsterDatensatzAnsicht
+{
+public:
+    struct Zeile
+    {
+        QString abschnitt;
+        QString bezeichnung;
+        QString wert;
+    };
+    // The labelled inputs in the order of the forms; inputs no form shows are left out.
+    static QList<Zeile> zeilen(const ElsterAPI::Erklaerungsdatensatz& d);
+    // "Einkommensteuererklärung 2020" with "(Zusammenveranlagung)" only for a joint return.
+    static QString titel(const ElsterAPI::Erklaerungsdatensatz& d, bool zusammen);
+    // The data set as an HTML page; data enter it escaped.
+    static QString html(const ElsterAPI::Erklaerungsdatensatz& d, bool zusammen, const QStringList& kopf = {});
+    // The same as a PDF, written whole or not at all.
+    static bool writePdf(const ElsterAPI::Erklaerungsdatensatz& d, bool zusammen, const QString& path, const QStringList& kopf,
+                         QString* error = nullptr);
+};

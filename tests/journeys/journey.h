@@ -1,0 +1,144 @@
+#pragma once
+// Drives the program as a user does: the whole program entry on a fresh home, commands clicked
+// in the ribbon, entries chosen in the navigation, values typed into the data view.
+#include "mainapp/venomain.h"
+#include "kgui20/rscommonapplication.h"
+#include "kgui20/mainwindow/rscentralwidget.h"
+#include "kgui20/mainwindow/rsribbonwidget.h"
+#include "kgui20/dataview/rsdataview.h"
+#include "kgui20/navigation/rsnaviview.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+
+namespace journey {
+
+// Runs the program; journey gets the shown main window once the event loop runs, and the
+// program ends after it.
+inline int run(const std::function<void(QMainWindow*)>& journey)
+{
+    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticLoginAllowed"), QStringLiteral("Private"), 0);
+    rsCommonApplication::setRunHook([journey](rsCommonApplication& app) {
+        QWidget* w = app.commonMainWidget();
+        QTimer::singleShot(0, w, [w, journey] {
+            journey(qobject_cast<QMainWindow*>(w));
+            w->close();
+        });
+    });
+    QList<QByteArray> bytes{"tellumar", "-platform", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM")};
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    const int rc = tellumarMain(int(bytes.size()), argv.data());
+    rsCommonApplication::setRunHook(nullptr);
+    return rc;
+}
+
+inline void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Keeps a picture of the window when TELLUMAR_JOURNEY_SHOTS names a folder.
+inline void shot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TELLUMAR_JOURNEY_SHOTS");
+    if (dir.isEmpty() || !w)
+        return;
+    QDir().mkpath(dir);
+    settle();
+    w->window()->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Clicks the command's button in the ribbon (its tab shown first); answers false when the
+// command has no button there.
+inline bool command(QMainWindow* w, int id)
+{
+    const QString name = QStringLiteral("rsCommand_%1").arg(id);
+    auto* ribbon = w->findChild<rsRibbonWidget*>();
+    if (!ribbon)
+        return false;
+    for (QToolBar* bar : ribbon->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (a->objectName() == name && a->isEnabled()) {
+                for (int i = 0; i < ribbon->count(); ++i)
+                    if (ribbon->widget(i)->isAncestorOf(bar))
+                        ribbon->setCurrentIndex(i);
+                settle();
+                auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+                if (button && button->isVisible())
+                    QTest::mouseClick(button, Qt::LeftButton);
+                else
+                    a->trigger();   // in the bar's overflow menu
+                settle();
+                return true;
+            }
+    return false;
+}
+
+inline rsCentralWidget* central(QMainWindow* w) { return qobject_cast<rsCentralWidget*>(w->centralWidget()); }
+
+// Clicks the navigation entry with that title.
+inline bool open(QMainWindow* w, const QString& title)
+{
+    rsCentralWidget* c = central(w);
+    QTreeWidget* tree = c && c->naviView() ? c->naviView()->findChild<QTreeWidget*>() : nullptr;
+    if (!tree)
+        return false;
+    const QList<QTreeWidgetItem*> items = tree->findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
+    if (items.isEmpty())
+        return false;
+    tree->scrollToItem(items.first());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(items.first()).center());
+    settle();
+    return true;
+}
+
+// Types text into the field's value cell of the data view and presses Enter.
+inline bool type(QMainWindow* w, const QString& field, const QString& text)
+{
+    rsDataView* view = central(w)->dataView();
+    const int row = view ? view->rowOf(field) : -1;
+    if (row < 0)
+        return false;
+    view->setCurrentCell(row, 1);
+    view->edit(view->model()->index(row, 1));
+    auto* editor = view->findChild<QLineEdit*>();
+    if (!editor)
+        return false;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    return true;
+}
+
+inline QString shown(QMainWindow* w, const QString& field)
+{
+    rsDataView* view = central(w)->dataView();
+    return view ? view->valueText(view->rowOf(field)) : QString();
+}
+
+// Clicks a button of the widget by its object name or caption.
+inline bool click(QWidget* parent, const QString& nameOrCaption)
+{
+    for (QAbstractButton* b : parent->findChildren<QAbstractButton*>())
+        if ((b->objectName() == nameOrCaption || b->text() == nameOrCaption) && b->isEnabled()) {
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+            settle();
+            return true;
+        }
+    return false;
+}
+
+} // namespace journey
