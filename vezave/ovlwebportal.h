@@ -50,8 +50,12 @@ public:
     static MitgliedDaten leseMitgliedAusFall(Vezave* vezave);
     // The window the portal's dialogs and messages belong to: the main window, else the top dialog.
     static QWidget* hauptfenster();
+    // The program's own texts: macros expanded once, shown as plain text.
     static void zeigeFehler(const QString& text);
     static void zeigeHinweis(const QString& text);
+    // A text as callOvlWebPortal answered it (the portal's own words): shown as plain text,
+    // never expanded.
+    static void zeigeAntwortFehler(const QString& text);
     // The record of one "MG" element of a portal answer.
     static MitgliedDaten leseMitgliedAusXml(const QDomNode& node);
     static QString getWert(const MitgliedDaten& daten, const QString& tag);

@@ -121,7 +121,7 @@ bool OvlWebPortal::exportToOvlWebPortal()
 
     QString answer, error;
     if (!callOvlWebPortal(QStringLiteral("MGExport"), buildQueryForCase(vezave), answer, error, false)) {
-        fehler(error);
+        OvlWebPortal::zeigeAntwortFehler(error);
         return false;
     }
     const QList<MitgliedDaten> gefunden = parseMemberList(answer);
@@ -137,7 +137,7 @@ bool OvlWebPortal::exportToOvlWebPortal()
         return false;
     }
     if (!callOvlWebPortal(QStringLiteral("MGImport"), request, answer, error, false)) {
-        fehler(error);
+        OvlWebPortal::zeigeAntwortFehler(error);
         return false;
     }
     if (hatMitgliederliste(answer)) {
@@ -175,7 +175,7 @@ bool OvlWebPortal::exportToOvlWebPortal()
         }
     }
     if (!callOvlWebPortal(QStringLiteral("MGImport"), request, answer, error, neu)) {
-        fehler(error);
+        OvlWebPortal::zeigeAntwortFehler(error);
         return false;
     }
     if (!hatMitgliederliste(answer)) {

@@ -36,7 +36,7 @@ bool OvlWebPortal::importFromOvlWebPortal()
 
     QString antwort, fehlertext;
     if (!callOvlWebPortal(QStringLiteral("MGExport"), buildQueryForCase(fall), antwort, fehlertext, false)) {
-        fehler(fehlertext);
+        OvlWebPortal::zeigeAntwortFehler(fehlertext);
         return false;
     }
     QList<MitgliedDaten> mitglieder = parseMemberList(antwort);
@@ -58,7 +58,7 @@ bool OvlWebPortal::importFromOvlWebPortal()
             return false;
         // The chosen member once more, by its own number.
         if (!callOvlWebPortal(QStringLiteral("MGExport"), buildQueryForMember(mitglied), antwort, fehlertext, false)) {
-            fehler(fehlertext);
+            OvlWebPortal::zeigeAntwortFehler(fehlertext);
             return false;
         }
         mitglieder = parseMemberList(antwort);

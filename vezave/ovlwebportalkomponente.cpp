@@ -3,6 +3,7 @@
 #include "vezave/ovlwebportal.h"
 #include "QorSdkCore/filesystemhelper.h"
 #include "kcore20/data/datenbase.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/data/variable.h"
 #include "kcore20/data/vezave.h"
@@ -101,7 +102,7 @@ bool OvlWebPortal::callOvlWebPortal(const QString& action, const QString& reques
     error.clear();
     const QString programm = komponentenPfad();
     if (programm.isEmpty() || !QFileInfo(programm).isFile()) {
-        error = kNichtInstalliert;
+        error = rs_replaceMacroText(kNichtInstalliert);
         return false;
     }
     const QString zeit = QorPlatformApi::Clock::now().time().toString(QStringLiteral("hhmmsszzz"));
@@ -117,12 +118,12 @@ bool OvlWebPortal::callOvlWebPortal(const QString& action, const QString& reques
     QString writeError;
     if (!QOR::FileSystemHelper::writeFile(requestPfad, QTextCodec::codecForName("Windows-1252")->fromUnicode(text), &writeError)) {
         rs_logWarning(QStringLiteral("OVL WebPortal: Anfrage nicht geschrieben: ") + writeError);
-        error = QStringLiteral("Die Anfrage an das $TR(OVL WebPortal) konnte nicht erzeugt werden.");
+        error = rs_replaceMacroText(QStringLiteral("Die Anfrage an das $TR(OVL WebPortal) konnte nicht erzeugt werden."));
         return false;
     }
     if (QFile::exists(answerPfad) && !QFile::remove(answerPfad)) {
         QFile::remove(requestPfad);
-        error = QStringLiteral("Die Antwort des $TR(OVL WebPortal) konnte nicht vorbereitet werden.");
+        error = rs_replaceMacroText(QStringLiteral("Die Antwort des $TR(OVL WebPortal) konnte nicht vorbereitet werden."));
         return false;
     }
 
@@ -137,6 +138,7 @@ bool OvlWebPortal::callOvlWebPortal(const QString& action, const QString& reques
         args << QStringLiteral("-n");
 
     bool ok = false;
+    bool portalFehler = false;
     {
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
@@ -172,7 +174,6 @@ bool OvlWebPortal::callOvlWebPortal(const QString& action, const QString& reques
                     } else if (!doc.setContent(answer)) {
                         error = QStringLiteral("Die Antwort des $TR(OVL WebPortal) konnte nicht gelesen werden.");
                     } else {
-                        bool portalFehler = false;
                         const QDomNodeList errors = doc.elementsByTagName(QStringLiteral("ERROR"));
                         if (!errors.isEmpty() && errors.at(0).isElement()) {
                             error = errors.at(0).toElement().text();
@@ -198,6 +199,9 @@ bool OvlWebPortal::callOvlWebPortal(const QString& action, const QString& reques
         QFile::remove(requestPfad);
         QFile::remove(answerPfad);
     }
+    // The program's own texts are expanded here, once; the portal's text is shown as it came.
+    if (!portalFehler)
+        error = rs_replaceMacroText(error);
     if (!ok)
         rs_logWarning(QStringLiteral("OVL WebPortal: %1 fehlgeschlagen: %2").arg(action, error));
     return ok;

@@ -25,14 +25,21 @@ QWidget* OvlWebPortal::hauptfenster()
     return w ? w : QorServices::DialogHelper::getDialogParent();
 }
 
-void OvlWebPortal::zeigeFehler(const QString& text)
+namespace {
+// The message boxes show rich text: a plain text is escaped, its line breaks kept.
+QString alsText(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")); }
+} // namespace
+
+void OvlWebPortal::zeigeFehler(const QString& text) { zeigeAntwortFehler(rs_replaceMacroText(text)); }
+
+void OvlWebPortal::zeigeAntwortFehler(const QString& text)
 {
-    rsError(hauptfenster(), rs_replaceMacroText(text), true, QStringLiteral("Fehler"), 0x2000);
+    rsError(hauptfenster(), alsText(text), true, QStringLiteral("Fehler"), 0x2000);
 }
 
 void OvlWebPortal::zeigeHinweis(const QString& text)
 {
-    Hinweis(hauptfenster(), QStringLiteral("Hinweis"), rs_replaceMacroText(text));
+    Hinweis(hauptfenster(), QStringLiteral("Hinweis"), alsText(rs_replaceMacroText(text)));
 }
 
 bool OvlWebPortal::login()

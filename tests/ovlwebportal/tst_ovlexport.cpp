@@ -287,7 +287,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no component") << "remove" << "Fehler: Die Komponente zum Zugriff auf das OVL WebPortal ist nicht installiert.";
         QTest::newRow("portal error") << "error" << "Fehler: Kennwort falsch";
-        QTest::newRow("missing fields") << "noTel" << "Fehler: Folgende Angaben fehlen noch:\n\nTelefon privat";
+        QTest::newRow("missing fields") << "noTel" << "Fehler: Folgende Angaben fehlen noch:<br><br>Telefon privat";
         QTest::newRow("no master data") << "empty"
                                         << "Hinweis: Sie haben noch keine Stammdaten eingegeben, die ans Portal übermittelt werden können.";
     }

@@ -133,6 +133,12 @@ private slots:
         QTest::newRow("selection cancelled") << kZwei << QByteArray() << true << "";
         QTest::newRow("portal error") << QByteArray("<R><ERROR>Zugang gesperrt</ERROR></R>") << QByteArray() << false
                                       << "Fehler: Zugang gesperrt";
+        // The portal's words are shown as they came: no macro expanded, no link made.
+        QTest::newRow("portal error with markup") << QByteArray("<R><ERROR>Zugang &lt;a href=\"x\"&gt;hier&lt;/a&gt; f\xfcr "
+                                                                "$VEZAVEPFLICHTIGER $TR(PROGNAMEJAHR)\n&amp; mehr</ERROR></R>")
+                                                  << QByteArray() << false
+                                                  << "Fehler: Zugang &lt;a href=&quot;x&quot;&gt;hier&lt;/a&gt; für $VEZAVEPFLICHTIGER "
+                                                     "$TR(PROGNAMEJAHR)<br>&amp; mehr";
         QTest::newRow("no differences") << QByteArray("<MGListe><MG><MGNr></MGNr><Land>DE</Land></MG></MGListe>")
                                         << QByteArray() << false
                                         << "Hinweis: Es wurden keine Unterschiede zwischen den Stammdaten im OVL WebPortal";

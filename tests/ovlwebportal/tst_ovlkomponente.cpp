@@ -1,5 +1,6 @@
 // One exchange with the portal component, against the fake component in the program's folder.
 #include "portalfixture.h"
+#include "kcore20/parser/replacedefbase.h"
 #include <QTextCodec>
 #include <QtTest>
 
@@ -31,7 +32,7 @@ private slots:
         QFile::remove(m_fx->exeDir() + "/OVLWebPortal.exe");
         QString answer = "old", error;
         QVERIFY(!call("MGExport", "x", answer, error));
-        QCOMPARE(error, QStringLiteral("Die Komponente zum Zugriff auf das $TR(OVL WebPortal) ist nicht installiert."));
+        QCOMPARE(error, rs_replaceMacroText(QStringLiteral("Die Komponente zum Zugriff auf das $TR(OVL WebPortal) ist nicht installiert.")));
         QVERIFY(answer.isEmpty());
         QVERIFY(m_fx->exchangeFiles().isEmpty());
     }
@@ -73,8 +74,9 @@ private slots:
         QTest::addColumn<QByteArray>("mode");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("error");
-        const QString k = QStringLiteral("Die Komponente zum Zugriff auf das $TR(OVL WebPortal) ");
-        const QString a = QStringLiteral("Die Antwort des $TR(OVL WebPortal) ");
+        // The program's own texts come expanded; the portal's as they came.
+        const QString k = rs_replaceMacroText(QStringLiteral("Die Komponente zum Zugriff auf das $TR(OVL WebPortal) "));
+        const QString a = rs_replaceMacroText(QStringLiteral("Die Antwort des $TR(OVL WebPortal) "));
         QTest::newRow("crash") << QByteArray("crash") << kMember << k + "wurde unerwartet beendet.";
         QTest::newRow("hang") << QByteArray("hang") << kMember << k + "antwortet nicht.";
         QTest::newRow("no answer file") << QByteArray("none") << QByteArray() << a + "konnte nicht geöffnet werden.";
