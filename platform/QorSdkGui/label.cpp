@@ -34,7 +34,8 @@ QSize Label::minimumSizeHint() const
 QString Label::shownText() const
 {
     const QString full = QLabel::text();
-    if (!m_elide || wordWrap() || Qt::mightBeRichText(full))
+    const bool rich = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(full));
+    if (!m_elide || wordWrap() || rich)
         return full;
     return fontMetrics().elidedText(full, Qt::ElideRight, contentsRect().width());
 }

@@ -21,6 +21,7 @@ InvoicePreviewWidget::InvoicePreviewWidget(QWidget* parent)
     layout->setContentsMargins(10, 10, 10, 10);
     auto* head = new QHBoxLayout;
     m_pretitle->setObjectName(QStringLiteral("InvoicePreviewPretitle"));
+    m_pretitle->setTextFormat(Qt::PlainText);   // payee or purpose from a bank file
     head->addWidget(m_pretitle, 1);
     head->addWidget(m_download);
     layout->addLayout(head);
@@ -69,7 +70,7 @@ void InvoicePreviewWidget::applyZoom()
 void InvoicePreviewWidget::setPretitle(const QString& text)
 {
     m_pretitleText = text;
-    m_pretitle->setText(text.toHtmlEscaped());
+    m_pretitle->setText(text);
 }
 
 void InvoicePreviewWidget::setBoxItem(const QSharedPointer<BoxItem>& item) { m_item = item; }

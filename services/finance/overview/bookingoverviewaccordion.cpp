@@ -21,6 +21,7 @@
 #include "kgui20/cloud/rscloudlogindialog.h"
 #include "kgui20/dialogs/rsprogressdialog.h"
 #include "qorservices512/message.h"
+#include <QTextDocument>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -48,6 +49,15 @@ Label* headerLabel(QWidget* parent)
 {
     auto* l = new Label(parent);
     l->setObjectName(QStringLiteral("accordionheader-text"));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// Payee, purpose, IBAN and account come from bank files: shown as text, never as markup.
+Label* dataLabel(QWidget* parent)
+{
+    auto* l = new Label(parent);
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -166,15 +176,15 @@ void BookingOverviewAccordion::buildWidgets()
     m_preview->limitMagnifierToMouseOver(true);
     grid->addWidget(m_preview, 1, 0, 6, 1);
     m_accountCaption = caption("Konto");
-    m_accountName = new Label(m_body);
-    m_accountNumber = new Label(m_body);
+    m_accountName = dataLabel(m_body);
+    m_accountNumber = dataLabel(m_body);
     m_payerCaption = caption("");
-    m_payer = new Label(m_body);
+    m_payer = dataLabel(m_body);
     m_textCaption = caption("Text");
-    m_bookingText = new Label(m_body);
+    m_bookingText = dataLabel(m_body);
     m_bookingText->enableElide(true);
     m_ibanCaption = caption("IBAN / BIC");
-    m_iban = new Label(m_body);
+    m_iban = dataLabel(m_body);
     m_hint = new Label(QStringLiteral("<b>Bitte prüfen Sie die ausgelesenen Inhalte.</b>"), m_body);
     grid->addWidget(m_accountCaption, 1, 1);
     grid->addWidget(m_accountName, 1, 2);
@@ -250,7 +260,7 @@ void BookingOverviewAccordion::setModelIndexes(const QModelIndex& proxyIndexIn, 
         }
         m_dialogButton->setToolTip(QStringLiteral("Zur Eingabemaske"));
         m_dialogButton->setEnabled(true);
-        m_categoryLink->setToolTip(QStringLiteral("<b>Kategorie ändern</b><p>Aktuelle Kategorie:<br>") + categoryName
+        m_categoryLink->setToolTip(QStringLiteral("<b>Kategorie ändern</b><p>Aktuelle Kategorie:<br>") + categoryName.toHtmlEscaped()
                                    + QStringLiteral("</p>"));
     } else {
         m_dialogButton->setToolTip(QString());
@@ -282,6 +292,7 @@ void BookingOverviewAccordion::setModelIndexes(const QModelIndex& proxyIndexIn, 
     m_statusIcon->setImage(status, QSize(24, 24));
 
     if (placeholder) {
+        m_title->setTextFormat(Qt::RichText);
         m_title->setText(QStringLiteral("Inhalte von <b>%1</b> werden ausgelesen ...").arg(person.toHtmlEscaped()));
         setStyleProperty(m_title, "assigned");
         m_amount->hide();
@@ -291,10 +302,11 @@ void BookingOverviewAccordion::setModelIndexes(const QModelIndex& proxyIndexIn, 
         m_amount->show();
         m_categoryIcon->show();
         m_categoryLink->show();
+        m_title->setTextFormat(Qt::PlainText);
         m_title->setText(person);
         m_amount->setText(amount);
         m_categoryIcon->setImage(categoryIconName, QSize(-1, -1));
-        m_categoryIcon->setToolTip(categoryIconName.isEmpty() ? QString() : categoryName);
+        m_categoryIcon->setToolTip(categoryIconName.isEmpty() ? QString() : Qt::convertFromPlainText(categoryName));
         m_categoryLink->setText(QStringLiteral("<a href=\"%1\">").arg(sourceIndex.row()) + categoryName.toHtmlEscaped()
                                 + QStringLiteral("</a>"));
         const char* style = !used && !otherYear ? "notAssigned" : "assigned";
@@ -395,7 +407,7 @@ void BookingOverviewAccordion::onShowDialogsClicked()
 void BookingOverviewAccordion::onLabelElideChanged(bool p_elided)
 {
     if (auto* l = qobject_cast<Label*>(sender()))
-        l->setToolTip(p_elided ? l->text() : QString());
+        l->setToolTip(!p_elided ? QString() : l->textFormat() == Qt::PlainText ? Qt::convertFromPlainText(l->text()) : l->text());
 }
 
 void BookingOverviewAccordion::onLabelElideChanged() { onLabelElideChanged(false); }

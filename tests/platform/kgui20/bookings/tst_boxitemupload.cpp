@@ -1,9 +1,11 @@
 #include "kgui20/bookings/boxitemupload.h"
+#include "kgui20/bookings/invoicepreviewwidget.h"
 #include "kgui20/bookings/orvikboxdownloadgui.h"
 #include "kgui20/bookings/orvikboxpreviewbutton.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
@@ -102,6 +104,17 @@ private slots:
         QTextDocument shown;
         shown.setHtml(button.toolTip());
         QCOMPARE(shown.toPlainText(), QStringLiteral("Rechnung.pdf<font color=#f0f0f0 size=1>.desktop"));
+    }
+
+    // The preview's title is the payee from a bank file: shown as the text it is.
+    void previewTitleIsText()
+    {
+        QOR::InvoicePreviewWidget preview;
+        preview.setPretitle(QStringLiteral("<a href=\"x\">Bank</a> & Co"));
+        auto* title = preview.findChild<QLabel*>(QStringLiteral("InvoicePreviewPretitle"));
+        QVERIFY(title);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->text(), QStringLiteral("<a href=\"x\">Bank</a> & Co"));
     }
 };
 

@@ -340,6 +340,40 @@ private slots:
         QCOMPARE(options->property("BOOKING_ID").toString(), QStringLiteral("b1"));
     }
 
+    // Payee, purpose and IBAN come from bank files: markup in them is shown as the text it is,
+    // also in the tooltip of a shortened purpose, and links or images never render.
+    void bankTextsAreShownAsText()
+    {
+        const QString markup = QStringLiteral("<a href=\"file:///etc\">Bank</a><img src=\"x.png\">");
+        BoxItem b = booking("b1", "1010000", "-5.00");
+        b.setPerson(markup + QString(300, QLatin1Char('x')));
+        b.setPurpose({markup});
+        b.setIBAN(QStringLiteral("<b>DE12</b>"));
+        Overview o({b});
+        auto a = o.accordion("b1");
+        a->resize(400, 300);
+        a->show();
+        QVERIFY(QTest::qWaitForWindowExposed(a.get()));
+        QStringList shown;
+        bool tipSeen = false;
+        for (auto* l : a->findChildren<QOR::Label*>()) {
+            if (!l->text().contains(QStringLiteral("Bank</a>")) && !l->text().contains(QStringLiteral("<b>DE12")))
+                continue;
+            shown << l->text();
+            QVERIFY2(l->textFormat() == Qt::PlainText, qPrintable(l->objectName() + ": " + l->text()));
+            if (!l->toolTip().isEmpty()) {
+                QTextDocument tip;
+                tip.setHtml(l->toolTip());
+                QCOMPARE(tip.toPlainText(), l->text());
+                tipSeen = true;
+            }
+        }
+        QVERIFY2(shown.contains(markup), qPrintable(shown.join(" | ")));   // the purpose
+        QVERIFY(std::any_of(shown.begin(), shown.end(), [](const QString& t) { return t.startsWith(QStringLiteral("<b>DE12</b>")); }));
+        QVERIFY(std::any_of(shown.begin(), shown.end(), [](const QString& t) { return t.endsWith(QLatin1Char('x')); }));
+        QVERIFY(tipSeen);   // the long payee is shortened in the header and tells itself in its tooltip
+    }
+
     void documentsStayInAPrivateFolder_data()
     {
         QTest::addColumn<QString>("title");
