@@ -17,12 +17,14 @@
 #include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
 #include "testkit/testkit.h"
+#include "QorSdkCore/filesystemhelper.h"
 #include "QorSdkGui/overviewbutton.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include <QRadioButton>
 #include <QLabel>
 #include <QSettings>
 #include <QTextBrowser>
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 
 namespace {
 QStringList filesIn(const QString& folder, const QString& pattern)
@@ -128,32 +130,31 @@ void checkNotice(QOR::Wizard* wizard, testkit::InteractionScript& script, QStrin
     *letter = objection->pdfList().first().getPath();
     journey::shot(wizard, QStringLiteral("abgabe-08-einspruch"));
 }
+
+// Opens the case through "Öffnen" and the file chooser.
+void openCaseFile(QMainWindow* w, testkit::InteractionScript& script, const QString& path)
+{
+    script.answerText(path);
+    QVERIFY(journey::command(w, 3061));   // Öffnen
+    auto* main = qobject_cast<rsProjectMainWindow*>(w);
+    QTRY_COMPARE(QFileInfo(main->getFName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+}
+
+Vezave* openCase() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
 } // namespace
 
 class TestJourneyFiling : public QObject
 {
     Q_OBJECT
+    QString m_report;
+    QString m_preview;
 
-private slots:
-    void fileAndCheckTheNotice()
+    // First run: the new case is entered, saved, previewed and sent, and the program ends.
+    void fileInFirstRun(const QString& casePath, testkit::InteractionScript& script)
     {
-        testkit::TempHome home;
-        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
-        plantDeviation();
-        const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
-        QString report, letter, letterBytes;
-        QStringList deviations;
-        int filings = -1;
-        testkit::InteractionScript script;
         QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
             if (wizard->objectName() == QLatin1String("elsterabgabewizard"))
-                fileReturn(wizard, &report);
-            else if (wizard->objectName() == QLatin1String("bescheidpruefungwizard")) {
-                checkNotice(wizard, script, &letter, &deviations);
-                QFile f(letter);
-                if (f.open(QIODevice::ReadOnly))
-                    letterBytes = QString::fromLatin1(f.read(5));
-            }
+                fileReturn(wizard, &m_report);
         });
         const int rc = journey::run([&](QMainWindow* w) {
             enterCase(w);
@@ -162,28 +163,104 @@ private slots:
             script.answerText(casePath);
             QVERIFY(journey::command(w, 3064));   // Speichern
             QVERIFY(QFile::exists(casePath));
+            script.answerDialog([&](QDialog* d) {
+                auto* view = d->findChild<QTextBrowser*>(QStringLiteral("vorschau"));
+                if (view)
+                    m_preview = view->toPlainText();
+                journey::shot(d, QStringLiteral("abgabe-03-elster-vorschau"));
+                d->accept();
+            });
+            QVERIFY(journey::command(w, 1423));   // ELSTER-Vorschau
             QVERIFY(journey::command(w, 1420));   // Steuererklärung per ELSTER versenden
             if (QTest::currentTestFailed())
                 return;
-            filings = AbgabeContainer().getAbgabeList().size();
+            QCOMPARE(AbgabeContainer().getAbgabeList().size(), 1);
             QVERIFY(journey::command(w, 3064));
-            QVERIFY(journey::command(w, 9320));   // Steuerbescheid prüfen
-            QVERIFY(journey::command(w, 3064));   // the objection is kept with the case
         });
         QOR::Wizard::setTestDriver(nullptr);
         QCOMPARE(rc, 0);
-        QVERIFY2(!report.isEmpty(), "no send report");
-        QVERIFY(report.contains(QStringLiteral("erfolgreich an das Finanzamt übermittelt")));
-        QCOMPARE(filings, 1);
+        QVERIFY2(m_preview.contains(QStringLiteral("42.000,00 €")), qPrintable(m_preview));
+        QVERIFY(m_report.contains(QStringLiteral("erfolgreich an das Finanzamt übermittelt")));
         const QString outbox = QorPlatformApi::Folders::elsterOutbox();
         QCOMPARE(filesIn(outbox, QStringLiteral("Erklaerung_*.xml")).size(), 1);
         QCOMPARE(filesIn(outbox, QStringLiteral("Sendebericht_*.pdf")).size(), 1);
-        QCOMPARE(filesIn(QorPlatformApi::Folders::elsterInbox(), QStringLiteral("Bescheid_*.001")).size(), 1);
+    }
+
+private slots:
+    // The notice arrives at the next start; the check finds the office's correction.
+    void fileAndCheckTheNotice()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
+        plantDeviation();
+        const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
+        testkit::InteractionScript script;
+        fileInFirstRun(casePath, script);
+        if (QTest::currentTestFailed())
+            return;
+        QString letter, letterBytes;
+        QStringList deviations;
+        QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() == QLatin1String("bescheidpruefungwizard")) {
+                checkNotice(wizard, script, &letter, &deviations);
+                QFile f(letter);
+                if (f.open(QIODevice::ReadOnly))
+                    letterBytes = QString::fromLatin1(f.read(5));
+            }
+        });
+        const int rc = journey::run([&](QMainWindow* w) {
+            QCOMPARE(filesIn(QorPlatformApi::Folders::elsterInbox(), QStringLiteral("Bescheid_*.001")).size(), 1);
+            openCaseFile(w, script, casePath);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(journey::command(w, 9320));   // Steuerbescheid prüfen
+            QVERIFY(journey::command(w, 3064));   // the notice and the objection are kept with the case
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
         // 1,200 € of expenses not recognised: income, taxable income and tax differ.
         QVERIFY2(deviations.contains(QStringLiteral("bds_Einkuenfte_NSA")), qPrintable(deviations.join(',')));
         QVERIFY2(deviations.contains(QStringLiteral("bds_ESt")), qPrintable(deviations.join(',')));
         QCOMPARE(QFileInfo(letter).fileName(), QStringLiteral("Einspruch.pdf"));
         QCOMPARE(letterBytes, QStringLiteral("%PDF-"));
+    }
+
+    // A damaged notice in the inbox is refused with a German message; the case keeps what it had.
+    void damagedNoticeLeavesTheCase()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
+        const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
+        testkit::InteractionScript script;
+        fileInFirstRun(casePath, script);
+        if (QTest::currentTestFailed())
+            return;
+        int filings = -1, changed = -1;
+        bool notice = true;
+        QOR::Wizard::setTestDriver([](QOR::Wizard*) { QFAIL("no check without a notice"); });
+        const int rc = journey::run([&](QMainWindow* w) {
+            const QStringList notices = filesIn(QorPlatformApi::Folders::elsterInbox(), QStringLiteral("Bescheid_*.001"));
+            QCOMPARE(notices.size(), 1);
+            QVERIFY(QOR::FileSystemHelper::writeFile(QorPlatformApi::Folders::elsterInbox() + QLatin1Char('/') + notices.first(),
+                                                     "StNr=\nZeitstempel=gestern\n0600101 40600.00\n"));
+            openCaseFile(w, script, casePath);
+            if (QTest::currentTestFailed())
+                return;
+            script.answerButton(0).answerButton(0);
+            QVERIFY(journey::command(w, 9320));
+            filings = AbgabeContainer().getAbgabeList().size();
+            notice = openCase()->existBescheid(QorServices::BesitzerStpfl);
+            changed = openCase()->SichernNoetig();
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        bool told = false;
+        for (const QorServices::Question& q : script.asked())
+            told = told || q.text.contains(QStringLiteral("beschädigter Bescheid"));
+        QVERIFY(told);
+        QCOMPARE(filings, 1);
+        QVERIFY(!notice);
+        QCOMPARE(changed, 0);
     }
 };
 

@@ -41,7 +41,7 @@ QDate InboxBescheid::bescheiddatum() const
     return d.isValid() ? d : pdf.getBescheiddatum();
 }
 
-QList<InboxBescheid> readBescheidInbox(const QString& folder, bool daten, bool pdfs)
+QList<InboxBescheid> readBescheidInbox(const QString& folder, bool daten, bool pdfs, QStringList* damaged)
 {
     QList<InboxBescheid> out;
     const QDir dir(folder);
@@ -59,6 +59,8 @@ QList<InboxBescheid> readBescheidInbox(const QString& folder, bool daten, bool p
         QByteArray bytes;
         if (!read(fi.absoluteFilePath(), bytes)) {
             rs_logError(QStringLiteral("Bescheid-Posteingang: %1 nicht lesbar").arg(fi.fileName()));
+            if (damaged)
+                *damaged << fi.fileName();
             continue;
         }
         InboxBescheid b;
@@ -69,6 +71,8 @@ QList<InboxBescheid> readBescheidInbox(const QString& folder, bool daten, bool p
             b.data = VezavebescheidData::fromString(QString::fromUtf8(bytes), error);
             if (b.data.isEmpty() || !error.isEmpty()) {
                 rs_logError(QStringLiteral("Bescheid-Posteingang: %1 beschädigt (%2)").arg(fi.fileName(), error.getText()));
+                if (damaged)
+                    *damaged << fi.fileName();
                 continue;
             }
         } else {
@@ -78,6 +82,8 @@ QList<InboxBescheid> readBescheidInbox(const QString& folder, bool daten, bool p
             b.pdf = VezavebescheidPDF::fromJson(QString::fromUtf8(bytes), error);
             if (b.pdf.isEmpty() || error.error != QJsonParseError::NoError) {
                 rs_logError(QStringLiteral("Bescheid-Posteingang: %1 beschädigt (%2)").arg(fi.fileName(), error.errorString()));
+                if (damaged)
+                    *damaged << fi.fileName();
                 continue;
             }
         }

@@ -19,7 +19,8 @@ struct InboxBescheid {
 // asked); a data set and a
 // PDF part of the same tax number and notice date make one notice. A damaged file is logged and
 // left out whole.
-QList<InboxBescheid> readBescheidInbox(const QString& folder, bool daten = true, bool pdfs = true);
+// damaged (when given) receives the names of the files left out.
+QList<InboxBescheid> readBescheidInbox(const QString& folder, bool daten = true, bool pdfs = true, QStringList* damaged = nullptr);
 
 // Appends the notice to a person's notice list element ("Losst_[M]\Bds0001_" or "Bds0002_").
 void storeBescheid(DatenBase* list, const InboxBescheid& notice);

@@ -1,3 +1,6 @@
+#include "kgui20/elster/qorelstertaxgui.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/casefile/projektindex.h"
 #include "kgui20/dataview/formviewer.h"
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
@@ -34,8 +37,9 @@ int& FormViewer::elsterShows()
 void FormViewer::showElster()
 {
     ++elsterShows();
-    QorServices::Message::message(nullptr, QStringLiteral("ELSTER-Vorschau"),
-                                  QStringLiteral("Die Vorschau zeigt die Erklärung so, wie sie an das Finanzamt übermittelt wird."));
+    // The taxpayer's return, or both spouses' when they file together.
+    PersonenList* pn = PN(ProjektIndex::activeIndex());
+    qorElsterTaxGui::zeigeVorschau(nullptr, pn && pn->getBeideErklaerungenAbgabe() ? 1 : 3, false);
 }
 
 void FormViewer::showGenericPreview(QWidget*, const QString& title, const QList<Anlage>& pages, int selectMode, bool, bool,

@@ -1,4 +1,13 @@
 #include "kgui20/elster/qorelstertaxgui.h"
+#include "kgui20/elster/qorelsterdatensatzansicht.h"
+#include "kcore20/data/personenlist.h"
+#include "qorservices512/interaction.h"
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QVBoxLayout>
 #include "QorSdkCore/wholefilewriter.h"
 #include "kgui20/dialogs/rsfiledialog.h"
 #include <QPdfWriter>
@@ -73,7 +82,8 @@ QDateTime newestStored(Vezave* v, QorServices::BesitzerType owner)
 // Stores the inbox's notices of the owner's tax number that are newer than the case's; answers how many.
 // A notice is the owner's when it carries the owner's tax number, or answers one of the owner's
 // filings by its transfer ticket (a first return has no tax number yet).
-int takeNew(Vezave* v, QorServices::BesitzerType owner, const QString& folder, int query, const QList<qorAbgabeDaten>& filings = {})
+int takeNew(Vezave* v, QorServices::BesitzerType owner, const QString& folder, int query, const QList<qorAbgabeDaten>& filings = {},
+            QStringList* damaged = nullptr)
 {
     const QString stnr = digits(TellumarPersonInfo(v).getPersonRecord(owner == QorServices::BesitzerEhegatte ? 1 : 0).vezavenummer);
     QStringList tickets;
@@ -86,7 +96,7 @@ int takeNew(Vezave* v, QorServices::BesitzerType owner, const QString& folder, i
     const bool pdfs = query == 0 || (query & 0x8);
     const QDateTime newest = newestStored(v, owner);
     QList<ElsterAPI::InboxBescheid> found;
-    for (const ElsterAPI::InboxBescheid& b : ElsterAPI::readBescheidInbox(folder, daten, pdfs))
+    for (const ElsterAPI::InboxBescheid& b : ElsterAPI::readBescheidInbox(folder, daten, pdfs, damaged))
         if (((!stnr.isEmpty() && b.vezavenummer() == stnr)
              || tickets.contains(b.data.getRecords().value(QStringLiteral("Transferticket"))))
             && (!newest.isValid() || b.zeitstempel() > newest))
@@ -120,8 +130,16 @@ bool qorElsterTaxGui::download(const qorElsterVezavebescheidData& data)
         return false;
     // The local tax office answers what is due before the inbox is read.
     ElsterAPI::LocalTaxOffice::answerDue();
-    const int n = takeNew(v, data.getBesitzer(), QorPlatformApi::Folders::elsterInbox(), data.getSearchQuery(), data.getAbgaben());
+    QStringList damaged;
+    const int n = takeNew(v, data.getBesitzer(), QorPlatformApi::Folders::elsterInbox(), data.getSearchQuery(), data.getAbgaben(), &damaged);
     rs_logInfo(QStringLiteral("ELSTER-Bescheidabruf für Besitzer %1: %2 neue Bescheide").arg(int(data.getBesitzer())).arg(n));
+    if (n == 0 && !damaged.isEmpty()) {
+        QorServices::Message::message(m_parent, kTitle,
+                                      QStringLiteral("<p>Im ELSTER-Posteingang liegt ein beschädigter Bescheid, der nicht übernommen wurde:</p><p>%1</p>"
+                                                     "<p>Ihre Daten sind unverändert. Bitte rufen Sie den Bescheid später erneut ab.</p>")
+                                          .arg(damaged.join(QStringLiteral(", ")).toHtmlEscaped()));
+        return false;
+    }
     if (n == 0) {
         QorServices::Message::message(m_parent, kTitle, QStringLiteral("<p>Es liegt kein neuer ELSTER - Steuerbescheid vor.</p>"));
         return false;
@@ -188,21 +206,66 @@ QList<qorElsterTaxGui::Call>& qorElsterTaxGui::calls()
 
 bool qorElsterTaxGui::preview(const qorElsterJahresvezaveData& data, int viewerType)
 {
-    Call c{data.owner, data.authenticated, data.second, data.both, data.bescheidRueck, viewerType, {}, {}};
+    Call c{data.owner, data.authenticated, data.second, data.both, data.bescheidRueck, viewerType, {}, {}, {}};
     if (data.tree) {
         for (const rsFviewTreeNode::Page& p : data.tree->pages)
             if (p.selected)
                 c.pages << p.id;
         c.treeOps = data.tree->ops;
     }
+    c.text = vorschauText(data.owner, data.authenticated);
     calls() << c;
     if (previewAnswer() >= 0)
         return previewAnswer() != 0;
-    if (c.pages.isEmpty())
+    // Nothing to show: no page and no input of the owner.
+    if (c.pages.isEmpty() && datensatz(data.owner, nullptr).isEmpty())
         return false;
-    QorServices::Message::message(m_parent, QStringLiteral("ELSTER-Vorschau"),
-                                  QStringLiteral("Die Vorschau umfasst %1 Seiten der Erklärung.").arg(c.pages.size()));
+    zeigeVorschau(m_parent, data.owner, data.authenticated);
     return true;
+}
+
+namespace {
+QString vorschauHtml(int owner, bool authenticated)
+{
+    bool zusammen = false;
+    const ElsterAPI::Erklaerungsdatensatz d = qorElsterTaxGui::datensatz(owner, &zusammen);
+    return qorElsterDatensatzAnsicht::html(
+        d, zusammen, {authenticated ? QStringLiteral("Übermittlung mit Authentifizierung") : QStringLiteral("Übermittlung ohne Authentifizierung")});
+}
+} // namespace
+
+QString qorElsterTaxGui::vorschauText(int owner, bool authenticated)
+{
+    QTextDocument plain;
+    plain.setHtml(vorschauHtml(owner, authenticated));
+    return plain.toPlainText();
+}
+
+void qorElsterTaxGui::zeigeVorschau(QWidget* parent, int owner, bool authenticated)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("elstervorschau"));
+    dialog.setWindowTitle(QStringLiteral("ELSTER-Vorschau"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* view = new QTextBrowser(&dialog);
+    view->setObjectName(QStringLiteral("vorschau"));
+    view->setHtml(vorschauHtml(owner, authenticated));
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Schließen"));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.resize(700, 800);
+    QorServices::execDialog(&dialog, view->toPlainText());
+}
+
+ElsterAPI::Erklaerungsdatensatz qorElsterTaxGui::datensatz(int owner, bool* zusammen)
+{
+    const ProjektIndex index = ProjektIndex::activeIndex();
+    PersonenList* pn = PN(index);
+    if (zusammen)
+        *zusammen = owner == 3 && pn && pn->isStpflVeranlagung_Abgabe(PersonenList::ZUSAMMENVERANLAGUNG);
+    return ElsterAPI::Erklaerungsdatensatz::fromCase(GetVezavePtrGlobal(index), owner);
 }
 
 namespace {
@@ -296,7 +359,7 @@ QList<qorElsterTaxGui::Call>& qorElsterTaxGui::exportCalls()
 
 bool qorElsterTaxGui::exportElsterPDF(const qorElsterJahresvezaveData& data)
 {
-    Call c{data.owner, data.authenticated, data.second, data.both, data.bescheidRueck, -1, {}, {}};
+    Call c{data.owner, data.authenticated, data.second, data.both, data.bescheidRueck, -1, {}, {}, {}};
     if (data.tree) {
         for (const rsFviewTreeNode::Page& p : data.tree->pages)
             if (p.selected)
@@ -309,43 +372,20 @@ bool qorElsterTaxGui::exportElsterPDF(const qorElsterJahresvezaveData& data)
         QorServices::Message::message(m_parent, title, QStringLiteral("Die Erklärung enthält keine Seiten, die exportiert werden können."));
         return false;
     }
-    const QString who = data.owner == 2 ? QStringLiteral("Ehegatte") : data.owner == 1 ? QStringLiteral("Steuerpflichtiger")
-                                                                                       : QStringLiteral("Zusammenveranlagung");
+    bool zusammen = false;
+    const ElsterAPI::Erklaerungsdatensatz d = datensatz(data.owner, &zusammen);
+    const QString who = data.owner == 2 ? QStringLiteral("Ehegatte") : zusammen ? QStringLiteral("Zusammenveranlagung")
+                                                                              : QStringLiteral("Steuerpflichtiger");
+    const QStringList kopf{data.authenticated ? QStringLiteral("Authentifizierte Übermittlung") : QStringLiteral("Übermittlung ohne Authentifizierung")};
+    QTextDocument plain;
+    plain.setHtml(qorElsterDatensatzAnsicht::html(d, zusammen, kopf));
+    exportCalls().last().text = plain.toPlainText();
     const QString path = rsFileDialog::getSaveFileName(m_parent, title, QStringLiteral("ELSTER-Erklaerung-2020-%1.pdf").arg(who),
                                                        QStringLiteral("PDF-Dateien (*.pdf)"));
     if (path.isEmpty())
         return false;
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&buffer);
-        pdf.setTitle(QStringLiteral("Einkommensteuererklärung 2020"));
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setResolution(300);
-        QPainter painter(&pdf);
-        const int line = 90;
-        int y = 200;
-        auto write = [&](const QString& text, bool bold) {
-            QFont f(QStringLiteral("Arial"), bold ? 14 : 10);
-            f.setBold(bold);
-            painter.setFont(f);
-            if (y > pdf.height() - 200) {
-                pdf.newPage();
-                y = 200;
-            }
-            painter.drawText(200, y, text);
-            y += bold ? 2 * line : line;
-        };
-        write(QStringLiteral("Einkommensteuererklärung 2020 (%1)").arg(who), true);
-        write(data.authenticated ? QStringLiteral("Authentifizierte Übermittlung") : QStringLiteral("Übermittlung ohne Authentifizierung"), false);
-        y += line;
-        for (const Identifikator& id : c.pages)
-            write(id.formular.isEmpty() ? QStringLiteral("Seite %1").arg(id.id)
-                                        : QStringLiteral("%1, Seite %2").arg(id.formular).arg(id.seite), false);
-    }
     QString error;
-    if (!QOR::WholeFileWriter::writeAll(path, bytes, &error, QOR::WholeFileWriter::Access::Private)) {
+    if (!qorElsterDatensatzAnsicht::writePdf(d, zusammen, path, kopf, &error)) {
         QorServices::Message::message(m_parent, title, QStringLiteral("Die PDF-Datei wurde nicht geschrieben: %1").arg(error));
         return false;
     }

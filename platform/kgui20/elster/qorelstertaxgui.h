@@ -81,7 +81,15 @@ public:
         int viewerType;
         QList<Identifikator> pages;
         QStringList treeOps;
+        QString text;   // what was shown or printed, as plain text
     };
+    // The active case's data set for the owner; zusammen: a joint return (owner 3 of a couple
+    // assessed jointly).
+    static ElsterAPI::Erklaerungsdatensatz datensatz(int owner, bool* zusammen);
+    // The owner's data set as it would be sent, in a window of its own (run through the seam), and
+    // as plain text.
+    static void zeigeVorschau(QWidget* parent, int owner, bool authenticated);
+    static QString vorschauText(int owner, bool authenticated);
     static QList<Call>& calls();
 
     // Sends the objection with the certificate (its registry index, from 1): asks the

@@ -71,6 +71,28 @@ private slots:
         QVERIFY(f.read(5) == "%PDF-");
     }
 
+    // The PDF prints the case's data as filed; "Zusammenveranlagung" only for a joint return.
+    void printsTheCaseData()
+    {
+        testkit::TempHome home;
+        CommandTestWindow w;
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Mustermann"));
+        v->setValueAt("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn", DatenTyp(EuroType::fromDouble(42000)));
+        v->setValueAt("So_[M]\\So0001_\\so1_Spenden", DatenTyp(EuroType::fromDouble(150)));
+        testkit::InteractionScript s;
+        s.answerText(home.path() + "/erklaerung.pdf");
+        w.exportElsterPDFStpfl();
+        QCOMPARE(qorElsterTaxGui::exportCalls().size(), 1);
+        const QString text = qorElsterTaxGui::exportCalls().first().text;
+        for (const char* shown : {"Einkommensteuererklärung 2020", "Mustermann", "Erika", "Bruttoarbeitslohn", "42.000,00 €",
+                                  "Spenden", "150,00 €"})
+            QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
+        QVERIFY(!text.contains(QStringLiteral("Zusammenveranlagung")));
+        QVERIFY(!text.contains(QStringLiteral("Seite")));
+    }
+
     // A dialog that cannot store its data stops the export before anything is built.
     void unstorableDialogStopsTheExport()
     {

@@ -1,0 +1,160 @@
+// The return's data set and the local tax office that answers it.
+#include "kcore20/data/vezave.h"
+#include "kcore20/elster/elsterapi.h"
+#include "kcore20/elster/elsterinbox.h"
+#include "kcore20/elster/erklaerungsdatensatz.h"
+#include "kcore20/elster/localtaxoffice.h"
+#include "QorSdkCore/filesystemhelper.h"
+#include "qorplatformapi512/clock.h"
+#include "qorplatformapi512/folders.h"
+#include "testkit/testkit.h"
+#include <QDir>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+const QDateTime kFiled(QDate(2021, 3, 10), QTime(10, 0));
+
+ElsterAPI::Erklaerungsdatensatz filed(const QString& ticket = QStringLiteral("a1b2c3"))
+{
+    Vezave fall;
+    fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp("Erika"));
+    fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname"), DatenTyp("Max"));
+    fall.setValueAt(QStringLiteral("Ad_[M]\\Ad0031_[0]\\ad31_StNr"), DatenTyp("2181508150"));
+    fall.setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), DatenTyp(EuroType::fromDouble(42000)));
+    fall.setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Werbungskosten"), DatenTyp(EuroType::fromDouble(2600)));
+    fall.setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Lohnsteuer"), DatenTyp(EuroType::fromDouble(6100)));
+    ElsterAPI::Erklaerungsdatensatz d = ElsterAPI::Erklaerungsdatensatz::fromCase(&fall, 3);
+    d.ticket = ticket;
+    d.zeitpunkt = kFiled;
+    return d;
+}
+
+void fileIntoOutbox(const QByteArray& xml, const QString& ticket)
+{
+    QDir().mkpath(QorPlatformApi::Folders::elsterOutbox());
+    QVERIFY(QOR::FileSystemHelper::writeFile(QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/Erklaerung_%1.xml").arg(ticket), xml));
+}
+
+QMap<QString, QString> noticeRecords(const QString& ticket)
+{
+    QFile f(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/Bescheid_%1.001").arg(ticket));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    ElsterAPI::Error error;
+    const ElsterAPI::VezavebescheidData data = ElsterAPI::VezavebescheidData::fromString(QString::fromUtf8(f.readAll()), error);
+    return data.getRecords();
+}
+} // namespace
+
+class TestLocalTaxOffice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The set carries the case's inputs (a separate return of the taxpayer none of the spouse's) and
+    // reads back as it was written.
+    void dataSetOfTheCase()
+    {
+        const ElsterAPI::Erklaerungsdatensatz d = filed();
+        QCOMPARE(d.steuernummer, QStringLiteral("2181508150"));
+        QCOMPARE(d.wert(QStringLiteral("ea1_Bruttoarbeitslohn")).toEuro().getCent(), 4200000);
+        QCOMPARE(d.wert(QStringLiteral("aa6_Vorname")).getText(), QStringLiteral("Max"));
+        QString error;
+        const ElsterAPI::Erklaerungsdatensatz back = ElsterAPI::Erklaerungsdatensatz::fromXml(d.toXml(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(back.felder.size(), d.felder.size());
+        QCOMPARE(back.ticket, d.ticket);
+        QCOMPARE(back.zeitpunkt, kFiled);
+        QCOMPARE(back.wert(QStringLiteral("Ea_[M]\\Ea0001_"), QStringLiteral("ea1_Werbungskosten")).toEuro().getCent(), 260000);
+
+        Vezave fall;
+        fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp("Erika"));
+        fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname"), DatenTyp("Max"));
+        fall.setValueAt(QStringLiteral("Ea_[F]\\Ea0001_\\ea1_Bruttoarbeitslohn"), DatenTyp(EuroType::fromDouble(1000)));
+        const ElsterAPI::Erklaerungsdatensatz own = ElsterAPI::Erklaerungsdatensatz::fromCase(&fall, 1);
+        QVERIFY(own.wert(QStringLiteral("aa6_Vorname")).isEmpty());
+        QVERIFY(own.wert(QStringLiteral("ea1_Bruttoarbeitslohn")).isEmpty());
+        QCOMPARE(own.wert(QStringLiteral("aa1_Vorname")).getText(), QStringLiteral("Erika"));
+    }
+
+    // The notice follows the program's computation of the filed data, with the planted correction
+    // of one input; each return is answered once.
+    void noticeFromTheFiledData_data()
+    {
+        QTest::addColumn<double>("correction");
+        QTest::addColumn<QString>("einkuenfte");
+        QTest::addColumn<QString>("zvE");
+        QTest::newRow("as filed") << 0.0 << "39400.00" << "39364.00";
+        QTest::newRow("expenses cut by 1,200") << -1200.0 << "40600.00" << "40564.00";
+    }
+    void noticeFromTheFiledData()
+    {
+        QFETCH(double, correction);
+        QFETCH(QString, einkuenfte);
+        QFETCH(QString, zvE);
+        testkit::TempHome home;
+        testkit::FixedClock clock(kFiled.addDays(14));
+        if (correction != 0) {
+            QSettings s(ElsterAPI::LocalTaxOffice::settingsPath(), QSettings::IniFormat);
+            s.setValue(QStringLiteral("Abweichung/Element"), QStringLiteral("Ea_[M]\\Ea0001_"));
+            s.setValue(QStringLiteral("Abweichung/Feld"), QStringLiteral("ea1_Werbungskosten"));
+            s.setValue(QStringLiteral("Abweichung/Betrag"), correction);
+        }
+        fileIntoOutbox(filed().toXml(), QStringLiteral("a1b2c3"));
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 1);
+        const QMap<QString, QString> r = noticeRecords(QStringLiteral("a1b2c3"));
+        QCOMPARE(r.value(QStringLiteral("0600101")), einkuenfte);
+        QCOMPARE(r.value(QStringLiteral("0600301")), zvE);
+        QCOMPARE(r.value(QStringLiteral("Transferticket")), QStringLiteral("a1b2c3"));
+        QCOMPARE(r.value(QStringLiteral("Bescheiddatum")), QStringLiteral("2021-03-24"));
+        QVERIFY(r.value(QStringLiteral("0600401")).toDouble() > 0);
+        const QList<ElsterAPI::InboxBescheid> inbox = ElsterAPI::readBescheidInbox(QorPlatformApi::Folders::elsterInbox());
+        QCOMPARE(inbox.size(), 1);
+        QVERIFY(!inbox.first().pdf.isEmpty());   // data set and PDF part make one notice
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 0);
+    }
+
+    // A damaged return is refused whole: no notice, a log line, and it is not tried again.
+    void damagedReturnIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QByteArray good = filed().toXml();
+        QTest::newRow("not XML") << QByteArray("<Einkommensteuererklaerung jahr=\"2020\"");
+        QTest::newRow("another document") << QByteArray(good).replace("Einkommensteuererklaerung", "Umsatzsteuererklaerung");
+        QTest::newRow("no ticket") << QByteArray(good).replace("<Transferticket>a1b2c3</Transferticket>", "");
+        QTest::newRow("amount not readable") << QByteArray(good).replace(">4200000<", ">viel<");
+        QTest::newRow("no data") << QByteArray("<Einkommensteuererklaerung jahr=\"2020\"><Transferticket>x</Transferticket>"
+                                               "<Zeitpunkt>2021-03-10T10:00:00</Zeitpunkt><Daten/></Einkommensteuererklaerung>");
+    }
+    void damagedReturnIsRefused()
+    {
+        QFETCH(QByteArray, xml);
+        testkit::TempHome home;
+        fileIntoOutbox(xml, QStringLiteral("kaputt"));
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 0);
+        QVERIFY(QDir(QorPlatformApi::Folders::elsterInbox()).entryList(QDir::Files).isEmpty());
+        bool logged = false;
+        for (const QString& l : testkit::logLines())
+            logged = logged || l.startsWith(QLatin1String("Finanzamt: Erklaerung_kaputt.xml abgewiesen"));
+        QVERIFY(logged);
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 0);
+    }
+
+    // With a delay the office answers only once it has passed.
+    void answersAfterTheDelay()
+    {
+        testkit::TempHome home;
+        QSettings(ElsterAPI::LocalTaxOffice::settingsPath(), QSettings::IniFormat).setValue(QStringLiteral("Bescheid/AntwortNachMinuten"), 60);
+        fileIntoOutbox(filed().toXml(), QStringLiteral("a1b2c3"));
+        {
+            testkit::FixedClock clock(kFiled.addSecs(59 * 60));
+            QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 0);
+        }
+        testkit::FixedClock clock(kFiled.addSecs(60 * 60));
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 1);
+    }
+};
+
+QTEST_MAIN(TestLocalTaxOffice)
+#include "tst_localtaxoffice.moc"
