@@ -306,6 +306,14 @@ signals:
     // ---- Case-file side (venoio.cpp, venoiov1.cpp) ----------------------------------------
 public:
 
+    // ---- Test mode (mainapp/testmode) ------------------------------------------------------
+    int runRegressionTest(QStringList& files, rsCommonMainWindow* window, VenoIni* ini,
+                          TellumarParameter* parameters) override;
+    // Case-age check of a test case; mode is "<Testname>.<maximales Fallalter in Tagen>".
+    void checkCaseAge(const QString& mode);
+    // After a dialog closed (id 0: the navigation tree and, outside form entry, the toolbar).
+    virtual void doCheckGuiAfterClose(int id, int word, bool flag);
+
     // Open flow
     int fOpenNormal(rsCommandEvt* evt, int fofVer, ProjektIndex index, int flags, const QString& name) override;
     virtual int openFileFlow(const QString& path, int unused, bool convert);

@@ -149,11 +149,6 @@ void rsDroMainWindow::openDialogFromClipboardByResourceId()
     notHandled("openDialogFromClipboardByResourceId");
 }
 
-void rsDroMainWindow::printVezavePtrListe()
-{
-    notHandled("printVezavePtrListe");
-}
-
 void rsDroMainWindow::writeModuleInfo()
 {
     notHandled("writeModuleInfo");
@@ -162,36 +157,6 @@ void rsDroMainWindow::writeModuleInfo()
 void rsDroMainWindow::testSomething()
 {
     notHandled("testSomething");
-}
-
-void rsDroMainWindow::printBaseNaviTree()
-{
-    notHandled("printBaseNaviTree");
-}
-
-void rsDroMainWindow::printBaseModusNaviTree()
-{
-    notHandled("printBaseModusNaviTree");
-}
-
-void rsDroMainWindow::printToolsBaseNaviTree()
-{
-    notHandled("printToolsBaseNaviTree");
-}
-
-void rsDroMainWindow::printToolsTree()
-{
-    notHandled("printToolsTree");
-}
-
-void rsDroMainWindow::printNaviTree()
-{
-    notHandled("printNaviTree");
-}
-
-void rsDroMainWindow::printRibbonIndexkeys()
-{
-    notHandled("printRibbonIndexkeys");
 }
 
 void rsDroMainWindow::testRenewSearchIndex()
@@ -247,11 +212,6 @@ void rsDroMainWindow::CalcCompareEUR_UST()
 void rsDroMainWindow::CalcCompareEUR_GST()
 {
     notHandled("CalcCompareEUR_GST");
-}
-
-void rsDroMainWindow::exportGefReferenzData()
-{
-    notHandled("exportGefReferenzData");
 }
 
 void rsDroMainWindow::createJsonFileOfControlsFromDialogs()

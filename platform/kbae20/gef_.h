@@ -1,5 +1,7 @@
 #pragma once
 #include "kcore20/data/datenbase.h"
+#include <QHash>
+#include <QVariant>
 
 // The root of a declaration of findings ("Gef_[M]").
 class Gef_ : public DatenBase
@@ -13,4 +15,8 @@ public:
     void processModiChange(bool onLoad);
     // The kind recorded by the last processModiChange (0 none).
     int kind() const { return getValue(QStringLiteral("gef_Feststellungsart")).getText().toInt(); }
+    // Writes the module's data to path, whole or not at all: an XML list of every value below
+    // the module ("<Wert Pfad=...>text</Wert>", sorted by path). The option "berechnung" true
+    // recomputes the module first. False when the file was not written.
+    bool createXML(const QString& path, const QHash<QString, QVariant>& options);
 };

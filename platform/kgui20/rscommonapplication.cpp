@@ -10,6 +10,7 @@
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include "qorservices512/dialoghelper.h"
+#include "qorservices512/interaction.h"
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -95,8 +96,49 @@ rsCommonApplication::rsCommonApplication(int& argc, char** argv, bool)
     setQuitOnLastWindowClosed(true);
     // The framework parses the command line into the edition parameters.
     rs_initTellumarParameter(arguments());
-    if (rs_getConstTellumarParameterPtr()->isTestMode())
+    const TellumarParameter* params = rs_getConstTellumarParameterPtr();
+    if (params->isTestMode()) {
         rs_setAnyTest(true);
+        rs_setTestModeTestId(params->getTestMode());
+        rs_setTestSubMode(params->getTestSubMode());
+        rs_setIOTest(1, params->isIOTestRun());
+    }
+    if (!params->getLogFile().isEmpty())
+        rs_openLogFile(params->getLogFile(), false);
+}
+
+namespace {
+// A test run has nobody at the screen: every question takes its default answer and is logged.
+void answerQuestionsHeadless()
+{
+    if (QorServices::Interaction::hasHandler())
+        return;
+    QorServices::Interaction::setHandler([](const QorServices::Question& q) {
+        QString text = q.text;
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        rs_logInfo(QStringLiteral("Testlauf: Meldung ohne Rückfrage geschlossen: [%1] %2").arg(q.title, text));
+        QorServices::Answer a;
+        a.button = q.defaultButton;
+        a.checked = q.checkboxState;
+        return a;
+    });
+}
+} // namespace
+
+bool rsCommonApplication::runTestMode()
+{
+    TellumarParameter* params = rs_getTellumarParameterPtr();
+    auto* window = qobject_cast<rsCommonMainWindow*>(m_mainWidget);
+    if (!params->isTestMode() || !window)
+        return false;
+    answerQuestionsHeadless();
+    rs_logSection(QStringLiteral("Testlauf %1 %2").arg(params->getTestMode(), params->getCommandLine()));
+    QStringList files;
+    const int loaded = window->runRegressionTest(files, window, VenoIni::getInstance(), params);
+    rs_logSetKontext(QString(), QString(), QString());
+    rs_logInfo(QStringLiteral("Testlauf beendet (zuletzt geladen: %1, Fehler: %2)").arg(loaded).arg(rs_isAnyError() ? 1 : 0));
+    // An input/output or conversion run ends the program; its exit code says whether it logged an error.
+    return params->isIOTestRun() || params->isIOConvert();
 }
 
 rsCommonApplication::~rsCommonApplication() = default;
@@ -272,6 +314,15 @@ int rsCommonApplication::main()
     }
     if (runHook())
         runHook()(*this);
+    if (rs_getConstTellumarParameterPtr()->isTestMode()) {
+        // Once the start steps queued by the window have run.
+        QTimer::singleShot(0, this, [this] {
+            if (runTestMode()) {
+                m_testRunEnded = true;
+                exit(rs_isAnyError() ? 1 : 0);
+            }
+        });
+    }
     m_exitCode = m_escaped ? -1 : exec();
     destroyMainWindow();
     exitAllLocal();

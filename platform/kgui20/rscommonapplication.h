@@ -63,8 +63,14 @@ protected:
     virtual void initAllLocal() = 0;
     virtual void exitAllLocal() = 0;
 
+    // The regression run of the test mode ended the program (its exit code: 1 after an error line).
+    bool testRunEnded() const { return m_testRunEnded; }
+
 private:
+    // Test mode: runs the window's regression test; true when the run ends the program.
+    bool runTestMode();
     void watchTerminationSignals(bool on);
+    bool m_testRunEnded = false;
     QPointer<QWidget> m_mainWidget;
     class QSocketNotifier* m_signalNotifier = nullptr;
     bool m_endsWithoutInteraction = false;

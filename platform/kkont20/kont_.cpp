@@ -1,5 +1,7 @@
 #include "kont_.h"
 #include "kontoglobal.h"
+#include <QDate>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -50,4 +52,34 @@ bool Kont_::GetUmsaetzeFuer(int, QMap<unsigned long, rsUStKennziffer>& map, int,
         map.insert(number, rsUStKennziffer(number, q.value(1).toLongLong()));
     }
     return any;
+}
+
+int Kont_::LoescheKnotenVorjahr()
+{
+    if (!m_owner || !m_owner->isOpen() || m_owner->getJahr() <= 0)
+        return -1;
+    QSqlDatabase& db = *m_owner->GetDBConnect_Ptr();
+    const QString first = QDate(m_owner->getJahr(), 1, 1).toString(Qt::ISODate);
+    if (!db.transaction())
+        return -1;
+    QSqlQuery count(db);
+    count.prepare(QStringLiteral("SELECT COUNT(*) FROM eurVerbucht WHERE Belegdatum < ?"));
+    count.addBindValue(first);
+    const int removed = count.exec() && count.next() ? count.value(0).toInt() : -1;
+    bool ok = removed >= 0;
+    for (const char* sql : {"DELETE FROM eurVerbuchtBuchungszeilen WHERE Buchungsnummer IN "
+                            "(SELECT Buchungsnummer FROM eurVerbucht WHERE Belegdatum < ?)",
+                            "DELETE FROM eurVerbucht WHERE Belegdatum < ?", "DELETE FROM eurUmsatz WHERE Datum < ?"}) {
+        if (!ok)
+            break;
+        QSqlQuery q(db);
+        q.prepare(QString::fromLatin1(sql));
+        q.addBindValue(first);
+        ok = q.exec();
+    }
+    if (!ok || !db.commit()) {
+        db.rollback();
+        return -1;
+    }
+    return removed;
 }

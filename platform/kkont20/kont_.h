@@ -45,6 +45,11 @@ public:
     Stamm001_* GetStamm001_Ptr(int which);
     bool setStamm001(const Stamm001_& record);
 
+    // Removes the previous year's part of the books: the bookings and turnover dated before
+    // the first day of the books' year (all of one transaction). Answers the bookings removed,
+    // -1 when the books are not open or the removal failed (then nothing is removed).
+    int LoescheKnotenVorjahr();
+
     // VAT turnover per form key; false when the books hold no VAT turnover (no statement).
     bool GetUmsaetzeFuer(int caseHandle, QMap<unsigned long, rsUStKennziffer>& map, int, int, int);
 

@@ -1,5 +1,8 @@
 #include "tvezave.h"
 #include "QorSdkCore/wholefilewriter.h"
+#include "kcore20/text/stringlistcompare.h"
+#include "qorplatformapi512/rslog.h"
+#include <QFileInfo>
 #include <QFile>
 #include "vezaveberechnungstatic.h"
 #include "kcore20/data/datenbase.h"
@@ -95,10 +98,32 @@ bool TVezave::writeDOMTree(const QFileInfo& caseFile, bool, bool, bool, bool, bo
     return QOR::WholeFileWriter::writeAll(referenceFile(caseFile), referenceBytes(*this));
 }
 
-int TVezave::compareDOMTree(const QFileInfo& caseFile, bool, bool, bool, bool, bool) const
+int TVezave::compareDOMTree(const QFileInfo& caseFile, bool, bool, bool, bool, bool createIfMissing) const
 {
-    QFile f(referenceFile(caseFile));
-    if (!f.open(QIODevice::ReadOnly))
+    const QString path = referenceFile(caseFile);
+    QFile f(path);
+    const QByteArray now = referenceBytes(*this);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (QFileInfo::exists(path)) {
+            rs_logWarning(QStringLiteral("Referenz-Datei nicht zum Lesen geöffnet. (Datei: %1)").arg(path));
+        } else if (createIfMissing) {
+            rs_logWarning(QStringLiteral("Referenz-Datei nicht vorhanden. Diese wird jetzt automatisch erzeugt und steht beim nächsten Testlauf zur Verfügung. (Datei: %1)").arg(path));
+            writeDOMTree(caseFile, true, false, false, false, false);
+        } else {
+            rs_logWarning(QStringLiteral("Referenz-Datei nicht vorhanden. (Datei: %1)").arg(path));
+        }
         return -1;
-    return f.readAll() == referenceBytes(*this) ? 0 : 1;
+    }
+    const QByteArray stored = f.readAll();
+    if (stored == now)
+        return 0;
+    // The differing values, each line of one side only.
+    QStringList was = QString::fromUtf8(stored).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList is = QString::fromUtf8(now).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList diff = QOR::global::diffStringSlist(was, is);
+    QStringList shown = diff.mid(0, 50);
+    if (diff.size() > shown.size())
+        shown << QStringLiteral("... (%1 weitere)").arg(diff.size() - shown.size());
+    rs_logError(QStringLiteral("Berechnung und Referenzrechnung sind unterschiedlich. (Datei: %1)\n%2").arg(path, shown.join(QLatin1Char('\n'))));
+    return 1;
 }

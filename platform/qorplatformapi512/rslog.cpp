@@ -20,6 +20,17 @@ QList<LogSink::Entry>& sink()
     static QList<LogSink::Entry> s;
     return s;
 }
+struct LogState
+{
+    QString file;        // rs_openLogFile, empty: the program log
+    QString context;
+    bool anyError = false;
+};
+LogState& logState()
+{
+    static LogState s;
+    return s;
+}
 
 const char* kindName(LogSink::Kind k)
 {
@@ -53,17 +64,27 @@ void appendLine(const QString& path, const QString& line)
 
 void record(LogSink::Kind kind, int context, const QString& text, const QString& where = QString())
 {
+    QString ctx, file;
     {
         QMutexLocker lock(&sinkMutex());
-        sink().append({kind, text});
+        ctx = logState().context;
+        file = logState().file;
+        if (kind == LogSink::Error || kind == LogSink::FatalError)
+            logState().anyError = true;
+        sink().append({kind, text, ctx});
     }
     QString line = Clock::now().toString(Qt::ISODateWithMs) + ' ' + kindName(kind) + ' ';
     if (context >= 0)
         line += '[' + QString::number(context) + "] ";
+    if (!ctx.isEmpty() && kind != LogSink::Assert)
+        line += '{' + ctx + "} ";
     line += text;
     if (!where.isEmpty())
         line += QStringLiteral("  (") + where + ')';
-    appendLine(kind == LogSink::Assert ? LogSink::assertFilePath() : LogSink::logFilePath(), line);
+    if (kind == LogSink::Assert)
+        appendLine(LogSink::assertFilePath(), line);
+    else
+        appendLine(file.isEmpty() ? LogSink::logFilePath() : file, line);
 }
 } // namespace
 
@@ -95,6 +116,7 @@ void LogSink::clear()
 {
     QMutexLocker lock(&sinkMutex());
     sink().clear();
+    logState().anyError = false;
 }
 
 QString LogSink::logFilePath() { return Folders::writableHome() + "/tellumar.log"; }
@@ -128,5 +150,57 @@ bool& detailedLog()
 }
 } // namespace
 
-bool rs_isLogFile() { return detailedLog(); }
+bool rs_isLogFile() { return detailedLog() || !QorPlatformApi::logState().file.isEmpty(); }
 void rs_setLogFile(bool on) { detailedLog() = on; }
+
+bool rs_openLogFile(const QString& path, bool append)
+{
+    if (path.isEmpty())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate))) {
+        rs_logError(QStringLiteral("Protokolldatei kann nicht geöffnet werden: %1").arg(path));
+        return false;
+    }
+    f.close();
+    QMutexLocker lock(&QorPlatformApi::sinkMutex());
+    QorPlatformApi::logState().file = path;
+    return true;
+}
+
+void rs_deleteLogFile()
+{
+    QMutexLocker lock(&QorPlatformApi::sinkMutex());
+    QorPlatformApi::logState().file.clear();
+}
+
+QString rs_currentLogFile()
+{
+    QMutexLocker lock(&QorPlatformApi::sinkMutex());
+    const QString f = QorPlatformApi::logState().file;
+    return f.isEmpty() ? LogSink::logFilePath() : f;
+}
+
+void rs_logSetKontext(const QString& context, const QString& second, const QString& third)
+{
+    QString joined = context;
+    for (const QString& more : {second, third})
+        if (!more.isEmpty())
+            joined += QStringLiteral(" | ") + more;
+    QMutexLocker lock(&QorPlatformApi::sinkMutex());
+    QorPlatformApi::logState().context = joined;
+}
+
+QString rs_logKontext()
+{
+    QMutexLocker lock(&QorPlatformApi::sinkMutex());
+    return QorPlatformApi::logState().context;
+}
+
+void rs_logSection(const QString& title) { rs_logInfo(QStringLiteral("==== %1 ====").arg(title)); }
+
+bool rs_isAnyError()
+{
+    QMutexLocker lock(&QorPlatformApi::sinkMutex());
+    return QorPlatformApi::logState().anyError;
+}

@@ -108,6 +108,8 @@ public:
         int getMacValue() const { return 0; }
         // The file's program mode as stored (the mode a load switches to).
         unsigned long getModiToLoadWithAbs() const { return m_data.programMode; }
+        // The program id the file was written with.
+        QString getProgID() const { return m_data.programId; }
         // The file was written by a later program year (non-zero).
         int tooNew() const { return valid() && m_data.programYear > GlobalInst::ProgramYear ? 1 : 0; }
         // The file's properties as XML ("<FileProperties><Key>value</Key>...</FileProperties>"); empty

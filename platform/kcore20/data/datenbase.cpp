@@ -3,6 +3,7 @@
 #include "kcore20/data/rsadddatenbasebuildlist.h"
 #include "kcore20/data/vezave.h"
 #include "qorplatformapi512/rslog.h"
+#include <QSet>
 #include <algorithm>
 #include <atomic>
 
@@ -279,3 +280,99 @@ void DatenBase::SetSichernNoetig()
 }
 
 ProjektIndex DatenBase::GetProjektIndex() { return ProjektIndex::ofVezave(dynamic_cast<Vezave*>(root())); }
+
+bool DatenBase::invariantAll() const
+{
+    bool ok = true;
+    QList<const DatenBase*> todo{this};
+    while (!todo.isEmpty()) {
+        const DatenBase* e = todo.takeFirst();
+        QSet<QString> seen;
+        for (const DatenBase* c : e->m_children) {
+            const QString k = c->key();
+            QString fault;
+            if (c->m_parent != e)
+                fault = QStringLiteral("kennt sein übergeordnetes Element nicht");
+            else if (e->m_byKey.value(k) != c)
+                fault = QStringLiteral("ist nicht unter seinem Schlüssel eingetragen");
+            else if (seen.contains(k))
+                fault = QStringLiteral("ist doppelt vorhanden");
+            if (!fault.isEmpty()) {
+                rs_logError(QStringLiteral("Datenbaum inkonsistent: %1 %2").arg(c->path(), fault));
+                ok = false;
+            }
+            seen.insert(k);
+            todo << c;
+        }
+        if (e->m_byKey.size() != e->m_children.size()) {
+            rs_logError(QStringLiteral("Datenbaum inkonsistent: %1 hat %2 Elemente, aber %3 Schlüssel")
+                            .arg(e->path()).arg(e->m_children.size()).arg(e->m_byKey.size()));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void DatenBase::sortLBAll()
+{
+    QHash<QString, int> firstSeen;
+    for (const DatenBase* c : m_children)
+        if (!firstSeen.contains(c->m_name))
+            firstSeen.insert(c->m_name, firstSeen.size());
+    std::stable_sort(m_children.begin(), m_children.end(), [&](const DatenBase* a, const DatenBase* b) {
+        const int na = firstSeen.value(a->m_name), nb = firstSeen.value(b->m_name);
+        if (na != nb)
+            return na < nb;
+        if (a->m_index != b->m_index)
+            return a->m_index < b->m_index;
+        return a->m_count < b->m_count;
+    });
+    for (DatenBase* c : m_children)
+        c->sortLBAll();
+}
+
+void DatenBase::dump(QStringList& out, int withVars, int depth) const
+{
+    const QString indent(depth * 2, QLatin1Char(' '));
+    const QString here = m_parent ? path() : QStringLiteral("Root");
+    out << indent + here;
+    if (withVars) {
+        QStringList names;
+        for (int i = 0; i < m_vars.size(); ++i)
+            if (!m_vars.at(i).isEmpty())
+                names << m_vars.at(i).name();
+        std::sort(names.begin(), names.end());
+        for (const QString& n : names)
+            out << indent + QStringLiteral("  ") + here + QLatin1Char('\\') + n + QLatin1Char('=') + m_vars.get(n).getText();
+    }
+    QList<const DatenBase*> kids;
+    for (const DatenBase* c : m_children)
+        if (!c->IstLeerAll())
+            kids << c;
+    std::sort(kids.begin(), kids.end(), [](const DatenBase* a, const DatenBase* b) {
+        if (a->m_name != b->m_name)
+            return a->m_name < b->m_name;
+        if (a->m_marker != b->m_marker)
+            return a->m_marker < b->m_marker;
+        if (a->m_index != b->m_index)
+            return a->m_index < b->m_index;
+        return a->m_count < b->m_count;
+    });
+    for (const DatenBase* c : kids)
+        c->dump(out, withVars, depth + 1);
+}
+
+int DatenBase::killAllEmpty()
+{
+    int removed = 0;
+    const QList<DatenBase*> kids = m_children;
+    for (DatenBase* c : kids) {
+        if (c->IstLeerAll()) {
+            c->release();
+            ++removed;
+        } else {
+            removed += c->killAllEmpty();
+        }
+    }
+    return removed;
+}

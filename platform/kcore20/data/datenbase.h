@@ -92,6 +92,19 @@ public:
     // Removes this element from its parent and deletes it; the pointer is invalid afterwards.
     void release();
 
+    // Consistency of the tree below this element: every child knows its parent, is found under
+    // its own key, and no key is held twice. Each break is an error line; true when none.
+    bool invariantAll() const;
+    // Puts the list elements of every element in order (by name, then index, then count); the
+    // order of the names stays as it was.
+    void sortLBAll();
+    // One line per element that holds data and per variable with a value, in an order that does
+    // not depend on how the tree was built: "<path>" for an element, "<path>\<name>=<value>"
+    // for a variable (withVars 0: elements only). depth is the indent of the first line.
+    void dump(QStringList& out, int withVars, int depth) const;
+    // Removes every element below this one that holds no value anywhere; answers how many.
+    int killAllEmpty();
+
     int getEditingStatus() const { return m_editingStatus; }
     void setEditingStatus(int status) { m_editingStatus = status; }
     void setEditingStatusAllChilds(int status);

@@ -102,8 +102,8 @@ void QOR::global::rs_writeVarlistComplete(const DatenBase* element, QStringList&
             rs_writeVarlistComplete(child, lines, true, filter);
 }
 
-void Varlist::writeVarlistDatapath(QStringList& out, const DatenBase* root, bool, bool, const QString& rootName, int,
-                                   unsigned long status, bool, bool, bool)
+namespace {
+void varlistWalk(QStringList& out, const DatenBase* root, const QString& rootName, unsigned long status, bool values)
 {
     if (!root)
         return;
@@ -115,10 +115,23 @@ void Varlist::writeVarlistDatapath(QStringList& out, const DatenBase* root, bool
                                            : e->path() + QLatin1Char('\\');
             for (int i = 0; i < e->vars().size(); ++i)
                 if (!e->vars().at(i).isEmpty())
-                    out << base + e->vars().at(i).name();
+                    out << (values ? base + e->vars().at(i).name() + QLatin1Char('=') + e->vars().at(i).value().getText()
+                                   : base + e->vars().at(i).name());
         }
         const QList<DatenBase*> kids = e->children();
         for (int i = kids.size() - 1; i >= 0; --i)
             todo.prepend(kids.at(i));
     }
+}
+} // namespace
+
+void Varlist::writeVarlistDatapath(QStringList& out, const DatenBase* root, bool, bool, const QString& rootName, int,
+                                   unsigned long status, bool, bool, bool)
+{
+    varlistWalk(out, root, rootName, status, false);
+}
+
+void Varlist::writeVarlistDatapathValues(QStringList& out, const DatenBase* root, const QString& rootName, unsigned long status)
+{
+    varlistWalk(out, root, rootName, status, true);
 }

@@ -2,6 +2,7 @@
 #include "kcore20/data/variable.h"
 #include <QHash>
 #include <QVector>
+#include "kcore20/data/varlistdump.h"
 
 class DatenBase;
 
@@ -34,6 +35,16 @@ public:
     enum : unsigned long { StatusBeleg = 0x400, StatusBenutzer = 0x800, StatusIntern = 0x1000 };
     static void writeVarlistDatapath(QStringList& out, const DatenBase* root, bool, bool, const QString& rootName, int,
                                      unsigned long status, bool, bool, bool);
+    // The same selection as "<data path>=<value>" lines (the value in its text form).
+    static void writeVarlistDatapathValues(QStringList& out, const DatenBase* root, const QString& rootName,
+                                           unsigned long status);
+    // Every variable of the element and the elements below it that holds a value, as
+    // "<path>\<name>=<value>" (QOR::global::rs_writeVarlistComplete); lines without filter
+    // in them are left out (empty: all).
+    static void writeVarlistComplete(const DatenBase* element, QStringList& out, bool children, const QString& filter)
+    {
+        QOR::global::rs_writeVarlistComplete(element, out, children, filter);
+    }
 
 private:
     QVector<Variable> m_vars;

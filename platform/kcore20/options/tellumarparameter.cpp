@@ -1,4 +1,5 @@
 #include "kcore20/options/tellumarparameter.h"
+#include <QDir>
 #include <QFileInfo>
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/globalinst.h"
@@ -8,6 +9,7 @@ TellumarParameter::TellumarParameter(const QStringList& arguments)
 {
     static const QRegularExpression re(QStringLiteral("^(?:--|-|/)([A-Za-z][A-Za-z0-9_]*)(?:[=:](.*))?$"));
     // The first argument is the program itself.
+    m_arguments = arguments.mid(1);
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         const auto m = re.match(arg);
@@ -15,8 +17,42 @@ TellumarParameter::TellumarParameter(const QStringList& arguments)
             m_plain << arg;
             continue;
         }
-        m_switches.insert(m.captured(1).toUpper(), m.captured(2));
+        // A switch without a value has an empty, never a null, value.
+        QString v = m.captured(2);
+        if (v.isNull())
+            v = QLatin1String("");
+        m_switches.insert(m.captured(1).toUpper(), v);
     }
+}
+
+QString TellumarParameter::getTestMode() const
+{
+    if (!isTestMode())
+        return QString();
+    const QString v = value(QStringLiteral("TEST"));
+    return v.isEmpty() ? QStringLiteral("TEST") : v;
+}
+
+bool TellumarParameter::isTestMode(const QString& name) const
+{
+    return isTestMode() && getTestMode().section(QLatin1Char('.'), 0, 0) == name;
+}
+
+QStringList TellumarParameter::getProjectList() const
+{
+    const QString root = getTestDataRootDir();
+    QStringList list;
+    for (const QString& a : m_plain) {
+        if (a.isEmpty())
+            continue;
+        list << (root.isEmpty() || QFileInfo(a).isAbsolute() ? a : QDir(root).filePath(a));
+    }
+    return list;
+}
+
+QString TellumarParameter::autostart() const
+{
+    return has(QStringLiteral("AUTOSTART")) ? value(QStringLiteral("AUTOSTART")) : QString();
 }
 
 bool TellumarParameter::has(const QString& switchName) const { return m_switches.contains(switchName.toUpper()); }

@@ -22,6 +22,35 @@ public:
     QString get_subcode() const { return m_subcode; }
     unsigned long getProgramModeFromTaxMode() const { return m_modeFromTaxMode; }
     bool isTestMode() const { return has(QStringLiteral("TEST")); }
+
+    // Test mode, from the command line (README, "Testmodus"):
+    //   -TEST[=<Testname>]   test mode; the name defaults to "TEST"
+    //   -SUBMODE=<Text>      the sub-mode: sub-tests and verify items separated by "."
+    //   -IOTEST              input/output test: every listed case file is loaded and tested
+    //   -TESTDATAROOTDIR=<Ordner>  relative case files are found below this folder
+    //   -LOG=<Datei>         the log of the run goes into this file
+    //   -CONVERT[=ALL]       case files are converted (ALL: every case file of the list is saved)
+    //   -EXPORT=<Art[,Pfad]>, -RESTORE, -AUTOSTART
+    // Case files are the plain arguments, in order.
+    QString getTestMode() const;
+    // The test mode runs and its name (up to the first ".") is name.
+    bool isTestMode(const QString& name) const;
+    QString getTestSubMode() const { return value(QStringLiteral("SUBMODE")); }
+    QString getTestDataRootDir() const { return value(QStringLiteral("TESTDATAROOTDIR")); }
+    QStringList getProjectList() const;
+    // Null when the switch is absent; the switch's value (possibly empty) otherwise.
+    QString autostart() const;
+    int isIOConvert() const { return has(QStringLiteral("CONVERT")) ? 1 : 0; }
+    int convertAllProjects() const
+    {
+        return value(QStringLiteral("CONVERT")).compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+    }
+    bool isIOTestRun() const { return has(QStringLiteral("IOTEST")); }
+    QString getLogFile() const { return value(QStringLiteral("LOG")); }
+    bool existOption(const QString& name) const { return has(name); }
+    QString getOption(const QString& name) const { return value(name); }
+    // The arguments of the run after the program's name, as given.
+    QString getCommandLine() const { return m_arguments.join(QLatin1Char(' ')); }
     // The EÜR program of that year, or this program's version of that year, is installed: the
     // setting "EUR<year>" or "Tellumar<year>" of section "Programme" names an executable file,
     // whose path goes to path.
@@ -49,6 +78,7 @@ public:
 private:
     QMap<QString, QString> m_switches;   // upper-case name -> value
     QStringList m_plain;
+    QStringList m_arguments;
     int m_programType = 2;
     QString m_subcode;
     unsigned long m_modeFromTaxMode = 0;

@@ -386,6 +386,16 @@ int rs_execute(const QString& expression, QString& result, parseStruct* context,
     return rsParser::isTrue(v) ? 1 : 0;
 }
 
+int rs_execute(const QString& expression, parseStruct* context, bool* failed)
+{
+    rsParser::Value v;
+    rsParser::Evaluator e(expression, context);
+    const bool ok = e.run(v);
+    if (failed)
+        *failed = !ok;
+    return ok && rsParser::isTrue(v) ? 1 : 0;
+}
+
 int rs_execute(const QString& expression, parseStruct* context)
 {
     QString ignored;

@@ -108,6 +108,8 @@ private:
 // Evaluates an expression; non-zero when its value is true (non-zero and non-empty).
 // A faulty expression gives 0: logged, or in check mode entered in the context's error string.
 int rs_execute(const QString& expression, parseStruct* context = nullptr);
+// The same; *failed tells a faulty expression (true) apart from a false one.
+int rs_execute(const QString& expression, parseStruct* context, bool* failed);
 // The same, with the value as text and, when asked, its kind.
 int rs_execute(const QString& expression, QString& result, parseStruct* context = nullptr, ergType* kind = nullptr);
 

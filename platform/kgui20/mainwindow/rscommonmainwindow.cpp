@@ -916,3 +916,20 @@ void rsCommonMainWindow::showDevCmdWindow(int show)
 }
 
 rsDevCmdWindow* rsCommonMainWindow::devCmdWindow() const { return m_devCmdWindow.data(); }
+
+QStringList rsCommonMainWindow::getRibbonIndexkeys() const
+{
+    QStringList keys;
+    rsCommands* commands = rsCommands::getInstance();
+    for (const QString& tab : commands->tabs())
+        for (const QString& group : commands->groups(tab))
+            for (int id : commands->idsOf(tab, group)) {
+                if (!commands->isShown(id))
+                    continue;
+                const rsCommandRow* row = commands->row(id);
+                QString caption = row ? row->caption : QString();
+                caption.remove(QLatin1Char('&'));
+                keys << QStringLiteral("%1\\%2\\%3 = %4").arg(tab, group, caption).arg(id);
+            }
+    return keys;
+}

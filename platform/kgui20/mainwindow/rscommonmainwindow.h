@@ -23,6 +23,7 @@ class Wizard;
 class rsBannerBar;
 class rsRibbonWidget;
 class rsDevCmdWindow;
+class TellumarParameter;
 class rsToolBar;
 class QToolBar;
 
@@ -56,6 +57,14 @@ public:
     VenoIni* getIniPtr() const { return VenoIni::getInstance(); }
     // Builds the menu bar (the program's own menus; the fallback has none).
     virtual void buildMenu() {}
+    // Test mode: the regression run over the case files of the parameters; 1 when the case
+    // processed last loaded. The framework's own window runs nothing.
+    virtual int runRegressionTest(QStringList& files, rsCommonMainWindow* window, VenoIni* ini,
+                                  TellumarParameter* parameters)
+    {
+        Q_UNUSED(files) Q_UNUSED(window) Q_UNUSED(ini) Q_UNUSED(parameters)
+        return 0;
+    }
 
     // Rebuilds the parts of the GUI named by the flags; the requests are kept in order.
     virtual void updateGui(unsigned long flags);
@@ -137,6 +146,9 @@ public:
     void rebuildInfocenter();
     QWidget* infocenter() const { return m_infocenter; }
     rsRibbonWidget* getRibbon() const;
+    // The ribbon's index keys: one line "<Register>\\<Gruppe>\\<Befehl> = <Id>" per command the
+    // ribbon shows in the current mode, in ribbon order.
+    QStringList getRibbonIndexkeys() const;
     // Brings one ribbon command (by name) in line with its state; the names are kept in order.
     virtual void updateRibbonCommand(const QString& name) { m_ribbonCommandUpdates << name; }
     QStringList ribbonCommandUpdates() const { return m_ribbonCommandUpdates; }
@@ -345,6 +357,8 @@ public:
     virtual DB_ERROR sichernDB(const QString& path, ProjektIndex index) = 0;
     virtual bool checkModeBeforeLoading(const QString& path) = 0;
     virtual bool saveActiveCaseFile(const QString& path) = 0;
+    // Saves the active case under path; true when the save succeeded (an empty path: false).
+    virtual bool saveCaseTo(const QString& path) = 0;
 };
 
 class rsVezaveMainWindow : public rsProjectMainWindow, public ProjectMainWindowInterface
@@ -366,6 +380,7 @@ public:
     DB_ERROR saveCaseFile(const QString& path, ProjektIndex index) override;
     bool checkModeBeforeLoading(const QString& path) override;
     bool saveActiveCaseFile(const QString& path) override;
+    bool saveCaseTo(const QString& path) override { return saveActiveCaseFile(path); }
 
     // The open dialog: fills name and the window's file name; false when cancelled.
     virtual bool fOpenForm(QString& name, int fofVer);

@@ -147,3 +147,24 @@ QString rsNaviBaseNode::getThemeFilterTitle(const QString& orderMode) const
 {
     return m_node ? m_node->getThemeFilterTitle(orderMode) : QString();
 }
+
+QString rsNaviBaseNode::debugPrintTree(bool withModus, bool withType, bool withLevel) const
+{
+    QString out;
+    if (isNull())
+        return out;
+    const int level = getLevel();
+    QString line = QString(level * 2, QLatin1Char(' ')) + (m_node ? getName() : QStringLiteral("<Wurzel>"));
+    if (m_node)
+        line += QStringLiteral(" \"%1\"").arg(m_node->getTitle());
+    if (withType)
+        line += QStringLiteral(" [Typ %1]").arg(getType());
+    if (withLevel)
+        line += QStringLiteral(" [Ebene %1]").arg(level);
+    if (withModus && !getModusCondition().isEmpty())
+        line += QStringLiteral(" [Modus: %1]").arg(getModusCondition());
+    out += line + QLatin1Char('\n');
+    for (rsNaviBaseNode c = getFirstChild(); c.isNotNull(); c = getNextChild(c))
+        out += c.debugPrintTree(withModus, withType, withLevel);
+    return out;
+}

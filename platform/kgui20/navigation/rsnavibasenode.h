@@ -34,6 +34,9 @@ public:
     // Title of the node as the theme filter shows it in that order mode.
     QString getThemeFilterTitle(const QString& orderMode) const;
     rsNaviNode* node() const { return m_node; }
+    // The tree below this node as text, one line per node, indented by level: its name and
+    // title; withModus adds the mode condition, withType the node type, withLevel the level.
+    QString debugPrintTree(bool withModus, bool withType, bool withLevel) const;
 
     // Nodes below the node whose "dbpath" is start (the whole definition for ""), depth
     // first in definition order: with listBoxElements only the "NNT_LISTBOXELEMENT" nodes,

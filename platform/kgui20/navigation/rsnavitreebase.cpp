@@ -303,3 +303,27 @@ QString rsNaviNode::getTitlePath(const QString& separator) const
         titles.prepend(n->m_title);
     return titles.join(separator);
 }
+
+namespace {
+void printNaviNode(const rsNaviNode* node, int depth, QString& out)
+{
+    out += QString(depth * 2, QLatin1Char(' ')) + node->getTitle() + QStringLiteral(" | ") + node->getDlgPath();
+    if (!node->isVisible())
+        out += QStringLiteral(" (ausgeblendet)");
+    out += QLatin1Char('\n');
+    for (int i = 0; i < node->childCount(); ++i)
+        printNaviNode(node->child(i), depth + 1, out);
+}
+} // namespace
+
+QString rsNaviTreeBase_::debugPrintTree(const rsNaviNode* start) const
+{
+    QString out;
+    if (start) {
+        printNaviNode(start, 0, out);
+        return out;
+    }
+    for (const auto& top : m_top)
+        printNaviNode(top.get(), 0, out);
+    return out;
+}

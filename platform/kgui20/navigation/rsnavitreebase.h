@@ -145,6 +145,10 @@ public:
     // Counts every clear(): views that keep dialog paths know when to look again.
     int generation() const { return m_generation; }
 
+    // The tree as text (below start, the whole tree without one): one line per node, indented
+    // by depth, with its title, dialog path and, for a hidden node, "(ausgeblendet)".
+    QString debugPrintTree(const rsNaviNode* start = nullptr) const;
+
     // Whether titles name the person a dialog is about (two-person cases).
     virtual bool isOwnerDisplayed() const { return m_ownerDisplayed; }
     void setOwnerDisplayed(bool on) { m_ownerDisplayed = on; }

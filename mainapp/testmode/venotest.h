@@ -1,0 +1,101 @@
+#pragma once
+// The regression run of the test mode and its support functions: log lines and verify items,
+// reference and generated files, the input/output, calculation and save-and-reload tests.
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class DatenBase;
+class QIODevice;
+class rsDroMainWindow;
+class TellumarParameter;
+class VenoIni;
+
+// The text under which the tests log a test file (the context of rs_logSetKontext): the path
+// itself; on the developers' Windows machines also the form of the path on their second
+// platform (share prefixes from the environment: TELLUMAR_TESTSHARE_DATA with
+// TELLUMAR_TESTSHARE_MOUNT, and TELLUMAR_TESTSHARE_SRC).
+QString mapTestDataPath(const QString& path);
+
+// Verify items of a sub-mode ("verify=EXPRESSION-PART;"), in order.
+QStringList getVerifyExpressions(const QString& subMode);
+// Evaluates every verify item on the active case; one log line each.
+void runVerifyExpressions(const QString& subMode);
+// The log of an interactive developer check goes into its own file (outside a test mode) and
+// is shown when the check ends.
+void beginCheckLog(bool* testFlag, const QString& logPath);
+void endCheckLog(bool testFlag, const QString& logPath);
+
+// Compares the variables of element (complete: all with their names; otherwise those selected
+// by status, with their data paths) with a line reference file; logs the findings, keeps the
+// reference sorted, creates or recreates it on request and writes the generated file.
+void compareVarlistWithReference(const DatenBase* element, unsigned long status, const QString& referencePath,
+                                 const QString& generatedPath, bool createIfMissing, bool recreate, bool complete);
+// The same comparison for lines already made (the generated data of another writer).
+void compareLinesWithReference(QStringList generated, const QString& referencePath, const QString& generatedPath,
+                               bool createIfMissing, bool recreate);
+
+// The reference folder and the generated folder beside a case file, native separators.
+QString referenceFolderOf(const QString& caseFile, const QString& subFolder);
+// Prepares both folders before a test writes into them (the old reference "<name>.txt" goes,
+// the generated folder is emptied). A generated folder at or above the case's folder is refused.
+void prepareReferenceFolders(const QString& caseFile, const QString& referenceSub, const QString& generatedSub);
+// Deletion test of the pre-filled receipt data of the active case.
+void runVaStDeleteTest(const QString& caseFile, bool createReferenceIfMissing);
+// Lines "key = value" as a map (first " = " after position 0; later keys win).
+QMap<QString, QString> readKeyValueLines(const QStringList& lines);
+
+// Writes each string and "\n" into a writable device (nothing when it is not writable).
+void writeStringList(QIODevice* device, const QStringList& lines);
+// Appends the items as a titled HTML list; answers their number (an empty list adds nothing).
+int appendHtmlList(const QStringList& items, const QString& title, QString& target);
+
+// The regression runner: the choice and order of the tests of a run. The steps that touch the
+// program are virtual so a test can record them.
+class RegressionRunner
+{
+public:
+    enum Step {
+        PaluJson, Palu, ElsterFormularImport, DueIntelligence, ProtocolExport,
+        CheckBeta, Verify, Gui, Print, Formular, Calculation, CalcGeht, CalcPlausi, CalcEue, EurUebernahme,
+        CalcGef, CsvImport, ConversionSave, ElsterKennziffern, ConvertProtokoll, HelpSearchIndex, SaveReload,
+        OrvikWeb, CalcVaSt, VaStDelete, DefaultDump, Consistency, EueCheck, Restore
+    };
+    RegressionRunner(rsDroMainWindow* window, VenoIni* ini, TellumarParameter* parameters);
+    virtual ~RegressionRunner() = default;
+
+    // Runs the whole test over the list (filled from the parameters); 1 when the case processed
+    // last loaded.
+    int run(QStringList& files);
+
+    // The structure dump of the current case (filled by the default input/output step).
+    QStringList& structureDump() { return m_dump; }
+    QString currentCase() const { return m_case; }
+
+protected:
+    virtual QString subMode() const;
+    // Reads the case header, switches the mode, sets the program id.
+    virtual void prepareCase(const QString& path);
+    // Opens the case through the main window's open flow; non-zero when loaded.
+    virtual int openCase(const QString& path, bool convert);
+    // One test step on the current case (arg: the takeover comparison's name); the result is
+    // the loaded flag of the save-and-reload test and 1 for a help-index test with fatal errors.
+    virtual int runStep(Step step, const QString& arg);
+    virtual void writeLastProject(const QString& path);
+
+    // Steps of the chain that are not part of this build: a warning naming the test.
+    static void missingTest(const QString& name);
+
+    rsDroMainWindow* m_window;
+    VenoIni* m_ini;
+    TellumarParameter* m_params;
+
+private:
+    // The chain of named tests; false when the run ends there (result in *runResult).
+    bool namedTests(bool& loaded, bool& lastProject, int* runResult);
+    int saveAndReload();
+    void calculationTest();
+    void ioSubTest(Step step);
+    QStringList m_dump;
+    QString m_case;
+};

@@ -1,0 +1,134 @@
+// Developer printouts of trees and lists, the list writers of the test machinery and the
+// reference file of the declaration-of-findings test.
+#include "mainapp/testmode/venotest.h"
+#include "mainapp/rsdromainwindow.h"
+#include "kbae20/gef_.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/program/project.h"
+#include "kcore20/text/rsglobalpath.h"
+#include "kgui20/mainwindow/rsmainprogressbar.h"
+#include "kgui20/navigation/rsnavibasenode.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include "qorplatformapi512/applicationdirectories.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorservices512/message.h"
+#include <QFile>
+#include <QIODevice>
+#include <QTextStream>
+
+namespace {
+// Developer slots are reached by name; outside developer mode they only log the refusal.
+bool developerSlotAllowed(const char* slot)
+{
+    if (QOR::global::rs_isDeveloperMode())
+        return true;
+    rs_logWarning(QStringLiteral("Entwicklerfunktion %1 abgelehnt: nur im Test- oder Entwicklermodus.").arg(QLatin1String(slot)));
+    return false;
+}
+
+void showInEditor(const QString& text, const char* name)
+{
+    QOR::global::rs_openInEditor(text, QLatin1String(name));
+}
+} // namespace
+
+void writeStringList(QIODevice* device, const QStringList& lines)
+{
+    if (!device || !device->isWritable())
+        return;
+    QTextStream out(device);
+    out.setCodec("UTF-8");
+    for (const QString& l : lines)
+        out << l << '\n';
+}
+
+int appendHtmlList(const QStringList& items, const QString& title, QString& target)
+{
+    if (items.isEmpty())
+        return 0;
+    target += QStringLiteral("<p><b>%1</b></p><ol>").arg(title);
+    for (const QString& item : items)
+        target += QStringLiteral("<li>%1</li>").arg(item);
+    target += QStringLiteral("</ol><br>");
+    return items.size();
+}
+
+void rsDroMainWindow::printBaseModusNaviTree()
+{
+    if (developerSlotAllowed("printBaseModusNaviTree"))
+        showInEditor(rsNaviBaseNode::getTree().debugPrintTree(true, true, true), "printBaseModusNaviTree");
+}
+
+void rsDroMainWindow::printBaseNaviTree()
+{
+    if (developerSlotAllowed("printBaseNaviTree"))
+        showInEditor(rsNaviBaseNode::getTree().debugPrintTree(false, false, false), "printBaseNaviTree");
+}
+
+// The navigation here has no tools tree of its own (the tools are commands of the command
+// table), so the two tools printouts have nothing to show.
+void rsDroMainWindow::printToolsBaseNaviTree()
+{
+    if (developerSlotAllowed("printToolsBaseNaviTree"))
+        QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                      QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+}
+
+void rsDroMainWindow::printToolsTree()
+{
+    if (developerSlotAllowed("printToolsTree"))
+        QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                      QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+}
+
+void rsDroMainWindow::printNaviTree()
+{
+    if (!developerSlotAllowed("printNaviTree"))
+        return;
+    if (rsNaviTreeBase_* tree = rs_getNaviTree())
+        showInEditor(tree->debugPrintTree(), "printNaviTree");
+}
+
+void rsDroMainWindow::printRibbonIndexkeys()
+{
+    if (!developerSlotAllowed("printRibbonIndexkeys"))
+        return;
+    if (rsOptionsGlobal::isComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON")))
+        showInEditor(getRibbonIndexkeys().join(QLatin1Char('\n')), "printRibbonIndexkeys");
+}
+
+void rsDroMainWindow::printVezavePtrListe()
+{
+    if (!developerSlotAllowed("printVezavePtrListe"))
+        return;
+    QStringList lines;
+    if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+        v->dump(lines, 1, 0);
+    const QString path = QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(QStringLiteral("vezaveptr_list.txt"));
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    writeStringList(&f, lines);
+    f.close();
+    QOR::global::runFile(path);
+}
+
+void rsDroMainWindow::exportGefReferenzData()
+{
+    if (!developerSlotAllowed("exportGefReferenzData"))
+        return;
+    if (!QOR::Project::isModiActive(0x8))
+        return;
+    rsMainProgressBar::start(QStringLiteral("CalcCompareGef"), 0, 1, true, true);
+    const QString path = getFName(0) + QStringLiteral(".txt");
+    QHash<QString, QVariant> options;
+    if (QOR::global::rs_getTestFlags() & 0x20000)
+        options.insert(QStringLiteral("berechnung"), true);
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (auto* gef = v && !getFName(0).isEmpty() ? dynamic_cast<Gef_*>(v->GetDB(Gef_::elementPath())) : nullptr)
+        gef->createXML(path, options);
+    rsMainProgressBar::close();
+}

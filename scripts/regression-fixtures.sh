@@ -1,0 +1,25 @@
+#!/bin/bash
+# Remakes the regression fixtures (tests/fixtures/regression): writes the case files anew, makes
+# their calculation references by a Prepare run of the program, then changes the reference of
+# referenzfehler.tl20 on purpose, so that its compare run reports the difference and fails.
+#   scripts/regression-fixtures.sh [build folder]      (default: build)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+fixtures=$root/tests/fixtures/regression
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" && mkdir -m 700 "$work/run"
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen
+
+rm -f "$fixtures"/*.tl20 "$fixtures"/*.testref
+"$build/tests/mainapp/testmode/make_regression_cases" "$fixtures"
+cases=(einkommen.tl20 kinder.tl20 referenzfehler.tl20)
+"$build/tellumar" -TEST=Regression -IOTEST -SUBMODE=Calculation.Prepare "-TESTDATAROOTDIR=$fixtures" \
+  "-LOG=$work/prepare.log" "${cases[@]}" || { cat "$work/prepare.log"; exit 1; }
+rm -rf "$fixtures/testgen"
+# The planted difference: the reference holds an income tax of 1 euro.
+sed -i -E 's/(<Wert Name="ESt">)[^<]*/\11,00/' "$fixtures/referenzfehler.tl20.testref"
+grep -q '<Wert Name="ESt">1,00<' "$fixtures/referenzfehler.tl20.testref" || { echo "Referenz nicht geändert" >&2; exit 1; }
+echo "Fixtures neu erstellt in $fixtures"
