@@ -335,12 +335,9 @@ void RegressionRunner::ioSubTest(Step step)
         return;
     Vezave* v = activeVezave();
     if (step == OrvikWeb) {
-        QFile out(fi.absolutePath() + QDir::separator() + fi.completeBaseName() + QStringLiteral(".txt"));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
-            return;
         QStringList lines;
         Varlist::writeVarlistDatapath(lines, v, true, false, QStringLiteral("Root"), 0, 0, false, false, false);
-        writeStringList(&out, lines);
+        writeStringListFile(fi.absolutePath() + QDir::separator() + fi.completeBaseName() + QStringLiteral(".txt"), lines);
         return;
     }
     // calcVaSt
@@ -549,11 +546,8 @@ int RegressionRunner::saveAndReload()
             rs_logWarning(text);
         else
             rs_logError(text);
-        for (const auto& pair : {qMakePair(treeA, &m_dump), qMakePair(treeB, &second)}) {
-            QFile f(pair.first);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-                writeStringList(&f, *pair.second);
-        }
+        writeStringListFile(treeA, m_dump);
+        writeStringListFile(treeB, second);
     }
     return loaded;
 }

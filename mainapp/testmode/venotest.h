@@ -47,6 +47,8 @@ QMap<QString, QString> readKeyValueLines(const QStringList& lines);
 
 // Writes each string and "\n" into a writable device (nothing when it is not writable).
 void writeStringList(QIODevice* device, const QStringList& lines);
+// Writes the strings so into a file, whole or not at all; false when it was not written.
+bool writeStringListFile(const QString& path, const QStringList& lines);
 // Appends the items as a titled HTML list; answers their number (an empty list adds nothing).
 int appendHtmlList(const QStringList& items, const QString& title, QString& target);
 

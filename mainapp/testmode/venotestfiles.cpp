@@ -13,6 +13,7 @@
 #include "kgui20/wizards/qorbelegabrufassistent_.h"
 #include "kgui20/widgets/rswaitcursor.h"
 #include "QorSdkCore/osversioninfo.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
@@ -54,18 +55,13 @@ QStringList readReferenceLines(const QString& path, bool createOrRecreate, bool*
     return lines;
 }
 
-// Writes the lines, each with "\n", as UTF-8 text; false when the file did not open.
+// Writes the lines, each with "\n", as UTF-8 text, whole or not at all.
 bool writeLines(const QString& path, const QStringList& lines)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream out(&f);
-    out.setCodec("UTF-8");
+    QByteArray bytes;
     for (const QString& l : lines)
-        out << l << '\n';
-    out.flush();
-    return f.error() == QFile::NoError;
+        bytes += l.toUtf8() + '\n';
+    return QOR::WholeFileWriter::writeAll(path, bytes);
 }
 
 // A generated folder that is the case's folder or above it would be emptied with the cases in it.
@@ -260,10 +256,7 @@ void prepareFolders(const QString& caseFile, const QString& referenceSub, const 
     } else if (oldReference) {
         const QString old = nativeClean(ref + QDir::separator() + fi.completeBaseName() + QStringLiteral(".txt"));
         if (QFileInfo::exists(old)) {
-            QFile f(old);
-            const bool opened = f.open(QIODevice::WriteOnly | QIODevice::Text);
-            f.close();
-            if (!opened || !QFile::remove(old))
+            if (!QFile::remove(old))
                 rs_logWarning(QStringLiteral("Alte Referenz-Datei nicht gelöscht. (Datei: %1) (LastError: %2)").arg(old, lastErrorText()));
         }
     }

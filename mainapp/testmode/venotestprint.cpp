@@ -15,7 +15,8 @@
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include "qorservices512/message.h"
-#include <QFile>
+#include <QBuffer>
+#include "QorSdkCore/wholefilewriter.h"
 #include <QIODevice>
 #include <QTextStream>
 
@@ -43,6 +44,14 @@ void writeStringList(QIODevice* device, const QStringList& lines)
     out.setCodec("UTF-8");
     for (const QString& l : lines)
         out << l << '\n';
+}
+
+bool writeStringListFile(const QString& path, const QStringList& lines)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeStringList(&buffer, lines);
+    return !path.isEmpty() && QOR::WholeFileWriter::writeAll(path, buffer.data());
 }
 
 int appendHtmlList(const QStringList& items, const QString& title, QString& target)
@@ -108,12 +117,8 @@ void rsDroMainWindow::printVezavePtrListe()
     if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
         v->dump(lines, 1, 0);
     const QString path = QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(QStringLiteral("vezaveptr_list.txt"));
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return;
-    writeStringList(&f, lines);
-    f.close();
-    QOR::global::runFile(path);
+    if (writeStringListFile(path, lines))
+        QOR::global::runFile(path);
 }
 
 void rsDroMainWindow::exportGefReferenzData()

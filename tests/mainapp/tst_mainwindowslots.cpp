@@ -407,7 +407,7 @@ private slots:
         QTest::addColumn<QString>("slot");    // invoked by name; empty: the command is sent
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("printNaviTree") << "printNaviTree" << 0 << "printNaviTree()";
+        QTest::newRow("checkResourcen") << "checkResourcen" << 0 << "checkResourcen()";
         QTest::newRow("CalcCompareEUR_UST") << "CalcCompareEUR_UST" << 0 << "CalcCompareEUR_UST()";
     }
 
