@@ -258,7 +258,10 @@ bool RegressionRunner::namedTests(bool& loaded, bool& lastProject, int* runResul
         }
         return true;
     }
-    loaded = runStep(SaveReload, QString()) != 0;
+    // -1: nothing was saved or reloaded, the loaded case stays.
+    const int reloaded = runStep(SaveReload, QString());
+    if (reloaded >= 0)
+        loaded = reloaded != 0;
     return true;
 }
 
@@ -502,7 +505,7 @@ int RegressionRunner::saveAndReload()
         }
         if (!free) {
             rs_logFatalError(QStringLiteral("Datei existiert schon %1").arg(target));
-            return 0;
+            return -1;
         }
         target = attempt;
     }

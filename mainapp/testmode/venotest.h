@@ -81,7 +81,8 @@ protected:
     // Opens the case through the main window's open flow; non-zero when loaded.
     virtual int openCase(const QString& path, bool convert);
     // One test step on the current case (arg: the takeover comparison's name); the result is
-    // the loaded flag of the save-and-reload test and 1 for a help-index test with fatal errors.
+    // the loaded flag of the save-and-reload test (-1: it saved nothing) and 1 for a help-index
+    // test with fatal errors.
     virtual int runStep(Step step, const QString& arg);
     virtual void writeLastProject(const QString& path);
 
