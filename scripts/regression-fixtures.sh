@@ -13,7 +13,8 @@ mkdir -p "$work/home" && mkdir -m 700 "$work/run"
 export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen
 
-rm -f "$fixtures"/*.tl20 "$fixtures"/*.testref
+# kaputt.tl20 is no case file on purpose and stays as it is.
+find "$fixtures" -maxdepth 1 \( -name "*.tl20" -o -name "*.testref" \) ! -name kaputt.tl20 -delete
 "$build/tests/mainapp/testmode/make_regression_cases" "$fixtures"
 cases=(einkommen.tl20 kinder.tl20 referenzfehler.tl20)
 "$build/tellumar" -TEST=Regression -IOTEST -SUBMODE=Calculation.Prepare "-TESTDATAROOTDIR=$fixtures" \

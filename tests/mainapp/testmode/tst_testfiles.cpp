@@ -1,6 +1,10 @@
 // Reference and generated files of the regression tests, the verify lines, the key-value
 // reader, the VaSt deletion test and the list writers.
 #include "mainapp/testmode/venotest.h"
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/options/rsoptionsdict.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "QorSdkCore/osversioninfo.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "qorplatformapi512/rslog.h"
@@ -217,6 +221,59 @@ private slots:
         QVERIFY(ref.contains(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname\n")));
         QVERIFY(!ref.contains(QStringLiteral("ea1_Lohnsteuer")));
         QVERIFY(LogSink::texts(LogSink::Error).isEmpty());
+    }
+
+    // days: age of the case; mode: the sub-mode string. Expected lines as "LEVEL text-start".
+    void caseAge_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("age");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("on the limit") << "CheckBeta.7" << 7 << "neu" << QStringList{};
+        QTest::newRow("one day older") << "CheckBeta.7" << 8 << "Neu angelegt" << QStringList{"E Fall ist älter als 7 Tage."};
+        QTest::newRow("letters for days") << "CheckBeta.abc" << 6 << "NEU"
+                                          << QStringList{"F Die Anzahl der Tage", "E Fall ist älter als 5 Tage."};
+        QTest::newRow("no point") << "CheckBeta" << 100 << "x" << QStringList{"F Test-Mode-String hat nicht den Aufbau"};
+        QTest::newRow("two points") << "CheckBeta.5.x" << 100 << "x" << QStringList{"F Test-Mode-String hat nicht den Aufbau"};
+        QTest::newRow("taken over") << "CheckBeta.9" << 1 << "Datenübernahme 2019"
+                                    << QStringList{"W Fall wurde nicht neu angelegt, sondern stammt aus einer Datenübernahme :Datenübernahme 2019"};
+    }
+    void caseAge()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, age);
+        QFETCH(QString, origin);
+        QFETCH(QStringList, log);
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(12, 0)));
+        rsDroMainWindow w;
+        rsOptionsDict* dict = rsOptionsGlobal::getOptionsDict("FileProperties");
+        QVERIFY(dict);
+        dict->setData("FallErstelltAmDatum", QDate(2021, 3, 10).addDays(-age));
+        dict->setData("FallErstelltMitVersion", "20.1");
+        dict->setData("FallHerkunftIntern", origin);
+        LogSink::clear();
+        w.checkCaseAge(mode);
+        const QStringList got = levels();
+        QCOMPARE(got.size(), log.size());
+        for (int i = 0; i < log.size(); ++i)
+            QVERIFY2(got.at(i).startsWith(log.at(i)), qPrintable(got.at(i)));
+    }
+
+    void logFormOfAPath()
+    {
+        QCOMPARE(mapTestDataPath("/daten/fall.tl20"), QStringLiteral("/daten/fall.tl20"));
+        QOR::OSVersionInfo::setPlatformForTests(1);
+        qputenv("TELLUMAR_TESTSHARE_DATA", "\\\\srv\\testdaten");
+        qputenv("TELLUMAR_TESTSHARE_MOUNT", "/Volumes/testdaten");
+        const QString mapped = mapTestDataPath("\\\\srv\\testdaten\\a\\fall.tl20");
+        const QString plain = mapTestDataPath("C:\\a\\b.tl20");
+        QOR::OSVersionInfo::setPlatformForTests(-1);
+        qunsetenv("TELLUMAR_TESTSHARE_DATA");
+        qunsetenv("TELLUMAR_TESTSHARE_MOUNT");
+        QVERIFY2(mapped.endsWith("<br>&#47;Volumes&#47;testdaten&#47;a&#47;fall.tl20"), qPrintable(mapped));
+        QVERIFY2(plain.endsWith("<br>C:&#47;a&#47;b.tl20"), qPrintable(plain));
     }
 
     void listWriters()
