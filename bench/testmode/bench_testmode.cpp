@@ -100,11 +100,16 @@ void ioRun(rsCommonApplication& app, const QString& folder)
 
 void dumpCompare()
 {
-    QStringList a;
-    for (int i = 0; i < 100000; ++i)
-        a << QStringLiteral("    Bm_[M]\\Bm0001_[%1]\\bm1_Wert=%2").arg(i).arg(i * 7);
-    QStringList b = a;
-    QStringList c = a;
+    // Each list built on its own, as two dumps are: no shared data makes equality cheap.
+    auto dumpLines = [] {
+        QStringList l;
+        for (int i = 0; i < 100000; ++i)
+            l << QStringLiteral("    Bm_[M]\\Bm0001_[%1]\\bm1_Wert=%2").arg(i).arg(i * 7);
+        return l;
+    };
+    const QStringList a = dumpLines();
+    QStringList b = dumpLines();
+    QStringList c = dumpLines();
     for (int i = 0; i < c.size(); i += 100)
         c[i] += QLatin1Char('1');
     const QList<QPair<const char*, QStringList*>> runs{{"gleich", &b}, {"1 % geändert", &c}};
