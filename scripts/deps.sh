@@ -8,7 +8,7 @@ PKGS=(
   libbenchmark-dev
   libpoppler-qt5-dev
   libssl-dev
-  qttranslations5-l10n
+  qttranslations5-l10n libqt5svg5
   libxml2-utils xvfb xauth
 )
 missing=()
