@@ -1,4 +1,8 @@
 // Named actions that dialogs and HTML texts hand to the main window ("slot:///main/specialAction(...)").
+#include "kgui20/documents/basedocx.h"
+#include "kgui20/documents/patternletter.h"
+#include "kgui20/dataview/formularapp.h"
+#include "kkont20/kontframework.h"
 #include "mainapp/filter/filterdlg.h"
 #include "mainapp/findwidgetbyname.h"
 #include "mainapp/rsdromainwindow.h"
@@ -148,16 +152,25 @@ void rsDroMainWindow::specialAction(const QString& action)
         orderModeThen(1, firstDialog);
     } else if (a == QLatin1String("syncreb001contactswithoutlook") || a == QLatin1String("syncreb001appointmentswithoutlook")
                || a == QLatin1String("importpelmaraumsaetze") || a == QLatin1String("importrebcsv")
-               || a == QLatin1String("importrebcsvart") || a == QLatin1String("exportrebcsvkundenfuerserienbriefe")
-               || a == QLatin1String("openformularjustierung") || a == QLatin1String("createbasedocx")
-               || a == QLatin1String("restorebasedocx") || a == QLatin1String("editbasedocx")
-               || a == QLatin1String("openpatternletter")) {
+               || a == QLatin1String("importrebcsvart") || a == QLatin1String("exportrebcsvkundenfuerserienbriefe")) {
         QorServices::Message::notAvailable(this);
+    } else if (a == QLatin1String("openformularjustierung")) {
+        if (EPA_* info = EPA(ProjektIndex::activeIndex()))
+            if (FormularTypeBase* contents = info->getFInhalt(false))
+                contents->openFormularjustierung(this);
+    } else if (a == QLatin1String("createbasedocx")) {
+        createBaseDocx(this);
+    } else if (a == QLatin1String("restorebasedocx")) {
+        restoreBaseDocx(this);
+    } else if (a == QLatin1String("editbasedocx")) {
+        editBaseDocx(this);
+    } else if (a == QLatin1String("openpatternletter")) {
+        QOR::PatternLetter::call(QString(), 1, QString());
     } else if (a == QLatin1String("importkalvuntumsaetze")) {
         importFromOtherPrograms(1359);
     } else if (a == QLatin1String("saldovortraegeaendern")) {
         if (KontoGlobal::forCase(ProjektIndex::activeIndex()) && KontoGlobal::forCase(ProjektIndex::activeIndex())->isOpen())
-            QorServices::Message::notAvailable(this);
+            QOR::QorBuchungenGenerator::saldoVortraegeNachtragen(1);
     } else if (a == QLatin1String("rstachoopen")) {
         if (rs_getCommonMainWindow())
             showTachoFlyout(this);

@@ -36,7 +36,10 @@ public:
 class QorBuchungenGenerator
 {
 public:
-    static void saldoVortraegeNachtragen(int kind) { KontFramework::run(QStringLiteral("saldoVortraegeNachtragen"), QString::number(kind)); }
+    // The active case's opening balances of the balance accounts (classes 0 and 1): kind 1 edits
+    // them in a table, kind 0 takes the closing balances of the previous year's accounts
+    // database chosen by the user. Written whole or not at all; answers the accounts changed.
+    static int saldoVortraegeNachtragen(int kind);
     // The active case's recurring bookings (table eurRegelmaessigeBuchungen) due by the program
     // clock: kind 1 counts the due ones that ask for a reminder; kinds 0 and 2 book every due
     // period and move the due date on. Answers the number counted or booked.

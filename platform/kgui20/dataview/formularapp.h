@@ -58,6 +58,10 @@ public:
     virtual bool istFormularElsterMoeglich(int& formularNr, int owner) const;
     // The framework's check that a form of the contents holds data (2161: the EÜR form).
     virtual bool checkFormular(int formularNr, int, bool) const { return formularNr == 2161 ? has(EUR, 3) : true; }
+    // The form-adjustment dialog: how far the printout is moved right and down on the paper
+    // (options "JustierungRechts" and "JustierungUnten" of "Printer", in tenths of a millimetre,
+    // -200 to 200). Answers whether the user changed it.
+    virtual bool openFormularjustierung(QWidget* parent);
     // More entries of the field than ELSTER takes (the field table's limit; unknown fields none).
     virtual bool getMaxMZIUeberschritten(const QString& feld, int owner, int& anzahl, const QString& extra) const;
 

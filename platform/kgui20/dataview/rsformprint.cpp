@@ -335,9 +335,18 @@ QTextDocument* rsFormPrint::document(const QList<Identifikator>& pages)
     return doc;
 }
 
+QMarginsF rsFormPrint::adjustment()
+{
+    const double right = qBound(-200, opt()->getOptionInt(QStringLiteral("JustierungRechts"), Printer), 200) / 10.0;
+    const double down = qBound(-200, opt()->getOptionInt(QStringLiteral("JustierungUnten"), Printer), 200) / 10.0;
+    return QMarginsF(qMax(0.0, right), qMax(0.0, down), qMax(0.0, -right), qMax(0.0, -down));
+}
+
 bool rsFormPrint::render(QPagedPaintDevice* device, const QList<Identifikator>& pages)
 {
     std::unique_ptr<QTextDocument> doc(document(pages));
+    // The form adjustment moves the page's printable area.
+    device->setPageMargins(adjustment(), QPageLayout::Millimeter);
     const QString title = QStringLiteral("Einkommensteuererklärung %1").arg(year());
     auto* printer = dynamic_cast<QPrinter*>(device);
     if (printer)

@@ -1,6 +1,7 @@
 #pragma once
 #include "kgui20/dataview/identifikator.h"
 #include <QList>
+#include <QMarginsF>
 #include <QString>
 
 class QPagedPaintDevice;
@@ -18,6 +19,9 @@ class rsFormPrint
 public:
     // The printout as one document, every page on a page of its own; the caller owns it.
     static QTextDocument* document(const QList<Identifikator>& pages);
+    // The page margins in millimetres that move the printout by the form adjustment
+    // (FormularTypeBase::openFormularjustierung).
+    static QMarginsF adjustment();
     // Lays the printout out on device (a printer or a PDF writer) and prints it; false when the
     // printer failed.
     static bool render(QPagedPaintDevice* device, const QList<Identifikator>& pages);

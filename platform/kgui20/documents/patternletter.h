@@ -4,8 +4,8 @@
 
 namespace QOR {
 
-// The sample letters of the program (their browser). The browser is a stand-in that records
-// what it was asked to open.
+// The sample letters of the program: kind 1 opens their list (command 1690 on the main window,
+// queued); kind 0 closes the list. Every call is kept.
 class PatternLetter
 {
 public:

@@ -9,7 +9,19 @@
 #include "kreli20/zeigevezave.h"
 #include "qorplatformapi512/testflags.h"
 #include "services/tacho/gui/tachoflyout.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/text/rsglobalpath.h"
+#include "kgui20/dataview/rsformprint.h"
+#include "kgui20/documents/basedocx.h"
+#include "kgui20/documents/rsmsoffice.h"
+#include "kkont20/kontoglobal.h"
 #include "testkit/testkit.h"
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace {
@@ -127,6 +139,111 @@ private slots:
 
         m_win->specialAction("hideHowtoVideo");
         QCOMPARE(opt()->getOptionInt("HowtoVideoInNew", QString(), 1), 0);
+    }
+
+    // The sample-letter action opens their list on the main window once the action is done.
+    void sampleLetters()
+    {
+        rs_setCommonMainWindow(m_win.get());
+        m_win->specialAction("openpatternletter");
+        QCOMPARE(m_win->seen, QStringList{});
+        QCoreApplication::processEvents();
+        rs_setCommonMainWindow(nullptr);
+        QCOMPARE(m_win->seen, QStringList{"1690"});
+    }
+
+    // The form adjustment is kept and moves the printout's page area; a cancelled dialog keeps it.
+    void formAdjustment()
+    {
+        testkit::InteractionScript s;
+        s.answerDialog([](QDialog* d) {
+            d->findChild<QDoubleSpinBox*>("rechts")->setValue(2.5);
+            d->findChild<QDoubleSpinBox*>("unten")->setValue(-1.0);
+            d->accept();
+        });
+        m_win->specialAction("openFormularjustierung");
+        QCOMPARE(s.last().title, QStringLiteral("Formularjustierung"));
+        QCOMPARE(opt()->getOptionInt("JustierungRechts", "Printer"), 25);
+        QCOMPARE(opt()->getOptionInt("JustierungUnten", "Printer"), -10);
+        QCOMPARE(rsFormPrint::adjustment(), QMarginsF(2.5, 0, 0, 1.0));
+        double shown = 0;
+        s.answerDialog([&shown](QDialog* d) {
+            shown = d->findChild<QDoubleSpinBox*>("rechts")->value();
+            d->findChild<QDoubleSpinBox*>("rechts")->setValue(9);
+            d->reject();
+        });
+        m_win->specialAction("openFormularjustierung");
+        QCOMPARE(shown, 2.5);
+        QCOMPARE(opt()->getOptionInt("JustierungRechts", "Printer"), 25);
+    }
+
+    // The base document is a letter frame with the taxpayer as sender; it is replaced only when
+    // the user agrees, and editing opens it.
+    void baseDocument()
+    {
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp(QStringLiteral("Muster & Söhne")));
+        QStringList opened;
+        QOR::global::setRunFileRecorder([&opened](const QString& path, int, const QStringList&) {
+            opened << path;
+            return true;
+        });
+        testkit::InteractionScript s;
+        m_win->specialAction("createBaseDocx");
+        const QString path = baseDocxPath();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QMap<QString, QByteArray> parts;
+        QVERIFY(rsMSOffice::readZip(f.readAll(), parts));
+        f.close();
+        QVERIFY(parts.value("word/document.xml").contains("Muster &amp; Söhne"));
+        QVERIFY(s.asked().isEmpty());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("eigene Fassung");
+        f.close();
+        s.answerButton(QStringLiteral("Nein"));
+        m_win->specialAction("createBaseDocx");
+        QCOMPARE(QFileInfo(path).size(), qint64(14));
+        s.answerButton(QStringLiteral("Ja"));
+        m_win->specialAction("restoreBaseDocx");
+        QVERIFY(QFileInfo(path).size() > 14);
+        m_win->specialAction("editBaseDocx");
+        QCOMPARE(opened, QStringList{path});
+        QCOMPARE(s.unexpected(), 0);
+        QOR::global::setRunFileRecorder(nullptr);
+    }
+
+    // The opening balances of the balance accounts are edited in a table; a value that is no
+    // amount keeps the dialog open and writes nothing.
+    void openingBalances()
+    {
+        KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex());
+        QVERIFY(books->open(m_home->path() + QStringLiteral("/konten.db")));
+        QSqlQuery q(*books->GetDBConnectKonto_Ptr());
+        QVERIFY(q.exec("INSERT INTO eurKontenplan (Nummer, Bezeichnung, Klasse, Anfangsbestand) VALUES "
+                       "(1000, 'Kasse', 1, 0), (1200, 'Bank', 1, 50000), (4210, 'Miete', 4, 0)"));
+        testkit::InteractionScript s;
+        QStringList accounts;
+        s.answerDialog([&](QDialog* d) {
+            auto* table = d->findChild<QTableWidget*>("salden");
+            for (int i = 0; i < table->rowCount(); ++i)
+                accounts << table->item(i, 0)->text() + "=" + table->item(i, 2)->text();
+            table->item(0, 2)->setText("viel");
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            QVERIFY(d->result() != QDialog::Accepted);
+            table->item(0, 2)->setText("1.234,50");
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        }).answerButton(0);
+        rs_setCommonMainWindow(m_win.get());
+        m_win->specialAction("saldovortraegeaendern");
+        rs_setCommonMainWindow(nullptr);
+        QCOMPARE(accounts, (QStringList{"1000=0,00", "1200=500,00"}));
+        QVERIFY(s.asked().at(1).text.startsWith(QStringLiteral("Der Anfangsbestand von Konto 1000 ist kein Betrag")));
+        QVERIFY(q.exec("SELECT Nummer, Anfangsbestand FROM eurKontenplan ORDER BY Nummer"));
+        QStringList stored;
+        while (q.next())
+            stored << q.value(0).toString() + "=" + q.value(1).toString();
+        QCOMPARE(stored, (QStringList{"1000=123450", "1200=50000", "4210=0"}));
+        books->close();
     }
 
     void retrievalSetUp()
