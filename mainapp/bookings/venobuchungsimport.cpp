@@ -9,6 +9,7 @@
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/bookings/bookingstarter.h"
 #include "kgui20/mainwindow/rsribbontoolbarview.h"
+#include "kimp20/bank001.h"
 #include "kimp20/csvwizzarddlg.h"
 #include "kimp20/fdx4wizzarddlg.h"
 #include "kimp20/importbrelquist.h"
@@ -220,43 +221,7 @@ int importTransactionsToEur(QList<rsVedoVizazCommon::Transaction>* list, rsImpor
 
 int findEurBankverbindung(QOR::BookingAccounts& accounts, const QString& iban, const QString& kartennummer)
 {
-    KontoGlobal* konto = activeKonto();
-    QSqlDatabase* db = konto ? konto->GetDBConnectKonto_Ptr() : nullptr;
-    if (!db)
-        return 0;
-    QSqlQuery q(*db);
-    QString sql = QStringLiteral("SELECT BankverbindungID, Bezeichnung, BLZ, Bank, IBAN, BIC, Kontonummer, OnlineArt, "
-                                 "KontoArt, Kartennummer FROM eurBankverbindung WHERE OnlineArt = ?");
-    if (!iban.isEmpty())
-        sql += QStringLiteral(" AND IBAN = ?");
-    else if (!kartennummer.isEmpty())
-        sql += QStringLiteral(" AND Kartennummer = ?");
-    q.prepare(sql);
-    q.addBindValue(QStringLiteral("64"));
-    if (!iban.isEmpty())
-        q.addBindValue(iban);
-    else if (!kartennummer.isEmpty())
-        q.addBindValue(kartennummer);
-    if (!q.exec())
-        return 0;
-    int count = 0;
-    while (q.next()) {
-        QOR::BookingAccount a(QString::number(q.value(0).toULongLong()), QString(), QString(), QString(), true);
-        a.setSource(QStringLiteral("EUR-Brelquist"));
-        a.setAccountName(q.value(1).toString());
-        a.setBank(q.value(3).toString());
-        const int art = q.value(8).toInt();
-        a.setAccountType(art);
-        if (art == 1 || art == 3)
-            a.setKonto(q.value(6).toString());
-        else if (art == 2)
-            a.setKonto(q.value(9).toString());
-        a.setIBAN(q.value(4).toString());
-        a.setBLZ(q.value(2).toString());
-        accounts.appendAccount(a);
-        ++count;
-    }
-    return count;
+    return Bank001::findOnlineBankverbindungen(accounts, iban, kartennummer);
 }
 
 int importBuchungen(rsDroMainWindow* window, int id)

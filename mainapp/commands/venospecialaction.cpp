@@ -1,4 +1,8 @@
 // Named actions that dialogs and HTML texts hand to the main window ("slot:///main/specialAction(...)").
+#include "kimp20/bank001.h"
+#include "qorservices512/messagehinweis.h"
+#include "kkont20/reb001.h"
+#include "kimp20/rebcsvimport.h"
 #include "kgui20/documents/basedocx.h"
 #include "kgui20/documents/patternletter.h"
 #include "kgui20/dataview/formularapp.h"
@@ -150,10 +154,27 @@ void rsDroMainWindow::specialAction(const QString& action)
         orderModeThen(2, firstDialog);
     } else if (a == QLatin1String("switch2sbandstart")) {
         orderModeThen(1, firstDialog);
-    } else if (a == QLatin1String("syncreb001contactswithoutlook") || a == QLatin1String("syncreb001appointmentswithoutlook")
-               || a == QLatin1String("importpelmaraumsaetze") || a == QLatin1String("importrebcsv")
-               || a == QLatin1String("importrebcsvart") || a == QLatin1String("exportrebcsvkundenfuerserienbriefe")) {
-        QorServices::Message::notAvailable(this);
+    } else if (a == QLatin1String("syncreb001contactswithoutlook")) {
+        Reb001::syncContactsWithOutlook(0);
+    } else if (a == QLatin1String("syncreb001appointmentswithoutlook")) {
+        Reb001::syncAppointmentsWithOutlook();
+    } else if (a == QLatin1String("importpelmaraumsaetze")) {
+        QString message;
+        const bool ok = Bank001::getAllPelmaraUmsaetze(this, message);
+        if (!message.isEmpty()) {
+            if (ok)
+                qorMessageHinweis(this, message, false, QStringLiteral("Hinweis"));
+            else
+                qorMessageError(this, message, false, QStringLiteral("Fehler"));
+        }
+        if (ok)
+            rs_umsatzUebernahme(0, QString(), false);
+    } else if (a == QLatin1String("importrebcsv")) {
+        rs_RebCsvimport(0);
+    } else if (a == QLatin1String("importrebcsvart")) {
+        rs_RebCsvimport(1);
+    } else if (a == QLatin1String("exportrebcsvkundenfuerserienbriefe")) {
+        qorKundenCsvExportAssi::start(this, 0);
     } else if (a == QLatin1String("openformularjustierung")) {
         if (EPA_* info = EPA(ProjektIndex::activeIndex()))
             if (FormularTypeBase* contents = info->getFInhalt(false))

@@ -51,6 +51,13 @@ const QStringList& schema()
         QStringLiteral("CREATE TABLE IF NOT EXISTS eurRegelmaessigeBuchungen (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                        "Buchungstext TEXT, Konto INTEGER, Gegenkonto INTEGER, Betrag INTEGER NOT NULL DEFAULT 0, "
                        "IntervallMonate INTEGER NOT NULL DEFAULT 1, NaechsteFaelligkeit TEXT, Erinnerung INTEGER NOT NULL DEFAULT 0)"),
+        // The invoice book: customers, articles and invoices (amounts in cents, dates ISO).
+        QStringLiteral("CREATE TABLE IF NOT EXISTS rebKunden (Kundennummer INTEGER PRIMARY KEY, Anrede TEXT, Vorname TEXT, "
+                       "Name TEXT, Firma TEXT, Strasse TEXT, PLZ TEXT, Ort TEXT, EMail TEXT, Telefon TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS rebArtikel (Artikelnummer TEXT PRIMARY KEY, Bezeichnung TEXT, "
+                       "Preis INTEGER NOT NULL DEFAULT 0, Steuersatz INTEGER NOT NULL DEFAULT 19)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS rebRechnungen (Rechnungsnummer TEXT PRIMARY KEY, Kundennummer INTEGER, "
+                       "Datum TEXT, Faellig TEXT, Betrag INTEGER NOT NULL DEFAULT 0, Bezahlt TEXT)"),
     };
     return s;
 }

@@ -514,6 +514,36 @@ private slots:
         konto->close();
     }
 
+    // The special action of the banking component: the online connections' turnover into the
+    // books and on into bookings; what is there already is not fetched twice.
+    void bankingComponentIntoTheBooks()
+    {
+        testkit::LocalCloud cloud;
+        cloud.putAccounts(FinanzenStatus::Brelquist, {QOR::BookingAccount("svc-1", "Giro", "202051", "DE02 1203 0000 0000 2020 51")});
+        cloud.putItems(QOR::BoxItem::Booking, {bookingfixture("b1", "svc-1"), bookingfixture("b2", "svc-1")});
+        KontoGlobal* konto = eurBooks(false);
+        QVERIFY(konto);
+        testkit::InteractionScript s;
+        s.answerButton(0);
+        m_win->specialAction("importpelmaraumsaetze");
+        QCOMPARE(s.last().title, QStringLiteral("Fehler"));
+        QVERIFY(s.last().text.startsWith("Es sind keine Onlinekonten eingerichtet"));
+        QSqlDatabase* db = konto->GetDBConnect_Ptr();
+        QVERIFY(QSqlQuery(*db).exec("UPDATE eurBankverbindung SET OnlineArt = 64"));
+        s.answerButton(0);
+        m_win->specialAction("importpelmaraumsaetze");
+        QCOMPARE(s.last().title, QStringLiteral("Hinweis"));
+        QCOMPARE(s.last().text, QStringLiteral("Es wurden 2 neue Umsätze abgerufen."));
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz WHERE Bankverbindung = 7 AND Buchungsnummer <> 0"), 2LL);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurVerbucht"), 2LL);
+        s.answerButton(0);
+        m_win->specialAction("importpelmaraumsaetze");
+        QCOMPARE(s.last().text, QStringLiteral("Es liegen keine neuen Umsätze vor."));
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurVerbucht"), 2LL);
+        QCOMPARE(s.unexpected(), 0);
+        konto->close();
+    }
+
     // A field longer than a booking takes refuses the file whole, naming line and field, without the
     // field ever being held whole: nothing stored, no backup, in either mode.
     void overlongFieldIsRefusedWhole_data()
