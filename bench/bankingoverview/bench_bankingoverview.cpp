@@ -20,8 +20,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
     testkit::TempHome home;
+    // Nobody sits at a bench: a question that is not scripted (a cloud login) is answered "closed".
+    testkit::InteractionScript script;
     ProjektIndex::resetAll();
     global::GetGlobal()->setVezavejahr(2020);
     BoxItemYearContainer::instance()->clear();
@@ -62,9 +65,8 @@ int main(int argc, char** argv)
     t.restart();
     QPointer<BankingOverview> dialog = showBankingOverview(&main, &main);
     app.processEvents();
-    std::printf("open_ms=%lld\n", static_cast<long long>(t.elapsed()));
+    std::printf("open_ms=%lld (Ziel: unter 500 ms)\n", static_cast<long long>(t.elapsed()));
 
-    testkit::InteractionScript script;
     script.answerDialog([](QDialog* d) {
         auto* c = qobject_cast<CategoryDialog*>(d);
         c->setSelectCategory(CategoryWidget::getCategoryById("4030000", BookingFactory::instance()
@@ -74,15 +76,18 @@ int main(int argc, char** argv)
         c->accept();
     });
     BookingOverviewMainpage* before = dialog->mainPage();
-    const BoxItem item = BoxItemYearContainer::instance()->getBoxItem("id10", -1);
+    const BoxItem item = BoxItemYearContainer::instance()->getBoxItem("id10", 2020);
     t.restart();
     emit before->onCategoryChange(item.getCategory(), {item});
     const qint64 changeMs = t.elapsed();
+    for (const QorServices::Question& q : script.asked())
+        std::fprintf(stderr, "asked: %s / %s\n", qPrintable(q.title), qPrintable(q.text.left(80)));
     t.restart();
-    while (dialog && dialog->mainPage() == before)
+    while (dialog && dialog->mainPage() == before && t.elapsed() < 10000)
         app.processEvents();
     std::printf("category_change_ms=%lld rebuild_ms=%lld\n", static_cast<long long>(changeMs),
                 static_cast<long long>(t.elapsed()));
+    std::printf("questions closed unanswered: %d\n", script.unexpected());
     delete dialog.data();
     return 0;
 }

@@ -27,6 +27,8 @@ int main()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     testkit::TempHome home;
+    // Nobody sits at a bench: every question (the start-up cloud login first) is answered "closed".
+    testkit::InteractionScript nobody;
     QList<QByteArray> bytes{"tellumar", "-platform", "offscreen"};
     std::vector<char*> argv;
     for (QByteArray& b : bytes)
@@ -62,5 +64,6 @@ int main()
     std::printf("Programmstart bis Hauptfenster sichtbar: %lld ms (Ziel: unter 1000 ms)\n", static_cast<long long>(startMs));
     std::printf("GUI-Neuaufbau, Fall mit %d Variablen: %.2f ms Median aus %zu Läufen (Ziel: unter 100 ms)\n", variables,
                 median, rebuildMs.size());
+    std::printf("Fragen ohne Antwort geschlossen: %d\n", nobody.unexpected());
     return 0;
 }

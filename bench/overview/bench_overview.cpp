@@ -1,19 +1,41 @@
-// The booking overview over n box items (default 100,000 bookings and receipts) in 300 categories:
-// prints the model and filter build times, the time per keystroke of a six-character search
-// and the time of each sort switch.
+// The booking overview over n box items (default 100,000 bookings and receipts) in 300 categories.
+// Every step is timed with the counts the navigation shows after it (all bookings under the four
+// groups), which makes the proxy filter and sort every node as a view reading it would: the model
+// build, each keystroke of a six-character search, clearing it, each sort switch, and the same
+// search again in a list sorted by date. Prints each figure beside its target.
 #include "services/finance/overview/bookingoverviewfiltermodel.h"
 #include "services/finance/overview/bookingoverviewmodel.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 
 using namespace QOR;
 
+namespace {
+QModelIndex allBookings(const BookingOverviewFilterModel& proxy)
+{
+    for (int r = 0; r < proxy.rowCount(); ++r)
+        if (proxy.index(r, 0).data(CategoryIdRole).toString() == TaxCategory_AlleBuchungen)
+            return proxy.index(r, 0);
+    return QModelIndex();
+}
+
+qint64 worst = 0;
+void report(const char* what, qint64 ms, qint64 target, const QString& more = QString())
+{
+    if (target == 100)
+        worst = std::max(worst, ms);
+    std::printf("%s: %lld ms (Ziel: unter %lld ms)%s%s\n", what, static_cast<long long>(ms),
+                static_cast<long long>(target), ms < target ? "" : " ZIEL VERFEHLT", qPrintable(more));
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int categoriesWanted = 300;
 
     // 10 top-level categories, each with 10 level-1 categories holding 2 sub-categories: 300 in all.
     QVector<BookingTaxCategory> tree;
@@ -47,51 +69,62 @@ int main(int argc, char** argv)
         b.setAccountID(QStringLiteral("konto-%1").arg(i % 3));
         records << ItemData(ItemData::BookingData, b, BookingTaxCategory());
     }
+    std::printf("items=%d categories=%d\n", n, int(ids.size()));
 
     QElapsedTimer t;
     t.start();
     BookingOverviewModel model(records, tree);
-    const qint64 modelMs = t.elapsed();
+    report("model_build", t.elapsed(), 300);
 
-    t.restart();
     BookingOverviewFilterModel proxy;
     proxy.setSourceModel(&model);
-    const int groups = proxy.rowCount();
-    const qint64 filterMs = t.elapsed();
     t.restart();
     const int total = proxy.bookingCount(QModelIndex());
-    const qint64 countMs = t.elapsed();
+    report("count_all", t.elapsed(), 100, QStringLiteral(", rows=%1").arg(total));
+    t.restart();
+    const int again = proxy.bookingCount(QModelIndex());
+    report("count_all_again", t.elapsed(), 100, QStringLiteral(", rows=%1").arg(again));
 
     const QString typed = QStringLiteral("leseze");
-    std::printf("items=%d categories=%d groups=%d model_build_ms=%lld filter_build_ms=%lld count_all_ms=%lld rows=%d\n", n,
-                categoriesWanted, groups, static_cast<long long>(modelMs), static_cast<long long>(filterMs),
-                static_cast<long long>(countMs), total);
-    qint64 sum = 0;
-    for (int k = 1; k <= typed.size(); ++k) {
+    const auto search = [&](const char* label) {
+        qint64 sum = 0;
+        for (int k = 1; k <= typed.size(); ++k) {
+            t.restart();
+            proxy.updateTextFilter(typed.left(k));
+            const int rows = proxy.bookingCount(QModelIndex());
+            const int hits = proxy.bookingCount(allBookings(proxy));
+            const qint64 ms = t.elapsed();
+            sum += ms;
+            report(qPrintable(QStringLiteral("%1 keystroke %2 \"%3\"").arg(label).arg(k).arg(typed.left(k))), ms, 100,
+                   QStringLiteral(", rows=%1, under \"Alle Buchungen\"=%2").arg(rows).arg(hits));
+        }
+        std::printf("%s search_per_keystroke_ms=%.1f\n", label, sum / double(typed.size()));
         t.restart();
-        proxy.updateTextFilter(typed.left(k));
-        const int hits = proxy.bookingCount(proxy.index(1, 0));
-        const qint64 ms = t.elapsed();
-        sum += ms;
-        std::printf("keystroke %d \"%s\": %lld ms, hits under \"Alle Buchungen\"=%d\n", k,
-                    qPrintable(typed.left(k)), static_cast<long long>(ms), hits);
-    }
-    std::printf("search_per_keystroke_ms=%.1f\n", sum / double(typed.size()));
-    t.restart();
-    proxy.updateTextFilter(QString());
-    std::printf("search_cleared_ms=%lld\n", static_cast<long long>(t.elapsed()));
+        proxy.setFilterFixedString(QString());
+        const int rows = proxy.bookingCount(QModelIndex());
+        report(qPrintable(QStringLiteral("%1 search_cleared").arg(label)), t.elapsed(), 100,
+               QStringLiteral(", rows=%1").arg(rows));
+    };
+    search("unsorted");
 
     const char* const names[] = {"date", "person", "amount", "purpose", "category"};
     for (int option = 0; option <= 4; ++option) {
         for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
             t.restart();
             proxy.updateSorting(BookingOverviewFilterModel::Sort(option), order);
-            std::printf("sort %s %s: %lld ms\n", names[option], order == Qt::AscendingOrder ? "asc" : "desc",
-                        static_cast<long long>(t.elapsed()));
+            proxy.bookingCount(QModelIndex());
+            // The toolbar offers no sort by purpose.
+            report(qPrintable(QStringLiteral("sort %1 %2").arg(names[option], order == Qt::AscendingOrder ? "asc" : "desc")),
+                   t.elapsed(), option == 3 ? 1000 : 100);
         }
     }
     t.restart();
     proxy.updateSorting(true);
-    std::printf("sort separated: %lld ms\n", static_cast<long long>(t.elapsed()));
+    proxy.bookingCount(QModelIndex());
+    report("sort separated", t.elapsed(), 100);
+    proxy.updateSorting(false);
+    proxy.updateSorting(BookingOverviewFilterModel::Date, Qt::DescendingOrder);
+    search("sorted by date");
+    std::printf("worst step with a 100 ms target: %lld ms\n", static_cast<long long>(worst));
     return total > 0 ? 0 : 1;
 }

@@ -49,6 +49,7 @@ BookingOverviewFilterModel::BookingOverviewFilterModel(QObject* parent) : QSortF
 void BookingOverviewFilterModel::slotSourceModelChanged()
 {
     QAbstractItemModel* src = sourceModel();
+    m_overview = qobject_cast<const BookingOverviewModel*>(src);
     if (!src)
         return;
     connect(src, &QAbstractItemModel::layoutChanged, this, &BookingOverviewFilterModel::modelChanged, Qt::UniqueConnection);
@@ -62,7 +63,7 @@ bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
 {
     const QModelIndex src = sourceModel()->index(sourceRow, 0, sourceParent);
     // The overview model hands its records out directly; any other source is read through roles.
-    const auto* overview = qobject_cast<const BookingOverviewModel*>(sourceModel());
+    const BookingOverviewModel* overview = m_overview;
     const ItemData* record = overview ? overview->record(src) : nullptr;
     const ItemData::Type type = record ? record->type : typeOf(src);
     if (type != ItemData::BookingData)
@@ -103,23 +104,33 @@ bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
         return false;
     }
 
-    const QRegularExpression rx = filterRegularExpression();
-    if (!rx.isValid() || rx.pattern().isEmpty())
+    const QRegularExpression& rx = m_filter;
+    if (rx.pattern().isEmpty() || !rx.isValid())
         return true;
-    const QString sep = QStringLiteral(";;;");
-    QString holderName;
-    if (record) {
-        holderName = overview->record(sourceParent) ? overview->record(sourceParent)->category.getName() : QString();
+    // The search text of a record is built once and kept in the record.
+    const auto searchText = [&]() {
+        QString holderName;
+        if (record) {
+            holderName = overview->record(sourceParent) ? overview->record(sourceParent)->category.getName() : QString();
+        } else {
+            holderName = sourceParent.data(CategoryNameRole).toString();
+        }
+        return bookingSearchText(item, holderName);
+    };
+    if (record && !m_plainText.isEmpty() && rx.pattern() == m_plainPattern) {
+        if (record->foldedSearchText.isNull())
+            record->foldedSearchText = searchText().toCaseFolded();
+        if (!record->foldedSearchText.contains(m_plainText))
+            return false;
     } else {
-        holderName = sourceParent.data(CategoryNameRole).toString();
+        if (record && record->searchText.isNull())
+            record->searchText = searchText();
+        if (!rx.match(record ? record->searchText : searchText()).hasMatch())
+            return false;
     }
-    const QString text = item.getDate().toString(QStringLiteral("dd.MM.yyyy")) + sep + item.getAmount().getText(2) + sep
-                         + item.getPurpose().join(QLatin1Char(' ')) + sep + item.getPerson() + sep
-                         + item.getCategoryName() + sep + holderName + sep;
-    if (!rx.match(text).hasMatch())
-        return false;
     if (trace)
-        qDebug().noquote() << "TRUE text: " + text + " FILTER: " + rx.pattern();
+        qDebug().noquote() << "TRUE text: " + (record && !record->searchText.isNull() ? record->searchText : searchText())
+                                      + " FILTER: " + rx.pattern();
     return true;
 }
 
@@ -127,7 +138,7 @@ bool BookingOverviewFilterModel::lessThan(const QModelIndex& left, const QModelI
 {
     // The overview model hands its records out directly, which spares building a variant (and a
     // local date-time) per comparison; any other source is read through its roles.
-    const auto* overview = qobject_cast<const BookingOverviewModel*>(sourceModel());
+    const BookingOverviewModel* overview = m_overview;
     const ItemData* l = overview ? overview->record(left) : nullptr;
     const ItemData* r = overview ? overview->record(right) : nullptr;
     const bool fast = l && r;
@@ -190,8 +201,13 @@ bool BookingOverviewFilterModel::lessThan(const QModelIndex& left, const QModelI
     case Purpose:
     case CategoryName: {
         const int role = sortRoleOf(m_sortingOption);
-        const QString lt = fast ? l->data(0, role).toString() : left.data(role).toString();
-        const QString rt = fast ? r->data(0, role).toString() : right.data(role).toString();
+        if (fast) {
+            const int lr = overview->textRank(*l, role);
+            const int rr = overview->textRank(*r, role);
+            return lr == rr ? rowOrder : lr < rr;
+        }
+        const QString lt = left.data(role).toString();
+        const QString rt = right.data(role).toString();
         return lt == rt ? rowOrder : QString::localeAwareCompare(lt, rt) < 0;
     }
     }
@@ -222,6 +238,21 @@ QList<QPersistentModelIndex> BookingOverviewFilterModel::bookingIndexes(const QM
 
 int BookingOverviewFilterModel::countBookings(const QModelIndex& parent) const
 {
+    const ItemData* holder = m_overview && parent.isValid() ? m_overview->record(mapToSource(parent)) : nullptr;
+    if (holder) {
+        // Category rows always pass the filter: the rest of this node's rows are its bookings.
+        const QModelIndex source = mapToSource(parent);
+        const int sourceRows = m_overview->rowCount(source);
+        int n = rowCount(parent) - (sourceRows - holder->bookingChildren);
+        if (!isBookingOverviewGroupId(holder->boxItem.getCategory())) {
+            for (int r = 0; r < sourceRows; ++r) {
+                const QModelIndex child = m_overview->index(r, 0, source);
+                if (m_overview->record(child)->type == ItemData::CategoryData)
+                    n += countBookings(mapFromSource(child));
+            }
+        }
+        return n;
+    }
     int n = 0;
     forEachBookingRow(*this, parent, [&n](const QModelIndex&) { ++n; });
     return n;
@@ -240,15 +271,38 @@ int BookingOverviewFilterModel::bookingCount(const QModelIndex& parent) const
     return n;
 }
 
+void BookingOverviewFilterModel::rebuildRows()
+{
+    if (m_overview)
+        invalidate();
+}
+
+void BookingOverviewFilterModel::setFilterFixedString(const QString& text)
+{
+    rebuildRows();
+    m_plainText.clear();
+    m_filter = QRegularExpression(QRegularExpression::escape(text), filterCaseSensitivity() == Qt::CaseInsensitive
+                                                                        ? QRegularExpression::CaseInsensitiveOption
+                                                                        : QRegularExpression::NoPatternOption);
+    QSortFilterProxyModel::setFilterFixedString(text);
+}
+
 void BookingOverviewFilterModel::updateTextFilter(QString p_newfilter)
 {
+    rebuildRows();
     if (p_newfilter.isEmpty()) {
+        m_plainText.clear();
+        m_filter = QRegularExpression();
         setFilterRegularExpression(QRegularExpression());
         emit filterReseted();
         return;
     }
     const QString pattern = StringHelper::convertPatternFromWildcard(QStringLiteral("*%1*").arg(p_newfilter));
-    setFilterRegularExpression(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+    // Without "*" the expression is ".*text.*": the same as looking for the text itself.
+    m_plainText = p_newfilter.contains(QLatin1Char('*')) ? QString() : p_newfilter.toCaseFolded();
+    m_plainPattern = pattern;
+    m_filter = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+    setFilterRegularExpression(m_filter);
     emit filterChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "kgui20/bookings/bookingoverviewshared.h"
 #include <QPersistentModelIndex>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
@@ -19,6 +20,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     virtual QList<QPersistentModelIndex> bookingIndexes(const QModelIndex& parent) const;
     int bookingCount(const QModelIndex& parent) const;
+
+    // The base class's fixed-string filter, after dropping the row mappings (see rebuildRows).
+    void setFilterFixedString(const QString& text);
 
     void setAssignedFilter(int value);
     void setAccountFilter(const QString& accountId);
@@ -54,6 +58,10 @@ private slots:
     void slotSourceModelChanged();
 
 private:
+    // A new search text can hide or bring back most rows of a node at once; Qt's proxy moves
+    // those one stretch at a time, which grows with rows times stretches. Dropping the mappings
+    // first lets each node be filtered and sorted afresh in one pass when it is next read.
+    void rebuildRows();
     void emitFilterState();
     int countBookings(const QModelIndex& parent) const;
 
@@ -66,6 +74,16 @@ private:
     QString m_allBookingsTitle;
     QString m_allBookingsIcon;
     QStringList m_uploadedIds;
+
+    // The overview model behind this proxy (null for any other source).
+    const class BookingOverviewModel* m_overview = nullptr;
+    // A typed text without "*" is looked up as it is in the case-folded search texts, in place of
+    // running the expression made of it; m_plainPattern is that expression's pattern.
+    QString m_plainText;
+    QString m_plainPattern;
+    // The filter expression as last set through this class (the base class builds a new one,
+    // compiled anew, on every call of filterRegularExpression()).
+    QRegularExpression m_filter;
 };
 
 } // namespace QOR

@@ -2,7 +2,10 @@
 #include "kgui20/bookings/bookingoverviewshared.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDateTime>
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <numeric>
 #include <QSet>
 #include <QSize>
 
@@ -36,6 +39,67 @@ void forEachBookingRow(const QAbstractItemModel& model, const QModelIndex& paren
             forEachBookingRow(model, i, visit);
     }
 }
+
+namespace {
+// "dd.MM.yyyy" as QDate::toString writes it, without parsing the format for every booking.
+void appendDate(QString& out, const QDate& d)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 1 || y > 9999) {
+        out += d.toString(QStringLiteral("dd.MM.yyyy"));
+        return;
+    }
+    const QChar digits[] = {QLatin1Char(char('0' + day / 10)), QLatin1Char(char('0' + day % 10)), QLatin1Char('.'),
+                            QLatin1Char(char('0' + m / 10)),   QLatin1Char(char('0' + m % 10)),   QLatin1Char('.'),
+                            QLatin1Char(char('0' + y / 1000)), QLatin1Char(char('0' + y / 100 % 10)),
+                            QLatin1Char(char('0' + y / 10 % 10)), QLatin1Char(char('0' + y % 10))};
+    out.append(digits, 10);
+}
+
+// Date, amount, purpose lines, person, category name and the holder's name, each followed by ";;;".
+} // namespace
+
+namespace {
+// Everything of the search text but the holder's name.
+QString searchTextPrefix(const BoxItem& item, int extra)
+{
+    const QLatin1String sep(";;;");
+    const QString amount = item.getAmount().getText(2);
+    const QStringList purpose = item.getPurpose();
+    const QString person = item.getPerson();
+    const QString category = item.getCategoryName();
+    int size = 10 + amount.size() + person.size() + category.size() + extra + 18 + purpose.size();
+    for (const QString& p : purpose)
+        size += p.size();
+    QString text;
+    text.reserve(size);
+    appendDate(text, item.getDate());
+    text += sep;
+    text += amount;
+    text += sep;
+    for (int i = 0; i < purpose.size(); ++i) {
+        if (i)
+            text += QLatin1Char(' ');
+        text += purpose.at(i);
+    }
+    text += sep;
+    text += person;
+    text += sep;
+    text += category;
+    text += sep;
+    return text;
+}
+} // namespace
+
+QString bookingSearchText(const BoxItem& item, const QString& holderName)
+{
+    QString text = searchTextPrefix(item, holderName.size());
+    text += holderName;
+    text += QLatin1String(";;;");
+    return text;
+}
+
 
 // ---------------------------------------------------------------- ItemData
 
@@ -198,6 +262,7 @@ void BookingOverviewModel::updateModel(const QList<ItemData>& records, const QVe
 
 void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<BookingTaxCategory>& categories)
 {
+    std::fill(std::begin(m_ranked), std::end(m_ranked), false);
     m_categoryKeys.clear();
     m_bookingIndexCache.clear();
     m_recordsByCategory.clear();
@@ -206,6 +271,7 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     if (records.isEmpty() || categories.isEmpty())
         return;
 
+    m_searchPrefixes = QVector<QString>(records.size());
     for (int i = 0; i < records.size(); ++i) {
         const BoxItem& b = records.at(i).boxItem;
         if (!b.isValid()) {
@@ -250,6 +316,7 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
                               .arg(records.at(i).boxItem.getID(), it.key()));
     }
     m_recordsByCategory.clear();
+    m_searchPrefixes.clear();
 }
 
 ItemDataNode* BookingOverviewModel::addCategory(const QList<ItemData>& records, const BookingTaxCategory& k,
@@ -270,14 +337,24 @@ ItemDataNode* BookingOverviewModel::addCategory(const QList<ItemData>& records, 
         m_categoryKeys.insert(key, holder ? holder : kNode);
         target = holder ? holder : kNode;
     }
+    // The search texts are made while the model is built, so that the first letter typed does not
+    // wait for them; the part before the holder's name once per booking.
+    const QString targetName = target->data().category.getName().toCaseFolded() + QLatin1String(";;;");
+    const QString groupName = group->data().category.getName().toCaseFolded() + QLatin1String(";;;");
     for (int i : m_recordsByCategory.value(k.getId())) {
         const ItemData& r = records.at(i);
         if (receiptsOnly && (r.boxItem.getType() != BoxItem::Receipt || r.boxItem.isDocumentChecked()))
             continue;
+        QString& prefix = m_searchPrefixes[i];
+        if (prefix.isNull())
+            prefix = searchTextPrefix(r.boxItem, 0).toCaseFolded();
         auto* n = new ItemDataNode(r, target);
         n->setCategory(k);
+        n->data().foldedSearchText = prefix + targetName;
         target->appendChild(n);
-        group->appendChild(new ItemDataNode(r, group));
+        auto* g = new ItemDataNode(r, group);
+        g->data().foldedSearchText = prefix + groupName;
+        group->appendChild(g);
     }
     for (const BookingTaxCategory& k2 : k.getSubCategories())
         addCategory(records, k2, kNode, target, group, receiptsOnly);
@@ -291,7 +368,8 @@ ItemDataNode* BookingOverviewModel::nodeOf(const QModelIndex& index) const
 
 QModelIndex BookingOverviewModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (!m_root || !hasIndex(row, column, parent))
+    // Called twice per comparison while a proxy sorts: the bounds are checked by child() alone.
+    if (!m_root || column != 0 || (parent.isValid() && (parent.column() != 0 || parent.model() != this)))
         return QModelIndex();
     ItemDataNode* c = nodeOf(parent)->child(row);
     return c ? createIndex(row, column, c) : QModelIndex();
@@ -339,8 +417,71 @@ bool BookingOverviewModel::setData(const QModelIndex& index, const QVariant& val
     ItemDataNode* n = static_cast<ItemDataNode*>(index.internalPointer());
     if (!n->data().setData(value, role))
         return false;
+    n->data().searchText.clear();
+    n->data().foldedSearchText.clear();
+    std::fill(std::begin(m_ranked), std::end(m_ranked), false);
     emit dataChangedBooking(n->data().boxItem);
     return true;
+}
+
+namespace {
+int rankSlot(int role)
+{
+    switch (role) {
+    case PersonRole: return 0;
+    case PurposeRole: return 1;
+    case CategoryNameRole: return 2;
+    default: return -1;
+    }
+}
+
+void collectRecords(const ItemDataNode* node, QVector<const ItemData*>& out)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        const ItemDataNode* c = node->child(i);
+        out << &c->data();
+        collectRecords(c, out);
+    }
+}
+} // namespace
+
+int BookingOverviewModel::textRank(const ItemData& record, int role) const
+{
+    const int slot = rankSlot(role);
+    if (slot < 0 || !m_root)
+        return -1;
+    if (!m_ranked[slot]) {
+        // Each distinct text is compared once: a sort then compares two numbers per step.
+        QVector<const ItemData*> all;
+        collectRecords(m_root, all);
+        QHash<QString, int> places;
+        QVector<QString> texts;
+        QVector<int> placeOf(all.size());
+        for (int i = 0; i < all.size(); ++i) {
+            const QString t = all[i]->data(0, role).toString();
+            auto it = places.find(t);
+            if (it == places.end()) {
+                it = places.insert(t, texts.size());
+                texts << t;
+            }
+            placeOf[i] = it.value();
+        }
+        QVector<int> order(texts.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&texts](int a, int b) { return QString::localeAwareCompare(texts[a], texts[b]) < 0; });
+        QVector<int> rank(texts.size());
+        int r = 0;
+        for (int i = 0; i < order.size(); ++i) {
+            if (i > 0 && QString::localeAwareCompare(texts[order[i - 1]], texts[order[i]]) != 0)
+                ++r;
+            rank[order[i]] = r;
+        }
+        for (int i = 0; i < all.size(); ++i)
+            all[i]->textRank[slot] = rank[placeOf[i]];
+        m_ranked[slot] = true;
+    }
+    return record.textRank[slot];
 }
 
 QList<QPersistentModelIndex> BookingOverviewModel::bookingIndexes(const QModelIndex& parent) const

@@ -23,6 +23,10 @@ bool isBookingOverviewGroupId(const QString& id);
 void forEachBookingRow(const QAbstractItemModel& model, const QModelIndex& parent,
                        const std::function<void(const QModelIndex&)>& visit);
 
+// The text the overview's search looks in: date, amount, purpose lines, person, category name
+// and the name of the node that holds the booking, each followed by ";;;".
+QString bookingSearchText(const BoxItem& item, const QString& holderName);
+
 // Item-data roles of the overview's views.
 enum BookingOverviewRole {
     TypeRole = Qt::UserRole + 1,
@@ -72,6 +76,13 @@ public:
     int level = 0;
     int bookingChildren = 0;
     bool open = false;
+
+    // Kept for the filter model, built on first use and dropped when the record changes: the text
+    // the search looks in, the same case-folded, and the places of the record's person, purpose
+    // and category name in their sort order.
+    mutable QString searchText;
+    mutable QString foldedSearchText;
+    mutable int textRank[3] = {-1, -1, -1};
 };
 
 class ItemDataNode
@@ -121,6 +132,9 @@ public:
     static void registerMetaTypes();
     // The record behind an index of this model, null for an invalid one.
     const ItemData* record(const QModelIndex& index) const;
+    // The place of a booking's person, purpose or category name (the role) among those of all
+    // records, in QString::localeAwareCompare order; equal texts share a place. -1 for other roles.
+    int textRank(const ItemData& record, int role) const;
 
 signals:
     void dataChangedBooking(QOR::BoxItem booking);
@@ -136,6 +150,10 @@ private:
     mutable QMap<QPersistentModelIndex, QList<QPersistentModelIndex>> m_bookingIndexCache;
     // Record positions by category id, so a build does not scan every record per category.
     QHash<QString, QList<int>> m_recordsByCategory;
+    // While building: the case-folded search text of each record up to the holder's name.
+    QVector<QString> m_searchPrefixes;
+    // Whether the records' ranks of person, purpose and category name are current.
+    mutable bool m_ranked[3] = {false, false, false};
 };
 
 } // namespace QOR

@@ -130,6 +130,7 @@ private slots:
         QTest::newRow("purpose") << 0 << "search zweck b3" << QStringList{"b3"};
         QTest::newRow("own category name") << 0 << "search energie" << QStringList{"b2"};
         QTest::newRow("holding group's name") << 0 << "search Alle Buchungen" << QStringList{"b1", "b2", "r1", "b3"};
+        QTest::newRow("across two fields") << 0 << "search stadtwerke;;;miete" << QStringList{"b1"};
         QTest::newRow("no match") << 0 << "search zzz" << QStringList();
         QTest::newRow("cleared") << 0 << "search " << QStringList{"b1", "b2", "r1", "b3"};
     }
@@ -154,6 +155,28 @@ private slots:
         const QModelIndex node = child(f.proxy, f.alle(), "Steuerlich nicht relevant");
         QVERIFY(node.isValid());
         QCOMPARE(bookingIds(f.proxy, node), QStringList{"b3"});
+    }
+
+    // Search texts and sort places are kept per record: a changed record is found and sorted by
+    // what it holds now.
+    void searchAndSortFollowAChangedRecord()
+    {
+        Fixture f;
+        f.proxy.updateTextFilter(";;;miete");
+        QCOMPARE(f.underAlle(), QStringList{"b1"});
+        f.proxy.updateSorting(BookingOverviewFilterModel::CategoryName, Qt::AscendingOrder);
+        f.proxy.updateTextFilter(QString());
+        QCOMPARE(f.underAlle(), (QStringList{"b3", "b2", "b1", "r1"}));
+        QModelIndex b1;
+        for (int r = 0; r < f.proxy.rowCount(f.alle()); ++r)
+            if (f.proxy.index(r, 0, f.alle()).data(QOR::IdRole).toString() == "b1")
+                b1 = f.proxy.mapToSource(f.proxy.index(r, 0, f.alle()));
+        QVERIFY(f.model.setData(b1, QStringList{"1010000", "Abfall"}, QOR::ChangeCategoryRole));
+        f.proxy.updateTextFilter("abfall");
+        QCOMPARE(f.underAlle(), QStringList{"b1"});
+        f.proxy.updateTextFilter(QString());
+        f.proxy.updateSorting(BookingOverviewFilterModel::CategoryName, Qt::AscendingOrder);
+        QCOMPARE(f.underAlle(), (QStringList{"b1", "b3", "b2", "r1"}));
     }
 
     void sorting_data()
