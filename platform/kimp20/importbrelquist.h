@@ -12,7 +12,7 @@ enum Importresult {
     ImportresultKeineOnlinekonten = 1,   // no account to fetch
     ImportresultNichtAngemeldet = 2,     // the user did not log in
     ImportresultDienstfehler = 3,        // the service answered an error (shown by the import)
-    ImportresultDatenfehler = 4,         // the service's answer could not be read
+    ImportresultDatenfehler = 4,         // the service's answer could not be read (told, nothing kept)
     ImportresultKeineBuchungen = 5,      // no bookings for the accounts
     ImportresultErfolg = 6
 };

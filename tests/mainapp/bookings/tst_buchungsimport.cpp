@@ -23,6 +23,9 @@
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kimp20/importreader.h"
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 #include <algorithm>
 #include <sys/resource.h>
@@ -485,6 +488,48 @@ private slots:
         importBuchungen(m_win.get(), 1370);
         QCOMPARE(s.last().title, QStringLiteral("Importergebnis"));
         QVERIFY(s.last().text.startsWith("Es konnten keine Buchungen"));
+    }
+
+    // An answer of the banking service with an amount or a date that does not read is refused
+    // whole and told; nothing is stored, also not its sound bookings, and no backup is made.
+    void brelquistRefusesAnUnreadableAnswer_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("amount text") << "amount" << QJsonValue("zwölf") << "Buchung 2 hat keinen gültigen Betrag (\u201ezwölf\u201c)";
+        QTest::newRow("amount saturating") << "amount" << QJsonValue(1e300) << "Buchung 2 hat keinen gültigen Betrag";
+        QTest::newRow("amount missing") << "amount" << QJsonValue(QJsonValue::Undefined) << "Buchung 2 hat keinen gültigen Betrag (fehlt)";
+        QTest::newRow("date impossible") << "date" << QJsonValue("2020-02-31") << "Buchung 2 hat kein gültiges Buchungsdatum";
+        QTest::newRow("date German") << "date" << QJsonValue("14.06.2020") << "Buchung 2 hat kein gültiges Buchungsdatum";
+        QTest::newRow("list broken") << "" << QJsonValue() << "Die Buchungsliste ist nicht lesbar.";
+    }
+    void brelquistRefusesAnUnreadableAnswer()
+    {
+        QFETCH(QString, field);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, told);
+        testkit::LocalCloud cloud;
+        cloud.putAccounts(FinanzenStatus::Brelquist, {QOR::BookingAccount("konto-1", "Giro", "1")});
+        QJsonObject broken = bookingfixture("b2", "konto-1").toJson();
+        if (value.isUndefined())
+            broken.remove(field);
+        else if (!field.isEmpty())
+            broken[field] = value;
+        const QByteArray answer = field.isEmpty() ? QByteArray("[{\"id\": \"b1\", \"type\": ")
+                                                  : QJsonDocument(QJsonArray{bookingfixture("b1", "konto-1").toJson(), broken}).toJson();
+        cloud.putRawItems(QOR::BoxItem::Booking, answer);
+        const QString caseFile = savedCase();
+        testkit::InteractionScript s;
+        s.answerButton(0);
+        QCOMPARE(importBuchungen(m_win.get(), 1370), 0);
+        QCOMPARE(s.unexpected(), 0);
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(s.last().title, QStringLiteral("Fehler"));
+        QVERIFY2(s.last().text.contains("wurde nicht übernommen") && s.last().text.contains(told.toHtmlEscaped()),
+                 qPrintable(s.last().text));
+        QCOMPARE(bookings(), 0);
+        QVERIFY(QOR::BackupHandlers::backups(caseFile).isEmpty());
     }
 
     // EÜR mode: only the service accounts of online connections are fetched, into the turnover.
