@@ -3,10 +3,13 @@
 // import of m bookings (default 1,000) into a case that holds k bookings already (default 50,000):
 // reading the file, and categorising plus storing. Last the per-account route (banking service)
 // over a accounts of b bookings each (defaults 20 and 100) into the same case. Last the CSV import
-// in the EÜR mode of 10,000, 20,000 and 40,000 bookings (or the sizes given after b).
+// in the EÜR mode of 10,000, 20,000 and 40,000 bookings (or the sizes given after b). Then the
+// reading of QIF files with one record of a memo text and 100,000, 200,000 and 400,000 empty memo
+// lines after it: the time should grow linearly.
 #include "mainapp/bookings/buchungsimport.h"
 #include "kcore20/bookings/boxitem.h"
 #include "kimp20/csvwizzarddlg.h"
+#include "kimp20/rscsvwizzarddialog.h"
 #include <QFile>
 #include <QMap>
 #include "kcore20/globalinst.h"
@@ -179,5 +182,25 @@ int main(int argc, char** argv)
             return 1;
     }
     konto->close();
+
+    for (int lines : {100000, 200000, 400000}) {
+        QByteArray qif = "!Type:Bank\nD02.01.2020\nT-1,00\nMStrom\n";
+        qif.reserve(qif.size() + 4 * lines + 16);
+        for (int i = 0; i < lines; ++i)
+            qif += "M\n";
+        qif += "^\n";
+        const QString path = home.path() + QStringLiteral("/memo-%1.qif").arg(lines);
+        QFile qifFile(path);
+        if (!qifFile.open(QIODevice::WriteOnly) || qifFile.write(qif) != qif.size())
+            return 1;
+        qifFile.close();
+        QList<HbsQifBuchung> read;
+        QString error;
+        t.restart();
+        const bool ok = rsHBQWizzardDialog::readFile(path, read, &error);
+        const qint64 qifMs = t.elapsed();
+        std::printf("qif_memo_lines=%d qif_read_ms=%lld per_line_us=%.2f read=%d\n", lines, static_cast<long long>(qifMs),
+                    lines ? qifMs * 1000.0 / lines : 0.0, ok ? read.size() : -1);
+    }
     return 0;
 }

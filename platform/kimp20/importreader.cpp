@@ -17,6 +17,11 @@ QString tooLong(const QString& field, const Column& column)
 {
     if (field.size() <= column.maxLength || field.trimmed().size() <= column.maxLength)
         return QString();
+    return tooLongReason(column);
+}
+
+QString tooLongReason(const Column& column)
+{
     return QStringLiteral("Das Feld \"%1\" ist länger als %2 Zeichen.")
         .arg(QString::fromUtf8(column.name), QLocale(QLocale::German).toString(column.maxLength));
 }

@@ -29,6 +29,8 @@ struct Column
 // The reason for a field longer than its column's bound ("Das Feld „…“ ist länger als … Zeichen."),
 // empty when it fits.
 QString tooLong(const QString& field, const Column& column);
+// The German reason tooLong gives for the column.
+QString tooLongReason(const Column& column);
 // The reason for the first of the fields that is longer than its column's bound (fields beyond the
 // columns are not looked at), empty when all fit.
 QString firstTooLong(const QStringList& fields, const QVector<Column>& columns);

@@ -137,6 +137,10 @@ bool rsHBQWizzardDialog::readFile(const QString& path, QList<HbsQifBuchung>& lis
     HbsQifBuchung current;
     int start = 0;   // first line of the open record, 0 while none is open
     QStringList raw;
+    // The memo lines join with blanks into one purpose, built as it goes: empty lines only count
+    // the blanks they would add, so a record of many memo lines takes time in proportion to them.
+    int memoLines = 0;
+    int pendingBlanks = 0;
     for (int i = 1; i < lines.size(); ++i) {
         const int line = i + 1;
         const QString l = lines.at(i).trimmed();
@@ -162,6 +166,8 @@ bool rsHBQWizzardDialog::readFile(const QString& path, QList<HbsQifBuchung>& lis
             current = HbsQifBuchung();
             raw.clear();
             start = 0;
+            memoLines = 0;
+            pendingBlanks = 0;
             continue;
         }
         if (start == 0)
@@ -180,11 +186,17 @@ bool rsHBQWizzardDialog::readFile(const QString& path, QList<HbsQifBuchung>& lis
         } else if (code == QLatin1Char('P')) {
             current.empfaenger = value;
         } else if (code == QLatin1Char('M')) {
-            current.verwendungszweck = current.verwendungszweck.isEmpty() ? value : current.verwendungszweck + QLatin1Char(' ') + value;
-            // Many memo lines join into one purpose, which has the same bound.
-            const QString tooLong = ImportReader::tooLong(current.verwendungszweck, qifColumn(code));
-            if (!tooLong.isEmpty())
-                return fail(line, tooLong);
+            // Blanks before the first and after the last text are left out.
+            QString& purpose = current.verwendungszweck;
+            if (memoLines++ > 0 && !purpose.isEmpty())
+                ++pendingBlanks;
+            if (!value.isEmpty()) {
+                // Many memo lines join into one purpose, which has the same bound.
+                if (qint64(purpose.size()) + pendingBlanks + value.size() > ImportReader::MaxPurposeLength)
+                    return fail(line, ImportReader::tooLongReason(qifColumn(code)));
+                purpose.append(QString(pendingBlanks, QLatin1Char(' '))).append(value);
+                pendingBlanks = 0;
+            }
         } else if (code == QLatin1Char('N')) {
             current.nummer = value;
         } else if (code == QLatin1Char('C') || code == QLatin1Char('L') || code == QLatin1Char('A')) {

@@ -246,6 +246,15 @@ private slots:
         s.answerText(qif).answerButton(0);
         m_win->importFromOtherPrograms(1368);
         QCOMPARE(bookings(), 2);
+
+        // Empty memo lines keep their blanks between texts only; many of them are no long purpose.
+        QByteArray many = "!Type:Bank\nD02.01.2020\nT-1,00\nM\nMStrom\nM\nM\nMJanuar\n";
+        for (int i = 0; i < 100000; ++i)
+            many += "M\n";
+        many += "^\n";
+        QVERIFY(rsHBQWizzardDialog::readFile(write("memo.qif", many), read, nullptr));
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.at(0).verwendungszweck, QStringLiteral("Strom   Januar"));
     }
 
     // The file chooser starts in the user's home folder, then in the folder of the last import;
