@@ -1,5 +1,15 @@
 #include "fremdimporte.h"
+#include "kimp20/formulardatenimport.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kgui20/dialogs/rsfiledialog.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "qorplatformapi512/folders.h"
+#include "qorservices512/dialoghelper.h"
 #include "qorservices512/message.h"
+#include <functional>
 
 namespace {
 void record(QWidget* parent, const QString& line)
@@ -15,17 +25,72 @@ QStringList& rs_fremdimportCalls()
     return calls;
 }
 
-int HvWizzardDlg::start(QWidget* parent, HVImportArt art)
+namespace {
+// The assistant's steps: the introduction (go on or cancel), the file, the import, the outcome.
+int runAssistant(QWidget* parent, const QString& title, const QString& introduction, const QString& given,
+                 const QString& filter, const std::function<int(const QString&, QString&)>& import)
 {
-    record(parent, QStringLiteral("HvWizzardDlg %1").arg(int(art)));
-    return 0;
+    if (!parent)
+        parent = QorServices::DialogHelper::getDialogParent();
+    if (QorServices::Message::message(parent, title, rs_replaceMacroText(introduction),
+                                      {QStringLiteral("Weiter"), QStringLiteral("Abbrechen")}, 0)
+        != 0)
+        return 0;
+    const QString path = given.isEmpty() ? rsFileDialog::getOpenFileName(parent, QStringLiteral("Exportierte Datei wählen"),
+                                                                         QorPlatformApi::Folders::userHome(), filter)
+                                         : given;
+    if (path.isEmpty())
+        return 0;
+    QString error;
+    const int n = import(path, error);
+    if (n < 0) {
+        QorServices::Message::message(parent, title, error.toHtmlEscaped());
+        return 0;
+    }
+    if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+        w->updateVezaveData();
+    QorServices::Message::message(parent, title,
+                                  QStringLiteral("%1 Einträge wurden übernommen. Bitte prüfen Sie die Daten in den Eingabemasken.").arg(n));
+    return n;
 }
 
-int rs_xmlFormularImport(unsigned long kind, const QString&, const QString& title, const QString&,
+DatenBase* activeCase() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
+int taxYear() { return QOR::global::GetGlobal() ? QOR::global::GetGlobal()->getVezavejahr() : GlobalInst::ProgramYear; }
+
+QString sourceName(XmlFormularImportAssi_::ImportSourceType source)
+{
+    switch (source) {
+    case XmlFormularImportAssi_::Vestaro: return QStringLiteral("VENO Vestaro");
+    case XmlFormularImportAssi_::Tivendo: return QStringLiteral("Tivendo");
+    case XmlFormularImportAssi_::Quarnel: return QStringLiteral("VENO Quarnel");
+    case XmlFormularImportAssi_::Larnovo365: return QStringLiteral("VENO Larnovo 365");
+    }
+    return QString();
+}
+} // namespace
+
+int HvWizzardDlg::start(QWidget* parent, HVImportArt art)
+{
+    rs_fremdimportCalls() << QStringLiteral("HvWizzardDlg %1").arg(int(art));
+    const QString source = QStringLiteral("VENO Larnovo 2020 oder früher");
+    return runAssistant(parent, QStringLiteral("Import aus dem VENO Larnovo 2020 oder früher"),
+                        QStringLiteral("<p>Dieser Assistent übernimmt die Mietobjekte, die Sie im VENO Larnovo 2020 oder "
+                                       "früher als CSV-Datei exportiert haben, in die Eingabemasken für die Vermietung.</p>"),
+                        QString(), QStringLiteral("CSV-Dateien (*.csv)"), [&source](const QString& path, QString& error) {
+                            return Formulardatenimport::importHvCsv(path, activeCase(), source, error);
+                        });
+}
+
+int rs_xmlFormularImport(unsigned long kind, const QString& file, const QString& title, const QString& introduction,
                          XmlFormularImportAssi_::ImportSourceType source)
 {
-    record(nullptr, QStringLiteral("rs_xmlFormularImport %1 %2 %3").arg(kind).arg(int(source)).arg(title));
-    return 0;
+    rs_fremdimportCalls() << QStringLiteral("rs_xmlFormularImport %1 %2 %3").arg(kind).arg(int(source)).arg(title);
+    const Formulardatenimport::Bereich bereich = kind == 8 ? Formulardatenimport::Buero : Formulardatenimport::Vermietung;
+    const QString name = sourceName(source);
+    return runAssistant(nullptr, title, introduction, file, QStringLiteral("Formulardaten (*.xml)"),
+                        [&](const QString& path, QString& error) {
+                            return Formulardatenimport::importXml(path, activeCase(), taxYear(), bereich, name, error);
+                        });
 }
 
 int rs_ElsterXmlImport(int kind, const QString& path)

@@ -4,9 +4,10 @@
 
 class QWidget;
 
-// The importers of other programs' data (assistants of the import module). They are not built
-// here: each stand-in records what it was asked (one line in rs_fremdimportCalls) and imports
-// nothing; its answer says so.
+// The importers of other programs' data (assistants of the import module). Every call is kept as
+// one line in rs_fremdimportCalls. The form-data assistants (rs_xmlFormularImport, HvWizzardDlg)
+// read their files into the case (Formulardatenimport); the others still tell the user that they
+// are not available.
 class XmlFormularImportAssi_
 {
 public:
@@ -14,13 +15,17 @@ public:
 };
 enum HVImportArt { HVImportArtStandard = 1 };
 
+// The older property-management program's import: its rental objects as CSV; answers the entries
+// taken over (0: none or cancelled).
 class HvWizzardDlg
 {
 public:
     static int start(QWidget* parent, HVImportArt art);
 };
 
-// The XML form-data import assistant; 0: nothing imported.
+// The XML form-data import assistant: introduction, the file (file, else asked for), the import
+// into the case (kind 8: business, agriculture and wage; 7: rental objects); answers the entries
+// taken over, 0 when cancelled or refused (the user was told).
 int rs_xmlFormularImport(unsigned long kind, const QString& file, const QString& title, const QString& introduction,
                          XmlFormularImportAssi_::ImportSourceType source);
 // ELSTER XML import (kind 50 or 51); 16 when data were taken over.

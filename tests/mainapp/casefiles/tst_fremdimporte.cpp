@@ -5,12 +5,14 @@
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/data/varlist.h"
 #include "kgui20/wizards/fabuassistenten.h"
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "kimp20/fremdimporte.h"
 #include "qorplatformapi512/rslog.h"
 #include "testkit/testkit.h"
 #include "qorplatformapi512/folders.h"
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -78,12 +80,81 @@ private slots:
         QOR::Project::setCurrentModi(mode);
         birthDate(true);
         testkit::InteractionScript s;
-        s.answerButton(0);
+        s.answerClose();   // the importer's first question (its introduction, or the not-available note)
         m_win->importFromOtherPrograms(id);
         QCOMPARE(rs_fremdimportCalls(), call.isEmpty() ? QStringList() : QStringList{call});
         QCOMPARE(s.asked().size(), call.isEmpty() ? 0 : 1);
-        if (!call.isEmpty())
-            QCOMPARE(s.asked().at(0).text, NotAvailable);
+    }
+
+    // The form data of the office, landlord and property-management programs go into the case;
+    // a damaged file, one of another year or an entry outside the source's areas changes nothing.
+    void formDataIntoTheCase_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("choice");   // of the property-management version box, -1 none
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QStringList>("values");
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Formulardaten Version=\"1\" Jahr=\"2020\">\n";
+        const QByteArray office = head + "<Gewerbebetrieb Person=\"1\"><Betrieb>Bäckerei &amp; Café</Betrieb><Gewinn>12.345,67</Gewinn></Gewerbebetrieb>\n"
+                                         "<Arbeitslohn Person=\"2\"><Arbeitgeber>Stadt</Arbeitgeber><Bruttoarbeitslohn>30.000,00</Bruttoarbeitslohn>"
+                                         "<Lohnsteuer>4.000,00</Lohnsteuer></Arbeitslohn>\n</Formulardaten>\n";
+        const QByteArray rental = head + "<Vermietung Person=\"1\"><Objekt>Gartenweg 3</Objekt><Mieteinnahmen>9.600,00</Mieteinnahmen>"
+                                         "<Werbungskosten>2.100,50</Werbungskosten></Vermietung>\n</Formulardaten>\n";
+        const QString ok = QStringLiteral("Einträge wurden übernommen.");
+        QTest::newRow("office program") << 34 << -1 << office << ok
+                                        << QStringList{"Ea_[M]\\Ge0001_[1]\\ge1_Betrieb=Bäckerei & Café", "Ea_[M]\\Ge0001_[1]\\ge1_Gewinn=12.345,67",
+                                                       "Ea_[F]\\Ea0001_\\ea1_Bruttoarbeitslohn=30.000,00"};
+        QTest::newRow("business program") << 45 << -1 << office << ok << QStringList{"Ea_[M]\\Ge0001_[1]\\ge1_Gewinn=12.345,67"};
+        QTest::newRow("landlord program") << 37 << -1 << rental << ok
+                                          << QStringList{"Ea_[M]\\Vv0001_[1]\\vv1_Objekt=Gartenweg 3", "Ea_[M]\\Vv0001_[1]\\vv1_Werbungskosten=2.100,50"};
+        QTest::newRow("property management 365") << 1363 << 0 << rental << ok << QStringList{"Ea_[M]\\Vv0001_[1]\\vv1_Mieteinnahmen=9.600,00"};
+        QTest::newRow("property management, older") << 1363 << 1 << QByteArray("Objekt;Person;Mieteinnahmen;Werbungskosten\nHaus A;2;1.200,00;300,00\n")
+                                                    << ok << QStringList{"Ea_[F]\\Vv0001_[1]\\vv1_Objekt=Haus A"};
+        const QString refused = QStringLiteral("Die Datei kann nicht importiert werden: Zeile ");
+        QTest::newRow("office entry in a landlord file") << 37 << -1 << office << refused + "3: Der Eintrag „Gewerbebetrieb“ gehört nicht" << QStringList{};
+        QTest::newRow("another year") << 34 << -1 << QByteArray(office).replace("2020", "2019") << refused + "2: Die Datei enthält Daten des Jahres 2019" << QStringList{};
+        QTest::newRow("bad amount") << 34 << -1 << QByteArray(office).replace("12.345,67", "viel") << refused + "3: Das Feld „Gewinn“ ist kein Betrag" << QStringList{};
+        QTest::newRow("cut off") << 34 << -1 << office.left(office.size() - 30) << refused << QStringList{};
+        QTest::newRow("older, bad person") << 1363 << 1 << QByteArray("Objekt;Person;Mieteinnahmen;Werbungskosten\nHaus A;3;1,00;0,00\n") << refused + "2: " << QStringList{};
+    }
+    void formDataIntoTheCase()
+    {
+        QFETCH(int, id);
+        QFETCH(int, choice);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, outcome);
+        QFETCH(QStringList, values);
+        QOR::global::GetGlobal()->setVezavejahr(2020);
+        birthDate(true);
+        const QString path = m_home->path() + "/export.dat";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        testkit::InteractionScript s;
+        if (choice >= 0)
+            s.answerButton(choice);
+        s.answerButton(QStringLiteral("Weiter")).answerText(path).answerButton(0);
+        m_win->importFromOtherPrograms(id);
+        QVERIFY2(s.last().text.contains(outcome), qPrintable(s.last().text));
+        QCOMPARE(s.unexpected(), 0);
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        for (const QString& pair : values)
+            QCOMPARE(pair.section('=', 0, 0) + "=" + v->value(pair.section('=', 0, 0)).getText(), pair);
+        if (values.isEmpty()) {
+            QStringList paths;
+            Varlist::writeVarlistDatapath(paths, v, false, false, QString(), 0, 0, false, false, false);
+            QVERIFY(paths.filter(QRegularExpression("Ge0001_|Vv0001_|Ea_\\[F\\]")).isEmpty());
+        }
+        // The same import again replaces its entries instead of adding to them.
+        if (!values.isEmpty()) {
+            if (choice >= 0)
+                s.answerButton(choice);
+            s.answerButton(QStringLiteral("Weiter")).answerText(path).answerButton(0);
+            m_win->importFromOtherPrograms(id);
+            QVERIFY(!v->value(values.first().section('=', 0, 0).replace("[1]", "[2]")).getText().size());
+        }
     }
 
     // Guards: form entry stops everything; some ids need the taxpayer's birth date first.
@@ -163,7 +234,7 @@ private slots:
         if (button < 0)
             s.answerClose();
         else
-            s.answerButton(button).answerButton(0);
+            s.answerButton(button).answerClose();
         m_win->importFromOtherPrograms(1363);
         QCOMPARE(s.asked().at(0).kind, QorServices::Question::Choice);
         QCOMPARE(s.asked().at(0).title, QStringLiteral("VENO Larnovo Import"));
