@@ -29,6 +29,11 @@ QStringList& KontFramework::calls()
 void KontFramework::setAnswer(const QString& operation, int answer) { answers()[operation] = {answer}; }
 void KontFramework::setAnswers(const QString& operation, const QList<int>& list) { answers()[operation] = list; }
 
+bool KontFramework::hasAnswer(const QString& operation)
+{
+    return answers().contains(operation) && !answers()[operation].isEmpty();
+}
+
 void KontFramework::reset()
 {
     calls().clear();
@@ -157,8 +162,6 @@ int rs_eurJahresabschluss(int code, const QString& text)
     return KontFramework::run(QStringLiteral("rs_eurJahresabschluss"), QStringLiteral("%1 %2").arg(code).arg(text).trimmed());
 }
 int ShowEUEJADialog(QWidget*) { return KontFramework::run(QStringLiteral("ShowEUEJADialog")); }
-void qor_eurFestschreibung(QWidget*) { KontFramework::run(QStringLiteral("qor_eurFestschreibung")); }
-int rs_rebRechnungenVerbuchenAssi() { return KontFramework::run(QStringLiteral("rs_rebRechnungenVerbuchenAssi")); }
 bool rs_uebernahmeFuerMOSSErklaerungGUI() { return KontFramework::run(QStringLiteral("rs_uebernahmeFuerMOSSErklaerungGUI")) != 0; }
 int rs_eurSaldoVortragAssi(int kind) { return KontFramework::run(QStringLiteral("rs_eurSaldoVortragAssi"), QString::number(kind)); }
 void* rs_getVedoVizaz2(void*, int, int)

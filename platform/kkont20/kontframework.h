@@ -18,6 +18,8 @@ public:
     // Answers in turn; the last one stays.
     static void setAnswers(const QString& operation, const QList<int>& answers);
     static void reset();
+    // A scripted answer is set for the operation (the built operations then answer it unrun).
+    static bool hasAnswer(const QString& operation);
     static int run(const QString& operation, const QString& arguments = QString());
 };
 
@@ -54,7 +56,12 @@ public:
 int rs_umsatzUebernahme(int kind, const QString& text, bool flag);
 int rs_eurJahresabschluss(int code, const QString& text);
 int ShowEUEJADialog(QWidget* parent);
+// Locks the bookings up to a date the user picks (GoBD): never earlier than the current lock,
+// never in the future; asked to confirm, as a lock cannot be undone.
 void qor_eurFestschreibung(QWidget* parent);
+// Books the paid invoices of the invoice book not booked yet (one booking each: the payment date,
+// the invoice number as document number, accounts left for the user to assign); answers 1 when
+// any was booked, 0 when none was due (the user is told either way).
 int rs_rebRechnungenVerbuchenAssi();
 bool rs_uebernahmeFuerMOSSErklaerungGUI();
 int rs_eurSaldoVortragAssi(int kind);

@@ -57,7 +57,7 @@ const QStringList& schema()
         QStringLiteral("CREATE TABLE IF NOT EXISTS rebArtikel (Artikelnummer TEXT PRIMARY KEY, Bezeichnung TEXT, "
                        "Preis INTEGER NOT NULL DEFAULT 0, Steuersatz INTEGER NOT NULL DEFAULT 19)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS rebRechnungen (Rechnungsnummer TEXT PRIMARY KEY, Kundennummer INTEGER, "
-                       "Datum TEXT, Faellig TEXT, Betrag INTEGER NOT NULL DEFAULT 0, Bezahlt TEXT)"),
+                       "Datum TEXT, Faellig TEXT, Betrag INTEGER NOT NULL DEFAULT 0, Bezahlt TEXT, Buchungsnummer INTEGER NOT NULL DEFAULT 0)"),
     };
     return s;
 }

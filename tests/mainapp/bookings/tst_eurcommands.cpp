@@ -11,6 +11,9 @@
 #include "kgui20/dataview/verwaltung.h"
 #include "kkont20/kontframework.h"
 #include "kkont20/kontoglobal.h"
+#include "kkont20/qorgobd.h"
+#include <QDateEdit>
+#include <QDialog>
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QFileInfo>
@@ -310,6 +313,68 @@ private slots:
         KontFramework::setAnswers(QStringLiteral("rs_rebRechnungenVerbuchenAssi"), {2, 2, 1});
         w.slotRechnungenVerbuchen();
         QCOMPARE(KontFramework::calls().size(), 3);
+    }
+
+    // Paid invoices not booked yet become bookings once; unpaid ones and those inside the lock wait.
+    void paidInvoicesAreBookedOnce()
+    {
+        testkit::FixedClock clock(QDateTime(QDate(2020, 7, 1), QTime(9, 0)));
+        testkit::InteractionScript script;
+        EurWindow w;
+        QSqlQuery q(*books()->GetDBConnectKonto_Ptr());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO rebKunden (Kundennummer, Name, Vorname) VALUES (1, 'Muster', 'Erika')")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO rebRechnungen (Rechnungsnummer, Kundennummer, Datum, Faellig, Betrag, Bezahlt) VALUES "
+                                      "('R-1', 1, '2020-05-01', '2020-05-15', 11900, '2020-05-20'), "
+                                      "('R-2', 1, '2020-05-02', '2020-06-01', 500, ''), "
+                                      "('R-3', 1, '2020-01-02', '2020-01-20', 700, '2020-01-10')")));
+        QVERIFY(QOR::QorGoBD::setFestgeschriebenBis(QDate(2020, 1, 31), books()->GetDBConnectKonto_Ptr()));
+        script.answerButton(0).answerButton(0);
+        w.slotRechnungenVerbuchen();
+        QCOMPARE(script.asked().at(0).text, QStringLiteral("1 bezahlte Rechnungen wurden verbucht. Bitte ordnen Sie den Buchungen die Konten zu."));
+        QVERIFY(q.exec(QStringLiteral("SELECT v.Belegdatum, v.Belegnummer, z.Buchungstext, z.Betrag FROM eurVerbucht v "
+                                      "JOIN eurVerbuchtBuchungszeilen z ON z.Buchungsnummer = v.Buchungsnummer")));
+        QVERIFY(q.next());
+        QCOMPARE(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}),
+                 (QStringList{"2020-05-20", "R-1", "Rechnung R-1 Erika Muster", "11900"}));
+        QVERIFY(!q.next());
+        w.slotRechnungenVerbuchen();
+        QCOMPARE(script.last().text, QStringLiteral("Es sind keine bezahlten Rechnungen zu verbuchen."));
+        QCOMPARE(count(QStringLiteral("eurVerbucht")), 1);
+        QCOMPARE(script.unexpected(), 0);
+    }
+
+    // The lock date is chosen in a dialog, confirmed, and never moves back.
+    void lockTheBookings()
+    {
+        testkit::FixedClock clock(QDateTime(QDate(2020, 7, 10), QTime(9, 0)));
+        testkit::InteractionScript script;
+        EurWindow w;
+        QDate offered;
+        script.answerDialog([&offered](QDialog* d) {
+            offered = d->findChild<QDateEdit*>("bis")->date();
+            d->accept();
+        }).answerButton(QStringLiteral("Ja"));
+        send(w, 1217);
+        QCOMPARE(offered, QDate(2020, 6, 30));
+        QCOMPARE(QOR::QorGoBD::getFestgeschriebenBis(books()->GetDBConnectKonto_Ptr()), QDate(2020, 6, 30));
+        QDate earliest;
+        script.answerDialog([&earliest](QDialog* d) {
+            auto* edit = d->findChild<QDateEdit*>("bis");
+            earliest = edit->minimumDate();
+            edit->setDate(QDate(2020, 3, 1));
+            d->accept();
+        });
+        send(w, 1217);
+        QCOMPARE(earliest, QDate(2020, 6, 30));
+        QCOMPARE(QOR::QorGoBD::getFestgeschriebenBis(books()->GetDBConnectKonto_Ptr()), QDate(2020, 6, 30));
+        // Refused at the question: nothing locked further.
+        script.answerDialog([](QDialog* d) {
+            d->findChild<QDateEdit*>("bis")->setDate(QDate(2020, 7, 5));
+            d->accept();
+        }).answerButton(QStringLiteral("Nein"));
+        send(w, 1217);
+        QCOMPARE(QOR::QorGoBD::getFestgeschriebenBis(books()->GetDBConnectKonto_Ptr()), QDate(2020, 6, 30));
+        QCOMPARE(script.unexpected(), 0);
     }
 
     void dueBookingsAfterLoad()
