@@ -68,9 +68,15 @@ bool isCaseFlagSet(unsigned int mask)
 
 unsigned int mapMainFilterCode(const QString& code)
 {
+    // A code may also be the bit's decimal text, exactly as QString::number writes it; read once
+    // instead of writing every bit of the table as text.
+    bool decimal = !code.isEmpty() && code.size() <= 10 && (code.size() == 1 || code.at(0) != QLatin1Char('0'));
+    for (const QChar c : code)
+        decimal = decimal && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const qulonglong value = decimal ? code.toULongLong() : 0;
     for (const FilterCode& f : filterCodes) {
         if (code == QLatin1String(f.shortCode) || (f.secondCode && code == QLatin1String(f.secondCode))
-            || code == QLatin1String(f.longName) || code == QString::number(f.bit, 10))
+            || code == QLatin1String(f.longName) || (decimal && value == f.bit))
             return f.bit;
     }
     assfuncAssert(__LINE__, QStringLiteral("Parameter %1 kann nicht gemappt werden.").arg(code));

@@ -43,6 +43,8 @@ int main(int argc, char** argv)
     std::printf("evaluations: %d (true: %d)\n", runs, trueCount);
     std::printf("time: %.3f s\n", seconds);
     std::printf("evaluations per second: %.0f\n", runs / seconds);
-    std::printf("function calls per second: %.0f\n", 3.0 * runs / seconds);
+    const double calls = 3.0 * runs / seconds;
+    std::printf("function calls per second: %.0f (Ziel: mindestens 1000000)%s\n", calls,
+                calls >= 1e6 ? "" : " ZIEL VERFEHLT");
     return trueCount == runs ? 0 : 1;
 }

@@ -37,6 +37,8 @@ private slots:
         QTest::newRow("last row") << "MAINFILTER_SPE0" << 0x800000u;
         QTest::newRow("case-sensitive") << "kv" << 0u;
         QTest::newRow("bit without code") << "131072" << 0u;
+        QTest::newRow("decimal with leading zero") << "08" << 0u;
+        QTest::newRow("decimal with blank") << " 8" << 0u;
     }
     void codes()
     {

@@ -5,6 +5,8 @@
 #include "kcore20/parser/rsparserfunctionfactory.h"
 #include "kcore20/text/stringhelper.h"
 #include "qorplatformapi512/rslog.h"
+#include <QHash>
+#include <memory>
 #include <vector>
 
 void ErrorString::makeError(Variable* /*var*/, const QString& argument, const QString& text)
@@ -117,9 +119,9 @@ public:
 
     bool run(Value& out)
     {
-        if (!tokenize())
+        if (!tokens())
             return false;
-        if (m_tokens.front().type == Token::End) {
+        if (m_tokens->front().type == Token::End) {
             out = Value{QString(), erg_string};
             return true;
         }
@@ -134,11 +136,32 @@ public:
     }
 
 private:
-    const Token& cur() const { return m_tokens[m_pos]; }
+    const Token& cur() const { return (*m_tokens)[m_pos]; }
     void next()
     {
-        if (m_pos + 1 < m_tokens.size())
+        if (m_pos + 1 < m_tokens->size())
             ++m_pos;
+    }
+
+    // The same conditions are evaluated again and again (navigation, forms): their tokens are
+    // kept per thread, so an evaluation reads them instead of cutting the text anew.
+    bool tokens()
+    {
+        using TokenList = std::shared_ptr<const std::vector<Token>>;
+        static thread_local QHash<QString, TokenList> cache;
+        const auto found = cache.constFind(m_expr);
+        if (found != cache.constEnd()) {
+            m_tokens = found.value();
+            return true;
+        }
+        auto made = std::make_shared<std::vector<Token>>();
+        if (!tokenize(*made))
+            return false;
+        if (cache.size() >= 1024)
+            cache.clear();
+        cache.insert(m_expr, made);
+        m_tokens = std::move(made);
+        return true;
     }
 
     void report(const QString& arguments, const QString& text)
@@ -157,7 +180,7 @@ private:
         report(QString(), text);
     }
 
-    bool tokenize()
+    bool tokenize(std::vector<Token>& list)
     {
         const int n = m_expr.size();
         int i = 0;
@@ -168,7 +191,7 @@ private:
             t.pos = i;
             if (i >= n) {
                 t.type = Token::End;
-                m_tokens.push_back(t);
+                list.push_back(t);
                 return true;
             }
             const QChar c = m_expr.at(i);
@@ -239,7 +262,7 @@ private:
                     i = j;
                 }
             }
-            m_tokens.push_back(t);
+            list.push_back(std::move(t));
         }
     }
 
@@ -361,7 +384,7 @@ private:
     const QString& m_expr;
     parseStruct* m_ctx;
     const bool m_check;
-    std::vector<Token> m_tokens;
+    std::shared_ptr<const std::vector<Token>> m_tokens;
     size_t m_pos = 0;
     bool m_syntaxError = false;
     bool m_failed = false;

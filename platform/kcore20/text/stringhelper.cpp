@@ -107,7 +107,17 @@ double StringHelper::readNumber(const QString& text, bool* ok)
     valid = valid && i == n;
     if (ok)
         *ok = valid;
-    return valid ? QLocale::c().toDouble(text) : 0.0;
+    if (!valid)
+        return 0.0;
+    // Whole numbers of up to 15 digits are exact in a double: no locale conversion needed.
+    const int digits = n - digitsStart;
+    if (i == n && digits <= 15 && text.indexOf(QLatin1Char('.')) < 0) {
+        qint64 v = 0;
+        for (int k = digitsStart; k < n; ++k)
+            v = v * 10 + (text.at(k).unicode() - '0');
+        return digitsStart == 1 ? (v == 0 ? -0.0 : -double(v)) : double(v);
+    }
+    return QLocale::c().toDouble(text);
 }
 
 bool StringHelper::isNumber(const QString& text)

@@ -133,6 +133,11 @@ private slots:
         QTest::newRow("> negative") << "-1>-2" << 1;
         QTest::newRow("<=") << "3<=3" << 1;
         QTest::newRow(">=") << "2>=3" << 0;
+        QTest::newRow("leading zeros by value") << "007==7" << 1;
+        QTest::newRow("minus zero") << "-0==0" << 1;
+        QTest::newRow("15 digits") << "999999999999999<1000000000000000" << 1;
+        QTest::newRow("beyond a double's digits") << "9007199254740993>9007199254740992" << 0;
+        QTest::newRow("whole and decimal") << "100==100.00" << 1;
         QTest::newRow("dates by day") << "datum(1.2.2020)==01.02.2020" << 1;
         QTest::newRow("date order across years") << "31.12.2019<1.1.2020" << 1;
         QTest::newRow("date text not compared as text") << "2.1.2020>10.1.2019" << 1;
