@@ -249,16 +249,30 @@ Number toNumber(const QVariant& v, qint64& integer, double& real)
     return ok && qIsFinite(real) ? Number::Real : Number::Bad;
 }
 
-// decimals < 0: as many as the value needs.
-QString numberText(Number kind, qint64 integer, double real, int decimals)
+// decimals < 0: as many as the value needs. Whole numbers are written digit by digit, without a
+// text of their own per field.
+void appendNumber(QString& out, Number kind, qint64 integer, double real, int decimals)
 {
-    if (kind == Number::Integer) {
-        QString s = QString::number(integer);
-        if (decimals > 0)
-            s += QLatin1Char(',') + QString(decimals, QLatin1Char('0'));
-        return s;
+    if (kind != Number::Integer) {
+        out += QOR::GdpduText::decimal(real, decimals);
+        return;
     }
-    return QOR::GdpduText::decimal(real, decimals);
+    char digits[24 + 1 + 16];
+    int pos = 24;
+    quint64 abs = integer < 0 ? quint64(-(integer + 1)) + 1 : quint64(integer);
+    do {
+        digits[--pos] = char('0' + abs % 10);
+        abs /= 10;
+    } while (abs);
+    if (integer < 0)
+        digits[--pos] = '-';
+    int end = 24;
+    if (decimals > 0) {
+        digits[end++] = ',';
+        for (int i = 0; i < decimals && end < int(sizeof digits); ++i)
+            digits[end++] = '0';
+    }
+    out += QLatin1String(digits + pos, end - pos);
 }
 
 QString fieldError(int row, const QString& column, const QString& what, const QVariant& v)
@@ -267,6 +281,26 @@ QString fieldError(int row, const QString& column, const QString& what, const QV
     for (const QChar c : v.toString().left(60))
         shown += c.unicode() < 0x20 ? QLatin1Char(' ') : c;
     return QStringLiteral("Datensatz %1, Spalte \"%2\": \"%3\" ist %4.").arg(row).arg(column.trimmed(), shown, what);
+}
+
+// "yyyy-mm-dd" at the start of the text, read without QDate's parser; invalid for any other form
+// (which then takes the parser's way).
+QDate isoDate(const QString& t)
+{
+    if (t.size() < 10 || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-')
+        || (t.size() > 10 && t.at(10).isDigit()))
+        return QDate();
+    int value[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+    for (int part = 0; part < 3; ++part) {
+        for (int i = from[part]; i < to[part]; ++i) {
+            const ushort c = t.at(i).unicode();
+            if (c < '0' || c > '9')
+                return QDate();
+            value[part] = value[part] * 10 + (c - '0');
+        }
+    }
+    return QDate(value[0], value[1], value[2]);
 }
 
 // Appends the field as written; false when it is no number or no date where one is needed.
@@ -286,15 +320,17 @@ bool appendValue(QString& out, const QVariant& v, const GdpduColumn& c, int deci
         if (c.form == GdpduColumn::Cents)
             QOR::GdpduText::appendCents(out, kind == Number::Integer ? integer : qRound64(real));
         else
-            out += numberText(kind, integer, real, c.form == GdpduColumn::Decimal2 ? 2 : decimals);
+            appendNumber(out, kind, integer, real, c.form == GdpduColumn::Decimal2 ? 2 : decimals);
         return true;
     }
     case GdpduColumn::Text:
         QOR::GdpduText::appendQuoted(out, v.toString());
         return true;
     case GdpduColumn::Date: {
-        const QString iso = v.toString().trimmed();
-        const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
+        const QString raw = v.toString();
+        const QDate fast = isoDate(raw);
+        const QString iso = fast.isValid() ? raw : raw.trimmed();
+        const QDate d = fast.isValid() ? fast : QDate::fromString(iso.left(10), Qt::ISODate);
         if (!d.isValid()) {
             if (!iso.isEmpty())
                 return false;
