@@ -1,8 +1,10 @@
 // Load and categorisation times of the engine on two generated rule files:
 // "uniform": 3,000 rules with 4 terms each, 300 regular expressions, 20 keyword tables with
 // 10,000 keywords and 200 template lists; bookings with German purposes of 1 to 4 lines.
-// "realistic": the seeded shape of the rule set generator (rules hanging on a few thousand
-// merchant keywords, further terms that often hold, keyword tables, template lists).
+// "realistic": the seeded shape of the rule set generator with the same counts (3,000 main rules of
+// 4 terms, 300 regular expressions, 20 keyword tables with 10,000 keywords, 200 template lists):
+// rules hanging on a few thousand merchant keywords, further terms that often hold, pattern terms
+// (card, plate, zip code, date ...) and rules opening with one, which every booking meets.
 // An argument "uniform" or "realistic" runs only that shape.
 // "--outcomes realistic|modest N" prints one outcome line per booking instead (the golden
 // file of the engine tests is made this way).
@@ -118,8 +120,9 @@ void run(const char* name, const std::string& bytes,
         for (const auto& b : batch)
             hits += engine.categorize(b).id > 0;
         const double s = seconds_since(start);
-        std::printf("[%s] categorise %6zu bookings: %.3f s (%.1f us each, %zu with a category)\n", name, n, s,
-                    s * 1e6 / n, hits);
+        std::printf("[%s] categorise %6zu bookings: %.3f s (%.1f us each, %zu with a category)%s\n", name, n, s,
+                    s * 1e6 / n, hits,
+                    n == 10000 ? (s < 1.0 ? " (Ziel: unter 1 s)" : " (Ziel: unter 1 s) ZIEL VERFEHLT") : "");
     }
 }
 

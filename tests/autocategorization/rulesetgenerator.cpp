@@ -87,6 +87,12 @@ rule_term merchant_term(dice& d, std::size_t m, std::size_t merchants)
 
 rule_term further_term(dice& d, const ruleset_shape& shape, std::size_t& regexes_left, std::size_t m)
 {
+    if (shape.pattern_percent > 0 && d.percent(shape.pattern_percent)) {
+        // Kinds 2 to 10 on the purpose or its words, tested with begins, ends, contains or equals.
+        const auto kind = static_cast<std::uint8_t>(2 + d.below(9));
+        const auto field = static_cast<std::uint8_t>(d.percent(70) ? 4 : 5);
+        return make_term(field, static_cast<std::uint8_t>(d.below(4)), kind, static_cast<std::uint8_t>(5 + d.below(10)));
+    }
     const char* w = merchant_word(d, m);
     switch (d.below(11)) {
     case 0: return make_term(4, 2, 0, static_cast<std::uint8_t>(5 + d.below(16))).with_text(w);
@@ -120,7 +126,12 @@ rule_term further_term(dice& d, const ruleset_shape& shape, std::size_t& regexes
 
 ruleset_shape realistic_shape()
 {
-    return ruleset_shape();
+    ruleset_shape s;
+    s.regexes = 300;
+    s.keywords_per_table = 500;
+    s.terms_per_rule = 4;
+    s.pattern_percent = 10;
+    return s;
 }
 
 ruleset_shape modest_shape()
@@ -171,7 +182,10 @@ std::string generate_rule_file(const ruleset_shape& shape)
         r.is_final = d.percent(2);
         r.exclusion_group = d.percent(30) ? 1 + d.below(7) : 0;
         const std::uint32_t opening = d.below(100);
-        if (opening < 4)
+        if (shape.pattern_percent > 0 && d.percent(shape.pattern_percent / 2)) {
+            // A rule that opens with a pattern: no keyword narrows it down, every booking meets it.
+            r.add(make_term(4, static_cast<std::uint8_t>(d.below(4)), static_cast<std::uint8_t>(2 + d.below(9))));
+        } else if (opening < 4)
             r.add(make_term(4, 2, 0, 0, 0, true).with_text("GUTSCHRIFT"));
         else if (opening < 7)
             r.add(make_term(1, 4, 12).with(rule_value::of_number(0)));
@@ -182,7 +196,8 @@ std::string generate_rule_file(const ruleset_shape& shape)
             r.add(make_term(4, 0, 1).with_text(".*" + first_word(merchant(m)) + ".*"));
         }
         r.add(merchant_term(d, m, shape.merchants));
-        const std::size_t more = d.below(4);
+        const std::size_t more = shape.terms_per_rule == 0 ? d.below(4)
+                                 : shape.terms_per_rule > r.terms.size() ? shape.terms_per_rule - r.terms.size() : 0;
         for (std::size_t k = 0; k < more; ++k)
             r.add(further_term(d, shape, regexes_left, m));
         if (d.percent(5)) {

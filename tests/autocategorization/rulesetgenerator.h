@@ -22,9 +22,14 @@ struct ruleset_shape
     std::size_t keyword_tables = 20;
     std::size_t keywords_per_table = 500;
     std::size_t combinations = 300;
+    // 0: each main rule gets 1 to 5 terms; otherwise exactly this many.
+    std::size_t terms_per_rule = 0;
+    // Share (percent) of the further terms that look for a pattern (card, plate, zip code ...).
+    unsigned pattern_percent = 0;
 };
 
-// The bench's realistic shape and a smaller one for tests.
+// The bench's realistic shape (3,000 main rules of 4 terms, 300 regular expressions, 20 keyword
+// tables with 10,000 keywords, 200 template lists, pattern terms) and a smaller one for tests.
 ruleset_shape realistic_shape();
 ruleset_shape modest_shape();
 
