@@ -5,8 +5,8 @@
 class QWidget;
 
 // The framework's set-up assistants of the filing and notice service and of the data
-// retrieval, and its case-backup restore. Their pages are not part of this build: each says
-// so to the user and records that it was asked, with its arguments.
+// retrieval (not built yet: each says so to the user), and its case-backup restore. Each records
+// that it was asked, with its arguments.
 enum KXAEinrichtungStartpoint { KXAEinrichtungStart = 0 };
 
 void startKXAEinrichtung(QWidget* parent, int startpoint);
@@ -15,8 +15,9 @@ void startAbrufEinrichtung(QWidget* parent);
 class qorRestoreBackupAssistent
 {
 public:
-    // Restores a backup of the case file fallpfad (which it may change); answers whether a
-    // backup was restored.
+    // Restores a backup of the case file fallpfad (empty: the active case's file) the user picks,
+    // as a new file beside it ("<name> (Sicherung vom dd.MM.yyyy hh-mm).<ext>"), never over the case;
+    // fallpfad becomes that file. Answers whether a backup was restored.
     static bool start(QWidget* parent, int kind, QString& fallpfad);
 };
 

@@ -7,6 +7,7 @@
 #include "kcore20/cloud/rszuzudidozarutils.h"
 #include "kgui20/wizards/einrichtungsassistenten.h"
 #include "qorplatformapi512/testflags.h"
+#include "kcore20/casefile/backuphandlers.h"
 #include "testkit/testkit.h"
 #include <QtTest>
 
@@ -73,10 +74,45 @@ private slots:
         m_win->startQorRestoreBackupAssistent(path);
         QCOMPARE(EinrichtungsAssistenten::started(),
                  (QStringList{"KXA(0)", "Abruf", "Restore(999999,/faelle/a.tl20)"}));
-        // Each assistant that is not built says so, never only in the log.
+        // Each assistant that is not built says so, never only in the log; the restore finds no backups.
         QCOMPARE(script.asked().size(), 3);
-        for (const QorServices::Question& q : script.asked())
-            QCOMPARE(q.text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(script.asked().at(i).text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        QCOMPARE(script.asked().at(2).text, QStringLiteral("Für diesen Fall gibt es keine Sicherungen."));
+    }
+
+    // A chosen backup comes back beside the case, which stays as it is.
+    void restoreABackup()
+    {
+        const QString file = testkit::writeCaseFile(m_home->path() + QStringLiteral("/faelle/b.tl20"));
+        QOR::BackupHandlersGuard h = QOR::BackupHandlerFactory::createHandlers(QOR::BackupModes::MODE_BEFORE_CHANGE);
+        QVERIFY(h.isValid());
+        QOR::BackupHandlerFactory::BaseConfig(h, QStringLiteral("vor-Import"));
+        QVERIFY(h->backup(file, QOR::BackupModes::MODE_ALL));
+        QFile original(file);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray saved = original.readAll();
+        original.close();
+        QVERIFY(original.open(QIODevice::WriteOnly | QIODevice::Append));
+        original.write("später geändert");
+        original.close();
+        testkit::InteractionScript script;
+        script.answerButton(0).answerButton(0);
+        QString path = file;
+        m_win->startQorRestoreBackupAssistent(path);
+        QCOMPARE(script.asked().at(0).kind, QorServices::Question::Choice);
+        QVERIFY(script.asked().at(0).buttons.first().endsWith(QStringLiteral(" – vor-Import")));
+        QVERIFY(path != file);
+        QVERIFY(path.contains(QStringLiteral("(Sicherung vom ")));
+        QFile restored(path);
+        QVERIFY(restored.open(QIODevice::ReadOnly));
+        QCOMPARE(restored.readAll(), saved);
+        QCOMPARE(QFileInfo(file).size(), qint64(saved.size() + QByteArray("später geändert").size()));
+        // Closing the choice restores nothing.
+        script.answerClose();
+        QString again = file;
+        m_win->startQorRestoreBackupAssistent(again);
+        QCOMPARE(again, file);
     }
 
     // A request counts as pending for 91 days after its date, never once approved.
