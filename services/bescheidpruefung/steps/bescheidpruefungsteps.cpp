@@ -25,6 +25,8 @@
 #include "kcore20/resources/rstranslate.h"
 #include "qorservices512/infowidget.h"
 #include "mainapp/rsdromainwindow.h"
+#include "mainapp/selectionmessage.h"
+#include "kgui20/casefile/autosave.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include "qorservices512/appcontext.h"
@@ -34,6 +36,10 @@
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
 #include <QApplication>
+#include "qorservices512/interaction.h"
+#include <QDialogButtonBox>
+#include <QDialog>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QSpacerItem>
@@ -369,10 +375,40 @@ void BescheidpruefungStepBescheiddownload::weitereHerunterladen()
     global::PostQtWmCommand(d->getBesitzer() == QorServices::BesitzerEhegatte ? 9336 : 9328, 0L, main);
 }
 
+// The notice-download filter "ElsterBescheidabholungsfilter" ("Printer"): 0 everything, else 0x4
+// the data sets and 0x8 the PDF parts.
 void BescheidpruefungStepBescheiddownload::einstellungenAnzeigen()
 {
-    // The option's settings box belongs to the ELSTER settings, not built here.
-    QorServices::Message::notAvailable(this);
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    const QString key = QStringLiteral("ElsterBescheidabholungsfilter");
+    const int filter = o->getOptionString(key, QStringLiteral("Printer")).toInt();
+    QDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("bescheidabholungsfilter"));
+    dlg.setWindowTitle(QStringLiteral("Einstellungen zum Bescheidabruf"));
+    auto* l = new QVBoxLayout(&dlg);
+    l->addWidget(new QLabel(QStringLiteral("Was soll beim Herunterladen eines ELSTER-Steuerbescheids abgeholt werden?"), &dlg));
+    auto* daten = new QCheckBox(QStringLiteral("Die Bescheiddaten (für die Bescheidprüfung)"), &dlg);
+    daten->setObjectName(QStringLiteral("daten"));
+    auto* pdf = new QCheckBox(QStringLiteral("Den Bescheid als PDF-Dokument"), &dlg);
+    pdf->setObjectName(QStringLiteral("pdf"));
+    daten->setChecked(filter == 0 || (filter & 0x4));
+    pdf->setChecked(filter == 0 || (filter & 0x8));
+    l->addWidget(daten);
+    l->addWidget(pdf);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    l->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
+        if (!daten->isChecked() && !pdf->isChecked()) {
+            QorServices::Message::message(&dlg, dlg.windowTitle(), QStringLiteral("Bitte wählen Sie mindestens eines aus."));
+            return;
+        }
+        dlg.accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    if (QorServices::execDialog(&dlg, dlg.windowTitle()) != QDialog::Accepted)
+        return;
+    const int chosen = daten->isChecked() && pdf->isChecked() ? 0 : (daten->isChecked() ? 0x4 : 0x8);
+    o->updateOptionData(key, QStringLiteral("Printer"), QString::number(chosen));
 }
 
 void BescheidpruefungStepBescheiddownload::papierBescheidEingeben() { BescheidTestTools::papierBescheidEingeben(data()); }
@@ -671,9 +707,43 @@ QWidget* BescheidpruefungStepBescheidpruefung::createLohnvezaveErmaessigungWidge
     l->addWidget(x);
     auto* b = new QPushButton(QStringLiteral("Antrag auf Lohnsteuer-Ermäßigung für %1 stellen").arg(global::GetGlobal()->getVezavejahr_4() + 1), w);
     l->addWidget(b);
-    // Taking over into the wage-tax reduction needs the takeover into that mode.
-    connect(b, &QPushButton::clicked, w, [w] { QorServices::Message::notAvailable(w); });
+    connect(b, &QPushButton::clicked, w, [w] { switchToLohnvezaveErmaessigung(w->parentWidget()); });
     return w;
+}
+
+void BescheidpruefungStepBescheidpruefung::switchToLohnvezaveErmaessigung(QWidget* parent)
+{
+    enum Choices { Wechseln = 0 };
+    const int next = global::GetGlobal()->getVezavejahr_4() + 1;
+    const QVector<ButtonBase<Choices>> buttons{
+        {Wechseln, QStringLiteral("ICON_LOHNVEZAVEERMAESSIGUNG"), QSize(24, 24),
+         QStringLiteral("In die Lohnsteuer-Ermäßigung für %1 wechseln").arg(next),
+         QStringLiteral("Ihre Einkommensteuererklärung wird dabei gespeichert und übernommen.")}};
+    QorServices::SelectionMessage<Choices> box(
+        parent, QStringLiteral("Antrag auf Lohnsteuer-Ermäßigung"),
+        QStringLiteral("%1 unterstützt Sie natürlich auch dabei einen Antrag auf Lohnsteuer-Ermäßigung für %2 zu stellen.<br><br>Am "
+                       "einfachsten geht es, wenn Sie Ihre Einkommensteuererklärung jetzt speichern und in die "
+                       "Lohnsteuer-Ermäßigung übernehmen.")
+            .arg(rs_replaceMacroText(QStringLiteral("$TR(Der_PROGNAME)")))
+            .arg(next),
+        QString(), buttons, 2, QString());
+    {
+        QorServices::DarkenWidgetRAII darken(rs_getCommonMainWindow());
+        box.exec();
+    }
+    if (!box.choice || *box.choice != Wechseln)
+        return;
+    ScopedAutosaveOff noAutosave;
+    auto* main = qobject_cast<rsDroMainWindow*>(rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget()
+                                                                                 : rs_getCommonMainWindow());
+    if (!main)
+        main = qobject_cast<rsDroMainWindow*>(rs_getCommonMainWindow());
+    if (!main)
+        return;
+    rsCommandEvt save(3063, 0L);
+    if (main->saveAsFlow(&save, ProjektIndex::activeIndex(), 0, QString()) == 0)
+        return;
+    main->startDueAuswahl(0x2, main->getFName());
 }
 
 void BescheidpruefungStepBescheidpruefung::checkSteps()

@@ -147,6 +147,8 @@ public:
     bool checkInput(WizardStepDirections direction) override;
     void cleanup() override;
     static QWidget* createLohnvezaveErmaessigungWidget(QWidget* parent, BescheidpruefungWizardData* data);
+    // The offer's button: saves the case and takes it over into next year's wage-tax reduction.
+    static void switchToLohnvezaveErmaessigung(QWidget* parent);
     // -1 for an unknown segment.
     static int getSegmentID(int segment);
     // The form preview window by object name: in the main window (recursive or direct

@@ -12,7 +12,9 @@
 #include "kkont20/rseurstartassi.h"
 #include "qorplatformapi512/folders.h"
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
 #include "testkit/testkit.h"
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -54,6 +56,33 @@ class TestDueStarters : public QObject
     }
 
 private slots:
+    // The assessment check's offer of a wage-tax reduction: the return is saved and taken over into
+    // next year's wage-tax reduction; declining the offer saves nothing.
+    void offerOfTheWageTaxReduction()
+    {
+        testkit::TempHome home;
+        startIn(0x1 | 0x2);
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        std::unique_ptr<rsDroMainWindow> w(new rsDroMainWindow);
+        rs_setCommonMainWindow(w.get());
+        QWidget host;
+        QWidget* offer = QOR::BescheidpruefungStepBescheidpruefung::createLohnvezaveErmaessigungWidget(&host, nullptr);
+        QPushButton* button = offer->findChild<QPushButton*>();
+        QVERIFY(button);
+        testkit::InteractionScript s;
+        s.answerClose();
+        button->click();
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(s.asked().at(0).title, QStringLiteral("Antrag auf Lohnsteuer-Ermäßigung"));
+        QVERIFY(w->getFName().isEmpty());
+        const QString file = home.path() + QStringLiteral("/Erklaerung.tl20");
+        s.answerButton(0).answerText(file);
+        button->click();
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(privateOption("DatenuebernahmeDateiAusProgrammAuswahl"), file);
+        rs_setCommonMainWindow(nullptr);
+    }
+
     void takeoverFromAFile_data()
     {
         QTest::addColumn<bool>("given");       // the caller names the file; else the file chooser

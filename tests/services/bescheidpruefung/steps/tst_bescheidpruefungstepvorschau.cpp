@@ -5,7 +5,13 @@
 #include "services/bescheidpruefung/core/bescheidpruefungpdf.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/elster/qorelstertaxgui.h"
 #include <QtTest>
 
 using namespace bescheidfixture;
@@ -144,6 +150,31 @@ private slots:
         QVERIFY(QOR::BescheidpruefungPdf::copyReplacing(source, target));
         QCOMPARE(read(target), QByteArray("neu"));
         QCOMPARE(QDir(m_home.path()).entryList({QStringLiteral(".ziel*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The download step's settings: what the notice download fetches; nothing chosen is refused.
+    void downloadSettings()
+    {
+        rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+        o->updateOptionData(QStringLiteral("ElsterBescheidabholungsfilter"), QStringLiteral("Printer"), QStringLiteral("0"));
+        QOR::BescheidpruefungStepBescheiddownload page(nullptr, nullptr, QStringLiteral("download"));
+        testkit::InteractionScript s;
+        bool bothShown = false;
+        s.answerDialog([&bothShown](QDialog* d) {
+            auto* daten = d->findChild<QCheckBox*>("daten");
+            auto* pdf = d->findChild<QCheckBox*>("pdf");
+            bothShown = daten->isChecked() && pdf->isChecked();
+            daten->setChecked(false);
+            pdf->setChecked(false);
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            pdf->setChecked(true);
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        }).answerButton(0);
+        page.einstellungenAnzeigen();
+        QVERIFY(bothShown);
+        QCOMPARE(s.asked().at(1).text, QStringLiteral("Bitte wählen Sie mindestens eines aus."));
+        QCOMPARE(o->getOptionString(QStringLiteral("ElsterBescheidabholungsfilter"), QStringLiteral("Printer")), QStringLiteral("8"));
+        QCOMPARE(qorElsterVezavebescheidData::getSearchQueryFromOptions(), 8);
     }
 };
 
