@@ -236,6 +236,16 @@ int rsDroMainWindow::saveFlowTo(ProjektIndex index, int flag, const QString& nam
         runOnly("SaveAsCalledBySave", 1);
         return saveAsFlow(nullptr, index, flag, name);
     };
+    // What-if and test saves hold the file's lock for the time of the write only.
+    struct SideLock
+    {
+        QString path;
+        ~SideLock()
+        {
+            if (!path.isEmpty())
+                LockFile::releaseSideLock(path);
+        }
+    } sideLock;
     {
         // No system boxes while the file is probed; restored on every way out of the checks.
         ErrorModeScope errorMode;
@@ -273,8 +283,15 @@ int rsDroMainWindow::saveFlowTo(ProjektIndex index, int flag, const QString& nam
         }
         // The lock is taken before the file is written, so that of two programs saving the
         // same file at once only one goes ahead.
-        const bool locked = savedFileKeepsLock(file, isPlanspielModus()) ? ok && LockFile::takeLock(file) == LockFile::HeldByOther
-                                                                          : LockFile::isLocked(file);
+        bool locked = false;
+        if (savedFileKeepsLock(file, isPlanspielModus())) {
+            locked = ok && LockFile::takeLock(file) == LockFile::HeldByOther;
+        } else if (ok) {
+            const LockFile::Take taken = LockFile::takeSideLock(file);
+            locked = taken == LockFile::HeldByOther;
+            if (taken == LockFile::Taken)
+                sideLock.path = file;
+        }
         if (locked) {
             QorServices::Message::message(this, QStringLiteral("Fehler"), isMVMode() ? LockShort : LockLong);
             ok = false;

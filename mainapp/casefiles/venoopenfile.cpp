@@ -116,6 +116,17 @@ int rsDroMainWindow::fOpenFile(rsCommandEvt* evt)
     return 1;
 }
 
+namespace {
+// A kept autosave copy opens like any case file, in its own program mode.
+const bool venoopenfileAutoSaveOpens = [] {
+    AutoSave::setOpenHandler([](const QString& path) {
+        if (auto* w = qobject_cast<rsDroMainWindow*>(rs_getCommonMainWindow()))
+            w->loadFall(path);
+    });
+    return true;
+}();
+} // namespace
+
 bool rsDroMainWindow::loadFall(QString fallpfad)
 {
     if (fallpfad.isEmpty() || !QFileInfo::exists(fallpfad))

@@ -1,4 +1,5 @@
 #include "filesystemhelper.h"
+#include "qorplatformapi512/rslog.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -10,6 +11,23 @@ qint64& freeSpace()
 {
     static qint64 bytes = -1;
     return bytes;
+}
+
+// The user reads a German reason; the system's own text goes to the log.
+QString fileSystemHelperReason(const QFileDevice& f, const QString& stage)
+{
+    rs_logError(QStringLiteral("%1 (%2): %3").arg(f.fileName(), stage, f.errorString()));
+    switch (f.error()) {
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("Der Ordner fehlt oder ist schreibgeschützt.");
+    case QFileDevice::RenameError:
+    case QFileDevice::RemoveError:
+    case QFileDevice::CopyError:
+        return QStringLiteral("Die vorhandene Datei konnte nicht ersetzt werden.");
+    default:
+        return QStringLiteral("Der Datenträger ist voll oder nicht beschreibbar.");
+    }
 }
 } // namespace
 
@@ -28,9 +46,10 @@ bool FileSystemHelper::writeFile(const QString& path, const QByteArray& data, QS
                         .arg(QFileInfo(path).fileName()));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, f.errorString()));
+        return fail(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                        .arg(path, fileSystemHelperReason(f, QStringLiteral("open"))));
     if (f.write(data) != data.size()) {
-        const QString why = f.errorString();
+        const QString why = fileSystemHelperReason(f, QStringLiteral("write"));
         f.cancelWriting();
         return fail(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, why));
     }
@@ -44,7 +63,7 @@ bool FileSystemHelper::writeFile(const QString& path, const QByteArray& data, QS
 bool FileSystemHelper::commitSaveFile(QSaveFile& file, QString* error)
 {
     const bool flushed = file.error() == QFileDevice::NoError && file.flush();
-    const QString why = file.errorString();
+    const QString why = flushed ? QString() : fileSystemHelperReason(file, QStringLiteral("flush"));
     if (!flushed)
         file.cancelWriting();
     if (flushed && file.commit())
@@ -53,7 +72,7 @@ bool FileSystemHelper::commitSaveFile(QSaveFile& file, QString* error)
         file.commit();   // drops the temporary file
     if (error)
         *error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                     .arg(file.fileName(), flushed ? file.errorString() : why);
+                     .arg(file.fileName(), flushed ? fileSystemHelperReason(file, QStringLiteral("commit")) : why);
     return false;
 }
 

@@ -11,6 +11,8 @@
 #include "qorplatformapi512/testflags.h"
 #include "qorservices512/dialoghelper.h"
 #include "qorservices512/interaction.h"
+#include "qorservices512/message.h"
+#include <QDir>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -290,6 +292,8 @@ void rsCommonApplication::endWithoutInteraction(int signal)
     rs_logInfo(QStringLiteral("Signal %1: Das Programm wird ohne Rückfrage beendet.").arg(signal));
     if (!AutoSave::saveNow())
         rs_logInfo(QStringLiteral("Keine ungesicherten Änderungen."));
+    // The copy stays for the next start, which offers it.
+    AutoSave::releaseCopy();
     LockFile::cleanUpLockFile();
     // Ends every event loop, those of open dialogs as well; main() then runs the close steps.
     exit(0);
@@ -305,6 +309,9 @@ int rsCommonApplication::main()
         if (auto* window = qobject_cast<rsCommonMainWindow*>(m_mainWidget))
             window->restoreMainWindow();
         m_mainWidget->show();
+        // A copy left by a run that was killed or crashed is offered before anything can replace it.
+        QPointer<QWidget> window = m_mainWidget;
+        QMetaObject::invokeMethod(this, [window] { AutoSave::offerPendingCopy(window); }, Qt::QueuedConnection);
         // The start-up cloud login runs once the window on screen (the start center or the main
         // window, chosen by the queued steps of the start) has been painted.
         if (m_mainWidget->metaObject()->indexOfMethod("showAutomaticLoginDialog()") >= 0) {
@@ -341,7 +348,15 @@ int g_quitRequests = 0;
 
 int rs_quitRequests() { return g_quitRequests; }
 
-void rsCommonApplication::saveSettings(bool) { rsOptionsGlobal::getInstance()->sync(); }
+void rsCommonApplication::saveSettings(bool)
+{
+    rsOptionsGlobal* options = rsOptionsGlobal::getInstance();
+    if (!options->sync() && !m_endsWithoutInteraction)
+        QorServices::Message::message(nullptr, QStringLiteral("Fehler"),
+                                      QStringLiteral("<p>Die Einstellungen des Programms konnten nicht gespeichert werden. "
+                                                     "Die Datei<br>%1<br>ist nicht beschreibbar.</p>")
+                                          .arg(QDir::toNativeSeparators(options->fileName()).toHtmlEscaped()));
+}
 
 void rs_quitOrHideApplication()
 {

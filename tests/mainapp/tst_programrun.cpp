@@ -24,6 +24,10 @@
 #include <QWindow>
 #include <QtTest>
 #include <csignal>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <QSysInfo>
+#include <QProcess>
 
 namespace {
 // Runs the program; the start-up cloud login stays off unless a test is about it.
@@ -273,6 +277,109 @@ private slots:
         QCOMPARE(DateiFabrik::load(autosave, ProjektIndex::activeIndex(), VORJAHRESDATEN(0), nullptr, 0), DB_ERROR(0));
         QCOMPARE(GetVezavePtrGlobal(ProjektIndex::activeIndex())->value(QString::fromLatin1(vorname)).getText(),
                  QStringLiteral("Erika"));
+    }
+
+    // The autosave copy of a run that was killed is offered at the next start: kept, it becomes a
+    // case file of its own that opens; discarded, it is gone. A copy that a running program
+    // holds is not offered. Until the user has answered, the copy is never removed.
+    void killedRunsCopyIsOfferedAtTheNextStart_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("heldByRunningProgram");
+        QTest::newRow("keep") << "Behalten und öffnen" << false;
+        QTest::newRow("closed box keeps too") << "" << false;
+        QTest::newRow("discard") << "Verwerfen" << false;
+        QTest::newRow("held by a running program") << "" << true;
+    }
+    void killedRunsCopyIsOfferedAtTheNextStart()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, heldByRunningProgram);
+        testkit::TempHome home;
+        const char* const vorname = "Aa_[M]\\Aa0001_\\aa1_Vorname";
+        const QString copy = AutoSave::getAutoSaveName();
+        QProcess running;
+        if (heldByRunningProgram) {
+            testkit::writeCaseFile(copy);
+            running.start("sleep", {"30"});
+            QVERIFY(running.waitForStarted());
+            QFile lock(LockFile::lockPath(copy));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(QStringLiteral("{\"user\":\"x\",\"host\":\"%1\",\"pid\":%2,\"time\":\"2020-01-01T00:00:00\"}")
+                           .arg(QSysInfo::machineHostName())
+                           .arg(running.processId())
+                           .toUtf8());
+        } else {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                rsCommonApplication::setRunHook([vorname](rsCommonApplication&) {
+                    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+                    v->setValueAt(QString::fromLatin1(vorname), DatenTyp("Erika"));
+                    v->SetSichernNoetig();
+                    AutoSave::saveNow();   // the copy the timer writes
+                    ::kill(::getpid(), SIGKILL);
+                });
+                runMain();
+                ::_exit(3);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            QVERIFY(QFile::exists(copy));
+            QVERIFY(QFile::exists(LockFile::lockPath(copy)));   // left by the killed run
+        }
+
+        testkit::InteractionScript script;
+        if (!answer.isEmpty())
+            script.answerButton(answer);
+        QString openedFile;
+        QString openedName;
+        bool copyUntilAnswered = true;
+        rsCommonApplication::setRunHook([&](rsCommonApplication& app) {
+            auto* w = qobject_cast<rsDroMainWindow*>(app.commonMainWidget());
+            auto* poll = new QTimer(&app);
+            QElapsedTimer clock;
+            clock.start();
+            QObject::connect(poll, &QTimer::timeout, &app, [&, w, poll, clock] {
+                if (script.asked().isEmpty() && !QFile::exists(copy))
+                    copyUntilAnswered = false;
+                const bool answered = !script.asked().isEmpty() || heldByRunningProgram;
+                const bool opened = w && !w->getFName().isEmpty();
+                const bool keeps = !heldByRunningProgram && answer != QLatin1String("Verwerfen");
+                if ((answered && (!keeps || opened) && clock.elapsed() > 200) || clock.elapsed() > 10000) {
+                    poll->stop();
+                    if (w) {
+                        openedFile = w->getFName();
+                        openedName = GetVezavePtrGlobal(ProjektIndex::activeIndex())->value(QString::fromLatin1(vorname)).getText();
+                    }
+                    QTimer::singleShot(0, w, &QWidget::close);
+                }
+            });
+            poll->start(10);
+        });
+        runMain();
+        rsCommonApplication::setRunHook(nullptr);
+
+        QVERIFY(copyUntilAnswered);
+        if (heldByRunningProgram) {
+            QVERIFY(script.asked().isEmpty());
+            QVERIFY(QFile::exists(copy));
+            running.kill();
+            running.waitForFinished();
+            return;
+        }
+        QVERIFY(!script.asked().isEmpty());
+        QCOMPARE(script.asked().first().title, QStringLiteral("Automatische Sicherung"));
+        QVERIFY(script.asked().first().text.contains("nicht ordnungsgemäß beendet"));
+        QVERIFY(!QFile::exists(copy));
+        if (answer == QLatin1String("Verwerfen")) {
+            QVERIFY(openedFile.isEmpty());
+            return;
+        }
+        QVERIFY2(QFileInfo(openedFile).fileName().startsWith("Wiederhergestellt "), qPrintable(openedFile));
+        QVERIFY(QFile::exists(openedFile));
+        QCOMPARE(openedName, QStringLiteral("Erika"));
     }
 };
 

@@ -400,7 +400,21 @@ private slots:
                                QString(DateiFabrik::tempFileFor(path, endedPid())).replace(QSysInfo::machineHostName(), "fremd")};
         for (const QString& f : stale + kept)
             QVERIFY(QFile(f).open(QIODevice::WriteOnly));
+        // The older versions' names (".<name>.<pid>.neu"): gone when the process has ended and
+        // the file is old; a recent one may be another computer's save in progress.
+        auto older = [&](const QString& name, qint64 pid, int ageSeconds) {
+            const QString f = m_home->path() + QStringLiteral("/.%1.%2.neu").arg(name).arg(pid);
+            QFile file(f);
+            file.open(QIODevice::WriteOnly);
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+            return f;
+        };
+        const QString olderStale = older("fall.tl20", endedPid(), 3600);
+        const QStringList olderKept{older("anderer.tl20", running.processId(), 3600), older("neu.tl20", endedPid(), 5)};
         QCOMPARE(DateiFabrik::save(m_home->path() + "/dritter.tl20", ProjektIndex::activeIndex()), DB_ERROR(0));
+        QVERIFY(!QFile::exists(olderStale));
+        for (const QString& f : olderKept)
+            QVERIFY2(QFile::exists(f), qPrintable(f));
         for (const QString& f : stale)
             QVERIFY2(!QFile::exists(f), qPrintable(f));
         for (const QString& f : kept)

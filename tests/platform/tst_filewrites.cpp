@@ -10,7 +10,11 @@
 #include "kcore20/casefile/rslastprojectlist.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/options/venoini.h"
+#include "qorplatformapi512/rslog.h"
 #include <QtTest>
+#include <memory>
 #include <functional>
 
 namespace {
@@ -193,19 +197,55 @@ private slots:
         QCOMPARE(contents(copies.first().file), QByteArray(300, 'c'));
     }
 
+    // The reason is German; the system's English text only goes to the log.
+    void failedWriteHasAGermanReason_data()
+    {
+        QTest::addColumn<bool>("missingFolder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << false << "Der Datenträger ist voll oder nicht beschreibbar.";
+        QTest::newRow("missing folder") << true << "Der Ordner fehlt oder ist schreibgeschützt.";
+    }
     void failedWriteHasAGermanReason()
     {
+        QFETCH(bool, missingFolder);
+        QFETCH(QString, reason);
         testkit::TempHome home;
-        const QString target = home.path() + QStringLiteral("/bericht.txt");
+        const QString target = home.path() + (missingFolder ? QStringLiteral("/fehlt/bericht.txt") : QStringLiteral("/bericht.txt"));
         QString error;
         {
-            testkit::FileSizeLimit fullDisk(0);
+            std::unique_ptr<testkit::FileSizeLimit> fullDisk(missingFolder ? nullptr : new testkit::FileSizeLimit(0));
             QVERIFY(!QOR::FileSystemHelper::writeFile(target, "Inhalt", &error));
         }
-        QVERIFY2(error.startsWith(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden").arg(target)), qPrintable(error));
+        QCOMPARE(error, QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(target, reason));
         QVERIFY(!QFileInfo::exists(target));
+        if (missingFolder)
+            return;
         QVERIFY(QOR::FileSystemHelper::writeFile(target, "Inhalt", &error));
         QCOMPARE(contents(target), QByteArray("Inhalt"));
+    }
+
+    // Options and INI values that cannot be written are reported, not taken as stored.
+    void unwritableSettingsAreReported()
+    {
+        testkit::TempHome home;
+        rsOptionsGlobal::reload();
+        const QString options = rsOptionsGlobal::getInstance()->fileName();
+        QFile::remove(options);
+        QVERIFY(QDir().mkpath(options));   // a folder where the file belongs
+        rsOptionsGlobal::reload();
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("Lotse"), QString(), 1);
+        QorPlatformApi::LogSink::clear();
+        QVERIFY(!rsOptionsGlobal::getInstance()->sync());
+        QVERIFY(testkit::logLines().contains(
+            QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.").arg(options)));
+
+        const QString ini = home.path() + QStringLiteral("/einstellungen/tellumar.ini");
+        QVERIFY(QDir().mkpath(ini));
+        VenoIni::setFileName(ini);
+        VenoIni::getInstance()->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"), QStringLiteral("x"));
+        QVERIFY(!VenoIni::getInstance()->sync());
+        VenoIni::setFileName(QString());
+        rsOptionsGlobal::reload();
     }
 };
 

@@ -11,6 +11,7 @@
 #include "qorplatformapi512/winapikernel.h"
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -224,6 +225,21 @@ void removeStaleTemps(const QString& folder)
             continue;
         if (QFile::remove(dir.filePath(name)))
             rs_logInfo(QStringLiteral("Verwaiste Speicherdatei entfernt: ") + dir.filePath(name));
+    }
+    // Earlier versions named their temporary files ".<name>.<pid>.neu", without the host: such a
+    // file goes when no process of that id runs here and it has not changed for a while, so that
+    // a save of another computer in a shared folder is left alone.
+    static const QRegularExpression older(QStringLiteral("^\\..+\\.(\\d+)\\.neu$"));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-600);
+    for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral(".*.neu")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = older.match(fi.fileName());
+        if (!m.hasMatch() || fi.lastModified() > before)
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == QCoreApplication::applicationPid() || QorPlatformApi::WinApi::Kernel::isProcessAlive(pid))
+            continue;
+        if (QFile::remove(fi.filePath()))
+            rs_logInfo(QStringLiteral("Verwaiste Speicherdatei entfernt: ") + fi.filePath());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "kcore20/options/rsoptionui.h"
 #include "kcore20/options/rsoptionsglobal.h"
+#include "qorplatformapi512/rslog.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/options/rsoptionobserver.h"
 #include "kcore20/casefile/projektindex.h"
@@ -135,7 +136,14 @@ void rsOptionsGlobal::removeOption(const QString& key, const QString& section)
     emit getOptionObserver()->optionsDataChanged();
 }
 
-void rsOptionsGlobal::sync() { m_settings->sync(); }
+bool rsOptionsGlobal::sync()
+{
+    m_settings->sync();
+    if (m_settings->status() == QSettings::NoError)
+        return true;
+    rs_logError(QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.").arg(m_settings->fileName()));
+    return false;
+}
 QString rsOptionsGlobal::fileName() const { return m_settings->fileName(); }
 
 bool rsOptionsGlobal::isProg(const QString& pattern)

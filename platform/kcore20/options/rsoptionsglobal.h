@@ -40,7 +40,8 @@ public:
     QObject* getOption(const QString& key, const QString& section);
     // The option as an option box sees it; null while the key is not in the store.
     class rsOption* getOptionUI(const QString& key, const QString& section);
-    void sync();
+    // Writes the options to their file; false (and a log line) when the file could not be written.
+    bool sync();
 
     // Edition id compared with a wildcard pattern ("VQ_*", "*_MV*").
     static bool isProg(const QString& pattern);

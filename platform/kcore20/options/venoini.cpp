@@ -1,4 +1,5 @@
 #include "kcore20/options/venoini.h"
+#include "qorplatformapi512/rslog.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/options/tellumarparameter.h"
 #include "qorplatformapi512/folders.h"
@@ -95,7 +96,14 @@ void VenoIni::writeString(const QString& section, const QString& key, const QStr
 }
 
 QString VenoIni::fileName() const { return m_ini->fileName(); }
-void VenoIni::sync() { m_ini->sync(); }
+bool VenoIni::sync()
+{
+    m_ini->sync();
+    if (m_ini->status() == QSettings::NoError)
+        return true;
+    rs_logError(QStringLiteral("Die INI-Datei \"%1\" konnte nicht gespeichert werden.").arg(m_ini->fileName()));
+    return false;
+}
 
 int VenoIni::readInt(const QString& key, int defaultValue) const
 {

@@ -28,7 +28,8 @@ public:
     int readInt(const QString& key, int defaultValue = 0) const;
     static void writeInt(const QString& key, int value, bool flush);
     QString fileName() const;
-    void sync();
+    // Writes the INI file; false (and a log line) when it could not be written.
+    bool sync();
     // Tests: use another file.
     static void setFileName(const QString& path);
 

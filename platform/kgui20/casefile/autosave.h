@@ -2,6 +2,7 @@
 #include "kcore20/text/zdate.h"
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -13,9 +14,19 @@ public:
     static QString getAutoSaveName();
     // Sets the autosave time of day and answers the previous one.
     static zTime autoSaveTime(const zTime& time);
-    // Removes the copy, unless the program ends without asking: then it is what the next start
-    // restores.
+    // Removes the program's own copy, unless the program ends without asking: then it is what the
+    // next start offers. A copy left by an earlier run is left alone.
     static void cleanUpAutoSave();
+    // Gives up the lock of the program's copy and keeps the copy (the program ends by a signal).
+    static void releaseCopy();
+    // A copy left by an earlier run that no running program holds; empty when there is none.
+    static QString pendingCopy();
+    // At start: offers a copy left by an earlier run. Kept, it becomes a case file of its own in
+    // the save folder, which the open handler opens; discarded, it is removed. Answers the file
+    // kept (empty otherwise).
+    static QString offerPendingCopy(QWidget* parent);
+    using OpenHandler = std::function<void(const QString& path)>;
+    static void setOpenHandler(OpenHandler handler);
     // Starts a new cycle for the current case; the command is the one the timer runs.
     static void initAutoSave(int command);
     static int autoSaveCommand();

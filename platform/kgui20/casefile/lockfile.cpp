@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSysInfo>
 #include <cerrno>
 #include <cstdio>
@@ -99,18 +100,22 @@ bool LockFile::isLocked(const QString& casePath)
     return true;
 }
 
-LockFile::Take LockFile::takeLock(const QString& casePath)
+namespace {
+QSet<QString>& sideLocks()
 {
+    static QSet<QString> s;
+    return s;
+}
+
+// Writes this program's lock file for the case when there is none (a stale one goes first);
+// wasOwn tells that the lock found was this program's already.
+LockFile::Take acquireLock(const QString& casePath, bool* wasOwn)
+{
+    *wasOwn = false;
     if (casePath.isEmpty())
-        return NotWritten;
-    const QString path = lockPath(casePath);
+        return LockFile::NotWritten;
+    const QString path = LockFile::lockPath(casePath);
     const QByteArray native = QFile::encodeName(path);
-    auto nowHeld = [&]() {
-        if (!held().isEmpty() && held() != casePath)
-            cleanUpLockFile();
-        held() = casePath;
-        return Taken;
-    };
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
@@ -123,24 +128,61 @@ LockFile::Take LockFile::takeLock(const QString& casePath)
             if (::close(fd) != 0 || !written) {
                 ::unlink(native.constData());
                 rs_logWarning(QStringLiteral("Sperrdatei nicht geschrieben: ") + path);
-                return NotWritten;
+                return LockFile::NotWritten;
             }
-            return nowHeld();
+            return LockFile::Taken;
         }
         if (errno != EEXIST) {
             rs_logWarning(QStringLiteral("Sperrdatei nicht geschrieben: ") + path);
-            return NotWritten;
+            return LockFile::NotWritten;
         }
-        Owner o;
-        if (!readOwner(casePath, o))
-            return HeldByOther;
-        if (isOwn(o))
-            return nowHeld();
+        LockFile::Owner o;
+        if (!LockFile::readOwner(casePath, o))
+            return LockFile::HeldByOther;
+        if (isOwn(o)) {
+            *wasOwn = true;
+            return LockFile::Taken;
+        }
         if (!isStale(o))
-            return HeldByOther;
+            return LockFile::HeldByOther;
         removeStale(path, o);
     }
-    return HeldByOther;
+    return LockFile::HeldByOther;
+}
+} // namespace
+
+LockFile::Take LockFile::takeSideLock(const QString& casePath)
+{
+    bool wasOwn = false;
+    const Take t = acquireLock(casePath, &wasOwn);
+    if (t == Taken && !wasOwn)
+        sideLocks().insert(casePath);
+    return t;
+}
+
+void LockFile::releaseSideLock(const QString& casePath)
+{
+    if (!sideLocks().remove(casePath) || casePath == held())
+        return;
+    Owner o;
+    if (readOwner(casePath, o) && isOwn(o))
+        QFile::remove(lockPath(casePath));
+}
+
+bool LockFile::holdsSideLock(const QString& casePath) { return sideLocks().contains(casePath); }
+
+LockFile::Take LockFile::takeLock(const QString& casePath)
+{
+    bool wasOwn = false;
+    const Take t = acquireLock(casePath, &wasOwn);
+    if (t != Taken)
+        return t;
+    if (!held().isEmpty() && held() != casePath)
+        cleanUpLockFile();
+    held() = casePath;
+    // Held as the case's lock from now on, no longer for one write.
+    sideLocks().remove(casePath);
+    return Taken;
 }
 
 void LockFile::cleanUpLockFile()

@@ -27,6 +27,13 @@ public:
     static bool lockFile(const QString& casePath) { return takeLock(casePath) == Taken; }
     // Releases the lock this program holds.
     static void cleanUpLockFile();
+    // A lock beside the case's: taken for a file the program writes but does not keep open
+    // (what-if and test saves for the time of the write, the autosave copy while it is the
+    // program's). It leaves the held lock alone; a file whose lock is the program's own already
+    // counts as taken and keeps that lock on release.
+    static Take takeSideLock(const QString& casePath);
+    static void releaseSideLock(const QString& casePath);
+    static bool holdsSideLock(const QString& casePath);
     static QString heldFile();
     // Reads a lock file; false when there is none or it cannot be read.
     static bool readOwner(const QString& casePath, Owner& owner);

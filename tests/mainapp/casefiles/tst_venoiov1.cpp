@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QtTest>
 #include <cstdio>
 
@@ -459,6 +460,60 @@ private slots:
         DateiFabrik::setSaveInterruptHook(nullptr);
         QCOMPARE(heldWhileWriting, path);
         QCOMPARE(LockFile::heldFile(), path);
+    }
+
+    // A test save holds the lock of the file it writes only while writing and leaves the open
+    // case's lock alone; a file that another running program holds is not written.
+    void testSaveLocksOnlyWhileWriting_data()
+    {
+        QTest::addColumn<bool>("heldByOther");
+        QTest::newRow("free") << false;
+        QTest::newRow("held by another program") << true;
+    }
+    void testSaveLocksOnlyWhileWriting()
+    {
+        QFETCH(bool, heldByOther);
+        const QString open = file("offen" + ext());
+        active()->setValueAt(Vorname, DatenTyp("Offen"));
+        saveAs(open);
+        const QString copy = file("test" + ext());
+        QProcess other;
+        if (heldByOther) {
+            other.start("sleep", {"30"});
+            QVERIFY(other.waitForStarted());
+            QFile lock(LockFile::lockPath(copy));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(QStringLiteral("{\"user\":\"x\",\"host\":\"%1\",\"pid\":%2,\"time\":\"2020-01-01T00:00:00\"}")
+                           .arg(QSysInfo::machineHostName())
+                           .arg(other.processId())
+                           .toUtf8());
+        }
+        bool lockedWhileWriting = false;
+        DateiFabrik::setSaveInterruptHook([&](const QString&) {
+            LockFile::Owner o;
+            lockedWhileWriting = LockFile::readOwner(copy, o) && o.pid == QCoreApplication::applicationPid();
+            return true;
+        });
+        rs_setIOTest(1, true);
+        testkit::InteractionScript s;
+        s.answerText(copy).answerButton(0).answerClose();
+        m_win->saveAsFlow(nullptr, ProjektIndex::activeIndex(), 0, QString());
+        rs_setIOTest(1, false);
+        DateiFabrik::setSaveInterruptHook(nullptr);
+        QCOMPARE(LockFile::heldFile(), open);
+        QVERIFY(QFile::exists(LockFile::lockPath(open)));
+        if (heldByOther) {
+            QVERIFY(s.asked().size() >= 2);
+            QVERIFY(s.asked().at(1).text.contains("Die Datei ist durch ein anderes Programm gesperrt."));
+            QVERIFY(!QFile::exists(copy));
+            QVERIFY(LockFile::isLocked(copy));   // the other program's lock stays
+            other.kill();
+            other.waitForFinished();
+        } else {
+            QVERIFY(lockedWhileWriting);
+            QVERIFY(QFile::exists(copy));
+            QVERIFY(!QFile::exists(LockFile::lockPath(copy)));
+        }
     }
 
     void newCaseGuiByEdition_data()

@@ -56,12 +56,11 @@ class TestModiSelection : public QObject
         QVERIFY(active()->SichernNoetig());
     }
     // The open case's autosave copy, as the autosave timer leaves it.
+    // This run's autosave copy of the changed case.
     static QString writeAutosave()
     {
-        QFile f(AutoSave::getAutoSaveName());
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        return f.fileName();
+        AutoSave::saveNow();
+        return AutoSave::getAutoSaveName();
     }
     void choose(const QString& path)
     {
@@ -98,6 +97,7 @@ private slots:
         QCOMPARE(LockFile::heldFile(), old);
 
         const QString autosave = writeAutosave();
+        QVERIFY(QFile::exists(autosave));
         testkit::InteractionScript s;
         s.answerButton(QStringLiteral("Nein")).answerText(QStringLiteral("geheim"));
         QorPlatformApi::LogSink::clear();
