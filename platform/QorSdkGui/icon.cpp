@@ -61,6 +61,13 @@ QStringList lookupNames(const QString& bare)
                 }
         }
     }
+    // Then the families: "VIDEO_EUR" is drawn as "VIDEO", "SORT_DATEUP" as "SORT_DATE" or "SORT".
+    for (QString stem : QStringList(out)) {
+        for (int cut = stem.lastIndexOf(QLatin1Char('_')); cut > 0; cut = stem.lastIndexOf(QLatin1Char('_'))) {
+            stem.truncate(cut);
+            out << stem;
+        }
+    }
     return out;
 }
 

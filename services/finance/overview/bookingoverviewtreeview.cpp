@@ -78,8 +78,23 @@ void BookingOverviewTreeViewDelegate::paintItem(QPainter* painter, const QStyleO
     r.adjust(m_margins.left(), 0, -m_margins.right(), 0);
 
     const QString count = QString::number(model->bookingCount(index));
-    QRect badge(QPoint(r.right() - option.fontMetrics.horizontalAdvance(count) - m_itemSpacing, r.top() + 1),
-                QPoint(r.right(), r.bottom() - 1));
+    // The badge is measured in the fonts its count is drawn in, the wider of the plain and the
+    // highlighted one, so that no count is cut off and the badge keeps its width on hover.
+    auto countFontOf = [&option](bool strong) {
+        QFont f = strong ? option.font : Font::semibold(3);
+        if (strong)
+            f.setBold(true);
+        if (f.pixelSize() > 0)
+            f.setPixelSize(f.pixelSize() - 2);
+        else
+            f.setPointSizeF(f.pointSizeF() - 1.5);
+        return f;
+    };
+    const QFont countFont = countFontOf(selected || mouseOver);
+    const int countWidth = qMax(QFontMetrics(countFontOf(false)).horizontalAdvance(count),
+                                QFontMetrics(countFontOf(true)).horizontalAdvance(count));
+    const int badgeWidth = qMax(countWidth + 2 * qMax(m_itemSpacing / 2, 5), r.height() - 12);
+    QRect badge(QPoint(r.right() - badgeWidth + 1, r.top() + 1), QPoint(r.right(), r.bottom() - 1));
     QRect text(QPoint(r.left() + m_levelIndent * level, r.top()), QPoint(badge.left() - m_itemSpacing - 1, r.bottom()));
     const QRect icon(QPoint(text.left(), text.top() + 7), QPoint(text.left() + 15, text.bottom() - 7));
 
@@ -115,15 +130,6 @@ void BookingOverviewTreeViewDelegate::paintItem(QPainter* painter, const QStyleO
     path.addRoundedRect(badge, 5.0, 5.0, Qt::AbsoluteSize);
     painter->fillPath(path, Palette::color(highlighted ? QStringLiteral("COLOR_BOOKINGS_COUNT_BACKGROUND_SELECTED")
                                                        : QStringLiteral("COLOR_BOOKINGS_COUNT_BACKGROUND")));
-    QFont countFont = Font::semibold(3);
-    if (selected || mouseOver) {
-        countFont = option.font;
-        countFont.setBold(true);
-    }
-    if (countFont.pixelSize() > 0)
-        countFont.setPixelSize(countFont.pixelSize() - 2);
-    else
-        countFont.setPointSizeF(countFont.pointSizeF() - 1.5);
     painter->setFont(countFont);
     painter->drawText(badge, Qt::AlignCenter, count);
     painter->restore();

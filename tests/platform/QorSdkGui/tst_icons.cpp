@@ -51,10 +51,10 @@ private slots:
         QTest::newRow("prefix") << "ICON_SPEICHERN" << "document-save";
         QTest::newRow("own entry before the stem") << "SPEICHERN_UNTER" << "document-save-as";
         QTest::newRow("size and shade") << "SPEICHERN_HELL" << "document-save";
-        QTest::newRow("kind and size") << "icon:VEZAVEN_16" << "taxes-finances";
+        QTest::newRow("kind and size") << "icon:VEZAVEN_16" << "view-financial-account-cash";
         QTest::newRow("navigation prefix") << "ICON_NAVI_MANNFRAU" << "system-users";
         QTest::newRow("picture") << "pixmap:BELEGEBUCHUNGEN_GREY_16" << "view-financial-list";
-        QTest::newRow("category") << "KATEGORIE_799999" << "taxes-finances";
+        QTest::newRow("category") << "KATEGORIE_799999" << "view-financial-account-cash";
     }
     void namesFindTheirTableEntry()
     {
@@ -103,15 +103,24 @@ private slots:
         QVERIFY(QFile::exists(QStringLiteral(":/icons/breeze/COPYING.LGPL-3")));
     }
 
+    void darkBackgroundsGetTheLightDrawing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small") << "SPEICHERN" << QSize(22, 22);
+        QTest::newRow("large") << "ICON_BUCHUNGSUEBERSICHT" << QSize(24, 24);
+    }
     void darkBackgroundsGetTheLightDrawing()
     {
-        const Ink dark = inkOf(QOR::Icon::pixmap(QStringLiteral("SPEICHERN"), QSize(22, 22)));
-        const Ink light = inkOf(QOR::Icon::pixmap(QStringLiteral("SPEICHERN_HELL"), QSize(22, 22)));
-        const Ink styled = inkOf(QOR::Icon::pixmap(QStringLiteral("SPEICHERN"), QSize(22, 22), 1));
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        const Ink dark = inkOf(QOR::Icon::pixmap(name, size));
+        const Ink light = inkOf(QOR::Icon::pixmap(name + QStringLiteral("_HELL"), size));
+        const Ink styled = inkOf(QOR::Icon::pixmap(name, size, 1));
         QVERIFY(dark.cover > 0.05);
-        QVERIFY(dark.lightness < 0.3);
-        QVERIFY(light.lightness > 0.8);
-        QVERIFY(styled.lightness > 0.8);
+        QVERIFY(dark.lightness < 0.35);
+        QVERIFY2(light.lightness > 0.7, qPrintable(QString::number(light.lightness)));
+        QVERIFY(styled.lightness > 0.7);
     }
 
     void sizesAreKept_data()

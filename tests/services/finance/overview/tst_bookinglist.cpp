@@ -6,6 +6,7 @@
 #include "services/finance/overview/bookingoverviewproperties.h"
 #include "services/finance/overview/bookingoverviewtreeview.h"
 #include "QorSdkGui/label.h"
+#include "QorSdkGui/palette.h"
 #include "QorSdkGui/pushbutton.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
@@ -453,6 +454,51 @@ private slots:
                 QVERIFY(tree.hoverWidget()->width() > 140);
             }
         }
+    }
+
+    // The count badge of a category row holds its whole number with room on both sides.
+    void countBadgesShowTheWholeCount_data()
+    {
+        QTest::addColumn<int>("bookings");
+        QTest::newRow("one digit") << 9;
+        QTest::newRow("four digits") << 1000;
+    }
+    void countBadgesShowTheWholeCount()
+    {
+        QFETCH(int, bookings);
+        Overview o(manyBookings(bookings));
+        QOR::BookingOverviewTreeView tree;
+        tree.setModel(&o.proxy);
+        tree.expandAll();
+        // The counts are drawn in the overview's own font, whatever the view's font is.
+        QFont small = tree.font();
+        small.setPointSizeF(6);
+        tree.setFont(small);
+        tree.resize(260, 300);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        const QRect row = tree.visualRect(o.proxy.index(0, 0));
+        QVERIFY(row.isValid());
+        const QImage img = tree.viewport()->grab().toImage();
+        const QColor badge = QOR::Palette::color(QStringLiteral("COLOR_BOOKINGS_COUNT_BACKGROUND"));
+        // Along the row's middle, right half: the badge's first and last column and the ink between.
+        int badgeLeft = -1, badgeRight = -1, inkLeft = -1, inkRight = -1;
+        const int top = row.center().y() - 3, bottom = row.center().y() + 3;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = row.center().x(); x <= row.right(); ++x)
+                if (img.pixelColor(x, y) == badge) {
+                    badgeLeft = badgeLeft < 0 ? x : qMin(badgeLeft, x);
+                    badgeRight = qMax(badgeRight, x);
+                }
+        for (int y = top; y <= bottom; ++y)
+            for (int x = qMax(badgeLeft, 0); x <= badgeRight; ++x)
+                if (img.pixelColor(x, y).lightness() < 128) {
+                    inkLeft = inkLeft < 0 ? x : qMin(inkLeft, x);
+                    inkRight = qMax(inkRight, x);
+                }
+        QVERIFY(badgeLeft >= 0 && inkLeft >= 0);
+        QVERIFY2(inkLeft - badgeLeft >= 3 && badgeRight - inkRight >= 3,
+                 qPrintable(QStringLiteral("Badge %1..%2, Zahl %3..%4").arg(badgeLeft).arg(badgeRight).arg(inkLeft).arg(inkRight)));
     }
 
     void panelPassesTheSelectionOn()

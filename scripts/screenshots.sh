@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Starts the program on a fresh home under a virtual X server (1600 x 1000) and takes screenshots of
+# the start center, the main window after "Neu", the booking overview, the notice check and the tax
+# gauge. Usage: scripts/screenshots.sh [--readme] [folder]   (default: build/screenshots)
+# --readme also copies the main window with the gauge to docs/screenshot.png, the README's picture.
+# The clicks are screen positions of that layout; a window that does not appear ends the run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+readme=0
+if [ "${1:-}" = "--readme" ]; then readme=1; shift; fi
+build=${TELLUMAR_BUILD_DIR:-$root/build}
+out=$(mkdir -p "${1:-$build/screenshots}" && cd "${1:-$build/screenshots}" && pwd)
+[ -x "$build/tellumar" ] || { echo "Bitte zuerst bauen: bash scripts/build.sh" >&2; exit 1; }
+
+need=()
+command -v Xvfb >/dev/null || need+=(xvfb)
+command -v xdotool >/dev/null || need+=(xdotool)
+command -v import >/dev/null || need+=(imagemagick)
+if [ ${#need[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+work=$(mktemp -d)
+mkdir -p "$work/home" "$work/run"
+chmod 700 "$work/run"
+display=:$(( (RANDOM % 400) + 200 ))
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+app=""
+cleanup() {
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The whole screen, each window read on its own: reading the root window alone misses the
+# contents of windows mapped over others on this server.
+shot() { sleep "${2:-1}"; import -window root "$out/$1.png"; echo "  $1.png"; }
+wait_window() {
+  xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1 &
+  local w=$!
+  for _ in $(seq 200); do kill -0 "$w" 2>/dev/null || { wait "$w"; return 0; }; sleep 0.1; done
+  kill "$w" 2>/dev/null || true
+  echo "Fenster \"$1\" erscheint nicht" >&2
+  exit 1
+}
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+rm -f "$out"/*.png
+HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=de_DE.UTF-8 "$build/tellumar" >"$work/tellumar.out" 2>&1 &
+app=$!
+
+echo "Bildschirmfotos in $out:"
+# The start-up login of the cloud account comes first on a fresh home; "Abbrechen" declines it.
+wait_window '^Anmelden$'
+shot 00-anmeldung
+xdotool key Escape
+shot 01-startcenter
+click 778 135                      # "Neu"
+wait_window 'Tellumar 2020'
+shot 02-hauptfenster 3
+click 605 111                      # Banking: more commands
+sleep 1.5
+click 710 211                      # "Übersicht der Buchungen"
+wait_window 'Buchungs'   # the X window name is Latin-1: no umlauts in patterns
+shot 03-buchungsuebersicht 2
+xdotool key Escape
+sleep 1
+click 399 111                      # "Steuerbescheid prüfen"
+shot 04-bescheidpruefung 3
+xdotool key Escape
+sleep 1
+click 954 111                      # "Steuertacho"
+shot 05-steuertacho 2
+grep -h "Symbol ohne Bild" "$work/home/.local/share/Tellumar/home/tellumar.log" 2>/dev/null | sed 's/^/  Log: /' || true
+if [ "$readme" -eq 1 ]; then cp "$out/05-steuertacho.png" "$root/docs/screenshot.png"; echo "  -> docs/screenshot.png"; fi
