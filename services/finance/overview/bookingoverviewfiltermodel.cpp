@@ -171,8 +171,8 @@ bool BookingOverviewFilterModel::lessThan(const QModelIndex& left, const QModelI
 
     const bool descending = sortOrder() != Qt::AscendingOrder;
     if (m_boxBankingGetrennt) {
-        const int lt = fast ? int(l->boxItem.getType()) : left.data(BoxItemTypeRole).toInt();
-        const int rt = fast ? int(r->boxItem.getType()) : right.data(BoxItemTypeRole).toInt();
+        const int lt = fast ? l->boxType : left.data(BoxItemTypeRole).toInt();
+        const int rt = fast ? r->boxType : right.data(BoxItemTypeRole).toInt();
         if (lt == BoxItem::Booking && rt == BoxItem::Receipt)
             return descending;
         if (lt == BoxItem::Receipt && rt == BoxItem::Booking)
@@ -185,6 +185,28 @@ bool BookingOverviewFilterModel::lessThan(const QModelIndex& left, const QModelI
             return descending;
         if (!lu && ru)
             return !descending;
+    }
+    if (fast) {
+        qint64 lk = 0, rk = 0;
+        switch (m_sortingOption) {
+        case Date:
+            lk = l->dateKey;
+            rk = r->dateKey;
+            break;
+        case Amount:
+            lk = l->centsKey;
+            rk = r->centsKey;
+            break;
+        case Person:
+        case Purpose:
+        case CategoryName:
+            lk = overview->textRank(*l, sortRoleOf(m_sortingOption));
+            rk = overview->textRank(*r, sortRoleOf(m_sortingOption));
+            break;
+        default:
+            return rowOrder;
+        }
+        return lk == rk ? rowOrder : lk < rk;
     }
     switch (m_sortingOption) {
     case Date: {
@@ -226,6 +248,14 @@ QVariant BookingOverviewFilterModel::data(const QModelIndex& index, int role) co
         }
     }
     return QSortFilterProxyModel::data(index, role);
+}
+
+int BookingOverviewFilterModel::nodeType(const QModelIndex& index) const
+{
+    if (!m_overview || !index.isValid() || index.model() != this)
+        return 0;
+    const ItemData* r = m_overview->record(mapToSource(index));
+    return r ? int(r->type) : 0;
 }
 
 QList<QPersistentModelIndex> BookingOverviewFilterModel::bookingIndexes(const QModelIndex& parent) const
@@ -311,16 +341,23 @@ void BookingOverviewFilterModel::updateSorting(Sort p_sort, Qt::SortOrder p_sort
     emit aboutSortToBeChanged();
     m_sortingOption = p_sort;
     m_sortingOrder = p_sortorder;
+    // The base class sorts in sort() unless column and order are already those, and again when
+    // the dynamic sort is switched on; once is enough for the same order.
+    const bool sortsNow = !(dynamicSortFilter() && sortColumn() == 0 && sortOrder() == p_sortorder);
     sort(0, p_sortorder);
-    setDynamicSortFilter(true);
+    if (!sortsNow || !dynamicSortFilter())
+        setDynamicSortFilter(true);
     emit sortChanged();
 }
 
 void BookingOverviewFilterModel::updateSorting(bool p_boxbankinggetrennt)
 {
     emit aboutSortToBeChanged();
+    const bool same = p_boxbankinggetrennt == m_boxBankingGetrennt && dynamicSortFilter() && sortColumn() == 0;
     m_boxBankingGetrennt = p_boxbankinggetrennt;
-    setDynamicSortFilter(true);
+    // The same flag on rows already sorted with it gives the same order.
+    if (!same)
+        setDynamicSortFilter(true);
     emit sortChanged();
 }
 

@@ -18,6 +18,9 @@ public:
     explicit BookingOverviewFilterModel(QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The node type behind an index of this proxy, read without building a variant; 0 when the
+    // source is no overview model or the index is invalid.
+    int nodeType(const QModelIndex& index) const;
     virtual QList<QPersistentModelIndex> bookingIndexes(const QModelIndex& parent) const;
     int bookingCount(const QModelIndex& parent) const;
 

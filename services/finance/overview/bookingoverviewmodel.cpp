@@ -103,9 +103,22 @@ QString bookingSearchText(const BoxItem& item, const QString& holderName)
 
 // ---------------------------------------------------------------- ItemData
 
-ItemData::ItemData(Type t, const BoxItem& item, const BookingTaxCategory& c) : type(t), boxItem(item), category(c) {}
+ItemData::ItemData(Type t, const BoxItem& item, const BookingTaxCategory& c) : type(t), boxItem(item), category(c)
+{
+    setSortKeys();
+}
 
-ItemData::ItemData(Type t, const BookingTaxCategory& c) : type(t), boxItem(c.getId(), c.getName()), category(c) {}
+ItemData::ItemData(Type t, const BookingTaxCategory& c) : type(t), boxItem(c.getId(), c.getName()), category(c)
+{
+    setSortKeys();
+}
+
+void ItemData::setSortKeys()
+{
+    dateKey = boxItem.getDate().toJulianDay();
+    centsKey = boxItem.getAmount().getCent();
+    boxType = int(boxItem.getType());
+}
 
 QVariant ItemData::data(int, int role) const
 {

@@ -71,18 +71,27 @@ public:
     bool setData(const QVariant& value, int role);
 
     Type type;
+    // Copies of what a sort compares, beside the type at the start of the record, so that a
+    // comparison reads one cache line of each record: the date's day number, the amount in cents,
+    // the box item type and the places of person, purpose and category name in their sort order
+    // (built on first use, see BookingOverviewModel::textRank).
+    qint64 dateKey = 0;
+    qint64 centsKey = 0;
+    int boxType = 0;
+    mutable int textRank[3] = {-1, -1, -1};
     BoxItem boxItem;
     BookingTaxCategory category;
     int level = 0;
     int bookingChildren = 0;
     bool open = false;
 
-    // Kept for the filter model, built on first use and dropped when the record changes: the text
-    // the search looks in, the same case-folded, and the places of the record's person, purpose
-    // and category name in their sort order.
+    // Kept for the filter model, dropped when the record changes: the text the search looks in
+    // (built on first use) and the same case-folded (made with the model).
     mutable QString searchText;
     mutable QString foldedSearchText;
-    mutable int textRank[3] = {-1, -1, -1};
+
+private:
+    void setSortKeys();
 };
 
 class ItemDataNode

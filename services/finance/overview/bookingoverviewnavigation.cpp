@@ -176,12 +176,19 @@ void BookingOverviewNavigation::unhideRows(const QModelIndex& parent)
 {
     if (!m_model)
         return;
-    for (int r = 0; r < m_model->rowCount(parent); ++r) {
+    // Only rows that are hidden are shown again: asking is cheap while none is hidden, showing a
+    // row costs a look-up among the view's persistent indexes and a new layout.
+    const int rows = m_model->rowCount(parent);
+    for (int r = 0; r < rows; ++r) {
         const QModelIndex i = m_model->index(r, 0, parent);
-        if (typeIs(i, ItemData::CategoryData)) {
-            m_tree->setRowHidden(r, parent, false);
+        const int type = m_model->nodeType(i);
+        const bool category = type ? type == ItemData::CategoryData : typeIs(i, ItemData::CategoryData);
+        if (category) {
+            if (m_tree->isRowHidden(r, parent))
+                m_tree->setRowHidden(r, parent, false);
             unhideRows(i);
-        } else if (typeIs(i, ItemData::BookingData)) {
+        } else if ((type ? type == ItemData::BookingData : typeIs(i, ItemData::BookingData))
+                   && m_tree->isRowHidden(r, parent)) {
             m_tree->setRowHidden(r, parent, false);
         }
     }
