@@ -22,6 +22,7 @@ namespace Gdi {
 
 namespace {
 constexpr int MaxPayload = 4096;
+static_assert(MessageWindow::MaxLineBytes >= 2 * MaxPayload + 100, "a line holds the largest payload");
 
 bool parseAnswer(const QByteArray& line, MessageAnswer* answer)
 {
@@ -246,6 +247,28 @@ MessageWindow::~MessageWindow()
 
 bool MessageWindow::isListening() const { return m_server && m_server->isListening(); }
 
+namespace {
+const char* const BusyProperty = "tellumarBusHandling";
+const char* const PeerProperty = "tellumarBusPeer";
+const char* const RefusedProperty = "tellumarBusRefused";
+
+int waitingLines(QLocalSocket* socket)
+{
+    const QByteArray buffered = socket->peek(socket->bytesAvailable());
+    return buffered.count('\n');
+}
+} // namespace
+
+void MessageWindow::refuse(QLocalSocket* socket, const QString& why)
+{
+    rs_logWarning(QStringLiteral("Fenster \"%1\": %2").arg(m_handle, why));
+    socket->setProperty(RefusedProperty, true);
+    socket->write("0\n");
+    socket->flush();
+    socket->disconnectFromServer();   // after the refusal is written
+    socket->deleteLater();
+}
+
 void MessageWindow::onConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
@@ -257,6 +280,20 @@ void MessageWindow::onConnection()
             socket->deleteLater();
             continue;
         }
+        const qint64 pid = peerProcessId(socket);
+        if (m_peers.value(pid).connections >= MaxConnections) {
+            refuse(socket, QStringLiteral("zu viele Verbindungen von Prozess %1").arg(pid));
+            continue;
+        }
+        ++m_peers[pid].connections;
+        socket->setProperty(PeerProperty, pid);
+        // Qt reads no more than this from the system: a peer that sends faster waits there.
+        socket->setReadBufferSize(qint64(MaxLineBytes) * (MaxQueued + 2));
+        connect(socket, &QObject::destroyed, this, [this, pid] {
+            auto it = m_peers.find(pid);
+            if (it != m_peers.end() && --it->connections <= 0 && it->handling <= 0)
+                m_peers.erase(it);
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (socket->bytesAvailable())
@@ -268,8 +305,24 @@ void MessageWindow::onReadyRead(QLocalSocket* raw)
 {
     // The handler may open a dialog; the sender may go away meanwhile.
     QPointer<QLocalSocket> socket(raw);
+    if (socket->property(RefusedProperty).toBool())
+        return;
+    // One message of a connection at a time: the next ones wait (Qt reads them into a bounded
+    // buffer meanwhile), no more than a few of them.
+    if (socket->property(BusyProperty).toBool())
+        return;
+    const qint64 pid = socket->property(PeerProperty).toLongLong();
     while (socket && socket->canReadLine()) {
-        const QList<QByteArray> parts = socket->readLine(2 * MaxPayload + 100).trimmed().split(' ');
+        if (waitingLines(socket) > MaxQueued + 1) {
+            refuse(socket, QStringLiteral("zu viele wartende Nachrichten"));
+            return;
+        }
+        const QByteArray line = socket->readLine(MaxLineBytes + 1);
+        if (!line.endsWith('\n')) {
+            refuse(socket, QStringLiteral("Nachricht zu lang"));
+            return;
+        }
+        const QList<QByteArray> parts = line.trimmed().split(' ');
         IncomingMessage msg;
         bool ok1 = false, ok2 = false, ok3 = false, ok4 = true;
         msg.message = parts.value(0).toUInt(&ok1);
@@ -282,13 +335,21 @@ void MessageWindow::onReadyRead(QLocalSocket* raw)
             msg.payload = QByteArray::fromHex(hex);
         }
         long result = 0;
-        if (ok1 && ok2 && ok3 && ok4 && parts.size() <= 4) {
-            msg.senderProcessId = peerProcessId(socket);
-            result = m_handler ? m_handler(msg) : 0;
-            if (!socket)
-                return;
-        } else {
+        if (!(ok1 && ok2 && ok3 && ok4 && parts.size() <= 4)) {
             rs_logWarning(QStringLiteral("Fenster \"%1\": unlesbare Nachricht verworfen").arg(m_handle));
+        } else if (m_peers.value(pid).handling >= MaxHandling) {
+            rs_logWarning(QStringLiteral("Fenster \"%1\": Prozess %2 hat schon %3 Nachrichten in Arbeit").arg(m_handle).arg(pid).arg(MaxHandling));
+        } else {
+            msg.senderProcessId = peerProcessId(socket);
+            ++m_peers[pid].handling;
+            socket->setProperty(BusyProperty, true);
+            result = m_handler ? m_handler(msg) : 0;
+            auto it = m_peers.find(pid);
+            if (it != m_peers.end() && --it->handling <= 0 && it->connections <= 0)
+                m_peers.erase(it);
+            if (!socket || socket->property(RefusedProperty).toBool())
+                return;
+            socket->setProperty(BusyProperty, false);
         }
         QByteArray answer = QByteArray::number(qint64(result));
         if (msg.hasValue)
@@ -296,6 +357,9 @@ void MessageWindow::onReadyRead(QLocalSocket* raw)
         socket->write(answer + '\n');
         socket->flush();
     }
+    // A line that never ends within the bound is no message.
+    if (socket && !socket->canReadLine() && socket->bytesAvailable() > MaxLineBytes)
+        refuse(socket, QStringLiteral("Nachricht zu lang"));
 }
 
 } // namespace Gdi

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
@@ -70,10 +71,20 @@ struct IncomingMessage
 
 // A window of this program on the bus: listens on its handle's socket in the GUI thread and
 // hands each message to the handler, whose result (and value) goes back to the sender.
+// What one peer (a process) may ask is bounded, so that no program of the user can make this
+// one grow without end or stack up its message boxes: a message line of at most MaxLineBytes;
+// on one connection one message handled at a time and at most MaxQueued waiting behind it;
+// at most MaxConnections connections and MaxHandling messages in the handler (each may show a
+// box) at once. The excess is answered with the bus's refusal, result 0 (as a message that
+// cannot be read); a connection that overran its line or its queue is then closed.
 class MessageWindow : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int MaxLineBytes = 2 * 4096 + 100;
+    static constexpr int MaxQueued = 8;
+    static constexpr int MaxConnections = 4;
+    static constexpr int MaxHandling = 2;
     using Handler = std::function<long(IncomingMessage&)>;
     MessageWindow(const WindowHandle& handle, Handler handler, QObject* parent = nullptr);
     ~MessageWindow() override;
@@ -83,9 +94,17 @@ public:
 private:
     void onConnection();
     void onReadyRead(QLocalSocket* socket);
+    // Answers the bus's refusal and closes the connection.
+    void refuse(QLocalSocket* socket, const QString& why);
+    struct PeerUse
+    {
+        int connections = 0;
+        int handling = 0;
+    };
     WindowHandle m_handle;
     Handler m_handler;
     QLocalServer* m_server = nullptr;
+    QHash<qint64, PeerUse> m_peers;   // by process id
 };
 } // namespace Gdi
 } // namespace WinApi

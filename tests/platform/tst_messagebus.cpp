@@ -1,7 +1,8 @@
 // The message bus's private runtime folder and the checks on what lies in it: which folder is
 // taken (XDG_RUNTIME_DIR, the temporary folder, the home), which are refused and left alone, and
 // that a socket, file or link of that name that is not the user's own socket is neither removed,
-// listened over nor connected to. Rows that need another user's files run as root only.
+// listened over nor connected to. Rows that need another user's files run as root only. Last,
+// the bounds on what one peer may ask of a window.
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/winapigdi.h"
 #include "qorplatformapi512/winapikernel.h"
@@ -9,7 +10,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QtTest>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -307,6 +310,129 @@ private slots:
             QVERIFY(timedOut);
         }
         QCOMPARE(entryOf(name), before);
+    }
+
+    // One peer (here a thread of this process, on its own connections) cannot make the window
+    // hold more than a bounded amount for it: an overlong line, too many messages waiting on a
+    // connection, too many messages in the handler and too many connections at once are answered
+    // with the bus's refusal "0" (an overrun connection is closed); the window serves on.
+    void peerIsBounded()
+    {
+        newMachine();
+        const QString handle = QStringLiteral("4720");
+        std::atomic<int> open{0}, mostOpen{0};
+        std::atomic<bool> release{false}, done{false};
+        Gdi::MessageWindow window(handle, [&](Gdi::IncomingMessage& m) {
+            // Message 1 stands for one that shows a box: it stays open until released.
+            const int now = ++open;
+            mostOpen = qMax(mostOpen.load(), now);
+            QElapsedTimer shown;
+            shown.start();
+            while (m.message == 1 && !release && shown.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            --open;
+            return 1L;
+        });
+        QVERIFY(window.isListening());
+
+        QStringList log;   // what the peer saw, in order
+        std::thread peer([&] {
+            auto connectNew = [&](QLocalSocket& s) { return Gdi::connectToWindow(s, handle, 2000); };
+            // The answer line, "" when none came; closed tells whether the window hung up after it.
+            auto answer = [](QLocalSocket& s, int ms, bool* closed = nullptr) {
+                QByteArray line;
+                while (!s.canReadLine() && s.waitForReadyRead(ms)) {
+                }
+                if (s.canReadLine())
+                    line = s.readLine().trimmed();
+                if (closed) {
+                    // The window hangs up: reading finds the end.
+                    QElapsedTimer t;
+                    t.start();
+                    while (s.state() == QLocalSocket::ConnectedState && t.elapsed() < 3000)
+                        s.waitForReadyRead(100);
+                    *closed = s.state() != QLocalSocket::ConnectedState;
+                }
+                return QString::fromLatin1(line);
+            };
+            auto waitOpen = [&](int n) {
+                QElapsedTimer t;
+                t.start();
+                while (open < n && t.elapsed() < 5000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return open >= n;
+            };
+            bool closed = false;
+
+            QLocalSocket longLine;
+            connectNew(longLine);
+            longLine.write(QByteArray(Gdi::MessageWindow::MaxLineBytes + 10, '7'));
+            longLine.waitForBytesWritten(2000);
+            QString got = answer(longLine, 3000, &closed);
+            log << "long " + got + (closed ? " closed" : " open");
+
+            QLocalSocket first;
+            connectNew(first);
+            first.write("1 0 0\n");
+            first.waitForBytesWritten(2000);
+            log << QStringLiteral("box %1").arg(waitOpen(1));
+            // Messages behind the open one wait; more than a few make the connection overrun.
+            QByteArray flood;
+            for (int i = 0; i < Gdi::MessageWindow::MaxQueued + 4; ++i)
+                flood += "5 0 0\n";
+            first.write(flood);
+            first.waitForBytesWritten(2000);
+
+            QLocalSocket second, third;
+            connectNew(second);
+            second.write("1 0 0\n");
+            second.waitForBytesWritten(2000);
+            log << QStringLiteral("second box %1").arg(waitOpen(2));
+            connectNew(third);
+            third.write("1 0 0\n");
+            third.waitForBytesWritten(2000);
+            log << "third box " + answer(third, 3000);
+
+            // More connections than a peer may hold: the excess is refused unasked.
+            QList<QLocalSocket*> more;
+            int refused = 0, kept = 0;
+            for (int i = 0; i < Gdi::MessageWindow::MaxConnections + 1; ++i) {
+                auto* s = new QLocalSocket;
+                more << s;
+                if (!connectNew(*s) || answer(*s, 300) == QLatin1String("0"))
+                    ++refused;
+                else
+                    ++kept;
+            }
+            log << QStringLiteral("connections refused %1 at most %2").arg(refused > 0).arg(kept + 3 <= Gdi::MessageWindow::MaxConnections);
+
+            release = true;
+            log << "second answer " + answer(second, 5000);
+            const QString boxAnswer = answer(first, 5000);
+            got = answer(first, 5000, &closed);
+            log << "queue " + boxAnswer + " " + got + (closed ? " closed" : " open");
+            qDeleteAll(more);
+            second.disconnectFromServer();
+            third.disconnectFromServer();
+            longLine.abort();
+            first.abort();
+            long served = 0;
+            QElapsedTimer t;
+            t.start();
+            while (served != 1 && t.elapsed() < 5000)
+                served = Gdi::sendMessage(handle, 7, 8, 9, 1000);
+            log << QStringLiteral("served %1").arg(served);
+            done = true;
+        });
+        QElapsedTimer t;
+        t.start();
+        while (!done && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        release = true;
+        peer.join();
+        QCOMPARE(log, (QStringList{"long 0 closed", "box 1", "second box 1", "third box 0",
+                                   "connections refused 1 at most 1", "second answer 1", "queue 1 0 closed", "served 1"}));
+        QCOMPARE(mostOpen.load(), Gdi::MessageWindow::MaxHandling);
     }
 };
 
