@@ -65,11 +65,15 @@ void rsFormattedEdit::setWhisperListBox(const rsWhisperList& list, const QString
 void rsFormattedEdit::remWhisperListBox()
 {
     m_open = false;
-    if (m_completer) {
-        m_completer->popup()->hide();
+    // The line edit deletes a completer of its own when it is taken off; one it does not own
+    // goes later.
+    QPointer<rsWhisperCompleter> completer = m_completer;
+    m_completer = nullptr;
+    if (completer) {
+        completer->popup()->hide();
         setCompleter(nullptr);
-        m_completer->deleteLater();
-        m_completer = nullptr;
+        if (completer)
+            completer->deleteLater();
     }
 }
 

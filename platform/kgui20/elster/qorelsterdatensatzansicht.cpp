@@ -1,6 +1,7 @@
 #include "kgui20/elster/qorelsterdatensatzansicht.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "QorSdkCore/filesystemhelper.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include <QBuffer>
 #include <QHash>
 #include <QPdfWriter>
@@ -115,5 +116,6 @@ bool qorElsterDatensatzAnsicht::writePdf(const ElsterAPI::Erklaerungsdatensatz& 
         doc.setPageSize(QSizeF(pdf.width(), pdf.height()));
         doc.print(&pdf);
     }
-    return QOR::FileSystemHelper::writeFile(path, bytes, error);
+    // The return's data: the user's alone.
+    return QOR::WholeFileWriter::writeAll(path, bytes, error, QOR::WholeFileWriter::Access::Private);
 }

@@ -144,7 +144,8 @@ void rsRibbonWidget::onCurrentChanged(int index)
 bool rsRibbonWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // Back from the backstage: the ribbon's tab is the window's tab again.
-    if (watched == m_window && event->type() == QEvent::Show && m_window->getRibbonTab() == 0 && currentIndex() > 0)
+    // The type first: a window being built or torn down is no rsCommonMainWindow yet or any more.
+    if (event->type() == QEvent::Show && watched == m_window && m_window->getRibbonTab() == 0 && currentIndex() > 0)
         m_window->setRibbonTab(currentIndex());
     return QTabWidget::eventFilter(watched, event);
 }

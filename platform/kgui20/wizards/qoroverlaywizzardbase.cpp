@@ -109,7 +109,11 @@ void qorOverlayWizzardBase::removeWidget(QWidget* w)
 {
     if (!w)
         return;
-    const int i = m_pages.indexOf(static_cast<qorOverlayWizzardPage*>(w));
+    // Any widget may be asked for (the step counter, say): only a page is looked for among the pages.
+    int i = -1;
+    for (int k = 0; k < m_pages.size() && i < 0; ++k)
+        if (static_cast<QWidget*>(m_pages.at(k)) == w)
+            i = k;
     if (i < 0) {
         w->hide();
         return;
@@ -127,7 +131,11 @@ void qorOverlayWizzardBase::showWidget(QWidget* w)
 {
     if (!w)
         return;
-    const int i = m_pages.indexOf(static_cast<qorOverlayWizzardPage*>(w));
+    // Any widget may be asked for (the step counter, say): only a page is looked for among the pages.
+    int i = -1;
+    for (int k = 0; k < m_pages.size() && i < 0; ++k)
+        if (static_cast<QWidget*>(m_pages.at(k)) == w)
+            i = k;
     if (i >= 0 && i != m_current)
         showIndex(i);
     else

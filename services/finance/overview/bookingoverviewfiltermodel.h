@@ -12,7 +12,8 @@ class BookingOverviewFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
 public:
-    enum Sort { Date = 0, Person = 1, Amount = 2, Purpose = 3, CategoryName = 4 };
+    // Any other number (an option of a newer program, say) keeps the model order.
+    enum Sort : int { Date = 0, Person = 1, Amount = 2, Purpose = 3, CategoryName = 4 };
     Q_ENUM(Sort)
 
     explicit BookingOverviewFilterModel(QObject* parent = nullptr);
