@@ -46,6 +46,16 @@ void encodeWindows1252(const QString& text, QTextEncoder& encoder, QByteArray& b
     const ushort* u = reinterpret_cast<const ushort*>(text.constData());
     const ushort* counted = u;
     auto plain = [](ushort c) { return c < 0x80 || (c >= 0xa0 && c <= 0xff); };
+    // Most pieces hold only such characters: one pass over them that the compiler vectorises.
+    bool allPlain = true;
+    for (int i = 0; i < n; ++i)
+        allPlain &= plain(u[i]);
+    if (allPlain) {
+        for (int i = 0; i < n; ++i)
+            out[i] = char(u[i]);
+        line += int(std::count(u, u + n, ushort('\n')));
+        return;
+    }
     for (int i = 0; i < n;) {
         if (plain(u[i])) {
             out[used++] = char(u[i++]);
@@ -324,7 +334,11 @@ bool appendValue(QString& out, const QVariant& v, const GdpduColumn& c, int deci
         return true;
     }
     case GdpduColumn::Text:
-        QOR::GdpduText::appendQuoted(out, v.toString());
+        // A text field is read in place, without a copy of its own.
+        if (v.userType() == QMetaType::QString)
+            QOR::GdpduText::appendQuoted(out, *static_cast<const QString*>(v.constData()));
+        else
+            QOR::GdpduText::appendQuoted(out, v.toString());
         return true;
     case GdpduColumn::Date: {
         const QString raw = v.toString();
