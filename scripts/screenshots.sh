@@ -2,7 +2,7 @@
 # Starts the program on a fresh home under a virtual X server (1600 x 1000) and takes screenshots of
 # the start center, the main window after "Neu", the booking overview, the notice check and the tax
 # gauge. Usage: scripts/screenshots.sh [--readme] [folder]   (default: build/screenshots)
-# --readme also copies the main window with the gauge to docs/screenshot.png, the README's picture.
+# --readme also copies the booking overview over the main window to docs/screenshot.png, the README picture.
 # The clicks are screen positions of that layout; a window that does not appear ends the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,6 +53,16 @@ wait_window() {
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
 
+# A bank export in the program's CSV format, imported below so that the overview has bookings.
+cat >"$work/home/konto.csv" <<'CSV'
+Datum;Betrag;Empfänger/Auftraggeber;Verwendungszweck;IBAN;BIC
+02.01.2020;-84,00;Stadtwerke Musterstadt;Strom Januar;DE02120300000000202051;BYLADEM1001
+15.01.2020;-850,00;Hausverwaltung Lind;Miete Januar;DE12500105170648489890;INGDDEFFXXX
+31.01.2020;2.650,00;Firma Beispiel GmbH;Gehalt Januar;DE89370400440532013000;COBADEFFXXX
+05.02.2020;-120,00;Caritas;Spende;DE44500105175407324931;INGDDEFFXXX
+20.03.2020;-310,00;Malermeister Kurz;Handwerkerleistung Rechnung 2020-114;DE27100777770209299700;
+CSV
+
 rm -f "$out"/*.png
 HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=de_DE.UTF-8 "$build/tellumar" >"$work/tellumar.out" 2>&1 &
 app=$!
@@ -68,6 +78,17 @@ wait_window 'Tellumar 2020'
 shot 02-hauptfenster 3
 click 605 111                      # Banking: more commands
 sleep 1.5
+click 710 236                      # "CSV-Buchungen importieren"
+wait_window '^CSV-Datei'
+sleep 1
+xdotool type --delay 20 konto.csv  # the file chooser opens in the home
+xdotool key Return
+wait_window 'erfolgreich'
+sleep 1
+xdotool key Return
+sleep 1
+click 605 111
+sleep 1.5
 click 710 211                      # "Übersicht der Buchungen"
 wait_window 'Buchungs'   # the X window name is Latin-1: no umlauts in patterns
 shot 03-buchungsuebersicht 2
@@ -80,4 +101,4 @@ sleep 1
 click 954 111                      # "Steuertacho"
 shot 05-steuertacho 2
 grep -h "Symbol ohne Bild" "$work/home/.local/share/Tellumar/home/tellumar.log" 2>/dev/null | sed 's/^/  Log: /' || true
-if [ "$readme" -eq 1 ]; then cp "$out/05-steuertacho.png" "$root/docs/screenshot.png"; echo "  -> docs/screenshot.png"; fi
+if [ "$readme" -eq 1 ]; then cp "$out/03-buchungsuebersicht.png" "$root/docs/screenshot.png"; echo "  -> docs/screenshot.png"; fi
