@@ -46,6 +46,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPrinter>
+#include "kgui20/elster/elstercertificatedialog.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -571,9 +572,12 @@ void BescheidpruefungStepEinspruch::onSignatureSelectionChanged(int index)
 
 void BescheidpruefungStepEinspruch::onAddSignatureClicked()
 {
-    // The certificate set-up of the ELSTER settings is not built; the store is read afresh in case
-    // the ELSTER service added one meanwhile.
-    QorServices::Message::notAvailable(this);
+    const int before = m_signatureList.currentRegistryIndex();
+    const int added = ElsterCertificateDialog::add(this);
+    if (added > 0 && added != before) {
+        setProperty("updatePreviewAfterSignaturChange", QStringLiteral("force"));
+        ElsterSignatureList::storeSelection(QString::number(added));
+    }
     fillSignatureComboBox();
 }
 

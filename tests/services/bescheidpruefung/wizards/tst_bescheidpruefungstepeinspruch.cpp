@@ -27,6 +27,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
+#include <QLineEdit>
+#include <QDialogButtonBox>
+#include <QDialog>
 #include <QtTest>
 
 using namespace bescheidfixture;
@@ -307,16 +310,45 @@ private slots:
         QCOMPARE(s->signatureComboBox()->itemData(0, QOR::OverviewComboBox::TitleRole).toString(),
                  QStringLiteral("<b>Kein ELSTER-Zertifikat ausgewählt</b>"));
         testkit::InteractionScript script;
-        // The action entry says the set-up is not there and keeps the entry chosen before.
-        script.answerButton(0);
+        // The action entry opens the certificate set-up; cancelled, the entry chosen before stays.
+        script.answerClose();
         s->signatureComboBox()->setCurrentIndex(s->signatureComboBox()->count() - 1);
-        QCOMPARE(script.last().title, QStringLiteral("Hinweis"));
+        QCOMPARE(script.last().title, QStringLiteral("Neues ELSTER-Zertifikat hinzufügen"));
         QCOMPARE(s->signatureComboBox()->currentIndex(), 0);
         script.answerButton(0);
         QVERIFY(!s->checkInput(QOR::WizardForward));
         QCOMPARE(script.last().text, QStringLiteral("<p>Bitte wählen Sie ein Zertifikat aus.</p>"));
         QVERIFY(QDir(QorPlatformApi::Folders::elsterOutbox()).entryList(QDir::Files).isEmpty());
         QVERIFY(objections().isEmpty());
+    }
+
+    // A certificate added through the action entry is stored with the ELSTER service and chosen; a
+    // missing certificate file keeps the dialog open.
+    void addACertificate()
+    {
+        Step* s = step(1);
+        QVERIFY(s);
+        const QString pfx = m_home.path() + QStringLiteral("/Erika.pfx");
+        QFile f(pfx);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("zertifikat");
+        f.close();
+        testkit::InteractionScript script;
+        script.answerDialog([&](QDialog* d) {
+            d->findChild<QLineEdit*>("name")->setText(QStringLiteral("Erika"));
+            d->findChild<QLineEdit*>("datei")->setText(m_home.path() + QStringLiteral("/fehlt.pfx"));
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            d->findChild<QLineEdit*>("datei")->setText(pfx);
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        }).answerButton(0);
+        s->signatureComboBox()->setCurrentIndex(s->signatureComboBox()->count() - 1);
+        QCOMPARE(script.asked().at(1).text, QStringLiteral("Bitte wählen Sie eine vorhandene Zertifikatsdatei (.pfx)."));
+        const qorElsterCertificateInfo stored;
+        QCOMPARE(stored.count(), 1);
+        QCOMPARE(stored.getName(0), QStringLiteral("Erika"));
+        QCOMPARE(s->signatureComboBox()->currentData(Qt::UserRole).toInt(), 1);
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("Abgabeart"), QStringLiteral("Printer")), QStringLiteral("4"));
+        QCOMPARE(script.unexpected(), 0);
     }
 
     void elsterSendWritesTheOutbox_data()
