@@ -1,3 +1,4 @@
+#include <QDate>
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include <QTimer>
@@ -495,6 +496,29 @@ QString rsCloudAccessManager::getDesLernfeedbackStatus() const
     if (folder.isEmpty())
         return QString();
     return readObject(folder + "/status.json").value("desLernfeedback").toString();
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::identify(const QMap<QString, QString>& person)
+{
+    const Error e = check("identify", true);
+    if (!e.isOk())
+        return e;
+    QJsonObject data;
+    for (const char* key : {"vorname", "nachname", "geburtsdatum", "strasse", "plz", "ort"}) {
+        const QString value = person.value(QLatin1String(key)).trimmed();
+        if (value.isEmpty())
+            return Error::fromType(Error::InvalidData);
+        data[QLatin1String(key)] = value;
+    }
+    if (!QDate::fromString(data.value(QStringLiteral("geburtsdatum")).toString(), QStringLiteral("dd.MM.yyyy")).isValid())
+        return Error::fromType(Error::InvalidData);
+    const QString path = accountFolder() + "/status.json";
+    QJsonObject o = readObject(path);
+    o["identifiziert"] = true;
+    o["identitaet"] = data;
+    if (!writeBytes(path, QJsonDocument(o).toJson()))
+        return Error::fromType(Error::ServerError);
+    return Error();
 }
 
 rsCloudAccessManager::Error rsCloudAccessManager::setDesLernfeedbackStatus(const QString& status)

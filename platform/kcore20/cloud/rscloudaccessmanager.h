@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QObject>
 #include <functional>
+#include <QMap>
 #include <QString>
 
 namespace CloudIdentityResult {
@@ -155,6 +156,10 @@ public:
     OrvikBoxStatus lastOrvikBoxStatus() const;
     rsCloudServers* getCloudServers();
     QString getDesLernfeedbackStatus() const;
+    // Identifies the logged-in account for the dispatch service with the person's data (first and
+    // last name, date of birth "dd.MM.yyyy", street, postcode, town; all required). The local
+    // service records them with the account and marks it identified ("identifiziert").
+    Error identify(const QMap<QString, QString>& person);
     // Stores the consent ("AGREED" or "DECLINED") in the account's status.
     Error setDesLernfeedbackStatus(const QString& status);
     // Asks the account for the state of its automatic services. The local service reads the

@@ -1,5 +1,16 @@
 #include "kgui20/wizards/einrichtungsassistenten.h"
 #include "qorservices512/message.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/cloud/rscloudlogindialog.h"
+#include <QCheckBox>
+#include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include "qorservices512/interaction.h"
 #include "kcore20/casefile/backuphandlers.h"
 #include "kcore20/casefile/projektindex.h"
@@ -19,7 +30,75 @@ QStringList& startedList()
 void startKXAEinrichtung(QWidget* parent, int startpoint)
 {
     startedList() << QStringLiteral("KXA(%1)").arg(startpoint);
-    QorServices::Message::notAvailable(parent);
+    const QString title = QStringLiteral("Versanddienst einrichten");
+    if (!rsCloudLoginDialog::checkCloudApi(parent, false))
+        return;
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    if (!cloud->isLoggedIn() && rsCloudLoginDialog(parent).exec() != 1)
+        return;
+    if (cloud->lastIdentityResult().isCompleted()) {
+        QorServices::Message::message(parent, title, QStringLiteral("Ihr Konto ist für den Versanddienst bereits identifiziert."));
+        return;
+    }
+    // The person to identify: the taxpayer of the open case, as far as entered.
+    DatenBase* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    DatenBase* aa = v ? v->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), true, false, true) : nullptr;
+    auto field = [aa](const char* name) { return aa ? aa->getValue(QLatin1String(name)).getText().trimmed() : QString(); };
+    QDialog dlg(parent);
+    dlg.setObjectName(QStringLiteral("kxaIdentifizierung"));
+    dlg.setWindowTitle(title);
+    auto* form = new QFormLayout(&dlg);
+    form->addRow(new QLabel(QStringLiteral("Für den Versand über den Versanddienst muss Ihr Konto einmal mit Ihren persönlichen "
+                                           "Angaben identifiziert werden."),
+                            &dlg));
+    const struct
+    {
+        const char* key;
+        const char* label;
+        const char* caseField;
+    } rows[] = {{"vorname", "Vorname:", "aa1_Vorname"},          {"nachname", "Nachname:", "aa1_Nachname"},
+                {"geburtsdatum", "Geburtsdatum:", "aa1_Geburtsdatum"}, {"strasse", "Straße und Hausnummer:", "aa1_Strasse_Zusammengesetzt"},
+                {"plz", "Postleitzahl:", "aa1_Postleitzahl"},      {"ort", "Wohnort:", "aa1_Wohnort"}};
+    QMap<QString, QLineEdit*> edits;
+    for (const auto& r : rows) {
+        auto* edit = new QLineEdit(field(r.caseField), &dlg);
+        edit->setObjectName(QLatin1String(r.key));
+        form->addRow(QString::fromUtf8(r.label), edit);
+        edits.insert(QLatin1String(r.key), edit);
+    }
+    auto* confirm = new QCheckBox(QStringLiteral("Ich bestätige, dass die Angaben zutreffen."), &dlg);
+    confirm->setObjectName(QStringLiteral("bestaetigt"));
+    form->addRow(confirm);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    form->addRow(buttons);
+    QMap<QString, QString> person;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
+        person.clear();
+        for (auto it = edits.constBegin(); it != edits.constEnd(); ++it)
+            person.insert(it.key(), it.value()->text().trimmed());
+        QString problem;
+        for (auto it = person.constBegin(); it != person.constEnd() && problem.isEmpty(); ++it)
+            if (it.value().isEmpty())
+                problem = QStringLiteral("Bitte füllen Sie alle Felder aus.");
+        if (problem.isEmpty() && !QDate::fromString(person.value(QStringLiteral("geburtsdatum")), QStringLiteral("dd.MM.yyyy")).isValid())
+            problem = QStringLiteral("Bitte geben Sie das Geburtsdatum als TT.MM.JJJJ ein.");
+        if (problem.isEmpty() && !confirm->isChecked())
+            problem = QStringLiteral("Bitte bestätigen Sie Ihre Angaben.");
+        if (!problem.isEmpty()) {
+            QorServices::Message::message(&dlg, title, problem);
+            return;
+        }
+        dlg.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    if (QorServices::execDialog(&dlg, title) != QDialog::Accepted)
+        return;
+    const rsCloudAccessManager::Error e = cloud->identify(person);
+    if (!e.isOk()) {
+        QorServices::Message::message(parent, e.title(), e.text());
+        return;
+    }
+    QorServices::Message::message(parent, title, QStringLiteral("Ihr Konto ist jetzt für den Versanddienst identifiziert."));
 }
 
 void startAbrufEinrichtung(QWidget* parent)

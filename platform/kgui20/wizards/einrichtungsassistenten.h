@@ -4,9 +4,10 @@
 
 class QWidget;
 
-// The framework's set-up assistants of the filing and notice service and of the data
-// retrieval (not built yet: each says so to the user), and its case-backup restore. Each records
-// that it was asked, with its arguments.
+// The framework's set-up assistants of the dispatch service (KXA: cloud login, then the
+// identification of the account with the person's data, prefilled from the open case) and of
+// the data retrieval (not built yet: it says so to the user), and its case-backup restore. Each
+// records that it was asked, with its arguments.
 enum KXAEinrichtungStartpoint { KXAEinrichtungStart = 0 };
 
 void startKXAEinrichtung(QWidget* parent, int startpoint);

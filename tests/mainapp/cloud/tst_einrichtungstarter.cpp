@@ -8,7 +8,15 @@
 #include "kgui20/wizards/einrichtungsassistenten.h"
 #include "qorplatformapi512/testflags.h"
 #include "kcore20/casefile/backuphandlers.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "testkit/localcloud.h"
 #include "testkit/testkit.h"
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QDialog>
 #include <QtTest>
 
 namespace {
@@ -74,11 +82,41 @@ private slots:
         m_win->startQorRestoreBackupAssistent(path);
         QCOMPARE(EinrichtungsAssistenten::started(),
                  (QStringList{"KXA(0)", "Abruf", "Restore(999999,/faelle/a.tl20)"}));
-        // Each assistant that is not built says so, never only in the log; the restore finds no backups.
+        // Without a login the dispatch-service set-up asks for it first (closed here); the retrieval
+        // set-up is not built and says so; the restore finds no backups.
         QCOMPARE(script.asked().size(), 3);
-        for (int i = 0; i < 2; ++i)
-            QCOMPARE(script.asked().at(i).text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        QVERIFY(script.asked().at(0).kind != QorServices::Question::MessageBox);
+        QCOMPARE(script.asked().at(1).text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
         QCOMPARE(script.asked().at(2).text, QStringLiteral("Für diesen Fall gibt es keine Sicherungen."));
+    }
+
+    // The dispatch-service set-up identifies the logged-in account with the person's data, which
+    // the case fills in; the confirmation is required, and a second run only tells it is done.
+    void identifyForTheDispatchService()
+    {
+        testkit::LocalCloud cloud;
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp(QStringLiteral("Anna")));
+        testkit::InteractionScript script;
+        QString prefilled;
+        script.answerDialog([&prefilled](QDialog* d) {
+            prefilled = d->findChild<QLineEdit*>("vorname")->text();
+            const QMap<QString, QString> values{{"nachname", "Beispiel"}, {"geburtsdatum", "02.03.1980"},
+                                                {"strasse", "Weg 1"},     {"plz", "50667"}, {"ort", "Köln"}};
+            for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+                d->findChild<QLineEdit*>(it.key())->setText(it.value());
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            d->findChild<QCheckBox*>("bestaetigt")->setChecked(true);
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        }).answerButton(0).answerButton(0);
+        m_win->startKXAEinrichtung();
+        QCOMPARE(prefilled, QStringLiteral("Anna"));
+        QCOMPARE(script.asked().at(1).text, QStringLiteral("Bitte bestätigen Sie Ihre Angaben."));
+        QCOMPARE(script.last().text, QStringLiteral("Ihr Konto ist jetzt für den Versanddienst identifiziert."));
+        QVERIFY(rsCloudAccessManager::getInstance()->lastIdentityResult().isCompleted());
+        script.answerButton(0);
+        m_win->startKXAEinrichtung();
+        QCOMPARE(script.last().text, QStringLiteral("Ihr Konto ist für den Versanddienst bereits identifiziert."));
+        QCOMPARE(script.unexpected(), 0);
     }
 
     // A chosen backup comes back beside the case, which stays as it is.
