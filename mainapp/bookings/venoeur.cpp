@@ -24,6 +24,7 @@
 #include "kkont20/kontoglobal.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/message.h"
+#include <QStatusBar>
 #include "qorservices512/waitcursor.h"
 #include <QLineEdit>
 
@@ -109,6 +110,7 @@ long rsDroMainWindow::accountsCommand(rsCommandEvt* evt)
         updateGui(8);
         updateEurGui();
         reloadHelp();
+        statusBar()->showMessage(QStringLiteral("Die Einnahmen-Überschuss-Rechnung wurde aktualisiert."), 5000);
         return 1;
     case 1256:
         updateEurTitle();
@@ -189,16 +191,16 @@ void rsDroMainWindow::bearbeiten_activated(int id)
     case 1208: {
         stack->KillAll();
         const Protokoll_* protocol = ProjektIndex::activeIndex().GetProtokoll();
-        if (!protocol)
-            return;
-        for (const ProtokollNode& entry : protocol->entries()) {
+        for (const ProtokollNode& entry : protocol ? protocol->entries() : QList<ProtokollNode>()) {
             if (entry.action == 0 && entry.data2.isEmpty())
                 break;   // the first empty entry ends the walk
-            if (entry.action == 100 && !entry.data2.isEmpty()) {
+            if (entry.action == Protokoll_::DialogAction && !entry.data2.isEmpty()) {
                 openDialogs(entry.data2);
+                statusBar()->showMessage(QStringLiteral("Der zuletzt geöffnete Dialog wird angezeigt."), 5000);
                 return;
             }
         }
+        statusBar()->showMessage(QStringLiteral("In diesem Fall wurde noch kein Dialog geöffnet."), 5000);
         return;
     }
     case 1209:
@@ -267,6 +269,7 @@ void rsDroMainWindow::bearbeiten_activated(int id)
         emit filterChanged();
         updateGui(256);
         updateNaviTree();
+        statusBar()->showMessage(QStringLiteral("Der Themenfilter wurde zurückgesetzt: alle Themen werden angezeigt."), 5000);
         if (!path.isEmpty())
             QMetaObject::invokeMethod(this, "openDialog", Qt::QueuedConnection, Q_ARG(QString, path));
         return;
@@ -281,6 +284,8 @@ void rsDroMainWindow::bearbeiten_activated(int id)
         stack->KillAll();
         if (rsNaviNode* root = rsDialogFactory::naviRootNode(nullptr, a.root, 1))
             openRootDialogByFactory(root);
+        else
+            QorServices::Message::notAvailable(this);   // the area's dialogs are not part of the navigation yet
         return;
     }
 }

@@ -165,8 +165,8 @@ long rsDroMainWindow::command(rsCommandEvt* evt)
     } else if (id >= 1609 && id <= 1611) {
         openHandbuch(evt);
     } else if (id == 3004 || id == 3005) {
-        const ProjektIndexUndoRedo* undo = ProjektIndex::activeIndex().GetUndoRedo();
-        if (!rs_isBackStageActive() && !QApplication::activeModalWidget() && undo && undo->isUndoRedoPossible()) {
+        // With nothing to take back the slots say so in the status bar.
+        if (!rs_isBackStageActive() && !QApplication::activeModalWidget()) {
             if (id == 3004)
                 slotUndo();
             else

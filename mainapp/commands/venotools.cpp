@@ -161,63 +161,18 @@ void rsDroMainWindow::openDBViewer()
     view->setVisible(true);
 }
 
-namespace {
-QString manualSubfolder(int id)
-{
-    auto todo = []() {
-        qor_logAssert(__FILE__, __LINE__, QStringLiteral("TODO"));
-        return QString();
-    };
-    if (id == 1609) {
-        const int kind = QOR::global::program_is();
-        if (kind == 1)
-            return QStringLiteral("FABU");
-        if (kind == 4)
-            return QStringLiteral("orvikStart");
-        if (kind == 6 || kind == 18)
-            return QStringLiteral("EUR");
-    }
-    if (!QOR::global::GetGlobal()->isVELMOVersion())
-        return QStringLiteral("orvikSoftware");
-    if (id == 1609) {
-        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_*_KEP*")))
-            return QStringLiteral("kep");
-        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_*_FEXA")))
-            return QStringLiteral("fexa");
-        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_*_DISCOUNTER")) || rsOptionsGlobal::isProg(QStringLiteral("VQ_*_VERLAG")))
-            return todo();
-    } else {
-        if (rsOptionsGlobal::isProg(QStringLiteral("*KEP*")))
-            return QStringLiteral("kep");
-        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_*_DISCOUNTER")) || rsOptionsGlobal::isProg(QStringLiteral("VQ_*_VERLAG")))
-            return todo();
-        if (rsOptionsGlobal::isProg(QStringLiteral("VQ_STD_FEXA")))
-            return QStringLiteral("fexa");
-    }
-    if (rsOptionsGlobal::isProg(QStringLiteral("VQ_STD_MOLVANIT")))
-        return QStringLiteral("Molvanit");
-    return QStringLiteral("velmo");
-}
-} // namespace
-
 void rsDroMainWindow::openHandbuch(rsCommandEvt* evt)
 {
+    // The manual ships with the help pages and opens in the help window, at its guide chapter
+    // for the guide.
     const int id = evt->getCommandId();
-    QString folder = QStringLiteral("handbuch\\");
-    QString file;
     if (id == 1609) {
-        file = QStringLiteral("Handbuch");
+        QOR::VenoHelp::call(QOR::global::GetGlobal()->getveno_hlp(), 2, QStringLiteral("handbuch/handbuch.html"));
     } else if (id == 1611) {
-        file = QStringLiteral("Ratgeber");
+        QOR::VenoHelp::call(QOR::global::GetGlobal()->getveno_hlp(), 2, QStringLiteral("handbuch/handbuch.html#ratgeber"));
     } else {
         qor_logAssert(__FILE__, __LINE__, QStringLiteral("done"));
-        return;
     }
-    if (QOR_DevDirectories::runFromArchive() || QOR_DevDirectories::runFromODir())
-        folder += manualSubfolder(id);
-    file += QStringLiteral(".pdf");
-    const ProgExec exec(file, folder, QString(), 1, 2);
-    exec.showError();
 }
 
 // ---- Update channel and after-update bookkeeping ------------------------------------------------

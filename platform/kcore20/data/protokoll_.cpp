@@ -22,6 +22,28 @@ void Protokoll_::Add(int action, unsigned int data, const QString& text)
     m_entries.append(n);
 }
 
+void Protokoll_::setLastDialog(const QString& dlgPath)
+{
+    if (dlgPath.isEmpty())
+        return;
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (m_entries.at(i).action == DialogAction && m_entries.at(i).idWo == LastDialogWindow) {
+            if (m_entries.at(i).data2 == dlgPath)
+                return;
+            m_entries.removeAt(i);
+            break;
+        }
+    ProtokollNode n;
+    n.timestamp = zDateTime::currentDateTime();
+    n.session = m_session;
+    n.action = DialogAction;
+    n.idWo = LastDialogWindow;
+    n.data2 = dlgPath;
+    m_entries.prepend(n);
+    for (int i = 0; i < m_entries.size(); ++i)
+        m_entries[i].number = i + 1;
+}
+
 bool Protokoll_::isThemefilterCalled(int year, ProtokollNode* last) const
 {
     for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it)

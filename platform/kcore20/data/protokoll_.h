@@ -22,10 +22,14 @@ struct ProtokollNode
 class Protokoll_
 {
 public:
-    enum : int { DueAction = 800, ThemeFilterAction = 903 };
+    enum : int { DialogAction = 100, DueAction = 800, ThemeFilterAction = 903 };
+    enum : int { LastDialogWindow = 1208 };   // window mark of the last-dialog entry
 
     // Appends an entry of this session at the current time.
     void Add(int action, unsigned int data, const QString& text = QString());
+    // The dialog the user opened last: one entry of its own (window mark LastDialogWindow), kept
+    // at the front and updated, so the first dialog entry is always the latest one.
+    void setLastDialog(const QString& dlgPath);
     void ClearAll() { m_entries.clear(); }
     QList<ProtokollNode> entries() const { return m_entries; }
     int count() const { return m_entries.size(); }

@@ -1,4 +1,6 @@
 #include "kgui20/dataview/vezaveptrdlgframeworkadapter.h"
+#include "kgui20/help/venohelp.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 
 QVariant VezavePtrDlgFrameworkAdapter::value(const QString&) const
 {
@@ -14,4 +16,12 @@ bool VezavePtrDlgFrameworkAdapter::setValue(const QString&, const QVariant&)
 void DialogFrameworkSystemImpl::onLink(const QObject*, const QString& url, const QString&)
 {
     m_links << url;
+    // A help link opens its page in the help window; the main window picks the help file.
+    static const QString helpScheme = QStringLiteral("help:///");
+    if (!url.startsWith(helpScheme))
+        return;
+    const QString page = url.mid(helpScheme.size());
+    QObject* main = rs_getCommonMainWindow();
+    if (!main || !QMetaObject::invokeMethod(main, "showHelp", Q_ARG(QString, page)))
+        QOR::VenoHelp::call(QString(), 2, page);
 }

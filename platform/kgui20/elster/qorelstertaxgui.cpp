@@ -218,8 +218,12 @@ bool qorElsterTaxGui::preview(const qorElsterJahresvezaveData& data, int viewerT
     if (previewAnswer() >= 0)
         return previewAnswer() != 0;
     // Nothing to show: no page and no input of the owner.
-    if (c.pages.isEmpty() && datensatz(data.owner, nullptr).isEmpty())
+    if (c.pages.isEmpty() && datensatz(data.owner, nullptr).isEmpty()) {
+        QorServices::Message::message(m_parent, QStringLiteral("ELSTER-Vorschau"),
+                                      QStringLiteral("Die Erklärung enthält noch keine Angaben, die an das Finanzamt "
+                                                     "übermittelt würden. Erfassen Sie zuerst Ihre Angaben."));
         return false;
+    }
     zeigeVorschau(m_parent, data.owner, data.authenticated);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "kgui20/help/venohelp.h"
+#include "kgui20/help/rshelpwindow.h"
 #include "qorplatformapi512/rslog.h"
+#include <QApplication>
 
 namespace {
 QList<QOR::VenoHelp::Call>& recorded()
@@ -20,6 +22,14 @@ void VenoHelp::call(const QString& helpFile, int command, const QString& page)
 {
     recorded().append(Call{helpFile, command, page});
     rs_logInfo(QStringLiteral("Hilfe: %1 %2 %3").arg(helpFile).arg(command).arg(page));
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (command == 0) {
+        if (rsHelpWindow* w = rsHelpWindow::instance(false))
+            w->close();
+        return;
+    }
+    rsHelpWindow::instance()->showPage(helpFile, page);
 }
 
 void VenoHelp::cancelSearch() { recorded().append(Call{QString(), -1, QString()}); }
@@ -43,5 +53,5 @@ QStringList& QOR::VenoHelp::searches()
 void QOR::VenoHelp::find(const QString& text, rsSearchResults& results, bool, bool, bool, void*, const QString&)
 {
     searches() << text;
-    results.pages.clear();
+    results.pages = rsHelpWindow::search(text);
 }

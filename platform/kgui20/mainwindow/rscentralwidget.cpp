@@ -1,5 +1,7 @@
 #include "kgui20/dataview/rsdialogobserver.h"
 #include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/protokoll_.h"
 #include "kgui20/mainwindow/rscentralwidget.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/dataview/rsdataview.h"
@@ -105,6 +107,10 @@ bool rsCentralWidget::showDlgPath(const QString& dlgPath)
     rsDialogObserver::getDialogObserver()->emit_aboutToShow(m_dataView, dlgPath);
     m_dataView->showNode(node);
     m_title->setText(node ? node->getTitle() : QString());
+    // "Letzten Dialog öffnen" comes back here.
+    if (node && !node->getDataPath().isEmpty())
+        if (Protokoll_* protocol = ProjektIndex::activeIndex().GetProtokoll())
+            protocol->setLastDialog(dlgPath);
     return node != nullptr;
 }
 

@@ -178,16 +178,22 @@ void rsCommonMainWindow::slotUndo()
 {
     const ProjektIndex active = ProjektIndex::activeIndex();
     if (ProjektIndexUndoRedo* history = active.GetUndoRedo())
-        if (history->undo(GetVezavePtrGlobal(active)))
+        if (history->undo(GetVezavePtrGlobal(active))) {
             afterUndoRedo();
+            return;
+        }
+    statusBar()->showMessage(QStringLiteral("Es gibt keine Eingabe, die rückgängig gemacht werden kann."), 5000);
 }
 
 void rsCommonMainWindow::slotRedo()
 {
     const ProjektIndex active = ProjektIndex::activeIndex();
     if (ProjektIndexUndoRedo* history = active.GetUndoRedo())
-        if (history->redo(GetVezavePtrGlobal(active)))
+        if (history->redo(GetVezavePtrGlobal(active))) {
             afterUndoRedo();
+            return;
+        }
+    statusBar()->showMessage(QStringLiteral("Es gibt keine rückgängig gemachte Eingabe, die wiederhergestellt werden kann."), 5000);
 }
 
 void rsCommonMainWindow::afterUndoRedo()

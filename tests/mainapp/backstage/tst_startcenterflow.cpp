@@ -16,6 +16,7 @@
 #include "mainapp/rsdromainwindow.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
+#include "kgui20/help/rshelpwindow.h"
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -206,7 +207,7 @@ private slots:
         QVERIFY(mainWindow()->getFName().isEmpty());
     }
 
-    // "Dateien finden" of the open dialog and the panel's workshop link lead to the workshop page.
+    // "Dateien finden" of the open dialog and the panel's workshop link lead to the shipped help page.
     void workshopLinkIsTranslated()
     {
         QStringList links;
@@ -215,7 +216,8 @@ private slots:
         mainWindow()->backstageAction(QStringLiteral("Backstage.Modi(1).WorkshopDateiFinden"));
         disconnect(c);
         QCOMPARE(links.size(), 1);
-        QVERIFY(links.first().startsWith(QLatin1String("https://")));
+        QVERIFY(links.first().startsWith(QLatin1String("help:///")));
+        QVERIFY(rsHelpWindow::pageExists(links.first().mid(8)));
     }
 };
 

@@ -187,10 +187,13 @@ private slots:
         QVERIFY(w.frameworkCommands().contains(1228));
         QCOMPARE(QOR::global::GetGlobal()->GetAktuellerBereich(), 12832);
         QCOMPARE(w.openedRootDialogs(), QStringList{QStringLiteral("KONT_B[M]\\BUCH010")});
-        // An area whose root the navigation does not have opens nothing.
+        // An area whose root the navigation does not have opens nothing and says so.
+        testkit::InteractionScript script;
         send(w, 1247);
         QCOMPARE(QOR::global::GetGlobal()->GetAktuellerBereich(), 13824);
         QCOMPARE(w.openedRootDialogs().size(), 1);
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().title, QStringLiteral("Hinweis"));
         rs_setNaviTree(nullptr);
     }
 

@@ -22,6 +22,9 @@
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
+#include "kgui20/help/rshelpwindow.h"
+#include "kgui20/help/venohelp.h"
+#include <QTextBrowser>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -191,19 +194,21 @@ private slots:
         rs_deleteDBConnection(8);
     }
 
+    // The manual ships with the help pages: it opens in the help window, never as a file of the
+    // program folder that may not be there.
     void manuals_data()
     {
         QTest::addColumn<int>("id");
-        QTest::addColumn<QString>("opened");   // relative to the program folder; empty: nothing
-        QTest::newRow("1609 installed") << 1609 << "handbuch/Handbuch.pdf";
-        QTest::newRow("1611 installed") << 1611 << "handbuch/Ratgeber.pdf";
+        QTest::addColumn<QString>("page");   // empty: nothing opens
+        QTest::newRow("1609 manual") << 1609 << "handbuch/handbuch.html";
+        QTest::newRow("1611 guide") << 1611 << "handbuch/handbuch.html#ratgeber";
         QTest::newRow("1610 opens nothing") << 1610 << "";
     }
 
     void manuals()
     {
         QFETCH(int, id);
-        QFETCH(QString, opened);
+        QFETCH(QString, page);
         testkit::TempHome home;
         testkit::InteractionScript script;
         CommandTestWindow w;
@@ -212,28 +217,22 @@ private slots:
             files << path;
             return true;
         });
-        const QString dir = QorPlatformApi::Folders::executableDir() + QStringLiteral("/handbuch");
-        QDir().mkpath(dir);
-        for (const char* f : {"Handbuch.pdf", "Ratgeber.pdf"}) {
-            QFile file(dir + QLatin1Char('/') + QLatin1String(f));
-            file.open(QIODevice::WriteOnly);
-        }
+        QDir(QorPlatformApi::Folders::executableDir() + QStringLiteral("/handbuch")).removeRecursively();
+        if (rsHelpWindow* help = rsHelpWindow::instance(false))
+            help->close();
+        QOR::VenoHelp::clearCalls();
         QCOMPARE(send(w, id), 1L);
         QOR::global::setRunFileRecorder(nullptr);
-        QCOMPARE(files, opened.isEmpty() ? QStringList() : QStringList{QorPlatformApi::Folders::executableDir() + QLatin1Char('/') + opened});
+        QVERIFY(files.isEmpty());
         QVERIFY(script.asked().isEmpty());
-        QDir(dir).removeRecursively();
-    }
-
-    void missingManualIsReported()
-    {
-        testkit::TempHome home;
-        testkit::InteractionScript script;
-        CommandTestWindow w;
-        QDir(QorPlatformApi::Folders::executableDir() + QStringLiteral("/handbuch")).removeRecursively();
-        script.answerButton(0);
-        send(w, 1609);
-        QCOMPARE(script.last().title, QStringLiteral("Fehler"));
+        rsHelpWindow* help = rsHelpWindow::instance(false);
+        QCOMPARE(help && help->isVisible(), !page.isEmpty());
+        if (page.isEmpty())
+            return;
+        QCOMPARE(help->currentPage(), page.section(QLatin1Char('#'), 0, 0));
+        QCOMPARE(help->browser()->source().fragment(), page.section(QLatin1Char('#'), 1));
+        QVERIFY(!help->browser()->toPlainText().contains(QLatin1String("/build/")));
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Handbuch")));
     }
 
     void updateChannel_data()
