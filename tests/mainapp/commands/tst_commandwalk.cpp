@@ -13,6 +13,7 @@
 #include "kgui20/dataview/verwaltung.h"
 #include "kgui20/help/venohelp.h"
 #include "kgui20/mainwindow/rscommands.h"
+#include "kgui20/wizards/wizard.h"
 #include "testkit/testkit.h"
 #include <QAbstractButton>
 #include <QAction>
@@ -100,6 +101,7 @@ struct Walked
     QStringList what;
     bool hint = false;
     bool modeMissing = false;
+    bool offered = true;
 };
 
 // Triggers the action of the row as a user would and says what a user saw of it.
@@ -121,13 +123,23 @@ Walked walkRow(rsDroMainWindow* w, const QString& home, testkit::ProcessRecorder
     }
     rsCommands::getInstance()->applyMode(mode);
     QAction* a = rsCommands::getInstance()->action(row.id);
+    if (!a->isVisible() || !a->isEnabled()) {   // not offered in this state: a user cannot reach it
+        out.offered = false;
+        return out;
+    }
     w->statusBar()->clearMessage();
     const Seen before = Seen::now(home, w);
     const int processesBefore = processes.started().size() + processes.opened().size();
+    // A step wizard runs its own modal loop: the walk looks at its first step and closes it.
+    QStringList wizards;
+    QOR::Wizard::setTestDriver([&wizards](QOR::Wizard* wizard) { wizards << wizard->windowTitle(); });
     a->trigger();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     const Seen after = Seen::now(home, w);
+    QOR::Wizard::setTestDriver(nullptr);
+    for (const QString& title : wizards)
+        out.what << QStringLiteral("wizard \"%1\"").arg(title);
     for (const QorServices::Question& q : script.asked()) {
         out.what << QStringLiteral("question \"%1\"").arg(q.title);
         out.hint = out.hint || (q.title == QLatin1String("Hinweis") && q.text == NotAvailable);
@@ -182,6 +194,8 @@ private slots:
         QStringList silent, unlisted, stale, unentered;
         QSet<QString> hinted;
         for (const Walked& r : walked) {
+            if (!r.offered)
+                continue;
             if (r.modeMissing)
                 unentered << r.row;
             else if (r.what.isEmpty())
