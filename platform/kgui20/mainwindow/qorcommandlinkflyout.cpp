@@ -6,15 +6,15 @@
 #include <QVBoxLayout>
 
 namespace {
-QHash<QString, QList<qorCommandLinkFlyout::Link>>& registry()
+QHash<QString, QList<qorCommandLinkFlyout::Link>>& linkFlyoutRegistry()
 {
     static QHash<QString, QList<qorCommandLinkFlyout::Link>> r;
     return r;
 }
 } // namespace
 
-void qorCommandLinkFlyout::registerLinks(const QString& key, const QList<Link>& links) { registry().insert(key, links); }
-QList<qorCommandLinkFlyout::Link> qorCommandLinkFlyout::links(const QString& key) { return registry().value(key); }
+void qorCommandLinkFlyout::registerLinks(const QString& key, const QList<Link>& links) { linkFlyoutRegistry().insert(key, links); }
+QList<qorCommandLinkFlyout::Link> qorCommandLinkFlyout::links(const QString& key) { return linkFlyoutRegistry().value(key); }
 
 qorCommandLinkFlyout::qorCommandLinkFlyout(QWidget* anchor, Qt::WindowFlags flags, const QString& key, const QString& text)
     : QOR::Flyout(anchor, anchor ? anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height())) : QPoint(), flags)

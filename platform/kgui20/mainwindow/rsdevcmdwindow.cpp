@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QList<rsDevCmdWindow::Command>& registry()
+QList<rsDevCmdWindow::Command>& devCommandRegistry()
 {
     static QList<rsDevCmdWindow::Command> r;
     return r;
@@ -15,20 +15,20 @@ QList<rsDevCmdWindow::Command>& registry()
 
 void rsDevCmdWindow::registerCommand(const QString& caption, const QByteArray& slot)
 {
-    for (const Command& c : registry())
+    for (const Command& c : devCommandRegistry())
         if (c.slot == slot)
             return;
-    registry() << Command{caption, slot};
+    devCommandRegistry() << Command{caption, slot};
 }
 
-QList<rsDevCmdWindow::Command> rsDevCmdWindow::commands() { return registry(); }
+QList<rsDevCmdWindow::Command> rsDevCmdWindow::commands() { return devCommandRegistry(); }
 
 rsDevCmdWindow::rsDevCmdWindow(QObject* target, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_target(target), m_list(new QListWidget(this))
 {
     setWindowTitle(QStringLiteral("Entwickler-Befehle"));
     setObjectName(QStringLiteral("DevCmdWin"));
-    for (const Command& c : registry())
+    for (const Command& c : devCommandRegistry())
         m_list->addItem(c.caption);
     auto* runButton = new QPushButton(QStringLiteral("Ausführen"), this);
     auto* layout = new QVBoxLayout(this);
@@ -44,7 +44,7 @@ rsDevCmdWindow::rsDevCmdWindow(QObject* target, QWidget* parent)
 
 bool rsDevCmdWindow::run(int row)
 {
-    const QList<Command> all = registry();
+    const QList<Command> all = devCommandRegistry();
     if (!m_target || row < 0 || row >= all.size())
         return false;
     return QMetaObject::invokeMethod(m_target, all.at(row).slot.constData());
