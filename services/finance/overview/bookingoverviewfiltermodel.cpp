@@ -139,6 +139,42 @@ bool BookingOverviewFilterModel::lessThan(const QModelIndex& left, const QModelI
     // The overview model hands its records out directly, which spares building a variant (and a
     // local date-time) per comparison; any other source is read through its roles.
     const BookingOverviewModel* overview = m_overview;
+    // Two bookings of the overview model: compared by the keys in the model's table alone.
+    if (const BookingSortKey* lk = overview ? overview->sortKey(left) : nullptr) {
+        const BookingSortKey* rk = overview->sortKey(right);
+        if (rk && lk->type == ItemData::BookingData && rk->type == ItemData::BookingData && m_uploadedIds.isEmpty()) {
+            const bool rowOrder = left.row() < right.row();
+            if (m_boxBankingGetrennt && lk->boxType != rk->boxType) {
+                const bool descending = sortOrder() != Qt::AscendingOrder;
+                if (lk->boxType == BoxItem::Booking && rk->boxType == BoxItem::Receipt)
+                    return descending;
+                if (lk->boxType == BoxItem::Receipt && rk->boxType == BoxItem::Booking)
+                    return !descending;
+            }
+            qint64 a = 0, b = 0;
+            switch (m_sortingOption) {
+            case Date:
+                a = lk->day;
+                b = rk->day;
+                break;
+            case Amount:
+                a = lk->cents;
+                b = rk->cents;
+                break;
+            case Person:
+            case Purpose:
+            case CategoryName: {
+                const int slot = overview->rankedSlot(sortRoleOf(m_sortingOption));
+                a = lk->rank[slot];
+                b = rk->rank[slot];
+                break;
+            }
+            default:
+                return rowOrder;
+            }
+            return a == b ? rowOrder : a < b;
+        }
+    }
     const ItemData* l = overview ? overview->record(left) : nullptr;
     const ItemData* r = overview ? overview->record(right) : nullptr;
     const bool fast = l && r;
@@ -171,8 +207,8 @@ bool BookingOverviewFilterModel::lessThan(const QModelIndex& left, const QModelI
 
     const bool descending = sortOrder() != Qt::AscendingOrder;
     if (m_boxBankingGetrennt) {
-        const int lt = fast ? l->boxType : left.data(BoxItemTypeRole).toInt();
-        const int rt = fast ? r->boxType : right.data(BoxItemTypeRole).toInt();
+        const int lt = fast ? int(l->boxItem.getType()) : left.data(BoxItemTypeRole).toInt();
+        const int rt = fast ? int(r->boxItem.getType()) : right.data(BoxItemTypeRole).toInt();
         if (lt == BoxItem::Booking && rt == BoxItem::Receipt)
             return descending;
         if (lt == BoxItem::Receipt && rt == BoxItem::Booking)
@@ -185,28 +221,6 @@ bool BookingOverviewFilterModel::lessThan(const QModelIndex& left, const QModelI
             return descending;
         if (!lu && ru)
             return !descending;
-    }
-    if (fast) {
-        qint64 lk = 0, rk = 0;
-        switch (m_sortingOption) {
-        case Date:
-            lk = l->dateKey;
-            rk = r->dateKey;
-            break;
-        case Amount:
-            lk = l->centsKey;
-            rk = r->centsKey;
-            break;
-        case Person:
-        case Purpose:
-        case CategoryName:
-            lk = overview->textRank(*l, sortRoleOf(m_sortingOption));
-            rk = overview->textRank(*r, sortRoleOf(m_sortingOption));
-            break;
-        default:
-            return rowOrder;
-        }
-        return lk == rk ? rowOrder : lk < rk;
     }
     switch (m_sortingOption) {
     case Date: {

@@ -103,22 +103,9 @@ QString bookingSearchText(const BoxItem& item, const QString& holderName)
 
 // ---------------------------------------------------------------- ItemData
 
-ItemData::ItemData(Type t, const BoxItem& item, const BookingTaxCategory& c) : type(t), boxItem(item), category(c)
-{
-    setSortKeys();
-}
+ItemData::ItemData(Type t, const BoxItem& item, const BookingTaxCategory& c) : type(t), boxItem(item), category(c) {}
 
-ItemData::ItemData(Type t, const BookingTaxCategory& c) : type(t), boxItem(c.getId(), c.getName()), category(c)
-{
-    setSortKeys();
-}
-
-void ItemData::setSortKeys()
-{
-    dateKey = boxItem.getDate().toJulianDay();
-    centsKey = boxItem.getAmount().getCent();
-    boxType = int(boxItem.getType());
-}
+ItemData::ItemData(Type t, const BookingTaxCategory& c) : type(t), boxItem(c.getId(), c.getName()), category(c) {}
 
 QVariant ItemData::data(int, int role) const
 {
@@ -280,6 +267,7 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     m_bookingIndexCache.clear();
     m_recordsByCategory.clear();
     delete m_root;
+    m_keys.clear();
     m_root = new ItemDataNode(ItemData(ItemData::RootData, BoxItem(), BookingTaxCategory()), nullptr);
     if (records.isEmpty() || categories.isEmpty())
         return;
@@ -330,6 +318,33 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     }
     m_recordsByCategory.clear();
     m_searchPrefixes.clear();
+    buildSortKeys();
+}
+
+void BookingOverviewModel::buildSortKeys()
+{
+    // Breadth first, so that the children of one node lie side by side.
+    m_keys.clear();
+    QVector<ItemDataNode*> queue{m_root};
+    int count = 0;
+    for (int q = 0; q < queue.size(); ++q) {
+        const ItemDataNode* n = queue[q];
+        for (int i = 0; i < n->childCount(); ++i)
+            queue << n->child(i);
+        count += n->childCount();
+    }
+    m_keys.resize(count);
+    for (int i = 1; i < queue.size(); ++i) {
+        ItemDataNode* n = queue[i];
+        const ItemData& d = n->data();
+        BookingSortKey& k = m_keys[i - 1];
+        k.node = n;
+        k.day = d.boxItem.getDate().toJulianDay();
+        k.cents = d.boxItem.getAmount().getCent();
+        k.type = int(d.type);
+        k.boxType = int(d.boxItem.getType());
+        n->slot = i - 1;
+    }
 }
 
 ItemDataNode* BookingOverviewModel::addCategory(const QList<ItemData>& records, const BookingTaxCategory& k,
@@ -376,7 +391,7 @@ ItemDataNode* BookingOverviewModel::addCategory(const QList<ItemData>& records, 
 
 ItemDataNode* BookingOverviewModel::nodeOf(const QModelIndex& index) const
 {
-    return index.isValid() ? static_cast<ItemDataNode*>(index.internalPointer()) : m_root;
+    return index.isValid() ? static_cast<const BookingSortKey*>(index.internalPointer())->node : m_root;
 }
 
 QModelIndex BookingOverviewModel::index(int row, int column, const QModelIndex& parent) const
@@ -385,17 +400,17 @@ QModelIndex BookingOverviewModel::index(int row, int column, const QModelIndex& 
     if (!m_root || column != 0 || (parent.isValid() && (parent.column() != 0 || parent.model() != this)))
         return QModelIndex();
     ItemDataNode* c = nodeOf(parent)->child(row);
-    return c ? createIndex(row, column, c) : QModelIndex();
+    return c ? createIndex(row, column, const_cast<BookingSortKey*>(keyOf(c))) : QModelIndex();
 }
 
 QModelIndex BookingOverviewModel::parent(const QModelIndex& child) const
 {
     if (!child.isValid())
         return QModelIndex();
-    ItemDataNode* p = static_cast<ItemDataNode*>(child.internalPointer())->parentNode();
+    ItemDataNode* p = nodeOf(child)->parentNode();
     if (!p || p == m_root)
         return QModelIndex();
-    return createIndex(p->row(), 0, p);
+    return createIndex(p->row(), 0, const_cast<BookingSortKey*>(keyOf(p)));
 }
 
 int BookingOverviewModel::rowCount(const QModelIndex& parent) const
@@ -409,7 +424,7 @@ const ItemData* BookingOverviewModel::record(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return nullptr;
-    return &static_cast<ItemDataNode*>(index.internalPointer())->data();
+    return &nodeOf(index)->data();
 }
 
 int BookingOverviewModel::columnCount(const QModelIndex&) const { return 1; }
@@ -420,14 +435,14 @@ QVariant BookingOverviewModel::data(const QModelIndex& index, int role) const
         return QSize(-1, 30);
     if (!index.isValid() || (role != Qt::DisplayRole && role < Qt::UserRole))
         return QVariant();
-    return static_cast<ItemDataNode*>(index.internalPointer())->data().data(index.column(), role);
+    return nodeOf(index)->data().data(index.column(), role);
 }
 
 bool BookingOverviewModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid())
         return false;
-    ItemDataNode* n = static_cast<ItemDataNode*>(index.internalPointer());
+    ItemDataNode* n = nodeOf(index);
     if (!n->data().setData(value, role))
         return false;
     n->data().searchText.clear();
@@ -448,17 +463,15 @@ int rankSlot(int role)
     }
 }
 
-void collectRecords(const ItemDataNode* node, QVector<const ItemData*>& out)
-{
-    for (int i = 0; i < node->childCount(); ++i) {
-        const ItemDataNode* c = node->child(i);
-        out << &c->data();
-        collectRecords(c, out);
-    }
-}
 } // namespace
 
 int BookingOverviewModel::textRank(const ItemData& record, int role) const
+{
+    const int slot = rankedSlot(role);
+    return slot < 0 ? -1 : record.textRank[slot];
+}
+
+int BookingOverviewModel::rankedSlot(int role) const
 {
     const int slot = rankSlot(role);
     if (slot < 0 || !m_root)
@@ -466,12 +479,16 @@ int BookingOverviewModel::textRank(const ItemData& record, int role) const
     if (!m_ranked[slot]) {
         // Each distinct text is compared once: a sort then compares two numbers per step.
         QVector<const ItemData*> all;
-        collectRecords(m_root, all);
+        all.reserve(m_keys.size());
+        for (const BookingSortKey& k : m_keys)
+            all << &k.node->data();
         QHash<QString, int> places;
         QVector<QString> texts;
         QVector<int> placeOf(all.size());
         for (int i = 0; i < all.size(); ++i) {
-            const QString t = all[i]->data(0, role).toString();
+            // The role's text (ItemData::data) without a variant.
+            const BoxItem& b = all[i]->boxItem;
+            const QString t = slot == 0 ? b.getPerson() : slot == 1 ? b.getPurpose().join(QString()) : b.getCategoryName();
             auto it = places.find(t);
             if (it == places.end()) {
                 it = places.insert(t, texts.size());
@@ -492,9 +509,11 @@ int BookingOverviewModel::textRank(const ItemData& record, int role) const
         }
         for (int i = 0; i < all.size(); ++i)
             all[i]->textRank[slot] = rank[placeOf[i]];
+        for (const BookingSortKey& k : m_keys)
+            k.rank[slot] = k.node->data().textRank[slot];
         m_ranked[slot] = true;
     }
-    return record.textRank[slot];
+    return slot;
 }
 
 QList<QPersistentModelIndex> BookingOverviewModel::bookingIndexes(const QModelIndex& parent) const

@@ -71,14 +71,6 @@ public:
     bool setData(const QVariant& value, int role);
 
     Type type;
-    // Copies of what a sort compares, beside the type at the start of the record, so that a
-    // comparison reads one cache line of each record: the date's day number, the amount in cents,
-    // the box item type and the places of person, purpose and category name in their sort order
-    // (built on first use, see BookingOverviewModel::textRank).
-    qint64 dateKey = 0;
-    qint64 centsKey = 0;
-    int boxType = 0;
-    mutable int textRank[3] = {-1, -1, -1};
     BoxItem boxItem;
     BookingTaxCategory category;
     int level = 0;
@@ -89,9 +81,8 @@ public:
     // (built on first use) and the same case-folded (made with the model).
     mutable QString searchText;
     mutable QString foldedSearchText;
-
-private:
-    void setSortKeys();
+    // The places of person, purpose and category name in their sort order (BookingOverviewModel::textRank).
+    mutable int textRank[3] = {-1, -1, -1};
 };
 
 class ItemDataNode
@@ -110,12 +101,27 @@ public:
     void setCategory(const BookingTaxCategory& category) { m_data.category = category; }
     ItemData& data() { return m_data; }
     const ItemData& data() const { return m_data; }
+    // Position of the node's entry in the model's table of sort keys.
+    int slot = -1;
 
 private:
     ItemData m_data;
     QList<ItemDataNode*> m_children;
     ItemDataNode* m_parent;
     int m_row = -1;   // position in the parent's list, kept by appendChild
+};
+
+// What a sort compares of one node, kept in one table with the entries of siblings side by side,
+// so that sorting many rows reads a few megabytes instead of every record: the indexes of the model
+// point at these entries.
+struct BookingSortKey
+{
+    ItemDataNode* node = nullptr;
+    qint64 day = 0;     // QDate::toJulianDay
+    qint64 cents = 0;
+    int type = 0;       // ItemData::Type
+    int boxType = 0;    // BoxItem::Type
+    mutable int rank[3] = {-1, -1, -1};   // person, purpose, category name
 };
 
 // The tree behind the booking overview: four groups, their categories and the bookings.
@@ -144,6 +150,14 @@ public:
     // The place of a booking's person, purpose or category name (the role) among those of all
     // records, in QString::localeAwareCompare order; equal texts share a place. -1 for other roles.
     int textRank(const ItemData& record, int role) const;
+    // The sort keys behind an index of this model, null for an invalid one.
+    const BookingSortKey* sortKey(const QModelIndex& index) const
+    {
+        return index.isValid() && index.model() == this ? static_cast<const BookingSortKey*>(index.internalPointer())
+                                                        : nullptr;
+    }
+    // Makes sure the ranks of the role are current; answers the rank's position in BookingSortKey::rank.
+    int rankedSlot(int role) const;
 
 signals:
     void dataChangedBooking(QOR::BoxItem booking);
@@ -153,12 +167,16 @@ private:
     ItemDataNode* addCategory(const QList<ItemData>& records, const BookingTaxCategory& k, ItemDataNode* parent,
                               ItemDataNode* holder, ItemDataNode* group, bool receiptsOnly);
     ItemDataNode* nodeOf(const QModelIndex& index) const;
+    void buildSortKeys();
+    const BookingSortKey* keyOf(const ItemDataNode* node) const { return &m_keys[node->slot]; }
 
     ItemDataNode* m_root = nullptr;
     QMap<QString, ItemDataNode*> m_categoryKeys;
     mutable QMap<QPersistentModelIndex, QList<QPersistentModelIndex>> m_bookingIndexCache;
     // Record positions by category id, so a build does not scan every record per category.
     QHash<QString, QList<int>> m_recordsByCategory;
+    // One entry per node but the root; children of a node stand side by side.
+    QVector<BookingSortKey> m_keys;
     // While building: the case-folded search text of each record up to the holder's name.
     QVector<QString> m_searchPrefixes;
     // Whether the records' ranks of person, purpose and category name are current.
