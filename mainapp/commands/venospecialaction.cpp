@@ -1,4 +1,6 @@
 // Named actions that dialogs and HTML texts hand to the main window ("slot:///main/specialAction(...)").
+#include "kgui20/wizards/abrufeinrichtung.h"
+#include "qorservices512/darkenwidgetraii.h"
 #include "kimp20/bank001.h"
 #include "qorservices512/messagehinweis.h"
 #include "kkont20/reb001.h"
@@ -214,19 +216,36 @@ void rsDroMainWindow::specialAction(const QString& action)
     } else if (a == QLatin1String("openvasteinrichtung")) {
         openRetrievalSetup();
     } else if (a == QLatin1String("openvastelstereinrichtung")) {
-        closeRetrievalAssistant();
-        QorServices::Message::notAvailable(this);   // the ELSTER retrieval set-up
+        const bool closed = closeRetrievalAssistant();
+        QorServices::DarkenWidgetRAII darken(this);
+        VastEinrichtung(QorServices::DialogHelper::getDialogParent(), closed).exec();
     } else if (a == QLatin1String("openastelstereinrichtung")) {
-        closeRetrievalAssistant();
-        if (qorAstLoginData::isAstActive() && rsCloudLoginDialog::checkCloudApi(QorServices::DialogHelper::getDialogParent(), false))
-            QorServices::Message::notAvailable(this);   // the retrieval service's set-up
+        const bool closed = closeRetrievalAssistant();
+        if (qorAstLoginData::isAstActive() && rsCloudLoginDialog::checkCloudApi(QorServices::DialogHelper::getDialogParent(), false)) {
+            QorServices::DarkenWidgetRAII darken(this);
+            qorAstEinrichtungDialog(QorServices::DialogHelper::getDialogParent(), closed).exec();
+        }
     }
 }
 
 void rsDroMainWindow::openRetrievalSetup()
 {
-    if (rsOptionsGlobal::isComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_VEZAVE_AUTOMATIK")) || !qorAstLoginData::isAstActive()) {
-        QorServices::Message::notAvailable(this);   // the retrieval management and the ELSTER set-up are not built yet
+    QWidget* dialogParent = QorServices::DialogHelper::getDialogParent();
+    if (rsOptionsGlobal::isComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_VEZAVE_AUTOMATIK"))) {
+        AbrufVerwaltungDialog management(dialogParent);
+        {
+            QorServices::DarkenWidgetRAII darken(this);
+            management.exec();
+        }
+        if (management.getTarget() == 1)
+            QMetaObject::invokeMethod(this, "specialAction", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("openastelstereinrichtung")));
+        else if (management.getTarget() == 0)
+            QMetaObject::invokeMethod(this, "specialAction", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("openvastelstereinrichtung")));
+        return;
+    }
+    if (!qorAstLoginData::isAstActive()) {
+        QorServices::DarkenWidgetRAII darken(this);
+        VastEinrichtung(dialogParent, false).exec();
         return;
     }
     using Box = QorServices::SelectionMessage<Choices>;
@@ -255,9 +274,12 @@ void rsDroMainWindow::openRetrievalSetup()
     box.setWindowFilePath(QStringLiteral("tech/elster_vast.html"));
     box.exec();
     if (box.choice == AbrufService) {
-        if (rsCloudLoginDialog::checkCloudApi(QorServices::DialogHelper::getDialogParent(), false))
-            QorServices::Message::notAvailable(this);
+        if (rsCloudLoginDialog::checkCloudApi(dialogParent, false)) {
+            QorServices::DarkenWidgetRAII darken(this);
+            qorAstEinrichtungDialog(dialogParent, false).exec();
+        }
     } else if (box.choice == ElsterAbruf) {
-        QorServices::Message::notAvailable(this);
+        QorServices::DarkenWidgetRAII darken(this);
+        VastEinrichtung(dialogParent, false).exec();
     }
 }

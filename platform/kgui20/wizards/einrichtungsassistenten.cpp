@@ -101,11 +101,6 @@ void startKXAEinrichtung(QWidget* parent, int startpoint)
     QorServices::Message::message(parent, title, QStringLiteral("Ihr Konto ist jetzt für den Versanddienst identifiziert."));
 }
 
-void startAbrufEinrichtung(QWidget* parent)
-{
-    startedList() << QStringLiteral("Abruf");
-    QorServices::Message::notAvailable(parent);
-}
 
 bool qorRestoreBackupAssistent::start(QWidget* parent, int kind, QString& fallpfad)
 {
@@ -159,4 +154,5 @@ bool qorRestoreBackupAssistent::start(QWidget* parent, int kind, QString& fallpf
 }
 
 QStringList EinrichtungsAssistenten::started() { return startedList(); }
+void EinrichtungsAssistenten::noteStarted(const QString& what) { startedList() << what; }
 void EinrichtungsAssistenten::clear() { startedList().clear(); }

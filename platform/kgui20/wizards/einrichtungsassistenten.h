@@ -6,8 +6,8 @@ class QWidget;
 
 // The framework's set-up assistants of the dispatch service (KXA: cloud login, then the
 // identification of the account with the person's data, prefilled from the open case) and of
-// the data retrieval (not built yet: it says so to the user), and its case-backup restore. Each
-// records that it was asked, with its arguments.
+// the data retrieval (the main window's action "openvasteinrichtung"; its dialogs in
+// abrufeinrichtung.h), and its case-backup restore. Each records that it was asked.
 enum KXAEinrichtungStartpoint { KXAEinrichtungStart = 0 };
 
 void startKXAEinrichtung(QWidget* parent, int startpoint);
@@ -27,4 +27,5 @@ namespace EinrichtungsAssistenten {
 // "Restore(<kind>,<path>)".
 QStringList started();
 void clear();
+void noteStarted(const QString& what);
 } // namespace EinrichtungsAssistenten

@@ -83,10 +83,10 @@ private slots:
         QCOMPARE(EinrichtungsAssistenten::started(),
                  (QStringList{"KXA(0)", "Abruf", "Restore(999999,/faelle/a.tl20)"}));
         // Without a login the dispatch-service set-up asks for it first (closed here); the retrieval
-        // set-up is not built and says so; the restore finds no backups.
+        // set-up asks how the retrieval is managed (closed); the restore finds no backups.
         QCOMPARE(script.asked().size(), 3);
         QVERIFY(script.asked().at(0).kind != QorServices::Question::MessageBox);
-        QCOMPARE(script.asked().at(1).text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        QCOMPARE(script.asked().at(1).title, QStringLiteral("Datenabruf verwalten"));
         QCOMPARE(script.asked().at(2).text, QStringLiteral("Für diesen Fall gibt es keine Sicherungen."));
     }
 

@@ -15,8 +15,15 @@
 #include "kgui20/documents/basedocx.h"
 #include "kgui20/documents/rsmsoffice.h"
 #include "kkont20/kontoglobal.h"
+#include "kgui20/elster/qorelstercertificateinfo.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kcore20/data/personenlist.h"
+#include "qorplatformapi512/folders.h"
+#include "testkit/localcloud.h"
 #include "testkit/testkit.h"
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
@@ -246,15 +253,76 @@ private slots:
         books->close();
     }
 
+    // The ELSTER retrieval set-up needs a valid certificate; chosen, the retrieval is started with it.
+    void elsterRetrievalSetUp()
+    {
+        QDir().mkpath(QorPlatformApi::Folders::elsterInbox());
+        QFile f(qorElsterCertificateInfo::fileName());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"([{"name": "Alt", "gueltigBis": "01.01.2019", "medium": 1}, {"name": "Erika", "gueltigBis": "31.12.2030", "medium": 1}])");
+        f.close();
+        testkit::InteractionScript s;
+        QStringList offered;
+        s.answerDialog([&offered](QDialog* d) {
+            auto* box = d->findChild<QComboBox*>("zertifikat");
+            for (int i = 0; i < box->count(); ++i)
+                offered << box->itemText(i);
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        }).answerButton(0);
+        m_win->specialAction("openvasteinrichtung");   // no retrieval service: the ELSTER way at once
+        QCOMPARE(offered, QStringList{"Erika"});         // the expired one is not offered
+        QCOMPARE(opt()->getOptionInt("ElsterAbrufStart", "Printer"), 1);
+        QCOMPARE(opt()->getOptionInt("ElsterAbrufZertifikat", "Printer"), 2);
+        QCOMPARE(s.unexpected(), 0);
+    }
+
+    // The retrieval service requests the retrieval for the case's persons with the account.
+    void retrievalServiceSetUp()
+    {
+        testkit::LocalCloud cloud;
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp(QStringLiteral("Anna")));
+        PN(ProjektIndex::activeIndex())->setAllData(ProjektIndex::activeIndex());
+        opt()->updateOptionData("AstAktiv", "Private", true);
+        testkit::InteractionScript s;
+        s.answerDialog([](QDialog* d) { d->accept(); }).answerButton(0);
+        m_win->specialAction("openastelstereinrichtung");
+        QCOMPARE(s.asked().at(0).title, QStringLiteral("Abrufservice einrichten"));
+        QOR::UserGlobalId id;
+        QString text;
+        rsZuzudiDozarUtils::AbrufStatus state = rsZuzudiDozarUtils::AbrufKeiner;
+        rsZuzudiDozarUtils::PersonenStatusListe persons;
+        QVERIFY(rsZuzudiDozarUtils::loadAbrufStatus(id, text, state, persons, QString()));
+        QCOMPARE(state, rsZuzudiDozarUtils::AbrufBeantragt);
+        QCOMPARE(persons.size(), 1);
+        QCOMPARE(persons.first().second.status, QStringLiteral("beantragt"));
+        QCOMPARE(s.unexpected(), 0);
+    }
+
+    // With the automatic component the management decides which set-up follows.
+    void retrievalManagement()
+    {
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_VEZAVE_AUTOMATIK"), true);
+        testkit::InteractionScript s;
+        s.answerButton(0).answerClose();
+        m_win->specialAction("openvasteinrichtung");
+        QCOMPARE(s.asked().size(), 1);
+        QCOMPARE(s.last().title, QStringLiteral("Datenabruf verwalten"));
+        QCoreApplication::processEvents();   // the ELSTER set-up follows, queued
+        QCOMPARE(s.last().title, QStringLiteral("Datenabruf über ELSTER einrichten"));
+        rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_VEZAVE_AUTOMATIK"), false);
+    }
+
     void retrievalSetUp()
     {
         // A running receipt-retrieval assistant is closed first.
         qorBelegabrufAssistent assistant;
         assistant.show();
         testkit::InteractionScript s;
+        s.answerClose();
         m_win->specialAction("openvastelstereinrichtung");
         QVERIFY(!assistant.isVisible());
-        QCOMPARE(s.last().title, QStringLiteral("Hinweis"));
+        QCOMPARE(s.last().title, QStringLiteral("Datenabruf über ELSTER einrichten"));
+        QVERIFY(opt()->getOptionString("ElsterAbrufStart", "Printer").isEmpty());
 
         // With the retrieval service set up the user chooses the way; no choice, nothing more.
         opt()->updateOptionData("AstAktiv", "Private", true);
