@@ -4,6 +4,9 @@
 #include "kgui20/elster/qorelstereinspruchdata.h"
 #include "kgui20/elster/qorelstertaxcore.h"
 #include "kreli20/tvezave.h"
+#include "services/bescheidpruefung/core/bescheidpruefungpdf.h"
+#include <QPrinter>
+#include <QTextDocument>
 #include "kcore20/casefile/backuphandlers.h"
 #include "kcore20/cloud/cloudfile.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
@@ -104,6 +107,15 @@ private slots:
             qorElsterEinspruchData d;
             return qorElsterTaxCore::writePDF(d, t, QStringLiteral("Einspruch"), qorElsterTaxCore::Receipt());
         }) << "home/einspruch.pdf";
+        QTest::newRow("printed letter") << Writer([](const QString& t) {
+            QPrinter printer(QPrinter::ScreenResolution);
+            return QOR::BescheidpruefungPdf::printReplacing(&printer, t, [](QPrinter* p) {
+                QTextDocument letter;
+                letter.setPlainText(QString(3000, QLatin1Char('b')));
+                letter.print(p);
+                return p->printerState() != QPrinter::Error;
+            });
+        }) << "home/brief.pdf";
     }
 
     void fullDiskKeepsTheOldFile()
