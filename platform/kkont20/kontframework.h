@@ -29,10 +29,15 @@ class QorExterneKasse
 public:
     static void exportKasse() { KontFramework::run(QStringLiteral("exportKasse")); }
     static void importKasse() { KontFramework::run(QStringLiteral("importKasse")); }
-    static void exportKassenbuchungen() { KontFramework::run(QStringLiteral("exportKassenbuchungen")); }
-    static void importKassenbuchungen() { KontFramework::run(QStringLiteral("importKassenbuchungen")); }
-    static void kassenabschluss() { KontFramework::run(QStringLiteral("kassenabschluss")); }
-    static void kasseFreigeben() { KontFramework::run(QStringLiteral("kasseFreigeben")); }
+    // The cash book (the first active class-1 account named "Kasse…"): its bookings as
+    // "Datum;Belegnummer;Buchungstext;Betrag;Gegenkonto" (receipts positive) out to and in from a
+    // file (import refused whole; nothing in a locked or closed period; no double bookings); the
+    // cash closing at today ("KassenabschlussBis", refused with a negative balance) and its release
+    // (not once locked).
+    static void exportKassenbuchungen();
+    static void importKassenbuchungen();
+    static void kassenabschluss();
+    static void kasseFreigeben();
 };
 
 class QorBuchungenGenerator

@@ -380,6 +380,65 @@ private slots:
         QCOMPARE(script.unexpected(), 0);
     }
 
+    // The cash book: bookings in from a file (refused whole when damaged, not twice), out again
+    // with receipts positive; the closing needs a balance that is not negative and blocks imports
+    // up to its day until released.
+    void cashBook()
+    {
+        testkit::FixedClock clock(QDateTime(QDate(2020, 8, 31), QTime(18, 0)));
+        testkit::InteractionScript script;
+        EurWindow w;
+        QSqlQuery q(*books()->GetDBConnectKonto_Ptr());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO eurKontenplan (Nummer, Bezeichnung, Klasse, Anfangsbestand) VALUES "
+                                      "(1000, 'Kasse', 1, 10000), (8400, 'Erlöse 19 %', 8, 0), (4930, 'Bürobedarf', 4, 0)")));
+        const QString in = m_home->path() + QStringLiteral("/kasse.csv");
+        auto write = [&in](const QByteArray& body) {
+            QFile f(in);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(body);
+        };
+        const QByteArray head = "Datum;Belegnummer;Buchungstext;Betrag;Gegenkonto\n";
+        write(head + "03.08.2020;K-1;Barverkauf;119,00;8400\n04.08.2020;K-2;\"Papier; Stifte\";-12,50;4930\n05.08.2020;K-3;Falsch;1,00;9999\n");
+        script.answerText(in).answerButton(0);
+        send(w, 1245);
+        QVERIFY(script.last().text.startsWith(QStringLiteral("Die Datei kann nicht importiert werden: Zeile 4: Das Gegenkonto 9999")));
+        QCOMPARE(count(QStringLiteral("eurVerbucht")), 0);
+        write(head + "03.08.2020;K-1;Barverkauf;119,00;8400\n04.08.2020;K-2;\"Papier; Stifte\";-12,50;4930\n");
+        script.answerText(in).answerButton(0).answerText(in).answerButton(0);
+        send(w, 1245);
+        send(w, 1245);
+        QCOMPARE(script.last().text, QStringLiteral("0 Kassenbuchungen wurden übernommen."));
+        QCOMPARE(count(QStringLiteral("eurVerbucht")), 2);
+
+        const QString out = m_home->path() + QStringLiteral("/export.csv");
+        script.answerText(out).answerButton(0);
+        send(w, 1215);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QString::fromUtf8(head).replace("\n", "\r\n")
+                                                      + "03.08.2020;K-1;Barverkauf;119,00;8400\r\n04.08.2020;K-2;\"Papier; Stifte\";-12,50;4930\r\n");
+
+        script.answerButton(QStringLiteral("Ja"));
+        send(w, 1248);
+        QVERIFY(script.last().text.startsWith(QStringLiteral("Kassenabschluss zum 31.08.2020 mit einem Bestand von 206,50 €")));
+        write(head + "10.08.2020;K-4;Nachtrag;5,00;8400\n");
+        script.answerText(in).answerButton(0);
+        send(w, 1245);
+        QVERIFY(script.last().text.contains(QStringLiteral("liegt in einem abgeschlossenen Zeitraum")));
+        script.answerButton(QStringLiteral("Ja"));
+        send(w, 1249);
+        script.answerText(in).answerButton(0);
+        send(w, 1245);
+        QCOMPARE(script.last().text, QStringLiteral("1 Kassenbuchungen wurden übernommen."));
+        // A negative balance cannot be closed.
+        write(head + "11.08.2020;K-5;Entnahme;-500,00;4930\n");
+        script.answerText(in).answerButton(0).answerButton(0);
+        send(w, 1245);
+        send(w, 1248);
+        QVERIFY(script.last().text.startsWith(QStringLiteral("Der Kassenbestand am 31.08.2020 ist negativ")));
+        QCOMPARE(script.unexpected(), 0);
+    }
+
     void dueBookingsAfterLoad()
     {
         testkit::FixedClock clock(QDateTime(QDate(2020, 2, 1), QTime(8, 0)));

@@ -1,0 +1,336 @@
+// The cash book of the books: its bookings out to and in from a ";"-separated file, the cash
+// closing and its release.
+#include "kontframework.h"
+#include "kontofactory.h"
+#include "kontoglobal.h"
+#include "qorgobd.h"
+#include "kcore20/data/eurotype.h"
+#include "kcore20/text/zdate.h"
+#include "kgui20/dialogs/rsfiledialog.h"
+#include "qorplatformapi512/folders.h"
+#include "qorservices512/dialoghelper.h"
+#include "qorservices512/message.h"
+#include "QorSdkCore/wholefilewriter.h"
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+const QString KasseTitle = QStringLiteral("Kassenbuch");
+const QString KasseClosingKey = QStringLiteral("KassenabschlussBis");
+const QString KasseHeader = QStringLiteral("Datum;Belegnummer;Buchungstext;Betrag;Gegenkonto");
+
+QSqlDatabase* kasseBooks()
+{
+    KontoGlobal* k = KontoFactory::activeKonto();
+    return k ? k->GetDBConnectKonto_Ptr() : nullptr;
+}
+QWidget* kasseParent() { return QorServices::DialogHelper::getDialogParent(); }
+
+// The cash account: the first active account of class 1 whose name begins with "Kasse"; 0 none.
+int cashAccount(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT Nummer FROM eurKontenplan WHERE Aktiv <> 0 AND Klasse = 1 AND Bezeichnung LIKE 'Kasse%' "
+                                 "ORDER BY Nummer LIMIT 1"))
+                   && q.next()
+               ? q.value(0).toInt()
+               : 0;
+}
+
+int cashAccountOrTell(QSqlDatabase& db)
+{
+    const int account = cashAccount(db);
+    if (account == 0)
+        QorServices::Message::message(kasseParent(), KasseTitle, QStringLiteral("Der Kontenplan hat kein Kassenkonto."));
+    return account;
+}
+
+QDate kasseSetting(QSqlDatabase& db, const QString& key)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT Wert FROM eurEinstellungen WHERE Schluessel = ?"));
+    q.addBindValue(key);
+    return q.exec() && q.next() ? QDate::fromString(q.value(0).toString(), Qt::ISODate) : QDate();
+}
+
+// The cash balance up to and including a date: opening balance, receipts less payments.
+qint64 kasseBalance(QSqlDatabase& db, int account, const QDate& until)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "SELECT (SELECT Anfangsbestand FROM eurKontenplan WHERE Nummer = ?) + COALESCE(SUM(CASE "
+        "WHEN (z.Konto = ? AND z.Haben = 0) OR (z.Gegenkonto = ? AND z.Haben <> 0) THEN z.Betrag ELSE -z.Betrag END), 0) "
+        "FROM eurVerbuchtBuchungszeilen z JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer "
+        "WHERE (z.Konto = ? OR z.Gegenkonto = ?) AND v.Belegdatum <= ?"));
+    for (int i = 0; i < 5; ++i)
+        q.addBindValue(account);
+    q.addBindValue(until.toString(Qt::ISODate));
+    return q.exec() && q.next() ? q.value(0).toLongLong() : 0;
+}
+
+QString kasseCsvField(const QString& s)
+{
+    if (!s.contains(QLatin1Char(';')) && !s.contains(QLatin1Char('"')))
+        return s;
+    QString q = s;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// One ";"-separated record; a quote may enclose a field (doubled inside). False for an open quote.
+bool kasseSplit(const QString& line, QStringList& fields)
+{
+    fields.clear();
+    QString cur;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                cur += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                cur += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(';')) {
+            fields << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    fields << cur;
+    return !quoted;
+}
+} // namespace
+
+namespace QOR {
+
+void QorExterneKasse::exportKassenbuchungen()
+{
+    if (KontFramework::hasAnswer(QStringLiteral("exportKassenbuchungen"))) {
+        KontFramework::run(QStringLiteral("exportKassenbuchungen"));
+        return;
+    }
+    KontFramework::calls() << QStringLiteral("exportKassenbuchungen");
+    QSqlDatabase* db = kasseBooks();
+    if (!db)
+        return;
+    const int account = cashAccountOrTell(*db);
+    if (account == 0)
+        return;
+    QString out = KasseHeader + QStringLiteral("\r\n");
+    int n = 0;
+    QSqlQuery q(*db);
+    q.prepare(QStringLiteral("SELECT v.Belegdatum, v.Belegnummer, z.Buchungstext, CASE WHEN (z.Konto = ? AND z.Haben = 0) OR "
+                             "(z.Gegenkonto = ? AND z.Haben <> 0) THEN z.Betrag ELSE -z.Betrag END, "
+                             "CASE WHEN z.Konto = ? THEN z.Gegenkonto ELSE z.Konto END FROM eurVerbuchtBuchungszeilen z "
+                             "JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer WHERE z.Konto = ? OR z.Gegenkonto = ? "
+                             "ORDER BY v.Belegdatum, v.Buchungsnummer"));
+    for (int i = 0; i < 5; ++i)
+        q.addBindValue(account);
+    if (q.exec())
+        while (q.next()) {
+            out += QDate::fromString(q.value(0).toString(), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(';')
+                   + kasseCsvField(q.value(1).toString()) + QLatin1Char(';') + kasseCsvField(q.value(2).toString()) + QLatin1Char(';')
+                   + EuroType::fromCent(q.value(3).toLongLong()).getText(2, true) + QLatin1Char(';') + q.value(4).toString()
+                   + QStringLiteral("\r\n");
+            ++n;
+        }
+    const QString path = rsFileDialog::getSaveFileName(kasseParent(), QStringLiteral("Kassenbuchungen exportieren"),
+                                                       QDir(QorPlatformApi::Folders::userHome()).filePath(QStringLiteral("Kassenbuch.csv")),
+                                                       QStringLiteral("CSV-Dateien (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!WholeFileWriter::writeAll(path, out.toUtf8(), &error, WholeFileWriter::Access::Private))
+        QorServices::Message::message(kasseParent(), KasseTitle, QStringLiteral("Die Datei konnte nicht geschrieben werden. %1").arg(error.toHtmlEscaped()));
+    else
+        QorServices::Message::message(kasseParent(), KasseTitle, QStringLiteral("%1 Kassenbuchungen wurden exportiert.").arg(n));
+}
+
+void QorExterneKasse::importKassenbuchungen()
+{
+    if (KontFramework::hasAnswer(QStringLiteral("importKassenbuchungen"))) {
+        KontFramework::run(QStringLiteral("importKassenbuchungen"));
+        return;
+    }
+    KontFramework::calls() << QStringLiteral("importKassenbuchungen");
+    QSqlDatabase* db = kasseBooks();
+    if (!db)
+        return;
+    const int account = cashAccountOrTell(*db);
+    if (account == 0)
+        return;
+    const QString path = rsFileDialog::getOpenFileName(kasseParent(), QStringLiteral("Kassenbuchungen importieren"),
+                                                       QorPlatformApi::Folders::userHome(), QStringLiteral("CSV-Dateien (*.csv)"));
+    if (path.isEmpty())
+        return;
+    auto refuse = [](int line, const QString& why) {
+        QorServices::Message::message(kasseParent(), KasseTitle,
+                                      (line > 0 ? QStringLiteral("Die Datei kann nicht importiert werden: Zeile %1: %2").arg(line).arg(why)
+                                                : QStringLiteral("Die Datei kann nicht importiert werden: %1").arg(why))
+                                          .toHtmlEscaped());
+    };
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 20 * 1024 * 1024)
+        return refuse(0, QStringLiteral("Die Datei kann nicht gelesen werden."));
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty() || lines.first().trimmed().remove(QChar(0xFEFF)) != KasseHeader)
+        return refuse(1, QStringLiteral("Die Kopfzeile muss „%1“ lauten.").arg(KasseHeader));
+    const QDate locked = QorGoBD::getFestgeschriebenBis(db);
+    const QDate closed = kasseSetting(*db, KasseClosingKey);
+    struct Row
+    {
+        QDate datum;
+        QString beleg, text;
+        qint64 cents;
+        int gegenkonto;
+    };
+    QList<Row> rows;
+    QSqlQuery known(*db);
+    known.prepare(QStringLiteral("SELECT COUNT(*) FROM eurKontenplan WHERE Nummer = ?"));
+    for (int n = 1; n < lines.size(); ++n) {
+        QStringList x;
+        if (!kasseSplit(lines.at(n), x) || x.size() != 5)
+            return refuse(n + 1, QStringLiteral("Die Zeile hat nicht genau fünf Felder."));
+        Row r;
+        r.datum = QDate::fromString(x.at(0).trimmed(), QStringLiteral("dd.MM.yyyy"));
+        const EuroType amount = EuroType::fromString(x.at(3));
+        bool ok = false;
+        r.gegenkonto = x.at(4).trimmed().toInt(&ok);
+        if (!r.datum.isValid())
+            return refuse(n + 1, QStringLiteral("Das Datum muss TT.MM.JJJJ lauten."));
+        if (amount.isNull() || amount.getCent() == 0)
+            return refuse(n + 1, QStringLiteral("Der Betrag ist kein Betrag wie „-12,50“."));
+        known.bindValue(0, r.gegenkonto);
+        if (!ok || !known.exec() || !known.next() || known.value(0).toInt() == 0 || r.gegenkonto == account)
+            return refuse(n + 1, QStringLiteral("Das Gegenkonto %1 gibt es im Kontenplan nicht.").arg(x.at(4).trimmed()));
+        if ((locked.isValid() && r.datum <= locked) || (closed.isValid() && r.datum <= closed))
+            return refuse(n + 1, QStringLiteral("Der %1 liegt in einem abgeschlossenen Zeitraum.").arg(x.at(0).trimmed()));
+        r.beleg = x.at(1).trimmed();
+        r.text = x.at(2).trimmed();
+        r.cents = amount.getCent();
+        rows << r;
+    }
+    if (!db->transaction())
+        return refuse(0, QStringLiteral("Die Kontendatenbank kann nicht geschrieben werden."));
+    QSqlQuery top(*db), head(*db), line(*db), dup(*db);
+    bool ok = top.exec(QStringLiteral("SELECT COALESCE(MAX(Buchungsnummer), 0) FROM eurVerbucht")) && top.next()
+              && head.prepare(QStringLiteral("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum, Belegnummer) VALUES (?, ?, ?, ?)"))
+              && line.prepare(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, Betrag, Haben) "
+                                             "VALUES (?, ?, ?, ?, ?, ?)"))
+              && dup.prepare(QStringLiteral("SELECT COUNT(*) FROM eurVerbucht v JOIN eurVerbuchtBuchungszeilen z ON z.Buchungsnummer = "
+                                            "v.Buchungsnummer WHERE v.Belegdatum = ? AND v.Belegnummer = ? AND z.Konto = ? AND z.Betrag = ?"));
+    qint64 number = ok ? top.value(0).toLongLong() : 0;
+    int booked = 0;
+    for (const Row& r : rows) {
+        if (!ok)
+            break;
+        // A booking already there (same date, document, cash and amount) is not booked twice.
+        dup.bindValue(0, r.datum.toString(Qt::ISODate));
+        dup.bindValue(1, r.beleg);
+        dup.bindValue(2, account);
+        dup.bindValue(3, qAbs(r.cents));
+        ok = dup.exec() && dup.next();
+        if (!ok || dup.value(0).toInt() > 0)
+            continue;
+        ++number;
+        head.bindValue(0, number);
+        head.bindValue(1, r.datum.toString(Qt::ISODate));
+        head.bindValue(2, zDate::today().toQDate().toString(Qt::ISODate));
+        head.bindValue(3, r.beleg);
+        line.bindValue(0, number);
+        line.bindValue(1, r.text);
+        line.bindValue(2, account);
+        line.bindValue(3, r.gegenkonto);
+        line.bindValue(4, qAbs(r.cents));
+        line.bindValue(5, r.cents < 0 ? 1 : 0);
+        ok = head.exec() && line.exec();
+        ++booked;
+    }
+    if (!ok || !db->commit()) {
+        db->rollback();
+        return refuse(0, QStringLiteral("Die Kontendatenbank kann nicht geschrieben werden."));
+    }
+    QorServices::Message::message(kasseParent(), KasseTitle, QStringLiteral("%1 Kassenbuchungen wurden übernommen.").arg(booked));
+}
+
+void QorExterneKasse::kassenabschluss()
+{
+    if (KontFramework::hasAnswer(QStringLiteral("kassenabschluss"))) {
+        KontFramework::run(QStringLiteral("kassenabschluss"));
+        return;
+    }
+    KontFramework::calls() << QStringLiteral("kassenabschluss");
+    QSqlDatabase* db = kasseBooks();
+    if (!db)
+        return;
+    const int account = cashAccountOrTell(*db);
+    if (account == 0)
+        return;
+    const QDate today = zDate::today().toQDate();
+    const qint64 cash = kasseBalance(*db, account, today);
+    const QString day = today.toString(QStringLiteral("dd.MM.yyyy"));
+    if (cash < 0) {
+        QorServices::Message::message(kasseParent(), KasseTitle,
+                                      QStringLiteral("Der Kassenbestand am %1 ist negativ (%2 €). Eine Kasse kann keinen negativen Bestand "
+                                                     "haben: Bitte prüfen Sie die Kassenbuchungen.")
+                                          .arg(day, EuroType::fromCent(cash).getText()));
+        return;
+    }
+    if (!QorServices::Message::yesNoQuestion(kasseParent(), KasseTitle,
+                                             QStringLiteral("Kassenabschluss zum %1 mit einem Bestand von %2 € durchführen? Danach "
+                                                            "können bis zu diesem Tag keine Kassenbuchungen mehr importiert werden.")
+                                                 .arg(day, EuroType::fromCent(cash).getText()),
+                                             false))
+        return;
+    QSqlQuery q(*db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO eurEinstellungen (Schluessel, Wert) VALUES (?, ?)"));
+    q.addBindValue(KasseClosingKey);
+    q.addBindValue(today.toString(Qt::ISODate));
+    if (!q.exec())
+        QorServices::Message::message(kasseParent(), KasseTitle, QStringLiteral("Der Kassenabschluss konnte nicht gespeichert werden."));
+}
+
+void QorExterneKasse::kasseFreigeben()
+{
+    if (KontFramework::hasAnswer(QStringLiteral("kasseFreigeben"))) {
+        KontFramework::run(QStringLiteral("kasseFreigeben"));
+        return;
+    }
+    KontFramework::calls() << QStringLiteral("kasseFreigeben");
+    QSqlDatabase* db = kasseBooks();
+    if (!db)
+        return;
+    const QDate closed = kasseSetting(*db, KasseClosingKey);
+    if (!closed.isValid()) {
+        QorServices::Message::message(kasseParent(), KasseTitle, QStringLiteral("Die Kasse ist nicht abgeschlossen."));
+        return;
+    }
+    const QDate locked = QorGoBD::getFestgeschriebenBis(db);
+    const QString day = closed.toString(QStringLiteral("dd.MM.yyyy"));
+    if (locked.isValid() && closed <= locked) {
+        QorServices::Message::message(kasseParent(), KasseTitle,
+                                      QStringLiteral("Der Kassenabschluss vom %1 ist festgeschrieben und kann nicht aufgehoben werden.").arg(day));
+        return;
+    }
+    if (!QorServices::Message::yesNoQuestion(kasseParent(), KasseTitle, QStringLiteral("Den Kassenabschluss vom %1 aufheben?").arg(day), false))
+        return;
+    QSqlQuery q(*db);
+    q.prepare(QStringLiteral("DELETE FROM eurEinstellungen WHERE Schluessel = ?"));
+    q.addBindValue(KasseClosingKey);
+    q.exec();
+}
+
+} // namespace QOR
