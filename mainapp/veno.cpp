@@ -254,7 +254,8 @@ QWidget* rsVenoApplication::createMainWindow()
                         QObject::connect(a, &QAction::triggered, window, &rsCommonMainWindow::slotTitlebarCalculator);
                     if (QAction* a = window->getTitleBarAction(QorFramelessMainWindow::ElsterStapel))
                         QObject::connect(a, &QAction::triggered, window, &rsDroMainWindow::showElsterStapel);
-                    window->setUndoRedoVisible(false);
+                    const ProjektIndexUndoRedo* undo = ProjektIndex::activeIndex().GetUndoRedo();
+                    window->setUndoRedoVisible(undo && undo->isUndoRedoPossible());
                     window->slotUpdateSaveButton();
                     window->slotUndoRedoAvailable(false, false);
                 }

@@ -4,6 +4,9 @@
 #include "mainapp/opendialog/opendialog.h"
 #include "mainapp/opendialog/opendialogpages.h"
 #include "mainapp/rsdromainwindow.h"
+#include "qorservices512/dialoghelper.h"
+#include "kcore20/options/tellumarparameter.h"
+#include "kcore20/options/rsoptionui.h"
 #include <QApplication>
 #include "kgui20/mainwindow/rsribbontoolbarview.h"
 #include "kcore20/casefile/dateifabrik.h"
@@ -158,6 +161,8 @@ void rsDroMainWindow::backstageAction(QString action)
         return;
 
     PROGRAM_MODE mode = modeOfPart(parts.at(1).toLower());
+    if (mode == 1 && QOR::global::programIsBrokammVezave())
+        mode = 4;
     const QString c = parts.at(2).toLower();
     const QString startcode = rs_getStartcodeForProgrammmode(mode);
 
@@ -187,16 +192,20 @@ void rsDroMainWindow::backstageAction(QString action)
         const QString hash = hashOf(c, deleteFile);
         if (hash.isEmpty())
             return;
-        const QString option = QStringLiteral("BackstageLoescheZuletztVerwendet");
-        if (opt()->getOptionInt(option, QString()) == 0) {
-            QorServices::Message box(this, QStringLiteral("Zuletzt verwendet"),
-                                     QStringLiteral("Soll die Datei aus der Liste der zuletzt verwendeten Dateien entfernt werden?"),
-                                     {QStringLiteral("Ja"), QStringLiteral("Nein")}, 0);
-            box.setCheckbox(QStringLiteral("Diese Frage nicht mehr stellen"), false);
-            if (box.exec() != 0)
-                return;
-            if (box.isChecked())
-                opt()->updateOptionData(option, QString(), 1);
+        // The option's own question, unless the user asked not to be asked again.
+        if (std::unique_ptr<rsOptionUI> ui = rsOptionUI::getOptionUI(QStringLiteral("BackstageLoescheZuletztVerwendet"), QString())) {
+            if (!ui->dontAskAgain()) {
+                QorServices::Message box(QorServices::DialogHelper::getDialogParent(), ui->getTitle(), ui->getQuestion(),
+                                         {QStringLiteral("Ja"), QStringLiteral("Nein")}, 0);
+                box.setCheckbox(ui->getCheckText(), false);
+                const int answer = box.exec();
+                if (answer == 0 && box.isChecked()) {
+                    ui->setDontAskAgain(true);
+                    ui->store();
+                }
+                if (answer != 0)
+                    return;
+            }
         }
         qorDateiXml* registry = qorDateiXml::instance();
         if (registry && registry->lastError() == 0)
@@ -220,6 +229,8 @@ void rsDroMainWindow::backstageAction(QString action)
     const bool ctrlRule = (QOR::global::rs_getTestFlags() & 0x4) && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
 
     if (c == QLatin1String("new")) {
+        if (QOR::Project::isModiActive(ProgramMode::EUE))
+            rsMainWidgetFactory::killAll();
         slotHandleModiSelection(mode, 3060, startcode);
         if (mode == ProgramMode::EUE && QOR::Project::isModiActive(ProgramMode::EUE)) {
             setProperty("eurAssiCalled", true);
@@ -230,6 +241,7 @@ void rsDroMainWindow::backstageAction(QString action)
             QOR::global::PostQtWmCommand(1353, 0L, this);
         } else if (QOR::Project::isModiActive(0x5) && rsCloudAccessManager::getInstance()->isLoggedIn()) {
             setupVezaveAutomatic(QOR::BoxItem::Type(0), true);
+            rsCloudAccessManager::getInstance()->checkAutomatikStatus();
         }
     } else if (c == QLatin1String("newvast")) {
         setProperty("newvast", true);

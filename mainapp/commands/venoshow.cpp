@@ -39,16 +39,16 @@ void rsDroMainWindow::showRechnungDetails(int id)
 void rsDroMainWindow::showVastBelege(QStringList p_belegeList)
 {
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
-    if (!v) {
+    const Prt_* prt = v ? v->Prt() : nullptr;
+    // A case that was never filed has no filing records: there is nothing to show.
+    if (!prt) {
         qor_logAssert(__FILE__, __LINE__, QStringLiteral("GetVezavePtr() oder GetVezavePtr()->Prt() sind NULL"));
         return;
     }
-    // A case that was never filed has no filing records yet: it has no retrieved receipts.
     QList<qorVaStDaten> data;
-    if (const Prt_* prt = v->Prt())
-        for (const qorVaStDaten& d : {prt->getLastVaStData(), prt->getLastVaStDataVorjahr()})
-            if (!d.isEmpty())
-                data << d;
+    for (const qorVaStDaten& d : {prt->getLastVaStData(), prt->getLastVaStDataVorjahr()})
+        if (!d.isEmpty())
+            data << d;
     qorBelegabrufAssistent::showAllBelege(data, p_belegeList);
 }
 

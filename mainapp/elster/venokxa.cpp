@@ -141,7 +141,7 @@ bool rsDroMainWindow::checkAbgabeNachBescheid(QorServices::BesitzerType owner)
         return true;
 
     const QDate end = QOR::global::BescheidFristablauf(notice->getBescheiddatum().toQDate(),
-                                                       QOR::global::GetGlobal()->getBundesland());
+                                                       QOR::global::GetGlobal()->GetBundesland(spouse));
     const bool within = !(zDate::today().toQDate() > end);
     enum Choices { Alternative = 0, Dennoch = 1 };
     const QSize icon(24, 24);

@@ -1,5 +1,8 @@
 #include "qorplatformapi512/applicationdirectories.h"
 #include "globalinst.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/data/vezave.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
 #include <QCoreApplication>
@@ -95,4 +98,16 @@ QString GlobalInst::starterFilename() const
     if (!m_starterFilename.isEmpty())
         return m_starterFilename;
     return QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : QString();
+}
+
+int GlobalInst::GetBundesland(bool spouse) const
+{
+    const int person = spouse ? 1 : 0;
+    if (Vezave* v = ProjektIndex::activeIndex().vezave())
+        if (DatenBase* e = v->GetDB(PersonenList::elementPath(person), true, false, true)) {
+            const int state = e->getValue(PersonenList::fieldName(person, QStringLiteral("Bundesland"))).toInt();
+            if (state > 0)
+                return state;
+        }
+    return m_bundesland;
 }

@@ -52,6 +52,9 @@ public:
     void setDatenuebernahmeModus(int mode) { m_dueModus = mode; }
     // Federal state of the program (1-16 in alphabetical order, 0 unknown), set from the case.
     int getBundesland() const { return m_bundesland; }
+    // The federal state of a person of the active case (the spouse's with spouse), from the
+    // person's data; the program's federal state when the person has none.
+    int GetBundesland(bool spouse) const;
     void SetBundesland(int state) { m_bundesland = state; }
 
     DbSlot dbSlot(int slot) const;

@@ -41,6 +41,12 @@ QAction* QorFramelessMainWindow::getTitleBarAction(ActionLogoType position) cons
     return m_actions.value(position, nullptr);
 }
 
-void QorFramelessMainWindow::setUndoRedoVisible(bool visible) { m_undoRedoVisible = visible; }
+void QorFramelessMainWindow::setUndoRedoVisible(bool visible)
+{
+    m_undoRedoVisible = visible;
+    for (ActionLogoType position : {Undo, Redo})
+        if (QAction* a = getTitleBarAction(position))
+            a->setVisible(visible);
+}
 
 } // namespace QorPlatformApi

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include "kgui20/wizards/qorbelegabrufassistent.h"
 #include "QorSdkGui/font.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include <QtTest>
 
 namespace {
@@ -85,6 +87,11 @@ private slots:
         QCOMPARE(w.fontSizeChanges(), 1);   // one connection: one change
         QOR::Font::instance()->setFontDelta(0);
         qorBelegabrufAssistent::clearShown();
+        // Without filing records there is nothing to show.
+        emit rsDialogObserver::getDialogObserver()->showVastBelege({QStringLiteral("B1")});
+        QVERIFY(qorBelegabrufAssistent::shownAll().isEmpty());
+        QVERIFY(testkit::asserts().contains(QStringLiteral("GetVezavePtr() oder GetVezavePtr()->Prt() sind NULL")));
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(true);
         emit rsDialogObserver::getDialogObserver()->showVastBelege({QStringLiteral("B1"), QStringLiteral("B2")});
         QCOMPARE(qorBelegabrufAssistent::shownAll().size(), 1);
         QCOMPARE(qorBelegabrufAssistent::shownAll().first().names, (QStringList{"B1", "B2"}));

@@ -7,6 +7,8 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include "kgui20/wizards/qorbelegabrufassistent.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include <QtTest>
 #include <memory>
 
@@ -350,6 +352,8 @@ private slots:
         asserts.removeAll(QStringLiteral("unbekannter EST-Import(id) 0"));
         // The takeover from the books runs outside its modes too, and says so.
         asserts.removeAll(QStringLiteral("QOR::Project::isModiActive( PROGRAM_MODE::EUE ) || QOR::Project::isModiActive( PROGRAM_MODE::GEF_ONLY )"));
+        // A case never filed has no filing records, so no retrieved receipts to show.
+        asserts.removeAll(QStringLiteral("GetVezavePtr() oder GetVezavePtr()->Prt() sind NULL"));
         QVERIFY2(asserts.isEmpty(), qPrintable(asserts.join('\n')));
     }
 
@@ -371,6 +375,8 @@ private slots:
         QorPlatformApi::LogSink::clear();
         const QStringList parts = call.split(QLatin1Char(':'));
         const QByteArray name = parts[0].toLatin1();
+        if (name == "showVastBelege")   // a filed case: it has filing records
+            GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(true);
         bool ok = false;
         int result = -7;
         if (name == "handelModiSelection") {

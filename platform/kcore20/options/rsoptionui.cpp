@@ -20,6 +20,11 @@ QHash<QString, Definition>& definitions()
           QStringLiteral("<p>Für diesen Fall haben Sie den Orvik-Abruf beantragt. Die Freischaltcodes kommen per Post "
                          "vom Finanzamt.</p><p>Liegen Ihnen die Freischaltcodes bereits vor?</p>"),
           QStringLiteral("Diesen Hinweis für diesen Fall nicht mehr anzeigen")}},
+        {QStringLiteral("/BackstageLoescheZuletztVerwendet"),
+         {QStringLiteral("Zuletzt verwendet"),
+          QStringLiteral("<p>Möchten Sie die Datei aus der Liste der zuletzt verwendeten Dateien entfernen?</p>"
+                         "<p>Die Datei selbst bleibt erhalten.</p>"),
+          QStringLiteral("Diese Frage nicht mehr stellen")}},
     };
     return d;
 }

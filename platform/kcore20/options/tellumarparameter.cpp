@@ -83,6 +83,7 @@ namespace QOR {
 namespace global {
 int program_is() { return rs_getConstTellumarParameterPtr()->getProgramType(); }
 bool programIsFahrtenbuch() { return program_is() == 1; }
+bool programIsBrokammVezave() { return rsOptionsGlobal::isProg(QStringLiteral("*_BKVEZAVE")); }
 bool rs_isBusinessversion() { return GetGlobal()->isBusinessVersion(); }
 bool programIsLarnovo() { return false; }
 namespace {

@@ -98,6 +98,9 @@ namespace global {
 int program_is();
 // The edition is the logbook program (program type 1).
 bool programIsFahrtenbuch();
+// The edition is the product family's sister edition (program id "*_BKVEZAVE"), whose income-tax
+// mode is 4 in place of 1.
+bool programIsBrokammVezave();
 // The edition is a business version.
 bool rs_isBusinessversion();
 // The edition is the property-management program (none of the program types here).

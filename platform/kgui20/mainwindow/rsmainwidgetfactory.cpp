@@ -1,5 +1,6 @@
 #include "kgui20/dataview/rsdialogobserver.h"
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
+#include "kgui20/dataview/verwaltung.h"
 #include "kgui20/backstage/rsbackstagewidgetnative.h"
 #include "kgui20/mainwindow/rscentralwidget.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
@@ -119,6 +120,14 @@ void rsMainWidgetFactory::closeWidget(QObject* widget)
     if (auto* w = qobject_cast<QWidget*>(widget))
         w->close();
 }
+void rsMainWidgetFactory::killAll()
+{
+    GetFensterStack(1)->KillAll();
+    rsMainWidgetFactory* factory = getMainWidgetFactory();
+    if (factory && factory->m_formularApp)
+        factory->closeWidget(factory->m_formularApp);
+}
+
 QStringList rsMainWidgetFactory::openedDialogPaths() { return g_openedPaths; }
 void rsMainWidgetFactory::clearOpenedDialogPaths() { g_openedPaths.clear(); }
 

@@ -23,6 +23,8 @@ public:
     void setFormularApp(QObject* app) { m_formularApp = app; }
     // Closes a widget of the central view; the form-entry application is gone afterwards.
     void closeWidget(QObject* widget);
+    // Closes every widget of the central view: the open dialogs and the form entry.
+    static void killAll();
     void setDialogFrameworkSystem(DialogFrameworkSystemImpl* system, VezavePtrDlgFrameworkAdapter* adapter,
                                   EuroTableEditDatabaseAccess* tableEdit, EuroTableEditFkDatabaseAccess* fkTableEdit);
     DialogFrameworkSystemImpl* system() const { return m_system; }

@@ -18,6 +18,9 @@
 #include "testkit/testkit.h"
 #include "kgui20/help/rshelpwindow.h"
 #include <QApplication>
+#include "kcore20/options/rsoptionui.h"
+#include "kgui20/dataview/dbdialog.h"
+#include "kgui20/dataview/verwaltung.h"
 #include <QDialog>
 #include <QLabel>
 #include <QTextDocument>
@@ -205,6 +208,56 @@ private slots:
         settle([] { return false; });
         QVERIFY(startCenter());
         QVERIFY(mainWindow()->getFName().isEmpty());
+    }
+
+    // Removing a recent file asks the option's own question; No keeps the entry, Yes with the
+    // box ticked removes it and the next removal asks no more.
+    void removingARecentFileAsksTheOptionsQuestion()
+    {
+        const QString first = testkit::writeCaseFile(m_home->path() + "/faelle/eins.tl20");
+        const QString second = testkit::writeCaseFile(m_home->path() + "/faelle/zwei.tl20");
+        for (const QString& f : {first, second})
+            qorDateiXml::instance()->addEntry(qorDateiXmlEntry(f, 0x1, QDateTime::currentDateTime()));
+        auto remove = [](const QString& f) {
+            mainWindow()->backstageAction(QStringLiteral("backstage.modi(1).deletefile(%1)").arg(qorDateiXml::pathHash(f)));
+        };
+        auto listed = [](const QString& f) { return qorDateiXml::instance()->entryByHash(qorDateiXml::pathHash(f)).isValid(); };
+        testkit::InteractionScript script;
+        script.answerButton("Nein").answerButtonChecked("Ja", true);
+        remove(first);
+        QCOMPARE(script.last().title, QStringLiteral("Zuletzt verwendet"));
+        QCOMPARE(script.last().text, rsOptionUI::getOptionUI("BackstageLoescheZuletztVerwendet", QString())->getQuestion());
+        QCOMPARE(script.last().checkboxText, QStringLiteral("Diese Frage nicht mehr stellen"));
+        QVERIFY(listed(first));
+        remove(first);
+        QVERIFY(!listed(first));
+        remove(second);
+        QCOMPARE(script.asked().size(), 2);
+        QVERIFY(!listed(second));
+    }
+
+    // The sister edition's mode 1 is its mode 4.
+    void sisterEditionTakesMode4ForMode1()
+    {
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_BKVEZAVE"));
+        QVERIFY(!QOR::Project::isModiAvailable(4));
+        mainWindow()->backstageAction(QStringLiteral("backstage.modi(1).Start"));
+        QVERIFY(QOR::Project::isModiAvailable(4));
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+    }
+
+    // A new case in the EÜR mode first closes what the central view shows.
+    void newEurCaseClosesTheOpenDialogs()
+    {
+        QOR::Project::setAvailableModi(0x1 | 0x200);
+        QOR::Project::setCurrentModi(0x200);
+        auto* dlg = new DBDialog;
+        dlg->setDlgPath(QStringLiteral("KONT_B[M]\\BUCH010"));
+        GetFensterStack(1)->push(dlg);
+        testkit::InteractionScript script;
+        mainWindow()->backstageAction(QStringLiteral("backstage.modi(512).New"));
+        QVERIFY(!GetFensterStack(1)->GetTop());
+        settle([] { return false; });
     }
 
     // "Dateien finden" of the open dialog and the panel's workshop link lead to the shipped help page.

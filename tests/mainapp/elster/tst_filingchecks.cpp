@@ -110,6 +110,31 @@ private slots:
         }
     }
 
+    // The spouse's objection period ends by the holidays of the spouse's federal state.
+    void spousePeriodUsesTheSpousesState()
+    {
+        testkit::TempHome home;
+        const QDate notice(2021, 9, 28);
+        const QDate bavaria = QOR::global::BescheidFristablauf(notice, 2);
+        const QDate berlin = QOR::global::BescheidFristablauf(notice, 3);
+        QVERIFY(bavaria > berlin);   // All Saints' Day is a holiday in Bavaria only
+        testkit::FixedClock clock(QDateTime(bavaria, QTime(12, 0)));
+        testkit::InteractionScript script;
+        script.answerClose();
+        CommandTestWindow w;
+        QOR::global::GetGlobal()->SetBundesland(3);
+        fall()->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Bundesland"), DatenTyp(3));
+        fall()->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Bundesland"), DatenTyp(2));
+        AbgabeContainer().addAbgabe(qorAbgabeDaten(qorAbgabeDaten::ElsterAbgabe, QorServices::BesitzerEhegatte,
+                                                   zDateTime(zDate(2021, 2, 1), zTime(10, 0))));
+        setComputation(-100);
+        storeNotice(1, zDate(notice), 999);
+        std::unique_ptr<QOR::Wizard> result(w.createWizzard(1, QString(), QorServices::BesitzerEhegatte));
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().buttons.value(0), QStringLiteral("Steuerbescheid prüfen und einen Einspruch einlegen"));
+        QOR::global::GetGlobal()->SetBundesland(0);
+    }
+
     void noNoticeFilesWithoutAsking()
     {
         testkit::TempHome home;
