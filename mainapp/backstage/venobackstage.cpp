@@ -219,16 +219,9 @@ bool rsDroMainWindow::executeAcceleratorCommand(int id)
         return QOR::Project::isModiActive(0x1003F);
     }
     case 3079:
-        if (secondLine)
-            return !rs_isBackStageActive();
-        if (getRibbonTab() <= 0)
-            return false;
-        if (component("COMPONENTSDB_OPTION_FEAT_RIBBON") || component("COMPONENTSDB_OPTION_FEAT_BACKSTAGE")) {
-            showBackStage();
-            return false;
-        }
-        qor_logAssert(__FILE__, __LINE__, QLatin1String(NoLayout));
-        return false;
+        // "Schließen" closes the case (asking about unsaved data) in both edition lines; showing
+        // the start page instead left the case open behind it.
+        return !rs_isBackStageActive();
     default:
         return rsVezaveMainWindow::executeAcceleratorCommand(id);
     }

@@ -1,6 +1,7 @@
 // Closing the case and starting a new one (1305, 1334, 1335, 3060, 3079), quitting (3068) and
 // the mode ids: leave the edit modes, ask about unsaved data, give back the cloud case, clean
 // up and show the start, switch the mode or end the program.
+#include "kcore20/parser/replacedefbase.h"
 #include "mainapp/backstage/qor_startcenter.h"
 #include "mainapp/backstage/backstagereshowguard.h"
 #include "mainapp/findwidgetbyname.h"
@@ -101,11 +102,11 @@ long rsDroMainWindow::closeAndNewCommand(rsCommandEvt* evt)
     QString title = id == 3079 ? QStringLiteral("Datei schließen?") : QStringLiteral("Neue Datei anlegen?");
     QString text;
     if (hasUnsavedData()) {
-        title = id == 3079 ? QStringLiteral("Aktuelle Datei vor dem Schließen $TR(speichern)?")
-                           : QStringLiteral("Aktuelle Datei vor dem Neuanlegen $TR(speichern)?");
+        title = id == 3079 ? rs_replaceMacroText(QStringLiteral("Aktuelle Datei vor dem Schließen $TR(speichern)?"))
+                           : rs_replaceMacroText(QStringLiteral("Aktuelle Datei vor dem Neuanlegen $TR(speichern)?"));
         text = cloudLogoutPending ? QStringLiteral("Mit der Abmeldung wird die Datei auf diesem Gerät geschlossen. Möchten Sie "
                                                    "Ihre erfassten Daten jetzt speichern?")
-                                  : QStringLiteral("Möchten Sie die an der Datei vorgenommenen Änderungen jetzt $TR(speichern)?");
+                                  : rs_replaceMacroText(QStringLiteral("Möchten Sie die an der Datei vorgenommenen Änderungen jetzt $TR(speichern)?"));
     }
     Verwaltung* stack = GetFensterStack(1);
     stack->saveTop(false, false, true, false);

@@ -156,7 +156,7 @@ int rsDroMainWindow::startDueAuswahl(PROGRAM_MODE modi, QString fall, int p_stap
                                                            "Datei jetzt normal öffnen?")));
                     if (open) {
                         const QString action = rs_replaceMacroText(
-                            QStringLiteral("Backstage.Modi($MAP(PROGRAM_MODE_SELECTION)).OeffnenWeitere"));
+                            rs_replaceMacroText(QStringLiteral("Backstage.Modi($MAP(PROGRAM_MODE_SELECTION)).OeffnenWeitere")));
                         QMetaObject::invokeMethod(this, "backstageAction", Qt::QueuedConnection, Q_ARG(QString, action));
                         result = 1;
                     }

@@ -1,4 +1,5 @@
 // The logbook assistants: mobile-logbook import, takeover from an earlier logbook, roster import.
+#include "kcore20/parser/replacedefbase.h"
 #include "mainapp/casefiles/fabuassistentstarter.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
@@ -84,8 +85,8 @@ int startFabuDueassi(QWidget* parent, int mode, const QString& file)
         Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
         if (v && v->SichernNoetig()) {
             const rsError ask(parent,
-                              QStringLiteral("Das aktuelle Fahrtenbuch ist noch nicht $TR(gespeichert).\nWollen Sie trotzdem "
-                                             "die Datenübernahme starten und die letzten Änderungen verwerfen?"),
+                              rs_replaceMacroText(QStringLiteral("Das aktuelle Fahrtenbuch ist noch nicht $TR(gespeichert).\nWollen Sie trotzdem "
+                                             "die Datenübernahme starten und die letzten Änderungen verwerfen?")),
                               QStringLiteral("Achtung"), 0x2004);
             // Declining is no finished takeover: the caller must not go on.
             if (!ask.isYes())

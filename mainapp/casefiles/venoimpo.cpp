@@ -1,5 +1,6 @@
 // The one entry for imports of other programs' data: its guards, the id table and the version
 // choice, the add-on module and investment-planning imports, ELSTER XML and the partial EÜR import.
+#include "kcore20/parser/replacedefbase.h"
 #include "mainapp/bookings/buchungsimport.h"
 #include "mainapp/casefiles/fabuassistentstarter.h"
 #include "mainapp/rsdromainwindow.h"
@@ -56,7 +57,7 @@ void eurImportMode(unsigned long& mode, int& flag)
 QString officeIntroduction(const QString& name)
 {
     return QStringLiteral("<p>Dieser Assistent ermöglicht Ihnen Daten aus ") + name + QLatin1Char(' ')
-           + QStringLiteral("in $TR(den_PROGNAMEN) zu übernehmen.</p><p>Dazu müssen Sie die ") + QStringLiteral("Daten in ")
+           + rs_replaceMacroText(QStringLiteral("in $TR(den_PROGNAMEN) zu übernehmen.</p><p>Dazu müssen Sie die ")) + QStringLiteral("Daten in ")
            + name + QStringLiteral(" zunächst exportieren. Dann wählen Sie mit Hilfe ")
            + QStringLiteral("dieses Assistenten die exportierte Datei und importieren die Daten. ")
            + QStringLiteral("Die Daten werden in die Eingabemasken für Einkünfte aus Gewerbebetrieb, ")
@@ -70,10 +71,10 @@ QString officeIntroduction(const QString& name)
 QString landlordIntroduction()
 {
     return QStringLiteral("<p>Dieser Assistent ermöglicht Ihnen Daten aus dem VENO Quarnel") + QLatin1Char(' ')
-           + QStringLiteral("in $TR(den_PROGNAMEN) zu übernehmen.</p><p>Dazu müssen Sie die Daten im") + QLatin1Char(' ')
+           + rs_replaceMacroText(QStringLiteral("in $TR(den_PROGNAMEN) zu übernehmen.</p><p>Dazu müssen Sie die Daten im")) + QLatin1Char(' ')
            + QStringLiteral("VENO Quarnel zunächst exportieren. Dann wählen Sie mit Hilfe ")
            + QStringLiteral("dieses Assistenten die exportierte Datei und importieren die Daten. ")
-           + QStringLiteral("Die Daten werden in die Eingabemasken für die Vermietung bzw. für Beteiligungen $TR(des_PROGNAMENS) übernommen.</p>")
+           + rs_replaceMacroText(QStringLiteral("Die Daten werden in die Eingabemasken für die Vermietung bzw. für Beteiligungen $TR(des_PROGNAMENS) übernommen.</p>"))
            + QStringLiteral("<p>Nach Abschluss des Assistenten kontrollieren Sie bitte die Daten in den Eingabemasken. ")
            + QStringLiteral("Ist alles OK, können Sie die Daten in den Steuerformularen ausdrucken ")
            + QStringLiteral("oder über das Internet an das Finanzamt übermitteln.</p>");
@@ -82,10 +83,10 @@ QString landlordIntroduction()
 QString larnovoIntroduction()
 {
     return QStringLiteral("<p>Dieser Assistent ermöglicht Ihnen die Daten aus dem VENO Larnovo 365 ")
-           + QStringLiteral("in $TR(den_PROGNAMEN) zu übernehmen.</p><p>Dazu müssen Sie die Daten im ")
+           + rs_replaceMacroText(QStringLiteral("in $TR(den_PROGNAMEN) zu übernehmen.</p><p>Dazu müssen Sie die Daten im "))
            + QStringLiteral("VENO Larnovo 365 zunächst exportieren. Dann wählen Sie mit Hilfe ")
            + QStringLiteral("dieses Assistenten die exportierte Datei aus und importieren die Daten in die Steuererklärung. ")
-           + QStringLiteral("Die Daten werden in die Eingabemasken für die Vermietung bzw. für Beteiligungen $TR(des_PROGNAMENS) übernommen.</p>")
+           + rs_replaceMacroText(QStringLiteral("Die Daten werden in die Eingabemasken für die Vermietung bzw. für Beteiligungen $TR(des_PROGNAMENS) übernommen.</p>"))
            + QStringLiteral("<p>Nach Abschluss des Assistenten kontrollieren Sie bitte die Daten in den Eingabemasken. ")
            + QStringLiteral("Ist alles OK, dann können Sie die Daten über das Internet an das Finanzamt übermitteln ")
            + QStringLiteral("oder in den Steuerformularen ausdrucken.</p>");

@@ -1,4 +1,5 @@
 // File side of the main window: open flow, after-load steps, close question, new case.
+#include "kcore20/parser/replacedefbase.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/casefiles/fabuassistentstarter.h"
 #include "mandverw/mvmsg.h"
@@ -631,7 +632,7 @@ bool rsDroMainWindow::askSaveBeforeClose()
     // Unsaved changes decide; "KeinFallAngelegt" may be stale and never hides them.
     if (!v || !v->SichernNoetig())
         return true;
-    const QString text = QStringLiteral("Möchten Sie die an der Datei vorgenommenen Änderungen jetzt $TR(speichern)?");
+    const QString text = rs_replaceMacroText(QStringLiteral("Möchten Sie die an der Datei vorgenommenen Änderungen jetzt $TR(speichern)?"));
     bool result = true;
     bool save = false;
     if (QOR::global::GetGlobal()->isVELMOVersion()) {

@@ -1,4 +1,5 @@
 // File side of the main window: save, save-as, lock file and the default file name.
+#include "kcore20/parser/replacedefbase.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mandverw/mvmsg.h"
 #include "kcore20/casefile/backuphandlers.h"
@@ -82,7 +83,7 @@ bool eurCaseHasData(QWidget* parent)
     KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
     if (!konto || !konto->isOpen() || !konto->getKontenplanName().isEmpty())
         return true;
-    qorMessageError(parent, QStringLiteral("Sie können die Datei nicht $TR(speichern), da Sie noch keine Daten erfasst haben."),
+    qorMessageError(parent, rs_replaceMacroText(QStringLiteral("Sie können die Datei nicht $TR(speichern), da Sie noch keine Daten erfasst haben.")),
                     false, QStringLiteral("Fehler"));
     return false;
 }
@@ -293,7 +294,7 @@ int rsDroMainWindow::saveFlowTo(ProjektIndex index, int flag, const QString& nam
                 sideLock.path = file;
         }
         if (locked) {
-            QorServices::Message::message(this, QStringLiteral("Fehler"), isMVMode() ? LockShort : LockLong);
+            QorServices::Message::message(this, QStringLiteral("Fehler"), rs_replaceMacroText(isMVMode() ? LockShort : LockLong));
             ok = false;
         }
         errorMode.restore();

@@ -1,6 +1,7 @@
 // Taking data into the VAT pre-declaration and the add-on modules from another case file: the
 // file is loaded first (a file of the same kind as the open case's content, any other into a
 // temporary slot from which the data are copied); only then does the open case change.
+#include "kcore20/parser/replacedefbase.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/selectionmessage.h"
 #include "kbae20/ad0031_.h"
@@ -258,11 +259,11 @@ int rsDroMainWindow::moduleTakeover(rsCommandEvt* evt, bool va)
     enum Choices { Speichern = 0, Weiter = 1 };
     using Box = QorServices::SelectionMessage<Choices>;
     const QVector<Box::Button> buttons{
-        Box::Button(Speichern, QStringLiteral("ICON_SPEICHERN"), QSize(24, 24), QStringLiteral("Datei jetzt $TR(speichern)")),
-        Box::Button(Weiter, QStringLiteral("ICON_SEITEVOR"), QSize(24, 24), QStringLiteral("Weiter (später $TR(speichern))"))};
-    Box box(this, QStringLiteral("Jetzt $TR(speichern)?"),
+        Box::Button(Speichern, QStringLiteral("ICON_SPEICHERN"), QSize(24, 24), rs_replaceMacroText(QStringLiteral("Datei jetzt $TR(speichern)"))),
+        Box::Button(Weiter, QStringLiteral("ICON_SEITEVOR"), QSize(24, 24), rs_replaceMacroText(QStringLiteral("Weiter (später $TR(speichern))")))};
+    Box box(this, rs_replaceMacroText(QStringLiteral("Jetzt $TR(speichern)?")),
             QStringLiteral("<p>Die Datenübernahme war erfolgreich.")
-                + QStringLiteral("</p><p>Wir empfehlen Ihnen, die Daten jetzt zu $TR(speichern).</p>"),
+                + rs_replaceMacroText(QStringLiteral("</p><p>Wir empfehlen Ihnen, die Daten jetzt zu $TR(speichern).</p>")),
             QString(), buttons, 0, QString());
     box.exec();
     if (box.choice && *box.choice == Speichern) {

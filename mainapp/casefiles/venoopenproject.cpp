@@ -110,10 +110,10 @@ bool rsDroMainWindow::openInEURProgramm(const QString& file)
     const QSize icon(24, 24);
     const auto choice = askChoice(
         this,
-        QStringLiteral("<p style=\"line-height : 125%;\">Diese Datei wurde mit $TR(KQ_EUR) erstellt. Sie kann mit der "
-                       "$TR(Einnahmen-Überschuss-Rechnung) $TR(des_PROGNAMENS) nicht geöffnet werden. Was möchten Sie tun? </p>"),
+        rs_replaceMacroText(QStringLiteral("<p style=\"line-height : 125%;\">Diese Datei wurde mit $TR(KQ_EUR) erstellt. Sie kann mit der "
+                       "$TR(Einnahmen-Überschuss-Rechnung) $TR(des_PROGNAMENS) nicht geöffnet werden. Was möchten Sie tun? </p>")),
         {QOR::ButtonBase<Choices>(Choices::Uebernehmen, QStringLiteral("ICON_OEFFNEN"), icon,
-                                  QStringLiteral("Datei mit $TR(KQ_EUR) öffnen."))},
+                                  rs_replaceMacroText(QStringLiteral("Datei mit $TR(KQ_EUR) öffnen.")))},
         false, nullptr);
     if (choice && *choice == Choices::Uebernehmen && !startOtherProgram(program, file))
         return false;
@@ -134,17 +134,17 @@ bool rsDroMainWindow::openInNextYearProgramm(const QString& file)
         const bool personal = mode == 1 || mode == 4;
         const QString text = personal ? QStringLiteral("<p style=\"line-height : 125%;\">Auf ihrem Rechner ist bereits die "
                                                        "Folgeversion dieses Programms installiert.</p><p>Was wollen Sie tun?</p>")
-                                      : QStringLiteral("<p style=\"line-height : 125%;\">Auf ihrem Rechner ist die Version "
+                                      : rs_replaceMacroText(QStringLiteral("<p style=\"line-height : 125%;\">Auf ihrem Rechner ist die Version "
                                                        "$PRJYEAR($IF(isProg('*KEP*');0;1)) dieses Programmes installiert.</p>"
-                                                       "<p>Was wollen Sie tun?</p>");
+                                                       "<p>Was wollen Sie tun?</p>"));
         bool checked = false;
         const auto choice = askChoice(
             this, text,
             {QOR::ButtonBase<Choices>(Choices::Uebernehmen, QStringLiteral("ICON_DATENUEBERNAHME"), icon,
-                                      personal ? QStringLiteral("Daten übernehmen und mit der Steuererklärung für $PRJYEAR() beginnen")
-                                               : QStringLiteral("Daten in die Version $PRJYEAR($IF(isProg('*KEP*');0;1)) übernehmen")),
+                                      personal ? rs_replaceMacroText(QStringLiteral("Daten übernehmen und mit der Steuererklärung für $PRJYEAR() beginnen"))
+                                               : rs_replaceMacroText(QStringLiteral("Daten in die Version $PRJYEAR($IF(isProg('*KEP*');0;1)) übernehmen"))),
              QOR::ButtonBase<Choices>(Choices::Oeffnen, QStringLiteral("ICON_OEFFNEN"), icon,
-                                      personal ? QStringLiteral("Steuererklärung für $PRJYEAR(-1) öffnen")
+                                      personal ? rs_replaceMacroText(QStringLiteral("Steuererklärung für $PRJYEAR(-1) öffnen"))
                                                : QStringLiteral("Datei im aktuellen Programm öffnen"))},
             true, &checked);
         if (checked)
@@ -155,11 +155,11 @@ bool rsDroMainWindow::openInNextYearProgramm(const QString& file)
     if (!header.tooNew())
         return false;
     const auto choice = askChoice(this,
-                                  QStringLiteral("<p style=\"line-height : 125%;\">Diese Datei kann mit $TR(dem_PROGNAMENJAHR) "
+                                  rs_replaceMacroText(QStringLiteral("<p style=\"line-height : 125%;\">Diese Datei kann mit $TR(dem_PROGNAMENJAHR) "
                                                  "nicht geöffnet werden. Sie wurde mit der Version $TR(PROGNEUJAHR) gespeichert."
-                                                 "<br><br>Was möchten Sie tun?</p>"),
+                                                 "<br><br>Was möchten Sie tun?</p>")),
                                   {QOR::ButtonBase<Choices>(Choices::Uebernehmen, QStringLiteral("ICON_OEFFNEN"), icon,
-                                                            QStringLiteral("Datei mit $TR(PROGNAECHSTESJAHR) öffnen"))},
+                                                            rs_replaceMacroText(QStringLiteral("Datei mit $TR(PROGNAECHSTESJAHR) öffnen")))},
                                   false, nullptr);
     return choice && *choice == Choices::Uebernehmen && startOtherProgram(program, file);
 }
@@ -168,7 +168,7 @@ int rsDroMainWindow::openProjectFile(const QString& file)
 {
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     if (v && v->SichernNoetig() != 0 && !property("projectloadedByAppleEvent").toBool()) {
-        rsError ask(this, QStringLiteral("Möchten Sie die an der Datei vorgenommenen Änderungen jetzt $TR(speichern)?"),
+        rsError ask(this, rs_replaceMacroText(QStringLiteral("Möchten Sie die an der Datei vorgenommenen Änderungen jetzt $TR(speichern)?")),
                     QStringLiteral("Achtung"), 3);
         if (ask.isCancel())
             return -1;

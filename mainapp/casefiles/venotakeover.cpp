@@ -386,11 +386,11 @@ void rsDroMainWindow::speichernFrageAfterDatenuebernameDialog()
         enum Choice { Speichern = 0, Weiter = 1 };
         using Box = QorServices::SelectionMessage<Choice>;
         const QVector<Box::Button> buttons{
-            Box::Button(Speichern, QStringLiteral("ICON_SPEICHERN"), QSize(24, 24), QStringLiteral("Datei jetzt $TR(speichern)")),
-            Box::Button(Weiter, QStringLiteral("ICON_SEITEVOR"), QSize(24, 24), QStringLiteral("Weiter (später $TR(speichern))"))};
-        Box box(this, QStringLiteral("Jetzt $TR(speichern)?"),
+            Box::Button(Speichern, QStringLiteral("ICON_SPEICHERN"), QSize(24, 24), rs_replaceMacroText(QStringLiteral("Datei jetzt $TR(speichern)"))),
+            Box::Button(Weiter, QStringLiteral("ICON_SEITEVOR"), QSize(24, 24), rs_replaceMacroText(QStringLiteral("Weiter (später $TR(speichern))")))};
+        Box box(this, rs_replaceMacroText(QStringLiteral("Jetzt $TR(speichern)?")),
                 QStringLiteral("<p>Die Datenübernahme war erfolgreich.")
-                    + QStringLiteral("</p><p>Wir empfehlen Ihnen, die Datei jetzt zu $TR(speichern).</p>"),
+                    + rs_replaceMacroText(QStringLiteral("</p><p>Wir empfehlen Ihnen, die Datei jetzt zu $TR(speichern).</p>")),
                 QString(), buttons, 0, QString());
         box.exec();
         save = box.choice && *box.choice == Speichern;

@@ -302,7 +302,7 @@ long ViewController::quickPrint(int id)
                                "Finanzamt und eine vollständige Steuerakte für Ihre Unterlagen.<br /><br />Soll der Ausdruck "
                                "auf den Drucker <i>$NAME_DRUCKER</i> jetzt gestartet werden?");
     if (!rs_isAnyTest()) {
-        const qorMessageQuestion ask(getMainWin(), question, true, QStringLiteral("Frage"), false);
+        const qorMessageQuestion ask(getMainWin(), rs_replaceMacroText(question), true, QStringLiteral("Frage"), false);
         if (ask.isNo())
             return 0;
     }

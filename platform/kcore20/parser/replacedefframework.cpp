@@ -9,6 +9,7 @@
 #include "kcore20/program/modititle.h"
 #include "kcore20/program/project.h"
 #include "kcore20/parser/replacedefbase.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/resources/rstranslate.h"
 #include "QorSdkGui/palette.h"
 
@@ -33,6 +34,7 @@ enum FrameworkMacro {
     FmTeaser,
     FmPlausiTitel,
     FmGetSumText,
+    FmNameDrucker,
 };
 
 int offsetArg(const QString& args)
@@ -242,6 +244,12 @@ void frameworkMacro(RepNode* node, const QString& args)
     case FmTeaser:
         node->setDest(args);
         break;
+    case FmNameDrucker:
+        // The printer the print commands use; a name the user chose, so it goes in as data.
+        node->setDest(rs_macroDataText(rsOptionsGlobal::getInstance()->getOptionString(
+                                           QStringLiteral("Drucker"), QStringLiteral("Printer"), QStringLiteral("Standarddrucker")),
+                                       format));
+        break;
     case FmGetSumText:
         node->setDest(sectionSumText(node, args));
         break;
@@ -343,4 +351,5 @@ void registerFrameworkReplaceDefinitions(ReplaceDefBase& set)
     set.add(QStringLiteral("$TEASER"), frameworkMacro, FmTeaser);
     set.add(QStringLiteral("$PLAUSITITEL"), frameworkMacro, FmPlausiTitel);
     set.add(QStringLiteral("$GETSUMTEXT"), frameworkMacro, FmGetSumText);
+    set.add(QStringLiteral("$NAME_DRUCKER"), frameworkMacro, FmNameDrucker);
 }

@@ -195,8 +195,9 @@ private slots:
         QTest::newRow("KQ 1311 ribbon tab 1") << "KQ_TELLUMAR" << false << 1 << 1311 << true << false;
         QTest::newRow("VQ 3079 outside") << "VQ_TELLUMAR" << false << 1 << 3079 << true << false;
         QTest::newRow("VQ 3079 in backstage") << "VQ_TELLUMAR" << true << 1 << 3079 << false << true;
-        QTest::newRow("KQ 3079 tab 0") << "KQ_TELLUMAR" << false << 0 << 3079 << false << false;
-        QTest::newRow("KQ 3079 tab 1 shows the backstage") << "KQ_TELLUMAR" << false << 1 << 3079 << false << true;
+        QTest::newRow("KQ 3079 tab 0 closes") << "KQ_TELLUMAR" << false << 0 << 3079 << true << false;
+        QTest::newRow("KQ 3079 tab 1 closes") << "KQ_TELLUMAR" << false << 1 << 3079 << true << false;
+        QTest::newRow("KQ 3079 in backstage") << "KQ_TELLUMAR" << true << 1 << 3079 << false << true;
         QTest::newRow("other id") << "KQ_TELLUMAR" << false << 1 << 4711 << true << false;
         QTest::newRow("1353 in backstage") << "KQ_TELLUMAR" << true << 1 << 1353 << false << true;
     }

@@ -126,10 +126,10 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("3079 cancel") << 3079 << 0 << "Abbrechen" << "Aktuelle Datei vor dem Schließen $TR(speichern)?" << false;
-        QTest::newRow("3079 discard") << 3079 << 0 << "Nicht speichern" << "Aktuelle Datei vor dem Schließen $TR(speichern)?" << true;
-        QTest::newRow("3060 discard") << 3060 << 0 << "Nicht speichern" << "Aktuelle Datei vor dem Neuanlegen $TR(speichern)?" << true;
-        QTest::newRow("stale KeinFallAngelegt still asks") << 3079 << 1 << "Abbrechen" << "Aktuelle Datei vor dem Schließen $TR(speichern)?" << false;
+        QTest::newRow("3079 cancel") << 3079 << 0 << "Abbrechen" << "Aktuelle Datei vor dem Schließen speichern?" << false;
+        QTest::newRow("3079 discard") << 3079 << 0 << "Nicht speichern" << "Aktuelle Datei vor dem Schließen speichern?" << true;
+        QTest::newRow("3060 discard") << 3060 << 0 << "Nicht speichern" << "Aktuelle Datei vor dem Neuanlegen speichern?" << true;
+        QTest::newRow("stale KeinFallAngelegt still asks") << 3079 << 1 << "Abbrechen" << "Aktuelle Datei vor dem Schließen speichern?" << false;
     }
     void saveQuestion()
     {

@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(save(m_win.get()), 0);
         QCOMPARE(s.asked().size(), 1);
         QCOMPARE(s.last().title, QStringLiteral("Fehler"));
-        QCOMPARE(s.last().text, QStringLiteral("Sie können die Datei nicht $TR(speichern), da Sie noch keine Daten erfasst haben."));
+        QCOMPARE(s.last().text, QStringLiteral("Sie können die Datei nicht speichern, da Sie noch keine Daten erfasst haben."));
         konto->setKontenplanName("SKR03");
         saveAs(file("eur" + ext()));
         QVERIFY(QFile::exists(file("eur" + ext())));

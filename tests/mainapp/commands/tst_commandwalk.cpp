@@ -10,6 +10,7 @@
 #include "kcore20/data/vezave.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/rscommonapplication.h"
+#include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "kgui20/dataview/verwaltung.h"
 #include "kgui20/help/venohelp.h"
 #include "kgui20/mainwindow/rscommands.h"
@@ -23,6 +24,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QStackedWidget>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -102,6 +104,7 @@ struct Walked
     bool hint = false;
     bool modeMissing = false;
     bool offered = true;
+    QStringList macros;   // shown texts with a macro left in them
 };
 
 // Triggers the action of the row as a user would and says what a user saw of it.
@@ -140,7 +143,17 @@ Walked walkRow(rsDroMainWindow* w, const QString& home, testkit::ProcessRecorder
     QOR::Wizard::setTestDriver(nullptr);
     for (const QString& title : wizards)
         out.what << QStringLiteral("wizard \"%1\"").arg(title);
+    static const QRegularExpression macro(QStringLiteral("\\$[A-Z][A-Za-z_]+"));
+    auto shown = [&out](const QString& where, const QString& text) {
+        const QRegularExpressionMatch m = macro.match(text);
+        if (m.hasMatch())
+            out.macros << QStringLiteral("%1 in %2: %3").arg(m.captured(0), where, text.left(120));
+    };
+    for (const QString& x : after.widgets)
+        if (!before.widgets.contains(x))
+            shown(QStringLiteral("window"), x);
     for (const QorServices::Question& q : script.asked()) {
+        shown(QStringLiteral("question"), q.title + QLatin1Char('|') + q.text + QLatin1Char('|') + q.buttons.join(QLatin1Char('|')));
         out.what << QStringLiteral("question \"%1\"").arg(q.title);
         out.hint = out.hint || (q.title == QLatin1String("Hinweis") && q.text == NotAvailable);
     }
@@ -191,11 +204,13 @@ private slots:
         rsCommonApplication::setRunHook(nullptr);
 
         QVERIFY(walked.size() > 100);
-        QStringList silent, unlisted, stale, unentered;
+        QStringList silent, unlisted, stale, unentered, macros;
         QSet<QString> hinted;
         for (const Walked& r : walked) {
             if (!r.offered)
                 continue;
+            for (const QString& m : r.macros)
+                macros << r.row + QStringLiteral(": ") + m;
             if (r.modeMissing)
                 unentered << r.row;
             else if (r.what.isEmpty())
@@ -215,7 +230,49 @@ private slots:
         QVERIFY2(unentered.isEmpty(), qPrintable(QStringLiteral("mode not entered: ") + unentered.join(QLatin1String(", "))));
         QVERIFY2(silent.isEmpty(), qPrintable(QStringLiteral("silent: ") + silent.join(QLatin1String(", "))));
         QVERIFY2(unlisted.isEmpty(), qPrintable(QStringLiteral("not available but not listed: ") + unlisted.join(QLatin1String(", "))));
+        QVERIFY2(macros.isEmpty(), qPrintable(QStringLiteral("macro left in a shown text: ") + macros.join(QLatin1String("\n"))));
         QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("no longer ends in the hint, take it off the list: ") + stale.join(QLatin1String(", "))));
+    }
+
+    // Ctrl+W closes the case: a changed case is asked about first, the question's texts come
+    // expanded, and "Nicht speichern" leaves the case closed and the start page shown.
+    void ctrlWClosesTheCaseAfterTheSaveQuestion()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        script.answerButton(QStringLiteral("Nicht speichern"));
+        QStringList asked;
+        Vezave* before = nullptr;
+        Vezave* after = nullptr;
+        bool backstageShown = false;
+        rsCommonApplication::setRunHook([&](rsCommonApplication& app) {
+            auto* w = qobject_cast<rsDroMainWindow*>(app.commonMainWidget());
+            if (!w)
+                return;
+            w->slotHandleModiSelection(1, 3060);
+            QCoreApplication::processEvents();
+            before = ProjektIndex::activeIndex().vezave();
+            before->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp(QStringLiteral("Erika")));
+            QVERIFY(before->SichernNoetig());
+            w->activateWindow();
+            QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            for (const QorServices::Question& q : script.asked())
+                asked << q.title + QLatin1Char('|') + q.text;
+            after = ProjektIndex::activeIndex().vezave();
+            // The start page offers the program parts again.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (QWidget* c : top->findChildren<QWidget*>())
+                    backstageShown = backstageShown || (c->objectName().startsWith(QLatin1String("modiButton")) && c->isVisible());
+            QTimer::singleShot(0, w, &QWidget::close);
+        });
+        runProgram();
+        rsCommonApplication::setRunHook(nullptr);
+        QCOMPARE(asked.value(0), QStringLiteral("Aktuelle Datei vor dem Schließen speichern?|Möchten Sie die an der Datei "
+                                                "vorgenommenen Änderungen jetzt speichern?"));
+        QVERIFY(backstageShown);
+        QVERIFY(!after || after->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname")).getText().isEmpty());
     }
 };
 
