@@ -46,14 +46,18 @@ void encodeWindows1252(const QString& text, QTextEncoder& encoder, QByteArray& b
     const ushort* u = reinterpret_cast<const ushort*>(text.constData());
     const ushort* counted = u;
     auto plain = [](ushort c) { return c < 0x80 || (c >= 0xa0 && c <= 0xff); };
-    // Most pieces hold only such characters: one pass over them that the compiler vectorises.
-    bool allPlain = true;
-    for (int i = 0; i < n; ++i)
-        allPlain &= plain(u[i]);
-    if (allPlain) {
-        for (int i = 0; i < n; ++i)
-            out[i] = char(u[i]);
-        line += int(std::count(u, u + n, ushort('\n')));
+    // Most pieces hold only such characters: one pass copies, checks and counts the lines, in a
+    // form the compiler vectorises; a piece with others is done again below.
+    int special = 0;
+    int lines = 0;
+    for (int i = 0; i < n; ++i) {
+        const ushort c = u[i];
+        out[i] = char(c);
+        special |= int(!plain(c));
+        lines += int(c == '\n');
+    }
+    if (!special) {
+        line += lines;
         return;
     }
     for (int i = 0; i < n;) {
