@@ -328,7 +328,8 @@ void BookingOverviewModel::buildSortKeys()
     QVector<ItemDataNode*> queue{m_root};
     int count = 0;
     for (int q = 0; q < queue.size(); ++q) {
-        const ItemDataNode* n = queue[q];
+        ItemDataNode* n = queue[q];
+        n->firstChildSlot = queue.size() - 1;
         for (int i = 0; i < n->childCount(); ++i)
             queue << n->child(i);
         count += n->childCount();
@@ -399,8 +400,11 @@ QModelIndex BookingOverviewModel::index(int row, int column, const QModelIndex& 
     // Called twice per comparison while a proxy sorts: the bounds are checked by child() alone.
     if (!m_root || column != 0 || (parent.isValid() && (parent.column() != 0 || parent.model() != this)))
         return QModelIndex();
-    ItemDataNode* c = nodeOf(parent)->child(row);
-    return c ? createIndex(row, column, const_cast<BookingSortKey*>(keyOf(c))) : QModelIndex();
+    // The child's entry is found from the parent's: the child itself is not read.
+    const ItemDataNode* p = nodeOf(parent);
+    if (row < 0 || row >= p->childCount() || p->firstChildSlot < 0)
+        return QModelIndex();
+    return createIndex(row, column, const_cast<BookingSortKey*>(&m_keys[p->firstChildSlot + row]));
 }
 
 QModelIndex BookingOverviewModel::parent(const QModelIndex& child) const

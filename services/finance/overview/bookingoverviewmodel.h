@@ -101,8 +101,10 @@ public:
     void setCategory(const BookingTaxCategory& category) { m_data.category = category; }
     ItemData& data() { return m_data; }
     const ItemData& data() const { return m_data; }
-    // Position of the node's entry in the model's table of sort keys.
+    // Position of the node's entry in the model's table of sort keys, and of its first child's
+    // entry (the children's entries follow one another).
     int slot = -1;
+    int firstChildSlot = -1;
 
 private:
     ItemData m_data;
