@@ -2,6 +2,7 @@
 #include "kcore20/data/eurotype.h"
 #include "kcore20/text/zdate.h"
 #include "testkit/testkit.h"
+#include "kcore20/text/datehelper.h"
 #include <QtTest>
 #include <limits>
 
@@ -152,6 +153,34 @@ private slots:
         QCOMPARE(DatenTyp(2.5).getText(), QStringLiteral("2,5"));
         QVERIFY(DatenTyp("nein").convertedTo(DatenTyp::Bool).isEmpty());
         QVERIFY(DatenTyp(EuroType::fromCent(0)).isEmpty() == false);
+    }
+
+    // Holidays carry their German name; the peace festival only in Augsburg.
+    void holidaysByName_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("augsburg");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("All Saints, Bavaria") << QDate(2021, 11, 1) << 2 << false << "Allerheiligen";
+        QTest::newRow("All Saints, Berlin") << QDate(2021, 11, 1) << 3 << false << "";
+        QTest::newRow("Corpus Christi") << QDate(2021, 6, 3) << 10 << false << "Fronleichnam";
+        QTest::newRow("repentance, Saxony") << QDate(2021, 11, 17) << 13 << false << "Buß- und Bettag";
+        QTest::newRow("peace festival, Augsburg") << QDate(2021, 8, 8) << 2 << true << "Augsburger Hohes Friedensfest";
+        QTest::newRow("peace festival, Munich") << QDate(2021, 8, 8) << 2 << false << "";
+        QTest::newRow("Good Friday") << QDate(2021, 4, 2) << 0 << false << "Karfreitag";
+    }
+    void holidaysByName()
+    {
+        QFETCH(QDate, date);
+        QFETCH(int, state);
+        QFETCH(bool, augsburg);
+        QFETCH(QString, name);
+        QString found = QStringLiteral("x");
+        QCOMPARE(DateHelper::isFeiertag(date, state, true, true, augsburg, &found), !name.isEmpty());
+        QCOMPARE(found, name);
+        if (!augsburg)
+            QCOMPARE(DateHelper::isFeiertag(date, state), !name.isEmpty());
     }
 };
 

@@ -106,34 +106,77 @@ QDate ostersonntag(int year)
 enum Land { BW = 1, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH };
 } // namespace
 
-bool DateHelper::isFeiertag(const QDate& date, int land)
+bool DateHelper::isFeiertag(const QDate& date, int land) { return isFeiertag(date, land, true, true, false, nullptr); }
+
+bool DateHelper::isAugsburg(const QString& town) { return town.contains(QLatin1String("Augsburg"), Qt::CaseInsensitive); }
+
+bool DateHelper::isFeiertag(const QDate& date, int land, bool, bool, bool augsburg, QString* name)
 {
+    auto holiday = [name](const char* text) {
+        if (name)
+            *name = QString::fromUtf8(text);
+        return true;
+    };
+    if (name)
+        name->clear();
     if (!date.isValid())
         return false;
     const int y = date.year(), md = date.month() * 100 + date.day();
-    if (md == 101 || md == 501 || md == 1003 || md == 1225 || md == 1226)
-        return true;
-    const int fromEaster = int(ostersonntag(y).daysTo(date));
-    if (fromEaster == -2 || fromEaster == 1 || fromEaster == 39 || fromEaster == 50)
-        return true;
-    if (y == 2017 && md == 1031)
-        return true;
     switch (md) {
-    case 106: return land == BW || land == BY || land == ST;
-    case 308: return land == BE && y >= 2019;
-    case 815: return land == SL;
-    case 920: return land == TH && y >= 2019;
-    case 1031:
-        return land == BB || land == MV || land == SN || land == ST || land == TH
-               || (y >= 2018 && (land == HB || land == HH || land == NI || land == SH));
-    case 1101: return land == BW || land == BY || land == NW || land == RP || land == SL;
+    case 101: return holiday("Neujahr");
+    case 501: return holiday("Tag der Arbeit");
+    case 1003: return holiday("Tag der Deutschen Einheit");
+    case 1225: return holiday("1. Weihnachtsfeiertag");
+    case 1226: return holiday("2. Weihnachtsfeiertag");
     default: break;
     }
-    if (fromEaster == 60)
-        return land == BW || land == BY || land == HE || land == NW || land == RP || land == SL;
+    const int fromEaster = int(ostersonntag(y).daysTo(date));
+    switch (fromEaster) {
+    case -2: return holiday("Karfreitag");
+    case 1: return holiday("Ostermontag");
+    case 39: return holiday("Christi Himmelfahrt");
+    case 50: return holiday("Pfingstmontag");
+    default: break;
+    }
+    if (y == 2017 && md == 1031)
+        return holiday("Reformationstag");
+    switch (md) {
+    case 106:
+        if (land == BW || land == BY || land == ST)
+            return holiday("Heilige Drei Könige");
+        break;
+    case 308:
+        if (land == BE && y >= 2019)
+            return holiday("Internationaler Frauentag");
+        break;
+    case 808:
+        if (land == BY && augsburg)
+            return holiday("Augsburger Hohes Friedensfest");
+        break;
+    case 815:
+        if (land == SL)
+            return holiday("Mariä Himmelfahrt");
+        break;
+    case 920:
+        if (land == TH && y >= 2019)
+            return holiday("Weltkindertag");
+        break;
+    case 1031:
+        if (land == BB || land == MV || land == SN || land == ST || land == TH
+            || (y >= 2018 && (land == HB || land == HH || land == NI || land == SH)))
+            return holiday("Reformationstag");
+        break;
+    case 1101:
+        if (land == BW || land == BY || land == NW || land == RP || land == SL)
+            return holiday("Allerheiligen");
+        break;
+    default: break;
+    }
+    if (fromEaster == 60 && (land == BW || land == BY || land == HE || land == NW || land == RP || land == SL))
+        return holiday("Fronleichnam");
     // Day of prayer and repentance: the Wednesday before 23 November.
     if (land == SN && date.month() == 11 && date.dayOfWeek() == 3 && date.day() >= 16 && date.day() <= 22)
-        return true;
+        return holiday("Buß- und Bettag");
     return false;
 }
 

@@ -20,6 +20,11 @@ public:
     static void setDefaultYear(int year);
     // A legal holiday in the federal state (1-16 in alphabetical order; 0: the nationwide ones).
     static bool isFeiertag(const QDate& date, int bundesland);
+    // The same, with the holiday's German name; in Augsburg (Bavaria) the peace festival of
+    // 8 August counts as well. The two flags are the framework's and change nothing here.
+    static bool isFeiertag(const QDate& date, int bundesland, bool, bool, bool augsburg, QString* name);
+    // The town is Augsburg.
+    static bool isAugsburg(const QString& town);
     // Saturday, Sunday or a holiday of the state.
     static bool isArbeitsfrei(const QDate& date, int bundesland);
     // The date itself, or the next working day after it when it is free.

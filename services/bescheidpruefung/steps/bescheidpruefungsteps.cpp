@@ -87,11 +87,14 @@ QLabel* BescheidpruefungViews::buildEinspruchsfristText(QWidget* parent, Beschei
     // The deadline counted past a holiday of the office's state: say so, it may not hold there.
     PersonenList* pn = PN(ProjektIndex::activeIndex());
     const int state = pn ? pn->getFinanzamtbundesland(d->getBesitzer() == QorServices::BesitzerEhegatte ? 1 : 0) : 17;
-    if (DateHelper::isFeiertag(d->getFristablauf().toQDate(), state)) {
+    const bool augsburg = DateHelper::isAugsburg(d->getFinanzamtInfo().ort);
+    QString holiday;
+    if (DateHelper::isFeiertag(d->getFristablauf().toQDate(), state, true, true, augsburg, &holiday)) {
         const QString color = rs_replaceMacroText(QStringLiteral("$COLOR(COLOR_TEXT_HIGHLIGHT)"));
         const QString note = QStringLiteral("Wir sind davon ausgegangen, dass der %1%2 in der Gemeinde des Finanzamts ein Feiertag ist.<br>Ist "
                                             "das nicht der Fall, haben Sie einen Tag weniger Zeit für den Einspruch.")
-                                 .arg(d->getFristablauf().toQDate().toString(QStringLiteral("dd.MM.yyyy")), QString());
+                                 .arg(d->getFristablauf().toQDate().toString(QStringLiteral("dd.MM.yyyy")),
+                                      holiday.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holiday));
         text = QStringLiteral("<p>%1</p><p><font color=\"%2\">%3</font></p>").arg(text, color, note);
     }
     QLabel* l = label(text, parent);
