@@ -342,8 +342,10 @@ void BescheidpruefungWizardData::processBescheiddaten()
     e->setDatenquelle(2);
     e->readDaten(0, e, QStringList(), true, keep);
     emit progressBarStep();
+    // A missing child is skipped; the bar advances all the same, so that it always reaches 9.
     for (const char* child : {"Bds004_", "Bds005_", "Bds006_", "Bds007_", "Bds008_"}) {
-        e->GetDB(QLatin1String(child), false, true, false, false);
+        if (DatenBase* c = e->GetDB(QLatin1String(child), true, false, true))
+            e->readDaten(0, c, QStringList(), true, keep);
         emit progressBarStep();
     }
     ElsterBDS* stored = aktuellerBescheid();
@@ -360,6 +362,7 @@ void BescheidpruefungWizardData::processBescheiddaten()
             return DatenTyp(pn ? pn->getStpflVeranlagungCode() : 0);
         return comp && comp->find(source) ? comp->get(source) : DatenTyp();
     });
+    emit progressBarStep();
     if (!einsprueche.isEmpty())
         e->setEinsprueche(einsprueche);
     if (!orgwerte.isEmpty())

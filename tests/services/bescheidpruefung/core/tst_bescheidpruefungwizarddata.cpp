@@ -199,7 +199,7 @@ private slots:
         d.loadVezavebescheid();
         d.readProgrammwerte();
         d.processBescheiddaten();
-        QCOMPARE(steps.count(), 8);
+        QCOMPARE(steps.count(), 9);   // the bar reaches its maximum, missing children included
         QCOMPARE(stop.count(), 1);
         Bds003_* e = d.getBescheidDaten();
         QVERIFY(e);
