@@ -273,6 +273,9 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
         return;
 
     m_searchPrefixes = QVector<QString>(records.size());
+    // The places of person and category name once per booking, not per node at the first sort.
+    m_personPlaces = textPlaces(records, [](const BoxItem& b) { return b.getPerson(); });
+    m_categoryPlaces = textPlaces(records, [](const BoxItem& b) { return b.getCategoryName(); });
     for (int i = 0; i < records.size(); ++i) {
         const BoxItem& b = records.at(i).boxItem;
         if (!b.isValid()) {
@@ -318,7 +321,10 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     }
     m_recordsByCategory.clear();
     m_searchPrefixes.clear();
+    m_personPlaces.clear();
+    m_categoryPlaces.clear();
     buildSortKeys();
+    m_ranked[0] = m_ranked[2] = true;
 }
 
 void BookingOverviewModel::buildSortKeys()
@@ -344,6 +350,8 @@ void BookingOverviewModel::buildSortKeys()
         k.cents = d.boxItem.getAmount().getCent();
         k.type = int(d.type);
         k.boxType = int(d.boxItem.getType());
+        for (int r = 0; r < 3; ++r)
+            k.rank[r] = d.textRank[r];
         n->slot = i - 1;
     }
 }
@@ -380,9 +388,13 @@ ItemDataNode* BookingOverviewModel::addCategory(const QList<ItemData>& records, 
         auto* n = new ItemDataNode(r, target);
         n->setCategory(k);
         n->data().foldedSearchText = prefix + targetName;
+        n->data().textRank[0] = m_personPlaces.value(i, -1);
+        n->data().textRank[2] = m_categoryPlaces.value(i, -1);
         target->appendChild(n);
         auto* g = new ItemDataNode(r, group);
         g->data().foldedSearchText = prefix + groupName;
+        g->data().textRank[0] = n->data().textRank[0];
+        g->data().textRank[2] = n->data().textRank[2];
         group->appendChild(g);
     }
     for (const BookingTaxCategory& k2 : k.getSubCategories())
@@ -468,6 +480,37 @@ int rankSlot(int role)
 }
 
 } // namespace
+
+QVector<int> BookingOverviewModel::textPlaces(const QList<ItemData>& records,
+                                              const std::function<QString(const BoxItem&)>& textOf)
+{
+    QHash<QString, int> places;
+    QVector<QString> texts;
+    QVector<int> placeOf(records.size());
+    for (int i = 0; i < records.size(); ++i) {
+        const QString t = textOf(records.at(i).boxItem);
+        auto it = places.find(t);
+        if (it == places.end()) {
+            it = places.insert(t, texts.size());
+            texts << t;
+        }
+        placeOf[i] = it.value();
+    }
+    QVector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&texts](int a, int b) { return QString::localeAwareCompare(texts[a], texts[b]) < 0; });
+    QVector<int> rank(texts.size());
+    int r = 0;
+    for (int i = 0; i < order.size(); ++i) {
+        if (i > 0 && QString::localeAwareCompare(texts[order[i - 1]], texts[order[i]]) != 0)
+            ++r;
+        rank[order[i]] = r;
+    }
+    for (int& p : placeOf)
+        p = rank[p];
+    return placeOf;
+}
 
 int BookingOverviewModel::textRank(const ItemData& record, int role) const
 {

@@ -177,6 +177,11 @@ private:
     mutable QMap<QPersistentModelIndex, QList<QPersistentModelIndex>> m_bookingIndexCache;
     // Record positions by category id, so a build does not scan every record per category.
     QHash<QString, QList<int>> m_recordsByCategory;
+    // The place of each text among the distinct texts, per record, in localeAwareCompare order.
+    static QVector<int> textPlaces(const QList<ItemData>& records, const std::function<QString(const BoxItem&)>& textOf);
+    // While building: the places of each record's person and category name.
+    QVector<int> m_personPlaces;
+    QVector<int> m_categoryPlaces;
     // One entry per node but the root; children of a node stand side by side.
     QVector<BookingSortKey> m_keys;
     // While building: the case-folded search text of each record up to the holder's name.
