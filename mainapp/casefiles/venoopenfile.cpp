@@ -1,5 +1,6 @@
 // The open-file commands and the sample case of the current program mode.
 #include "mainapp/rsdromainwindow.h"
+#include "mandverw/mvmsg.h"
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/program/project.h"
@@ -66,6 +67,9 @@ int rsDroMainWindow::fOpenFile(rsCommandEvt* evt)
                 QorServices::Message::message(nullptr, QStringLiteral("Fehler"), e.text());
                 return 0;
             }
+        } else if (isMVMode()) {
+            // The client-management program names the case to edit.
+            path = mvGetDueFilePath();
         }
         if (!checkIfDifferentFile(path)) {
             showPopups(0);
@@ -113,6 +117,15 @@ int rsDroMainWindow::fOpenFile(rsCommandEvt* evt)
         scheduleRegularBookingsAfterLoad();
     showPopups(0);
     updateGui(rsUxbImport::instance()->isConnected() ? 0x800 : isMVMode() ? 0x1000 : 0x400);
+    // The entry mode (interview or forms) follows the case, without a question.
+    if (QOR::Project::isModiActive(0x10035)
+        && opt()->getBoolOption(QStringLiteral("Lotse"), QString())
+               != opt()->getBoolOption(QStringLiteral("FallPilotAktiv"), QStringLiteral("FileProperties"))) {
+        opt()->updateOptionDataNotPersistent(QStringLiteral("switchLotseOhneFrage"), Private, 1);
+        opt()->updateOptionDataNotPersistent(QStringLiteral("switchLotseFromFile"), Private, 1);
+        switchLotse(false, true);
+        opt()->updateOptionDataNotPersistent(QStringLiteral("switchLotseOhneFrage"), Private, 0);
+    }
     return 1;
 }
 

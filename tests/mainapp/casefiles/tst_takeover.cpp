@@ -317,6 +317,48 @@ private slots:
         QCOMPARE(rsDroMainWindow::getMusterfallPath(0x1, true), QString());
     }
 
+    // The entry mode follows the opened case's "FallPilotAktiv" without a question; a case that
+    // agrees with the option leaves it alone.
+    void openedCaseSetsTheEntryMode_data()
+    {
+        QTest::addColumn<bool>("pilot");
+        QTest::newRow("interview case, forms on") << true;
+        QTest::newRow("forms case, forms on") << false;
+    }
+    void openedCaseSetsTheEntryMode()
+    {
+        QFETCH(bool, pilot);
+        struct Window : rsDroMainWindow
+        {
+            QStringList switches;
+            bool switchLotse(const bool& refreshOnly, bool restorePosition) override
+            {
+                rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+                switches << QStringLiteral("%1,%2,%3,%4")
+                                .arg(refreshOnly)
+                                .arg(restorePosition)
+                                .arg(o->getBoolOption("switchLotseOhneFrage", "Private"))
+                                .arg(o->getBoolOption("switchLotseFromFile", "Private"));
+                return true;
+            }
+        } w;
+        rs_setCommonMainWindow(&w);
+        QOR::Project::setCurrentModi(0x1);
+        ProjektIndex::activeIndex().fileProperties()->setData("FallPilotAktiv", pilot);
+        const QString path = file("lotse.tl20");
+        QCOMPARE(DateiFabrik::save(path, ProjektIndex::activeIndex(), false), DB_ERROR(0));
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        opt()->updateOptionData("Lotse", QString(), false);
+        testkit::InteractionScript s;
+        s.answerText(path);
+        rsCommandEvt evt(1315);
+        QCOMPARE(w.fOpenFile(&evt), 1);
+        QCOMPARE(w.switches, pilot ? QStringList{"0,1,1,1"} : QStringList());
+        QCOMPARE(opt()->getBoolOption("switchLotseOhneFrage", "Private"), false);
+        QCOMPARE(s.unexpected(), 0);
+        rs_setCommonMainWindow(m_win.get());
+    }
+
     void failedOpenKeepsTheWindowsName()
     {
         const QString opened = testkit::writeCaseFile(file("offen.tl20"));
