@@ -257,9 +257,8 @@ int rsDroMainWindow::datenuebernahmeAusDatei(rsCommandEvt* evt)
         return takeoverFromFile(evt);
     if (evt && evt->getCommandId() == 1310)
         return takeoverFromFile(evt);
-    // Takeovers from the files of other programs come with their own importers.
-    QorServices::Message::notAvailable(this);
-    return 1;
+    // Only the VAT and trade-tax modes take this route; the other modes have their own takeovers.
+    return 0;
 }
 
 long rsDroMainWindow::runTeilDatenuebernahme(int, bool heirat, int)

@@ -1,4 +1,4 @@
-// Locking the bookings and booking the paid invoices of the invoice book.
+// Locking the bookings, the year-end closing and booking the paid invoices of the invoice book.
 #include "kontframework.h"
 #include "kontofactory.h"
 #include "kontoglobal.h"
@@ -134,4 +134,138 @@ int rs_rebRechnungenVerbuchenAssi()
                                               : QStringLiteral("%1 bezahlte Rechnungen wurden verbucht. Bitte ordnen Sie den "
                                                                "Buchungen die Konten zu.").arg(booked));
     return booked > 0 ? 1 : 0;
+}
+
+namespace {
+const QString ClosingTitle = QStringLiteral("Jahresabschluss");
+
+struct YearResult
+{
+    qint64 income = 0;     // credit balances of the profit and loss accounts, cents
+    qint64 expenses = 0;   // debit balances, cents
+    int unassigned = 0;    // booking lines of the year without an account
+    bool ok = false;
+};
+
+// The profit and loss accounts (every class but the balance classes 0 and 1) over the bookings
+// whose voucher date lies in the year.
+YearResult yearResult(QSqlDatabase& db, int year)
+{
+    YearResult r;
+    const QString from = QDate(year, 1, 1).toString(Qt::ISODate);
+    const QString to = QDate(year, 12, 31).toString(Qt::ISODate);
+    QSqlQuery open(db);
+    open.prepare(QStringLiteral("SELECT COUNT(*) FROM eurVerbuchtBuchungszeilen z JOIN eurVerbucht v ON v.Buchungsnummer = "
+                                "z.Buchungsnummer WHERE v.Belegdatum BETWEEN ? AND ? AND (COALESCE(z.Konto, 0) = 0 OR "
+                                "COALESCE(z.Gegenkonto, 0) = 0)"));
+    open.addBindValue(from);
+    open.addBindValue(to);
+    if (!open.exec() || !open.next())
+        return r;
+    r.unassigned = open.value(0).toInt();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "SELECT s.Nr, SUM(s.Haben) - SUM(s.Soll) FROM ("
+        "SELECT z.Konto AS Nr, CASE WHEN z.Haben = 0 THEN z.Betrag ELSE 0 END AS Soll, "
+        "CASE WHEN z.Haben <> 0 THEN z.Betrag ELSE 0 END AS Haben, v.Belegdatum AS Datum FROM eurVerbuchtBuchungszeilen z "
+        "JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer "
+        "UNION ALL SELECT z.Gegenkonto, CASE WHEN z.Haben <> 0 THEN z.Betrag ELSE 0 END, "
+        "CASE WHEN z.Haben = 0 THEN z.Betrag ELSE 0 END, v.Belegdatum FROM eurVerbuchtBuchungszeilen z "
+        "JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer) s "
+        "JOIN eurKontenplan kp ON kp.Nummer = s.Nr WHERE kp.Klasse NOT IN (0, 1) AND s.Datum BETWEEN ? AND ? GROUP BY s.Nr"));
+    q.addBindValue(from);
+    q.addBindValue(to);
+    if (!q.exec())
+        return r;
+    while (q.next()) {
+        const qint64 balance = q.value(1).toLongLong();
+        if (balance > 0)
+            r.income += balance;
+        else
+            r.expenses -= balance;
+    }
+    r.ok = true;
+    return r;
+}
+
+QString euro(qint64 cents) { return EuroType::fromCent(cents).getText() + QStringLiteral(" €"); }
+} // namespace
+
+int rs_eurJahresabschluss(int code, const QString& text)
+{
+    const QString op = QStringLiteral("rs_eurJahresabschluss");
+    if (KontFramework::hasAnswer(op))
+        return KontFramework::run(op, QStringLiteral("%1 %2").arg(code).arg(text).trimmed());
+    KontFramework::calls() << QStringLiteral("%1 %2 %3").arg(op).arg(code).arg(text).trimmed();
+    QWidget* parent = QorServices::DialogHelper::getDialogParent();
+    KontoGlobal* konto = KontoFactory::activeKonto();
+    QSqlDatabase* db = konto ? konto->GetDBConnectKonto_Ptr() : nullptr;
+    if (!db) {
+        QorServices::Message::message(parent, ClosingTitle, QStringLiteral("Für diesen Fall ist keine Buchhaltung geöffnet."));
+        return 0;
+    }
+    const int year = konto->getJahr();
+    if (year < 1900) {
+        QorServices::Message::message(parent, ClosingTitle, QStringLiteral("Für die Buchhaltung ist kein Buchungsjahr eingetragen."));
+        return 0;
+    }
+    if (konto->isJahresabschluss()) {
+        QorServices::Message::message(parent, ClosingTitle, QStringLiteral("Das Buchungsjahr %1 ist bereits abgeschlossen.").arg(year));
+        return 0;
+    }
+    const YearResult r = yearResult(*db, year);
+    if (!r.ok) {
+        QorServices::Message::message(parent, ClosingTitle, QStringLiteral("Die Buchungen konnten nicht gelesen werden. Es wurde nichts geändert."));
+        return 0;
+    }
+    if (r.unassigned > 0) {
+        QorServices::Message::message(parent, ClosingTitle,
+                                      QStringLiteral("%1 Buchungszeilen des Jahres %2 haben noch kein Konto. Bitte ordnen Sie erst "
+                                                     "allen Buchungen ihre Konten zu.").arg(r.unassigned).arg(year));
+        return 0;
+    }
+    const qint64 result = r.income - r.expenses;
+    const QDate end(year, 12, 31);
+    const QString question =
+        QStringLiteral("Jahresabschluss %1<br>Betriebseinnahmen: %2<br>Betriebsausgaben: %3<br>%4: %5<br><br>"
+                       "Mit dem Abschluss werden alle Buchungen bis einschließlich %6 festgeschrieben und können nicht mehr "
+                       "geändert werden. Soll das Jahr jetzt abgeschlossen werden?")
+            .arg(year)
+            .arg(euro(r.income), euro(r.expenses), result < 0 ? QStringLiteral("Verlust") : QStringLiteral("Gewinn"),
+                 euro(result < 0 ? -result : result), end.toString(QStringLiteral("dd.MM.yyyy")));
+    if (!QorServices::Message::yesNoQuestion(parent, ClosingTitle, question, false))
+        return 0;
+    // The lock never moves back.
+    const QDate locked = QOR::QorGoBD::getFestgeschriebenBis(db);
+    bool ok = db->transaction();
+    ok = ok && (locked.isValid() && locked >= end ? true : QOR::QorGoBD::setFestgeschriebenBis(end, db))
+         && konto->setSetting(QStringLiteral("JahresabschlussErgebnis"), QString::number(result))
+         && konto->setSetting(QStringLiteral("Jahresabschluss"), QStringLiteral("1")) && db->commit();
+    if (!ok) {
+        db->rollback();
+        QorServices::Message::message(parent, ClosingTitle,
+                                      QStringLiteral("Der Jahresabschluss konnte nicht gespeichert werden. Es wurde nichts geändert."));
+        return 0;
+    }
+    QorServices::Message::message(parent, ClosingTitle, QStringLiteral("Das Buchungsjahr %1 ist abgeschlossen.").arg(year));
+    return 1;
+}
+
+int ShowEUEJADialog(QWidget* parent)
+{
+    const QString op = QStringLiteral("ShowEUEJADialog");
+    if (KontFramework::hasAnswer(op))
+        return KontFramework::run(op);
+    KontFramework::calls() << op;
+    KontoGlobal* konto = KontoFactory::activeKonto();
+    if (!parent)
+        parent = QorServices::DialogHelper::getDialogParent();
+    if (!konto || !konto->GetDBConnectKonto_Ptr()) {
+        QorServices::Message::message(parent, ClosingTitle, QStringLiteral("Für diesen Fall ist keine Buchhaltung geöffnet."));
+        return 0;
+    }
+    const QString text = konto->isJahresabschluss()
+                             ? QStringLiteral("Das Buchungsjahr %1 ist abgeschlossen. Soll der Abschluss aufgehoben werden?")
+                             : QStringLiteral("Soll das Buchungsjahr %1 abgeschlossen werden?");
+    return QorServices::Message::yesNoQuestion(parent, ClosingTitle, text.arg(konto->getJahr()), false) ? 1 : 0;
 }

@@ -157,11 +157,6 @@ int rs_umsatzUebernahme(int kind, const QString& text, bool flag)
                                                      "Es wurde nichts geändert."));
     return booked < 0 ? 0 : booked;
 }
-int rs_eurJahresabschluss(int code, const QString& text)
-{
-    return KontFramework::run(QStringLiteral("rs_eurJahresabschluss"), QStringLiteral("%1 %2").arg(code).arg(text).trimmed());
-}
-int ShowEUEJADialog(QWidget*) { return KontFramework::run(QStringLiteral("ShowEUEJADialog")); }
 bool rs_uebernahmeFuerMOSSErklaerungGUI() { return KontFramework::run(QStringLiteral("rs_uebernahmeFuerMOSSErklaerungGUI")) != 0; }
 int rs_eurSaldoVortragAssi(int kind) { return KontFramework::run(QStringLiteral("rs_eurSaldoVortragAssi"), QString::number(kind)); }
 void* rs_getVedoVizaz2(void*, int, int)

@@ -59,7 +59,13 @@ public:
 // yet becomes bookings (recorded in calls() as well). Answers the number of bookings made; a
 // failed takeover changes nothing and tells the user.
 int rs_umsatzUebernahme(int kind, const QString& text, bool flag);
+// The year-end closing of the books: every booking of the accounts year needs its accounts; the
+// user sees the year's income, expenses and result and confirms; then the bookings are locked up
+// to the 31 December of the year and the year counts as closed (setting "Jahresabschluss").
+// Non-zero when the year was closed.
 int rs_eurJahresabschluss(int code, const QString& text);
+// The question of the closing of older books: closes the year, or opens a closed one again (the
+// caller toggles); non-zero when the user agreed.
 int ShowEUEJADialog(QWidget* parent);
 // Locks the bookings up to a date the user picks (GoBD): never earlier than the current lock,
 // never in the future; asked to confirm, as a lock cannot be undone.

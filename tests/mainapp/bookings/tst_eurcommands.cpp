@@ -218,6 +218,61 @@ private slots:
         QCOMPARE(books()->isJahresabschluss(), year == 2009);
     }
 
+    // The closing itself on books of 2020: the year's profit and loss accounts, the lock and the
+    // closed mark, written together or not at all.
+    void yearEndClosingBooks_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("unassigned");
+        QTest::addColumn<bool>("closedBefore");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("confirmed") << "Ja" << false << false << true << "Das Buchungsjahr 2020 ist abgeschlossen.";
+        QTest::newRow("declined") << "Nein" << false << false << false << "";
+        QTest::newRow("booking without account") << "" << true << false << false
+                                                 << "1 Buchungszeilen des Jahres 2020 haben noch kein Konto. Bitte ordnen Sie "
+                                                    "erst allen Buchungen ihre Konten zu.";
+        QTest::newRow("already closed") << "" << false << true << true << "Das Buchungsjahr 2020 ist bereits abgeschlossen.";
+    }
+    void yearEndClosingBooks()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, unassigned);
+        QFETCH(bool, closedBefore);
+        QFETCH(QString, told);
+        QSqlDatabase* db = books()->GetDBConnectKonto_Ptr();
+        QSqlQuery q(*db);
+        QVERIFY(q.exec("INSERT INTO eurKontenplan (Nummer, Bezeichnung, Klasse) VALUES (1200, 'Bank', 1), "
+                       "(8400, 'Erlöse', 8), (4930, 'Bürobedarf', 4)"));
+        // debit Konto, credit Gegenkonto; the 2019 sale stays out of 2020's result
+        QVERIFY(q.exec("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum) VALUES (1, '2020-03-01'), (2, '2020-05-02'), "
+                       "(3, '2019-12-31'), (4, '2020-12-31')"));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES "
+                                      "(1, 1200, 8400, 100000), (2, 4930, 1200, 25000), (3, 1200, 8400, 50000), "
+                                      "(4, 4930, %1, 1000)").arg(unassigned ? 0 : 1200)));
+        if (closedBefore)
+            books()->setSetting("Jahresabschluss", "1");
+        testkit::InteractionScript script;
+        if (!answer.isEmpty())
+            script.answerButton(answer);
+        script.answerButton(0);
+        EurWindow w;
+        send(w, 1216);
+        QTEST(books()->isJahresabschluss(), "closed");
+        const bool closing = answer == QLatin1String("Ja");
+        QCOMPARE(QOR::QorGoBD::getFestgeschriebenBis(db), closing ? QDate(2020, 12, 31) : QDate());
+        if (!answer.isEmpty()) {
+            const QString question = script.asked().at(0).text;
+            QVERIFY2(question.contains("Betriebseinnahmen: 1.000,00 €<br>Betriebsausgaben: 260,00 €<br>Gewinn: 740,00 €"),
+                     qPrintable(question));
+        }
+        QCOMPARE(script.asked().size(), told.isEmpty() ? 1 : (answer.isEmpty() ? 1 : 2));
+        if (!told.isEmpty())
+            QCOMPARE(script.last().text, told);
+        if (closing)
+            QCOMPARE(books()->setting("JahresabschlussErgebnis"), QStringLiteral("74000"));
+    }
+
     void reopenTheLastDialog()
     {
         EurWindow w;
