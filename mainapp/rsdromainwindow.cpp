@@ -129,13 +129,24 @@ rsDroMainWindow::~rsDroMainWindow()
     QOR::GlobalNewsManager::destroy();
 }
 
+QSet<QByteArray> rsDroMainWindow::developerSlots()
+{
+    return {"debugHistory(int)", "debugAbgabeFristen()", "showGetVezavePtrVarListDlg()", "showVezaveberechnungVarListDlg()",
+            "showVarListDlg()", "showVarListDlg(int)", "printVezavePtrListe()", "printBaseNaviTree()",
+            "printBaseModusNaviTree()", "printToolsBaseNaviTree()", "printToolsTree()", "printNaviTree()",
+            "printRibbonIndexkeys()", "exportGefReferenzData()"};
+}
+
 QSet<QByteArray> rsDroMainWindow::linkableSlots()
 {
     QSet<QByteArray> result;
     const QMetaObject& mo = staticMetaObject;
+    const QSet<QByteArray> developer = developerSlots();
     for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
         const QMetaMethod m = mo.method(i);
-        if (m.methodType() == QMetaMethod::Slot || m.methodType() == QMetaMethod::Method)
+        // A link from data never reaches a developer tool.
+        if ((m.methodType() == QMetaMethod::Slot || m.methodType() == QMetaMethod::Method)
+            && !developer.contains(m.methodSignature()))
             result.insert(m.methodSignature());
     }
     return result;

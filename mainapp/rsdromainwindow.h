@@ -47,6 +47,8 @@ public:
 
     // The own slots and invokable methods (normalised signatures): what links may call.
     static QSet<QByteArray> linkableSlots();
+    // The developer tools among the window's slots (never linkable; they check developer mode).
+    static QSet<QByteArray> developerSlots();
 
     // Main-window operations of the command side.
     void init();

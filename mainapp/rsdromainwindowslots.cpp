@@ -114,11 +114,6 @@ void rsDroMainWindow::checkResourcen()
     notHandled("checkResourcen");
 }
 
-void rsDroMainWindow::debugHistory(int cmd)
-{
-    notHandled("debugHistory", n(cmd));
-}
-
 void rsDroMainWindow::debugAbgabeFristen()
 {
     notHandled("debugAbgabeFristen");

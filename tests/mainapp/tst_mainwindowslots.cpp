@@ -501,9 +501,11 @@ private slots:
     {
         QSet<QByteArray> want;
         for (const Member& m : kMembers)
-            if (m.kind != QMetaMethod::Signal)
+            if (m.kind != QMetaMethod::Signal && !rsDroMainWindow::developerSlots().contains(m.signature))
                 want.insert(m.signature);
         QCOMPARE(rsDroMainWindow::linkableSlots(), want);
+        QVERIFY(!rsDroMainWindow::linkableSlots().contains("debugHistory(int)"));
+        QVERIFY(!rsDroMainWindow::linkableSlots().contains("printNaviTree()"));
     }
 };
 

@@ -21,6 +21,8 @@ void DatenBase::touchCase() { root()->m_changeStamp = nextChangeStamp(); }
 
 DatenBase::~DatenBase()
 {
+    if (!m_parent)
+        Varlist::dropHistory(this);   // a history point never outlives its case
     qDeleteAll(m_children);
 }
 
@@ -376,3 +378,19 @@ int DatenBase::killAllEmpty()
     }
     return removed;
 }
+
+namespace {
+bool& datenBaseCacheMap()
+{
+    static bool on = false;
+    return on;
+}
+} // namespace
+
+bool DatenBase::switchCacheMap()
+{
+    datenBaseCacheMap() = !datenBaseCacheMap();
+    return datenBaseCacheMap();
+}
+
+bool DatenBase::isCacheMapOn() { return datenBaseCacheMap(); }

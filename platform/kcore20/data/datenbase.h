@@ -104,6 +104,11 @@ public:
     void dump(QStringList& out, int withVars, int depth) const;
     // Removes every element below this one that holds no value anywhere; answers how many.
     int killAllEmpty();
+    // The developer switch of the cache of empty elements: turns it over and answers whether it
+    // is on now. This data model looks elements up by key and keeps no such cache, so the state
+    // is only kept for those who ask (isCacheMapOn).
+    static bool switchCacheMap();
+    static bool isCacheMapOn();
 
     int getEditingStatus() const { return m_editingStatus; }
     void setEditingStatus(int status) { m_editingStatus = status; }

@@ -2,6 +2,7 @@
 #include "kcore20/data/datenbase.h"
 #include "kcore20/data/varlistdump.h"
 #include <QStringList>
+#include "kcore20/text/stringlistcompare.h"
 
 Variable* Varlist::find(const QString& name)
 {
@@ -135,3 +136,40 @@ void Varlist::writeVarlistDatapathValues(QStringList& out, const DatenBase* root
 {
     varlistWalk(out, root, rootName, status, true);
 }
+
+namespace {
+QHash<const DatenBase*, QStringList>& varlistHistoryPoints()
+{
+    static QHash<const DatenBase*, QStringList> points;
+    return points;
+}
+QStringList varlistSnapshot(const DatenBase* root)
+{
+    QStringList lines;
+    QOR::global::rs_writeVarlistComplete(root, lines, true, QString());
+    return lines;
+}
+} // namespace
+
+void Varlist::pushHistory(const DatenBase* root, int, bool replace)
+{
+    if (!root || (!replace && varlistHistoryPoints().contains(root)))
+        return;
+    varlistHistoryPoints().insert(root, varlistSnapshot(root));
+}
+
+bool Varlist::dumpHistoryDiff(const DatenBase* root, QStringList& out, const QString& filter)
+{
+    if (!root || !varlistHistoryPoints().contains(root))
+        return false;
+    const QStringList diff = QOR::global::diffStringSlist(varlistHistoryPoints().value(root), varlistSnapshot(root));
+    bool any = false;
+    for (const QString& l : diff)
+        if (filter.isEmpty() || l.contains(filter)) {
+            out << l;
+            any = true;
+        }
+    return any;
+}
+
+void Varlist::dropHistory(const DatenBase* root) { varlistHistoryPoints().remove(root); }

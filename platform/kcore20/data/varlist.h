@@ -46,6 +46,15 @@ public:
         QOR::global::rs_writeVarlistComplete(element, out, children, filter);
     }
 
+    // History point of a case: records every value below root (history type 2: the values;
+    // replace false keeps an existing point).
+    static void pushHistory(const DatenBase* root, int type, bool replace);
+    // The changes since the history point, "- <path>=<old>" and "+ <path>=<new>" lines with
+    // filter in them (empty: all); true when there are any. Without a point nothing differs.
+    static bool dumpHistoryDiff(const DatenBase* root, QStringList& out, const QString& filter);
+    // Forgets the history point of root (its case is closed).
+    static void dropHistory(const DatenBase* root);
+
 private:
     QVector<Variable> m_vars;
     QHash<QString, int> m_index;

@@ -4,6 +4,8 @@
 #include "QorSdkGui/icon.h"
 #include "kcore20/program/project.h"
 #include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include <QRegularExpression>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
@@ -103,8 +105,8 @@ QVector<rsCommandRow> rsCommands::parse(const QString& text, QString* error)
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList f = line.split(QLatin1Char('|'));
-        if (f.size() != 8)
-            return fail(n + 1, QStringLiteral("8 Spalten erwartet, %1 gefunden").arg(f.size()));
+        if (f.size() != 8 && f.size() != 10)
+            return fail(n + 1, QStringLiteral("8 oder 10 Spalten erwartet, %1 gefunden").arg(f.size()));
         rsCommandRow r;
         bool ok = false;
         r.id = f.at(0).trimmed().toInt(&ok);
@@ -140,6 +142,24 @@ QVector<rsCommandRow> rsCommands::parse(const QString& text, QString* error)
         if (!bar.isEmpty() && bar != QLatin1String("T"))
             return fail(n + 1, QStringLiteral("Symbolleiste ist \"T\" oder leer"));
         r.toolbar = bar == QLatin1String("T");
+        if (f.size() == 10) {
+            const QString dev = f.at(8).trimmed();
+            if (!dev.isEmpty() && dev != QLatin1String("E"))
+                return fail(n + 1, QStringLiteral("Entwicklerspalte ist \"E\" oder leer"));
+            r.developer = dev == QLatin1String("E");
+            static const QRegularExpression slotForm(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)(?:\\((-?[0-9]+)\\))?$"));
+            const QString slot = f.at(9).trimmed();
+            if (!slot.isEmpty()) {
+                const auto m = slotForm.match(slot);
+                if (!m.hasMatch())
+                    return fail(n + 1, QStringLiteral("ungültiger Slot \"%1\"").arg(slot));
+                r.slot = m.captured(1).toLatin1();
+                r.hasArg = m.capturedLength(2) > 0;
+                r.arg = m.captured(2).toInt();
+            }
+            if (!r.slot.isEmpty() && !r.developer)
+                return fail(n + 1, QStringLiteral("nur Entwicklerzeilen rufen Slots auf"));
+        }
         rows << r;
     }
     if (rows.isEmpty())
@@ -199,11 +219,11 @@ void rsCommands::build(const QVector<rsCommandRow>& rows)
             a->setShortcuts(r.shortcuts);
             a->setShortcutContext(Qt::WidgetShortcut);
         }
-        const int id = r.id;
+        const rsCommandRow row = r;
         // A hidden command (another program mode) posts nothing, however it is triggered.
-        connect(a, &QAction::triggered, this, [a, id] {
+        connect(a, &QAction::triggered, this, [a, row] {
             if (a->isEnabled())
-                post(id);
+                trigger(row);
         });
         m_actions << a;
     }
@@ -294,6 +314,8 @@ void rsCommands::setRowFilter(RowFilter filter)
 
 bool rsCommands::offers(const rsCommandRow& row, unsigned long mode)
 {
+    if (row.developer && !QOR::global::rs_isDeveloperMode())
+        return false;
     return row.belongsTo(mode) && (!rsCommandsRowFilter() || rsCommandsRowFilter()(row.id, mode));
 }
 
@@ -336,3 +358,20 @@ QShortcut* rsCommands::shortcut(int id) const
 }
 
 void rsCommands::post(int id) { QOR::global::PostQtWmCommand(id, 0L); }
+
+bool rsCommands::trigger(const rsCommandRow& row)
+{
+    if (row.developer && !QOR::global::rs_isDeveloperMode()) {
+        rs_logWarning(QStringLiteral("Entwicklerbefehl %1 abgelehnt: nur im Test- oder Entwicklermodus.").arg(row.id));
+        return false;
+    }
+    if (row.slot.isEmpty()) {
+        post(row.id);
+        return true;
+    }
+    QObject* target = rs_getCommonMainWindow();
+    if (!target)
+        return false;
+    return row.hasArg ? QMetaObject::invokeMethod(target, row.slot.constData(), Qt::QueuedConnection, Q_ARG(int, row.arg))
+                      : QMetaObject::invokeMethod(target, row.slot.constData(), Qt::QueuedConnection);
+}

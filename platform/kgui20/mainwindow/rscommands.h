@@ -24,6 +24,13 @@ struct rsCommandRow
     unsigned long modes = 0;
     bool allModes = false;   // "*": every program mode, also before one is chosen
     bool toolbar = false;    // on the quick-access toolbar too
+    // Developer rows (column "E"): built, shown and run only in developer mode. A row that names
+    // a slot of the main window ("debugHistory(62)", "printNaviTree") calls it by name instead
+    // of posting its id.
+    bool developer = false;
+    QByteArray slot;
+    bool hasArg = false;
+    int arg = 0;
 
     bool belongsTo(unsigned long mode) const { return allModes || (modes & mode) != 0; }
 };
@@ -72,6 +79,9 @@ public:
 
     // Posts the command to the common main window, as a click does.
     static void post(int id);
+    // Runs a row as a click does: its slot (queued, with its argument) or its posted id. A
+    // developer row outside developer mode is refused and logged. False when nothing ran.
+    static bool trigger(const rsCommandRow& row);
 
 signals:
     // After applyMode: bars that show the actions update their groups and menus.

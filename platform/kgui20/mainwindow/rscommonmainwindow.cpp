@@ -37,6 +37,7 @@
 #include "qorservices512/message.h"
 #include "kgui20/mainwindow/rsbannerbar.h"
 #include "kgui20/mainwindow/rscommands.h"
+#include "qorplatformapi512/testflags.h"
 #include "kgui20/mainwindow/rsribbonwidget.h"
 #include "kgui20/mainwindow/rssinglemenus.h"
 #include "kgui20/mainwindow/rstoolbar.h"
@@ -914,6 +915,10 @@ void rsCommonMainWindow::showDevCmdWindow(int show)
     if (!show) {
         if (m_devCmdWindow)
             m_devCmdWindow->hide();
+        return;
+    }
+    if (!QOR::global::rs_isDeveloperMode()) {
+        rs_logWarning(QStringLiteral("Entwickler-Befehlsfenster abgelehnt: nur im Test- oder Entwicklermodus."));
         return;
     }
     if (!m_devCmdWindow)

@@ -224,6 +224,8 @@ signals:
     void signal_UXB_TAXDATA_SAVED(int, int);
 
 public slots:
+    // The developer's command window (developer mode only), from the "Entwickler" tab.
+    void openDevCmdWindow() { showDevCmdWindow(1); }
     // Opens the dialog of a dialog path: its node becomes the navigation's current node.
     virtual void openDialog(const QString& dlgPath);
     // Opens the dialogs of a protocol entry's path (several joined by ";"); the last is current.

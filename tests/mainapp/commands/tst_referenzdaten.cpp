@@ -9,6 +9,7 @@
 #include "kkont20/konttest.h"
 #include "testkit/testkit.h"
 #include <QListWidget>
+#include "qorplatformapi512/testflags.h"
 #include <QtTest>
 
 class TstReferenzdaten : public QObject
@@ -51,13 +52,15 @@ private slots:
     // The developer's command window lists the reference commands and runs them by slot name.
     void reachedFromTheDeveloperWindow()
     {
+        const bool wasTest = rs_isAnyTest();
+        rs_setAnyTest(true);   // the window opens in developer mode only
         m_win->showDevCmdWindow(1);
         rsDevCmdWindow* w = m_win->devCmdWindow();
         QVERIFY(w);
         int row = -1;
         const QList<rsDevCmdWindow::Command> all = rsDevCmdWindow::commands();
         for (int i = 0; i < all.size(); ++i) {
-            QVERIFY(m_win->metaObject()->indexOfSlot(all.at(i).slot + "()") >= 0);
+            QVERIFY2(m_win->metaObject()->indexOfSlot(all.at(i).signature()) >= 0, all.at(i).signature().constData());
             if (all.at(i).slot == "exportVaStReferenzData_Delete")
                 row = i;
         }
@@ -68,6 +71,7 @@ private slots:
         QVERIFY(w->run(row));
         QCOMPARE(s.last().text, QStringLiteral("Der angegebene Dateiname ist ungültig."));
         QVERIFY(!w->run(all.size()));
+        rs_setAnyTest(wasTest);
     }
 
     // A mode that is never compared says so; it never claims the data are equal. The books and the

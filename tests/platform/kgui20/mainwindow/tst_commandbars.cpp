@@ -5,6 +5,7 @@
 #include "kgui20/mainwindow/rsribbonwidget.h"
 #include "kgui20/mainwindow/rssinglemenus.h"
 #include "kgui20/mainwindow/rstoolbar.h"
+#include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QAction>
 #include <QMenu>
@@ -38,6 +39,17 @@ public:
     }
     QList<int> received;
     QList<int> asked;
+};
+
+class DevWindow : public Window
+{
+    Q_OBJECT
+public slots:
+    void debugSlot(int n) { calls << n; }
+    void plainSlot() { calls << -1; }
+
+public:
+    QList<int> calls;
 };
 
 void setRibbon(bool ribbon, bool menu)
@@ -78,7 +90,10 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("why");
-        QTest::newRow("columns") << "3070 | Neu | Start | Datei | X | | *" << "8 Spalten";
+        QTest::newRow("columns") << "3070 | Neu | Start | Datei | X | | *" << "8 oder 10 Spalten";
+        QTest::newRow("developer column") << "3070 | Neu | Start | Datei | X | | * | | ja | x" << "Entwicklerspalte";
+        QTest::newRow("slot form") << "3070 | Neu | Start | Datei | X | | * | | E | x(y)" << "ungültiger Slot";
+        QTest::newRow("slot without E") << "3070 | Neu | Start | Datei | X | | * | |  | printNaviTree" << "Entwicklerzeilen";
         QTest::newRow("id") << "30x0 | Neu | Start | Datei | X | | * |" << "ungültige Befehlsnummer";
         QTest::newRow("id range") << "70000 | Neu | Start | Datei | X | | * |" << "ungültige Befehlsnummer";
         QTest::newRow("twice") << "3060 | Neu | Start | Datei | X | | * |" << "doppelt";
@@ -118,6 +133,37 @@ private slots:
         c->action(3060)->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(w.received, QList<int>{3060});
+        rs_setCommonMainWindow(nullptr);
+    }
+
+    // Developer rows exist for the user only as hidden, refused actions; in developer mode they
+    // call their slot (with its argument) instead of posting their id.
+    void developerRowsOnlyInDeveloperMode()
+    {
+        const QString table = QString::fromUtf8(kTable)
+                              + "48001 | Stand merken | Entwickler | Fall | X | | * | | E | debugSlot(7)\n"
+                                "48002 | Baum ausgeben | Entwickler | Fall | X | | * | | E | plainSlot\n";
+        DevWindow w;
+        rs_setCommonMainWindow(&w);
+        const bool wasTest = rs_isAnyTest();
+        rs_setAnyTest(false);
+        QVERIFY(rsCommands::loadTable(table));
+        rsCommands* c = rsCommands::getInstance();
+        QVERIFY(!c->isShown(48001) && !c->action(48001)->isEnabled());
+        QVERIFY(!rsCommands::trigger(*c->row(48001)));
+        QCoreApplication::processEvents();
+        QVERIFY(w.calls.isEmpty() && w.received.isEmpty());
+
+        rs_setAnyTest(true);
+        QVERIFY(rsCommands::loadTable(table));
+        c = rsCommands::getInstance();
+        QVERIFY(c->isShown(48001) && c->tabs().contains("Entwickler"));
+        c->action(48001)->trigger();
+        c->action(48002)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.calls, (QList<int>{7, -1}));
+        QVERIFY(w.received.isEmpty());
+        rs_setAnyTest(wasTest);
         rs_setCommonMainWindow(nullptr);
     }
 

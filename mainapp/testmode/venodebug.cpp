@@ -1,0 +1,204 @@
+// The numbered developer commands (debugHistory): option switches, the variable history, the
+// invariant check, the test log file and the test flag of the GUI test.
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/casefile/fallinfo.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/varlist.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/options/venoini.h"
+#include "kgui20/casefile/rsfalleigenschaften.h"
+#include "kgui20/dialogs/rsfiledialog.h"
+#include "kgui20/dialogs/rsmessages.h"
+#include "kgui20/mainwindow/rsevents.h"
+#include "qorplatformapi512/applicationdirectories.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "qorservices512/message.h"
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QUrl>
+
+namespace {
+const QString DebugPrivate = QStringLiteral("Private");
+const QString DebugNotBuilt = QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung.");
+
+struct DebugSwitch
+{
+    int id;
+    const char* key;
+    const char* textOn;    // text for the new value 1
+    const char* textOff;   // text for the new value 0
+};
+const DebugSwitch DebugSwitches[] = {
+    {66, "DebugAnlage", "Anlage-Debug-Logs an.", "Anlage-Debug-Logs aus."},
+    {67, "TestFinanzamtsdatenUpdate", "Test des Finanzamtsdatenupdate aktiviert.", "Test des Finanzamtsdatenupdate deaktiviert."},
+    {79, "UseStartcenter", "Startcenter aktiviert.", "Startcenter deaktiviert."},
+    {80, "performanceUpdateAll", "performanceUpdateAll deaktiviert.", "performanceUpdateAll aktiviert."},
+    {81, "performanceDoActionInControlsMap", "performanceDoActionInControlsMap deaktiviert.", "performanceDoActionInControlsMap aktiviert."},
+    {82, "performanceVezaveberechnung", "performanceVezaveberechnung deaktiviert.", "performanceVezaveberechnung aktiviert."},
+    {83, "performanceDBLeerCache", "performanceDBLeerCache aktiviert.", "performanceDBLeerCache deaktiviert."},
+    {84, "performanceDeleteUpdateBlocker", "performanceDeleteUpdateBlocker aktiviert.", "performanceDeleteUpdateBlocker deaktiviert."},
+    {86, "UseELSTERZuordnung", "Vezaveberechnung mittels ELSTER-Zuordnung-DB befüllen -> aktiviert.",
+     "Vezaveberechnung mittels ELSTER-Zuordnung-DB befüllen -> deaktiviert."},
+};
+
+// The commands of the table that this build does not hold yet.
+bool debugCommandNotBuilt(int id)
+{
+    switch (id) {
+    case 20: case 30: case 68: case 69: case 70: case 71: case 72: case 75: case 76: case 87: case 89: case 90: case 91:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "Vezave" is "Steuer" wherever a user reads it.
+QString debugUserText(const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("Vezave"), QStringLiteral("Steuer")); }
+
+void storeTestFlags(unsigned long flags)
+{
+    QOR::global::rs_setTestFlags(flags);
+    VenoIni::writeInt(QStringLiteral("TestFlags"), int(flags), true);
+}
+} // namespace
+
+void rsDroMainWindow::debugHistory(int id)
+{
+    // Reached by name from outside; in normal use it changes nothing.
+    if (!QOR::global::rs_isDeveloperMode()) {
+        rs_logWarning(QStringLiteral("Entwicklerbefehl debugHistory(%1) abgelehnt: nur im Test- oder Entwicklermodus.").arg(id));
+        return;
+    }
+    if (id < 1 || id > 160)
+        return;
+    if (id == 93)
+        return;
+    // The second block (94-160) and a few of this one are not part of this build.
+    if (debugCommandNotBuilt(id) || id > 93) {
+        Hinweis(this, QStringLiteral("Hinweis"), DebugNotBuilt);
+        return;
+    }
+    for (const DebugSwitch& sw : DebugSwitches) {
+        if (sw.id != id)
+            continue;
+        rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
+        const int now = opt->getOptionData(QLatin1String(sw.key), DebugPrivate, 0).toInt() == 0 ? 1 : 0;
+        opt->updateOptionData(QLatin1String(sw.key), DebugPrivate, now);
+        const bool on = id == 83 ? DatenBase::switchCacheMap() : now == 1;
+        Hinweis(this, QStringLiteral("Hinweis"), debugUserText(on ? sw.textOn : sw.textOff));
+        return;
+    }
+    Vezave* root = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    const QString home = QOR_ApplicationDirectories::getWriteableHomeDir();
+    switch (id) {
+    case 1:
+    case 2:
+    case 10:
+        if (!root) {
+            Hinweis(this, QStringLiteral("Hinweis"), QStringLiteral("Es ist kein Fall geöffnet."));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    switch (id) {
+    case 1:
+        Varlist::pushHistory(root, 2, true);
+        return;
+    case 2: {
+        QStringList lines;
+        const bool differs = Varlist::dumpHistoryDiff(root, lines, QString());
+        auto* edit = new QTextEdit();
+        edit->setAttribute(Qt::WA_DeleteOnClose);
+        edit->setObjectName(QStringLiteral("Debug-Verify"));
+        edit->setGeometry(20, 20, 1024, 600);
+        edit->setWindowTitle(QStringLiteral("dump Diff History"));
+        edit->setPlainText(differs ? lines.join(QLatin1Char('\n')) : QStringLiteral("Kein Unterschied"));
+        edit->show();
+        return;
+    }
+    case 10: {
+        const QString path = home + QStringLiteral("invariantAll") + QStringLiteral(".txt");
+        rs_openLogFile(path, false);
+        root->invariantAll();
+        rs_deleteLogFile();
+        auto* browser = new QTextBrowser();
+        browser->setAttribute(Qt::WA_DeleteOnClose);
+        browser->setObjectName(QStringLiteral("invariantAll"));
+        browser->setGeometry(20, 20, 1024, 600);
+        browser->setWindowTitle(QStringLiteral("InvariantAll: ") + path);
+        browser->setSource(QUrl::fromLocalFile(path));
+        browser->show();
+        return;
+    }
+    case 21: {
+        QString report;
+        if (!rs_isLogFile()) {
+            const QString path = home + QStringLiteral("dialogGrid_mimimumWidth") + QStringLiteral(".txt");
+            rs_openLogFile(path, false);
+            report = QStringLiteral("Der Dateiname der Log-Datei ist \"%1\"\nDie Log-Datei muss nach dem Test über das Menü geschlossen werden.\n").arg(path);
+        }
+        if (!(QOR::global::rs_getTestFlags() & TESTFLAG_NO_ASSERT_MSG)) {
+            debugHistory(62);
+            if (!report.isEmpty())
+                report += QLatin1Char('\n');
+            report += QStringLiteral("Das TestFlag TESTFLAG_NO_ASSERT_MSG wurde gesetzt.")
+                      + QStringLiteral("\nDas TestFlag muss nach dem Test manuell über das Menü zurückgesetzt werden.\n");
+        }
+        if (!report.isEmpty())
+            QorServices::Message::message(this, QStringLiteral("LogFile"), report);
+        // The framework's scripted GUI test run is not part of this build.
+        rs_logWarning(QStringLiteral("Testlauf \"GUITEST.est.*\" ist in dieser Version nicht enthalten und wurde nicht gestartet."));
+        return;
+    }
+    case 50: {
+        const QString file = rsFileDialog::getOpenFileName(this, QStringLiteral("Fall"), QOR::global::GetGlobal()->getSaveDir(),
+                                                           QStringLiteral("*.*"));
+        if (file.isEmpty())
+            return;
+        rsProfile* profile = rsProfileFactory::build(QStringLiteral("FileProperties"), true);
+        if (!profile)
+            return;
+        if (FallInfo::StoreIntoDictExt(file, profile))
+            rs_showFallEigenschaften(profile, false, 0, 0, this, true, true, file);
+        delete profile;
+        return;
+    }
+    case 60: {
+        const QString path = rsFileDialog::getSaveFileName(this, QStringLiteral("LogFile"), home + QStringLiteral("logFile.txt"));
+        if (path.isEmpty())
+            return;
+        if (rs_isLogFile())
+            rs_deleteLogFile();
+        rs_openLogFile(path, false);
+        return;
+    }
+    case 61:
+        rs_deleteLogFile();
+        return;
+    case 62:
+        storeTestFlags(QOR::global::rs_getTestFlags() | TESTFLAG_NO_ASSERT_MSG);
+        return;
+    case 63:
+        storeTestFlags(QOR::global::rs_getTestFlags() & ~TESTFLAG_NO_ASSERT_MSG);
+        return;
+    case 88: {
+        rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
+        const bool was = opt->getBoolOption(QStringLiteral("UseMacStyleOnWindows"), DebugPrivate);
+        opt->updateOptionData(QStringLiteral("UseMacStyleOnWindows"), DebugPrivate, was ? 0 : 1);
+        Hinweis(this, QStringLiteral("Hinweis"),
+                was ? QStringLiteral("Windows-Style aktiviert. Bitte das Programm neu starten.")
+                    : QStringLiteral("Mac-Style aktiviert. Bitte das Programm neu starten."));
+        return;
+    }
+    case 92:
+        QOR::global::PostQtWmCommand(1339, 42L, this);
+        return;
+    default:
+        return;   // a number without a command
+    }
+}

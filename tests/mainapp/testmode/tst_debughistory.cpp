@@ -1,0 +1,229 @@
+// The numbered developer commands: the refusal outside developer mode, ids without a command,
+// the option switches, the variable history, the invariant check, the log file and test flags.
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/options/venoini.h"
+#include "qorplatformapi512/applicationdirectories.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "testkit/testkit.h"
+#include <QApplication>
+#include <QFile>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+const QString P = QStringLiteral("Private");
+int option(const char* key) { return rsOptionsGlobal::getInstance()->getOptionData(QLatin1String(key), P, -1).toInt(); }
+void setOption(const char* key, int v) { rsOptionsGlobal::getInstance()->updateOptionData(QLatin1String(key), P, v); }
+QTextEdit* historyWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Debug-Verify") && w->isVisible())
+            return qobject_cast<QTextEdit*>(w);
+    return nullptr;
+}
+} // namespace
+
+class TestDebugHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        rs_setAnyTest(true);
+        testkit::freshIncomeTaxCase();
+    }
+    void cleanup()
+    {
+        rs_setAnyTest(true);
+        rs_deleteLogFile();
+        QOR::global::rs_setTestFlags(0);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("Debug-Verify") || w->objectName() == QLatin1String("invariantAll"))
+                w->close();
+    }
+
+    void refusedOutsideDeveloperMode()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        setOption("DebugAnlage", 0);
+        rs_setAnyTest(false);
+        testkit::InteractionScript script;
+        QVERIFY(QMetaObject::invokeMethod(&w, "debugHistory", Q_ARG(int, 66)));
+        QCOMPARE(option("DebugAnlage"), 0);
+        QVERIFY(script.asked().isEmpty());
+        QVERIFY(!testkit::logLines().filter("debugHistory(66) abgelehnt").isEmpty());
+    }
+
+    // Ids: old option value ("-" none), option after, text shown ("" none).
+    void commands_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0 << "" << 0 << 0 << "";
+        QTest::newRow("-1") << -1 << "" << 0 << 0 << "";
+        QTest::newRow("161") << 161 << "" << 0 << 0 << "";
+        QTest::newRow("3 has none") << 3 << "" << 0 << 0 << "";
+        QTest::newRow("85 has none") << 85 << "" << 0 << 0 << "";
+        QTest::newRow("93 has none") << 93 << "" << 0 << 0 << "";
+        QTest::newRow("66 from 5") << 66 << "DebugAnlage" << 5 << 0 << "Anlage-Debug-Logs aus.";
+        QTest::newRow("66 from 0") << 66 << "DebugAnlage" << 0 << 1 << "Anlage-Debug-Logs an.";
+        QTest::newRow("67") << 67 << "TestFinanzamtsdatenUpdate" << 0 << 1 << "Test des Finanzamtsdatenupdate aktiviert.";
+        QTest::newRow("79") << 79 << "UseStartcenter" << 1 << 0 << "Startcenter deaktiviert.";
+        QTest::newRow("80 says deaktiviert for 1") << 80 << "performanceUpdateAll" << 0 << 1 << "performanceUpdateAll deaktiviert.";
+        QTest::newRow("82") << 82 << "performanceVezaveberechnung" << 1 << 0 << "performanceSteuerberechnung aktiviert.";
+        QTest::newRow("84 says aktiviert for 1") << 84 << "performanceDeleteUpdateBlocker" << 0 << 1 << "performanceDeleteUpdateBlocker aktiviert.";
+        QTest::newRow("86") << 86 << "UseELSTERZuordnung" << 0 << 1 << "Steuerberechnung mittels ELSTER-Zuordnung-DB befüllen -> aktiviert.";
+        QTest::newRow("88 was on") << 88 << "UseMacStyleOnWindows" << 1 << 0 << "Windows-Style aktiviert. Bitte das Programm neu starten.";
+        QTest::newRow("88 was off") << 88 << "UseMacStyleOnWindows" << 0 << 1 << "Mac-Style aktiviert. Bitte das Programm neu starten.";
+        QTest::newRow("not built: 70") << 70 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
+        QTest::newRow("not built: 120") << 120 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
+    }
+    void commands()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, key);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(QString, text);
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        if (!key.isEmpty())
+            setOption(key.toLatin1().constData(), before);
+        testkit::InteractionScript script;
+        script.answerButton(0);
+        w.debugHistory(id);
+        if (!key.isEmpty())
+            QCOMPARE(option(key.toLatin1().constData()), after);
+        QCOMPARE(script.asked().size(), text.isEmpty() ? 0 : 1);
+        if (!text.isEmpty())
+            QCOMPARE(script.asked().at(0).text, text);
+    }
+
+    // The text of 83 follows the cache map, not the stored value.
+    void cacheSwitchReportsTheMap()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        setOption("performanceDBLeerCache", 0);
+        const bool mapBefore = DatenBase::isCacheMapOn();
+        testkit::InteractionScript script;
+        script.answerButton(0);
+        w.debugHistory(83);
+        QCOMPARE(option("performanceDBLeerCache"), 1);
+        QCOMPARE(script.last().text, DatenBase::isCacheMapOn() ? QStringLiteral("performanceDBLeerCache aktiviert.")
+                                                               : QStringLiteral("performanceDBLeerCache deaktiviert."));
+        QCOMPARE(DatenBase::isCacheMapOn(), !mapBefore);
+    }
+
+    void historyPointAndDifferences()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
+        w.debugHistory(1);
+        w.debugHistory(2);
+        QVERIFY(historyWindow());
+        QCOMPARE(historyWindow()->toPlainText(), QStringLiteral("Kein Unterschied"));
+        historyWindow()->close();
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Max"));
+        w.debugHistory(2);
+        QVERIFY(historyWindow());
+        const QString text = historyWindow()->toPlainText();
+        QVERIFY2(text.contains("- Aa_[M]\\Aa0001_\\aa1_Vorname=Erika") && text.contains("+ Aa_[M]\\Aa0001_\\aa1_Vorname=Max"),
+                 qPrintable(text));
+    }
+
+    void invariantCheckEndsTheLogFile()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        QVERIFY(rs_openLogFile(home.path() + "/vorher.log", false));
+        w.debugHistory(10);
+        QVERIFY(!rs_isLogFile() || qEnvironmentVariableIsSet("TELLUMAR_LOGFILE"));
+        QVERIFY(QFile::exists(QOR_ApplicationDirectories::getWriteableHomeDir() + "invariantAll.txt"));
+    }
+
+    void testFlagInTheIni_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<unsigned long>("before");
+        QTest::addColumn<unsigned long>("after");
+        QTest::newRow("62 sets") << 62 << 0x1ul << 0x4001ul;
+        QTest::newRow("63 clears") << 63 << 0x4001ul << 0x1ul;
+        QTest::newRow("63 already clear, written all the same") << 63 << 0x2ul << 0x2ul;
+    }
+    void testFlagInTheIni()
+    {
+        QFETCH(int, id);
+        QFETCH(unsigned long, before);
+        QFETCH(unsigned long, after);
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        QOR::global::rs_setTestFlags(before);
+        w.debugHistory(id);
+        QCOMPARE(QOR::global::rs_getTestFlags(), after);
+        QCOMPARE(VenoIni::getInstance()->readInt("TestFlags", -1), int(after));
+    }
+
+    // The GUI test opens what is missing and says so in one box; with both in place no box.
+    void guiTestReport_data()
+    {
+        QTest::addColumn<bool>("logOpen");
+        QTest::addColumn<bool>("flagSet");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("neither") << false << false << 1;
+        QTest::newRow("log open") << true << false << 1;
+        QTest::newRow("both") << true << true << 0;
+    }
+    void guiTestReport()
+    {
+        QFETCH(bool, logOpen);
+        QFETCH(bool, flagSet);
+        QFETCH(int, boxes);
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        if (logOpen)
+            QVERIFY(rs_openLogFile(home.path() + "/offen.log", false));
+        QOR::global::rs_setTestFlags(flagSet ? TESTFLAG_NO_ASSERT_MSG : 0);
+        testkit::InteractionScript script;
+        script.answerButton(0);
+        w.debugHistory(21);
+        QCOMPARE(script.asked().size(), boxes);
+        QVERIFY(QOR::global::rs_getTestFlags() & TESTFLAG_NO_ASSERT_MSG);
+        QVERIFY(rs_isLogFile());
+        if (boxes) {
+            QCOMPARE(script.last().title, QStringLiteral("LogFile"));
+            QCOMPARE(script.last().text.contains("Der Dateiname der Log-Datei ist"), !logOpen);
+            QCOMPARE(script.last().text.contains("\n\nDas TestFlag TESTFLAG_NO_ASSERT_MSG wurde gesetzt."), !logOpen);
+        }
+    }
+
+    void chosenLogFileReplacesTheOpenOne()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        QVERIFY(rs_openLogFile(home.path() + "/alt.log", false));
+        testkit::InteractionScript script;
+        script.answerClose();
+        w.debugHistory(60);   // cancelled: nothing changes
+        QCOMPARE(rs_currentLogFile(), home.path() + "/alt.log");
+        script.answerText(home.path() + "/neu.log");
+        w.debugHistory(60);
+        QCOMPARE(rs_currentLogFile(), home.path() + "/neu.log");
+        w.debugHistory(61);
+        QVERIFY(rs_currentLogFile() != home.path() + "/neu.log");
+    }
+};
+
+QTEST_MAIN(TestDebugHistory)
+#include "tst_debughistory.moc"
