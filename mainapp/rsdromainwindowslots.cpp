@@ -114,11 +114,6 @@ void rsDroMainWindow::checkResourcen()
     notHandled("checkResourcen");
 }
 
-void rsDroMainWindow::debugAbgabeFristen()
-{
-    notHandled("debugAbgabeFristen");
-}
-
 void rsDroMainWindow::verifyBuchungen()
 {
     notHandled("verifyBuchungen");

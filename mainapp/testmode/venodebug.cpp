@@ -9,6 +9,7 @@
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/options/venoini.h"
 #include "kgui20/casefile/rsfalleigenschaften.h"
+#include "kgui20/dialogs/combochoicedialog.h"
 #include "kgui20/dialogs/rsfiledialog.h"
 #include "kgui20/dialogs/rsmessages.h"
 #include "kgui20/mainwindow/rsevents.h"
@@ -201,4 +202,34 @@ void rsDroMainWindow::debugHistory(int id)
     default:
         return;   // a number without a command
     }
+}
+
+void rsDroMainWindow::debugAbgabeFristen()
+{
+    if (!QOR::global::rs_isDeveloperMode()) {
+        rs_logWarning(QStringLiteral("Entwicklerbefehl debugAbgabeFristen abgelehnt: nur im Test- oder Entwicklermodus."));
+        return;
+    }
+    const QStringList entries{
+        QStringLiteral("Test deaktivieren"),
+        QStringLiteral("Frist ist noch nicht abgelaufen es besteht keine Pflicht zur Abgabe"),
+        QStringLiteral("Frist ist noch nicht abgelaufen es besteht Pflicht zur Abgabe"),
+        QStringLiteral("Frist für LundF ist noch nicht abgelaufen"),
+        QStringLiteral("Frist ist abgelaufen es besteht keine Pflicht zur Abgabe"),
+        QStringLiteral("Frist ist abgelaufen es besteht Pflicht zur Abgabe"),
+        QStringLiteral("Frist für LundF ist abgelaufen"),
+        QStringLiteral("Frist und Karenz ist abgelaufen es besteht keine Pflicht zur Abgabe"),
+        QStringLiteral("Frist und Karenz ist abgelaufen es Pflicht zur Abgabe"),
+        QStringLiteral("Frist und Karenz für LundF ist abgelaufen")};
+    const QString key = QStringLiteral("AbgabeGlobals::AbgabeTestVariante");
+    bool ok = false;
+    int current = rsOptionsGlobal::getInstance()->getOptionData(key, DebugPrivate).toInt(&ok);
+    if (!ok || current < 0 || current >= entries.size())
+        current = 0;
+    QOR::ComboChoiceDialog dialog(QStringLiteral("Abgabefristen testen"),
+                                  QStringLiteral("Hier können die Einstellungen für das Testen der Abgabfristen getätigt werden."),
+                                  QStringLiteral("Einstellung"), entries, QString(), current, false, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(key, DebugPrivate, dialog.getSelection());
 }

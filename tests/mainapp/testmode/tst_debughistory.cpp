@@ -1,6 +1,7 @@
 // The numbered developer commands: the refusal outside developer mode, ids without a command,
 // the option switches, the variable history, the invariant check, the log file and test flags.
 #include "mainapp/rsdromainwindow.h"
+#include "kgui20/dialogs/combochoicedialog.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/options/rsoptionsglobal.h"
@@ -206,6 +207,36 @@ private slots:
             QCOMPARE(script.last().text.contains("Der Dateiname der Log-Datei ist"), !logOpen);
             QCOMPARE(script.last().text.contains("\n\nDas TestFlag TESTFLAG_NO_ASSERT_MSG wurde gesetzt."), !logOpen);
         }
+    }
+
+    // The deadline variant is kept for this run only and preselected on the next call.
+    void deadlineVariant()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
+        const QString key = QStringLiteral("AbgabeGlobals::AbgabeTestVariante");
+        opt->updateOptionData(key, P, QStringLiteral("kein Wert"));
+        int shown = -1;
+        testkit::InteractionScript script;
+        script.answerDialog([&](QDialog* d) {
+            auto* c = static_cast<QOR::ComboChoiceDialog*>(d);
+            shown = c->getSelection();
+            c->setSelection(8);
+            d->accept();
+        });
+        w.debugAbgabeFristen();
+        QCOMPARE(shown, 0);
+        QCOMPARE(script.last().title, QStringLiteral("Abgabefristen testen"));
+        QCOMPARE(opt->getOptionInt(key, P, -1), 8);
+        script.answerDialog([&](QDialog* d) {
+            shown = static_cast<QOR::ComboChoiceDialog*>(d)->getSelection();
+            static_cast<QOR::ComboChoiceDialog*>(d)->setSelection(3);
+            d->reject();
+        });
+        w.debugAbgabeFristen();
+        QCOMPARE(shown, 8);
+        QCOMPARE(opt->getOptionInt(key, P, -1), 8);   // cancelled: unchanged
     }
 
     void chosenLogFileReplacesTheOpenOne()

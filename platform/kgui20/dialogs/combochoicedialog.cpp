@@ -1,0 +1,53 @@
+#include "kgui20/dialogs/combochoicedialog.h"
+#include "qorservices512/interaction.h"
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace QOR {
+
+ComboChoiceDialog::ComboChoiceDialog(const QString& title, const QString& text, const QString& label,
+                                     const QStringList& entries, const QString& furtherText, int preselected,
+                                     bool editable, QWidget* parent)
+    : QDialog(parent), m_combo(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("ComboChoiceDialog"));
+    setWindowTitle(title);
+    m_combo->addItems(entries);
+    m_combo->setEditable(editable);
+    m_combo->setCurrentIndex(preselected >= 0 && preselected < entries.size() ? preselected : 0);
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(text, this);
+    intro->setTextFormat(Qt::PlainText);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto* form = new QFormLayout;
+    form->addRow(label, m_combo);
+    layout->addLayout(form);
+    if (!furtherText.isEmpty()) {
+        auto* more = new QLabel(furtherText, this);
+        more->setTextFormat(Qt::PlainText);
+        more->setWordWrap(true);
+        layout->addWidget(more);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+int ComboChoiceDialog::exec()
+{
+    // Through the seam, so a test answers it as a user would.
+    return QorServices::execDialog(this, windowTitle());
+}
+
+int ComboChoiceDialog::getSelection() const { return m_combo->currentIndex(); }
+void ComboChoiceDialog::setSelection(int index) { m_combo->setCurrentIndex(index); }
+
+} // namespace QOR
