@@ -411,6 +411,7 @@ void rsDroMainWindow::speichernFrageAfterDatenuebernameDialog()
                                   rs_replaceMacroText(QStringLiteral(
                                       "Übernommene Daten finden Sie in den Eingabemasken mit den gelben $IMAGE(DUE_16, 16, 16) "
                                       "Symbolen und den gelb $IMAGE(INFO_DUE,3,12) markierten Eingabefeldern.")));
+        hint.setAnimation(QStringLiteral(":/animation/TUTORIAL_DUE"), 320, 200);
         const bool business = QOR::global::GetGlobal()->isBusinessVersion();
         if (business)
             hint.setCheckbox(QStringLiteral("Diesen Hinweis nicht mehr anzeigen"), false);

@@ -9,6 +9,24 @@
 
 namespace QorServices {
 
+namespace {
+void messageAddAnimation(QMessageBox& box, const QString& animation, int width, int height)
+{
+    if (animation.isEmpty() || width <= 0 || height <= 0)
+        return;
+    QMovie* movie = new QMovie(animation, QByteArray(), &box);
+    if (!movie->isValid())
+        return;
+    auto* label = new QLabel(&box);
+    label->setAlignment(Qt::AlignCenter);
+    movie->setScaledSize(QSize(width, height));
+    label->setMovie(movie);
+    movie->start();
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignCenter);
+}
+} // namespace
+
 int Message::message(QWidget* parent, const QString& title, const QString& text,
                      const QStringList& buttons, int defaultButton)
 {
@@ -31,17 +49,7 @@ int Message::messageWithAnimation(QWidget* parent, const QString& title, const Q
                box.setWindowTitle(title);
                box.setTextFormat(Qt::RichText);
                box.setText(text);
-               if (!animation.isEmpty() && width > 0 && height > 0) {
-                   QMovie* movie = new QMovie(animation, QByteArray(), &box);
-                   if (movie->isValid()) {
-                       auto* label = new QLabel(&box);
-                       movie->setScaledSize(QSize(width, height));
-                       label->setMovie(movie);
-                       movie->start();
-                       if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-                           grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
-                   }
-               }
+               messageAddAnimation(box, animation, width, height);
                QList<QAbstractButton*> made;
                for (const QString& caption : buttons)
                    made << box.addButton(caption, QMessageBox::ActionRole);
@@ -67,6 +75,13 @@ void Message::notAvailable(QWidget* parent)
             QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
 }
 
+void Message::setAnimation(const QString& animation, int width, int height)
+{
+    m_animation = animation;
+    m_animationWidth = width;
+    m_animationHeight = height;
+}
+
 void Message::setCheckbox(const QString& text, bool checked)
 {
     m_checkboxText = text;
@@ -83,11 +98,13 @@ int Message::exec()
     q.defaultButton = m_default;
     q.checkboxText = m_checkboxText;
     q.checkboxState = m_checked;
+    q.detail = m_animation;
     const Answer a = Interaction::ask(q, [&]() {
         QMessageBox box(m_parent);
         box.setWindowTitle(m_title);
         box.setTextFormat(Qt::RichText);
         box.setText(m_text);
+        messageAddAnimation(box, m_animation, m_animationWidth, m_animationHeight);
         QList<QAbstractButton*> made;
         for (const QString& caption : m_buttons)
             made << box.addButton(caption, QMessageBox::ActionRole);

@@ -14,6 +14,9 @@ public:
     Message(QWidget* parent, const QString& title, const QString& text,
             const QStringList& buttons = QStringList{QStringLiteral("OK")}, int defaultButton = 0);
     void setCheckbox(const QString& text, bool checked);
+    // An animation centred below the text (resource name, size); its name travels as the
+    // question's detail.
+    void setAnimation(const QString& animation, int width, int height);
     int exec();
     int clickedButton() const { return m_clicked; }
     bool isChecked() const { return m_checked; }
@@ -50,6 +53,9 @@ private:
     QStringList m_buttons;
     int m_default;
     QString m_checkboxText;
+    QString m_animation;
+    int m_animationWidth = -1;
+    int m_animationHeight = -1;
     bool m_checked = false;
     int m_clicked = -1;
 };

@@ -359,6 +359,22 @@ private slots:
         rs_setCommonMainWindow(m_win.get());
     }
 
+    // After a takeover in the income-tax modes the hint on taken-over data shows its animation.
+    void takeoverHintCarriesTheAnimation()
+    {
+        QOR::Project::setCurrentModi(0x1);
+        active()->setValueAt(Vorname, DatenTyp("Max"));
+        testkit::InteractionScript s;
+        s.answerClose().answerButton(0);
+        m_win->speichernFrageAfterDatenuebernameDialog();
+        QorServices::Question hint;
+        for (const QorServices::Question& q : s.asked())
+            if (q.title == QLatin1String("Hinweis"))
+                hint = q;
+        QVERIFY(hint.text.contains(QStringLiteral("Übernommene Daten finden Sie in den Eingabemasken")));
+        QCOMPARE(hint.detail, QStringLiteral(":/animation/TUTORIAL_DUE"));
+    }
+
     void failedOpenKeepsTheWindowsName()
     {
         const QString opened = testkit::writeCaseFile(file("offen.tl20"));
