@@ -2,6 +2,7 @@
 // previous-year load, the hand-over to the wizard or to the after-takeover step, and the save
 // offer that gives the new case its file.
 #include "mainapp/rsdromainwindow.h"
+#include "mandverw/mvmsg.h"
 #include "mainapp/selectionmessage.h"
 #include "datatakeover/duefinish.h"
 #include "datatakeover/teilduwizzarddialog.h"
@@ -157,6 +158,9 @@ int rsDroMainWindow::takeoverFromFile(rsCommandEvt* evt)
                 // An empty path goes on and is refused by the load.
                 rs_logWarning(QStringLiteral("Datenübernahme: keine Datei der Plattform: ") + e.text());
             }
+        } else {
+            // The client-management program names the source case.
+            path = mvGetDueFilePath();
         }
     } else if (id == 1310) {
         path = evt->getStringValue();

@@ -15,6 +15,8 @@
 #include "testkit/commandspy.h"
 #include "testkit/testkit.h"
 #include <QCryptographicHash>
+#include "mandverw/mvmsg.h"
+#include "kcore20/options/tellumarparameter.h"
 #include <QtTest>
 
 namespace {
@@ -180,6 +182,23 @@ private slots:
         QCOMPARE(m_win->takeoverFromFile(&evt), 1);
         QVERIFY(active()->IstLeerAll());
         QCOMPARE(opt()->getOptionInt("DueLauft", "Private", -1), 0);
+    }
+
+    // As the client-management editor the takeover takes the source the client management names.
+    void clientManagementNamesTheSource()
+    {
+        const QString source = caseFile("tot.tl19", 2018, false, QString(), zDate(2018, 2, 1));
+        QVERIFY(!source.isEmpty());
+        QOR::Project::setCurrentModi(0x1);
+        rs_getTellumarParameterPtr()->setMVMode(1);
+        mvSetReceivedPaths(QByteArray(), source.toLocal8Bit());
+        testkit::InteractionScript s;
+        rsCommandEvt evt(1311);
+        m_win->takeoverFromFile(&evt);
+        rs_getTellumarParameterPtr()->setMVMode(0);
+        mvResetExchange();
+        QVERIFY(!s.asked().isEmpty());
+        QCOMPARE(s.asked().first().title, QStringLiteral("Datenübernahme nicht möglich"));   // the named file was read
     }
 
     void deceasedSourceIsRefused_data()
