@@ -1,5 +1,10 @@
 #include "kgui20/help/rsvideobrowser.h"
+#include "kcore20/text/rsglobalpath.h"
+#include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
+#include "qorservices512/message.h"
+#include <QApplication>
+#include <QDir>
 
 rsVideoBrowser* rsVideoBrowser::instance()
 {
@@ -12,6 +17,19 @@ void rsVideoBrowser::play(int id, int needCD)
     m_requests.append({id, needCD});
     rs_logInfo(QStringLiteral("Video %1 angefordert").arg(id));
     emit played(id);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // Help videos are files of the installation ("videos/<id>.*" beside the program or in the
+    // data folder); the desktop's player shows them. Without one the user is told.
+    for (const QString& folder : {QorPlatformApi::Folders::executableDir(), QorPlatformApi::Folders::dataFolder()}) {
+        const QFileInfoList found = QDir(folder + QStringLiteral("/videos"))
+                                        .entryInfoList(QStringList{QStringLiteral("%1.*").arg(id)}, QDir::Files, QDir::Name);
+        if (id > 0 && !found.isEmpty() && QOR::global::runFile(found.first().absoluteFilePath()))
+            return;
+    }
+    QorServices::Message::message(nullptr, QStringLiteral("Video"),
+                                  id > 0 ? QStringLiteral("Das Video zu diesem Thema ist auf diesem Rechner nicht installiert.")
+                                         : QStringLiteral("Auf diesem Rechner sind keine Hilfe-Videos installiert."));
 }
 
 QList<int> rsVideoBrowser::playedIds() const

@@ -572,6 +572,7 @@ private slots:
     {
         QFETCH(unsigned long, mode);
         QFETCH(QList<int>, played);
+        testkit::InteractionScript script;   // no video is installed: the user is told
         edition(QStringLiteral("KQ_TELLUMAR"), Modes{0x1, mode}, mode);
         QOR_StartCenter window(mainWindow());
         auto* preview = child<QOR::LayerButton>(panelOf(window), "videoPreview");
@@ -580,10 +581,12 @@ private slots:
         QCOMPARE(preview->layerIcon(), QStringLiteral("icon:PLAY"));
         QTest::mouseClick(preview, Qt::LeftButton);
         QCOMPARE(rsVideoBrowser::instance()->playedIds(), played);
+        QCOMPARE(script.asked().size(), played.size());
     }
 
     void videoWithoutCheckedMode()
     {
+        testkit::InteractionScript script;
         edition(QStringLiteral("KQ_TELLUMAR"), Modes{0x4}, 0x4);
         QOR_StartCenter window(mainWindow());
         QTest::mouseClick(child<QOR::LayerButton>(panelOf(window), "videoPreview"), Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include "mainapp/venomain.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
+#include "kgui20/mainwindow/rsevents.h"
 #include "kcore20/program/project.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
@@ -17,7 +18,10 @@
 #include "kgui20/wizards/wizard.h"
 #include "testkit/testkit.h"
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAction>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QApplication>
 #include <QDirIterator>
 #include <QLabel>
@@ -27,6 +31,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
+#include <functional>
 
 namespace {
 const QString NotAvailable = QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung.");
@@ -49,6 +54,10 @@ struct Seen
             s += QLatin1Char('=') + l->text();
         else if (auto* b = qobject_cast<QAbstractButton*>(w))
             s += QLatin1Char('=') + b->text();
+        if (auto* slider = qobject_cast<QAbstractSlider*>(w))
+            s += QStringLiteral("@%1").arg(slider->value());
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w))   // scrolled, also without a visible bar
+            s += QStringLiteral("@%1,%2").arg(area->verticalScrollBar()->value()).arg(area->horizontalScrollBar()->value());
         if (auto* st = qobject_cast<QStackedWidget*>(w))
             s += QStringLiteral("#%1").arg(st->currentIndex());
         return s;
@@ -232,6 +241,99 @@ private slots:
         QVERIFY2(unlisted.isEmpty(), qPrintable(QStringLiteral("not available but not listed: ") + unlisted.join(QLatin1String(", "))));
         QVERIFY2(macros.isEmpty(), qPrintable(QStringLiteral("macro left in a shown text: ") + macros.join(QLatin1String("\n"))));
         QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("no longer ends in the hint, take it off the list: ") + stale.join(QLatin1String(", "))));
+    }
+
+    // Every button of the start center, the info center and the booking overview, each on a
+    // fresh surface: a click must show something.
+    void everyButtonOfTheStartPages()
+    {
+        testkit::TempHome home;
+        testkit::ProcessRecorder processes;
+        QStringList report;
+        rsCommonApplication::setRunHook([&](rsCommonApplication& app) {
+            auto* w = qobject_cast<rsDroMainWindow*>(app.commonMainWidget());
+            if (!w)
+                return;
+            auto fresh = [w] {
+                if (Vezave* v = ProjektIndex::activeIndex().vezave())
+                    v->ClearSichernNoetig();
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top != w && top->isVisible() && top->isWindow() && !top->inherits("QOR_StartCenter"))
+                        top->close();
+                QCoreApplication::processEvents();
+            };
+            auto findTop = [](const char* cls) -> QWidget* {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && top->inherits(cls))
+                        return top;
+                return nullptr;
+            };
+            const QVector<QPair<QString, std::function<QWidget*()>>> surfaces{
+                {QStringLiteral("Startcenter"), [&]() -> QWidget* {
+                     fresh();
+                     if (!findTop("QOR_StartCenter")) {
+                         w->slotHandleModiSelection(1, 3060);
+                         QCoreApplication::processEvents();
+                         QOR::global::SendQtWmCommand(3079, 0L, w);
+                         QCoreApplication::processEvents();
+                     }
+                     return findTop("QOR_StartCenter");
+                 }},
+                {QStringLiteral("Infocenter"), [&]() -> QWidget* {
+                     fresh();
+                     w->slotHandleModiSelection(1, 3060);
+                     QCoreApplication::processEvents();
+                     return w->findChild<QWidget*>(QStringLiteral("InfocenterDock"));
+                 }},
+                {QStringLiteral("Buchungsübersicht"), [&]() -> QWidget* {
+                     fresh();
+                     w->slotHandleModiSelection(1, 3060);
+                     QCoreApplication::processEvents();
+                     QOR::global::SendQtWmCommand(25604, 0L, w);
+                     QCoreApplication::processEvents();
+                     return findTop("QOR::BankingOverview");
+                 }},
+            };
+            for (const auto& surface : surfaces) {
+                for (int i = 0;; ++i) {
+                    QWidget* area = surface.second();
+                    if (!area) {
+                        report << surface.first + QStringLiteral(": not shown");
+                        break;
+                    }
+                    QList<QAbstractButton*> buttons;
+                    for (QAbstractButton* b : area->findChildren<QAbstractButton*>())
+                        if (b->isVisibleTo(area) && b->isEnabled())
+                            buttons << b;
+                    if (i >= buttons.size())
+                        break;
+                    QAbstractButton* b = buttons.at(i);
+                    if (b->isCheckable() && b->isChecked())
+                        continue;   // the choice already made
+                    const QString name = QStringLiteral("%1: %2 \"%3\"").arg(surface.first, b->objectName(), b->text());
+                    testkit::InteractionScript script;
+                    QOR::Wizard::setTestDriver([](QOR::Wizard*) {});
+                    w->statusBar()->clearMessage();
+                    const Seen before = Seen::now(home.path(), w);
+                    const int processesBefore = processes.started().size() + processes.opened().size();
+                    b->click();
+                    for (int k = 0; k < 5; ++k)
+                        QCoreApplication::processEvents();
+                    const Seen after = Seen::now(home.path(), w);
+                    QOR::Wizard::setTestDriver(nullptr);
+                    const bool seen = !script.asked().isEmpty() || !after.status.isEmpty() || after.widgets != before.widgets
+                                      || after.files != before.files || after.caseState != before.caseState
+                                      || after.quits != before.quits
+                                      || processes.started().size() + processes.opened().size() != processesBefore;
+                    if (!seen)
+                        report << name;
+                }
+            }
+            QTimer::singleShot(0, w, &QWidget::close);
+        });
+        runProgram();
+        rsCommonApplication::setRunHook(nullptr);
+        QVERIFY2(report.isEmpty(), qPrintable(QStringLiteral("silent: ") + report.join(QLatin1String(", "))));
     }
 
     // Ctrl+W closes the case: a changed case is asked about first, the question's texts come

@@ -102,6 +102,7 @@ private slots:
     // shows nothing.
     void video()
     {
+        testkit::InteractionScript script;
         rsNaviTreeBase_ tree;
         rsNaviNode* n = tree.addNode(std::make_unique<rsNaviNode>("AA[M]", "Persönliches"));
         n->setVideoId(77);

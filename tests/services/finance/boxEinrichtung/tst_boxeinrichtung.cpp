@@ -211,8 +211,12 @@ private slots:
         data.initVars();
         BoxEinrichtungPage1 page(&w, &data);
         rsVideoBrowser::instance()->clear();
+        testkit::InteractionScript script;
         page.showVideo();
         QCOMPARE(rsVideoBrowser::instance()->playedIds(), QList<int>{504});
+        // No video file is installed in the test home: the user is told, in German.
+        QCOMPARE(script.last().title, QStringLiteral("Video"));
+        QCOMPARE(script.last().text, QStringLiteral("Das Video zu diesem Thema ist auf diesem Rechner nicht installiert."));
     }
 };
 
