@@ -1,5 +1,6 @@
 #include "fremdimporte.h"
 #include "kimp20/formulardatenimport.h"
+#include "kcore20/elster/erklaerungsdatensatz.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/globalinst.h"
@@ -9,6 +10,9 @@
 #include "qorplatformapi512/folders.h"
 #include "qorservices512/dialoghelper.h"
 #include "qorservices512/message.h"
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
 #include <functional>
 
 namespace {
@@ -93,10 +97,74 @@ int rs_xmlFormularImport(unsigned long kind, const QString& file, const QString&
                         });
 }
 
+namespace {
+// An ELSTER file carries the data set inside its "Elster" root; a bare data set is taken as it is.
+QByteArray datensatzXml(const QByteArray& xml)
+{
+    QDomDocument doc;
+    if (!doc.setContent(xml) || doc.documentElement().tagName() != QLatin1String("Elster"))
+        return xml;
+    const QDomNodeList sets = doc.elementsByTagName(QStringLiteral("Einkommensteuererklaerung"));
+    if (sets.isEmpty())
+        return xml;
+    QDomDocument inner;
+    inner.appendChild(inner.importNode(sets.at(0), true));
+    return inner.toByteArray();
+}
+
+// The inputs of a return's data set (as the program writes it for filing) into the case: the
+// file must be the case's tax year and name only elements of the return's areas that the case
+// can hold; anything else refuses the file whole before the case is touched.
+int importDatensatz(const QString& path, DatenBase* fall, int year, QString& error)
+{
+    QFile file(path);
+    if (!fall) {
+        error = QStringLiteral("Es ist kein Fall geöffnet.");
+        return -1;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(QDir::toNativeSeparators(path));
+        return -1;
+    }
+    QString why;
+    const ElsterAPI::Erklaerungsdatensatz d = ElsterAPI::Erklaerungsdatensatz::fromXml(datensatzXml(file.readAll()), &why);
+    const QString refused = QStringLiteral("Die Datei %1 wurde nicht übernommen: ").arg(QDir::toNativeSeparators(path));
+    if (d.isEmpty()) {
+        error = refused + why + QLatin1Char('.');
+        return -1;
+    }
+    if (d.jahr != year) {
+        error = refused + QStringLiteral("sie enthält eine Erklärung für %1, der Fall gilt für %2.").arg(d.jahr).arg(year);
+        return -1;
+    }
+    const QStringList areas = ElsterAPI::Erklaerungsdatensatz::bereiche();
+    Vezave probe;
+    for (const ElsterAPI::ErklaerungFeld& f : d.felder) {
+        const QString area = f.element.section(QLatin1Char('['), 0, 0);
+        DatenBase* e = areas.contains(area) ? probe.GetDB(f.element, false, true, true) : nullptr;
+        if (!e || !e->setValue(f.name, f.wert)) {
+            error = refused + QStringLiteral("das Feld %1 gehört zu keiner Eingabe der Einkommensteuererklärung.").arg(f.name);
+            return -1;
+        }
+    }
+    for (const ElsterAPI::ErklaerungFeld& f : d.felder)
+        if (DatenBase* e = fall->GetDB(f.element, false, true, true))
+            e->setValue(f.name, f.wert);
+    return d.felder.size();
+}
+} // namespace
+
 int rs_ElsterXmlImport(int kind, const QString& path)
 {
-    record(nullptr, QStringLiteral("rs_ElsterXmlImport %1 %2").arg(kind).arg(path).trimmed());
-    return 0;
+    rs_fremdimportCalls() << QStringLiteral("rs_ElsterXmlImport %1 %2").arg(kind).arg(path).trimmed();
+    const int n = runAssistant(nullptr, QStringLiteral("Import von ELSTER-Daten"),
+                               QStringLiteral("<p>Dieser Assistent übernimmt die Eingaben einer Einkommensteuererklärung aus "
+                                              "einer ELSTER-XML-Datei in Ihren Fall. Vorhandene Eingaben derselben Felder werden "
+                                              "dabei überschrieben.</p>"),
+                               path, QStringLiteral("ELSTER-Daten (*.xml)"), [](const QString& file, QString& error) {
+                                   return importDatensatz(file, activeCase(), taxYear(), error);
+                               });
+    return n > 0 ? 16 : 0;
 }
 
 void importZMM2EST() { record(nullptr, QStringLiteral("importZMM2EST")); }

@@ -6,7 +6,7 @@ class QWidget;
 
 // The importers of other programs' data (assistants of the import module). Every call is kept as
 // one line in rs_fremdimportCalls. The form-data assistants (rs_xmlFormularImport, HvWizzardDlg)
-// read their files into the case (Formulardatenimport); the others still tell the user that they
+// read their files into the case (Formulardatenimport), rs_ElsterXmlImport a return's data set; the others still tell the user that they
 // are not available.
 class XmlFormularImportAssi_
 {
@@ -28,7 +28,10 @@ public:
 // taken over, 0 when cancelled or refused (the user was told).
 int rs_xmlFormularImport(unsigned long kind, const QString& file, const QString& title, const QString& introduction,
                          XmlFormularImportAssi_::ImportSourceType source);
-// ELSTER XML import (kind 50 or 51); 16 when data were taken over.
+// ELSTER XML import (kind 50 or 51): the assistant takes the inputs of a return's data set (the
+// XML the program files, ElsterAPI::Erklaerungsdatensatz) of the case's tax year into the case;
+// a damaged file or one naming inputs outside the return is refused whole. 16 when data were
+// taken over.
 int rs_ElsterXmlImport(int kind, const QString& path);
 // The add-on modules' data into the income-tax return.
 void importZMM2EST();

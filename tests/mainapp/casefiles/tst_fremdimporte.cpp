@@ -9,6 +9,8 @@
 #include "kgui20/wizards/fabuassistenten.h"
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "kimp20/fremdimporte.h"
+#include "kcore20/elster/erklaerungsdatensatz.h"
+#include "kcore20/data/eurotype.h"
 #include "qorplatformapi512/rslog.h"
 #include "testkit/testkit.h"
 #include "qorplatformapi512/folders.h"
@@ -16,7 +18,6 @@
 #include <QtTest>
 
 namespace {
-const QString NotAvailable = QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung.");
 void birthDate(bool set)
 {
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
@@ -157,6 +158,63 @@ private slots:
         }
     }
 
+    // A return's ELSTER data set into the case, bare or inside an ELSTER file; a damaged file, one
+    // of another year or one naming an input outside the return changes nothing.
+    void elsterDataIntoTheCase_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("outcome");
+        ElsterAPI::Erklaerungsdatensatz d;
+        d.ticket = "T-1";
+        d.zeitpunkt = QDateTime(QDate(2021, 3, 1), QTime(10, 0));
+        d.felder << ElsterAPI::ErklaerungFeld{"Aa_[M]\\Aa0001_", "aa1_Vorname", DatenTyp("Jörg")}
+                 << ElsterAPI::ErklaerungFeld{"Ea_[M]\\Ea0001_", "ea1_Bruttoarbeitslohn", DatenTyp(EuroType::fromString("41.250,00"))};
+        const QByteArray bare = d.toXml();
+        const QByteArray wrapped = "<?xml version=\"1.0\"?><Elster xmlns=\"http://www.elster.de/elsterxml/schema/v11\"><TransferHeader/>"
+                                   "<DatenTeil><Nutzdatenblock>" + bare.mid(bare.indexOf("?>") + 2)
+                                   + "</Nutzdatenblock></DatenTeil></Elster>";
+        ElsterAPI::Erklaerungsdatensatz other = d;
+        other.jahr = 2019;
+        ElsterAPI::Erklaerungsdatensatz outside = d;
+        outside.felder << ElsterAPI::ErklaerungFeld{"Kont_[M]\\Kt0001_", "kt1_Saldo", DatenTyp(1)};
+        const QString ok = QStringLiteral("2 Einträge wurden übernommen.");
+        const QString refused = QStringLiteral("wurde nicht übernommen: ");
+        QTest::newRow("data set") << bare << ok;
+        QTest::newRow("ELSTER file") << wrapped << ok;
+        QTest::newRow("another year") << other.toXml() << refused + "sie enthält eine Erklärung für 2019, der Fall gilt für 2020.";
+        QTest::newRow("input outside the return") << outside.toXml() << refused + "das Feld kt1_Saldo gehört zu keiner Eingabe";
+        QTest::newRow("cut off") << bare.left(bare.size() - 40) << refused + "kein gültiges XML";
+        QTest::newRow("unreadable value") << QByteArray(bare).replace("41250", "viel") << refused + "Wert von ea1_Bruttoarbeitslohn nicht lesbar";
+    }
+    void elsterDataIntoTheCase()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, outcome);
+        QOR::global::GetGlobal()->setVezavejahr(2020);
+        birthDate(true);
+        const QString path = m_home->path() + "/elster.xml";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        testkit::InteractionScript s;
+        s.answerButton(QStringLiteral("Weiter")).answerText(path).answerButton(0);
+        m_win->importFromOtherPrograms(50);
+        QVERIFY2(s.last().text.contains(outcome), qPrintable(s.last().text));
+        QCOMPARE(s.unexpected(), 0);
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        const bool taken = outcome.startsWith(QLatin1String("2 "));
+        QCOMPARE(v->value("Aa_[M]\\Aa0001_\\aa1_Vorname").getText(), taken ? QStringLiteral("Jörg") : QString());
+        QCOMPARE(v->value("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn").getText(), taken ? QStringLiteral("41.250,00") : QString());
+        // An ELSTER file handed to the slot (as opening it does) skips only the file choice.
+        if (taken) {
+            v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Max"));
+            s.answerButton(QStringLiteral("Weiter")).answerButton(0);
+            m_win->importFromElsterFormular(path);
+            QCOMPARE(v->value("Aa_[M]\\Aa0001_\\aa1_Vorname").getText(), QStringLiteral("Jörg"));
+        }
+    }
+
     // Guards: form entry stops everything; some ids need the taxpayer's birth date first.
     void guards_data()
     {
@@ -173,7 +231,12 @@ private slots:
             << false;
         // The booking import needs no personal data: it asks for its file at once, starting in the home folder.
         QTest::newRow("no birth date, booking import") << false << false << 25 << QString() << false;
-        QTest::newRow("no birth date, ELSTER XML") << false << false << 51 << NotAvailable << true;
+        // The ELSTER import needs none either: its introduction comes at once.
+        QTest::newRow("no birth date, ELSTER XML")
+            << false << false << 51
+            << "<p>Dieser Assistent übernimmt die Eingaben einer Einkommensteuererklärung aus einer ELSTER-XML-Datei in Ihren "
+               "Fall. Vorhandene Eingaben derselben Felder werden dabei überschrieben.</p>"
+            << true;
     }
     void guards()
     {
@@ -185,7 +248,7 @@ private slots:
         birthDate(born);
         rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent("Formularerfassung", QString(), formEntry ? 1 : 0);
         testkit::InteractionScript s;
-        s.answerButton(0);
+        s.answerClose();
         m_win->importFromOtherPrograms(id);
         QCOMPARE(s.asked().size(), 1);
         if (s.asked().at(0).kind == QorServices::Question::OpenFile)
