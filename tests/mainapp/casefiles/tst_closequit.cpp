@@ -211,15 +211,14 @@ private slots:
         QCOMPARE(rsMainWidgetFactory::openedDialogPaths().count(QStringLiteral("KONT[M]\\STAMM001[0]")), 1);
     }
 
-    // 1334 and 1335 open the import after the new case; until it exists the user is told so.
+    // 1334 and 1335 open the import after the new case: the ELSTER import's assistant starts.
     void importAfterNewCase()
     {
         testkit::InteractionScript s;
         QCOMPARE(run(1335), 1L);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(s.asked().size(), 1);
-        QCOMPARE(s.asked().at(0).title, QStringLiteral("Hinweis"));
-        QCOMPARE(s.asked().at(0).text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        QCOMPARE(s.asked().at(0).title, QStringLiteral("Import von ELSTER-Daten"));
     }
 
     // The close button asks like 3068: Cancel keeps the case and the window; without unsaved data
