@@ -17,6 +17,9 @@
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include "qorservices512/message.h"
+#include "kcore20/elster/prt_.h"
+#include "qorservices512/interaction.h"
+#include <QInputDialog>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QUrl>
@@ -49,7 +52,7 @@ const DebugSwitch DebugSwitches[] = {
 bool debugCommandNotBuilt(int id)
 {
     switch (id) {
-    case 20: case 30: case 68: case 69: case 70: case 71: case 72: case 75: case 76: case 87: case 89: case 90: case 91:
+    case 20: case 30: case 69: case 70: case 71: case 72: case 75: case 76: case 87: case 89: case 90: case 91:
         return true;
     default:
         return false;
@@ -58,6 +61,26 @@ bool debugCommandNotBuilt(int id)
 
 // "Vezave" is "Steuer" wherever a user reads it.
 QString debugUserText(const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("Vezave"), QStringLiteral("Steuer")); }
+
+// A multi-line text through the interaction seam (kind TextInput, the initial text as detail);
+// empty when cancelled.
+QString debugAskMultiLine(QWidget* parent, const QString& title, const QString& label, const QString& initial)
+{
+    QorServices::Question q;
+    q.kind = QorServices::Question::TextInput;
+    q.title = title;
+    q.text = label;
+    q.detail = initial;
+    return QorServices::Interaction::ask(q, [&] {
+               QorServices::Answer a;
+               bool ok = false;
+               a.text = QInputDialog::getMultiLineText(parent, title, label, initial, &ok);
+               if (!ok)
+                   a.text.clear();
+               return a;
+           })
+        .text;
+}
 
 void storeTestFlags(unsigned long flags)
 {
@@ -98,6 +121,7 @@ void rsDroMainWindow::debugHistory(int id)
     case 1:
     case 2:
     case 10:
+    case 68:
         if (!root) {
             Hinweis(this, QStringLiteral("Hinweis"), QStringLiteral("Es ist kein Fall geöffnet."));
             return;
@@ -187,6 +211,22 @@ void rsDroMainWindow::debugHistory(int id)
     case 63:
         storeTestFlags(QOR::global::rs_getTestFlags() & ~TESTFLAG_NO_ASSERT_MSG);
         return;
+    case 68: {
+        QOR::RadioChoiceDialog choice(QStringLiteral("Besitzer für KXADaten"), QStringLiteral("Besitzer für KXADaten auswählen."),
+                                      QStringLiteral("Besitzer?"), {QStringLiteral("Mann"), QStringLiteral("Frau")}, QString(), 0,
+                                      true, this);
+        if (choice.exec() != QDialog::Accepted)
+            return;
+        const auto owner = QorServices::BesitzerType(choice.getSelection() == 1 ? 2 : 1);
+        Prt_* prt = root ? root->Prt(true) : nullptr;
+        if (!prt)
+            return;
+        QOR::KXADaten record = prt->getKXAVersandData(owner);
+        const QString edited = debugAskMultiLine(this, QStringLiteral("KXADaten-JSON"), QStringLiteral("JSON:"), record.toJSON());
+        if (!edited.isEmpty() && record.fromJSON(edited))
+            prt->setKXAVersandData(record, owner);
+        return;
+    }
     case 88: {
         rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
         const bool was = opt->getBoolOption(QStringLiteral("UseMacStyleOnWindows"), DebugPrivate);

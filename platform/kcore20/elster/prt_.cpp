@@ -1,3 +1,5 @@
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "kcore20/elster/prt_.h"
 
 namespace {
@@ -72,4 +74,25 @@ void Prt_::setKXAKonto(QorServices::BesitzerType owner, const QString& id, const
     DatenBase* e = m_area->GetDB(QStringLiteral("Kxa0001_[%1]").arg(int(owner)));
     e->setValue(QStringLiteral("kxa_Konto"), DatenTyp(id));
     e->setValue(QStringLiteral("kxa_KontoName"), DatenTyp(name));
+}
+
+QString QOR::KXADaten::toJSON() const
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("status"), int(m_status)}}).toJson(QJsonDocument::Indented));
+}
+
+bool QOR::KXADaten::fromJSON(const QString& text)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonValue v = doc.object().value(QStringLiteral("status"));
+    if (!v.isDouble())
+        return false;
+    const double d = v.toDouble();
+    if (d != int(d) || d < KXADatenEntry::Keiner || d > KXADatenEntry::Fehler)
+        return false;
+    m_status = KXADatenEntry::Status(int(d));
+    return true;
 }

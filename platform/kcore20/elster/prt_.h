@@ -35,6 +35,10 @@ public:
     explicit KXADaten(KXADatenEntry::Status status) : m_status(status) {}
     bool isEmpty() const { return m_status == KXADatenEntry::Keiner; }
     KXADatenEntry::Status getStatus() const { return m_status; }
+    // Text form: {"status": <0..4>}; fromJSON takes it back and refuses (false, record unchanged)
+    // anything else.
+    QString toJSON() const;
+    bool fromJSON(const QString& text);
 
 private:
     KXADatenEntry::Status m_status = KXADatenEntry::Keiner;
@@ -65,6 +69,10 @@ public:
         return kxa(QStringLiteral("Kxa0002_"), owner);
     }
     void setKXAStatus(bool belegnachreichung, QorServices::BesitzerType owner, QOR::KXADatenEntry::Status status);
+    void setKXAVersandData(const QOR::KXADaten& record, QorServices::BesitzerType owner)
+    {
+        setKXAStatus(false, owner, record.getStatus());
+    }
     // The dispatch-service account that sent the owner's return (id and name), set at dispatch.
     QString getKXAKonto(QorServices::BesitzerType owner, QString* name = nullptr) const;
     void setKXAKonto(QorServices::BesitzerType owner, const QString& id, const QString& name);

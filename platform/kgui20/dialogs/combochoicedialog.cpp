@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,5 +51,57 @@ int ComboChoiceDialog::exec()
 
 int ComboChoiceDialog::getSelection() const { return m_combo->currentIndex(); }
 void ComboChoiceDialog::setSelection(int index) { m_combo->setCurrentIndex(index); }
+
+RadioChoiceDialog::RadioChoiceDialog(const QString& title, const QString& text, const QString& label,
+                                     const QStringList& entries, const QString& furtherText, int preselected, bool,
+                                     QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("RadioChoiceDialog"));
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(text, this);
+    intro->setTextFormat(Qt::PlainText);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto* box = new QGroupBox(label, this);
+    auto* boxLayout = new QVBoxLayout(box);
+    for (const QString& e : entries) {
+        auto* b = new QRadioButton(e, box);
+        boxLayout->addWidget(b);
+        m_buttons << b;
+    }
+    layout->addWidget(box);
+    if (!m_buttons.isEmpty())
+        m_buttons.value(preselected >= 0 && preselected < m_buttons.size() ? preselected : 0)->setChecked(true);
+    if (!furtherText.isEmpty()) {
+        auto* more = new QLabel(furtherText, this);
+        more->setTextFormat(Qt::PlainText);
+        more->setWordWrap(true);
+        layout->addWidget(more);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+int RadioChoiceDialog::exec() { return QorServices::execDialog(this, windowTitle()); }
+
+int RadioChoiceDialog::getSelection() const
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons.at(i)->isChecked())
+            return i;
+    return -1;
+}
+
+void RadioChoiceDialog::setSelection(int index)
+{
+    if (index >= 0 && index < m_buttons.size())
+        m_buttons.at(index)->setChecked(true);
+}
 
 } // namespace QOR

@@ -24,4 +24,19 @@ private:
     QComboBox* m_combo;
 };
 
+// The same choice as radio buttons, one per entry.
+class RadioChoiceDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    RadioChoiceDialog(const QString& title, const QString& text, const QString& label, const QStringList& entries,
+                      const QString& furtherText, int preselected, bool flag, QWidget* parent);
+    int exec() override;
+    int getSelection() const;
+    void setSelection(int index);
+
+private:
+    QList<class QRadioButton*> m_buttons;
+};
+
 } // namespace QOR

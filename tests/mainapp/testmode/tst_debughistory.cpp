@@ -2,6 +2,7 @@
 // the option switches, the variable history, the invariant check, the log file and test flags.
 #include "mainapp/rsdromainwindow.h"
 #include "kgui20/dialogs/combochoicedialog.h"
+#include "kcore20/elster/prt_.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/options/rsoptionsglobal.h"
@@ -85,6 +86,7 @@ private slots:
         QTest::newRow("86") << 86 << "UseELSTERZuordnung" << 0 << 1 << "Steuerberechnung mittels ELSTER-Zuordnung-DB befüllen -> aktiviert.";
         QTest::newRow("88 was on") << 88 << "UseMacStyleOnWindows" << 1 << 0 << "Windows-Style aktiviert. Bitte das Programm neu starten.";
         QTest::newRow("88 was off") << 88 << "UseMacStyleOnWindows" << 0 << 1 << "Mac-Style aktiviert. Bitte das Programm neu starten.";
+        QTest::newRow("not built: 75") << 75 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
         QTest::newRow("not built: 70") << 70 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
         QTest::newRow("not built: 120") << 120 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
     }
@@ -237,6 +239,45 @@ private slots:
         w.debugAbgabeFristen();
         QCOMPARE(shown, 8);
         QCOMPARE(opt->getOptionInt(key, P, -1), 8);   // cancelled: unchanged
+    }
+
+    // 68 edits the chosen owner's record; an empty or refused text changes nothing.
+    void kxaRecord_data()
+    {
+        QTest::addColumn<int>("owner");   // 0 Mann, 1 Frau
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("status1");
+        QTest::addColumn<int>("status2");
+        QTest::newRow("Frau") << 1 << "{\"status\": 3}" << 0 << 3;
+        QTest::newRow("Mann") << 0 << "{\"status\": 2}" << 2 << 0;
+        QTest::newRow("emptied") << 0 << "" << 0 << 0;
+        QTest::newRow("refused") << 1 << "{\"status\": 9}" << 0 << 0;
+        QTest::newRow("no json") << 1 << "kaputt" << 0 << 0;
+    }
+    void kxaRecord()
+    {
+        QFETCH(int, owner);
+        QFETCH(QString, text);
+        QFETCH(int, status1);
+        QFETCH(int, status2);
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        testkit::InteractionScript script;
+        script.answerDialog([owner](QDialog* d) {
+            static_cast<QOR::RadioChoiceDialog*>(d)->setSelection(owner);
+            d->accept();
+        });
+        if (text.isEmpty())
+            script.answerClose();
+        else
+            script.answerText(text);
+        w.debugHistory(68);
+        QCOMPARE(script.asked().size(), 2);
+        QCOMPARE(script.asked().at(1).title, QStringLiteral("KXADaten-JSON"));
+        QVERIFY(script.asked().at(1).detail.contains("\"status\": 0"));
+        Prt_* prt = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt();
+        QCOMPARE(int(prt->getKXAVersandData(QorServices::BesitzerType(1)).getStatus()), status1);
+        QCOMPARE(int(prt->getKXAVersandData(QorServices::BesitzerType(2)).getStatus()), status2);
     }
 
     void chosenLogFileReplacesTheOpenOne()
