@@ -1,5 +1,7 @@
 #include "fremdimporte.h"
 #include "kimp20/formulardatenimport.h"
+#include "kkont20/kontframework.h"
+#include "kcore20/data/eurotype.h"
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
@@ -11,6 +13,10 @@
 #include "qorservices512/dialoghelper.h"
 #include "qorservices512/message.h"
 #include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
 #include <QDomDocument>
 #include <QFile>
 #include <functional>
@@ -176,10 +182,94 @@ int importEST2Investitionsplanung(const QString& path)
     return 1;
 }
 
+namespace {
+const QString EurQuelle = QStringLiteral("EÜR");
+
+// The result of an EÜR's books (an accounts database, opened read-only) into the taxpayer's
+// business income: one Ge0001_ entry named after the business, replacing an earlier one of this
+// import. Books of another year, unreadable books or bookings without an account change nothing.
+int importEurErgebnis(const QString& path, DatenBase* fall, int year, QString& error)
+{
+    const QString refused = QStringLiteral("Die Datei %1 wurde nicht übernommen: ").arg(QDir::toNativeSeparators(path));
+    if (!fall) {
+        error = QStringLiteral("Es ist kein Fall geöffnet.");
+        return -1;
+    }
+    if (!QFileInfo(path).isFile()) {
+        error = refused + QStringLiteral("sie existiert nicht.");
+        return -1;
+    }
+    const QString name = QStringLiteral("eurimport-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool read = false;
+    int booksYear = 0, unassigned = 0;
+    qint64 income = 0, expenses = 0;
+    QString business;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(db);
+        read = db.open() && q.exec(QStringLiteral("SELECT Wert FROM eurEinstellungen WHERE Schluessel = 'Jahr'"));
+        if (read && q.next())
+            booksYear = q.value(0).toInt();
+        if (read && q.exec(QStringLiteral("SELECT COALESCE(NULLIF(TRIM(FirmenName), ''), TRIM(UnternehmerName)) FROM eurStammdaten")) && q.next())
+            business = q.value(0).toString();
+        read = read && rs_eurJahresergebnis(db, booksYear, &income, &expenses, &unassigned);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!read) {
+        error = refused + QStringLiteral("sie ist keine lesbare Buchhaltung einer Einnahmen-Überschuss-Rechnung.");
+        return -1;
+    }
+    if (booksYear != year) {
+        error = refused + QStringLiteral("die Buchhaltung gilt für %1, der Fall für %2.").arg(booksYear).arg(year);
+        return -1;
+    }
+    if (unassigned > 0) {
+        error = refused + QStringLiteral("%1 Buchungszeilen haben noch kein Konto.").arg(unassigned);
+        return -1;
+    }
+    DatenBase* area = fall->GetDB(QStringLiteral("Ea_[M]"));
+    if (!area) {
+        error = QStringLiteral("Die Einkünfte des Falls können nicht geändert werden.");
+        return -1;
+    }
+    int next = 1;
+    for (DatenBase* e : area->childrenNamed(QStringLiteral("Ge0001_"))) {
+        if (e->getValue(QStringLiteral("ge1_Importquelle")).toQString() == EurQuelle)
+            e->release();
+        else
+            next = qMax(next, e->index() + 1);
+    }
+    DatenBase* e = area->GetDB(QStringLiteral("Ge0001_[%1]").arg(next));
+    if (!e) {
+        error = QStringLiteral("Die Einkünfte des Falls können nicht geändert werden.");
+        return -1;
+    }
+    e->setValue(QStringLiteral("ge1_Betrieb"), DatenTyp(business.isEmpty() ? QStringLiteral("Betrieb laut EÜR") : business));
+    e->setValue(QStringLiteral("ge1_Gewinn"), DatenTyp(EuroType::fromCent(income - expenses)));
+    e->setValue(QStringLiteral("ge1_Importquelle"), DatenTyp(EurQuelle));
+    return 1;
+}
+} // namespace
+
 int rs_eurimport(unsigned long mode, int flag, const QString& dlgPath)
 {
-    record(nullptr, QStringLiteral("rs_eurimport 0x%1 %2 %3").arg(mode, 0, 16).arg(flag).arg(dlgPath).trimmed());
-    return 0;
+    const QString line = QStringLiteral("rs_eurimport 0x%1 %2 %3").arg(mode, 0, 16).arg(flag).arg(dlgPath).trimmed();
+    // Into the books of an EÜR or a pre-declaration there is no other program's format to read.
+    if (mode != 0x1) {
+        record(nullptr, line);
+        return 0;
+    }
+    rs_fremdimportCalls() << line;
+    return runAssistant(nullptr, QStringLiteral("Import aus der Einnahmen-Überschuss-Rechnung"),
+                        QStringLiteral("<p>Dieser Assistent übernimmt den Gewinn oder Verlust aus der Buchhaltung Ihrer "
+                                       "Einnahmen-Überschuss-Rechnung in die Einkünfte aus Gewerbebetrieb. Ein früher so "
+                                       "übernommener Betrieb wird dabei ersetzt.</p>"),
+                        QString(), QStringLiteral("Buchhaltung (*.db *.sqlite)"), [](const QString& file, QString& error) {
+                            return importEurErgebnis(file, activeCase(), taxYear(), error);
+                        });
 }
 
 int rs_eurTeilimportAssi()

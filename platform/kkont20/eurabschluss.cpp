@@ -191,6 +191,18 @@ YearResult yearResult(QSqlDatabase& db, int year)
 QString euro(qint64 cents) { return EuroType::fromCent(cents).getText() + QStringLiteral(" €"); }
 } // namespace
 
+bool rs_eurJahresergebnis(QSqlDatabase& db, int year, qint64* income, qint64* expenses, int* unassigned)
+{
+    const YearResult r = yearResult(db, year);
+    if (income)
+        *income = r.income;
+    if (expenses)
+        *expenses = r.expenses;
+    if (unassigned)
+        *unassigned = r.unassigned;
+    return r.ok;
+}
+
 int rs_eurJahresabschluss(int code, const QString& text)
 {
     const QString op = QStringLiteral("rs_eurJahresabschluss");

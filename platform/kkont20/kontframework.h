@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QWidget;
+class QSqlDatabase;
 class KontoGlobal;
 
 // The accounts module's own operations that this build does not carry (cash book, balance
@@ -64,6 +65,9 @@ int rs_umsatzUebernahme(int kind, const QString& text, bool flag);
 // to the 31 December of the year and the year counts as closed (setting "Jahresabschluss").
 // Non-zero when the year was closed.
 int rs_eurJahresabschluss(int code, const QString& text);
+// The year's income and expenses (cents) of a books database as the closing counts them, and the
+// booking lines of the year without an account; false when the books cannot be read.
+bool rs_eurJahresergebnis(QSqlDatabase& db, int year, qint64* income, qint64* expenses, int* unassigned);
 // The question of the closing of older books: closes the year, or opens a closed one again (the
 // caller toggles); non-zero when the user agreed.
 int ShowEUEJADialog(QWidget* parent);

@@ -9,6 +9,8 @@
 #include "kgui20/wizards/fabuassistenten.h"
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "kimp20/fremdimporte.h"
+#include "kkont20/kontoglobal.h"
+#include <QSqlQuery>
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include "kcore20/data/eurotype.h"
 #include "qorplatformapi512/rslog.h"
@@ -212,6 +214,67 @@ private slots:
             s.answerButton(QStringLiteral("Weiter")).answerButton(0);
             m_win->importFromElsterFormular(path);
             QCOMPARE(v->value("Aa_[M]\\Aa0001_\\aa1_Vorname").getText(), QStringLiteral("Jörg"));
+        }
+    }
+
+    // The result of an EÜR's books into the taxpayer's business income, next to the user's own
+    // business; a second import replaces the first. Books of another year, with a booking without
+    // an account, or no books at all change nothing.
+    void eurResultIntoTheCase_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<bool>("unassigned");
+        QTest::addColumn<bool>("books");
+        QTest::addColumn<QString>("outcome");
+        const QString refused = QStringLiteral("wurde nicht übernommen: ");
+        QTest::newRow("books of the year") << 2020 << false << true << "1 Einträge wurden übernommen.";
+        QTest::newRow("another year") << 2019 << false << true << refused + "die Buchhaltung gilt für 2019, der Fall für 2020.";
+        QTest::newRow("booking without account") << 2020 << true << true << refused + "1 Buchungszeilen haben noch kein Konto.";
+        QTest::newRow("no books") << 2020 << false << false << refused + "sie ist keine lesbare Buchhaltung";
+    }
+    void eurResultIntoTheCase()
+    {
+        QFETCH(int, year);
+        QFETCH(bool, unassigned);
+        QFETCH(bool, books);
+        QFETCH(QString, outcome);
+        QOR::global::GetGlobal()->setVezavejahr(2020);
+        QOR::Project::setCurrentModi(0x1);
+        birthDate(true);
+        const QString path = m_home->path() + "/eur.db";
+        if (books) {
+            KontoGlobal k;
+            QVERIFY(k.open(path));
+            k.setJahr(year);
+            QSqlQuery q(*k.GetDBConnectKonto_Ptr());
+            QVERIFY(q.exec("INSERT INTO eurStammdaten (ID, FirmenName) VALUES (1, 'Bäckerei Meier')"));
+            QVERIFY(q.exec("INSERT INTO eurKontenplan (Nummer, Bezeichnung, Klasse) VALUES (1200, 'Bank', 1), (8400, 'Erlöse', 8), "
+                           "(4930, 'Bürobedarf', 4)"));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum) VALUES (1, '%1-03-01'), (2, '%1-05-02')").arg(year)));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES "
+                                          "(1, 1200, 8400, 100000), (2, 4930, %1, 26000)").arg(unassigned ? 0 : 1200)));
+            k.close();
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Datum;Betrag\n");
+        }
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        v->setValueAt("Ea_[M]\\Ge0001_[1]\\ge1_Betrieb", DatenTyp("Eigener Laden"));
+        testkit::InteractionScript s;
+        s.answerButton(QStringLiteral("Weiter")).answerText(path).answerButton(0);
+        m_win->importFromOtherPrograms(35);
+        QVERIFY2(s.last().text.contains(outcome), qPrintable(s.last().text));
+        QCOMPARE(s.unexpected(), 0);
+        const bool taken = outcome.startsWith(QLatin1String("1 "));
+        QCOMPARE(v->value("Ea_[M]\\Ge0001_[1]\\ge1_Betrieb").getText(), QStringLiteral("Eigener Laden"));
+        QCOMPARE(v->value("Ea_[M]\\Ge0001_[2]\\ge1_Betrieb").getText(), taken ? QStringLiteral("Bäckerei Meier") : QString());
+        QCOMPARE(v->value("Ea_[M]\\Ge0001_[2]\\ge1_Gewinn").getText(), taken ? QStringLiteral("740,00") : QString());
+        if (taken) {
+            s.answerButton(QStringLiteral("Weiter")).answerText(path).answerButton(0);
+            m_win->importFromOtherPrograms(35);
+            QCOMPARE(v->value("Ea_[M]\\Ge0001_[2]\\ge1_Gewinn").getText(), QStringLiteral("740,00"));
+            QVERIFY(v->value("Ea_[M]\\Ge0001_[3]\\ge1_Betrieb").getText().isEmpty());
         }
     }
 
