@@ -282,10 +282,10 @@ void rsDroMainWindow::showKXAWerbung()
     const int result = QorServices::SelectionMessage<void>::exec(
         this, QStringLiteral("$TR(ORVIKVERSAND) - Bald verfügbar!"),
         QStringLiteral("<p>$TR(ORVIKVERSAND_FARBIG) - Die bequemste Art, Ihre Steuererklärung papierlos abzugeben.  Senden "
-                       "Sie Ihre Erklärung einfach über Ihr zelm:Konto an das Finanzamt.</p>"
+                       "Sie Ihre Erklärung einfach über Ihr Zelm-Konto an das Finanzamt.</p>"
                        "<p>Diese neue Funktion steht nach einem Update Ende Januar $PRJYEAR() für Sie bereit.</p>"
                        "<p>Sie haben den $TR(ORVIKVERSAND_FARBIG) noch nicht eingerichtet?<br/> Nutzen Sie die Wartezeit: "
-                       "Aktivieren Sie den $TR(ORVIKVERSAND_FARBIG) schon jetzt für Ihr zelm:Konto.</p>"),
+                       "Aktivieren Sie den $TR(ORVIKVERSAND_FARBIG) schon jetzt für Ihr Zelm-Konto.</p>"),
         {QOR::ButtonBase<void>(QStringLiteral("ICON_KXASEND"), QSize(24, 24),
                                QStringLiteral("$TR(ORVIKVERSAND_FARBIG) jetzt kostenlos aktivieren"))},
         1, QString());

@@ -128,10 +128,10 @@ private slots:
         QTest::addColumn<QString>("args");
         QTest::addColumn<bool>("on");
         QTest::addColumn<QString>("text");
-        QTest::newRow("title") << "getOrvikboxTitle" << "" << false << "orvik:Box";
-        QTest::newRow("ribbon in capitals") << "getOrvikboxTitle" << "RIBBON" << false << "orvik:Box einrichten";
-        QTest::newRow("ribbon set up") << "getOrvikboxTitle" << "ribbon" << true << "orvik:Box öffnen";
-        QTest::newRow("text") << "getOrvikboxTitle" << "Text" << true << "Übernehmen Sie Ihre Belege aus der orvik:Box.";
+        QTest::newRow("title") << "getOrvikboxTitle" << "" << false << "Orvik Belegbox";
+        QTest::newRow("ribbon in capitals") << "getOrvikboxTitle" << "RIBBON" << false << "Orvik Belegbox einrichten";
+        QTest::newRow("ribbon set up") << "getOrvikboxTitle" << "ribbon" << true << "Orvik Belegbox öffnen";
+        QTest::newRow("text") << "getOrvikboxTitle" << "Text" << true << "Übernehmen Sie Ihre Belege aus der Orvik Belegbox.";
         QTest::newRow("icon") << "getOrvikboxIcon" << "" << true << "orvikbox";
         QTest::newRow("icon with prefix") << "getOrvikboxIcon" << "Prefix" << false << ":/icons/orvikbox_inaktiv.png";
     }

@@ -190,19 +190,19 @@ bool BookingFactory::hasDocumentClassBoxItems(BoxItem::DocumentClass documentCla
     return false;
 }
 
-QString BookingFactory::getOrvikBoxTitle() const { return QStringLiteral("orvik:Box"); }
+QString BookingFactory::getOrvikBoxTitle() const { return QStringLiteral("Orvik Belegbox"); }
 
 QString BookingFactory::getOrvikBoxRibbon() const
 {
-    return rsZuzudiDozarUtils::isOrvikBoxEingerichtet() ? QStringLiteral("orvik:Box öffnen")
-                                                       : QStringLiteral("orvik:Box einrichten");
+    return rsZuzudiDozarUtils::isOrvikBoxEingerichtet() ? QStringLiteral("Orvik Belegbox öffnen")
+                                                       : QStringLiteral("Orvik Belegbox einrichten");
 }
 
 QString BookingFactory::getOrvikBoxText() const
 {
     return rsZuzudiDozarUtils::isOrvikBoxEingerichtetUndAktiv()
-               ? QStringLiteral("Übernehmen Sie Ihre Belege aus der orvik:Box.")
-               : QStringLiteral("Sammeln Sie Ihre Belege mit der orvik:Box.");
+               ? QStringLiteral("Übernehmen Sie Ihre Belege aus der Orvik Belegbox.")
+               : QStringLiteral("Sammeln Sie Ihre Belege mit der Orvik Belegbox.");
 }
 
 QString BookingFactory::getOrvikBoxIcon(bool large, bool prefix) const

@@ -416,13 +416,13 @@ bool BankingEinrichtungPage3::eingabeOk()
         const QString text = m_data->alreadyConfigured()
                                  ? QStringLiteral("Möchten Sie Buchungen in Ihre Steuererklärung übernehmen, müssen Sie "
                                                   "mindestens ein Konto auswählen. Wenn Sie kein Konto auswählen, wird "
-                                                  "orvik:Banking für diese Steuererklärung ausgeschaltet.<br /><br /><b>"
-                                                  "Hinweis</b>: Sie können orvik:Banking jederzeit wieder einrichten.<br />"
-                                                  "<br />Wollen Sie orvik:Banking für diese Steuererklärung ausschalten?")
+                                                  "Orvik Banking für diese Steuererklärung ausgeschaltet.<br /><br /><b>"
+                                                  "Hinweis</b>: Sie können Orvik Banking jederzeit wieder einrichten.<br />"
+                                                  "<br />Wollen Sie Orvik Banking für diese Steuererklärung ausschalten?")
                                  : QStringLiteral("Möchten Sie Buchungen in Ihre Steuererklärung übernehmen, müssen Sie "
                                                   "mindestens ein Konto auswählen. Wenn Sie kein Konto auswählen, wird "
-                                                  "orvik:Banking für diese Steuererklärung nicht aktiviert.<br /><br />"
-                                                  "Wollen Sie die Einrichtung von orvik:Banking dennoch beenden?");
+                                                  "Orvik Banking für diese Steuererklärung nicht aktiviert.<br /><br />"
+                                                  "Wollen Sie die Einrichtung von Orvik Banking dennoch beenden?");
         if (!QorServices::Message::yesNoQuestion(this, QStringLiteral("Kein Konto ausgewählt"), m(text), true))
             return false;
         if (p) {

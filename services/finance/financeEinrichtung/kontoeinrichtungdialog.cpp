@@ -13,10 +13,10 @@ const QList<int> kBanking{FinanzenStatus::Brelquist};
 }
 
 KontoEinrichtungDialog::KontoEinrichtungDialog(QWidget* parent)
-    : qorOverlayWizzardDialog(parent, QStringLiteral("orvik:Banking einrichten"), Qt::WindowFlags(), 0,
+    : qorOverlayWizzardDialog(parent, QStringLiteral("Orvik Banking einrichten"), Qt::WindowFlags(), 0,
                               QOR::KnownButtonStrings::OK())
 {
-    setWindowTitle(QStringLiteral("orvik:Banking einrichten"));
+    setWindowTitle(QStringLiteral("Orvik Banking einrichten"));
     showProgress(false);
     setMinimumHeight(600);
     setMinimumWidth(900);

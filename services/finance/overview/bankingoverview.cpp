@@ -117,11 +117,11 @@ BankingOverview::BankingOverview(QWidget* mainWindow, QWidget* parent)
     if (bankingActive() && boxActive())
         title = QStringLiteral("Übersicht der Belege und Buchungen");
     else if (boxActive())
-        title = QStringLiteral("orvik:Box - Belegübersicht");
+        title = QStringLiteral("Orvik Belegbox - Belegübersicht");
     else if (QorServices::AppContext::isVelmoVersion() || BookingOverviewShared::onlyImporte())
         title = QStringLiteral("Finanzimporte - Buchungsübersicht");
     else
-        title = QStringLiteral("orvik:Banking - Buchungsübersicht");
+        title = QStringLiteral("Orvik Banking - Buchungsübersicht");
     setFrameTitleBarVisible(true);
     Dialog::setWindowTitle(title);
 
@@ -355,7 +355,7 @@ void BankingOverview::slotCategoryChange(QString p_categoryId, QList<QOR::BoxIte
     if (FallInfo::isMusterfall(nullptr)) {
         MessageBox(QMessageBox::Information, QStringLiteral("Änderung der Kategorie nicht möglich"),
                    QStringLiteral("<p>Im Musterfall können die Buchungen nicht geändert werden.</p>")
-                       + QStringLiteral("<p>Wenn Sie sich orvik:Banking für Ihr eigenes Bankkonto einrichten, können Sie "
+                       + QStringLiteral("<p>Wenn Sie sich Orvik Banking für Ihr eigenes Bankkonto einrichten, können Sie "
                                         "die Kategorien anpassen. ")
                        + QStringLiteral("So werden falsch zugeordnete Buchungen bei den passenden Eingabemasken angezeigt.</p>"),
                    1, 1, this)
@@ -369,7 +369,7 @@ void BankingOverview::slotCategoryChange(QString p_categoryId, QList<QOR::BoxIte
                                                  ? AutomaticAccounts::Banking
                                                  : AutomaticAccounts::Box);
         if (!cloud->isLoggedIn()) {
-            MessageBox(QMessageBox::Information, QStringLiteral("Mit Ihrem zelm:Konto anmelden"),
+            MessageBox(QMessageBox::Information, QStringLiteral("Mit Ihrem Zelm-Konto anmelden"),
                        QStringLiteral("Für das Ändern einer Buchung müssen Sie sich erst anmelden!"), 1, 1, this)
                 .exec();
             return;

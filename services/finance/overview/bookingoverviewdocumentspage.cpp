@@ -218,7 +218,7 @@ void DocumentsPage::slotSelectBookings(QList<BookingGroupItem*> p_items, QItemSe
             qorMessageError(this,
                             QStringLiteral("Die Vorschau kann derzeit nicht geladen werden. Bitte überprüfen Sie Ihre "
                                            "Internetverbindung und versuchen Sie es später erneut."),
-                            false, QStringLiteral("orvik:Box - Vorschau konnte nicht heruntergeladen werden"));
+                            false, QStringLiteral("Orvik Belegbox - Vorschau konnte nicht heruntergeladen werden"));
     }
     if (p_command != QItemSelectionModel::SelectionFlags(QItemSelectionModel::Select))
         return;

@@ -152,15 +152,20 @@ Walked walkRow(rsDroMainWindow* w, const QString& home, testkit::ProcessRecorder
     QOR::Wizard::setTestDriver(nullptr);
     for (const QString& title : wizards)
         out.what << QStringLiteral("wizard \"%1\"").arg(title);
-    static const QRegularExpression macro(QStringLiteral("\\$[A-Z][A-Za-z_]+"));
+    // A macro left unexpanded, a raw translation key or a service id instead of its name.
+    static const QRegularExpression macro(
+        QStringLiteral("\\$[A-Z][A-Za-z_]+|\\b[A-Z][A-Z0-9]+_[A-Z0-9_]+\\b|\\b(orvik|zelm):[A-Za-z]"));
     auto shown = [&out](const QString& where, const QString& text) {
         const QRegularExpressionMatch m = macro.match(text);
         if (m.hasMatch())
             out.macros << QStringLiteral("%1 in %2: %3").arg(m.captured(0), where, text.left(120));
     };
     for (const QString& x : after.widgets)
-        if (!before.widgets.contains(x))
-            shown(QStringLiteral("window"), x);
+        if (!before.widgets.contains(x)) {
+            const int text = x.indexOf(QRegularExpression(QStringLiteral("[=\\[]")));
+            if (text > 0)
+                shown(QStringLiteral("window"), x.mid(text + 1));
+        }
     for (const QorServices::Question& q : script.asked()) {
         shown(QStringLiteral("question"), q.title + QLatin1Char('|') + q.text + QLatin1Char('|') + q.buttons.join(QLatin1Char('|')));
         out.what << QStringLiteral("question \"%1\"").arg(q.title);

@@ -312,7 +312,7 @@ void TestOpenDialogFlow::cloudNamesAreDataInTheMessage()
     QVERIFY2(text.contains(QStringLiteral("$GET(Aa_[M]\\Aa0001_\\aa1_Vorname) &lt;b&gt;neu&lt;/b&gt;")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("\"$TR(ZELMKONTO)\"")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("Geheim")));
-    QVERIFY(text.contains(QStringLiteral("zelm:Konto")));   // the message's own macro is still expanded
+    QVERIFY(text.contains(QStringLiteral("Zelm-Konto")));   // the message's own macro is still expanded
 }
 
 QTEST_MAIN(TestOpenDialogFlow)

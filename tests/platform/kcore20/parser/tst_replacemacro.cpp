@@ -226,7 +226,7 @@ void TestReplaceMacro::frameworkMacros()
 void TestReplaceMacro::translations()
 {
     QVERIFY(rs_hasTranslation(QStringLiteral("OVL WebPortal")));
-    QCOMPARE(rs_translate(QStringLiteral("ZELMKONTO")), QStringLiteral("zelm:Konto"));
+    QCOMPARE(rs_translate(QStringLiteral("ZELMKONTO")), QStringLiteral("Zelm-Konto"));
     QVERIFY(!rs_hasTranslation(QStringLiteral("# Translation keys")));
 }
 

@@ -180,7 +180,7 @@ private slots:
         QVERIFY(d->isVisible());
         QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(QorServices::DarkenWidget::isOn(&f.main));
-        QCOMPARE(d->windowTitle(), QStringLiteral("orvik:Banking - Buchungsübersicht"));
+        QCOMPARE(d->windowTitle(), QStringLiteral("Orvik Banking - Buchungsübersicht"));
         QCOMPARE(f.page()->pageStack()->currentIndex(), 2);
         // Downloaded and imported bookings under their categories; the unknown one is left out.
         QCOMPARE(bookingIdsOf(*f.current()), (QStringList{"b1", "i1"}));
@@ -243,9 +243,9 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("page");
         QTest::newRow("both") << true << true << "Übersicht der Belege und Buchungen" << 0;
-        QTest::newRow("box only") << false << true << "orvik:Box - Belegübersicht" << 1;
-        QTest::newRow("banking only") << true << false << "orvik:Banking - Buchungsübersicht" << 2;
-        QTest::newRow("neither") << false << false << "orvik:Banking - Buchungsübersicht" << 2;
+        QTest::newRow("box only") << false << true << "Orvik Belegbox - Belegübersicht" << 1;
+        QTest::newRow("banking only") << true << false << "Orvik Banking - Buchungsübersicht" << 2;
+        QTest::newRow("neither") << false << false << "Orvik Banking - Buchungsübersicht" << 2;
     }
     void titleAndFirstPageFollowTheServices()
     {
@@ -520,7 +520,7 @@ private slots:
         QTest::addColumn<bool>("sample");
         QTest::addColumn<QString>("title");
         QTest::newRow("sample case") << true << "Änderung der Kategorie nicht möglich";
-        QTest::newRow("no login") << false << "Mit Ihrem zelm:Konto anmelden";
+        QTest::newRow("no login") << false << "Mit Ihrem Zelm-Konto anmelden";
     }
     void refusedChanges()
     {
