@@ -144,8 +144,10 @@ int rsDroMainWindow::batchTakeover(rsCommandEvt* evt)
         return 1;
     const RunningMark running(m_batchRunning);
 
+    // The unnamed case is closed before the choosers open: posted, the close would run inside
+    // the file chooser's own event loop and close the chooser with the case.
     if (getFName().isEmpty())
-        QOR::global::PostQtWmCommand(3079, 0L, nullptr);
+        QOR::global::SendQtWmCommand(3079, 0L, this);
 
     QStringList files;
     QString targetDir;
