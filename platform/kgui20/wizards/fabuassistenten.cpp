@@ -5,10 +5,8 @@
 namespace {
 const rsAddDatenBaseBuildList regXml(QStringLiteral("FabuXmlImportAssi_"), [] { return new FabuXmlImportAssi_; });
 const rsAddDatenBaseBuildList regDue(QStringLiteral("FabuDueassiDialog_"), [] { return new FabuDueassiDialog_; });
-const rsAddDatenBaseBuildList regRoster(QStringLiteral("MyRosterAssi_"), [] { return new MyRosterAssi_; });
 int g_imports = 0;
 int g_takeovers = 0;
-int g_startups = 0;
 QString g_lastSource;
 } // namespace
 
@@ -36,5 +34,3 @@ bool FabuDueassiDialog_::uebernahme(bool)
 int FabuDueassiDialog_::uebernahmeCount() { return g_takeovers; }
 QString FabuDueassiDialog_::lastSource() { return g_lastSource; }
 
-void MyRosterAssi::initStartup() { ++g_startups; }
-int MyRosterAssi::startupCount() { return g_startups; }

@@ -1,10 +1,10 @@
 #pragma once
 #include "kgui20/wizards/rswizzarddialog.h"
 #include "kcore20/data/datenbase.h"
+#include "kgui20/wizards/myrosterassi.h"
 
-// The wizards of the logbook module and of the roster import, with their data elements. They
-// live beside the wizard frame: the modules they stand for sit below it. Their import and
-// takeover work is not built here; the data elements say so and record what they were asked.
+// The wizards of the logbook module, with their data elements (the roster import has its own
+// header). They live beside the wizard frame: the modules they stand for sit below it.
 
 // Import from a mobile logbook ("FabuXmlImportAssi_").
 class FabuXmlImportAssi_ : public DatenBase
@@ -46,22 +46,6 @@ public:
     FabuDueassiDialog(QWidget* parent, const QString& title) : rsWizzardDialog(parent, title) {}
 };
 
-// The roster import ("MyRosterAssi_").
-class MyRosterAssi_ : public DatenBase
-{
-public:
-    MyRosterAssi_() : DatenBase(QStringLiteral("MyRosterAssi_")) {}
-};
-
-class MyRosterAssi : public rsWizzardDialog
-{
-    Q_OBJECT
-public:
-    explicit MyRosterAssi(QWidget* parent) : rsWizzardDialog(parent) {}
-    void initStartup();
-    static int startupCount();
-};
-
 #define TELLUMAR_WIZZARD_PAGE(Name)                                                                                    \
     class Name : public rsWizzardPage                                                                                  \
     {                                                                                                                  \
@@ -79,7 +63,4 @@ TELLUMAR_WIZZARD_PAGE(FabuDueassiPage00)
 TELLUMAR_WIZZARD_PAGE(FabuDueassiPage01)
 TELLUMAR_WIZZARD_PAGE(FabuDueassiPage02)
 TELLUMAR_WIZZARD_PAGE(FabuDueassiPage03)
-TELLUMAR_WIZZARD_PAGE(MyRosterPage1)
-TELLUMAR_WIZZARD_PAGE(MyRosterPage2)
-TELLUMAR_WIZZARD_PAGE(MyRosterPage3)
 #undef TELLUMAR_WIZZARD_PAGE

@@ -6,7 +6,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-rsWizzardPage::rsWizzardPage(rsWizzardDialog* wizard, const zResId& resId) : QWidget(wizard), m_resId(resId) {}
+rsWizzardPage::rsWizzardPage(rsWizzardDialog* wizard, const zResId& resId) : QWidget(wizard), m_wizard(wizard), m_resId(resId) {}
 
 rsWizzardBase::rsWizzardBase(QWidget* parent) : zWinDialog(parent) {}
 
@@ -20,20 +20,17 @@ rsWizzardDialog::rsWizzardDialog(QWidget* parent, const QString& title) : rsWizz
     layout->addWidget(m_step);
     layout->addWidget(m_stack, 1);
     auto* buttons = new QHBoxLayout;
-    auto* back = new QPushButton(QStringLiteral("Zurück"), this);
-    auto* next = new QPushButton(QStringLiteral("Weiter"), this);
-    auto* finish = new QPushButton(QStringLiteral("Fertigstellen"), this);
+    m_back = new QPushButton(QStringLiteral("Zurück"), this);
+    m_next = new QPushButton(QStringLiteral("Weiter"), this);
+    m_finish = new QPushButton(QStringLiteral("Fertigstellen"), this);
     auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     buttons->addStretch(1);
-    for (QPushButton* b : {back, next, finish, cancel})
+    for (QPushButton* b : {m_back, m_next, m_finish, cancel})
         buttons->addWidget(b);
     layout->addLayout(buttons);
-    connect(back, &QPushButton::clicked, this, [this] { showPage(m_current - 1); });
-    connect(next, &QPushButton::clicked, this, [this] { showPage(m_current + 1); });
-    connect(finish, &QPushButton::clicked, this, [this] {
-        m_state = Fertig;
-        accept();
-    });
+    connect(m_back, &QPushButton::clicked, this, &rsWizzardDialog::back);
+    connect(m_next, &QPushButton::clicked, this, &rsWizzardDialog::next);
+    connect(m_finish, &QPushButton::clicked, this, &rsWizzardDialog::finish);
     connect(cancel, &QPushButton::clicked, this, [this] {
         m_state = Abgebrochen;
         reject();
@@ -48,6 +45,27 @@ void rsWizzardDialog::appendPage(rsWizzardPage* page)
     m_stack->addWidget(page);
 }
 
+bool rsWizzardDialog::next()
+{
+    rsWizzardPage* page = currentPage();
+    if (m_current + 1 >= m_pages.size() || (page && !page->checkPage()))
+        return false;
+    showPage(m_current + 1);
+    return true;
+}
+
+void rsWizzardDialog::back() { showPage(m_current - 1); }
+
+bool rsWizzardDialog::finish()
+{
+    rsWizzardPage* page = currentPage();
+    if (m_current + 1 != m_pages.size() || (page && !page->checkPage()))
+        return false;
+    m_state = Fertig;
+    accept();
+    return true;
+}
+
 void rsWizzardDialog::showPage(int index)
 {
     if (index < 0 || index >= m_pages.size())
@@ -55,6 +73,10 @@ void rsWizzardDialog::showPage(int index)
     m_current = index;
     m_stack->setCurrentIndex(index);
     m_step->setText(QStringLiteral("Schritt %1 von %2").arg(index + 1).arg(m_pages.size()));
+    m_back->setEnabled(index > 0);
+    m_next->setEnabled(index + 1 < m_pages.size());
+    m_finish->setEnabled(index + 1 == m_pages.size());
+    m_pages[index]->enterPage();
 }
 
 int rsWizzardDialog::showWizzard(int startState)

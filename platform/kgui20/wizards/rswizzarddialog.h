@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class rsWizzardDialog;
 
@@ -14,8 +15,15 @@ class rsWizzardPage : public QWidget
 public:
     rsWizzardPage(rsWizzardDialog* wizard, const zResId& resId);
     const zResId& resId() const { return m_resId; }
+    rsWizzardDialog* wizard() const { return m_wizard; }
+    // Each time the page is shown: fills it from the wizard's data element.
+    virtual void enterPage() {}
+    // Before the wizard leaves the page forward or finishes on it: false keeps the page open
+    // (the page has told the user why).
+    virtual bool checkPage() { return true; }
 
 private:
+    rsWizzardDialog* m_wizard;
     zResId m_resId;
 };
 
@@ -41,7 +49,8 @@ private:
 // A modal wizard over a sequence of pages. showWizzard runs it from a start state and answers
 // its end state: 16 finished, 128 cancelled, 256 left early. Through the interaction seam it is
 // a Dialog question whose text lists the pages' resource numbers ("21001,21002"), answered with
-// button 0 (16), 1 (128) or 2 (256); closed without a button counts as cancelled.
+// button 0 (16), 1 (128) or 2 (256), or worked by the test (next, back, finish) and then
+// counted by how it ended; closed without a button counts as cancelled.
 class rsWizzardDialog : public rsWizzardBase
 {
     Q_OBJECT
@@ -50,11 +59,20 @@ public:
     void appendPage(rsWizzardPage* page);
     QList<rsWizzardPage*> pages() const { return m_pages; }
     int showWizzard(int startState);
+    int currentIndex() const { return m_current; }
+    rsWizzardPage* currentPage() const { return m_pages.value(m_current); }
+    // The buttons' work: forward after the page's check; back; finish on the last page after its check.
+    bool next();
+    void back();
+    bool finish();
 
 private:
     void showPage(int index);
     QList<rsWizzardPage*> m_pages;
     QStackedWidget* m_stack = nullptr;
     QLabel* m_step = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_finish = nullptr;
     int m_current = 0;
 };
