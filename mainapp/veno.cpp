@@ -48,7 +48,9 @@ using QorPlatformApi::QorFramelessMainWindow;
 rsVenoApplication::rsVenoApplication(int& argc, char** argv)
     : rsCommonApplication(argc, argv, false)
 {
-    // Qt's own dialogs (the file chooser among them) speak German too.
+    // Qt's own dialogs (the file chooser among them) speak German too, and write dates, numbers
+    // and sizes the German way whatever the system's locale is.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     static QTranslator qtTexts;
     const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
     if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"), folder))

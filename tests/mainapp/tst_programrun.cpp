@@ -117,6 +117,23 @@ private slots:
         QVERIFY(!rs_isDBConnected(0));
     }
 
+    // Qt's own dialogs write German dates whatever the system's locale.
+    void germanLocaleForQtsOwnDialogs()
+    {
+        testkit::TempHome home;
+        QString month;
+        QString number;
+        rsCommonApplication::setRunHook([&](rsCommonApplication& app) {
+            month = QLocale().toString(QDate(2020, 12, 24), QLocale::LongFormat);
+            number = QLocale().toString(1234.5, 'f', 1);
+            QTimer::singleShot(0, app.commonMainWidget(), &QWidget::close);
+        });
+        QCOMPARE(runMain(), 0);
+        rsCommonApplication::setRunHook(nullptr);
+        QVERIFY2(month.contains(QStringLiteral("Dezember")), qPrintable(month));
+        QCOMPARE(number, QStringLiteral("1.234,5"));
+    }
+
     // The start-up login runs once the window is up: with a recent stored login and choice 0
     // the user is logged in without a dialog.
     void startUpLoginRunsAtStart()
