@@ -94,6 +94,15 @@ InteractionScript& InteractionScript::answerCloseChecked(bool checked)
     return *this;
 }
 
+InteractionScript& InteractionScript::answerTextWithButton(const QString& text, const QString& caption)
+{
+    Scripted s;
+    s.text = text;
+    s.caption = caption;
+    m_answers << s;
+    return *this;
+}
+
 InteractionScript& InteractionScript::answerText(const QString& text)
 {
     Scripted s;

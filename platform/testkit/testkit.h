@@ -37,6 +37,8 @@ public:
     InteractionScript& answerButtonChecked(const QString& caption, bool checked);
     InteractionScript& answerCloseChecked(bool checked);
     InteractionScript& answerText(const QString& text);         // file chooser, password, input
+    // Types the text and presses the button with that caption (an input with buttons of its own).
+    InteractionScript& answerTextWithButton(const QString& text, const QString& caption);
     InteractionScript& answerClose();
     // A dialog run through the seam (kind Dialog) is handed to work; it is accepted when work
     // left it accepted (its own accept() ran to the end), else rejected.

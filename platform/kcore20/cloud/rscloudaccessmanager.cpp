@@ -18,6 +18,8 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QUuid>
+#include <QRegularExpression>
+#include "qorplatformapi512/rslog.h"
 
 namespace {
 
@@ -192,6 +194,24 @@ QOR::UserGlobalId rsCloudAccessManager::registerAccount(const QString& name, con
     writeBytes(cloudPath("users.json"), QJsonDocument(users).toJson());
     QDir().mkpath(cloudPath("accounts/" + id));
     return QOR::UserGlobalId(id);
+}
+
+rsCloudAccessManager::Error rsCloudAccessManager::createAccount(const QString& name, const QString& password)
+{
+    Error e = check("createAccount", false);
+    if (!e.isOk())
+        return e;
+    const QString title = QStringLiteral("Konto anlegen");
+    static const QRegularExpression mail(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    if (!mail.match(name).hasMatch())
+        return Error(Error::InvalidData, title, QStringLiteral("Bitte geben Sie eine gültige E-Mail-Adresse ein."));
+    if (password.size() < 8)
+        return Error(Error::InvalidData, title, QStringLiteral("Das Passwort muss mindestens 8 Zeichen lang sein."));
+    if (readObject(cloudPath("users.json")).contains(name))
+        return Error(Error::InvalidData, title, QStringLiteral("Für diese E-Mail-Adresse gibt es bereits ein Konto. Bitte melden Sie sich an."));
+    registerAccount(name, password);
+    rs_logInfo(QStringLiteral("Cloud: Konto angelegt"));
+    return Error();
 }
 
 namespace {

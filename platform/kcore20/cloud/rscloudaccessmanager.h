@@ -129,6 +129,9 @@ public:
 
     // Accounts of the local service.
     QOR::UserGlobalId registerAccount(const QString& name, const QString& password);
+    // A user's new local account (e-mail address and a password of at least 8 characters, kept only
+    // as a salted verifier); refuses a name that already has an account. Failure switch "createAccount".
+    Error createAccount(const QString& name, const QString& password);
     Error login(const QString& name, const QString& password);
     void logout();
     // Logs out and tells the service (notify); the local login ends also when the service fails.

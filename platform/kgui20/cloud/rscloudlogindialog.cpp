@@ -15,20 +15,27 @@ namespace {
 // The start-up form of the dialog (widget type 16) lets the user turn the prompt at start off.
 constexpr int StartWidgetType = 16;
 
+// withCreate: the name prompt also offers a new local account (answer button 1).
 QorServices::Answer ask(QWidget* parent, QorServices::Question::Kind kind, const QString& prompt,
-                        const QString& checkboxText = QString())
+                        const QString& checkboxText = QString(), bool withCreate = false, const QString& title = QStringLiteral("Anmelden"))
 {
     QorServices::Question q;
     q.kind = kind;
-    q.title = QStringLiteral("Anmelden");
+    q.title = title;
     q.text = prompt;
     q.detail = prompt;
     q.checkboxText = checkboxText;
+    if (withCreate)
+        q.buttons = QStringList{QStringLiteral("Anmelden"), QStringLiteral("Neues Konto anlegen")};
     return QorServices::Interaction::ask(q, [&] {
         QorServices::Answer a;
-        rsCloudLoginPrompt dlg(parent, prompt, kind == QorServices::Question::Password, checkboxText);
-        const bool ok = dlg.exec() == QDialog::Accepted;
+        rsCloudLoginPrompt dlg(parent, prompt, kind == QorServices::Question::Password, checkboxText, withCreate);
+        dlg.setWindowTitle(title);
+        const int result = dlg.exec();
+        const bool ok = result == QDialog::Accepted || result == rsCloudLoginPrompt::CreateAccount;
         a.checked = dlg.checkBox() && dlg.checkBox()->isChecked();
+        if (withCreate && ok)
+            a.button = result == rsCloudLoginPrompt::CreateAccount ? 1 : 0;
         if (ok)
             a.text = dlg.field()->text();
         dlg.field()->clear();
@@ -37,7 +44,7 @@ QorServices::Answer ask(QWidget* parent, QorServices::Question::Kind kind, const
 }
 } // namespace
 
-rsCloudLoginPrompt::rsCloudLoginPrompt(QWidget* parent, const QString& prompt, bool password, const QString& checkboxText)
+rsCloudLoginPrompt::rsCloudLoginPrompt(QWidget* parent, const QString& prompt, bool password, const QString& checkboxText, bool withCreate)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Anmelden"));
@@ -57,6 +64,11 @@ rsCloudLoginPrompt::rsCloudLoginPrompt(QWidget* parent, const QString& prompt, b
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    if (withCreate) {
+        QPushButton* create = buttons->addButton(QStringLiteral("Neues Konto anlegen"), QDialogButtonBox::ActionRole);
+        create->setObjectName(QStringLiteral("CloudCreateAccount"));
+        connect(create, &QPushButton::clicked, this, [this] { done(CreateAccount); });
+    }
     layout->addWidget(buttons);
     setMinimumWidth(380);
     m_field->setFocus();
@@ -92,11 +104,13 @@ int rsCloudLoginDialog::exec()
             ask(m_parent, QorServices::Question::TextInput,
                 atStart ? QStringLiteral("Melden Sie sich mit Ihrem Cloud-Konto an.\n\nBenutzername (E-Mail-Adresse)")
                         : QStringLiteral("Benutzername (E-Mail-Adresse)"),
-                atStart ? QStringLiteral("Beim Programmstart nicht mehr zur Anmeldung auffordern") : QString());
+                atStart ? QStringLiteral("Beim Programmstart nicht mehr zur Anmeldung auffordern") : QString(), true);
         // 2: nothing at start; the login stays reachable from the account commands.
         if (atStart && a.checked)
             rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticAtStartAuswahl"), QString(), 2);
-        name = a.text;
+        name = a.text.trimmed();
+        if (a.button == 1)
+            return createAccount(name);
     }
     if (name.isEmpty())
         return 0;
@@ -105,6 +119,37 @@ int rsCloudLoginDialog::exec()
         return 0;
     const rsCloudAccessManager::Error e = cloud->login(name, password);
     password.fill(QLatin1Char(' '));
+    if (!e.isOk()) {
+        QorServices::Message::message(m_parent, e.title(), e.text());
+        return 0;
+    }
+    return 1;
+}
+
+int rsCloudLoginDialog::createAccount(const QString& name)
+{
+    const QString title = QStringLiteral("Konto anlegen");
+    if (name.isEmpty()) {
+        QorServices::Message::message(m_parent, title, QStringLiteral("Bitte geben Sie die E-Mail-Adresse für das neue Konto ein."));
+        return 0;
+    }
+    QString password = ask(m_parent, QorServices::Question::Password,
+                           QStringLiteral("Passwort für das neue Konto (mindestens 8 Zeichen)"), QString(), false, title).text;
+    if (password.isEmpty())
+        return 0;
+    QString again = ask(m_parent, QorServices::Question::Password, QStringLiteral("Passwort wiederholen"), QString(), false, title).text;
+    if (again != password) {
+        password.fill(QLatin1Char(' '));
+        again.fill(QLatin1Char(' '));
+        QorServices::Message::message(m_parent, title, QStringLiteral("Die beiden Passwörter stimmen nicht überein. Es wurde kein Konto angelegt."));
+        return 0;
+    }
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    rsCloudAccessManager::Error e = cloud->createAccount(name, password);
+    if (e.isOk())
+        e = cloud->login(name, password);
+    password.fill(QLatin1Char(' '));
+    again.fill(QLatin1Char(' '));
     if (!e.isOk()) {
         QorServices::Message::message(m_parent, e.title(), e.text());
         return 0;

@@ -11,7 +11,9 @@ class QWidget;
 class rsCloudLoginPrompt : public QDialog
 {
 public:
-    rsCloudLoginPrompt(QWidget* parent, const QString& prompt, bool password, const QString& checkboxText);
+    // withCreate: a button "Neues Konto anlegen" beside "Anmelden", which ends the prompt with CreateAccount.
+    enum { CreateAccount = 2 };
+    rsCloudLoginPrompt(QWidget* parent, const QString& prompt, bool password, const QString& checkboxText, bool withCreate = false);
     QLineEdit* field() const { return m_field; }
     QCheckBox* checkBox() const { return m_box; }
 
@@ -45,6 +47,8 @@ public:
     static bool checkCloudApi(QWidget* parent, bool silent);
 
 private:
+    // A new local account for the name, then logged in; 1 on success.
+    int createAccount(const QString& name);
     QWidget* m_parent;
     QString m_name;
     bool m_editable = true;

@@ -3,6 +3,7 @@
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,10 @@ rsCloudLoginWidget::rsCloudLoginWidget(int widgetType, QWidget* parent)
     button->setObjectName(QStringLiteral("CloudLoginButton"));
     connect(button, &QPushButton::clicked, this, &rsCloudLoginWidget::anmelden);
     layout->addWidget(button);
+    auto* create = new QPushButton(QStringLiteral("Neues Konto anlegen"), this);
+    create->setObjectName(QStringLiteral("CloudCreateAccount"));
+    connect(create, &QPushButton::clicked, this, &rsCloudLoginWidget::kontoAnlegen);
+    layout->addWidget(create);
 }
 
 QWidget* rsCloudLoginWidget::getFirstFocusWidget() const
@@ -62,6 +67,52 @@ void rsCloudLoginWidget::anmelden()
     if (!error.isOk()) {
         m_error->setText(error.title().isEmpty() ? error.text() : error.title() + QStringLiteral(": ") + error.text());
         m_error->show();
+        return;
+    }
+    m_error->clear();
+    m_error->hide();
+    emit loggedIn();
+}
+
+void rsCloudLoginWidget::kontoAnlegen()
+{
+    auto fail = [this](const QString& text) {
+        m_error->setText(text);
+        m_error->show();
+    };
+    QString password = m_password->text();
+    m_password->clear();
+    if (password.isEmpty()) {
+        fail(QStringLiteral("Bitte geben Sie E-Mail-Adresse und Passwort für das neue Konto ein."));
+        return;
+    }
+    QorServices::Question q;
+    q.kind = QorServices::Question::Password;
+    q.title = QStringLiteral("Konto anlegen");
+    q.text = QStringLiteral("Passwort wiederholen");
+    q.detail = q.text;
+    QString again = QorServices::Interaction::ask(q, [this, &q] {
+                        QorServices::Answer a;
+                        bool ok = false;
+                        a.text = QInputDialog::getText(this, q.title, q.text, QLineEdit::Password, QString(), &ok);
+                        if (!ok)
+                            a.text.clear();
+                        return a;
+                    }).text;
+    const bool same = again == password;
+    again.fill(QLatin1Char(' '));
+    if (!same) {
+        password.fill(QLatin1Char(' '));
+        fail(QStringLiteral("Die beiden Passwörter stimmen nicht überein. Es wurde kein Konto angelegt."));
+        return;
+    }
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    rsCloudAccessManager::Error e = cloud->createAccount(m_name->text().trimmed(), password);
+    if (e.isOk())
+        e = cloud->login(m_name->text().trimmed(), password);
+    password.fill(QLatin1Char(' '));
+    if (!e.isOk()) {
+        fail(e.title().isEmpty() ? e.text() : e.title() + QStringLiteral(": ") + e.text());
         return;
     }
     m_error->clear();

@@ -32,6 +32,9 @@ signals:
 
 public slots:
     void anmelden();
+    // A new local account with the name and password typed in (the password asked once more), then
+    // logged in.
+    void kontoAnlegen();
 
 private:
     int m_type;
