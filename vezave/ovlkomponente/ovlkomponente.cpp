@@ -19,7 +19,7 @@
 #include <QJsonObject>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
-#include <QSaveFile>
+#include "QorSdkCore/wholefilewriter.h"
 #include <QTextCodec>
 #include <QTextStream>
 #include <cstdio>
@@ -34,11 +34,7 @@ QByteArray deriveVerifier(const QByteArray& password, const QByteArray& salt)
 
 bool writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return f.write(bytes) == bytes.size() && f.commit();
+    return QOR::WholeFileWriter::writeAll(path, bytes, nullptr, QOR::WholeFileWriter::Access::Private);
 }
 
 QJsonDocument readJson(const QString& path, bool* damaged)
