@@ -83,6 +83,8 @@ void fileReturn(QOR::Wizard* wizard, QString* report)
     QVERIFY(label);
     *report = label->text();
     journey::shot(wizard, QStringLiteral("abgabe-05-sendebericht"));
+    journey::click(wizard, QStringLiteral("wizardBack"));   // sent is sent: the report stays
+    QCOMPARE(wizard->currentStepKey(), QOR::ElsterabgabeWizard::keySendebericht());
     QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));   // Fertig
     QCOMPARE(wizard->result(), int(QOR::Wizard::Finished));
 }

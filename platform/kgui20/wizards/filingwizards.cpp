@@ -167,7 +167,11 @@ public:
                             ? QStringLiteral("Mit \"Jetzt senden\" wird Ihre Steuererklärung mit Ihrem ELSTER-Zertifikat an das Finanzamt übermittelt.")
                             : QStringLiteral("Mit \"Jetzt senden\" wird Ihre Steuererklärung ohne Authentifizierung an das Finanzamt übermittelt."));
     }
-    bool checkInput(WizardStepDirections direction) override { return direction == WizardBackward || m_w->senden(); }
+    // A return already sent is not sent again.
+    bool checkInput(WizardStepDirections direction) override
+    {
+        return direction == WizardBackward || !m_w->uebermittlung().ticket.isEmpty() || m_w->senden();
+    }
 
 private:
     QLabel* m_text;
@@ -196,6 +200,8 @@ public:
                             .arg(u.zeitpunkt.toString(QStringLiteral("dd.MM.yyyy")), u.zeitpunkt.toString(QStringLiteral("hh:mm")),
                                  u.ticket.toHtmlEscaped()));
     }
+    // Once sent, there is no way back to the sending.
+    bool checkInput(WizardStepDirections direction) override { return direction != WizardBackward; }
 
 private:
     QLabel* m_text;
