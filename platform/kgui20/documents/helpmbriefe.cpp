@@ -6,7 +6,11 @@
 #include "kcore20/database/dbconnect.h"
 #include "kcore20/database/rsdatasource.h"
 #include <QInputDialog>
+#include "QorSdkCore/filesystemhelper.h"
+#include "qorplatformapi512/rslog.h"
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace QOR {
 
@@ -68,7 +72,20 @@ void musterbriefeActivated(int id, int type, const QString& letters, const QStri
 {
     QOR::HelpMBriefe::activations() << QOR::HelpMBriefe::Activation{id, type, letters, templates};
     const QDir folder(QDir::fromNativeSeparators(type >= 30 ? templates : letters));
-    const QStringList found = folder.entryList({QString::number(id) + QStringLiteral(".*")}, QDir::Files, QDir::Name);
+    QStringList found = folder.entryList({QString::number(id) + QStringLiteral(".*")}, QDir::Files, QDir::Name);
+    // The shipped letters are put into the letters folder on first use, where the user may change
+    // them; a copy of the user's is never overwritten.
+    const QString shipped = QStringLiteral(":/musterbriefe/%1.html").arg(id);
+    if (found.isEmpty() && type < 30 && QFile::exists(shipped)) {
+        QFile source(shipped);
+        QString error;
+        const QString target = folder.filePath(QStringLiteral("%1.html").arg(id));
+        if (QDir().mkpath(folder.path()) && source.open(QIODevice::ReadOnly)
+            && QOR::FileSystemHelper::writeFile(target, source.readAll(), &error))
+            found << QFileInfo(target).fileName();
+        else
+            rs_logWarning(QStringLiteral("Musterschreiben %1 nicht abgelegt: %2").arg(id).arg(error));
+    }
     if (found.isEmpty() || !QOR::global::runFile(folder.filePath(found.first())))
         QorServices::Message::message(parent, QStringLiteral("Musterschreiben"),
                                       QStringLiteral("Das Musterschreiben %1 wurde nicht gefunden.").arg(id));

@@ -367,6 +367,7 @@ private slots:
     {
         testkit::TempHome home;
         testkit::InteractionScript script;
+        testkit::ProcessRecorder processes;
         CommandTestWindow w;
         rs_deleteDBConnection(8);
         QOR::global::GetGlobal()->SetDB_Dir(8, home.path());
@@ -380,11 +381,20 @@ private slots:
         QCOMPARE(script.last().text, QStringLiteral("Es sind keine Musterschreiben vorhanden."));
         QVERIFY(QOR::HelpMBriefe::activations().isEmpty());
         QVERIFY(QSqlQuery(*db).exec(QStringLiteral("INSERT INTO MBriefe VALUES (100, 'Allgemeiner Einspruch'), (110, 'Werbungskosten')")));
-        script.answerButton(1).answerButton(0);
+        script.answerButton(1);
         QCOMPARE(send(w, 1690), 1L);
         QCOMPARE(script.asked().at(1).buttons, (QStringList{"Allgemeiner Einspruch", "Werbungskosten"}));
         QCOMPARE(QOR::HelpMBriefe::activations().size(), 1);
         QCOMPARE(QOR::HelpMBriefe::activations().first().id, 110);
+        // OK opens the shipped letter, put into the letters folder first.
+        QCOMPARE(processes.opened().size(), 1);
+        const QString opened = processes.opened().first();
+        QCOMPARE(QFileInfo(opened).fileName(), QStringLiteral("110.html"));
+        QCOMPARE(QFileInfo(opened).absolutePath(),
+                 QDir::fromNativeSeparators(QOR::HelpMBriefe::activations().first().letters));
+        QFile letter(opened);
+        QVERIFY(letter.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(letter.readAll()).contains(QStringLiteral("Werbungskosten nicht anerkannt")));
         // Closed without a choice: nothing opens.
         QCOMPARE(send(w, 1690), 1L);
         QCOMPARE(QOR::HelpMBriefe::activations().size(), 1);
