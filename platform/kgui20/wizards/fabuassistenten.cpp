@@ -3,20 +3,10 @@
 #include "qorplatformapi512/rslog.h"
 
 namespace {
-const rsAddDatenBaseBuildList regXml(QStringLiteral("FabuXmlImportAssi_"), [] { return new FabuXmlImportAssi_; });
 const rsAddDatenBaseBuildList regDue(QStringLiteral("FabuDueassiDialog_"), [] { return new FabuDueassiDialog_; });
-int g_imports = 0;
 int g_takeovers = 0;
 QString g_lastSource;
 } // namespace
-
-bool FabuXmlImportAssi_::import(QString& message)
-{
-    ++g_imports;
-    message = QStringLiteral("Aus dem mobilen Fahrtenbuch wurden keine Daten importiert.");
-    return false;
-}
-int FabuXmlImportAssi_::importCount() { return g_imports; }
 
 void FabuDueassiDialog_::initVars()
 {

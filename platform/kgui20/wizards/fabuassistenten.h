@@ -1,27 +1,11 @@
 #pragma once
 #include "kgui20/wizards/rswizzarddialog.h"
 #include "kcore20/data/datenbase.h"
+#include "kgui20/wizards/fabuxmlimport.h"
 #include "kgui20/wizards/myrosterassi.h"
 
-// The wizards of the logbook module, with their data elements (the roster import has its own
-// header). They live beside the wizard frame: the modules they stand for sit below it.
-
-// Import from a mobile logbook ("FabuXmlImportAssi_").
-class FabuXmlImportAssi_ : public DatenBase
-{
-public:
-    FabuXmlImportAssi_() : DatenBase(QStringLiteral("FabuXmlImportAssi_")) {}
-    // Imports what the wizard chose; message receives the text for the user.
-    bool import(QString& message);
-    static int importCount();
-};
-
-class FabuXmlImportAssi : public rsWizzardDialog
-{
-    Q_OBJECT
-public:
-    FabuXmlImportAssi(QWidget* parent, const QString& title) : rsWizzardDialog(parent, title) {}
-};
+// The logbook takeover wizard with its data element; the mobile import and the roster import
+// have headers of their own. They live beside the wizard frame: their modules sit below it.
 
 // Takeover from an earlier logbook file ("FabuDueassiDialog_": mode and source file).
 class FabuDueassiDialog_ : public DatenBase
@@ -52,13 +36,6 @@ public:
     public:                                                                                                            \
         using rsWizzardPage::rsWizzardPage;                                                                            \
     };
-TELLUMAR_WIZZARD_PAGE(FabuXmlImportEinleitungPage)
-TELLUMAR_WIZZARD_PAGE(FabuXmlImportDateiwahlPage)
-TELLUMAR_WIZZARD_PAGE(FabuXmlImportFahrzeugePage)
-TELLUMAR_WIZZARD_PAGE(FabuXmlImportFahrerPage)
-TELLUMAR_WIZZARD_PAGE(FabuXmlImportKonfliktePage)
-TELLUMAR_WIZZARD_PAGE(FabuXmlImportBelegePage)
-TELLUMAR_WIZZARD_PAGE(FabuXmlImportZusammenfassungPage)
 TELLUMAR_WIZZARD_PAGE(FabuDueassiPage00)
 TELLUMAR_WIZZARD_PAGE(FabuDueassiPage01)
 TELLUMAR_WIZZARD_PAGE(FabuDueassiPage02)
