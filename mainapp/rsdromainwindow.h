@@ -311,6 +311,7 @@ public:
     // ---- Test mode (mainapp/testmode) ------------------------------------------------------
     int runRegressionTest(QStringList& files, rsCommonMainWindow* window, VenoIni* ini,
                           TellumarParameter* parameters) override;
+    int writeTestRunHeader(TellumarParameter* parameters) override;
     // Case-age check of a test case; mode is "<Testname>.<maximales Fallalter in Tagen>".
     void checkCaseAge(const QString& mode);
     // After a dialog closed (id 0: the navigation tree and, outside form entry, the toolbar).

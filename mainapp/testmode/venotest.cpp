@@ -17,6 +17,8 @@
 #include "kcore20/program/project.h"
 #include "kcore20/text/stringlistcompare.h"
 #include "kgui20/elster/pflichtbelege.h"
+#include "kgui20/rscommonapplication.h"
+#include "qorservices512/message.h"
 #include "kgui20/dataview/rsdialogobserver.h"
 #include "kgui20/dataview/formularapp.h"
 #include "kgui20/wizards/qorbelegabrufassistent_.h"
@@ -124,7 +126,7 @@ int RegressionRunner::run(QStringList& files)
     }
     if (files.isEmpty() && exportGiven) {
         QOR::global::FzgVerwClear(QOR::global::FV(ProjektIndex::activeIndex(), 0), 1);
-        runStep(ProtocolExport, QStringLiteral("EXPORT"));
+        runStep(ProtocolExport, QStringLiteral("EXPORT\t") + exportValue);
         return endOfRun();
     }
 
@@ -273,7 +275,7 @@ int RegressionRunner::runStep(Step step, const QString& arg)
     case Palu: missingTest(QStringLiteral("Palu")); return 0;
     case ElsterFormularImport: missingTest(QStringLiteral("ElsterFormularImport")); return 0;
     case DueIntelligence: missingTest(QStringLiteral("DueIntelligence")); return 0;
-    case ProtocolExport: missingTest(QStringLiteral("EXPORT (Protokolldateien)")); return 0;
+    case ProtocolExport: protocolExport(arg); return 0;
     case CheckBeta:
         if (m_window)
             m_window->checkCaseAge(arg);
@@ -289,9 +291,13 @@ int RegressionRunner::runStep(Step step, const QString& arg)
     case EurUebernahme: missingTest(arg); return 0;
     case CalcGef: missingTest(QStringLiteral("CalcGef")); return 0;
     case CsvImport: missingTest(QStringLiteral("CsvImportTest")); return 0;
-    case ConversionSave: missingTest(QStringLiteral("Konvertierung (Speichern)")); return 0;
-    case ElsterKennziffern: missingTest(QStringLiteral("ELSTERKennziffern")); return 0;
-    case ConvertProtokoll: missingTest(QStringLiteral("convertProtokoll")); return 0;
+    case ConversionSave: conversionSave(); return 0;
+    case ElsterKennziffern: elsterKennziffernTest(); return 0;
+    case ConvertProtokoll:
+        rs_logInfo(subMode());
+        QOR::global::rs_setTestFlags(0);
+        exportCaseProtocol(m_case);
+        return 0;
     case HelpSearchIndex: missingTest(QStringLiteral("HelpSearchIndexTest")); return 0;
     case SaveReload: return saveAndReload();
     case OrvikWeb:
@@ -322,6 +328,83 @@ int RegressionRunner::runStep(Step step, const QString& arg)
         return 0;
     }
     return 0;
+}
+
+// ---- Protocol files and the conversion save -------------------------------------------------
+
+void RegressionRunner::protocolExport(const QString& arg)
+{
+    // "<base name>\t<KIND[#path]>"
+    writeProtokollFile(arg.section(QLatin1Char('\t'), 0, 0), arg.section(QLatin1Char('\t'), 1));
+}
+
+void RegressionRunner::conversionSave()
+{
+    QOR::global::rs_setTestFlags(TESTFLAG_NO_ASSERT_MSG);
+    const QString target = conversionTarget(m_case, rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true));
+    const bool saved = m_window && m_window->saveCaseTo(target);
+    QOR::Logging::Logger* logger = QOR::Logging::LoggerFactory::instance().getLogger(QStringLiteral("Global"));
+    makeLoggerStream(logger, QStringLiteral("Global"), saved ? 4 : 2).stream << "save       \"" << target << '"';
+    if (!saved && !rs_isLogFile())
+        QorServices::Message::message(m_window, QStringLiteral("Fehler beim Speichern."), target);
+    QOR::global::rs_setTestFlags(0);
+}
+
+// ---- ELSTER code filling test ---------------------------------------------------------------
+
+void RegressionRunner::elsterKennziffernTest()
+{
+    rs_logInfo(subMode());
+    QOR::global::rs_setTestFlags(0);
+    const QFileInfo fi(m_case);
+    const QChar sep = QDir::separator();
+    const QString folder = fi.absolutePath() + sep + QStringLiteral("ELSTERKennziffern");
+    QDir().mkpath(folder);
+    const QString copy = folder + sep + fi.fileName();
+    for (const char* suffix : {".compact.xml", ".detail.xml"}) {
+        QFile::remove(folder + sep + QStringLiteral("Referenz") + sep + fi.fileName() + QLatin1String(suffix));
+        QFile::remove(folder + sep + QOR_DevDirectories::getTestGenerationSubDir() + sep + fi.fileName() + QLatin1String(suffix));
+    }
+    QFile::remove(copy);
+    const bool copied = QFile::copy(fi.absoluteFilePath(), copy);
+    QFile working(copy);
+    if (working.exists() && !(working.permissions() & QFileDevice::WriteOwner))
+        working.setPermissions(working.permissions() | QFileDevice::WriteOwner);
+    if (!copied) {
+        rs_logFatalError(QStringLiteral("Fehler beim Testen der ELSTERKennziffern-Befuellung fuer %1").arg(fi.absoluteFilePath()));
+        return;
+    }
+    if (Vezave* v = activeVezave()) {
+        v->killAllEmpty();
+        v->UpdateAll();
+        v->killAllEmpty();
+        v->sortLBAll();
+    }
+    rsOptionsGlobal* options = rsOptionsGlobal::getInstance();
+    const QFileInfo copyInfo(copy);
+    // Both fillings compute the case; the first writes the reference, the second compares.
+    const struct { int edc; const char* data; const char* calc; bool write; } passes[] = {
+        {0, "Vezavedaten Altes Fuellen", "Vezaveberechnung Altes Fuellen", true},
+        {1, "Vezavedaten ELSTERKennziffern-Befuellung", "Vezaveberechnung ELSTERKennziffern-Befuellung", false}};
+    for (const auto& pass : passes) {
+        options->updateOptionData(QStringLiteral("UseEDC"), PrivateSection, pass.edc);
+        ZeigeVezave* zv = ProjektIndex::activeIndex().getVezaveberechnungPtr();
+        if (!zv)
+            continue;
+        logTry(QLatin1String(pass.data));
+        zv->setBerechnungNoetig(true);
+        TVezave* tv = zv->VezaveBerechnungAusFall(true);
+        logTry(QLatin1String(pass.calc));
+        if (tv)
+            tv->VezaveberechnungAlleVeranlagungsarten(true);
+        logTry(QLatin1String(pass.write ? "writeDOMTree" : "compareDOMTree"));
+        if (tv && pass.write)
+            tv->writeDOMTree(copyInfo, true, false, false, true, true);
+        else if (tv)
+            tv->compareDOMTree(copyInfo, false, false, true, false, false);
+    }
+    options->updateOptionData(QStringLiteral("UseEDC"), PrivateSection, 0);
+    QFile::remove(copy);
 }
 
 // ---- Input/output sub-tests ---------------------------------------------------------------

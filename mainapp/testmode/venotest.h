@@ -5,8 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "QorSdkCore/logger.h"
+#include <QList>
+
 class DatenBase;
+class ElsterErrorZeile;
 class QIODevice;
+class QTextStream;
 class rsDroMainWindow;
 class TellumarParameter;
 class VenoIni;
@@ -51,6 +56,43 @@ void writeStringList(QIODevice* device, const QStringList& lines);
 bool writeStringListFile(const QString& path, const QStringList& lines);
 // Appends the items as a titled HTML list; answers their number (an empty list adds nothing).
 int appendHtmlList(const QStringList& items, const QString& title, QString& target);
+
+// ---- Support of the test sends and the runner ------------------------------------------------
+
+// Whether data, compressed, stays within a limit in KB (the compressed size rounded down to
+// whole KB).
+struct CompressedSizeCheck
+{
+    CompressedSizeCheck(quint64 limitKB, const QByteArray& data);
+    bool withinLimit;
+    quint64 limit;
+    qint64 compressedSize;
+};
+
+// A log stream that hands its text to logger at level (2 critical, 3 warning, 4 info,
+// 5 debug) with the category; a missing or disabled logger and other levels drop it.
+QOR::Logging::Logger::LoggerStream makeLoggerStream(QOR::Logging::Logger* logger, const QString& category, int level);
+// The software certificate of the test sends: <test-data root or current folder>/elster.test/
+// test-vast-soft-pse2.pfx, native separators; whether it exists is the caller's check.
+QString testCertificatePath();
+// Copies the error lines of an ELSTER core into the test log (a hint record of kind 2 as an
+// information line, every other line as an error); answers their number.
+int logElsterErrorLines(const QList<ElsterErrorZeile>& lines);
+
+// Protocol files of the active case. spec is KIND or KIND#path; without a path the file is
+// <writable home><baseName>.<KIND>. The kinds: "protokol..." the action protocol, "db_useddlg"
+// the dialogs the case's data use, "navi..." the dialog tree (case-insensitive beginnings).
+void writeProtokollFile(const QString& baseName, const QString& spec);
+void writeProtokollByKind(QTextStream& out, const QString& kind);
+void writeDbProtokoll(DatenBase* root, QTextStream& out, const QString& kind);
+void writeTestProtokoll(DatenBase* element, QTextStream& out, int mode);
+
+// Where the conversion run saves a case: the case path with the new extension in place of an
+// extension of up to three letters of the file name (a longer one stays in front).
+QString conversionTarget(const QString& casePath, const QString& newExtension);
+// The action protocol of the active case as XML beside the case file (<case file>.proto);
+// false when the file could not be written.
+bool exportCaseProtocol(const QString& casePath);
 
 // The regression runner: the choice and order of the tests of a run. The steps that touch the
 // program are virtual so a test can record them.
@@ -99,6 +141,9 @@ private:
     int saveAndReload();
     void calculationTest();
     void ioSubTest(Step step);
+    void protocolExport(const QString& arg);
+    void conversionSave();
+    void elsterKennziffernTest();
     QStringList m_dump;
     QString m_case;
 };

@@ -88,6 +88,8 @@ QString GlobalInst::getSaveDir() const
 
 QString GlobalInst::GethomeDir() const { return QOR_ApplicationDirectories::getResourceDir(); }
 
+QString GlobalInst::getProgrammname() const { return QCoreApplication::applicationName(); }
+
 FileVersionInfo GlobalInst::exeFileVersionData() const
 {
     return FileVersionInfo::fromString(QCoreApplication::applicationVersion());

@@ -94,6 +94,8 @@ public:
 
     // Version of the running executable (from the application version); invalid when unknown.
     FileVersionInfo exeFileVersionData() const;
+    // The program's name as the application names itself.
+    QString getProgrammname() const;
     // File name of the starter the program was run from (the executable's by default).
     QString starterFilename() const;
     void setStarterFilename(const QString& name) { m_starterFilename = name; }

@@ -1,4 +1,5 @@
 #include "rscommonapplication.h"
+#include "qorplatformapi512/faulttranslator.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/casefile/autosave.h"
 #include "kgui20/casefile/lockfile.h"
@@ -135,6 +136,7 @@ bool rsCommonApplication::runTestMode()
         return false;
     answerQuestionsHeadless();
     rs_logSection(QStringLiteral("Testlauf %1 %2").arg(params->getTestMode(), params->getCommandLine()));
+    window->writeTestRunHeader(params);
     QStringList files;
     const int loaded = window->runRegressionTest(files, window, VenoIni::getInstance(), params);
     rs_logSetKontext(QString(), QString(), QString());
@@ -392,3 +394,9 @@ void rsCommonApplication::activateMainWidget()
 }
 
 int rsCommonApplication::mainWidgetActivations() { return g_activations; }
+
+void trans_func(unsigned int code, void* info)
+{
+    Q_UNUSED(info)
+    throw rsFaultException{code};
+}

@@ -84,3 +84,7 @@ void rs_quitApplication();
 void rs_quitOrHideApplication();
 // How often the program was asked to end in this run (tests).
 int rs_quitRequests();
+
+// The framework's fault translator: turns a processor fault of the calling thread into an
+// rsFaultException, which ends the event loop and reaches the program's crash handling.
+void trans_func(unsigned int code, void* info);

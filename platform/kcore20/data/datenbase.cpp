@@ -394,3 +394,19 @@ bool DatenBase::switchCacheMap()
 }
 
 bool DatenBase::isCacheMapOn() { return datenBaseCacheMap(); }
+
+bool DatenBase::testAll_debug(const QString& subMode)
+{
+    Q_UNUSED(subMode)
+    const bool ok = invariantAll();
+    int count = 0;
+    QList<const DatenBase*> todo{this};
+    while (!todo.isEmpty()) {
+        const DatenBase* e = todo.takeFirst();
+        ++count;
+        for (const DatenBase* c : e->m_children)
+            todo << c;
+    }
+    rs_logInfo(QStringLiteral("DatenBaseTest: %1 Elemente geprüft").arg(count));
+    return ok;
+}

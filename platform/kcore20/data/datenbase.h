@@ -87,6 +87,28 @@ public:
 
     // No variable of this element holds a value / nor of any element below it.
     bool IstLeer() const { return m_vars.isEmpty(); }
+    // Whether the element holds no value (below: nor any element under it); the second flag is
+    // the framework's and changes nothing here.
+    bool isEmpty(bool below, bool reserved) const
+    {
+        Q_UNUSED(reserved)
+        return below ? IstLeerAll() : IstLeer();
+    }
+    // Depth in the case's tree: 0 the case root, 1 an area ("Aa_[M]"), 2 an element below it ...
+    int getLevel() const
+    {
+        int level = 0;
+        for (const DatenBase* e = m_parent; e; e = e->m_parent)
+            ++level;
+        return level;
+    }
+    // The data path in a format of the framework; every format is path() here.
+    QString GetPath(int format) const
+    {
+        Q_UNUSED(format)
+        return path();
+    }
+    QList<DatenBase*> GetChildlist() const { return m_children; }
     bool IstLeerAll() const;
 
     // Removes this element from its parent and deletes it; the pointer is invalid afterwards.
@@ -95,6 +117,9 @@ public:
     // Consistency of the tree below this element: every child knows its parent, is found under
     // its own key, and no key is held twice. Each break is an error line; true when none.
     bool invariantAll() const;
+    // The self-test of the data elements: the tree's invariants below this element (findings as
+    // error lines), then a line that counts the elements. The sub-mode selects nothing here.
+    bool testAll_debug(const QString& subMode);
     // Puts the list elements of every element in order (by name, then index, then count); the
     // order of the names stays as it was.
     void sortLBAll();

@@ -1,4 +1,5 @@
 #include "kcore20/data/protokoll_.h"
+#include <QTextStream>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,4 +98,24 @@ bool Protokoll_::fromStorage(const QString& text)
     m_entries = read;
     m_session = highest + 1;
     return true;
+}
+
+QString ProtokollNode::ActionStr(int action)
+{
+    switch (action) {
+    case Protokoll_::DialogAction: return QStringLiteral("Dialog");
+    case Protokoll_::DueAction: return QStringLiteral("Datenuebernahme");
+    case Protokoll_::ThemeFilterAction: return QStringLiteral("Themenfilter");
+    default: return QStringLiteral("Aktion %1").arg(action);
+    }
+}
+
+void Protokoll_::exportProto(QTextStream& out, const QString& kind) const
+{
+    QList<ProtokollNode> list = m_entries;
+    if (kind.contains(QLatin1String("_last")) && !list.isEmpty())
+        list = {list.last()};
+    for (const ProtokollNode& n : list)
+        out << n.number << '\t' << n.session << '\t' << n.timestamp.getString() << '\t' << ProtokollNode::ActionStr(n.action)
+            << '\t' << n.idWo << '\t' << n.data << '\t' << n.data2 << '\n';
 }

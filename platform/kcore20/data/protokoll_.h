@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class QTextStream;
+
 // One entry of a case's action protocol.
 struct ProtokollNode
 {
@@ -15,6 +17,9 @@ struct ProtokollNode
     QString data2;         // the entry's text
 
     bool operator==(const ProtokollNode& o) const;
+    // The name of an action code ("Dialog", "Datenuebernahme", "Themenfilter"; "Aktion <n>"
+    // for a code without a name).
+    static QString ActionStr(int action);
 };
 
 // The action protocol of a case: what was done to it, in order. It is part of the case and is
@@ -32,6 +37,9 @@ public:
     void setLastDialog(const QString& dlgPath);
     void ClearAll() { m_entries.clear(); }
     QList<ProtokollNode> entries() const { return m_entries; }
+    // The protocol as text, one line per entry: number, session, time, action name, window,
+    // data word and text, separated by tabs. A kind holding "_last" writes the latest entry only.
+    void exportProto(QTextStream& out, const QString& kind) const;
     int count() const { return m_entries.size(); }
     // Whether the theme filter was called for that tax year; last receives its latest entry.
     bool isThemefilterCalled(int year, ProtokollNode* last = nullptr) const;

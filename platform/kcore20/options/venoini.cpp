@@ -119,3 +119,9 @@ void VenoIni::writeInt(const QString& key, int value, bool flush)
     if (flush)
         ini->sync();
 }
+
+QString VenoIni::getDefaultIniPath(const QString& name)
+{
+    Q_UNUSED(name)
+    return getInstance()->fileName();
+}

@@ -28,6 +28,10 @@ public:
     int readInt(const QString& key, int defaultValue = 0) const;
     static void writeInt(const QString& key, int value, bool flush);
     QString fileName() const;
+    // The settings live in the system's registry (never on this platform) or in the INI file
+    // at getDefaultIniPath (the name is the framework's and changes nothing here).
+    static bool getDefaultModeRegistry() { return false; }
+    static QString getDefaultIniPath(const QString& name);
     // Writes the INI file; false (and a log line) when it could not be written.
     bool sync();
     // Tests: use another file.

@@ -16,6 +16,8 @@ public:
     int getFileBuildVersion() const { return m_build; }
     // The version text it was read from.
     QString getVersionInfo() const { return m_text; }
+    // The release text of the version: "Build <n>" from the fourth part, empty without one.
+    QString getReleaseInfo() const { return m_build ? QStringLiteral("Build %1").arg(m_build) : QString(); }
 
 private:
     bool m_valid = false;

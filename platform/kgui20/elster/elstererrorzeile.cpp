@@ -34,3 +34,13 @@ ElsterErrorZeile ElsterErrorZeile::fromInternalError(int number, const ElsterErr
                       .arg(source.processKind());
     return line;
 }
+
+QString ElsterErrorZeile::getHtmlText(int owner) const
+{
+    QString title = m_title;
+    if (owner == 1 && !title.isEmpty())
+        title += QStringLiteral(" (Steuerpflichtige Person)");
+    else if (owner == 2 && !title.isEmpty())
+        title += QStringLiteral(" (Ehegatte)");
+    return title.isEmpty() ? m_text : QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), m_text);
+}

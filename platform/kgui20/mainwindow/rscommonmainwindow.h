@@ -66,6 +66,14 @@ public:
         return 0;
     }
 
+    // Test mode: the header of the run in the test log and the unit test the test mode names;
+    // 0 without parameters. The framework's own window writes nothing.
+    virtual int writeTestRunHeader(TellumarParameter* parameters)
+    {
+        Q_UNUSED(parameters)
+        return 0;
+    }
+
     // Rebuilds the parts of the GUI named by the flags; the requests are kept in order.
     virtual void updateGui(unsigned long flags);
     // Stores the window's geometry for the next start (key "MainWindow"); 1 when stored.

@@ -5,6 +5,7 @@
 #include "kbae20/ea0001_.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/casefile/projektindex.h"
+#include <QTextStream>
 
 rsNaviNode::rsNaviNode(const QString& dlgPath, const QString& title, int showOwner, const QorServices::NaviPath& dataPath)
     : m_path(dlgPath), m_title(title), m_showOwner(showOwner), m_dataPath(dataPath)
@@ -326,4 +327,19 @@ QString rsNaviTreeBase_::debugPrintTree(const rsNaviNode* start) const
     for (const auto& top : m_top)
         printNaviNode(top.get(), 0, out);
     return out;
+}
+
+void exportDlgTree(QTextStream& out, const QString& kind)
+{
+    Q_UNUSED(kind)
+    if (const rsNaviTreeBase_* tree = rs_getNaviTree())
+        out << tree->debugPrintTree();
+}
+
+QString rs_mapDB2DlgPath(const QString& dataPath, bool& ok)
+{
+    const rsNaviTreeBase_* tree = rs_getNaviTree();
+    const rsNaviNode* node = tree ? tree->getNodeByDataPath(QorServices::NaviPath(dataPath)) : nullptr;
+    ok = node != nullptr;
+    return node ? node->getDlgPath() : QString();
 }

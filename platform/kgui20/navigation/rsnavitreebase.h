@@ -179,3 +179,11 @@ void rs_setNaviTree(rsNaviTreeBase_* tree);
 // Dialog path through which an element was last edited (empty when none is known).
 QString rs_getLastEditPath(const DatenBase* element);
 void rs_setLastEditPath(const DatenBase* element, const QString& dlgPath);
+
+class QTextStream;
+// The dialog tree of the main window's navigation (rsNaviTreeBase_::debugPrintTree) into out;
+// nothing without a tree. The kind is the caller's protocol kind and changes nothing here.
+void exportDlgTree(QTextStream& out, const QString& kind);
+// The dialog path of the first navigation node that edits the element of a data path; empty,
+// with ok false, when no node does or there is no tree.
+QString rs_mapDB2DlgPath(const QString& dataPath, bool& ok);

@@ -89,7 +89,7 @@ private slots:
             << "header:b.tl20 open:b.tl20 Convert last:b.tl20";
         QTest::newRow("help index test ends the case")
             << QStringList{io, "b.tl20"} << "HelpSearchIndexTest" << 1 << "header:b.tl20 open:b.tl20 Konsistenz Dump HelpSearchIndex";
-        QTest::newRow("EXPORT without cases") << QStringList{"-EXPORT=proto"} << "" << 0 << "Export:EXPORT";
+        QTest::newRow("EXPORT without cases") << QStringList{"-EXPORT=proto"} << "" << 0 << "Export:EXPORT\tproto";
         QTest::newRow("EXPORT after the first case")
             << QStringList{"-EXPORT=proto", "b.tl20", "c.tl20"} << "" << 1 << "header:b.tl20 open:b.tl20 Export:b.tl20\tproto";
     }

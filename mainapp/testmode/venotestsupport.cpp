@@ -1,0 +1,185 @@
+// Small support of the test sends and the runner: size limit, log stream, test certificate,
+// ELSTER error lines, protocol files, the conversion target and the protocol XML of a case.
+#include "mainapp/testmode/venotest.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/protokoll_.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/options/tellumarparameter.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "kcore20/text/xmlwriter.h"
+#include "kgui20/elster/elstererrorzeile.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include "qorplatformapi512/applicationdirectories.h"
+#include "qorplatformapi512/rslog.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QTextStream>
+
+CompressedSizeCheck::CompressedSizeCheck(quint64 limitKB, const QByteArray& data)
+    : withinLimit(false), limit(limitKB), compressedSize(0)
+{
+    compressedSize = qCompress(data, -1).size() / 1024;
+    withinLimit = quint64(compressedSize) <= limit;
+}
+
+QOR::Logging::Logger::LoggerStream makeLoggerStream(QOR::Logging::Logger* logger, const QString& category, int level)
+{
+    return QOR::Logging::Logger::LoggerStream([logger, category, level](const QString& text) {
+        if (!logger || !logger->isEnabled())
+            return;
+        switch (level) {
+        case 2: logger->critical(category, text, 0); break;
+        case 3: logger->warning(category, text, 0); break;
+        case 4: logger->info(category, text, 0); break;
+        case 5: logger->debug(category, text, 0); break;
+        default: break;
+        }
+    });
+}
+
+QString testCertificatePath()
+{
+    const TellumarParameter* params = rs_getConstTellumarParameterPtr();
+    QString root = params ? params->getTestDataRootDir() : QString();
+    if (root.isEmpty())
+        root = QDir::currentPath();
+    const QChar sep = QDir::separator();
+    return QDir::toNativeSeparators(root + sep + QStringLiteral("elster.test") + sep + QStringLiteral("test-vast-soft-pse2.pfx"));
+}
+
+int logElsterErrorLines(const QList<ElsterErrorZeile>& lines)
+{
+    int count = 0;
+    for (const ElsterErrorZeile& line : lines) {
+        const QString text = rs_replaceMacroText(line.getHtmlText(line.getOwner()), nullptr, nullptr);
+        const ElsterAPI::ValidationRecord record = line.getRecord();
+        if (record.isEmpty() || record.getKind() != 2)
+            rs_logError(text);
+        else
+            rs_logInfo(text);
+        ++count;
+    }
+    return count;
+}
+
+// ---- Protocol files ----------------------------------------------------------------------
+
+void writeTestProtokoll(DatenBase* element, QTextStream& out, int mode)
+{
+    if (!element)
+        return;
+    QList<DatenBase*> children;
+    for (DatenBase* c : element->GetChildlist()) {
+        if (!c)
+            break;
+        children << c;
+    }
+    if (mode != 1) {
+        qor_logAssert("mainapp/venotest", __LINE__, QStringLiteral("Modus %1 nicht impl.").arg(mode));
+        return;
+    }
+    if (element->getLevel() >= 2 && !element->isEmpty(false, true)) {
+        bool ok = true;
+        const QString dlg = rs_mapDB2DlgPath(element->GetPath(2), ok);
+        if (ok)
+            out << dlg;
+        out << '#' << element->GetPath(2) << '\n';
+    }
+    for (DatenBase* c : children)
+        writeTestProtokoll(c, out, 1);
+}
+
+void writeDbProtokoll(DatenBase* root, QTextStream& out, const QString& kind)
+{
+    writeTestProtokoll(root, out, kind.contains(QLatin1String("_useddlg")) ? 1 : 0);
+}
+
+void writeProtokollByKind(QTextStream& out, const QString& kind)
+{
+    const QString lower = kind.toLower();
+    if (lower.startsWith(QLatin1String("protokol"))) {
+        if (Protokoll_* p = ProjektIndex::activeIndex().GetProtokoll())
+            p->exportProto(out, kind);
+    } else if (lower.startsWith(QLatin1String("db"))) {
+        writeDbProtokoll(GetVezavePtrGlobal(ProjektIndex::activeIndex()), out, kind);
+    } else if (lower.startsWith(QLatin1String("navi"))) {
+        exportDlgTree(out, kind);
+    }
+}
+
+void writeProtokollFile(const QString& baseName, const QString& spec)
+{
+    const int hash = spec.indexOf(QLatin1Char('#'));
+    const QString kind = hash < 0 ? spec : spec.left(hash);
+    QString path = hash < 0 ? QString() : spec.mid(hash + 1);
+    // The writable home: the program's own folder is no place for test output.
+    if (path.isEmpty())
+        path = QOR_ApplicationDirectories::getWriteableHomeDir() + baseName + QLatin1Char('.') + kind;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        rs_logWarning(QStringLiteral("Protokolldatei %1 konnte nicht geschrieben werden").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    QTextStream out(&file);
+    out.setCodec(QTextCodec::codecForLocale());
+    writeProtokollByKind(out, kind);
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.commit())
+        rs_logWarning(QStringLiteral("Protokolldatei %1 konnte nicht geschrieben werden").arg(QDir::toNativeSeparators(path)));
+}
+
+// ---- Conversion run and protocol XML -------------------------------------------------------
+
+QString conversionTarget(const QString& casePath, const QString& newExtension)
+{
+    if (casePath.endsWith(newExtension))
+        return casePath;
+    // Only the file name's own suffix: a point in a folder name is not an extension.
+    const int nameStart = qMax(casePath.lastIndexOf(QLatin1Char('/')), casePath.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const int dot = casePath.lastIndexOf(QLatin1Char('.'));
+    QString target = casePath;
+    if (dot >= nameStart && casePath.size() - dot <= 4)
+        target.truncate(dot);
+    return target + newExtension;
+}
+
+bool exportCaseProtocol(const QString& casePath)
+{
+    const QFileInfo info(casePath);
+    QSaveFile file(info.absoluteFilePath() + QStringLiteral(".proto"));
+    if (!file.open(QIODevice::WriteOnly)) {
+        rs_logWarning(QStringLiteral("Protokolldatei %1 konnte nicht geschrieben werden").arg(QDir::toNativeSeparators(file.fileName())));
+        return false;
+    }
+    {
+        XmlWriter xml(&file);
+        xml.setAutoNewLine(true);
+        xml.writeRaw(QStringLiteral("<!DOCTYPE Protokoll><Protokoll>"));
+        xml.writeTaggedString(QStringLiteral("Fall"), info.fileName(), AttrMap());
+        xml.writeOpenTag(QStringLiteral("Protokolleintraege"), AttrMap());
+        if (const Protokoll_* p = ProjektIndex::activeIndex().GetProtokoll()) {
+            const QList<ProtokollNode> entries = p->entries();
+            for (const ProtokollNode& n : entries) {
+                xml.writeTaggedString(QStringLiteral("Timestamp"), n.timestamp.getString(QString()), AttrMap());
+                xml.writeTaggedString(QStringLiteral("Session"), QString::number(n.session), AttrMap());
+                xml.writeTaggedString(QStringLiteral("Number"), QString::number(n.number), AttrMap());
+                xml.writeTaggedString(QStringLiteral("Action"), ProtokollNode::ActionStr(n.action), AttrMap());
+                xml.writeTaggedString(QStringLiteral("IdWo"), QString::number(n.idWo), AttrMap());
+                xml.writeTaggedString(QStringLiteral("Data"), QString::number(n.data), AttrMap());
+                xml.writeTaggedString(QStringLiteral("Data2"), n.data2, AttrMap());
+            }
+        }
+        xml.writeCloseTag(QStringLiteral("Protokolleintraege"));
+        xml.writeRaw(QStringLiteral("</Protokoll>"));
+        if (!xml.isOk()) {
+            file.cancelWriting();
+        }
+    }
+    if (!file.commit()) {
+        rs_logWarning(QStringLiteral("Protokolldatei %1 konnte nicht geschrieben werden").arg(QDir::toNativeSeparators(file.fileName())));
+        return false;
+    }
+    return true;
+}

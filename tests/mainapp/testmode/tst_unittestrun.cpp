@@ -1,0 +1,384 @@
+// The unit-test run and its support: the run header with the named unit test and the protocol
+// section, the protocol files, the conversion target and save, the case protocol as XML, the
+// log stream, the size limit, the test certificate and the ELSTER error lines.
+#include "mainapp/testmode/venotest.h"
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/protokoll_.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/options/tellumarparameter.h"
+#include "kcore20/options/venoini.h"
+#include "kgui20/elster/elstererrorzeile.h"
+#include "kgui20/rscommonapplication.h"
+#include "qorplatformapi512/applicationdirectories.h"
+#include "qorplatformapi512/faulttranslator.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "testkit/testkit.h"
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTextStream>
+#include <QtTest>
+
+using QorPlatformApi::LogSink;
+
+namespace {
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QStringLiteral("<fehlt>");
+}
+QStringList levels()
+{
+    QStringList out;
+    const char* names[] = {"I", "W", "E", "F", "A"};
+    for (const LogSink::Entry& e : LogSink::entries())
+        out << QLatin1String(names[e.kind]) + QLatin1Char(' ') + e.text;
+    return out;
+}
+// A case with one filled element below an area and two protocol entries.
+void caseWithProtocol()
+{
+    testkit::freshIncomeTaxCase();
+    GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
+    Protokoll_* p = ProjektIndex::activeIndex().GetProtokoll();
+    p->ClearAll();
+    p->Add(Protokoll_::DialogAction, 7, QStringLiteral("AA[M]\\AA0001 <&>"));
+    p->Add(Protokoll_::ThemeFilterAction, 2020, QStringLiteral("3"));
+}
+void dummyTranslator(unsigned int, void*) {}
+} // namespace
+
+class TestUnitTestRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { rs_setAnyTest(true); }
+
+    // flags: the test flags of the run; lines: what follows the flags line, up to "Cmd-Line".
+    void headerFlags_data()
+    {
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<QStringList>("lines");
+        const QString pad(24, QLatin1Char(' '));
+        QTest::newRow("none") << quint32(0) << QStringList{"info       Testflags: 0 (hexadezimal 0x0)"};
+        QTest::newRow("bits 2 and 14") << quint32(16388)
+                                       << QStringList{"info       Testflags: 16388 (hexadezimal 0x4004)",
+                                                      pad + "TESTFLAG 4 ist aktiv", pad + "TESTFLAG 16384 ist aktiv"};
+        QTest::newRow("bit 16 by number") << quint32(65536)
+                                          << QStringList{"info       Testflags: 65536 (hexadezimal 0x10000)", pad + "TESTFLAG 2^16 ist aktiv"};
+        QTest::newRow("bit 31") << quint32(0x80000001u)
+                                << QStringList{"info       Testflags: 2147483649 (hexadezimal 0x80000001)", pad + "TESTFLAG 1 ist aktiv",
+                                               pad + "TESTFLAG 2^31 ist aktiv"};
+    }
+    void headerFlags()
+    {
+        QFETCH(quint32, flags);
+        QFETCH(QStringList, lines);
+        testkit::TempHome home;
+        testkit::freshIncomeTaxCase();
+        rsDroMainWindow w;
+        TellumarParameter params({"tellumar", "-TEST=Unbekannt"});
+        QOR::global::rs_setTestFlags(flags);
+        LogSink::clear();
+        QCOMPARE(w.writeTestRunHeader(&params), 1);
+        QOR::global::rs_setTestFlags(0);
+        const QStringList info = LogSink::texts(LogSink::Info);
+        QCOMPARE(info.value(0), QStringLiteral("Unbekannt"));
+        QVERIFY(info.value(1).startsWith("info       Programm: "));
+        const int at = info.indexOf(QRegularExpression("^info       Testflags: .*"));
+        QVERIFY(at > 0);
+        QCOMPARE(info.mid(at, lines.size()), lines);
+        QVERIFY(info.value(at + lines.size()).startsWith("info       Cmd-Line: "));
+        QVERIFY(info.filter(QRegularExpression("^info       (Desktop-Auflösung: \\d+x\\d+\\+-?\\d+\\+-?\\d+|"
+                                               "Desktop-Aufloesung: konnte nicht ermittelt werden)$"))
+                    .size() == 1);
+        QCOMPARE(info.filter("info       Ini-Datei: ").value(0), "info       Ini-Datei: " + VenoIni::getInstance()->fileName());
+        // The unknown mode is reported, and the run still ends with its end line.
+        QCOMPARE(LogSink::texts(LogSink::Assert), QStringList{"Test: Unbekannt ist nicht implementiert! tests.conf prüfen!"});
+        QCOMPARE(info.last(), QStringLiteral("Test Runtest ende"));
+    }
+
+    // The named test and the protocol section; rows of mode, sub-mode, the lines that must follow
+    // one another in the log and the test id registered.
+    void namedTest_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("subMode");
+        QTest::addColumn<QStringList>("sequence");
+        QTest::addColumn<QString>("testId");
+        QTest::newRow("data elements, empty sub-mode")
+            << "DATENBASETEST" << "" << QStringList{"DATENBASETEST: DATENBASETEST ", "try DatenBaseTest"} << "T6000";
+        QTest::newRow("help test without dllchk") << "HELPTEST" << "x" << QStringList{"try HelpTest", "Test Runtest ende"} << "T7500";
+        QTest::newRow("used dialogs as a section")
+            << "Unbekannt" << "export_db_useddlg" << QStringList{"==== DB_USEDDLG ====", "AA[M]\\AA0001#Aa_[M]\\Aa0001_\n", "Test Runtest ende"}
+            << "vorher";
+        QTest::newRow("db alone: empty section")
+            << "Unbekannt" << "export_db" << QStringList{"==== DB ====", "Test Runtest ende"} << "vorher";
+    }
+    void namedTest()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, subMode);
+        QFETCH(QStringList, sequence);
+        QFETCH(QString, testId);
+        testkit::TempHome home;
+        caseWithProtocol();
+        rsDroMainWindow w;
+        TellumarParameter params({"tellumar", "-TEST=" + mode, "-SUBMODE=" + subMode});
+        rs_setTestSubMode(subMode);
+        rs_setTestModeTestId("vorher");
+        const rsFaultTranslator before = rs_setFaultTranslator(dummyTranslator);
+        LogSink::clear();
+        QCOMPARE(w.writeTestRunHeader(&params), 1);
+        // The translator of the thread is the one from before the run.
+        QVERIFY(rs_setFaultTranslator(before) == &dummyTranslator);
+        rs_setTestSubMode(QString());
+        const QStringList info = LogSink::texts(LogSink::Info);
+        int at = info.indexOf(sequence.first());
+        QVERIFY2(at >= 0, qPrintable(info.join('\n')));
+        QCOMPARE(info.mid(at, sequence.size()), sequence);
+        QCOMPARE(rs_getTestModeTestId(), testId);
+        if (mode == "DATENBASETEST")
+            QVERIFY(info.filter(QRegularExpression("^DatenBaseTest: \\d+ Elemente geprüft$")).size() == 1);
+        if (subMode == "export_db")
+            QCOMPARE(LogSink::texts(LogSink::Assert).filter("Modus 0 nicht impl.").size(), 1);
+    }
+
+    void crashReachesTheCrashHandling()
+    {
+        testkit::TempHome home;
+        testkit::freshIncomeTaxCase();
+        rsDroMainWindow w;
+        TellumarParameter params({"tellumar", "-TEST=CRASH"});
+        LogSink::clear();
+        bool caught = false;
+        try {
+            w.writeTestRunHeader(&params);
+        } catch (const rsFaultException& e) {
+            caught = e.code == RS_FAULT_ACCESS_VIOLATION;
+        }
+        QVERIFY(caught);
+        QVERIFY(LogSink::texts(LogSink::Info).contains("try CrashTest"));
+        QVERIFY(!LogSink::texts(LogSink::Info).contains("Test Runtest ende"));
+        rs_setFaultTranslator(nullptr);
+    }
+
+    void missingParameters()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        LogSink::clear();
+        QCOMPARE(w.writeTestRunHeader(nullptr), 0);
+        QCOMPARE(LogSink::texts(LogSink::Assert), QStringList{"params"});
+        QVERIFY(LogSink::texts(LogSink::Info).isEmpty());
+    }
+
+    // spec: the protocol specification; file: where it lands (%H the writable home); content: what
+    // it holds (%N none, the file is not written).
+    void protocolFiles_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("used dialogs, home") << "db_useddlg" << "%Hfall.db_useddlg" << "AA[M]\\AA0001#Aa_[M]\\Aa0001_\n";
+        QTest::newRow("used dialogs, path") << "db_useddlg#%Tused.txt" << "%Tused.txt" << "AA[M]\\AA0001#Aa_[M]\\Aa0001_\n";
+        QTest::newRow("action protocol, kind in any case")
+            << "Protokoll" << "%Hfall.Protokoll" << "Dialog\t0\t7\tAA[M]\\AA0001 <&>\n";
+        QTest::newRow("db alone is empty") << "db#%Tdb.txt" << "%Tdb.txt" << "";
+        QTest::newRow("unknown kind: empty file") << "xyz#%Tx.txt" << "%Tx.txt" << "";
+        QTest::newRow("dialog tree, empty path after #") << "navi#" << "%Hfall.navi" << "  Steuerpflichtige Person | AA[M]\\AA0001\n";
+        QTest::newRow("unwritable folder") << "db_useddlg#%Tfehlt/used.txt" << "%Tfehlt/used.txt" << "%N";
+    }
+    void protocolFiles()
+    {
+        QFETCH(QString, spec);
+        QFETCH(QString, file);
+        QFETCH(QString, content);
+        testkit::TempHome home;
+        caseWithProtocol();
+        QTemporaryDir target;
+        auto expand = [&](QString s) {
+            return s.replace("%H", QOR_ApplicationDirectories::getWriteableHomeDir()).replace("%T", target.path() + "/");
+        };
+        LogSink::clear();
+        writeProtokollFile("fall", expand(spec));
+        if (content == "%N") {
+            QVERIFY(!QFile::exists(expand(file)));
+            QCOMPARE(LogSink::texts(LogSink::Warning).size(), 1);
+            return;
+        }
+        const QString text = readText(expand(file));
+        if (spec.startsWith("Protokoll") || spec.startsWith("navi"))
+            QVERIFY2(text.contains(content) && (spec.startsWith("navi") || text.count('\n') == 2), qPrintable(text));
+        else
+            QCOMPARE(text, content);
+    }
+
+    void usedDialogsSkipsUpperLevels()
+    {
+        testkit::TempHome home;
+        testkit::freshIncomeTaxCase();
+        // Only an area holds a value: it writes no line.
+        DatenBase* area = GetVezavePtrGlobal(ProjektIndex::activeIndex())->GetDB("Aa_[M]");
+        area->declare("x", DatenTyp::Text);
+        QVERIFY(area->setValue("x", DatenTyp("1")));
+        QString text;
+        QTextStream out(&text);
+        writeProtokollByKind(out, "db_useddlg");
+        out.flush();
+        QCOMPARE(text, QString());
+    }
+
+    void conversionTarget_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("same extension") << "/f/fall.tl20" << "/f/fall.tl20";
+        QTest::newRow("three letters replaced") << "/f/fall.abc" << "/f/fall.tl20";
+        QTest::newRow("five letters kept") << "/f/fall.ust19" << "/f/fall.ust19.tl20";
+        QTest::newRow("no extension") << "/f/fall" << "/f/fall.tl20";
+        QTest::newRow("dot in the folder name") << "/f/v.2/fall" << "/f/v.2/fall.tl20";
+        QTest::newRow("dot in a windows folder") << "C:\\f\\v.2\\fall" << "C:\\f\\v.2\\fall.tl20";
+    }
+    void conversionTarget()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, target);
+        QCOMPARE(::conversionTarget(path, ".tl20"), target);
+    }
+
+    void conversionRunSavesBesideTheCase()
+    {
+        testkit::TempHome home;
+        testkit::resetProgram(0x10037);
+        testkit::freshIncomeTaxCase();
+        rsDroMainWindow w;
+        const QString folder = home.path() + "/faelle/v.2";
+        QDir().mkpath(folder);
+        const QString casePath = folder + "/fall";
+        QCOMPARE(DateiFabrik::save(casePath, ProjektIndex::activeIndex(), false), 0);
+        TellumarParameter params({"tellumar", "-TEST=Lauf", "-IOTEST", "-CONVERT=ALL", casePath});
+        rs_setIOTest(1, true);
+        rs_setTestSubMode("IO");
+        LogSink::clear();
+        RegressionRunner runner(&w, VenoIni::getInstance(), &params);
+        QStringList files;
+        runner.run(files);
+        rs_setIOTest(1, false);
+        const QString target = folder + "/fall" + rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true);
+        QVERIFY2(LogSink::texts(LogSink::Info).contains("save       \"" + target + "\""), qPrintable(LogSink::logTexts().join('\n')));
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(QDir(home.path() + "/faelle").entryList(QDir::Files), QStringList());
+        QCOMPARE(QOR::global::rs_getTestFlags(), 0ul);
+    }
+
+    void caseProtocolXml()
+    {
+        testkit::TempHome home;
+        caseWithProtocol();
+        const QString casePath = home.path() + "/fall.tl20";
+        QVERIFY(exportCaseProtocol(casePath));
+        const QString text = readText(casePath + ".proto");
+        QVERIFY2(text.startsWith("<!DOCTYPE Protokoll><Protokoll>\n<Fall>fall.tl20</Fall>\n<Protokolleintraege>\n"), qPrintable(text));
+        QVERIFY(text.endsWith("</Protokolleintraege>\n</Protokoll>\n"));
+        QVERIFY(text.contains("<Action>Dialog</Action>\n  <IdWo>0</IdWo>\n  <Data>7</Data>\n  <Data2>AA[M]\\AA0001 &lt;&amp;&gt;</Data2>"));
+        QCOMPARE(text.count("<Timestamp>"), 2);
+        QVERIFY(text.indexOf("<Action>Dialog</Action>") < text.indexOf("<Action>Themenfilter</Action>"));
+        // Again on an empty protocol: the file is replaced.
+        ProjektIndex::activeIndex().GetProtokoll()->ClearAll();
+        QVERIFY(exportCaseProtocol(casePath));
+        QVERIFY(readText(casePath + ".proto").contains("<Protokolleintraege>\n</Protokolleintraege>"));
+        // A folder that is not there: a log line and no file.
+        LogSink::clear();
+        QVERIFY(!exportCaseProtocol(home.path() + "/fehlt/fall.tl20"));
+        QCOMPARE(LogSink::texts(LogSink::Warning).size(), 1);
+    }
+
+    void loggerStream_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("logger");   // 0 none, 1 enabled, 2 disabled
+        QTest::addColumn<QString>("line");  // "" nothing
+        QTest::newRow("critical") << 2 << 1 << "E save       \"x\"";
+        QTest::newRow("warning") << 3 << 1 << "W save       \"x\"";
+        QTest::newRow("info") << 4 << 1 << "I save       \"x\"";
+        QTest::newRow("debug") << 5 << 1 << "I save       \"x\"";
+        QTest::newRow("level 1") << 1 << 1 << "";
+        QTest::newRow("level 6") << 6 << 1 << "";
+        QTest::newRow("no logger") << 4 << 0 << "";
+        QTest::newRow("disabled") << 4 << 2 << "";
+    }
+    void loggerStream()
+    {
+        QFETCH(int, level);
+        QFETCH(int, logger);
+        QFETCH(QString, line);
+        QOR::Logging::Logger* global = QOR::Logging::LoggerFactory::instance().getLogger("Global");
+        QCOMPARE(QOR::Logging::LoggerFactory::instance().getLogger("Global"), global);
+        global->setEnabled(logger != 2);
+        LogSink::clear();
+        {
+            auto s = makeLoggerStream(logger ? global : nullptr, "Global", level);
+            s.stream << "save       ";
+            // Nothing before the stream ends.
+            QVERIFY(LogSink::entries().isEmpty());
+            s.stream << '"' << "x" << '"';
+        }
+        global->setEnabled(true);
+        QCOMPARE(levels(), line.isEmpty() ? QStringList() : QStringList{line});
+    }
+
+    void compressedSize_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<quint64>("limit");
+        QTest::addColumn<bool>("within");
+        QByteArray noise(5000, '\0');
+        QRandomGenerator gen(58);
+        for (char& c : noise)
+            c = char(gen.bounded(256));
+        QTest::newRow("empty, limit 0") << QByteArray() << quint64(0) << true;
+        QTest::newRow("repetitive, limit 0") << QByteArray(100000, 'a') << quint64(0) << true;
+        QTest::newRow("noise over 4 KB") << noise << quint64(3) << false;
+        QTest::newRow("noise at its size") << noise << quint64(4) << true;
+    }
+    void compressedSize()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(quint64, limit);
+        QFETCH(bool, within);
+        const CompressedSizeCheck check(limit, data);
+        QCOMPARE(check.limit, limit);
+        QCOMPARE(check.compressedSize, qint64(qCompress(data).size() / 1024));
+        QCOMPARE(check.withinLimit, within);
+    }
+
+    void certificatePath()
+    {
+        rs_initTellumarParameter({"tellumar", "-TESTDATAROOTDIR=/daten/tests"});
+        QCOMPARE(testCertificatePath(), QDir::toNativeSeparators("/daten/tests/elster.test/test-vast-soft-pse2.pfx"));
+        rs_initTellumarParameter({"tellumar"});
+        QCOMPARE(testCertificatePath(), QDir::toNativeSeparators(QDir::currentPath() + "/elster.test/test-vast-soft-pse2.pfx"));
+    }
+
+    void elsterErrorLines()
+    {
+        LogSink::clear();
+        QCOMPARE(logElsterErrorLines({}), 0);
+        QVERIFY(LogSink::entries().isEmpty());
+        const QList<ElsterErrorZeile> lines{
+            ElsterErrorZeile("Hinweis", "Angabe fehlt", 1, ElsterAPI::ValidationRecord("E0100", 2)),
+            ElsterErrorZeile(QString(), "Kein Datensatz", 3, ElsterAPI::ValidationRecord()),
+            ElsterErrorZeile(QString(), "Falscher Wert", 3, ElsterAPI::ValidationRecord("E0200", 1))};
+        QCOMPARE(logElsterErrorLines(lines), 3);
+        QCOMPARE(levels(), (QStringList{"I <b>Hinweis (Steuerpflichtige Person)</b><br>Angabe fehlt", "E Kein Datensatz",
+                                        "E Falscher Wert"}));
+    }
+};
+
+QTEST_MAIN(TestUnitTestRun)
+#include "tst_unittestrun.moc"
