@@ -18,6 +18,7 @@
 #include "kcore20/text/stringlistcompare.h"
 #include "kgui20/elster/pflichtbelege.h"
 #include "kgui20/rscommonapplication.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include "qorservices512/message.h"
 #include "kgui20/dataview/rsdialogobserver.h"
 #include "kgui20/dataview/formularapp.h"
@@ -366,7 +367,7 @@ void RegressionRunner::elsterKennziffernTest()
         QFile::remove(folder + sep + QOR_DevDirectories::getTestGenerationSubDir() + sep + fi.fileName() + QLatin1String(suffix));
     }
     QFile::remove(copy);
-    const bool copied = QFile::copy(fi.absoluteFilePath(), copy);
+    const bool copied = QOR::WholeFileWriter::copy(fi.absoluteFilePath(), copy);
     QFile working(copy);
     if (working.exists() && !(working.permissions() & QFileDevice::WriteOwner))
         working.setPermissions(working.permissions() | QFileDevice::WriteOwner);

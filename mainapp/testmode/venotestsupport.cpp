@@ -13,7 +13,8 @@
 #include "qorplatformapi512/rslog.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "QorSdkCore/wholefilewriter.h"
+#include <QBuffer>
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -117,17 +118,14 @@ void writeProtokollFile(const QString& baseName, const QString& spec)
     // The writable home: the program's own folder is no place for test output.
     if (path.isEmpty())
         path = QOR_ApplicationDirectories::getWriteableHomeDir() + baseName + QLatin1Char('.') + kind;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        rs_logWarning(QStringLiteral("Protokolldatei %1 konnte nicht geschrieben werden").arg(QDir::toNativeSeparators(path)));
-        return;
+    QString text;
+    {
+        QTextStream out(&text);
+        writeProtokollByKind(out, kind);
     }
-    QTextStream out(&file);
-    out.setCodec(QTextCodec::codecForLocale());
-    writeProtokollByKind(out, kind);
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit())
-        rs_logWarning(QStringLiteral("Protokolldatei %1 konnte nicht geschrieben werden").arg(QDir::toNativeSeparators(path)));
+    QString why;
+    if (!QOR::WholeFileWriter::writeAll(path, QTextCodec::codecForLocale()->fromUnicode(text), &why))
+        rs_logWarning(QStringLiteral("Protokolldatei %1 konnte nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
 // ---- Conversion run and protocol XML -------------------------------------------------------
@@ -148,13 +146,11 @@ QString conversionTarget(const QString& casePath, const QString& newExtension)
 bool exportCaseProtocol(const QString& casePath)
 {
     const QFileInfo info(casePath);
-    QSaveFile file(info.absoluteFilePath() + QStringLiteral(".proto"));
-    if (!file.open(QIODevice::WriteOnly)) {
-        rs_logWarning(QStringLiteral("Protokolldatei %1 konnte nicht geschrieben werden").arg(QDir::toNativeSeparators(file.fileName())));
-        return false;
-    }
+    const QString path = info.absoluteFilePath() + QStringLiteral(".proto");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        XmlWriter xml(&file);
+        XmlWriter xml(&buffer);
         xml.setAutoNewLine(true);
         xml.writeRaw(QStringLiteral("<!DOCTYPE Protokoll><Protokoll>"));
         xml.writeTaggedString(QStringLiteral("Fall"), info.fileName(), AttrMap());
@@ -173,12 +169,10 @@ bool exportCaseProtocol(const QString& casePath)
         }
         xml.writeCloseTag(QStringLiteral("Protokolleintraege"));
         xml.writeRaw(QStringLiteral("</Protokoll>"));
-        if (!xml.isOk()) {
-            file.cancelWriting();
-        }
     }
-    if (!file.commit()) {
-        rs_logWarning(QStringLiteral("Protokolldatei %1 konnte nicht geschrieben werden").arg(QDir::toNativeSeparators(file.fileName())));
+    QString why;
+    if (!QOR::WholeFileWriter::writeAll(path, buffer.data(), &why)) {
+        rs_logWarning(QStringLiteral("Protokolldatei %1 konnte nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), why));
         return false;
     }
     return true;
