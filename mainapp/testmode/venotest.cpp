@@ -23,6 +23,7 @@
 #include "kgui20/dataview/rsdialogobserver.h"
 #include "kgui20/dataview/formularapp.h"
 #include "kgui20/wizards/qorbelegabrufassistent_.h"
+#include "kbae20/regressiontest.h"
 #include "kkont20/kont_.h"
 #include "kkont20/kontoglobal.h"
 #include "kreli20/tvezave.h"
@@ -286,11 +287,11 @@ int RegressionRunner::runStep(Step step, const QString& arg)
     case Print: missingTest(QStringLiteral("print")); return 0;
     case Formular: missingTest(QStringLiteral("Formular")); return 0;
     case Calculation: calculationTest(); return 0;
-    case CalcGeht: missingTest(QStringLiteral("CalcGeht")); return 0;
-    case CalcPlausi: missingTest(QStringLiteral("CalcPlausi")); return 0;
+    case CalcGeht:
+    case CalcPlausi:
+    case EurUebernahme:
+    case CalcGef: compareClassTest(step, arg); return 0;
     case CalcEue: missingTest(QStringLiteral("CalcEue")); return 0;
-    case EurUebernahme: missingTest(arg); return 0;
-    case CalcGef: missingTest(QStringLiteral("CalcGef")); return 0;
     case CsvImport: missingTest(QStringLiteral("CsvImportTest")); return 0;
     case ConversionSave: conversionSave(); return 0;
     case ElsterKennziffern: elsterKennziffernTest(); return 0;
@@ -349,6 +350,75 @@ void RegressionRunner::conversionSave()
     if (!saved && !rs_isLogFile())
         QorServices::Message::message(m_window, QStringLiteral("Fehler beim Speichern."), target);
     QOR::global::rs_setTestFlags(0);
+}
+
+// ---- Comparison-class tests -------------------------------------------------------------------
+
+void RegressionRunner::compareClassTest(Step step, const QString& name)
+{
+    Vezave* v = activeVezave();
+    const QString caseFile = m_window ? m_window->getFName(0) : m_case;
+    auto area = [v](const char* key) { return v ? v->child(QLatin1String(key)) : nullptr; };
+    QHash<QString, QVariant> options;
+    if (step == CalcGeht) {
+        rs_logInfo(subMode());
+        options.insert(QStringLiteral("modus"), subMode().contains(QLatin1String(".Details")) ? QStringLiteral("detail") : QStringLiteral("compact"));
+        GehaltTest test(v ? v->Pl() : nullptr);
+        logTry(QStringLiteral("compareDOMTreeGehalt"));
+        test.run(caseFile, 3, options);
+        return;
+    }
+    if (step == CalcPlausi) {
+        if (rsDialogObserver* o = rsDialogObserver::getDialogObserver())
+            o->updateNaviTree();
+        rs_logInfo(subMode());
+        const bool newFramework = rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("useNewDialogFramwork"), PrivateSection);
+        options.insert(QStringLiteral("useNewFrameWork"), newFramework);
+        options.insert(QStringLiteral("plausiModeFlags"), qlonglong(0x3ff801));
+        options.insert(QStringLiteral("createEmptyList"), true);
+        options.insert(QStringLiteral("createReferenceIfNotExists"), true);
+        PlausiTest test(nullptr);
+        logTry(QStringLiteral("compareDOMTreePlausi"));
+        test.run(caseFile, 3, options);
+        if (!newFramework) {
+            options.insert(QStringLiteral("useNewFrameWork"), false);
+            options.insert(QStringLiteral("useOnlyHints"), true);
+            options.insert(QStringLiteral("plausiModeFlags"), qlonglong(0x60001));
+            logTry(QStringLiteral("compareDOMTreePlausi"));
+            test.run(caseFile, 3, options);
+        }
+        return;
+    }
+    QOR::global::rs_setTestFlags(0);
+    if (step == CalcGef) {
+        if (!QOR::Project::isModiActive(0x8))
+            return;
+        GefTest test(area("Gef_[M]"));
+        logTry(QStringLiteral("compare_Gef_XML_Data"));
+        test.run(caseFile, 3, options);
+        return;
+    }
+    if (!QOR::Project::isModiActive(0x200))
+        qor_logAssert("mainapp/venotest", __LINE__, QStringLiteral("QOR::Project::isModiActive( PROGRAM_MODE::EUE )"));
+    const QString sub = name.mid(int(qstrlen("EUR_Uebernahme_")));
+    if (sub == QLatin1String("MOSS"))
+        options.insert(QStringLiteral("MOSS_Test"), true);
+    else if (sub == QLatin1String("ZM"))
+        options.insert(QStringLiteral("ZM_Test"), true);
+    options.insert(QStringLiteral("Sub_Test_Name"), (sub == QLatin1String("EUR") ? QStringLiteral("EUR") : sub) + QStringLiteral("_UEB"));
+    logTry(name);
+    if (sub == QLatin1String("EUR")) {
+        KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
+        EurTest(konto ? konto->kont() : nullptr).run(caseFile, 3, options);
+    } else if (sub == QLatin1String("MOSS") || sub == QLatin1String("ZM")) {
+        VaTest(area("Va_[M]")).run(caseFile, 3, options);
+    } else if (sub == QLatin1String("USTVA")) {
+        UstVaTest(area("Va_[M]")).run(caseFile, 3, options);
+    } else if (sub == QLatin1String("UST")) {
+        UstTest(area("Ust_[M]")).run(caseFile, 3, options);
+    } else if (sub == QLatin1String("GST")) {
+        GstTest(area("Gst_[M]")).run(caseFile, 3, options);
+    }
 }
 
 // ---- ELSTER code filling test ---------------------------------------------------------------

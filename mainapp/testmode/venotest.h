@@ -144,6 +144,7 @@ private:
     void protocolExport(const QString& arg);
     void conversionSave();
     void elsterKennziffernTest();
+    void compareClassTest(Step step, const QString& name);
     QStringList m_dump;
     QString m_case;
 };

@@ -6,6 +6,11 @@
 #include "kcore20/options/venoini.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
+#include "kbae20/regressiontest.h"
+#include "kcore20/program/project.h"
+#include "qorplatformapi512/rslog.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include <QtTest>
 
 namespace {
@@ -40,6 +45,20 @@ protected:
         return step == SaveReload ? 1 : 0;
     }
     void writeLastProject(const QString& path) override { record << QStringLiteral("last:") + path; }
+};
+// Runs the comparison steps for real (their classes record), records every other step.
+class CompareRunner : public RecordingRunner
+{
+public:
+    using RecordingRunner::RecordingRunner;
+
+protected:
+    int runStep(Step step, const QString& arg) override
+    {
+        if (step == CalcGeht || step == CalcPlausi || step == EurUebernahme || step == CalcGef)
+            return RegressionRunner::runStep(step, arg);
+        return RecordingRunner::runStep(step, arg);
+    }
 };
 } // namespace
 
@@ -154,6 +173,66 @@ private slots:
         QOR::global::rs_setTestFlags(0);
         rs_setIOTest(1, false);
         rs_setTestSubMode(QString());
+    }
+
+    // Each comparison row builds its class on its data area with its options, in table order;
+    // mode: the program mode; asserts: the EUR mode checks logged.
+    void compareRows_data()
+    {
+        QTest::addColumn<QString>("subMode");
+        QTest::addColumn<unsigned long>("mode");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<int>("asserts");
+        const QString f = " 3 b.tl20";
+        QTest::newRow("gross/net compact") << "CalcGeht" << 0x4000ul << QStringList{"GehaltTest 3 b.tl20 modus=compact"} << 0;
+        QTest::newRow("gross/net details") << "CalcGeht.Details" << 0x4000ul << QStringList{"GehaltTest 3 b.tl20 modus=detail"} << 0;
+        QTest::newRow("plausibility twice")
+            << "CalcPlausi" << 0x1ul
+            << QStringList{"PlausiTest@-" + f + " createEmptyList=true,createReferenceIfNotExists=true,plausiModeFlags=0x3ff801,useNewFrameWork=false",
+                           "PlausiTest@-" + f + " createEmptyList=true,createReferenceIfNotExists=true,plausiModeFlags=0x60001,useNewFrameWork=false,useOnlyHints=true"}
+            << 0;
+        QTest::newRow("MOSS on the VAT advance area")
+            << "EUR_Uebernahme_MOSS.EUR" << 0x200ul << QStringList{"VaTest@Va_[M]" + f + " MOSS_Test=true,Sub_Test_Name=MOSS_UEB"} << 0;
+        QTest::newRow("ZM, other mode asserted")
+            << "EUR_Uebernahme_ZM.EUR" << 0x1ul << QStringList{"VaTest@Va_[M]" + f + " Sub_Test_Name=ZM_UEB,ZM_Test=true"} << 1;
+        QTest::newRow("USTVA also runs UST")
+            << "EUR_Uebernahme_USTVA.EUR" << 0x200ul
+            << QStringList{"UstVaTest@Va_[M]" + f + " Sub_Test_Name=USTVA_UEB", "UstTest@Ust_[M]" + f + " Sub_Test_Name=UST_UEB"} << 0;
+        QTest::newRow("GST") << "EUR_Uebernahme_GST.EUR" << 0x200ul << QStringList{"GstTest@Gst_[M]" + f + " Sub_Test_Name=GST_UEB"} << 0;
+        QTest::newRow("EUR on the books") << "EUR_Uebernahme_EUR.EUR" << 0x200ul << QStringList{"EurTest@-" + f + " Sub_Test_Name=EUR_UEB"} << 0;
+        QTest::newRow("without .EUR silent") << "EUR_Uebernahme_EUR" << 0x200ul << QStringList{} << 0;
+        QTest::newRow("findings in their mode") << "CalcGef" << 0x8ul << QStringList{"GefTest 3 b.tl20"} << 0;
+        QTest::newRow("findings outside their mode") << "CalcGef" << 0x1ul << QStringList{} << 0;
+    }
+    void compareRows()
+    {
+        QFETCH(QString, subMode);
+        QFETCH(unsigned long, mode);
+        QFETCH(QStringList, calls);
+        QFETCH(int, asserts);
+        testkit::TempHome home;
+        testkit::freshIncomeTaxCase();
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        for (const char* area : {"Va_[M]", "Ust_[M]", "Gst_[M]"})
+            v->GetDB(QLatin1String(area));
+        QOR::Project::setCurrentModi(mode);
+        TellumarParameter params({"tellumar", "-IOTEST", "b.tl20"});
+        rs_setIOTest(1, true);
+        rs_setTestSubMode(subMode);
+        RegressionTestRecorder::reset();
+        QorPlatformApi::LogSink::clear();
+        QOR::global::rs_setTestFlags(0x4000);
+        CompareRunner runner(nullptr, VenoIni::getInstance(), &params);
+        runner.mode = subMode;
+        QStringList files;
+        runner.run(files);
+        rs_setIOTest(1, false);
+        rs_setTestSubMode(QString());
+        QCOMPARE(RegressionTestRecorder::calls(), calls);
+        QCOMPARE(QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Assert).size(), asserts);
+        // The run puts back the flags it found.
+        QCOMPARE(QOR::global::rs_getTestFlags(), 0x4000ul);
+        QOR::global::rs_setTestFlags(0);
     }
 };
 
