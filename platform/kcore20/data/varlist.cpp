@@ -140,8 +140,10 @@ void Varlist::writeVarlistDatapathValues(QStringList& out, const DatenBase* root
 namespace {
 QHash<const DatenBase*, QStringList>& varlistHistoryPoints()
 {
-    static QHash<const DatenBase*, QStringList> points;
-    return points;
+    // Never destroyed: a case held by a static slot list is deleted after the statics of this
+    // file, and its destructor still drops its history point here.
+    static auto* points = new QHash<const DatenBase*, QStringList>;
+    return *points;
 }
 QStringList varlistSnapshot(const DatenBase* root)
 {

@@ -350,7 +350,7 @@ private slots:
         script.answerButton(QStringLiteral("Nicht speichern"));
         QStringList asked;
         Vezave* before = nullptr;
-        Vezave* after = nullptr;
+        QString nameAfter;   // read while the program runs: its end deletes the case
         bool backstageShown = false;
         rsCommonApplication::setRunHook([&](rsCommonApplication& app) {
             auto* w = qobject_cast<rsDroMainWindow*>(app.commonMainWidget());
@@ -367,7 +367,8 @@ private slots:
                 QCoreApplication::processEvents();
             for (const QorServices::Question& q : script.asked())
                 asked << q.title + QLatin1Char('|') + q.text;
-            after = ProjektIndex::activeIndex().vezave();
+            if (Vezave* after = ProjektIndex::activeIndex().vezave())
+                nameAfter = after->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname")).getText();
             // The start page offers the program parts again.
             for (QWidget* top : QApplication::topLevelWidgets())
                 for (QWidget* c : top->findChildren<QWidget*>())
@@ -379,7 +380,7 @@ private slots:
         QCOMPARE(asked.value(0), QStringLiteral("Aktuelle Datei vor dem Schließen speichern?|Möchten Sie die an der Datei "
                                                 "vorgenommenen Änderungen jetzt speichern?"));
         QVERIFY(backstageShown);
-        QVERIFY(!after || after->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname")).getText().isEmpty());
+        QVERIFY(nameAfter.isEmpty());
     }
 };
 
