@@ -25,7 +25,7 @@ QString helpText()
     const QString block = QStringLiteral(
         "<p>$SEMIBOLD_ON()Hinweis für $PERSON(0):$SEMIBOLD_OFF() $Der_VEZAVEPFLICHTIGE und $der_EHEPARTNER "
         "können die Angaben in $TR(ORVIK_WEB) ablegen. <span style=\"color:$COLOR(COLOR_TEXT_GRAY)\">Name: "
-        "$GET(Aa_[M]\\Aa0001_\\aa1_Nachname)</span>, $IF(get(Aa_[M]\\Aa0001_\\aa1_Geschlecht)==1;Herr;Frau) "
+        "$GET(Aa_[M]\\Aa0001_\\aa1_Name)</span>, $IF(get(Aa_[M]\\Aa0001_\\aa1_Geschlecht)==1;Herr;Frau) "
         "und $PERSON(1). Bitte prüfen Sie die Angaben sorgfältig, bevor Sie die Erklärung an das "
         "Finanzamt übermitteln. Belege müssen Sie nur auf Anforderung einreichen. Weitere Hinweise "
         "finden Sie in der Hilfe zu diesem Thema.</p>\n");
@@ -133,11 +133,11 @@ int main(int argc, char** argv)
     QOR::Project::setCurrentModi(0x1);
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp("Max"));
-    v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Nachname"), DatenTyp("Meier"));
+    v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Name"), DatenTyp("Meier"));
     v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Geschlecht"), DatenTyp(1));
     v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Familienstand"), DatenTyp(1));
     v->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname"), DatenTyp("Erika"));
-    v->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Nachname"), DatenTyp("Meier"));
+    v->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_abweichenderFName"), DatenTyp("Meier"));
     v->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Geschlecht"), DatenTyp(2));
 
     const QString text = helpText();

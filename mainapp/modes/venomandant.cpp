@@ -50,11 +50,11 @@ void fromCase(ClientValues& c)
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     if (DatenBase* p = record(v, QStringLiteral("Aa_[M]\\Aa0001_"))) {
         c.mandantNr = text(p, "aa1_Mandantennummer");
-        c.name = joined(text(p, "aa1_Vorname"), text(p, "aa1_Nachname"));
+        c.name = joined(text(p, "aa1_Vorname"), text(p, "aa1_Name"));
         c.telefon = text(p, "aa1_Telefon");
         c.email = text(p, "aa1_eMail");
         if (DatenBase* s = record(v, QStringLiteral("Aa_[M]\\Aa0006_")))
-            c.partner = joined(text(s, "aa6_Vorname"), text(s, "aa6_Nachname"));
+            c.partner = joined(text(s, "aa6_Vorname"), text(s, "aa6_abweichenderFName"));
         if (DatenBase* st = record(v, QStringLiteral("Ad_[M]\\Ad0031_[1]"))) {
             c.stnr = text(st, "ad31_StNr");
             if (DatenBase* partner = record(v, QStringLiteral("Ad_[M]\\Ad0031_[2]"))) {

@@ -13,7 +13,7 @@ QStringList Aa::addressFields()
 
 void Aa0006_::initVars()
 {
-    for (const QString& f : {QStringLiteral("Vorname"), QStringLiteral("Nachname"), QStringLiteral("Strasse"),
+    for (const QString& f : {QStringLiteral("Vorname"), QStringLiteral("Strasse"),
                              QStringLiteral("Hausnummer"), QStringLiteral("PLZ"), QStringLiteral("Ort")})
         declare(QStringLiteral("aa6_") + f, DatenTyp::Text);
     declare(QStringLiteral("aa6_Geburtsdatum"), DatenTyp::Datum);

@@ -24,9 +24,7 @@ Person personOf(Vezave* source)
         return p;
     if (DatenBase* aa = source->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), true, false, true)) {
         p.vorname = aa->getValue(QStringLiteral("aa1_Vorname")).getText();
-        p.name = aa->getValue(QStringLiteral("aa1_Nachname")).getText();
-        if (p.name.isEmpty())
-            p.name = aa->getValue(QStringLiteral("aa1_Name")).getText();
+        p.name = aa->getValue(QStringLiteral("aa1_Name")).getText();
         p.geburtsdatum = aa->getValue(QStringLiteral("aa1_Geburtsdatum"));
         p.familienstand = aa->getValue(QStringLiteral("aa1_Familienstand"));
     }

@@ -62,12 +62,12 @@ class TstDuWizzard : public QObject
     void fillFamily(const zDate& spouseDied = zDate())
     {
         set("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Max"));
-        set("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Meier"));
+        set("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp("Meier"));
         set("Aa_[M]\\Aa0001_\\aa1_Familienstand", DatenTyp(1));
         set("Aa_[M]\\Aa0001_\\aa1_VerheiratetSeit", DatenTyp(zDate(2010, 6, 1)));
         set("Aa_[M]\\Aa0001_\\aa1_beideEintragen", DatenTyp::fromBool(true));
         set(Spouse, DatenTyp("Erika"));
-        set("Aa_[M]\\Aa0006_\\aa6_Nachname", DatenTyp("Meier"));
+        set("Aa_[M]\\Aa0006_\\aa6_abweichenderFName", DatenTyp("Meier"));
         if (spouseDied.isValid())
             set("Aa_[M]\\Aa0006_\\aa6_Sterbedatum", DatenTyp(spouseDied));
         set("Ki_[M]\\Ki0001_[1]\\ki1_Vorname", DatenTyp("Lena"));
@@ -193,14 +193,14 @@ private slots:
         rs_neuesProjekt(ProjektIndex::activeIndex());
         fillFamily();
         set("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp(first));
-        set("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp(last));
+        set("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp(last));
         set("Ad_[M]\\Ad0020_\\ad20_IBAN", DatenTyp(iban));
         QVERIFY(rs_replaceMacroText(last).contains(iban));   // the name would reveal the IBAN
         const QString source = saveAs("feind.tl19", 2019);
         QVERIFY(!source.isEmpty());
         rs_neuesProjekt(ProjektIndex::activeIndex());
         set("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Max"));
-        set("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Meier"));
+        set("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp("Meier"));
         set("Ad_[M]\\Ad0020_\\ad20_IBAN", DatenTyp(iban));
         const QString persons = first + QLatin1Char(' ') + last;
 
@@ -300,7 +300,7 @@ private slots:
         const QString source = saveAs("quelle.tl19", 2019);
         rs_neuesProjekt(ProjektIndex::activeIndex());
         set("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Max"));
-        set("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Meier"));
+        set("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp("Meier"));
         set(Wages, DatenTyp("Firma A"));
         const QString own = saveAs("meins.tl20", 2020);
         ProjektIndex::activeIndex().setFileName(own);
@@ -420,12 +420,12 @@ private slots:
     {
         rs_neuesProjekt(ProjektIndex::activeIndex());
         set("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
-        set("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Schulz"));
+        set("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp("Schulz"));
         set(Rent, DatenTyp("Wohnung"));
         const QString source = saveAs("erika.tl19", 2019);
         rs_neuesProjekt(ProjektIndex::activeIndex());
         set("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Max"));
-        set("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Meier"));
+        set("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp("Meier"));
         set("Aa_[M]\\Aa0001_\\aa1_VerheiratetSeit", DatenTyp(zDate(2019, 5, 10)));
         set(Wages, DatenTyp("Firma A"));
         qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* b) {
@@ -439,7 +439,7 @@ private slots:
         QCOMPARE(startTeilDUWizzard(m_win.get(), true), 1);
         QCOMPARE(val("Aa_[M]\\Aa0001_\\aa1_Vorname").getText(), QString("Max"));
         QCOMPARE(val(Spouse).getText(), QString("Erika"));
-        QCOMPARE(val("Aa_[M]\\Aa0006_\\aa6_Nachname").getText(), QString("Schulz"));
+        QCOMPARE(val("Aa_[M]\\Aa0006_\\aa6_abweichenderFName").getText(), QString("Schulz"));
         QCOMPARE(val("Aa_[M]\\Aa0001_\\aa1_Familienstand").toInt(), 1);
         QCOMPARE(val(Rent).getText(), QString("Wohnung"));
         QCOMPARE(val(Wages).getText(), QString("Firma A"));

@@ -22,11 +22,11 @@ void set(const char* path, const DatenTyp& v) { active()->setValueAt(QString::fr
 void couple(const QString& spouseLastName = QStringLiteral("Meier"))
 {
     set("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Max"));
-    set("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Meier"));
+    set("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp("Meier"));
     set("Aa_[M]\\Aa0001_\\aa1_Familienstand", DatenTyp(1));
     set("Aa_[M]\\Aa0001_\\aa1_beideEintragen", DatenTyp::fromBool(true));
     set("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp("Erika"));
-    set("Aa_[M]\\Aa0006_\\aa6_Nachname", DatenTyp(spouseLastName));
+    set("Aa_[M]\\Aa0006_\\aa6_abweichenderFName", DatenTyp(spouseLastName));
     PN(ProjektIndex::activeIndex())->setAllData(ProjektIndex::activeIndex());
 }
 

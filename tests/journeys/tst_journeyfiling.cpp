@@ -46,7 +46,7 @@ void enterCase(QMainWindow* w)
     QVERIFY(journey::command(w, 3060));   // Neu
     QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtige Person")));
     QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Erika")));
-    QVERIFY(journey::type(w, QStringLiteral("aa1_Nachname"), QStringLiteral("Mustermann")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Name"), QStringLiteral("Mustermann")));
     QVERIFY(journey::type(w, QStringLiteral("aa1_Geburtsdatum"), QStringLiteral("12.04.1985")));
     journey::shot(w, QStringLiteral("abgabe-01-persoenliche-daten"));
     QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));

@@ -77,7 +77,7 @@ void writeClientDatabase(const QString& path, const QVariantMap& pers, const QLi
 }
 
 const QList<Map> StandardMap{{"aa1_Vorname", "Vorname", "Vorname", ""},
-                             {"aa1_Nachname", "Nachname", "Name", ""},
+                             {"aa1_Name", "Nachname", "Name", ""},
                              {"aa1_Geburtsdatum", "Geburtsdatum", "Geburtsdatum", "DATE_TYPE"},
                              {"aa1_Mandantennummer", "Nummer", "Mandantennummer", ""},
                              {"aa1_Telefon", "Telefon", "Telefon", ""},
@@ -104,7 +104,7 @@ class TestMvSync : public QObject
     void fillCase()
     {
         person()->setValue("aa1_Vorname", DatenTyp("Max"));
-        person()->setValue("aa1_Nachname", DatenTyp("Altmann"));
+        person()->setValue("aa1_Name", DatenTyp("Altmann"));
         person()->setValue("aa1_Mandantennummer", DatenTyp("alt"));
         person()->setValue("aa1_Telefon", DatenTyp("0700"));
         person()->setValue("aa1_Titel", DatenTyp(""));
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(run(MVSync_compare, &m_table), 2);
         QCOMPARE(labels(), (QStringList{"Geburtsdatum=01.02.1970/", "Name=Neumann/Altmann"}));
         QCOMPARE(m_table.item(0, 3)->checkState(), Qt::Checked);
-        QCOMPARE(value("aa1_Nachname"), QStringLiteral("Altmann"));
+        QCOMPARE(value("aa1_Name"), QStringLiteral("Altmann"));
     }
 
     // Only the ticked rows are written (identified by their map row, not their position),
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(run(MVSync_compare, &m_table), 2);
         m_table.item(1, 3)->setCheckState(Qt::Unchecked); // "Name" stays
         run(MVSync_updateFileData, &m_table);
-        QCOMPARE(value("aa1_Nachname"), QStringLiteral("Altmann"));
+        QCOMPARE(value("aa1_Name"), QStringLiteral("Altmann"));
         QCOMPARE(person()->getValue("aa1_Geburtsdatum").toDate().toString(), QStringLiteral("01.02.1970"));
         QCOMPARE(value("aa1_Mandantennummer"), QStringLiteral("M-4711"));
         QCOMPARE(value("aa1_Telefon"), QStringLiteral("0700"));
@@ -212,7 +212,7 @@ private slots:
         const int changed = mvSynchronizeCase(MVSync_createFromMV, MVSync_fromMV, 1, 0, 2020, ProjektIndex::activeIndex());
         QVERIFY(changed >= 3);
         QCOMPARE(value("aa1_Vorname"), QStringLiteral("Max"));
-        QCOMPARE(value("aa1_Nachname"), QStringLiteral("Neumann"));
+        QCOMPARE(value("aa1_Name"), QStringLiteral("Neumann"));
     }
 
     // A mapped column the client database lacks: a message, and the case stays as it was.
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(run(MVSync_createFromMV, nullptr), 0);
         QCOMPARE(s.asked().size(), 1);
         QVERIFY(s.asked().at(0).text.contains(QStringLiteral("\"Beruf\"")));
-        QCOMPARE(value("aa1_Nachname"), QStringLiteral("Altmann"));
+        QCOMPARE(value("aa1_Name"), QStringLiteral("Altmann"));
     }
 
     // The value rules that make two texts equal (or not).
@@ -289,7 +289,7 @@ private slots:
         int year = 2020;
         const int answer = mvShowImportDialog(m_win.get(), 1, 1, &year, ProjektIndex::activeIndex());
         QCOMPARE(answer, accept ? 2 : 0);
-        QCOMPARE(value("aa1_Nachname"), accept ? QStringLiteral("Neumann") : QStringLiteral("Altmann"));
+        QCOMPARE(value("aa1_Name"), accept ? QStringLiteral("Neumann") : QStringLiteral("Altmann"));
         QVERIFY(person()->getValue("aa1_Geburtsdatum").isEmpty());
     }
     void dialogWithoutDifferences()

@@ -6,6 +6,7 @@
 #include "kcore20/casefile/rslastprojectlist.h"
 #include "kcore20/options/rsoptionsdict.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/data/personenlist.h"
 #include "kgui20/casefile/lockfile.h"
 #include "testkit/testkit.h"
 #include <QFile>
@@ -291,6 +292,50 @@ private slots:
         QCOMPARE(DateiFabrik::load(path, idx, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
         QCOMPARE(GetVezavePtrGlobal(idx)->getMainFilter(), Vezave::getFilterDefaultValue());
         QCOMPARE(idx.GetProtokoll()->count(), 0);
+    }
+
+    // Files of earlier versions kept the surnames as "aa1_Nachname"/"aa6_Nachname": after
+    // loading they stand under the names the program and the portal read.
+    void oldSurnameNamesMoveOnLoad_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("oldName");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("stored");   // value left under the new name in the file
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("taxpayer") << "Aa_[M]\\Aa0001_" << "aa1_Nachname" << "aa1_Name" << "" << "Muster";
+        QTest::newRow("spouse") << "Aa_[M]\\Aa0006_" << "aa6_Nachname" << "aa6_abweichenderFName" << "" << "Muster";
+        QTest::newRow("new name already filled wins") << "Aa_[M]\\Aa0001_" << "aa1_Nachname" << "aa1_Name" << "Neu" << "Neu";
+    }
+    void oldSurnameNamesMoveOnLoad()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, oldName);
+        QFETCH(QString, newName);
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        const ProjektIndex idx = ProjektIndex::activeIndex();
+        Vezave* v = GetVezavePtrGlobal(idx);
+        v->setValueAt(element + "\\" + newName, DatenTyp("Muster"));
+        const QString path = m_home->path() + "/alt.tl20";
+        QCOMPARE(DateiFabrik::save(path, idx), DB_ERROR(0));
+        QStringList sql{QStringLiteral("UPDATE variables SET name = '%1' WHERE name = '%2'").arg(oldName, newName)};
+        if (!stored.isEmpty())
+            sql << QStringLiteral("INSERT INTO variables SELECT element, '%1', declared, type, '%2' FROM variables "
+                                  "WHERE name = '%3'").arg(newName, stored, oldName);
+        runSql(path, sql);
+        const ProjektIndex other = ProjektIndex::neu();
+        QCOMPARE(DateiFabrik::load(path, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        Vezave* b = GetVezavePtrGlobal(other);
+        QCOMPARE(b->value(element + "\\" + newName).getText(), expected);
+        QVERIFY(b->value(element + "\\" + oldName).isEmpty());
+        const int person = oldName.startsWith("aa6_") ? 1 : 0;
+        QCOMPARE(PN(other)->person(person).nachname, expected);
+        // Saved again, the file holds the surname under the new name only.
+        QCOMPARE(DateiFabrik::save(path, other), DB_ERROR(0));
+        const ProjektIndex third = ProjektIndex::neu();
+        QCOMPARE(DateiFabrik::load(path, third, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QCOMPARE(GetVezavePtrGlobal(third)->value(element + "\\" + newName).getText(), expected);
     }
 
     // The deepest nesting a load accepts is saved and loaded again.

@@ -269,7 +269,7 @@ private slots:
         Vezave* v = GetVezavePtrGlobal(idx);
         QCOMPARE(PN(idx)->count(), 1);   // the taxpayer always
         v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
-        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Mustermann"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp("Mustermann"));
         v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum", DatenTyp(zDate(1964, 8, 12)));
         v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Bundesland", DatenTyp(2));
         v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp("Max"));

@@ -353,6 +353,25 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
     return DateiFabrik::Ok;
 }
 
+// Earlier versions kept the surnames as "aa1_Nachname" and "aa6_Nachname"; they move to the
+// stored names the rest of the program reads (the old one is left empty). A value under the
+// new name wins.
+void moveOldSurnames(Vezave* v)
+{
+    for (int person = 0; person < 2; ++person) {
+        DatenBase* e = v->GetDB(PersonenList::elementPath(person), true, false, true);
+        const QString old = person == 1 ? QStringLiteral("aa6_Nachname") : QStringLiteral("aa1_Nachname");
+        const Variable* var = e ? e->vars().find(old) : nullptr;
+        if (!var)
+            continue;
+        const DatenTyp value = var->value();
+        const QString now = PersonenList::fieldName(person, QStringLiteral("Nachname"));
+        if (e->getValue(now).isEmpty() && !value.isEmpty())
+            e->vars().set(now, value);
+        e->vars().set(old, DatenTyp());
+    }
+}
+
 // Reads the whole case of a file; on any damage nothing of it is handed out. Every query's
 // error counts: a loop over rows ends on a read error just as at the end of the table.
 DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props)
@@ -433,6 +452,7 @@ DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props)
     }
     if (rowsFailed())
         return Damaged;
+    moveOldSurnames(v.get());
 
     // Files of earlier versions have neither: the default filter and an empty protocol.
     if (!q.exec(QStringLiteral("SELECT key, value FROM header WHERE key IN ('mainFilter', 'freibetragFilter', 'protocol', 'plausiIgnore')")))

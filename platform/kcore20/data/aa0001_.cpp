@@ -9,7 +9,6 @@ const rsAddDatenBaseBuildList regZmz0001(QStringLiteral("Zmz0001_"), [] { return
 void Aa0001_::initVars()
 {
     declare(QStringLiteral("aa1_Vorname"), DatenTyp::Text);
-    declare(QStringLiteral("aa1_Nachname"), DatenTyp::Text);
     declare(QStringLiteral("aa1_Name"), DatenTyp::Text);
     declare(QStringLiteral("aa1_Geburtsdatum"), DatenTyp::Datum);
     declare(QStringLiteral("aa1_Geschlecht"), DatenTyp::Zahl);

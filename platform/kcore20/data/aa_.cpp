@@ -1,5 +1,6 @@
 #include "kcore20/data/aa_.h"
 #include "kcore20/globalinst.h"
+#include "kcore20/data/personenlist.h"
 #include <QUuid>
 
 QString Aa_::generateUserFallId(QorServices::BesitzerType owner)
@@ -52,7 +53,7 @@ Variable* Aa_::getVar(const QString& name, const QString& path, bool create)
         const QString f = i == 0 ? QStringLiteral("aa1_") : QStringLiteral("aa6_");
         const DatenBase* person = m_area->GetDB(p, true, false, true);
         const QString t = person ? eTin(person->getValue(f + QStringLiteral("Vorname")).getText(),
-                                        person->getValue(f + QStringLiteral("Nachname")).getText(),
+                                        person->getValue(PersonenList::fieldName(i, QStringLiteral("Nachname"))).getText(),
                                         person->getValue(f + QStringLiteral("Geburtsdatum")).toDate())
                                  : QString();
         // Derived, so setting it is no change of the case.

@@ -10,6 +10,10 @@ QString PersonenList::elementPath(int person)
 
 QString PersonenList::fieldName(int person, const QString& field)
 {
+    // The surname is stored as "aa1_Name" and "aa6_abweichenderFName", the names the
+    // association portal exchanges.
+    if (field == QLatin1String("Nachname"))
+        return person == 1 ? QStringLiteral("aa6_abweichenderFName") : QStringLiteral("aa1_Name");
     return (person == 1 ? QStringLiteral("aa6_") : QStringLiteral("aa1_")) + field;
 }
 

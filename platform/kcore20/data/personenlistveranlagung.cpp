@@ -25,7 +25,10 @@ Person::Person(const DatenBase* element, const ProjektIndex&)
                                  : (element->name() == QLatin1String("Aa0006_") ? QStringLiteral("aa6_")
                                                                                  : QStringLiteral("aa1_"));
     vorname = element->getValue(prefix + QStringLiteral("Vorname")).getText();
-    nachname = element->getValue(prefix + QStringLiteral("Nachname")).getText();
+    nachname = element->getValue(child ? prefix + QStringLiteral("Nachname")
+                                       : PersonenList::fieldName(prefix == QLatin1String("aa6_") ? 1 : 0,
+                                                                 QStringLiteral("Nachname")))
+                   .getText();
     geburtsdatum = element->getValue(prefix + QStringLiteral("Geburtsdatum")).toDate();
     bundesland = element->getValue(prefix + QStringLiteral("Bundesland")).toInt();
     geschlecht = element->getValue(prefix + QStringLiteral("Geschlecht")).toInt();

@@ -12,6 +12,8 @@ int personOf(QorServices::BesitzerType b) { return b == QorServices::BesitzerEhe
 // "aa1_Vorname" of person 0 becomes "aa6_Vorname" of person 1.
 QString renamedField(const QString& field, int from, int to)
 {
+    if (field == PersonenList::fieldName(from, QStringLiteral("Nachname")))
+        return PersonenList::fieldName(to, QStringLiteral("Nachname"));
     const QString fromPrefix = PersonenList::fieldName(from, QString());
     if (!field.startsWith(fromPrefix))
         return field;

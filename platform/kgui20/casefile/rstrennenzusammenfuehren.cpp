@@ -43,7 +43,7 @@ void rs_trennenZusammenfuehren(int kind, const ProjektIndex& source, const Proje
         rs_copyVezavePtr(source, target, 0);
         Vezave* tgt = target.vezave();
         if (DatenBase* aa = tgt ? tgt->GetDB(PersonenList::elementPath(0)) : nullptr)
-            for (const char* f : {"aa1_Vorname", "aa1_Nachname", "aa1_Name", "aa1_Geburtsdatum", "aa1_Geschlecht",
+            for (const char* f : {"aa1_Vorname", "aa1_Name", "aa1_Geburtsdatum", "aa1_Geschlecht",
                                   "aa1_Sterbedatum", "aa1_Identifikationsnummer"})
                 aa->setValue(QString::fromLatin1(f), DatenTyp());
         DatendesEheGattenkopieren(tgt, tgt, QorServices::BesitzerEhegatte, QorServices::BesitzerStpfl);

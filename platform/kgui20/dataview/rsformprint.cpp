@@ -3,6 +3,7 @@
 #include "kgui20/dialogs/rsfiledialog.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/data/personenlist.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/text/zdate.h"
@@ -63,7 +64,7 @@ PersonData person(int owner)
     const QString p = owner == 2 ? QStringLiteral("aa6_") : QStringLiteral("aa1_");
     PersonData d;
     d.vorname = field(path, p + QStringLiteral("Vorname"));
-    d.nachname = field(path, p + QStringLiteral("Nachname"));
+    d.nachname = field(path, PersonenList::fieldName(owner == 2 ? 1 : 0, QStringLiteral("Nachname")));
     d.geburtsdatum = field(path, p + QStringLiteral("Geburtsdatum"));
     d.idNummer = field(path, p + QStringLiteral("IdentifikationsnummerString"));
     if (d.idNummer.isEmpty())

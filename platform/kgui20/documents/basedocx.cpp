@@ -53,7 +53,7 @@ QString baseDocxPath()
 
 QByteArray baseDocxBytes()
 {
-    const QString name = (taxpayer("aa1_Vorname") + QLatin1Char(' ') + taxpayer("aa1_Nachname")).trimmed();
+    const QString name = (taxpayer("aa1_Vorname") + QLatin1Char(' ') + taxpayer("aa1_Name")).trimmed();
     const QString town = (taxpayer("aa1_Postleitzahl") + QLatin1Char(' ') + taxpayer("aa1_Wohnort")).trimmed();
     QByteArray body;
     body += paragraph(name, true);

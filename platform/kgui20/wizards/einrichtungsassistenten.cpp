@@ -56,7 +56,7 @@ void startKXAEinrichtung(QWidget* parent, int startpoint)
         const char* key;
         const char* label;
         const char* caseField;
-    } rows[] = {{"vorname", "Vorname:", "aa1_Vorname"},          {"nachname", "Nachname:", "aa1_Nachname"},
+    } rows[] = {{"vorname", "Vorname:", "aa1_Vorname"},          {"nachname", "Nachname:", "aa1_Name"},
                 {"geburtsdatum", "Geburtsdatum:", "aa1_Geburtsdatum"}, {"strasse", "Straße und Hausnummer:", "aa1_Strasse_Zusammengesetzt"},
                 {"plz", "Postleitzahl:", "aa1_Postleitzahl"},      {"ort", "Wohnort:", "aa1_Wohnort"}};
     QMap<QString, QLineEdit*> edits;

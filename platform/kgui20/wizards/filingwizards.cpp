@@ -241,7 +241,7 @@ QStringList ElsterabgabeWizard::pruefen() const
     const QString f = spouse ? QStringLiteral("aa6_") : QStringLiteral("aa1_");
     if (m_datensatz.wert(pre, f + QStringLiteral("Vorname")).isEmpty())
         out << QStringLiteral("den Vornamen in den persönlichen Daten");
-    if (m_datensatz.wert(pre, f + QStringLiteral("Nachname")).isEmpty())
+    if (m_datensatz.wert(pre, PersonenList::fieldName(spouse ? 1 : 0, QStringLiteral("Nachname"))).isEmpty())
         out << QStringLiteral("den Nachnamen in den persönlichen Daten");
     if (m_datensatz.wert(pre, f + QStringLiteral("Geburtsdatum")).isEmpty())
         out << QStringLiteral("das Geburtsdatum in den persönlichen Daten");

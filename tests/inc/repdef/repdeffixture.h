@@ -23,13 +23,13 @@ struct CaseBuilder
     }
     CaseBuilder& taxpayer(const QString& first, const QString& last, int sex, const zDate& born = zDate())
     {
-        set("Aa_[M]\\Aa0001_\\aa1_Vorname", first).set("Aa_[M]\\Aa0001_\\aa1_Nachname", last);
+        set("Aa_[M]\\Aa0001_\\aa1_Vorname", first).set("Aa_[M]\\Aa0001_\\aa1_Name", last);
         set("Aa_[M]\\Aa0001_\\aa1_Geschlecht", sex).set("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum", born);
         return *this;
     }
     CaseBuilder& spouse(const QString& first, const QString& last, int sex, const zDate& born = zDate())
     {
-        set("Aa_[M]\\Aa0006_\\aa6_Vorname", first).set("Aa_[M]\\Aa0006_\\aa6_Nachname", last);
+        set("Aa_[M]\\Aa0006_\\aa6_Vorname", first).set("Aa_[M]\\Aa0006_\\aa6_abweichenderFName", last);
         set("Aa_[M]\\Aa0006_\\aa6_Geschlecht", sex).set("Aa_[M]\\Aa0006_\\aa6_Geburtsdatum", born);
         return *this;
     }

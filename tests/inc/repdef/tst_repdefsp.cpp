@@ -206,7 +206,7 @@ void TestRepdefsp::person_data()
     QTest::newRow("missing child in income-tax mode") << "Max,Meier,1," << "" << 1 << "$PERSON(5)" << "Kind Nr. -1";
     QTest::newRow("no spouse") << "Max,Meier,1," << "" << 1 << "$PERSON(1)" << "Ehepartner";
     QTest::newRow("not a number selects the taxpayer") << "Max,Meier,1," << "" << 1 << "$PERSON(x)" << "Max";
-    QTest::newRow("nameless taxpayer, personal data") << ",,0," << "" << 1 << "$PERSON(0)" << "Muster";
+    QTest::newRow("nameless taxpayer, personal data") << ",,0," << "" << 1 << "$PERSON(0)" << "";
     QTest::newRow("nameless taxpayer, EÜR") << ",,0," << "" << 0x200 << "$PERSON(0)" << "Firma Schulz";
     QTest::newRow("nameless taxpayer, findings") << ",,0," << "" << 0x8 << "$PERSON(0)" << "Gesellschaft";
 }
@@ -228,7 +228,7 @@ void TestRepdefsp::person()
     c.child(1, QString(), "Meier");
     if (QTest::currentDataTag() == QLatin1String("child with first name"))
         c.child(1, "Lena", "Meier");
-    c.set("Aa_[M]\\Aa0001_\\aa1_Name", "Muster").set("Kont_[M]\\Stamm001_\\st1_NachnameUnternehmer", "Schulz");
+    c.set("Kont_[M]\\Stamm001_\\st1_NachnameUnternehmer", "Schulz");
     QOR::Project::setCurrentModi(mode);
     QCOMPARE(expand(text), expected);
     QVERIFY2(testkit::asserts().isEmpty(), qPrintable(testkit::asserts().join('\n')));
@@ -291,7 +291,7 @@ void TestRepdefsp::dataValuesAreNotExpanded()
     c.taxpayer("$VAL(1+1)", "<a href=\"x\">Meier</a>", 1).status(0);
     QCOMPARE(expand("Name: $PERSON(0,0)"), QStringLiteral("Name: $VAL(1+1) <a href=\"x\">Meier</a>"));
     QCOMPARE(expand("<p>$PERSON(0,0)</p>"), QStringLiteral("<p>$VAL(1+1) &lt;a href=&quot;x&quot;&gt;Meier&lt;/a&gt;</p>"));
-    QCOMPARE(expand("<p>$GET(Aa_[M]\\Aa0001_\\aa1_Vorname) $GET(Aa_[M]\\Aa0001_\\aa1_Nachname)</p>"),
+    QCOMPARE(expand("<p>$GET(Aa_[M]\\Aa0001_\\aa1_Vorname) $GET(Aa_[M]\\Aa0001_\\aa1_Name)</p>"),
              QStringLiteral("<p>$VAL(1+1) &lt;a href=&quot;x&quot;&gt;Meier&lt;/a&gt;</p>"));
     // A title built around a name keeps the name as data as well.
     Navigation nav;
@@ -307,7 +307,7 @@ void TestRepdefsp::frameworkDataMacros()
     QCOMPARE(expand("$GET(Aa_[M]\\Aa0001_\\aa1_Betrag) $CUR"), QStringLiteral("1.234,50 €"));
     QCOMPARE(expand("$GET(Aa_[M]\\Aa0001_\\aa1_Fehlt)"), QString());
     QCOMPARE(expand("$VAL(2>1)|$VAL(get(Aa_[M]\\Aa0001_\\aa1_Vorname))"), QStringLiteral("1|Max"));
-    QCOMPARE(expand("$IF(get(Aa_[M]\\Aa0001_\\aa1_Geschlecht)==1;Herr $GET(Aa_[M]\\Aa0001_\\aa1_Nachname);Frau)"),
+    QCOMPARE(expand("$IF(get(Aa_[M]\\Aa0001_\\aa1_Geschlecht)==1;Herr $GET(Aa_[M]\\Aa0001_\\aa1_Name);Frau)"),
              QStringLiteral("Herr Meier"));
     QCOMPARE(expand("$IF(get(Aa_[M]\\Aa0001_\\aa1_Geschlecht)==2;Frau;Herr&nbsp;$PERSON(0))"),
              QStringLiteral("Herr&nbsp;Max"));

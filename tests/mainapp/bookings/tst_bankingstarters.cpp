@@ -223,13 +223,13 @@ private slots:
         QVERIFY(!m_win->isTTGelesen("aa1_Vorname", "root"));
         m_win->toggleTTGelesenState("aa1_Vorname");
         QVERIFY(m_win->isTTGelesen("aa1_Vorname", "root"));
-        m_win->toggleTTGelesenState("aa1_Nachname", "Aa_[M]\\Aa0001_");
+        m_win->toggleTTGelesenState("aa1_Name", "Aa_[M]\\Aa0001_");
         const QString path = m_home->path() + "/hinweise.tl20";
         QCOMPARE(DateiFabrik::save(path, ProjektIndex::activeIndex(), false), 0);
         ProjektIndex::resetAll();
         QCOMPARE(DateiFabrik::load(path, ProjektIndex::activeIndex(), VORJAHRESDATEN_NEIN, nullptr, 0), 0);
         QVERIFY(m_win->isTTGelesen("aa1_Vorname", "root"));
-        QVERIFY(m_win->isTTGelesen("aa1_Nachname", "Aa_[M]\\Aa0001_"));
+        QVERIFY(m_win->isTTGelesen("aa1_Name", "Aa_[M]\\Aa0001_"));
         m_win->toggleTTGelesenState("aa1_Vorname", "root");
         QVERIFY(!m_win->isTTGelesen("aa1_Vorname", "root"));
 

@@ -274,7 +274,7 @@ private slots:
         QFETCH(int, year);
         QFETCH(QString, field);
         const QString source = caseFile("quelle.tl", fileMode, year, [](Vezave* v) {
-            v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Meier"));
+            v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp("Meier"));
             v->setValueAt(ZmzName, DatenTyp("Quelle"));
         }, mode);
         openCase([](Vezave* v) {

@@ -21,10 +21,10 @@
 
 namespace {
 const char* const Vorname = "Aa_[M]\\Aa0001_\\aa1_Vorname";
-const char* const Nachname = "Aa_[M]\\Aa0001_\\aa1_Nachname";
+const char* const Nachname = "Aa_[M]\\Aa0001_\\aa1_Name";
 const char* const Familienstand = "Aa_[M]\\Aa0001_\\aa1_Familienstand";
 const char* const GatteVorname = "Aa_[M]\\Aa0006_\\aa6_Vorname";
-const char* const GatteNachname = "Aa_[M]\\Aa0006_\\aa6_Nachname";
+const char* const GatteNachname = "Aa_[M]\\Aa0006_\\aa6_abweichenderFName";
 Vezave* active() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
 rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
 

@@ -114,7 +114,7 @@ private slots:
     {
         Vezave* v = active();
         v->setValueAt(Vorname, DatenTyp("Erika"));
-        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Mustermann"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp("Mustermann"));
         v->setValueAt("Ad_[M]\\Sks0001_\\betrag", DatenTyp(EuroType::fromString("1.234,56")));
         v->setValueAt("Losst_[M]\\Bds003_[1](1)\\datum", DatenTyp(zDate(2020, 5, 4)));
         const int count = v->countVariables();
@@ -847,10 +847,10 @@ private slots:
         if (!first.isEmpty())
             v->setValueAt(Vorname, DatenTyp(first));
         if (!last.isEmpty())
-            v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp(last));
+            v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp(last));
         if (!spouseFirst.isEmpty()) {
             v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp(spouseFirst));
-            v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Nachname", DatenTyp(last));
+            v->setValueAt("Aa_[M]\\Aa0006_\\aa6_abweichenderFName", DatenTyp(last));
         }
         if (!earlier.isEmpty()) {
             ProjektIndex::activeIndex().fileProperties()->setData("FallUrspruenglicherModi", mode);

@@ -61,7 +61,7 @@ void setTaxpayer()
 {
     DatenBase* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp(QStringLiteral("Erika")));
-    v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp(QStringLiteral("Muster")));
+    v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp(QStringLiteral("Muster")));
     v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Wohnort", DatenTyp(QStringLiteral("Köln")));
 }
 

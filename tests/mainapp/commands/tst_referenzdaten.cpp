@@ -145,7 +145,7 @@ private slots:
         Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
         v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Jörg"));
         v->setValueAt("Ad_[M]\\Ad0031_[1]\\ad31_StNr", DatenTyp("9181081508155"));
-        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Ärger"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp("Ärger"));
         m_win->setFName(m_home->path() + "/fall.tl20");
         QVERIFY(QDir().mkpath(m_home->path() + "/Referenz"));
         testkit::InteractionScript s;
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(bytes, QByteArray("Aa_[M]\\Aa0001_\\aa1_Nachname\nAa_[M]\\Aa0001_\\aa1_Vorname\nAd_[M]\\Ad0031_[1]\\ad31_StNr\n"));
+        QCOMPARE(bytes, QByteArray("Aa_[M]\\Aa0001_\\aa1_Name\nAa_[M]\\Aa0001_\\aa1_Vorname\nAd_[M]\\Ad0031_[1]\\ad31_StNr\n"));
     }
 
     void missingFolderIsReported()

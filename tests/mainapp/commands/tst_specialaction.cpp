@@ -188,7 +188,7 @@ private slots:
     // the user agrees, and editing opens it.
     void baseDocument()
     {
-        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp(QStringLiteral("Muster & Söhne")));
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp(QStringLiteral("Muster & Söhne")));
         QStringList opened;
         QOR::global::setRunFileRecorder([&opened](const QString& path, int, const QStringList&) {
             opened << path;

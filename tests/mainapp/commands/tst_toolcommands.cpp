@@ -94,7 +94,7 @@ private slots:
         testkit::TempHome home;
         CommandTestWindow w;
         Vezave* vz = GetVezavePtrGlobal(ProjektIndex::activeIndex());
-        vz->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp(QStringLiteral("Muster")));
+        vz->setValueAt("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp(QStringLiteral("Muster")));
         send(w, 3032);
         const QString withoutFirstName = w.calendar()->personName();
         QCOMPARE(withoutFirstName, QStringLiteral("Muster"));

@@ -78,7 +78,7 @@ private slots:
         CommandTestWindow w;
         Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
         v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
-        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Nachname", DatenTyp("Mustermann"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp("Mustermann"));
         v->setValueAt("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn", DatenTyp(EuroType::fromDouble(42000)));
         v->setValueAt("So_[M]\\So0001_\\so1_Spenden", DatenTyp(EuroType::fromDouble(150)));
         testkit::InteractionScript s;

@@ -81,10 +81,10 @@ private slots:
     void privateCaseInBothFormats()
     {
         set("Aa_[M]\\Aa0001_\\aa1_Vorname", QStringLiteral("Anna"));
-        set("Aa_[M]\\Aa0001_\\aa1_Nachname", QStringLiteral("Beispiel"));
+        set("Aa_[M]\\Aa0001_\\aa1_Name", QStringLiteral("Beispiel"));
         set("Aa_[M]\\Aa0001_\\aa1_eMail", QStringLiteral("anna+steuer@example.de"));
         set("Aa_[M]\\Aa0006_\\aa6_Vorname", QStringLiteral("Bernd"));
-        set("Aa_[M]\\Aa0006_\\aa6_Nachname", QStringLiteral("Beispiel"));
+        set("Aa_[M]\\Aa0006_\\aa6_abweichenderFName", QStringLiteral("Beispiel"));
         set("Ad_[M]\\Ad0031_[1]\\ad31_StNr", QStringLiteral("2181508150"));
         writeClientDatabase(m_home->path(), QStringLiteral("Familie Beispiel"),
                             {{"aa1_Mandantennummer", "M-0815"}, {"VornameMG", "Falsch"}, {"NameMG", "Name"},
