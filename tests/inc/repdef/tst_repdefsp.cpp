@@ -206,7 +206,7 @@ void TestRepdefsp::person_data()
     QTest::newRow("missing child in income-tax mode") << "Max,Meier,1," << "" << 1 << "$PERSON(5)" << "Kind Nr. -1";
     QTest::newRow("no spouse") << "Max,Meier,1," << "" << 1 << "$PERSON(1)" << "Ehepartner";
     QTest::newRow("not a number selects the taxpayer") << "Max,Meier,1," << "" << 1 << "$PERSON(x)" << "Max";
-    QTest::newRow("nameless taxpayer, personal data") << ",,0," << "" << 1 << "$PERSON(0)" << "";
+    QTest::newRow("nameless taxpayer, personal data") << ",,0," << "" << 1 << "$PERSON(0)" << "Steuerpflichtiger";
     QTest::newRow("nameless taxpayer, EÜR") << ",,0," << "" << 0x200 << "$PERSON(0)" << "Firma Schulz";
     QTest::newRow("nameless taxpayer, findings") << ",,0," << "" << 0x8 << "$PERSON(0)" << "Gesellschaft";
 }

@@ -1,5 +1,6 @@
 #pragma once
 // A small case with persons, a computation and a stored notice for the check tests.
+#include "kcore20/data/personenlist.h"
 #include "kbae20/bds003_.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/program/project.h"
@@ -29,7 +30,7 @@ inline void setPerson(int person, const QString& vorname, const QString& nachnam
 {
     const QString pre = person == 1 ? QStringLiteral("Aa_[M]\\Aa0006_\\aa6_") : QStringLiteral("Aa_[M]\\Aa0001_\\aa1_");
     fall()->setValueAt(pre + "Vorname", DatenTyp(vorname));
-    fall()->setValueAt(pre + "Nachname", DatenTyp(nachname));
+    fall()->setValueAt(PersonenList::elementPath(person) + "\\" + PersonenList::fieldName(person, "Nachname"), DatenTyp(nachname));
     if (!titel.isEmpty())
         fall()->setValueAt(pre + "Titel", DatenTyp(titel));
     fall()->setValueAt(pre + "Strasse", DatenTyp("Hauptstr."));
