@@ -3,6 +3,7 @@
 #include "mainapp/backstage/backstagereshowguard.h"
 #include "mainapp/rsdromainwindow.h"
 #include <algorithm>
+#include <memory>
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "kgui20/backstage/rscloudfilegridwidget.h"
 #include "kcore20/options/rsoptionsglobal.h"
@@ -114,6 +115,23 @@ void otherAccountMessage(const QString& fileText, const QString& accountName)
 }
 
 bool progressShown() { return rs_isBackStageActive() && !rsMainProgressBar::isVisible(); }
+
+// While it lives, a cloud call that waits too long for its reply asks the window whether to go on.
+class TimeoutWatch
+{
+public:
+    explicit TimeoutWatch(rsDroMainWindow* window)
+        : m_connection(QObject::connect(cloud(), SIGNAL(timeout(QNetworkReply*, QTimer*)), window,
+                                        SLOT(cloudTimeout(QNetworkReply*, QTimer*))))
+    {
+    }
+    ~TimeoutWatch() { QObject::disconnect(m_connection); }
+    TimeoutWatch(const TimeoutWatch&) = delete;
+    TimeoutWatch& operator=(const TimeoutWatch&) = delete;
+
+private:
+    QMetaObject::Connection m_connection;
+};
 
 // Data takeover from a case of the cloud storage chosen in the open dialog.
 void takeOverFromCloud(rsDroMainWindow& window, PROGRAM_MODE mode)
@@ -246,10 +264,13 @@ void openLastCloudProject(rsDroMainWindow& window, PROGRAM_MODE mode, const QStr
         rsMainProgressBar::start(rs_replaceMacroText(QStringLiteral("$TR(ORVIK_WEB)-Dateien werden geprüft...")), 0, 100, true, true);
         rsMainProgressBar::setValue(10);
     }
-    cloud()->uploadOpenFilesAfterLogin(window.getFName(0), [] {
-        if (progressShown())
-            rsMainProgressBar::setValue(10);
-    });
+    {
+        TimeoutWatch watch(&window);
+        cloud()->uploadOpenFilesAfterLogin(window.getFName(0), [] {
+            if (progressShown())
+                rsMainProgressBar::setValue(10);
+        });
+    }
     if (rsMainProgressBar::isVisible()) {
         rsMainProgressBar::setValue(100);
         rsMainProgressBar::close();
@@ -352,6 +373,23 @@ void rsDroMainWindow::openCloudFile(PROGRAM_MODE mode)
         guard.arm();
         return;
     }
+    // A case of the last session that did not reach the cloud goes up first.
+    const bool checking = progressShown();
+    if (checking) {
+        rsMainProgressBar::start(rs_replaceMacroText(QStringLiteral("$TR(ORVIK_WEB)-Dateien werden geprüft...")), 0, 100, true, true);
+        rsMainProgressBar::step(10);
+    }
+    {
+        TimeoutWatch watch(this);
+        cloud()->uploadOpenFilesAfterLogin(getFName(0), [checking] {
+            if (checking)
+                rsMainProgressBar::step(10);
+        });
+    }
+    if (checking) {
+        rsMainProgressBar::setValue(100);
+        rsMainProgressBar::close();
+    }
     if (cloud()->isServerAvailable() != 0) {
         cloudMessage(QStringLiteral("Keine Verbindung möglich"),
                      QStringLiteral("Zurzeit kann keine Verbindung zu $TR(ORVIK_WEB) hergestellt werden."));
@@ -397,6 +435,7 @@ void rsDroMainWindow::openCloudFile(PROGRAM_MODE mode)
         return;
     }
     const bool workingCopy = QFileInfo::exists(local) && QFileInfo::exists(file.accFileName());
+    std::unique_ptr<TimeoutWatch> watch(new TimeoutWatch(this));
     const rsCloudAccessManager::Error locked = cloud()->lockFile(file);
     if (!locked.isOk()) {
         cloudMessage(QStringLiteral("$TR(ORVIK_WEB)"),
@@ -410,9 +449,11 @@ void rsDroMainWindow::openCloudFile(PROGRAM_MODE mode)
     // as it is and never replaced.
     bool opened = false;
     if (workingCopy) {
+        watch.reset();
         opened = open();
     } else {
         const rsCloudAccessManager::Error loaded = cloud()->downloadFile(file, local);
+        watch.reset();
         if (loaded.isOk()) {
             opened = open();
         } else if (loaded.type() == NoDataYet) {

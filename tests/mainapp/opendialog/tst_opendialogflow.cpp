@@ -63,6 +63,8 @@ private slots:
     void cloudCaseOpensWithItsLock();
     void cloudCaseLockedElsewhereStaysClosed();
     void cloudNamesAreDataInTheMessage();
+    void cloudOpenWatchesTheReplyTimeOut_data();
+    void cloudOpenWatchesTheReplyTimeOut();
 };
 
 void TestOpenDialogFlow::backstageOpensTheDialog_data()
@@ -313,6 +315,45 @@ void TestOpenDialogFlow::cloudNamesAreDataInTheMessage()
     QVERIFY2(text.contains(QStringLiteral("\"$TR(ZELMKONTO)\"")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("Geheim")));
     QVERIFY(text.contains(QStringLiteral("Zelm-Konto")));   // the message's own macro is still expanded
+}
+
+// Opening a cloud case first runs the catch-up upload, then locks and downloads; a reply that
+// takes too long asks whether to go on in each of them. "Nein" ends that call.
+void TestOpenDialogFlow::cloudOpenWatchesTheReplyTimeOut_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("catch-up upload, go on") << "uploadOpenFilesAfterLogin" << "Ja" << true;
+    QTest::newRow("catch-up upload, stop") << "uploadOpenFilesAfterLogin" << "Nein" << true;   // its result is not used
+    QTest::newRow("lock, stop") << "lockFile" << "Nein" << false;
+    QTest::newRow("download, stop") << "downloadFile" << "Nein" << false;
+}
+
+void TestOpenDialogFlow::cloudOpenWatchesTheReplyTimeOut()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, answer);
+    QFETCH(bool, opened);
+    CloudCase c;
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    cloud->setFailure(operation, rsCloudAccessManager::Error::Timeout);
+    c.script.answerButton(answer).answerButton(0).answerButton(0);
+    c.main.w.setProperty("CloudFileFromOpenDialog", QVariant::fromValue(c.stored));
+    c.main.w.zuzudidozarAction(QStringLiteral("Backstage.Zuzudidozar.Modi(1).OpenFile"));
+    cloud->clearFailures();
+    QVERIFY(!c.script.asked().isEmpty());
+    QCOMPARE(c.script.asked().first().text,
+             QStringLiteral("Die Verbindung zu Orvik Web wurde unterbrochen. Möchten Sie die Übertragung fortsetzen?"));
+    QVERIFY(settle([&] { return (QDir::cleanPath(c.main.w.getFName()) == QDir::cleanPath(c.local())) == opened; }));
+    QCOMPARE(QDir::cleanPath(c.main.w.getFName()) == QDir::cleanPath(c.local()), opened);
+    // After the call nothing watches any more: a later time-out asks nobody.
+    const int asked = c.script.asked().size();
+    cloud->setFailure(QStringLiteral("getFileId"), rsCloudAccessManager::Error::Timeout);
+    int id = 0;
+    cloud->getFileId(id, QStringLiteral("x"), QStringLiteral("EST"), false);
+    cloud->clearFailures();
+    QCOMPARE(c.script.asked().size(), asked);
 }
 
 QTEST_MAIN(TestOpenDialogFlow)
