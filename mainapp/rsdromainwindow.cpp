@@ -134,7 +134,9 @@ QSet<QByteArray> rsDroMainWindow::developerSlots()
     return {"debugHistory(int)", "debugAbgabeFristen()", "showGetVezavePtrVarListDlg()", "showVezaveberechnungVarListDlg()",
             "showVarListDlg()", "showVarListDlg(int)", "printVezavePtrListe()", "printBaseNaviTree()",
             "printBaseModusNaviTree()", "printToolsBaseNaviTree()", "printToolsTree()", "printNaviTree()",
-            "printRibbonIndexkeys()", "exportGefReferenzData()"};
+            "printRibbonIndexkeys()", "exportGefReferenzData()", "exportMBVD()", "CalcCompareGef()",
+            "CalcCompareEUR_MOSS()", "CalcCompareEUR_ZM()", "CalcCompareEUR_USTVA()", "CalcCompareEUR_EUR()",
+            "CalcCompareEUR_UST()", "CalcCompareEUR_GST()"};
 }
 
 QSet<QByteArray> rsDroMainWindow::linkableSlots()

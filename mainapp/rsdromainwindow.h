@@ -604,6 +604,8 @@ protected:
     QString captionFileName() const;
     bool captionStatusFlag(unsigned long flag) const;
 
+    // The EUR takeover comparisons: sub "EUR", "GST", "MOSS", "UST", "USTVA" or "ZM".
+    void runEurCompare(const char* slot, const QString& sub, const QString& label);
     // A slot was reached whose feature is not part of this build: logs it and tells the user.
     void notHandled(const char* slot, const QString& args = QString());
 

@@ -164,44 +164,9 @@ void rsDroMainWindow::runPaluVergleich()
     notHandled("runPaluVergleich");
 }
 
-void rsDroMainWindow::CalcCompareGef()
-{
-    notHandled("CalcCompareGef");
-}
-
 void rsDroMainWindow::CalcCompareCsv()
 {
     notHandled("CalcCompareCsv");
-}
-
-void rsDroMainWindow::CalcCompareEUR_MOSS()
-{
-    notHandled("CalcCompareEUR_MOSS");
-}
-
-void rsDroMainWindow::CalcCompareEUR_ZM()
-{
-    notHandled("CalcCompareEUR_ZM");
-}
-
-void rsDroMainWindow::CalcCompareEUR_USTVA()
-{
-    notHandled("CalcCompareEUR_USTVA");
-}
-
-void rsDroMainWindow::CalcCompareEUR_EUR()
-{
-    notHandled("CalcCompareEUR_EUR");
-}
-
-void rsDroMainWindow::CalcCompareEUR_UST()
-{
-    notHandled("CalcCompareEUR_UST");
-}
-
-void rsDroMainWindow::CalcCompareEUR_GST()
-{
-    notHandled("CalcCompareEUR_GST");
 }
 
 void rsDroMainWindow::createJsonFileOfControlsFromDialogs()

@@ -2,6 +2,10 @@
 // reference file of the declaration-of-findings test.
 #include "mainapp/testmode/venotest.h"
 #include "mainapp/rsdromainwindow.h"
+#include "kbae20/regressiontest.h"
+#include "kkont20/kont_.h"
+#include "kkont20/kontoglobal.h"
+#include "qorservices512/message.h"
 #include "kbae20/gef_.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
@@ -135,5 +139,74 @@ void rsDroMainWindow::exportGefReferenzData()
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     if (auto* gef = v && !getFName(0).isEmpty() ? dynamic_cast<Gef_*>(v->GetDB(Gef_::elementPath())) : nullptr)
         gef->createXML(path, options);
+    rsMainProgressBar::close();
+}
+
+// ---- Calculation comparison commands ------------------------------------------------------
+
+namespace {
+// The test flags of a comparison command: cleared for the run, put back on every exit.
+struct TestFlagsCleared
+{
+    TestFlagsCleared() : saved(QOR::global::rs_getTestFlags()) { QOR::global::rs_setTestFlags(0); }
+    ~TestFlagsCleared() { QOR::global::rs_setTestFlags(saved); }
+    unsigned long saved;
+};
+} // namespace
+
+void rsDroMainWindow::runEurCompare(const char* slot, const QString& sub, const QString& label)
+{
+    if (!developerSlotAllowed(slot))
+        return;
+    if (!QOR::Project::isModiActive(0x200))
+        qor_logAssert("mainapp/venotest", __LINE__, QStringLiteral("QOR::Project::isModiActive( PROGRAM_MODE::EUE )"));
+    TestFlagsCleared flags;
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    auto area = [v](const char* key) { return v ? v->child(QLatin1String(key)) : nullptr; };
+    QHash<QString, QVariant> options;
+    if (sub == QLatin1String("MOSS"))
+        options.insert(QStringLiteral("MOSS_Test"), true);
+    else if (sub == QLatin1String("ZM"))
+        options.insert(QStringLiteral("ZM_Test"), true);
+    options.insert(QStringLiteral("Sub_Test_Name"), sub + QStringLiteral("_UEB"));
+    const QString file = getFName(0);
+    bool ok = false;
+    if (sub == QLatin1String("EUR")) {
+        KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
+        ok = EurTest(konto ? konto->kont() : nullptr).run(file, 3, options);
+    } else if (sub == QLatin1String("MOSS") || sub == QLatin1String("ZM")) {
+        ok = VaTest(area("Va_[M]")).run(file, 3, options);
+    } else if (sub == QLatin1String("USTVA")) {
+        ok = UstVaTest(area("Va_[M]")).run(file, 3, options);
+    } else if (sub == QLatin1String("UST")) {
+        ok = UstTest(area("Ust_[M]")).run(file, 3, options);
+    } else if (sub == QLatin1String("GST")) {
+        ok = GstTest(area("Gst_[M]")).run(file, 3, options);
+    }
+    QorServices::Message::message(this, QStringLiteral("Hinweis"),
+                                  QStringLiteral("%1 %2 fehlerfrei durchlaufen").arg(label, ok ? QString() : QStringLiteral("NICHT")));
+}
+
+void rsDroMainWindow::CalcCompareEUR_EUR() { runEurCompare("CalcCompareEUR_EUR", QStringLiteral("EUR"), QStringLiteral("EUR_Test")); }
+void rsDroMainWindow::CalcCompareEUR_GST() { runEurCompare("CalcCompareEUR_GST", QStringLiteral("GST"), QStringLiteral("GST_Test")); }
+void rsDroMainWindow::CalcCompareEUR_MOSS() { runEurCompare("CalcCompareEUR_MOSS", QStringLiteral("MOSS"), QStringLiteral("MOSS_Test")); }
+void rsDroMainWindow::CalcCompareEUR_UST() { runEurCompare("CalcCompareEUR_UST", QStringLiteral("UST"), QStringLiteral("UST_Test")); }
+void rsDroMainWindow::CalcCompareEUR_USTVA() { runEurCompare("CalcCompareEUR_USTVA", QStringLiteral("USTVA"), QStringLiteral("USTVA_Test")); }
+void rsDroMainWindow::CalcCompareEUR_ZM() { runEurCompare("CalcCompareEUR_ZM", QStringLiteral("ZM"), QStringLiteral("ZM_Test")); }
+
+void rsDroMainWindow::CalcCompareGef()
+{
+    if (!developerSlotAllowed("CalcCompareGef") || !QOR::Project::isModiActive(0x8))
+        return;
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    QHash<QString, QVariant> options;
+    GefTest test(v ? v->child(QStringLiteral("Gef_[M]")) : nullptr);
+    if (QOR::global::rs_getTestFlags() & 0x20000) {
+        options.insert(QStringLiteral("berechnung"), true);
+        test.run(getFName(0), 3, options);
+        return;
+    }
+    rsMainProgressBar::start(QStringLiteral("CalcCompareGef"), 0, 1, true, true);
+    test.run(getFName(0), 3, options);
     rsMainProgressBar::close();
 }

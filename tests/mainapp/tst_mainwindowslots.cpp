@@ -352,6 +352,8 @@ private slots:
         asserts.removeAll(QStringLiteral("unbekannter EST-Import(id) 0"));
         // The takeover from the books runs outside its modes too, and says so.
         asserts.removeAll(QStringLiteral("QOR::Project::isModiActive( PROGRAM_MODE::EUE ) || QOR::Project::isModiActive( PROGRAM_MODE::GEF_ONLY )"));
+        // The six EUR takeover comparisons run outside the EUR mode too, and say so.
+        asserts.removeAll(QStringLiteral("QOR::Project::isModiActive( PROGRAM_MODE::EUE )"));
         // A case never filed has no filing records, so no retrieved receipts to show.
         asserts.removeAll(QStringLiteral("GetVezavePtr() oder GetVezavePtr()->Prt() sind NULL"));
         QVERIFY2(asserts.isEmpty(), qPrintable(asserts.join('\n')));
@@ -414,7 +416,7 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("logged");
         QTest::newRow("checkResourcen") << "checkResourcen" << 0 << "checkResourcen()";
-        QTest::newRow("CalcCompareEUR_UST") << "CalcCompareEUR_UST" << 0 << "CalcCompareEUR_UST()";
+        QTest::newRow("CalcCompareCsv") << "CalcCompareCsv" << 0 << "CalcCompareCsv()";
     }
 
     void placeholderShowsNoteOnce()

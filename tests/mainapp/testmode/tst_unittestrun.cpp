@@ -11,6 +11,8 @@
 #include "kcore20/options/venoini.h"
 #include "kgui20/elster/elstererrorzeile.h"
 #include "kgui20/rscommonapplication.h"
+#include "kbae20/regressiontest.h"
+#include "kcore20/program/project.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/faulttranslator.h"
 #include "qorplatformapi512/rslog.h"
@@ -377,6 +379,68 @@ private slots:
         QCOMPARE(logElsterErrorLines(lines), 3);
         QCOMPARE(levels(), (QStringList{"I <b>Hinweis (Steuerpflichtige Person)</b><br>Angabe fehlt", "E Kein Datensatz",
                                         "E Falscher Wert"}));
+    }
+
+    // The comparison commands: class, data area and options of each, the result box, and the
+    // test flags put back; outside the developer mode only the refusal is logged.
+    void compareCommands_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<bool>("equal");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("ZM") << "CalcCompareEUR_ZM" << true << "VaTest@Va_[M] 3 %F Sub_Test_Name=ZM_UEB,ZM_Test=true"
+                            << "ZM_Test  fehlerfrei durchlaufen";
+        QTest::newRow("MOSS differs") << "CalcCompareEUR_MOSS" << false << "VaTest@Va_[M] 3 %F MOSS_Test=true,Sub_Test_Name=MOSS_UEB"
+                                      << "MOSS_Test NICHT fehlerfrei durchlaufen";
+        QTest::newRow("USTVA") << "CalcCompareEUR_USTVA" << true << "UstVaTest@Va_[M] 3 %F Sub_Test_Name=USTVA_UEB"
+                               << "USTVA_Test  fehlerfrei durchlaufen";
+        QTest::newRow("UST") << "CalcCompareEUR_UST" << true << "UstTest@Ust_[M] 3 %F Sub_Test_Name=UST_UEB" << "UST_Test  fehlerfrei durchlaufen";
+        QTest::newRow("GST") << "CalcCompareEUR_GST" << true << "GstTest@Gst_[M] 3 %F Sub_Test_Name=GST_UEB" << "GST_Test  fehlerfrei durchlaufen";
+        QTest::newRow("EUR") << "CalcCompareEUR_EUR" << true << "EurTest@- 3 %F Sub_Test_Name=EUR_UEB" << "EUR_Test  fehlerfrei durchlaufen";
+        QTest::newRow("findings") << "CalcCompareGef" << true << "GefTest 3 %F" << "";
+    }
+    void compareCommands()
+    {
+        QFETCH(QString, slot);
+        QFETCH(bool, equal);
+        QFETCH(QString, call);
+        QFETCH(QString, box);
+        testkit::TempHome home;
+        testkit::freshIncomeTaxCase();
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        for (const char* area : {"Va_[M]", "Ust_[M]", "Gst_[M]"})
+            v->GetDB(QLatin1String(area));
+        QOR::Project::setCurrentModi(slot == "CalcCompareGef" ? 0x8 : 0x200);
+        rsDroMainWindow w;
+        const QString file = w.getFName(0);
+        RegressionTestRecorder::reset();
+        const QString test = call.section('@', 0, 0).section(' ', 0, 0);
+        RegressionTestRecorder::setResult(test, equal);
+        QOR::global::rs_setTestFlags(0x4000);
+        {
+            testkit::InteractionScript script;
+            if (!box.isEmpty())
+                script.answerButton(0);
+            QVERIFY(QMetaObject::invokeMethod(&w, slot.toLatin1().constData()));
+            QCOMPARE(script.asked().size(), box.isEmpty() ? 0 : 1);
+            if (!box.isEmpty())
+                QCOMPARE(script.last().text, box);
+        }
+        QCOMPARE(RegressionTestRecorder::calls(), QStringList{QString(call).replace("%F", file)});
+        QCOMPARE(QOR::global::rs_getTestFlags(), 0x4000ul);
+        // Outside the developer mode: the refusal only.
+        RegressionTestRecorder::reset();
+        rs_setAnyTest(false);
+        if (!QOR::global::rs_isDeveloperMode()) {
+            LogSink::clear();
+            QVERIFY(QMetaObject::invokeMethod(&w, slot.toLatin1().constData()));
+            QVERIFY(RegressionTestRecorder::calls().isEmpty());
+            QCOMPARE(LogSink::texts(LogSink::Warning).filter("abgelehnt").size(), 1);
+        }
+        rs_setAnyTest(true);
+        QOR::global::rs_setTestFlags(0);
+        QOR::Project::setCurrentModi(0x1);
     }
 };
 
