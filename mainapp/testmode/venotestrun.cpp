@@ -10,6 +10,7 @@
 #include "kcore20/options/venoini.h"
 #include "kgui20/rscommonapplication.h"
 #include "qorplatformapi512/faulttranslator.h"
+#include "qorplatformapi512/rsunittestbase.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include <QApplication>
@@ -107,3 +108,26 @@ int rsDroMainWindow::writeTestRunHeader(TellumarParameter* params)
     rs_logInfo(QStringLiteral("Test Runtest ende"));
     return 1;
 }
+
+// ---- Unit tests of the test module -------------------------------------------------------
+
+namespace {
+// The export of the sample letters and videos as a unit test of the test modes (T7600).
+class EXPORTMBVD : public rsUnitTestBase
+{
+public:
+    EXPORTMBVD()
+    {
+        setTexts(QStringLiteral("EXPORTMBVD"), QString(), QStringLiteral("mainapp/venotest"), QStringLiteral("T7600"));
+    }
+    void execute(int arg) override
+    {
+        Q_UNUSED(arg)
+        rs_logInfo(QStringLiteral("try %1").arg(QStringLiteral("EXPORTMBVD")));
+        rsCommonApplication* app = rsCommonApplication::instance();
+        if (auto* w = app ? qobject_cast<rsDroMainWindow*>(app->commonMainWidget()) : nullptr)
+            w->exportMBVD();
+    }
+};
+EXPORTMBVD g_exportMbvdTest;
+} // namespace

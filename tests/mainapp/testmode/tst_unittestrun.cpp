@@ -15,6 +15,7 @@
 #include "kcore20/program/project.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/faulttranslator.h"
+#include "qorplatformapi512/rsunittestbase.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
@@ -441,6 +442,17 @@ private slots:
         rs_setAnyTest(true);
         QOR::global::rs_setTestFlags(0);
         QOR::Project::setCurrentModi(0x1);
+    }
+
+    void exportUnitTestWithoutWindow()
+    {
+        rsUnitTestBase* test = rsUnitTestBase::findTest("EXPORTMBVD");
+        QVERIFY(test);
+        QCOMPARE(test->testCode(), QStringLiteral("T7600"));
+        QCOMPARE(test->secondText(), QString());
+        LogSink::clear();
+        test->execute(0);
+        QCOMPARE(LogSink::texts(LogSink::Info), QStringList{"try EXPORTMBVD"});
     }
 };
 
