@@ -25,6 +25,7 @@
 #include "kgui20/wizards/qorbelegabrufassistent_.h"
 #include "kbae20/regressiontest.h"
 #include "kkont20/kont_.h"
+#include "kkont20/konttest.h"
 #include "kkont20/kontoglobal.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
@@ -291,7 +292,22 @@ int RegressionRunner::runStep(Step step, const QString& arg)
     case CalcPlausi:
     case EurUebernahme:
     case CalcGef: compareClassTest(step, arg); return 0;
-    case CalcEue: missingTest(QStringLiteral("CalcEue")); return 0;
+    case CalcEue: {
+        QOR::global::rs_setTestFlags(0);
+        if (!QOR::Project::isModiActive(0x200))
+            qor_logAssert("mainapp/venotest", __LINE__, QStringLiteral("QOR::Project::isModiActive( PROGRAM_MODE::EUE )"));
+        KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
+        KontTest test(konto ? konto->kont() : nullptr);
+        QHash<QString, QVariant> options;
+        logTry(QStringLiteral("compareDOMTreeEue"));
+        test.run(m_window ? m_window->getFName(0) : m_case, 3, options);
+        // The profit self-check and the booking verification are not part of this build.
+        logTry(QStringLiteral("testCompGewinn"));
+        missingTest(QStringLiteral("testCompGewinn"));
+        logTry(QStringLiteral("verifyBuchungen"));
+        missingTest(QStringLiteral("verifyBuchungen"));
+        return 0;
+    }
     case CsvImport: missingTest(QStringLiteral("CsvImportTest")); return 0;
     case ConversionSave: conversionSave(); return 0;
     case ElsterKennziffern: elsterKennziffernTest(); return 0;

@@ -7,6 +7,7 @@
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include "kbae20/regressiontest.h"
+#include "kkont20/konttest.h"
 #include "kcore20/program/project.h"
 #include "qorplatformapi512/rslog.h"
 #include "kcore20/casefile/projektindex.h"
@@ -55,7 +56,7 @@ public:
 protected:
     int runStep(Step step, const QString& arg) override
     {
-        if (step == CalcGeht || step == CalcPlausi || step == EurUebernahme || step == CalcGef)
+        if (step == CalcGeht || step == CalcPlausi || step == CalcEue || step == EurUebernahme || step == CalcGef)
             return RegressionRunner::runStep(step, arg);
         return RecordingRunner::runStep(step, arg);
     }
@@ -201,6 +202,7 @@ private slots:
         QTest::newRow("GST") << "EUR_Uebernahme_GST.EUR" << 0x200ul << QStringList{"GstTest@Gst_[M]" + f + " Sub_Test_Name=GST_UEB"} << 0;
         QTest::newRow("EUR on the books") << "EUR_Uebernahme_EUR.EUR" << 0x200ul << QStringList{"EurTest@-" + f + " Sub_Test_Name=EUR_UEB"} << 0;
         QTest::newRow("without .EUR silent") << "EUR_Uebernahme_EUR" << 0x200ul << QStringList{} << 0;
+        QTest::newRow("EUR books, then the takeover") << "CalcEue.EUR_Uebernahme_GST.EUR" << 0x200ul << QStringList{"KontTest 3 b.tl20"} << 0;
         QTest::newRow("findings in their mode") << "CalcGef" << 0x8ul << QStringList{"GefTest 3 b.tl20"} << 0;
         QTest::newRow("findings outside their mode") << "CalcGef" << 0x1ul << QStringList{} << 0;
     }
@@ -220,6 +222,7 @@ private slots:
         rs_setIOTest(1, true);
         rs_setTestSubMode(subMode);
         RegressionTestRecorder::reset();
+        KontTest::reset();
         QorPlatformApi::LogSink::clear();
         QOR::global::rs_setTestFlags(0x4000);
         CompareRunner runner(nullptr, VenoIni::getInstance(), &params);
@@ -228,7 +231,7 @@ private slots:
         runner.run(files);
         rs_setIOTest(1, false);
         rs_setTestSubMode(QString());
-        QCOMPARE(RegressionTestRecorder::calls(), calls);
+        QCOMPARE(KontTest::calls() + RegressionTestRecorder::calls(), calls);
         QCOMPARE(QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Assert).size(), asserts);
         // The run puts back the flags it found.
         QCOMPARE(QOR::global::rs_getTestFlags(), 0x4000ul);
