@@ -610,6 +610,9 @@ protected:
     void notHandled(const char* slot, const QString& args = QString());
 
 private:
+    // Developer commands 70/72 and 71 of debugHistory (computation XML).
+    void debugImportVezaveXML(int id);
+    void debugExportVezaveXML();
     // Filing checks before a filing wizard: KXA dispatch possible for the owner (else the
     // explanation with the ELSTER offer); filing again after a notice wanted.
     bool checkKXAPossible(QorServices::BesitzerType owner);

@@ -19,6 +19,14 @@
 #include "qorservices512/message.h"
 #include "kcore20/elster/prt_.h"
 #include "qorservices512/interaction.h"
+#include "qorservices512/darkenwidgetraii.h"
+#include "QorSdkCore/wholefilewriter.h"
+#include "kgui20/dialogs/varlisthtmldlg.h"
+#include "kgui20/widgets/rswaitcursor.h"
+#include "kreli20/tvezave.h"
+#include "kreli20/zeigevezave.h"
+#include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -52,7 +60,7 @@ const DebugSwitch DebugSwitches[] = {
 bool debugCommandNotBuilt(int id)
 {
     switch (id) {
-    case 20: case 30: case 69: case 70: case 71: case 72: case 75: case 76: case 87: case 89: case 90: case 91:
+    case 20: case 30: case 69: case 75: case 76: case 87: case 89: case 90: case 91:
         return true;
     default:
         return false;
@@ -236,12 +244,95 @@ void rsDroMainWindow::debugHistory(int id)
                     : QStringLiteral("Mac-Style aktiviert. Bitte das Programm neu starten."));
         return;
     }
+    case 70:
+    case 72:
+        debugImportVezaveXML(id);
+        return;
+    case 71:
+        debugExportVezaveXML();
+        return;
     case 92:
         QOR::global::PostQtWmCommand(1339, 42L, this);
         return;
     default:
         return;   // a number without a command
     }
+}
+
+// 70 (an estimator's file) and 72 (our own computation's file): the XML into a new computation,
+// shown with its variants in the variable-list dialog.
+void rsDroMainWindow::debugImportVezaveXML(int id)
+{
+    const bool schaetzer = id == 70;
+    const auto type = schaetzer ? TVezave::SchaetzerXML : TVezave::VezaveXML;
+    const QString name = debugUserText(schaetzer ? "VezaveSchätzer" : "Tellumar-Vezave");
+    QString start = QOR_DevDirectories::getFilenameInWDir(QStringLiteral("zusatz%1zelm").arg(QDir::separator()));
+    const QDir startDir(start);
+    if (!start.isEmpty() && startDir.exists() && startDir.exists(QStringLiteral("VezaveSchaetzerTester")))
+        start = startDir.absoluteFilePath(QStringLiteral("VezaveSchaetzerTester"));
+    const QString file = rsFileDialog::getOpenFileName(this, QStringLiteral("%1-XML-Datei auswählen").arg(name), start,
+                                                       QStringLiteral("%1-XML-Datei (*.xml)").arg(name));
+    if (file.isEmpty())
+        return;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        rsError(this, QStringLiteral("%1-XML-Datei %2 konnte nicht geladen werden.").arg(name, file), false,
+                QStringLiteral("Fehler"), 0x2000);
+        return;
+    }
+    const bool wait = rs_setWaitCursor();
+    const QString xml = QString::fromUtf8(in.readAll());
+    in.close();
+    TVezave computation;
+    QString messages;
+    const bool ok = computation.importXMLData(type, xml, messages);
+    if (wait)
+        rs_unsetWaitCursor();
+    if (!ok) {
+        rsError(this, QStringLiteral("%1-XML-Datei %2 konnte nicht importiert werden.\n\nFehler: %3").arg(name, file, messages),
+                false, QStringLiteral("Fehler"), 0x2000);
+        return;
+    }
+    if (type == TVezave::VezaveXML && !messages.isEmpty())
+        RS_MessageEx(this, messages.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")),
+                     debugUserText("Gefundene Vezavevariablen"), QString(), 9, -1);
+    QList<VarlistTreeWidget::VarlistTreeWidgetRoot> roots;
+    roots << VarlistTreeWidget::VarlistTreeWidgetRoot(&computation, 0, name, true);
+    for (int i = 0; i < TVezave::VariantCount; ++i)
+        if (computation.MultiVezavePtr[i])
+            roots << VarlistTreeWidget::VarlistTreeWidgetRoot(computation.MultiVezavePtr[i], 0,
+                                                              QStringLiteral("MultiVezavePtr[%1]").arg(i), true);
+    VarlistHtmlDlg dialog(roots, this, true);
+    dialog.setWindowModality(Qt::WindowModal);
+    QorServices::DarkenWidgetRAII darken(this);
+    QorServices::execDialog(&dialog, dialog.windowTitle());
+}
+
+// 71: the open case's computation as XML of our own form, written whole in UTF-8.
+void rsDroMainWindow::debugExportVezaveXML()
+{
+    const ProjektIndex index = ProjektIndex::activeIndex();
+    ZeigeVezave* holder = index.isValid() ? index.getVezaveberechnungPtr() : nullptr;
+    TVezave* computation = holder ? holder->VezaveBerechnung(true) : nullptr;
+    if (!computation)
+        return;
+    const bool wait = rs_setWaitCursor();
+    QString xml;
+    const int written = computation->writeDOMTree(xml, false, false);
+    if (wait)
+        rs_unsetWaitCursor();
+    if (written == 0) {
+        rsError(this, debugUserText("Vezaveberechnung konnte nicht als XML exportiert werden."), false,
+                QStringLiteral("Fehler"), 0x2000);
+        return;
+    }
+    const QString file = rsFileDialog::getSaveFileName(this, debugUserText("Vezave-XML-Datei speichern"), QString(),
+                                                       debugUserText("Vezave-XML-Datei (*.xml)"));
+    if (file.isEmpty())
+        return;
+    if (!QOR::WholeFileWriter::writeAll(file, xml.toUtf8()))
+        rsError(this, debugUserText("Vezave-XML-Datei %1 konnte nicht gespeichert werden.").arg(file), false,
+                QStringLiteral("Fehler"), 0x2000);
 }
 
 void rsDroMainWindow::debugAbgabeFristen()

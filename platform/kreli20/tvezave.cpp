@@ -4,6 +4,8 @@
 #include "qorplatformapi512/rslog.h"
 #include <QFileInfo>
 #include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include "vezaveberechnungstatic.h"
 #include "kcore20/data/datenbase.h"
 #include "kcore20/data/eurotype.h"
@@ -125,5 +127,142 @@ int TVezave::compareDOMTree(const QFileInfo& caseFile, bool, bool, bool, bool, b
     if (diff.size() > shown.size())
         shown << QStringLiteral("... (%1 weitere)").arg(diff.size() - shown.size());
     rs_logError(QStringLiteral("Berechnung und Referenzrechnung sind unterschiedlich. (Datei: %1)\n%2").arg(path, shown.join(QLatin1Char('\n'))));
+    return 1;
+}
+
+// ---- XML exchange --------------------------------------------------------------------------------
+
+namespace {
+void writeValues(QXmlStreamWriter& out, const TVezave& v)
+{
+    QStringList names = v.names();
+    std::sort(names.begin(), names.end());
+    for (const QString& n : names) {
+        const DatenTyp value = v.get(n);
+        if (value.isEmpty())
+            continue;
+        out.writeStartElement(QStringLiteral("Wert"));
+        out.writeAttribute(QStringLiteral("Name"), n);
+        out.writeAttribute(QStringLiteral("Typ"), QString::number(int(value.typ())));
+        out.writeCharacters(value.toStorage());
+        out.writeEndElement();
+    }
+}
+
+// One <Wert> of the own form into target; false with a message when it cannot be taken.
+bool readValue(QXmlStreamReader& in, TVezave& target, QString& error, QStringList* found = nullptr)
+{
+    const QString name = in.attributes().value(QStringLiteral("Name")).toString();
+    bool typOk = false;
+    const int typ = in.attributes().value(QStringLiteral("Typ")).toInt(&typOk);
+    const QString stored = in.readElementText();
+    if (name.isEmpty() || !typOk) {
+        error = QStringLiteral("Zeile %1: Wert ohne Name oder Typ.").arg(in.lineNumber());
+        return false;
+    }
+    bool ok = false;
+    const DatenTyp value = DatenTyp::fromStorage(DatenTyp::Typ(typ), stored, &ok);
+    if (!ok || value.typ() == DatenTyp::Tabelle) {
+        error = QStringLiteral("Zeile %1: Wert \"%2\" von %3 ist nicht lesbar.").arg(in.lineNumber()).arg(stored, name);
+        return false;
+    }
+    target.set(name, value);
+    if (found)
+        *found << name;
+    return true;
+}
+} // namespace
+
+bool TVezave::importXMLData(VezaveDataXMLType type, const QString& xml, QString& messages)
+{
+    TVezave read(m_year);
+    QStringList found;
+    QString error;
+    QXmlStreamReader in(xml);
+    const QString rootName = type == SchaetzerXML ? QStringLiteral("VezaveSchaetzer") : QStringLiteral("Vezave");
+    if (in.readNextStartElement()) {
+        if (in.name() != rootName) {
+            error = QStringLiteral("Wurzelelement \"%1\" statt \"%2\".").arg(in.name().toString(), rootName);
+        } else if (type == SchaetzerXML) {
+            while (error.isEmpty() && in.readNextStartElement()) {
+                if (in.name() != QLatin1String("Eingabe")) {
+                    error = QStringLiteral("Zeile %1: unbekanntes Element \"%2\".").arg(in.lineNumber()).arg(in.name().toString());
+                    break;
+                }
+                const QString name = in.attributes().value(QStringLiteral("Name")).toString();
+                const QString text = in.readElementText();
+                if (name.isEmpty())
+                    error = QStringLiteral("Zeile %1: Eingabe ohne Name.").arg(in.lineNumber());
+                else
+                    read.set(name, DatenTyp(text));
+            }
+        } else {
+            read.m_year = in.attributes().value(QStringLiteral("Jahr")).toInt();
+            read.m_veranlagungsart = in.attributes().value(QStringLiteral("Veranlagungsart")).toInt();
+            while (error.isEmpty() && in.readNextStartElement()) {
+                if (in.name() == QLatin1String("Wert")) {
+                    readValue(in, read, error, &found);
+                } else if (in.name() == QLatin1String("Variante")) {
+                    bool ok = false;
+                    const int index = in.attributes().value(QStringLiteral("Index")).toInt(&ok);
+                    if (!ok || index < 0 || index >= VariantCount || read.MultiVezavePtr[index]) {
+                        error = QStringLiteral("Zeile %1: Variante mit falschem Index.").arg(in.lineNumber());
+                        break;
+                    }
+                    auto* variant = new TVezave(read.m_year);
+                    read.setVariante(index, variant);
+                    while (error.isEmpty() && in.readNextStartElement()) {
+                        if (in.name() != QLatin1String("Wert"))
+                            error = QStringLiteral("Zeile %1: unbekanntes Element \"%2\".").arg(in.lineNumber()).arg(in.name().toString());
+                        else
+                            readValue(in, *variant, error);
+                    }
+                } else {
+                    error = QStringLiteral("Zeile %1: unbekanntes Element \"%2\".").arg(in.lineNumber()).arg(in.name().toString());
+                }
+            }
+        }
+    }
+    if (error.isEmpty() && in.hasError())
+        error = QStringLiteral("Zeile %1, Spalte %2: %3").arg(in.lineNumber()).arg(in.columnNumber()).arg(in.errorString());
+    if (error.isEmpty() && in.tokenType() == QXmlStreamReader::Invalid)
+        error = QStringLiteral("Die Datei enthält kein XML.");
+    if (!error.isEmpty()) {
+        messages = error;
+        return false;
+    }
+    static_cast<Varlist&>(*this) = read;
+    m_year = read.m_year;
+    m_veranlagungsart = read.m_veranlagungsart;
+    for (int i = 0; i < VariantCount; ++i) {
+        setVariante(i, read.MultiVezavePtr[i]);
+        read.MultiVezavePtr[i] = nullptr;
+    }
+    messages = found.join(QLatin1Char('\n'));
+    return true;
+}
+
+int TVezave::writeDOMTree(QString& xml, bool, bool) const
+{
+    if (isEmpty())
+        return 0;
+    xml.clear();
+    QXmlStreamWriter out(&xml);
+    out.setAutoFormatting(true);
+    out.writeStartDocument();
+    out.writeStartElement(QStringLiteral("Vezave"));
+    out.writeAttribute(QStringLiteral("Jahr"), QString::number(m_year));
+    out.writeAttribute(QStringLiteral("Veranlagungsart"), QString::number(m_veranlagungsart));
+    writeValues(out, *this);
+    for (int i = 0; i < VariantCount; ++i) {
+        if (!MultiVezavePtr[i])
+            continue;
+        out.writeStartElement(QStringLiteral("Variante"));
+        out.writeAttribute(QStringLiteral("Index"), QString::number(i));
+        writeValues(out, *MultiVezavePtr[i]);
+        out.writeEndElement();
+    }
+    out.writeEndElement();
+    out.writeEndDocument();
     return 1;
 }

@@ -117,6 +117,16 @@ public:
     int compareDOMTree(const QFileInfo& caseFile, bool, bool, bool, bool, bool) const;
     static QString referenceFile(const QFileInfo& caseFile);
 
+    // XML exchange of a computation. Own form (0): <Vezave Jahr Veranlagungsart> with
+    // <Wert Name Typ>stored value</Wert> and one <Variante Index> per variant holding the same.
+    // Estimator form (1): <VezaveSchaetzer> with <Eingabe Name>text</Eingabe>.
+    enum VezaveDataXMLType { VezaveXML = 0, SchaetzerXML = 1 };
+    // Reads the text into this (empty) computation; a damaged text is refused whole and nothing
+    // is kept. messages receives the error, or for the own form the variables found.
+    bool importXMLData(VezaveDataXMLType type, const QString& xml, QString& messages);
+    // The own form of the computation into xml; 0 when there is nothing to write.
+    int writeDOMTree(QString& xml, bool, bool) const;
+
     // Takes the inputs from a case (both persons, children, special expenses, extraordinary
     // burdens, household services), builds the variants of a married couple and computes.
     // Reading never changes the case.

@@ -17,6 +17,7 @@ QString& wdirOverride()
 
 QString QOR_DevDirectories::getWDir() { return wdirOverride().isEmpty() ? QorPlatformApi::Folders::executableDir() : wdirOverride(); }
 void QOR_DevDirectories::setWDir(const QString& dir) { wdirOverride() = dir; }
+QString QOR_DevDirectories::getFilenameInWDir(const QString& name) { return QorPlatformApi::Folders::confined(getWDir(), name); }
 
 namespace {
 QString& executableOverride()

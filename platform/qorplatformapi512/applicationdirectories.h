@@ -28,6 +28,8 @@ class QOR_DevDirectories
 {
 public:
     static QString getWDir();
+    // A file or folder below the working folder; a name that would leave it gives "".
+    static QString getFilenameInWDir(const QString& name);
     // The program runs from a build archive or from the developers' O-directory (a file
     // "devlayout.ini" beside the executable with the key "layout" = "archive" or "odir").
     static bool runFromArchive();

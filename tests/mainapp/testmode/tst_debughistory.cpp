@@ -11,6 +11,9 @@
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
+#include "kgui20/dialogs/varlisthtmldlg.h"
+#include "kreli20/tvezave.h"
+#include "kreli20/zeigevezave.h"
 #include <QApplication>
 #include <QFile>
 #include <QTextEdit>
@@ -20,6 +23,22 @@ namespace {
 const QString P = QStringLiteral("Private");
 int option(const char* key) { return rsOptionsGlobal::getInstance()->getOptionData(QLatin1String(key), P, -1).toInt(); }
 void setOption(const char* key, int v) { rsOptionsGlobal::getInstance()->updateOptionData(QLatin1String(key), P, v); }
+QString kinds(const QList<QorServices::Question>& asked)
+{
+    static const char* names[] = {"Box", "Choice", "Open", "Save", "Folder", "Password", "Text", "Menu", "Dialog"};
+    QStringList out;
+    for (const auto& q : asked)
+        out << QLatin1String(names[q.kind]);
+    return out.join(QLatin1Char(','));
+}
+// Answers the variable-list dialog, keeping its page in html.
+void keepVarlistPage(testkit::InteractionScript& script, QString& html)
+{
+    script.answerDialog([&html](QDialog* d) {
+        html = static_cast<VarlistHtmlDlg*>(d)->html();
+        d->reject();
+    });
+}
 QTextEdit* historyWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -87,7 +106,7 @@ private slots:
         QTest::newRow("88 was on") << 88 << "UseMacStyleOnWindows" << 1 << 0 << "Windows-Style aktiviert. Bitte das Programm neu starten.";
         QTest::newRow("88 was off") << 88 << "UseMacStyleOnWindows" << 0 << 1 << "Mac-Style aktiviert. Bitte das Programm neu starten.";
         QTest::newRow("not built: 75") << 75 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
-        QTest::newRow("not built: 70") << 70 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
+        QTest::newRow("not built: 75") << 75 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
         QTest::newRow("not built: 120") << 120 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
     }
     void commands()
@@ -278,6 +297,115 @@ private slots:
         Prt_* prt = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt();
         QCOMPARE(int(prt->getKXAVersandData(QorServices::BesitzerType(1)).getStatus()), status1);
         QCOMPARE(int(prt->getKXAVersandData(QorServices::BesitzerType(2)).getStatus()), status2);
+    }
+
+    // 70 and 72: a chosen XML file into a new computation shown with its variants; a file that
+    // does not open or is refused gives the error box.
+    void computationXmlImport_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("content");   // "-" cancel, "?" no such file
+        QTest::addColumn<QString>("kinds");
+        QTest::addColumn<QString>("text");      // in the last box or in the dialog's page
+        const QString own = "<?xml version=\"1.0\"?><Vezave Jahr=\"2020\" Veranlagungsart=\"1\">"
+                            "<Wert Name=\"Bemerkung\" Typ=\"1\">Größe</Wert>"
+                            "<Variante Index=\"3\"><Wert Name=\"zvE\" Typ=\"3\">1234500</Wert></Variante></Vezave>";
+        QTest::newRow("72 own, variant 3") << 72 << own << "Open,Box,Dialog" << "<h3>MultiVezavePtr[3]</h3>";
+        QTest::newRow("72 names found") << 72 << own << "Open,Box,Dialog" << "Größe";
+        QTest::newRow("70 estimator") << 70 << "<VezaveSchaetzer><Eingabe Name=\"zvE\">30000</Eingabe></VezaveSchaetzer>"
+                                      << "Open,Dialog" << "<h3>SteuerSchätzer</h3>";
+        QTest::newRow("70 own form refused") << 70 << own << "Open,Box"
+                                             << "-XML-Datei %1 konnte nicht importiert werden.\n\nFehler: Wurzelelement";
+        QTest::newRow("72 damaged") << 72 << "<Vezave><Wert Name=\"a\" Typ=\"1\">x</Vezave>" << "Open,Box"
+                                    << "Tellumar-Steuer-XML-Datei %1 konnte nicht importiert werden.";
+        QTest::newRow("72 bad type") << 72 << "<Vezave><Wert Name=\"a\" Typ=\"84\">x</Wert></Vezave>" << "Open,Box"
+                                     << "konnte nicht importiert werden.";
+        QTest::newRow("72 missing") << 72 << "?" << "Open,Box" << "Tellumar-Steuer-XML-Datei %1 konnte nicht geladen werden.";
+        QTest::newRow("cancelled") << 72 << "-" << "Open" << "";
+    }
+    void computationXmlImport()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, content);
+        QFETCH(QString, kinds);
+        QFETCH(QString, text);
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        const QString file = home.path() + "/rechnung.xml";
+        if (content != "-" && content != "?") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content.toUtf8());
+        }
+        testkit::InteractionScript script;
+        QString html;
+        if (content == "-")
+            script.answerClose();
+        else
+            script.answerText(file);
+        for (const QString& k : kinds.split(',').mid(1)) {
+            if (k == "Box")
+                script.answerButton(0);
+            else
+                keepVarlistPage(script, html);
+        }
+        w.debugHistory(id);
+        QCOMPARE(::kinds(script.asked()), kinds);
+        QCOMPARE(script.asked().at(0).title, id == 70 ? QStringLiteral("SteuerSchätzer-XML-Datei auswählen")
+                                                      : QStringLiteral("Tellumar-Steuer-XML-Datei auswählen"));
+        if (kinds.endsWith("Dialog")) {
+            QVERIFY2(html.contains(text), qPrintable(html));
+            QCOMPARE(html.count("<h3>"), id == 72 ? 2 : 1);
+            if (id == 72) {
+                QCOMPARE(script.asked().at(1).title, QStringLiteral("Gefundene Steuervariablen"));
+                QVERIFY(script.asked().at(1).text.contains("Bemerkung"));
+            }
+        } else if (kinds.endsWith("Box")) {
+            QCOMPARE(script.last().title, QStringLiteral("Fehler"));
+            QVERIFY2(script.last().text.contains(text.arg(file)), qPrintable(script.last().text));
+        }
+    }
+
+    // 71 writes the case's computation in UTF-8, which 72 reads back; a target that does not
+    // open is reported; without a computation nothing happens.
+    void computationXmlExport()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        ZeigeVezave* holder = ProjektIndex::activeIndex().getVezaveberechnungPtr();
+        QVERIFY(holder);
+        {
+            testkit::InteractionScript script;
+            holder->setVezave(nullptr);
+            if (!holder->VezaveBerechnung(true)) {
+                w.debugHistory(71);
+                QVERIFY(script.asked().isEmpty());
+            }
+        }
+        auto* computation = new TVezave(2020);
+        computation->set("Bemerkung", DatenTyp(QStringLiteral("Größe äöü")));
+        computation->set("zvE", DatenTyp(QStringLiteral("30000")));
+        holder->setVezave(computation);
+        const QString file = home.path() + "/export.xml";
+        testkit::InteractionScript script;
+        script.answerText(home.path() + "/fehlt/export.xml");
+        script.answerButton(0);
+        script.answerText(file);
+        w.debugHistory(71);
+        QCOMPARE(::kinds(script.asked()), QStringLiteral("Save,Box"));
+        QCOMPARE(script.asked().at(0).title, QStringLiteral("Steuer-XML-Datei speichern"));
+        QVERIFY(script.last().text.contains("konnte nicht gespeichert werden."));
+        w.debugHistory(71);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains(QStringLiteral("Größe äöü").toUtf8()));
+
+        QString html;
+        script.answerText(file);
+        script.answerButton(0);
+        keepVarlistPage(script, html);
+        w.debugHistory(72);
+        QVERIFY2(html.contains("Größe äöü"), qPrintable(html));
     }
 
     void chosenLogFileReplacesTheOpenOne()
