@@ -204,6 +204,8 @@ void rsDroMainWindow::cloudTimeout(QNetworkReply* reply, QTimer* timer)
                                   rs_replaceMacroText(QStringLiteral("Die Verbindung zu $TR(ORVIK_WEB) wurde unterbrochen. Möchten "
                                                                      "Sie die Übertragung fortsetzen?")),
                                   {QStringLiteral("Ja"), QStringLiteral("Nein")}, 0);
+    // A reply that ends meanwhile closes the question: then the timer simply runs again.
+    question.closeWhenDestroyed(reply);
     const int answer = question.exec();
     if (guardedReply && answer == 1) {
         guardedReply->abort();

@@ -116,6 +116,8 @@ int Message::exec()
             cb->setChecked(m_checked);
             box.setCheckBox(cb);
         }
+        if (m_closer)
+            QObject::connect(m_closer.data(), &QObject::destroyed, &box, &QDialog::reject);
         box.exec();
         Answer r;
         r.button = made.indexOf(box.clickedButton());

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,8 @@ public:
     // An animation centred below the text (resource name, size); its name travels as the
     // question's detail.
     void setAnimation(const QString& animation, int width, int height);
+    // The shown box closes (answer -1) when object is destroyed while it waits.
+    void closeWhenDestroyed(QObject* object) { m_closer = object; }
     int exec();
     int clickedButton() const { return m_clicked; }
     bool isChecked() const { return m_checked; }
@@ -58,6 +61,7 @@ private:
     int m_animationHeight = -1;
     bool m_checked = false;
     int m_clicked = -1;
+    QPointer<QObject> m_closer;
 };
 
 } // namespace QorServices

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QNetworkReply>
 #include <QTimer>
+#include <QApplication>
 #include <QtTest>
 
 namespace {
@@ -310,6 +311,18 @@ private slots:
         QCOMPARE(reply.aborted, aborted);
         QCOMPARE(timer.isActive(), restarted);
         QVERIFY(s.last().text.contains("Möchten Sie die Übertragung fortsetzen?"));
+    }
+
+    // The reply ends while the question is shown (no script: the real box): the question closes
+    // by itself and the timer runs again.
+    void questionClosesWhenTheReplyEnds()
+    {
+        auto* reply = new FakeReply;
+        QTimer timer;
+        QTimer::singleShot(0, [reply] { delete reply; });
+        QMetaObject::invokeMethod(m_win.get(), "cloudTimeout", Q_ARG(QNetworkReply*, reply), Q_ARG(QTimer*, &timer));
+        QVERIFY(timer.isActive());
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // A time-out inside a blocking call reaches the question; "Nein" ends the call.
