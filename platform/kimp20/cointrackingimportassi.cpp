@@ -60,23 +60,8 @@ int CoinTrackingImportAssi::importFile(const QString& path, DatenBase* fall, int
     for (int n = 1; n < lines.size(); ++n) {
         const int line = n + 1;
         QStringList f;
-        if (lines.at(n).trimmed().isEmpty()) {
-            error = ImportReader::refusal(line, QStringLiteral("Die Zeile ist leer."));
+        if (!ImportReader::readRecord(lines, n, Columns, f, error))
             return -1;
-        }
-        if (!ImportReader::splitRecord(lines.at(n), f)) {
-            error = ImportReader::refusal(line, QStringLiteral("Ein Anführungszeichen ist nicht geschlossen."));
-            return -1;
-        }
-        if (f.size() != Columns.size()) {
-            error = ImportReader::refusal(line, QStringLiteral("Die Zeile hat %1 statt %2 Felder.").arg(f.size()).arg(Columns.size()));
-            return -1;
-        }
-        const QString too = ImportReader::firstTooLong(f, Columns);
-        if (!too.isEmpty()) {
-            error = ImportReader::refusal(line, too);
-            return -1;
-        }
         const QString currency = f.at(0).trimmed().toUpper();
         QDate bought, sold;
         qint64 proceeds = 0, cost = 0;

@@ -110,6 +110,29 @@ bool readRecordLines(const QString& path, const QVector<Column>& columns, QStrin
     });
 }
 
+bool readRecord(const QStringList& lines, int n, const QVector<Column>& columns, QStringList& fields, QString& error)
+{
+    const int line = n + 1;
+    if (lines.at(n).trimmed().isEmpty()) {
+        error = refusal(line, QStringLiteral("Die Zeile ist leer."));
+        return false;
+    }
+    if (!splitRecord(lines.at(n), fields)) {
+        error = refusal(line, QStringLiteral("Ein Anführungszeichen ist nicht geschlossen."));
+        return false;
+    }
+    if (fields.size() != columns.size()) {
+        error = refusal(line, QStringLiteral("Die Zeile hat %1 statt %2 Felder.").arg(fields.size()).arg(columns.size()));
+        return false;
+    }
+    const QString too = firstTooLong(fields, columns);
+    if (!too.isEmpty()) {
+        error = refusal(line, too);
+        return false;
+    }
+    return true;
+}
+
 bool splitRecord(const QString& line, QStringList& fields, QChar separator)
 {
     fields.clear();

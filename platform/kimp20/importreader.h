@@ -55,6 +55,11 @@ bool readRecordLines(const QString& path, const QVector<Column>& columns, QStrin
 // an unclosed quote.
 bool splitRecord(const QString& line, QStringList& fields, QChar separator = QLatin1Char(';'));
 
+// Record n of lines (0-based; the file's line n + 1) split into exactly the columns' fields, each
+// within its bound. False with a refusal naming the line: empty, an unclosed quote, another number
+// of fields or a field too long.
+bool readRecord(const QStringList& lines, int n, const QVector<Column>& columns, QStringList& fields, QString& error);
+
 // "-1.234,56" (thousands dots optional, two decimals after a comma).
 bool parseGermanAmount(const QString& text, qint64& cents);
 // QIF amounts: "-1.234,56", "-1234,56", "-1,234.56", "-1234.56", "12" (0-2 decimals; the

@@ -55,23 +55,8 @@ int rs_RebCsvimportFile(QSqlDatabase& db, int kind, const QString& path, QString
     for (int n = 1; n < lines.size(); ++n) {
         const int line = n + 1;
         QStringList f;
-        if (lines.at(n).trimmed().isEmpty()) {
-            error = ImportReader::refusal(line, QStringLiteral("Die Zeile ist leer."));
+        if (!ImportReader::readRecord(lines, n, columns, f, error))
             return -1;
-        }
-        if (!ImportReader::splitRecord(lines.at(n), f)) {
-            error = ImportReader::refusal(line, QStringLiteral("Ein Anführungszeichen ist nicht geschlossen."));
-            return -1;
-        }
-        if (f.size() != columns.size()) {
-            error = ImportReader::refusal(line, QStringLiteral("Die Zeile hat %1 statt %2 Felder.").arg(f.size()).arg(columns.size()));
-            return -1;
-        }
-        const QString too = ImportReader::firstTooLong(f, columns);
-        if (!too.isEmpty()) {
-            error = ImportReader::refusal(line, too);
-            return -1;
-        }
         for (QString& field : f)
             field = field.trimmed();
         QVariantList row;

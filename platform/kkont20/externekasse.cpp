@@ -6,6 +6,7 @@
 #include "qorgobd.h"
 #include "kcore20/data/eurotype.h"
 #include "kcore20/text/zdate.h"
+#include "kimp20/importreader.h"
 #include "kgui20/dialogs/rsfiledialog.h"
 #include "qorplatformapi512/folders.h"
 #include "qorservices512/dialoghelper.h"
@@ -29,6 +30,17 @@ QSqlDatabase* kasseBooks()
     return k ? k->GetDBConnectKonto_Ptr() : nullptr;
 }
 QWidget* kasseParent() { return QorServices::DialogHelper::getDialogParent(); }
+
+// The books an operation works on; null when a scripted answer took the operation or there are no books.
+QSqlDatabase* kasseBegin(const QString& operation)
+{
+    if (KontFramework::hasAnswer(operation)) {
+        KontFramework::run(operation);
+        return nullptr;
+    }
+    KontFramework::calls() << operation;
+    return kasseBooks();
+}
 
 // The cash account: the first active account of class 1 whose name begins with "Kasse"; 0 none.
 int cashAccount(QSqlDatabase& db)
@@ -81,47 +93,13 @@ QString kasseCsvField(const QString& s)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-// One ";"-separated record; a quote may enclose a field (doubled inside). False for an open quote.
-bool kasseSplit(const QString& line, QStringList& fields)
-{
-    fields.clear();
-    QString cur;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                cur += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                cur += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(';')) {
-            fields << cur;
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    fields << cur;
-    return !quoted;
-}
 } // namespace
 
 namespace QOR {
 
 void QorExterneKasse::exportKassenbuchungen()
 {
-    if (KontFramework::hasAnswer(QStringLiteral("exportKassenbuchungen"))) {
-        KontFramework::run(QStringLiteral("exportKassenbuchungen"));
-        return;
-    }
-    KontFramework::calls() << QStringLiteral("exportKassenbuchungen");
-    QSqlDatabase* db = kasseBooks();
+    QSqlDatabase* db = kasseBegin(QStringLiteral("exportKassenbuchungen"));
     if (!db)
         return;
     const int account = cashAccountOrTell(*db);
@@ -159,12 +137,7 @@ void QorExterneKasse::exportKassenbuchungen()
 
 void QorExterneKasse::importKassenbuchungen()
 {
-    if (KontFramework::hasAnswer(QStringLiteral("importKassenbuchungen"))) {
-        KontFramework::run(QStringLiteral("importKassenbuchungen"));
-        return;
-    }
-    KontFramework::calls() << QStringLiteral("importKassenbuchungen");
-    QSqlDatabase* db = kasseBooks();
+    QSqlDatabase* db = kasseBegin(QStringLiteral("importKassenbuchungen"));
     if (!db)
         return;
     const int account = cashAccountOrTell(*db);
@@ -202,7 +175,7 @@ void QorExterneKasse::importKassenbuchungen()
     known.prepare(QStringLiteral("SELECT COUNT(*) FROM eurKontenplan WHERE Nummer = ?"));
     for (int n = 1; n < lines.size(); ++n) {
         QStringList x;
-        if (!kasseSplit(lines.at(n), x) || x.size() != 5)
+        if (!ImportReader::splitRecord(lines.at(n), x) || x.size() != 5)
             return refuse(n + 1, QStringLiteral("Die Zeile hat nicht genau fünf Felder."));
         Row r;
         r.datum = QDate::fromString(x.at(0).trimmed(), QStringLiteral("dd.MM.yyyy"));
@@ -268,12 +241,7 @@ void QorExterneKasse::importKassenbuchungen()
 
 void QorExterneKasse::kassenabschluss()
 {
-    if (KontFramework::hasAnswer(QStringLiteral("kassenabschluss"))) {
-        KontFramework::run(QStringLiteral("kassenabschluss"));
-        return;
-    }
-    KontFramework::calls() << QStringLiteral("kassenabschluss");
-    QSqlDatabase* db = kasseBooks();
+    QSqlDatabase* db = kasseBegin(QStringLiteral("kassenabschluss"));
     if (!db)
         return;
     const int account = cashAccountOrTell(*db);
@@ -305,12 +273,7 @@ void QorExterneKasse::kassenabschluss()
 
 void QorExterneKasse::kasseFreigeben()
 {
-    if (KontFramework::hasAnswer(QStringLiteral("kasseFreigeben"))) {
-        KontFramework::run(QStringLiteral("kasseFreigeben"));
-        return;
-    }
-    KontFramework::calls() << QStringLiteral("kasseFreigeben");
-    QSqlDatabase* db = kasseBooks();
+    QSqlDatabase* db = kasseBegin(QStringLiteral("kasseFreigeben"));
     if (!db)
         return;
     const QDate closed = kasseSetting(*db, KasseClosingKey);
