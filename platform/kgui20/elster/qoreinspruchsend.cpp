@@ -51,6 +51,25 @@ bool writeTransmission(qorElsterEinspruchData& data, const QString& folder, cons
     rs_logInfo(QStringLiteral("Einspruch übermittelt, Ticket %1%2").arg(receipt.ticket, receipt.test ? QStringLiteral(" (Testversand)") : QString()));
     return true;
 }
+// Asks for the certificate's PIN; empty when the user cancels. The PIN only travels to the
+// certificate; it is neither kept nor logged.
+QString askCertificatePin(QWidget* parent, const QString& certificate)
+{
+    QorServices::Question q;
+    q.kind = QorServices::Question::Password;
+    q.title = QStringLiteral("ELSTER-Zertifikat");
+    q.text = QStringLiteral("Bitte geben Sie die PIN Ihres ELSTER-Zertifikats \"%1\" ein.").arg(certificate);
+    q.detail = QStringLiteral("PIN");
+    return QorServices::Interaction::ask(q, [&] {
+               QorServices::Answer a;
+               bool ok = false;
+               a.text = QInputDialog::getText(parent, q.title, q.text, QLineEdit::Password, QString(), &ok);
+               if (!ok)
+                   a.text.clear();
+               return a;
+           })
+        .text;
+}
 } // namespace
 
 void qorElsterTaxGui::setSendFailure(const QString& message) { elsterSendFailure() = message; }
@@ -71,22 +90,7 @@ bool qorElsterTaxGui::send(qorElsterEinspruchData& data, int certificate, bool s
             qorMessageError(m_parent, QStringLiteral("<p>Es ist kein gültiges ELSTER-Zertifikat ausgewählt.</p>"), false, QStringLiteral("Fehler"));
         return false;
     }
-    // The PIN only travels to the certificate; it is neither kept nor logged.
-    QorServices::Question q;
-    q.kind = QorServices::Question::Password;
-    q.title = QStringLiteral("ELSTER-Zertifikat");
-    q.text = QStringLiteral("Bitte geben Sie die PIN Ihres ELSTER-Zertifikats \"%1\" ein.").arg(certificates.getName(index));
-    q.detail = QStringLiteral("PIN");
-    QWidget* parent = m_parent;
-    const QorServices::Answer pin = QorServices::Interaction::ask(q, [&] {
-        QorServices::Answer a;
-        bool ok = false;
-        a.text = QInputDialog::getText(parent, q.title, q.text, QLineEdit::Password, QString(), &ok);
-        if (!ok)
-            a.text.clear();
-        return a;
-    });
-    if (pin.text.isEmpty())
+    if (askCertificatePin(m_parent, certificates.getName(index)).isEmpty())
         return false;
     QStringList errors;
     if (!elsterSendFailure().isEmpty())
@@ -152,21 +156,7 @@ bool qorElsterTaxGui::sendErklaerung(ElsterAPI::Erklaerungsdatensatz& data, bool
             return false;
         }
         zertifikat = certificates.getName(index);
-        QorServices::Question q;
-        q.kind = QorServices::Question::Password;
-        q.title = QStringLiteral("ELSTER-Zertifikat");
-        q.text = QStringLiteral("Bitte geben Sie die PIN Ihres ELSTER-Zertifikats \"%1\" ein.").arg(zertifikat);
-        q.detail = QStringLiteral("PIN");
-        QWidget* parent = m_parent;
-        const QorServices::Answer pin = QorServices::Interaction::ask(q, [&] {
-            QorServices::Answer a;
-            bool ok = false;
-            a.text = QInputDialog::getText(parent, q.title, q.text, QLineEdit::Password, QString(), &ok);
-            if (!ok)
-                a.text.clear();
-            return a;
-        });
-        if (pin.text.isEmpty())
+        if (askCertificatePin(m_parent, zertifikat).isEmpty())
             return false;
     }
     if (!elsterSendFailure().isEmpty()) {

@@ -479,16 +479,15 @@ int rankSlot(int role)
     }
 }
 
-} // namespace
-
-QVector<int> BookingOverviewModel::textPlaces(const QList<ItemData>& records,
-                                              const std::function<QString(const BoxItem&)>& textOf)
+// The rank of each of count texts in locale order, equal texts one rank; each distinct text is
+// compared once.
+QVector<int> localeRanks(int count, const std::function<QString(int)>& textAt)
 {
     QHash<QString, int> places;
     QVector<QString> texts;
-    QVector<int> placeOf(records.size());
-    for (int i = 0; i < records.size(); ++i) {
-        const QString t = textOf(records.at(i).boxItem);
+    QVector<int> placeOf(count);
+    for (int i = 0; i < count; ++i) {
+        const QString t = textAt(i);
         auto it = places.find(t);
         if (it == places.end()) {
             it = places.insert(t, texts.size());
@@ -512,6 +511,14 @@ QVector<int> BookingOverviewModel::textPlaces(const QList<ItemData>& records,
     return placeOf;
 }
 
+} // namespace
+
+QVector<int> BookingOverviewModel::textPlaces(const QList<ItemData>& records,
+                                              const std::function<QString(const BoxItem&)>& textOf)
+{
+    return localeRanks(records.size(), [&](int i) { return textOf(records.at(i).boxItem); });
+}
+
 int BookingOverviewModel::textRank(const ItemData& record, int role) const
 {
     const int slot = rankedSlot(role);
@@ -529,33 +536,13 @@ int BookingOverviewModel::rankedSlot(int role) const
         all.reserve(m_keys.size());
         for (const BookingSortKey& k : m_keys)
             all << &k.node->data();
-        QHash<QString, int> places;
-        QVector<QString> texts;
-        QVector<int> placeOf(all.size());
-        for (int i = 0; i < all.size(); ++i) {
+        const QVector<int> rank = localeRanks(all.size(), [&all, slot](int i) {
             // The role's text (ItemData::data) without a variant.
             const BoxItem& b = all[i]->boxItem;
-            const QString t = slot == 0 ? b.getPerson() : slot == 1 ? b.getPurpose().join(QString()) : b.getCategoryName();
-            auto it = places.find(t);
-            if (it == places.end()) {
-                it = places.insert(t, texts.size());
-                texts << t;
-            }
-            placeOf[i] = it.value();
-        }
-        QVector<int> order(texts.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-                  [&texts](int a, int b) { return QString::localeAwareCompare(texts[a], texts[b]) < 0; });
-        QVector<int> rank(texts.size());
-        int r = 0;
-        for (int i = 0; i < order.size(); ++i) {
-            if (i > 0 && QString::localeAwareCompare(texts[order[i - 1]], texts[order[i]]) != 0)
-                ++r;
-            rank[order[i]] = r;
-        }
+            return slot == 0 ? b.getPerson() : slot == 1 ? b.getPurpose().join(QString()) : b.getCategoryName();
+        });
         for (int i = 0; i < all.size(); ++i)
-            all[i]->textRank[slot] = rank[placeOf[i]];
+            all[i]->textRank[slot] = rank[i];
         for (const BookingSortKey& k : m_keys)
             k.rank[slot] = k.node->data().textRank[slot];
         m_ranked[slot] = true;
