@@ -79,10 +79,10 @@ QString testCertificatePath();
 // information line, every other line as an error); answers their number.
 int logElsterErrorLines(const QList<ElsterErrorZeile>& lines);
 
-// Protocol files of the active case. spec is KIND or KIND#path; without a path the file is
+// Protocol files of the active case. request is KIND or KIND#path; without a path the file is
 // <writable home><baseName>.<KIND>. The kinds: "protokol..." the action protocol, "db_useddlg"
 // the dialogs the case's data use, "navi..." the dialog tree (case-insensitive beginnings).
-void writeProtokollFile(const QString& baseName, const QString& spec);
+void writeProtokollFile(const QString& baseName, const QString& request);
 void writeProtokollByKind(QTextStream& out, const QString& kind);
 void writeDbProtokoll(DatenBase* root, QTextStream& out, const QString& kind);
 void writeTestProtokoll(DatenBase* element, QTextStream& out, int mode);

@@ -110,11 +110,11 @@ void writeProtokollByKind(QTextStream& out, const QString& kind)
     }
 }
 
-void writeProtokollFile(const QString& baseName, const QString& spec)
+void writeProtokollFile(const QString& baseName, const QString& request)
 {
-    const int hash = spec.indexOf(QLatin1Char('#'));
-    const QString kind = hash < 0 ? spec : spec.left(hash);
-    QString path = hash < 0 ? QString() : spec.mid(hash + 1);
+    const int hash = request.indexOf(QLatin1Char('#'));
+    const QString kind = hash < 0 ? request : request.left(hash);
+    QString path = hash < 0 ? QString() : request.mid(hash + 1);
     // The writable home: the program's own folder is no place for test output.
     if (path.isEmpty())
         path = QOR_ApplicationDirectories::getWriteableHomeDir() + baseName + QLatin1Char('.') + kind;

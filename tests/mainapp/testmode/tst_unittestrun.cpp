@@ -180,11 +180,11 @@ private slots:
         QVERIFY(LogSink::texts(LogSink::Info).isEmpty());
     }
 
-    // spec: the protocol specification; file: where it lands (%H the writable home); content: what
+    // request: which protocol; file: where it lands (%H the writable home); content: what
     // it holds (%N none, the file is not written).
     void protocolFiles_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("content");
         QTest::newRow("used dialogs, home") << "db_useddlg" << "%Hfall.db_useddlg" << "AA[M]\\AA0001#Aa_[M]\\Aa0001_\n";
@@ -198,7 +198,7 @@ private slots:
     }
     void protocolFiles()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, request);
         QFETCH(QString, file);
         QFETCH(QString, content);
         testkit::TempHome home;
@@ -208,15 +208,15 @@ private slots:
             return s.replace("%H", QOR_ApplicationDirectories::getWriteableHomeDir()).replace("%T", target.path() + "/");
         };
         LogSink::clear();
-        writeProtokollFile("fall", expand(spec));
+        writeProtokollFile("fall", expand(request));
         if (content == "%N") {
             QVERIFY(!QFile::exists(expand(file)));
             QCOMPARE(LogSink::texts(LogSink::Warning).size(), 1);
             return;
         }
         const QString text = readText(expand(file));
-        if (spec.startsWith("Protokoll") || spec.startsWith("navi"))
-            QVERIFY2(text.contains(content) && (spec.startsWith("navi") || text.count('\n') == 2), qPrintable(text));
+        if (request.startsWith("Protokoll") || request.startsWith("navi"))
+            QVERIFY2(text.contains(content) && (request.startsWith("navi") || text.count('\n') == 2), qPrintable(text));
         else
             QCOMPARE(text, content);
     }
