@@ -123,12 +123,17 @@ void BookingOverviewListviewAdapter::updateCategoryBookings()
 
 QWidget* BookingOverviewListviewAdapter::createOrRecycleWidget(int position, QWidget* recycled, QWidget* parent)
 {
-    report(currentCategory().model() == m_proxymodel, __LINE__, "currentCategory().model() == m_proxymodel", "wrong model");
     if (m_entries.isEmpty() || position < 0 || position >= m_entries.size()) {
         report(false, __LINE__, "position < m_entries.size()", "missing booking for position");
         return nullptr;
     }
+    // A new search refreshes the entries after a short pause; until then an entry the filter took
+    // away, or a category it hid, shows nothing.
+    const QModelIndex category = currentCategory();
     const QModelIndex idx = m_entries.at(position);
+    if (!category.isValid() || !idx.isValid())
+        return nullptr;
+    report(category.model() == m_proxymodel, __LINE__, "currentCategory().model() == m_proxymodel", "wrong model");
     auto* accordion = qobject_cast<BookingOverviewAccordion*>(recycled);
     if (!accordion) {
         const QVariant test = m_proxymodel->data(idx, TypeRole);
