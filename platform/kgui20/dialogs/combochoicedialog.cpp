@@ -11,6 +11,30 @@
 
 namespace QOR {
 
+namespace {
+// A wrapped plain-text line of a choice dialog.
+void addChoiceText(QDialog* dialog, QVBoxLayout* layout, const QString& text)
+{
+    auto* label = new QLabel(text, dialog);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+}
+
+// The optional further text and the German OK and Abbrechen buttons below the choice.
+void addChoiceFooter(QDialog* dialog, QVBoxLayout* layout, const QString& furtherText)
+{
+    if (!furtherText.isEmpty())
+        addChoiceText(dialog, layout, furtherText);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+} // namespace
+
 ComboChoiceDialog::ComboChoiceDialog(const QString& title, const QString& text, const QString& label,
                                      const QStringList& entries, const QString& furtherText, int preselected,
                                      bool editable, QWidget* parent)
@@ -22,25 +46,11 @@ ComboChoiceDialog::ComboChoiceDialog(const QString& title, const QString& text, 
     m_combo->setEditable(editable);
     m_combo->setCurrentIndex(preselected >= 0 && preselected < entries.size() ? preselected : 0);
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(text, this);
-    intro->setTextFormat(Qt::PlainText);
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
+    addChoiceText(this, layout, text);
     auto* form = new QFormLayout;
     form->addRow(label, m_combo);
     layout->addLayout(form);
-    if (!furtherText.isEmpty()) {
-        auto* more = new QLabel(furtherText, this);
-        more->setTextFormat(Qt::PlainText);
-        more->setWordWrap(true);
-        layout->addWidget(more);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    addChoiceFooter(this, layout, furtherText);
 }
 
 int ComboChoiceDialog::exec()
@@ -60,10 +70,7 @@ RadioChoiceDialog::RadioChoiceDialog(const QString& title, const QString& text, 
     setObjectName(QStringLiteral("RadioChoiceDialog"));
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(text, this);
-    intro->setTextFormat(Qt::PlainText);
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
+    addChoiceText(this, layout, text);
     auto* box = new QGroupBox(label, this);
     auto* boxLayout = new QVBoxLayout(box);
     for (const QString& e : entries) {
@@ -74,18 +81,7 @@ RadioChoiceDialog::RadioChoiceDialog(const QString& title, const QString& text, 
     layout->addWidget(box);
     if (!m_buttons.isEmpty())
         m_buttons.value(preselected >= 0 && preselected < m_buttons.size() ? preselected : 0)->setChecked(true);
-    if (!furtherText.isEmpty()) {
-        auto* more = new QLabel(furtherText, this);
-        more->setTextFormat(Qt::PlainText);
-        more->setWordWrap(true);
-        layout->addWidget(more);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    addChoiceFooter(this, layout, furtherText);
 }
 
 int RadioChoiceDialog::exec() { return QorServices::execDialog(this, windowTitle()); }
