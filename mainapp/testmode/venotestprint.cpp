@@ -86,15 +86,13 @@ void rsDroMainWindow::printBaseNaviTree()
 void rsDroMainWindow::printToolsBaseNaviTree()
 {
     if (developerSlotAllowed("printToolsBaseNaviTree"))
-        QorServices::Message::message(this, QStringLiteral("Hinweis"),
-                                      QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        QorServices::Message::notAvailable(this);
 }
 
 void rsDroMainWindow::printToolsTree()
 {
     if (developerSlotAllowed("printToolsTree"))
-        QorServices::Message::message(this, QStringLiteral("Hinweis"),
-                                      QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
+        QorServices::Message::notAvailable(this);
 }
 
 void rsDroMainWindow::printNaviTree()
