@@ -108,6 +108,7 @@ BookingOverviewMainpage::BookingOverviewMainpage(int year, QWidget* parent) : QW
     shared->setInitialModel(model);
     shared->setProxyModel(filter);
     shared->setCurrentProxyModel(filter);
+    m_freshModelYear = m_year;
     progress.step();
 
     auto* layout = new QVBoxLayout(this);
@@ -192,6 +193,7 @@ BookingOverviewMainpage::BookingOverviewMainpage(int year, QWidget* parent) : QW
     m_stack->setCurrentIndex(first);
     m_toolbar->setCurrentTab(first);
     makeCurrent(first);
+    m_freshModelYear = -2;
     progress.step();
 }
 
@@ -287,10 +289,15 @@ void BookingOverviewMainpage::updateModel(int p_index)
             BookingPlugin* p = plugin();
             const QVector<BookingTaxCategory> categories =
                 p ? p->getCategories(false, false) : QVector<BookingTaxCategory>();
-            model->updateModel(modelRecords(categories, m_year, m_noService), categories);
-            for (BookingOverviewPageBase* page : std::initializer_list<BookingOverviewPageBase*>{m_combined, m_documents, m_bookings})
-                if (page->existingNavigation())
-                    page->existingNavigation()->expandCategories();
+            // The navigations expanded the fresh model when they were made.
+            if (m_freshModelYear != m_year) {
+                model->updateModel(modelRecords(categories, m_year, m_noService), categories);
+                for (BookingOverviewPageBase* page :
+                     std::initializer_list<BookingOverviewPageBase*>{m_combined, m_documents, m_bookings})
+                    if (page->existingNavigation())
+                        page->existingNavigation()->expandCategories();
+            }
+            m_freshModelYear = -2;
             if (auto* page = dynamic_cast<BookingOverviewPageBase*>(m_stack->widget(p_index)))
                 page->restoreSelection();
         }

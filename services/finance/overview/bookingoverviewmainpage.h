@@ -98,6 +98,9 @@ private:
     QPointer<QWidget> m_dialogsButton;
     int m_year;
     bool m_noService = true;
+    // While the constructor selects the first tab: the year the model was just built for, so
+    // that selecting the tab does not build the same model a second time.
+    int m_freshModelYear = -2;
 };
 
 } // namespace QOR

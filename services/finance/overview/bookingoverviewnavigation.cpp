@@ -224,8 +224,9 @@ void BookingOverviewNavigation::hideMyBooking(QString p_categoryId)
         if (group.data(CategoryIdRole) != QVariant(p_categoryId))
             continue;
         m_tree->collapse(group);
+        // Hiding a row that is hidden already still costs the view a persistent index.
         for (int c = 0; c < m_model->rowCount(group); ++c)
-            if (typeIs(m_model->index(c, 0, group), ItemData::BookingData))
+            if (typeIs(m_model->index(c, 0, group), ItemData::BookingData) && !m_tree->isRowHidden(c, group))
                 m_tree->setRowHidden(c, group, true);
         return;
     }
