@@ -203,8 +203,6 @@ void rsDroMainWindow::showGetVezavePtrVarListDlg()
         showVarListDlg(10);
 }
 
-void rsDroMainWindow::showVarListDlg() { showVarListDlg(0); }
-
 void rsDroMainWindow::askForSaveAfterDUE() { speichernFrageAfterDatenuebernameDialog(); }
 
 void rsDroMainWindow::showFAQ() { rsInet::callHelpdesk(); }

@@ -124,11 +124,6 @@ void rsDroMainWindow::checkELSTERBescheid()
     notHandled("checkELSTERBescheid");
 }
 
-void rsDroMainWindow::showVarListDlg(int art)
-{
-    notHandled("showVarListDlg", n(art));
-}
-
 void rsDroMainWindow::openDialogFromClipboardByPath()
 {
     notHandled("openDialogFromClipboardByPath");

@@ -56,6 +56,11 @@ inline QString SCHIEBER() { return QStringLiteral("SCHIEBER"); }
 inline QString CHECK() { return QStringLiteral("CHECK"); }
 inline QString DRUCK() { return QStringLiteral("DRUCK"); }
 inline QString ELSTER() { return QStringLiteral("ELSTER"); }
+inline QString VEZAVEBERECHNUNG() { return QStringLiteral("VEZAVEBERECHNUNG"); }
+inline QString DIALOG() { return QStringLiteral("DIALOG"); }
+inline QString VAST() { return QStringLiteral("VAST"); }
+inline QString BESCHEIDKONTROLLIEREN() { return QStringLiteral("BESCHEIDKONTROLLIEREN"); }
+inline QString ELSTERFORMULAR() { return QStringLiteral("ELSTERFORMULAR"); }
 inline QString ELSTERZERTIFIKATABGELAUFEN() { return QStringLiteral("ELSTERZERTIFIKATABGELAUFEN"); }
 } // namespace KnownIconNames
 

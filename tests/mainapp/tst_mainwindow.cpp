@@ -17,6 +17,7 @@
 #include "QorSdkGui/font.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
+#include "kgui20/dialogs/varlisthtmldlg.h"
 #include <QtTest>
 
 namespace {
@@ -106,14 +107,18 @@ private slots:
         w.showGetVezavePtrVarListDlg();
         QVERIFY(testkit::logLines().isEmpty());
         QOR::global::rs_setTestFlags(0x4);
-        testkit::InteractionScript script;   // the variable list is not built: each says so
-        script.answerButton(0).answerButton(0);
+        const bool anyTest = rs_isAnyTest();
+        rs_setAnyTest(true);
+        testkit::InteractionScript script;
+        // Each opens the older variable-list dialog in place of the one before.
         w.showVezaveberechnungVarListDlg();
         w.showGetVezavePtrVarListDlg();
-        QCOMPARE(testkit::logLines(), (QStringList{QStringLiteral("rsDroMainWindow::showVarListDlg(12) ohne Behandlung"),
-                                                   QStringLiteral("rsDroMainWindow::showVarListDlg(10) ohne Behandlung")}));
-        QCOMPARE(script.asked().size(), 2);
-        QCOMPARE(script.unexpected(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(w.findChildren<VarlistHtmlDlg*>().size(), 1);
+        QVERIFY(w.findChildren<VarlistHtmlDlg*>().first()->html().contains(QStringLiteral("<h3>GetVezavePtr</h3>")));
+        QVERIFY(script.asked().isEmpty());
+        rs_setAnyTest(anyTest);
+        QOR::global::rs_setTestFlags(0);
     }
 
     void destructionOrder()

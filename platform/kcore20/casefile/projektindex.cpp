@@ -247,6 +247,54 @@ QString ProjektIndex::DocumentContainerOpenRAII::getName(const QString& uuid) co
                                                 : readDocumentIndex(dir).value(QUuid::fromString(uuid).toString(QUuid::WithoutBraces)).toString();
 }
 
+QByteArray ProjektIndex::DocumentContainerOpenRAII::get(const QString& uuid) const
+{
+    const QString dir = folder();
+    if (!m_open || dir.isEmpty() || !isDocumentId(uuid))
+        return QByteArray();
+    QFile f(dir + QLatin1Char('/') + QUuid::fromString(uuid).toString(QUuid::WithoutBraces));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList ProjektIndex::DocumentContainerOpenRAII::getUUIDList() const
+{
+    const QString dir = folder();
+    return m_open && !dir.isEmpty() ? readDocumentIndex(dir).keys() : QStringList();
+}
+
+bool ProjektIndex::DocumentContainerOpenRAII::isValid() const
+{
+    const QString dir = folder();
+    if (!m_open || dir.isEmpty())
+        return false;
+    QFile f(dir + QStringLiteral("/dokumente.json"));
+    if (!f.exists())
+        return true;   // nothing stored yet
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject index = doc.object();
+    for (auto it = index.begin(); it != index.end(); ++it)
+        if (!isDocumentId(it.key()) || !QFile::exists(dir + QLatin1Char('/') + it.key()))
+            return false;
+    return true;
+}
+
+QString ProjektIndex::DocumentContainerOpenRAII::statusInfo() const
+{
+    if (!m_open)
+        return QStringLiteral("nicht geöffnet");
+    const QString dir = folder();
+    if (dir.isEmpty())
+        return QStringLiteral("keine Fall-ID");
+    if (!isValid())
+        return QStringLiteral("beschädigt (%1)").arg(QDir::toNativeSeparators(dir));
+    return QStringLiteral("geöffnet, %1 Dokument(e) (%2)").arg(getUUIDList().size()).arg(QDir::toNativeSeparators(dir));
+}
+
 QString ProjektIndex::DocumentContainerOpenRAII::addFile(const QString& source, const QString& name)
 {
     const QString dir = folder();

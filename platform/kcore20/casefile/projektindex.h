@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include "kcore20/data/datentyp.h"
+#include <QByteArray>
+#include <QStringList>
 #include <QVariantMap>
 #include <QVector>
 
@@ -112,6 +114,14 @@ public:
         // Copies a document to target (an existing target is replaced); false when it is missing.
         bool getFile(const QString& uuid, const QString& target) const;
         QString getName(const QString& uuid) const;
+        // The document's bytes (empty when it is missing).
+        QByteArray get(const QString& uuid) const;
+        // The ids of the stored documents, in the index's order.
+        QStringList getUUIDList() const;
+        // The store is open and its index readable, and every listed document is there.
+        bool isValid() const;
+        // One line on the store's state for developers.
+        QString statusInfo() const;
         // Stores a copy of source under a new id; answers the id, "" when it could not be written.
         QString addFile(const QString& source, const QString& name);
         // The same with the id through the out text; true when the file was stored.

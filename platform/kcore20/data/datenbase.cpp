@@ -3,6 +3,8 @@
 #include "kcore20/data/rsadddatenbasebuildlist.h"
 #include "kcore20/data/vezave.h"
 #include "qorplatformapi512/rslog.h"
+#include <QMap>
+#include <QMutex>
 #include <QSet>
 #include <algorithm>
 #include <atomic>
@@ -13,7 +15,35 @@ quint64 nextChangeStamp()
     static std::atomic<quint64> stamp{0};
     return ++stamp;
 }
+
+struct RootListeners
+{
+    QMutex mutex;
+    QMap<int, std::function<void(const DatenBase*)>> listeners;
+    int next = 0;
+};
+RootListeners& rootListeners()
+{
+    // Never destroyed: cases held by other statics are destroyed after it at the program's end.
+    static RootListeners* r = new RootListeners;
+    return *r;
+}
 } // namespace
+
+int DatenBase::addRootDestroyedListener(std::function<void(const DatenBase*)> listener)
+{
+    RootListeners& r = rootListeners();
+    QMutexLocker lock(&r.mutex);
+    r.listeners.insert(++r.next, std::move(listener));
+    return r.next;
+}
+
+void DatenBase::removeRootDestroyedListener(int handle)
+{
+    RootListeners& r = rootListeners();
+    QMutexLocker lock(&r.mutex);
+    r.listeners.remove(handle);
+}
 
 DatenBase::DatenBase(const QString& name) : m_name(name), m_changeStamp(nextChangeStamp()) {}
 
@@ -21,8 +51,17 @@ void DatenBase::touchCase() { root()->m_changeStamp = nextChangeStamp(); }
 
 DatenBase::~DatenBase()
 {
-    if (!m_parent)
+    if (!m_parent) {
         Varlist::dropHistory(this);   // a history point never outlives its case
+        RootListeners& r = rootListeners();
+        QMap<int, std::function<void(const DatenBase*)>> listeners;
+        {
+            QMutexLocker lock(&r.mutex);
+            listeners = r.listeners;
+        }
+        for (const auto& fn : listeners)
+            fn(this);
+    }
     qDeleteAll(m_children);
 }
 

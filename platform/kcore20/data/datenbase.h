@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // A data element of a case: its variables and child elements. Modules ("Ad_[M]") and the
 // case's root (Vezave) are elements too. Children are owned; GetDB creates them on demand,
@@ -113,6 +114,10 @@ public:
 
     // Removes this element from its parent and deletes it; the pointer is invalid afterwards.
     void release();
+    // Told of every root element (a case's tax object) about to be destroyed, so that views of
+    // its data let go of them first; answers a handle for removeRootDestroyedListener.
+    static int addRootDestroyedListener(std::function<void(const DatenBase*)> listener);
+    static void removeRootDestroyedListener(int handle);
 
     // Consistency of the tree below this element: every child knows its parent, is found under
     // its own key, and no key is held twice. Each break is an error line; true when none.

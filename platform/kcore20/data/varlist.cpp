@@ -175,3 +175,17 @@ bool Varlist::dumpHistoryDiff(const DatenBase* root, QStringList& out, const QSt
 }
 
 void Varlist::dropHistory(const DatenBase* root) { varlistHistoryPoints().remove(root); }
+
+QMap<QString, VarInfo> Varlist::getVarsInfo(bool values) const
+{
+    QMap<QString, VarInfo> out;
+    for (const Variable& v : m_vars) {
+        VarInfo info;
+        info.name = v.name();
+        info.typ = v.getTyp();
+        if (values)
+            info.value = v.value().getText();
+        out.insert(info.name, info);
+    }
+    return out;
+}

@@ -1,10 +1,19 @@
 #pragma once
 #include "kcore20/data/variable.h"
 #include <QHash>
+#include <QMap>
 #include <QVector>
 #include "kcore20/data/varlistdump.h"
 
 class DatenBase;
+
+// What a viewer shows of one variable: its name, type code (Variable::getTyp) and value text.
+struct VarInfo
+{
+    QString name;
+    int typ = 'G';
+    QString value;
+};
 
 // The variables of one data element, in declaration order, found by name.
 class Varlist
@@ -26,6 +35,8 @@ public:
     bool isEmpty() const;   // no variable holds a value
     QStringList names() const;
     void clear();
+    // Every variable by name; without values only names and types are filled.
+    QMap<QString, VarInfo> getVarsInfo(bool values = true) const;
 
     // The data paths ("Losst_[M]\Bds003_\bds3_Betrag") of the variables below root that hold a
     // value, in element order; sorting is the caller's. status non-zero: only the elements whose

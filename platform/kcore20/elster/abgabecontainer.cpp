@@ -66,6 +66,7 @@ qorAbgabeDaten qorAbgabeDaten::fromElement(const DatenBase* e)
     const int vorgang = e->getValue(QStringLiteral("abg_Vorgang")).toInt();
     if (vorgang < ElsterAbgabe || vorgang > BelegnachreichungKXA)
         return d;   // not a record
+    d.m_element = e;
     d.m_vorgang = Vorgangstyp(vorgang);
     const int owner = e->getValue(QStringLiteral("abg_Besitzer")).toInt();
     d.m_besitzer = owner >= 1 && owner <= 3 ? QorServices::BesitzerType(owner) : QorServices::BesitzerStpfl;
@@ -104,6 +105,50 @@ QList<qorAbgabeDaten> AbgabeContainer::records(const QString& name) const
                 list << d;
         }
     return list;
+}
+
+const Varlist* qorAbgabeDaten::getVarlist() const { return m_element ? &m_element->vars() : nullptr; }
+
+QString qorAbgabeDaten::VorgangtoString(Vorgangstyp vorgang)
+{
+    switch (vorgang) {
+    case Keiner: return QStringLiteral("Kein Vorgang");
+    case ElsterAbgabe: return QStringLiteral("ELSTER-Abgabe");
+    case Ausdruck: return QStringLiteral("Ausdruck");
+    case Bescheidabruf: return QStringLiteral("Bescheidabruf");
+    case Datenabruf: return QStringLiteral("Datenabruf");
+    case ElsterStapel: return QStringLiteral("ELSTER-Stapelabgabe");
+    case Einspruch: return QStringLiteral("Einspruch");
+    case EinspruchElster: return QStringLiteral("Einspruch über ELSTER");
+    case ElsterAbgabeKXA: return QStringLiteral("KXA-Abgabe");
+    case BescheidabrufKXA: return QStringLiteral("Bescheidabruf über KXA");
+    case EinspruchKXA: return QStringLiteral("Einspruch über KXA");
+    case Belegnachreichung: return QStringLiteral("Belegnachreichung");
+    case BelegnachreichungElster: return QStringLiteral("Belegnachreichung über ELSTER");
+    case BelegnachreichungKXA: return QStringLiteral("Belegnachreichung über KXA");
+    }
+    return QString::number(int(vorgang));
+}
+
+namespace {
+QList<qorAbgabeDaten> sortedByTime(QList<qorAbgabeDaten> list, Qt::SortOrder order)
+{
+    std::stable_sort(list.begin(), list.end(), [order](const qorAbgabeDaten& a, const qorAbgabeDaten& b) {
+        return order == Qt::DescendingOrder ? b.getZeitpunkt().toQDateTime() < a.getZeitpunkt().toQDateTime()
+                                            : a.getZeitpunkt().toQDateTime() < b.getZeitpunkt().toQDateTime();
+    });
+    return list;
+}
+} // namespace
+
+QList<qorAbgabeDaten> AbgabeContainer::getSortedAbgabeList(Qt::SortOrder order) const
+{
+    return sortedByTime(getAbgabeList(), order);
+}
+
+QList<qorAbgabeDaten> AbgabeContainer::getSortedAbgabeListVorjahr(Qt::SortOrder order) const
+{
+    return sortedByTime(getAbgabeListVorjahr(), order);
 }
 
 QList<qorAbgabeDaten> AbgabeContainer::getAbgabeList() const { return records(recordsThisYear); }

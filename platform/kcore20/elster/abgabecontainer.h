@@ -9,6 +9,7 @@
 #include <QObject>
 
 class DatenBase;
+class Varlist;
 
 // One filing record of a case (a transmission, a printout, a retrieval ...). Its Qt properties
 // are read by name in texts.
@@ -83,6 +84,11 @@ public:
     // As stored in a record element of the case, and back.
     void storeInto(DatenBase* element) const;
     static qorAbgabeDaten fromElement(const DatenBase* element);
+    // The record element's own variables, for developers' views (null for a record not read
+    // from a case; valid while the case's element lives).
+    const Varlist* getVarlist() const;
+    // The filing kind as a German text.
+    static QString VorgangtoString(Vorgangstyp vorgang);
 
 private:
     Vorgangstyp m_vorgang = Keiner;
@@ -95,6 +101,7 @@ private:
     QString m_ticket;
     QMap<QString, QString> m_text;
     int m_status = 0;
+    const DatenBase* m_element = nullptr;
 };
 
 // The filing records of a case: this year's in "Prt_[M]\Abg0001_[n]", the previous year's
@@ -115,6 +122,9 @@ public:
     QList<qorAbgabeDaten> getSortedAbgabeList(qorAbgabeDaten::Vorgangstyp type, QorServices::BesitzerType owner,
                                               bool descending) const;
     QList<qorAbgabeDaten> getAbgabeListVorjahr() const;
+    // All of this year's / the previous year's records by time.
+    QList<qorAbgabeDaten> getSortedAbgabeList(Qt::SortOrder order) const;
+    QList<qorAbgabeDaten> getSortedAbgabeListVorjahr(Qt::SortOrder order) const;
 
     // Stores a record in the case (marks the case changed).
     void addAbgabe(const qorAbgabeDaten& record);

@@ -260,3 +260,18 @@ QString StringHelper::elideText(const QString& text, int length, int direction)
     default: return text.left(keep) + QStringLiteral("...");
     }
 }
+
+QString QOR::global::getByteUnitString(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QStringLiteral("%1 Bytes").arg(bytes);
+    static const char* const units[] = {"KB", "MB", "GB", "TB"};
+    double value = double(bytes);
+    int unit = -1;
+    while (value >= 1024.0 && unit < 3) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
+                                       QLatin1String(units[unit]));
+}

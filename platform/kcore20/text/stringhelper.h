@@ -63,3 +63,10 @@ public:
     // column, which every text widget lays out alike.
     static void replaceListToTable(QString& text);
 };
+
+namespace QOR {
+namespace global {
+// A byte count with its unit: "300 Bytes", "1,5 KB", "2,0 MB", "1,2 GB" (German decimal comma).
+QString getByteUnitString(qint64 bytes);
+} // namespace global
+} // namespace QOR
