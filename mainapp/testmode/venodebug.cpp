@@ -21,11 +21,15 @@
 #include "qorservices512/interaction.h"
 #include "qorservices512/darkenwidgetraii.h"
 #include "QorSdkCore/wholefilewriter.h"
+#include "kgui20/dialogs/rsdebugdialogs.h"
 #include "kgui20/dialogs/varlisthtmldlg.h"
+#include "kgui20/rscommonapplication.h"
+#include "mainapp/testmode/venotest.h"
 #include "kgui20/widgets/rswaitcursor.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QInputDialog>
 #include <QTextBrowser>
@@ -60,7 +64,7 @@ const DebugSwitch DebugSwitches[] = {
 bool debugCommandNotBuilt(int id)
 {
     switch (id) {
-    case 20: case 30: case 69: case 75: case 76: case 87: case 89: case 90: case 91:
+    case 20: case 69: case 87: case 89: case 90: case 91:
         return true;
     default:
         return false;
@@ -186,6 +190,30 @@ void rsDroMainWindow::debugHistory(int id)
             QorServices::Message::message(this, QStringLiteral("LogFile"), report);
         // The framework's scripted GUI test run is not part of this build.
         rs_logWarning(QStringLiteral("Testlauf \"GUITEST.est.*\" ist in dieser Version nicht enthalten und wurde nicht gestartet."));
+        return;
+    }
+    case 30:
+        // The crash handling of the thread (its fault translator; without one the program ends).
+        triggerCrash();
+        return;
+    case 75: {
+        // One months dialog for the rest of the run; each call shows or hides it.
+        static QPointer<rsMonateVezavejahrDebugDlg> months;
+        if (!months) {
+            QWidget* parent = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
+            months = new rsMonateVezavejahrDebugDlg(parent ? parent : this);
+        }
+        if (months->isVisible())
+            months->hide();
+        else
+            months->show();
+        return;
+    }
+    case 76: {
+        QWidget* parent = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
+        rsDatabaseCopyDlg dialog(parent ? parent : this);
+        QorServices::DarkenWidgetRAII darken(this);
+        QorServices::execDialog(&dialog, dialog.windowTitle());
         return;
     }
     case 50: {

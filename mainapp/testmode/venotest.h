@@ -26,6 +26,8 @@ QString mapTestDataPath(const QString& path);
 QStringList getVerifyExpressions(const QString& subMode);
 // Evaluates every verify item on the active case; one log line each.
 void runVerifyExpressions(const QString& subMode);
+// Lets the calling thread's crash handling run (an access violation).
+[[noreturn]] void triggerCrash();
 // The log of an interactive developer check goes into its own file (outside a test mode) and
 // is shown when the check ends.
 void beginCheckLog(bool* testFlag, const QString& logPath);

@@ -12,6 +12,11 @@
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include "kgui20/dialogs/varlisthtmldlg.h"
+#include "kgui20/dialogs/rsdebugdialogs.h"
+#include "kcore20/globalinst.h"
+#include "qorplatformapi512/faulttranslator.h"
+#include <QListWidget>
+#include <QTableWidget>
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
 #include <QApplication>
@@ -105,8 +110,8 @@ private slots:
         QTest::newRow("86") << 86 << "UseELSTERZuordnung" << 0 << 1 << "Steuerberechnung mittels ELSTER-Zuordnung-DB befüllen -> aktiviert.";
         QTest::newRow("88 was on") << 88 << "UseMacStyleOnWindows" << 1 << 0 << "Windows-Style aktiviert. Bitte das Programm neu starten.";
         QTest::newRow("88 was off") << 88 << "UseMacStyleOnWindows" << 0 << 1 << "Mac-Style aktiviert. Bitte das Programm neu starten.";
-        QTest::newRow("not built: 75") << 75 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
-        QTest::newRow("not built: 75") << 75 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
+        QTest::newRow("not built: 20") << 20 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
+        QTest::newRow("not built: 69") << 69 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
         QTest::newRow("not built: 120") << 120 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
     }
     void commands()
@@ -406,6 +411,77 @@ private slots:
         keepVarlistPage(script, html);
         w.debugHistory(72);
         QVERIFY2(html.contains("Größe äöü"), qPrintable(html));
+    }
+
+    void crashRunsTheCrashHandling()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        const rsFaultTranslator before = rs_setFaultTranslator([](unsigned int code, void*) { throw rsFaultException{code}; });
+        unsigned int code = 0;
+        try {
+            w.debugHistory(30);
+        } catch (const rsFaultException& e) {
+            code = e.code;
+        }
+        rs_setFaultTranslator(before);
+        QCOMPARE(code, RS_FAULT_ACCESS_VIOLATION);
+    }
+
+    // 75 shows, hides and shows again the one months dialog.
+    void monthsDialog()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        testkit::FixedClock clock(QDateTime(QDate(2020, 2, 10), QTime(12, 0)));
+        auto months = [&w] { return w.findChild<rsMonateVezavejahrDebugDlg*>(); };
+        w.debugHistory(75);
+        rsMonateVezavejahrDebugDlg* first = months();
+        QVERIFY(first && first->isVisible());
+        QCOMPARE(first->table()->rowCount(), 12);
+        QCOMPARE(first->table()->item(1, 0)->text(), QStringLiteral("Februar (heute)"));
+        QCOMPARE(first->table()->item(1, 2)->text(), QStringLiteral("29.02.2020"));
+        w.debugHistory(75);
+        QVERIFY(!first->isVisible());
+        w.debugHistory(75);
+        QCOMPARE(months(), first);
+        QVERIFY(first->isVisible());
+        first->hide();
+    }
+
+    // 76 copies a database slot's file to the chosen target, whole.
+    void databaseCopy()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        GlobalInst* g = QOR::global::GetGlobal();
+        const GlobalInst::DbSlot saved = g->dbSlot(29);
+        g->setDbSlot(29, QStringLiteral("kopiertest.sqlite"), QString());
+        g->SetDB_Dir(29, home.path());
+        QFile source(home.path() + "/kopiertest.sqlite");
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("SQLite format 3");
+        source.close();
+        const QString target = home.path() + "/kopie.sqlite";
+        testkit::InteractionScript script;
+        script.answerDialog([](QDialog* d) {
+            auto* dlg = static_cast<rsDatabaseCopyDlg*>(d);
+            QList<QListWidgetItem*> items = dlg->slotList()->findItems(QStringLiteral("29:"), Qt::MatchStartsWith);
+            QCOMPARE(items.size(), 1);
+            dlg->slotList()->setCurrentItem(items.first());
+            QVERIFY(dlg->copySelected());
+            d->reject();
+        });
+        script.answerText(target).answerButton(0);
+        w.debugHistory(76);
+        g->setDbSlot(29, saved.fileName, saved.dataSourceName);
+        g->SetDB_Dir(29, saved.dir);
+        QFile copy(target);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("SQLite format 3"));
+        QCOMPARE(script.asked().size(), 3);
+        QCOMPARE(script.asked().at(1).kind, QorServices::Question::SaveFile);
+        QVERIFY(script.asked().at(2).text.startsWith(QStringLiteral("Die Datenbank wurde nach")));
     }
 
     void chosenLogFileReplacesTheOpenOne()
