@@ -2,6 +2,7 @@
 // ELSTER, the local tax office's notice, the assessment check finding the office's correction,
 // the objection letter as a PDF.
 #include "journey.h"
+#include "journeynotice.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/elster/abgabecontainer.h"
@@ -89,50 +90,6 @@ void fileReturn(QOR::Wizard* wizard, QString* report)
     QCOMPARE(wizard->result(), int(QOR::Wizard::Finished));
 }
 
-// The assessment check: the office's correction of the expenses is found, objected to and
-// the letter made for the post.
-void checkNotice(QOR::Wizard* wizard, testkit::InteractionScript& script, QString* letter, QStringList* deviations)
-{
-    wizard->resize(1000, 700);
-    wizard->show();
-    journey::shot(wizard, QStringLiteral("abgabe-06-bescheid"));
-    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
-    auto* compare = qobject_cast<QOR::BescheidpruefungStepBescheidpruefung*>(wizard->currentPage());
-    QVERIFY(compare);
-    QVERIFY(!compare->isAgreement());
-    QOR::BescheidpruefungPruefwidget* relevant = compare->pruefwidget(1);
-    QVERIFY(relevant);
-    for (const char* var : {"bds_Einkuenfte_NSA", "bds_zvE", "bds_ESt"})
-        if (relevant->accordion(QLatin1String(var)))
-            *deviations << QLatin1String(var);
-    QOR::BescheidpruefungPruefAccordion* income = relevant->accordion(QStringLiteral("bds_Einkuenfte_NSA"));
-    QVERIFY(income);
-    journey::shot(wizard, QStringLiteral("abgabe-07-abweichung"));
-    script.answerDialog([](QDialog* d) {
-        auto* editor = qobject_cast<DocumentCreationDialog*>(d);
-        QVERIFY(editor);
-        const QVector<DocumentCreationItem> items = editor->getItems();
-        for (int i = 0; i < items.size(); ++i)
-            if (items[i].key == QLatin1String("bds_Einkuenfte_NSA"))
-                editor->setItemText(i, QStringLiteral("Die Fahrtkosten sind vollständig zu berücksichtigen."));
-        d->accept();
-    });
-    QTest::mouseClick(income->content()->einspruchButton(), Qt::LeftButton, {}, income->content()->einspruchButton()->rect().center());
-    journey::settle();
-    script.answerButton(0);   // leave the unread lines for now
-    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
-    auto* result = qobject_cast<QOR::BescheidpruefungStepErgebnispruefung*>(wizard->currentPage());
-    QVERIFY2(result, qPrintable(wizard->currentStepKey()));
-    QTest::mouseClick(result->postButton(), Qt::LeftButton, {}, QPoint(4, result->postButton()->height() / 2));
-    QVERIFY(result->postButton()->isChecked());
-    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
-    auto* objection = qobject_cast<QOR::BescheidpruefungStepEinspruch*>(wizard->currentPage());
-    QVERIFY2(objection, qPrintable(wizard->currentStepKey()));
-    QCOMPARE(objection->pdfList().size(), 1);
-    *letter = objection->pdfList().first().getPath();
-    journey::shot(wizard, QStringLiteral("abgabe-08-einspruch"));
-}
-
 // Opens the case through "Öffnen" and the file chooser.
 void openCaseFile(QMainWindow* w, testkit::InteractionScript& script, const QString& path)
 {
@@ -204,7 +161,7 @@ private slots:
         QStringList deviations;
         QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
             if (wizard->objectName() == QLatin1String("bescheidpruefungwizard")) {
-                checkNotice(wizard, script, &letter, &deviations);
+                journey::checkNotice(wizard, script, QStringLiteral("abgabe"), &letter, &deviations);
                 QFile f(letter);
                 if (f.open(QIODevice::ReadOnly))
                     letterBytes = QString::fromLatin1(f.read(5));

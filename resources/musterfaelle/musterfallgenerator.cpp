@@ -1,0 +1,212 @@
+// Build tool: writes a sample case file from its readable description, with the program's own
+// case model, file writer, ELSTER filing and local tax office, so that the shipped files always
+// match what the program reads. Refuses (exit code 1) any line it cannot read, so a broken
+// description fails the build.
+//   musterfallgenerator <beschreibung.txt> <case file>
+//
+// Description lines (UTF-8, "#" starts a comment):
+//   <data path>\<variable> = <value>     a value as a user types it (German formats)
+//   Programmjahr = 2019                  the program year written into the header (default: this year)
+//   Steuerjahr = 2019                    the tax year of the case (default: the program year)
+//   Abgabe = <yyyy-MM-ddThh:mm:ss>       file the return through ELSTER at that time and keep the
+//                                        local tax office's notice in the case
+//   Abweichung.<Element|Feld|Betrag|Erlaeuterung> = ...   the office's correction (finanzamt.ini)
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/data/datenpfad.h"
+#include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/elster/erklaerungsdatensatz.h"
+#include "kcore20/elster/localtaxoffice.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/program/project.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/dataview/rsdataview.h"
+#include "kgui20/elster/qorelstertaxgui.h"
+#include "qorplatformapi512/clock.h"
+#include "qorplatformapi512/folders.h"
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "musterfallgenerator: %s\n", text.toLocal8Bit().constData());
+    return 1;
+}
+
+struct Description
+{
+    int programYear = GlobalInst::ProgramYear;
+    int taxYear = 0;
+    QDateTime filedAt;
+    QMap<QString, QString> deviation;
+    QList<QPair<QString, QString>> values;   // data path of the variable, text
+};
+
+bool read(const QString& path, Description* d, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = path + ": nicht lesbar";
+        return false;
+    }
+    QTextStream in(&f);
+    in.setCodec("UTF-8");
+    int n = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        ++n;
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0) {
+            *error = QStringLiteral("%1:%2: kein \"=\"").arg(path).arg(n);
+            return false;
+        }
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        bool ok = true;
+        if (key == QLatin1String("Programmjahr"))
+            d->programYear = value.toInt(&ok);
+        else if (key == QLatin1String("Steuerjahr"))
+            d->taxYear = value.toInt(&ok);
+        else if (key == QLatin1String("Abgabe"))
+            ok = (d->filedAt = QDateTime::fromString(value, Qt::ISODate)).isValid();
+        else if (key.startsWith(QLatin1String("Abweichung.")))
+            d->deviation.insert(key.mid(11), value);
+        else if (key.contains(QLatin1Char('\\')))
+            d->values << qMakePair(key, value);
+        else
+            ok = false;
+        if (!ok) {
+            *error = QStringLiteral("%1:%2: nicht lesbar: %3").arg(path).arg(n).arg(line);
+            return false;
+        }
+    }
+    if (d->taxYear == 0)
+        d->taxYear = d->programYear;
+    return true;
+}
+
+// Sets a value as the data view would after the user typed it.
+bool enter(Vezave* v, const QString& fullPath, const QString& text, QString* error)
+{
+    const int cut = fullPath.lastIndexOf(QLatin1Char('\\'));
+    const QString elementPath = fullPath.left(cut);
+    const QString name = fullPath.mid(cut + 1);
+    DatenBase* e = DatenPfad::parse(elementPath).isValid() ? v->GetDB(elementPath) : nullptr;
+    if (!e || name.isEmpty()) {
+        *error = fullPath + QStringLiteral(": kein Element");
+        return false;
+    }
+    const Variable* var = e->vars().find(name);
+    const DatenTyp::Typ typ = var && var->declaredTyp() != DatenTyp::Leer ? var->declaredTyp() : DatenTyp::Text;
+    DatenTyp value;
+    QString why;
+    if (!rsDataView::parseInput(typ, text, &value, &why)) {
+        *error = QStringLiteral("%1 = %2: %3").arg(fullPath, text, why);
+        return false;
+    }
+    e->setValue(name, value);
+    return true;
+}
+
+// Files the return as the taxpayer and takes the local tax office's notice into the case.
+bool fileAndTakeNotice(const Description& d, QString* error)
+{
+    {
+        QSettings office(ElsterAPI::LocalTaxOffice::settingsPath(), QSettings::IniFormat);
+        for (auto it = d.deviation.begin(); it != d.deviation.end(); ++it)
+            office.setValue(QStringLiteral("Abweichung/") + it.key(), it.value());
+    }
+    const ProjektIndex index = ProjektIndex::activeIndex();
+    QorPlatformApi::Clock::setFixed(d.filedAt);
+    ElsterAPI::Erklaerungsdatensatz data = ElsterAPI::Erklaerungsdatensatz::fromCase(GetVezavePtrGlobal(index), 1);
+    qorElsterTaxGui gui(nullptr);
+    qorElsterTaxGui::Uebermittlung sent;
+    if (!gui.sendErklaerung(data, false, 0, sent)) {
+        *error = QStringLiteral("Abgabe nicht geschrieben");
+        return false;
+    }
+    qorAbgabeDaten record(qorAbgabeDaten::ElsterAbgabe, QorServices::BesitzerStpfl, zDateTime(sent.zeitpunkt));
+    record.setTicket(sent.ticket);
+    record.setElsterBescheidRueck(data.bescheidRueck);
+    record.setDescription(QStringLiteral("Steuererklärung per ELSTER"));
+    record.setStatus(2);
+    record.addFile(qorAbgabeDaten::Erklaerung);
+    AbgabeContainer(index).addAbgabe(record);
+    // The office answers a day later.
+    QorPlatformApi::Clock::setFixed(d.filedAt.addDays(1));
+    const qorElsterVezavebescheidData request(QorServices::BesitzerStpfl, AbgabeContainer(index).getAbgabeList(), 0);
+    if (!gui.download(request)) {
+        *error = QStringLiteral("kein Bescheid des Finanzamts");
+        return false;
+    }
+    QorPlatformApi::Clock::setFixed(QDateTime());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return fail(QStringLiteral("Aufruf: musterfallgenerator <beschreibung.txt> <falldatei>"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString source = QString::fromLocal8Bit(argv[1]);
+    const QString target = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    Description d;
+    QString error;
+    if (!read(source, &d, &error))
+        return fail(error);
+
+    // Everything the program writes on the way (options, log, ELSTER folders) stays in a folder
+    // of this run.
+    QTemporaryDir root;
+    if (!root.isValid())
+        return fail(QStringLiteral("kein temporärer Ordner"));
+    QStandardPaths::setTestModeEnabled(true);
+    QorPlatformApi::Folders::setRoot(root.path());
+    rsOptionsGlobal::reload();
+    ProjektIndex::resetAll();
+    QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+    QOR::Project::setAvailableModi(ProgramMode::EST);
+    QOR::Project::setCurrentModi(ProgramMode::EST);
+    QOR::global::GetGlobal()->setVezavejahr(d.taxYear);
+    rs_neuesProjekt(ProjektIndex::activeIndex());
+
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (!v)
+        return fail(QStringLiteral("kein Fall"));
+    for (const auto& value : d.values)
+        if (!enter(v, value.first, value.second, &error))
+            return fail(source + QStringLiteral(": ") + error);
+    PN(ProjektIndex::activeIndex())->setAllData(ProjektIndex::activeIndex());
+    if (d.filedAt.isValid() && !fileAndTakeNotice(d, &error))
+        return fail(source + QStringLiteral(": ") + error);
+
+    DateiFabrik::setHeaderOverride({{QStringLiteral("programYear"), d.programYear}, {QStringLiteral("taxYear"), d.taxYear}});
+    const QString temp = target + QStringLiteral(".neu");
+    QFile::remove(temp);
+    const DB_ERROR rc = DateiFabrik::save(temp, ProjektIndex::activeIndex(), false);
+    DateiFabrik::setHeaderOverride({});
+    if (rc != 0) {
+        QFile::remove(temp);
+        return fail(QStringLiteral("%1: nicht gespeichert (%2)").arg(target).arg(rc));
+    }
+    QFile::remove(target);
+    if (!QFile::rename(temp, target))
+        return fail(target + QStringLiteral(": nicht geschrieben"));
+    return 0;
+}

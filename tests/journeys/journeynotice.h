@@ -1,0 +1,63 @@
+#pragma once
+// The assessment check as a user goes through it, shared by the journeys that reach it.
+#include "journey.h"
+#include "kgui20/documents/documentcreationdialog.h"
+#include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungpruefaccordion.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungpruefwidget.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungstepeinspruch.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungstepergebnispruefung.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
+#include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
+#include "testkit/testkit.h"
+#include "QorSdkGui/overviewbutton.h"
+#include <QRadioButton>
+
+namespace journey {
+
+// The assessment check: the office's correction of the expenses is found, objected to and
+// the letter made for the post.
+inline void checkNotice(QOR::Wizard* wizard, testkit::InteractionScript& script, const QString& shots, QString* letter,
+                        QStringList* deviations)
+{
+    wizard->resize(1000, 700);
+    wizard->show();
+    journey::shot(wizard, shots + QStringLiteral("-06-bescheid"));
+    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
+    auto* compare = qobject_cast<QOR::BescheidpruefungStepBescheidpruefung*>(wizard->currentPage());
+    QVERIFY(compare);
+    QVERIFY(!compare->isAgreement());
+    QOR::BescheidpruefungPruefwidget* relevant = compare->pruefwidget(1);
+    QVERIFY(relevant);
+    for (const char* var : {"bds_Einkuenfte_NSA", "bds_zvE", "bds_ESt"})
+        if (relevant->accordion(QLatin1String(var)))
+            *deviations << QLatin1String(var);
+    QOR::BescheidpruefungPruefAccordion* income = relevant->accordion(QStringLiteral("bds_Einkuenfte_NSA"));
+    QVERIFY(income);
+    journey::shot(wizard, shots + QStringLiteral("-07-abweichung"));
+    script.answerDialog([](QDialog* d) {
+        auto* editor = qobject_cast<DocumentCreationDialog*>(d);
+        QVERIFY(editor);
+        const QVector<DocumentCreationItem> items = editor->getItems();
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i].key == QLatin1String("bds_Einkuenfte_NSA"))
+                editor->setItemText(i, QStringLiteral("Die Fahrtkosten sind vollständig zu berücksichtigen."));
+        d->accept();
+    });
+    QTest::mouseClick(income->content()->einspruchButton(), Qt::LeftButton, {}, income->content()->einspruchButton()->rect().center());
+    journey::settle();
+    script.answerButton(0);   // leave the unread lines for now
+    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
+    auto* result = qobject_cast<QOR::BescheidpruefungStepErgebnispruefung*>(wizard->currentPage());
+    QVERIFY2(result, qPrintable(wizard->currentStepKey()));
+    QTest::mouseClick(result->postButton(), Qt::LeftButton, {}, QPoint(4, result->postButton()->height() / 2));
+    QVERIFY(result->postButton()->isChecked());
+    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
+    auto* objection = qobject_cast<QOR::BescheidpruefungStepEinspruch*>(wizard->currentPage());
+    QVERIFY2(objection, qPrintable(wizard->currentStepKey()));
+    QCOMPARE(objection->pdfList().size(), 1);
+    *letter = objection->pdfList().first().getPath();
+    journey::shot(wizard, shots + QStringLiteral("-08-einspruch"));
+}
+
+} // namespace journey

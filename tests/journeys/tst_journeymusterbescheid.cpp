@@ -1,0 +1,108 @@
+// Check the notice of the sample case: a new user opens "Musterfall Mit Bescheid" from the start
+// center's open dialog, runs "Steuerbescheid prüfen", finds the office's correction and makes the
+// objection letter.
+#include "journey.h"
+#include "journeynotice.h"
+#include "mainapp/opendialog/opendialog.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/backstage/rsfilebutton.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/wizards/wizard.h"
+#include "qorplatformapi512/applicationdirectories.h"
+#include <QApplication>
+#include <QListWidget>
+
+namespace {
+OpenDialog* shownOpenDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<OpenDialog*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// Clicks the start center's button (the start center is shown at the first start).
+bool startCenter(QMainWindow* w, const QString& button)
+{
+    QWidget* center = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (QWidget* c = top->objectName() == QLatin1String("QOR_StartCenterWidget") ? top : top->findChild<QWidget*>(QStringLiteral("QOR_StartCenterWidget")))
+            if (c->isVisible())
+                center = c;
+    Q_UNUSED(w)
+    return center && journey::click(center, button);
+}
+
+// Picks the page of the open dialog by its entry in the page list.
+bool page(OpenDialog* d, const QString& title)
+{
+    auto* list = d->findChild<QListWidget*>(QStringLiteral("OpenDialogPageList"));
+    const QList<QListWidgetItem*> items = list ? list->findItems(title, Qt::MatchExactly) : QList<QListWidgetItem*>();
+    if (items.isEmpty())
+        return false;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+    journey::settle();
+    return true;
+}
+} // namespace
+
+class TestJourneyMusterbescheid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QOR_ApplicationDirectories::setResourceDir(qEnvironmentVariable("TELLUMAR_RESOURCES")); }
+
+    void sampleNoticeToObjection()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
+        testkit::InteractionScript script;
+        QString letter, letterBytes;
+        QStringList deviations;
+        QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() == QLatin1String("bescheidpruefungwizard")) {
+                journey::checkNotice(wizard, script, QStringLiteral("musterbescheid"), &letter, &deviations);
+                QFile f(letter);
+                if (f.open(QIODevice::ReadOnly))
+                    letterBytes = QString::fromLatin1(f.read(5));
+            }
+        });
+        QString caption, firstName;
+        bool sample = false;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::shot(w, QStringLiteral("musterbescheid-01-start"));
+            QVERIFY(startCenter(w, QStringLiteral("openButton")));
+            OpenDialog* d = shownOpenDialog();
+            QVERIFY(d);
+            QVERIFY(page(d, QStringLiteral("Musterfälle")));
+            journey::shot(d, QStringLiteral("musterbescheid-02-musterfaelle"));
+            QVERIFY(journey::click(d, QStringLiteral("Musterfall Mit Bescheid")));
+            QTRY_VERIFY(!shownOpenDialog());
+            QTRY_VERIFY(rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties")));
+            journey::settle();
+            Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+            QVERIFY(v);
+            sample = v->existBescheid(QorServices::BesitzerStpfl);
+            firstName = v->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname")).getText();
+            caption = w->windowTitle();
+            journey::shot(w, QStringLiteral("musterbescheid-03-musterfall"));
+            QVERIFY(journey::command(w, 9320));   // Steuerbescheid prüfen
+            script.answerButton(1);   // the sample case is not saved when the program ends
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QCOMPARE(firstName, QStringLiteral("Erika"));
+        QVERIFY(sample);
+        QVERIFY2(caption.contains(QStringLiteral("Musterfall")), qPrintable(caption));
+        for (const QorServices::Question& q : script.asked())
+            QVERIFY2(!q.text.contains(QStringLiteral("nicht gefunden")), qPrintable(q.text));
+        QVERIFY2(deviations.contains(QStringLiteral("bds_Einkuenfte_NSA")), qPrintable(deviations.join(',')));
+        QCOMPARE(QFileInfo(letter).fileName(), QStringLiteral("Einspruch.pdf"));
+        QCOMPARE(letterBytes, QStringLiteral("%PDF-"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestJourneyMusterbescheid)
+#include "tst_journeymusterbescheid.moc"
