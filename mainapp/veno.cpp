@@ -30,6 +30,8 @@
 #include "kcore20/program/project.h"
 #include "kcore20/program/rsinet.h"
 #include "kcore20/options/rsoptionsglobal.h"
+#include "qorplatformapi512/applicationdirectories.h"
+#include <QFileInfo>
 #include "kgui20/mainwindow/rslinkaction.h"
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "kgui20/dataview/vezaveptrdlgframeworkadapter.h"
@@ -135,6 +137,12 @@ void initAllLocal()
 
     // What was filed in an earlier run has its answer from the local tax office now.
     ElsterAPI::LocalTaxOffice::answerDue();
+
+    // No program of the previous year is installed beside this one: unless the user's settings
+    // name its save folder, that is the folder of the previous-year sample cases shipped with it.
+    const QString samples = QOR_ApplicationDirectories::getFilenameInResourceDir(QStringLiteral("Vorjahr"));
+    if (!rsOptionsGlobal::getInstance()->hasOption(QStringLiteral("SaveDir"), QStringLiteral("Vorjahr")) && QFileInfo(samples).isDir())
+        rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(QStringLiteral("SaveDir"), QStringLiteral("Vorjahr"), samples);
 
     rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(QStringLiteral("validateDataKXAactive"),
                                                                   QStringLiteral("Printer"), 0);

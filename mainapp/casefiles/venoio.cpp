@@ -283,8 +283,15 @@ int rsDroMainWindow::openFileFlow(const QString& path, int, bool convert)
                     startDueAuswahl(m, file, 0);
                     return 1;
                 }
-            if (m == 0x4000000)
-                return startFabuDueassi(this, 0, file);
+            if (m == 0x4000000) {
+                // Only a finished takeover goes on into the logbook mode.
+                const int state = startFabuDueassi(this, 0, file);
+                if (state == 16) {
+                    opt()->updateOptionData(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private, file);
+                    slotHandleModiSelection(m, 1320, QString());
+                }
+                return state;
+            }
             if (m == 0x200) {
                 const unsigned long current = QOR::Project::getCurrentModi();
                 if (startEurDue(2, m, current, file, QString()))
@@ -317,6 +324,7 @@ int rsDroMainWindow::openFileFlow(const QString& path, int, bool convert)
                 QOR::global::GetGlobal()->setDatenuebernahmeModus(1);
                 opt()->updateOptionData(QStringLiteral("DatenuebernahmeAusProgrammAuswahl"), Private, 8);
                 opt()->updateOptionData(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), Private, source);
+                continueDatenuebernahme(source);
                 refreshAfterCaseChange(true);
                 QCoreApplication::postEvent(this, new rsUpdateGuiEvent(0));
                 if (component("COMPONENTSDB_OPTION_FEAT_RIBBON")) {

@@ -456,14 +456,22 @@ int rsVezaveMainWindow::openFile(rsCommandEvt*, ProjektIndex index, int flags, c
 
 bool rsVezaveMainWindow::fOpenForm(QString& name, int fofVer)
 {
+    // A takeover (kind 2) looks for last year's files first; the form starts in the folder the
+    // user picked on the open dialog's folder page, when there was one.
+    const bool takeover = fofVer == 2;
+    const QString picked = property("PathFromOpenDialog").toString().trimmed();
+    QString start = name;
+    if (start.isEmpty() && !picked.isEmpty() && QFileInfo(picked).isDir())
+        start = QDir::toNativeSeparators(picked);
     QorServices::Question q;
     q.kind = QorServices::Question::OpenFile;
-    q.title = QStringLiteral("Datei öffnen");
-    q.text = name;
-    q.detail = caseFileFilter();
+    q.title = takeover ? QStringLiteral("Vorjahres-Datei auswählen") : QStringLiteral("Datei öffnen");
+    q.text = start;
+    q.detail = takeover ? rsCommonApplication::getFileOpenTypes(2).getFilter() + QStringLiteral(";;Alle Dateien (*)") : caseFileFilter();
     const QorServices::Answer a = QorServices::Interaction::ask(q, [&]() {
         QorServices::Answer r;
-        r.text = QFileDialog::getOpenFileName(this, q.title, name.isEmpty() ? QString() : QFileInfo(name).absolutePath(), q.detail);
+        const QString folder = start.isEmpty() ? QString() : QFileInfo(start).isDir() ? start : QFileInfo(start).absolutePath();
+        r.text = QFileDialog::getOpenFileName(this, q.title, folder, q.detail);
         return r;
     });
     if (a.text.isEmpty())

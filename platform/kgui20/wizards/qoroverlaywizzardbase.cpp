@@ -37,6 +37,9 @@ qorOverlayWizzardBase::qorOverlayWizzardBase(QWidget* parent, const QString& tit
     m_back = new QPushButton(QStringLiteral("Zurück"), this);
     m_forward = new QPushButton(QStringLiteral("Weiter"), this);
     m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    m_back->setObjectName(QStringLiteral("wizardBack"));
+    m_forward->setObjectName(QStringLiteral("wizardForward"));
+    m_cancel->setObjectName(QStringLiteral("wizardCancel"));
     buttons->addWidget(m_back);
     buttons->addWidget(m_forward);
     buttons->addWidget(m_cancel);

@@ -1,4 +1,6 @@
 #include "mainapp/rsdromainwindow.h"
+#include "datatakeover/duwizzarddata.h"
+#include "datatakeover/duwizzarddialog.h"
 #include "kbae20/ad0031_.h"
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/globalinst.h"
@@ -342,10 +344,27 @@ private slots:
         QCOMPARE(DateiFabrik::save(file("vj.tl19"), ProjektIndex::activeIndex(), false), DB_ERROR(0));
         DateiFabrik::setHeaderOverride({});
         rs_neuesProjekt(ProjektIndex::activeIndex());
+        // The loaded source goes on into the full takeover wizard, which the user finishes.
+        QString wizardSource;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* b) {
+            auto* w = qobject_cast<DUWizzardDialog*>(b);
+            QVERIFY(w);
+            wizardSource = w->data()->due_fallpath;
+            for (int i = 0; i < 5 && !w->isSet(qorOverlayWizzardBase::FinishedFlag); ++i)
+                w->handleButtonAction(qorOverlayWizzardBase::BtnForward);
+        });
+        testkit::InteractionScript offer;
+        offer.answerButton(QStringLiteral("Nein"));   // the save offer after the takeover
         QCOMPARE(m_win->openFileFlow(file("vj.tl19"), 0, false), 1);
+        qorOverlayWizzardBase::setTestDriver(nullptr);
+        QCOMPARE(QFileInfo(wizardSource).fileName(), QStringLiteral("vj.tl19"));
         QCOMPARE(value(Vorname), QStringLiteral("Vorjahr"));
         QVERIFY(m_win->getFName().isEmpty());
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("DatenuebernahmeAusProgrammAuswahl", "Private"), 8);
+        // The after-takeover step runs next and marks the new case as changed.
+        QTRY_VERIFY(rsOptionsGlobal::getInstance()->getOptionString("DatenuebernahmeDateiAusProgrammAuswahl", "Private").isEmpty());
+        QVERIFY(active()->SichernNoetig());
+        QCOMPARE(value(Vorname), QStringLiteral("Vorjahr"));
 
         // A takeover source that fails to load ends the flow with its message.
         QFile f(file("kaputt.tl19"));
@@ -361,6 +380,37 @@ private slots:
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("DatenuebernahmeAusProgrammAuswahl", "Private"), 0);
         QCOMPARE(value(Vorname), QStringLiteral("Vorjahr"));
         rsOptionsGlobal::getInstance()->updateOptionData("DUE_ERZWINGEN", "Private", false);
+    }
+
+    // A previous-year logbook goes to the logbook takeover wizard; only a finished takeover
+    // switches into the logbook mode with the file.
+    void previousYearLogbookRoute_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("state");
+        QTest::newRow("finished") << 0 << 16;
+        QTest::newRow("cancelled") << 1 << 128;
+    }
+    void previousYearLogbookRoute()
+    {
+        QFETCH(int, button);
+        QFETCH(int, state);
+        QOR::Project::setAvailableModi(0x1 | 0x2 | 0x10000 | 0x4000000);
+        FabuGlobal fabu;
+        FabuGlobal::setActive(&fabu);
+        DateiFabrik::setHeaderOverride({{"programYear", 2019}, {"programMode", qulonglong(0x4000000)}});
+        QCOMPARE(DateiFabrik::save(file("fahrten.fb19"), ProjektIndex::activeIndex(), false), DB_ERROR(0));
+        DateiFabrik::setHeaderOverride({});
+        testkit::InteractionScript s;
+        s.answerButton(button);
+        for (int i = 0; i < 4; ++i)
+            s.answerButton(1);
+        QCOMPARE(m_win->openFileFlow(file("fahrten.fb19"), 0, false), state);
+        QCOMPARE(s.asked().at(0).title, QStringLiteral("Datenübernahmeassistent Fahrtenbuch"));
+        FabuGlobal::setActive(nullptr);
+        // The mode selection opens the named file in the logbook mode.
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionString("DatenuebernahmeDateiAusProgrammAuswahl", "Private"),
+                 state == 16 ? file("fahrten.fb19") : QString());
     }
 
     void newCaseInitialisation()
