@@ -1,5 +1,6 @@
 // The info center: which panels go where, by edition line and program mode.
 #include "mainapp/rsdromainwindow.h"
+#include "mainapp/backstage/qor_startcenter.h"
 #include "mainapp/bookings/starterproxybanking.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/program/project.h"
@@ -43,7 +44,18 @@ void rsDroMainWindow::slotInitInfocenter(QWidget* widget)
                           uxb ? QStringLiteral("Mitglied") : QStringLiteral("Mandant"));
     if (first) {
         ic->addLowerWidget(new QOR::NewsTool(), QOR::InfoNews);
-        ic->addLowerWidget(new qorVideoTool(), QOR::InfoVideos);
+        // The tiles are the help videos of the program part, as the start center offers them.
+        auto* videos = new qorVideoTool();
+        QVector<qorVideoTool::Video> list;
+        for (const QString& entry : QOR_StartCenterWidget::modiTitleList(PROGRAM_MODE(QOR::Project::getCurrentModi()))
+                                        .split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            const int id = entry.section(QLatin1Char('~'), 0, 0).toInt();
+            const QString title = entry.section(QLatin1Char('~'), 1);
+            if (id > 0 && !title.isEmpty())
+                list.append({id, title});
+        }
+        videos->setVideos(list);
+        ic->addLowerWidget(videos, QOR::InfoVideos);
     }
     if (second)
         ic->addLowerWidget(new QOR::SurveyInfoCenter(), QOR::InfoSurvey);

@@ -1,6 +1,12 @@
 #include "kgui20/help/infocenter.h"
 #include "QorSdkGui/button.h"
+#include "QorSdkGui/icon.h"
+#include "kgui20/help/rsvideobrowser.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/mainwindow/rsevents.h"
+#include "qorservices512/message.h"
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -83,23 +89,111 @@ QStringList Infocenter::tabTitles() const
     return titles;
 }
 
-InfocenterPanel::InfocenterPanel(const QString& heading, QWidget* parent) : QWidget(parent), m_heading(heading)
+InfocenterPanel::InfocenterPanel(const QString& heading, QWidget* parent, std::function<void()> open)
+    : QWidget(parent), m_heading(heading)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(heading, this);
-    label->setTextFormat(Qt::PlainText);
-    layout->addWidget(label);
+    if (!open) {
+        auto* label = new QLabel(heading, this);
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label);
+        return;
+    }
+    auto* button = new QOR::Button(heading, this);
+    button->setObjectName(QStringLiteral("InfocenterHeading"));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0px; border: none; font-weight: bold; color: palette(link); }"
+                                         "QPushButton:hover { text-decoration: underline; }"));
+    layout->addWidget(button);
+    m_headingButton = button;
+    connect(button, &QPushButton::clicked, this, [open] { open(); });
 }
 
-VezaveTachoTool::VezaveTachoTool(QWidget* parent) : InfocenterPanel(QStringLiteral("Steuer-Tacho"), parent)
+namespace {
+rsCommonMainWindow* holdingWindow(QWidget* panel)
+{
+    if (auto* w = qobject_cast<rsCommonMainWindow*>(panel->window()))
+        return w;
+    return rs_getCommonMainWindow();
+}
+} // namespace
+
+void InfocenterPanel::postCommand(int commandId)
+{
+    if (rsCommonMainWindow* w = holdingWindow(this))
+        QOR::global::PostQtWmCommand(commandId, 0L, w);
+}
+
+void InfocenterPanel::mainWindowAction(const QString& action)
+{
+    if (rsCommonMainWindow* w = holdingWindow(this))
+        w->specialAction(action);
+}
+
+SurveyInfoCenter::SurveyInfoCenter(QWidget* parent)
+    : InfocenterPanel(QStringLiteral("Umfrage"), parent, [this] { QorServices::Message::notAvailable(window()); })
+{
+}
+
+VezaveTachoTool::VezaveTachoTool(QWidget* parent)
+    : InfocenterPanel(QStringLiteral("Steuer-Tacho"), parent, [this] { mainWindowAction(QStringLiteral("rsTachoOpen")); })
 {
     auto* button = new QOR::Button(QStringLiteral("Steuertacho anzeigen"), this);
     button->setObjectName(QStringLiteral("VezaveTachoButton"));
     layout()->addWidget(button);
-    connect(button, &QPushButton::clicked, this, [] {
-        if (rsCommonMainWindow* w = rs_getCommonMainWindow())
-            w->specialAction(QStringLiteral("rsTachoOpen"));
-    });
+    connect(button, &QPushButton::clicked, this, [this] { mainWindowAction(QStringLiteral("rsTachoOpen")); });
 }
 
 } // namespace QOR
+
+namespace {
+// The main window's own video slots, the player itself when the window has none.
+void playVideo(QWidget* from, int id)
+{
+    auto* w = qobject_cast<rsCommonMainWindow*>(from->window());
+    if (!w)
+        w = rs_getCommonMainWindow();
+    if (id > 0 && w && w->metaObject()->indexOfSlot("showVideo(int)") >= 0)
+        QMetaObject::invokeMethod(w, "showVideo", Qt::DirectConnection, Q_ARG(int, id));
+    else if (id <= 0 && w && w->metaObject()->indexOfSlot("callVideoBrowser()") >= 0)
+        QMetaObject::invokeMethod(w, "callVideoBrowser", Qt::DirectConnection);
+    else
+        rs_buildVideoPopupWidget(from, id, -1);
+}
+} // namespace
+
+qorVideoTool::qorVideoTool(QWidget* parent)
+    : QOR::InfocenterPanel(QStringLiteral("Videos"), parent, [this] { playVideo(this, 0); })
+{
+    m_tiles = new QWidget(this);
+    auto* grid = new QGridLayout(m_tiles);
+    grid->setContentsMargins(0, 0, 0, 0);
+    layout()->addWidget(m_tiles);
+}
+
+void qorVideoTool::setVideos(const QVector<Video>& videos)
+{
+    m_videos = videos;
+    qDeleteAll(m_tiles->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    auto* grid = static_cast<QGridLayout*>(m_tiles->layout());
+    for (int i = 0; i < videos.size(); ++i) {
+        // The panel is narrow: the title breaks between words instead of being cut.
+        const QFontMetrics fm(font());
+        QStringList lines{QString()};
+        for (const QString& word : videos[i].title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString joined = lines.last().isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
+            if (!lines.last().isEmpty() && fm.horizontalAdvance(joined) > 140)
+                lines << word;
+            else
+                lines.last() = joined;
+        }
+        auto* tile = new QOR::Button(lines.join(QLatin1Char('\n')), m_tiles);
+        tile->setObjectName(QStringLiteral("videoTile"));
+        tile->setIcon(QOR::Icon(QStringLiteral("icon:PLAY")));
+        tile->setToolTip(QStringLiteral("Video ansehen: %1").arg(videos[i].title));
+        tile->setStyleSheet(QStringLiteral("QPushButton { text-align: left; }"));
+        grid->addWidget(tile, i, 0);
+        connect(tile, &QPushButton::clicked, this, [this, id = videos[i].id] { playVideo(this, id); });
+    }
+}

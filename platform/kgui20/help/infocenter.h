@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 
+class QAbstractButton;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -65,29 +67,41 @@ private:
     QMap<int, QPointer<QWidget>> m_widgets;
 };
 
-// The framework's plain panels of the info center.
+// The framework's plain panels of the info center. A panel that announces something has its
+// heading as a link ("InfocenterHeading") that opens it; the others show a plain heading.
 class InfocenterPanel : public QWidget
 {
     Q_OBJECT
 public:
-    InfocenterPanel(const QString& heading, QWidget* parent);
+    InfocenterPanel(const QString& heading, QWidget* parent, std::function<void()> open = {});
     QString heading() const { return m_heading; }
+    // The heading link, null for a plain heading.
+    QAbstractButton* headingButton() const { return m_headingButton; }
+
+    // What the headings open: a command or a special action of the main window that holds the panel.
+    void postCommand(int commandId);
+    void mainWindowAction(const QString& action);
 
 private:
     QString m_heading;
+    QAbstractButton* m_headingButton = nullptr;
 };
 
 class InfocenterTooltipp : public InfocenterPanel
 {
     Q_OBJECT
 public:
-    explicit InfocenterTooltipp(QWidget* parent = nullptr) : InfocenterPanel(QStringLiteral("Eingabehilfe"), parent) {}
+    // The help on the current work.
+    explicit InfocenterTooltipp(QWidget* parent = nullptr)
+        : InfocenterPanel(QStringLiteral("Eingabehilfe"), parent, [this] { postCommand(1606); }) {}
 };
 class InfocenterInfoSystem : public InfocenterPanel
 {
     Q_OBJECT
 public:
-    explicit InfocenterInfoSystem(QWidget* parent = nullptr) : InfocenterPanel(QStringLiteral("Infosystem"), parent) {}
+    // The contents of the program help.
+    explicit InfocenterInfoSystem(QWidget* parent = nullptr)
+        : InfocenterPanel(QStringLiteral("Infosystem"), parent, [this] { postCommand(1605); }) {}
 };
 class MandantInfoWidget : public InfocenterPanel
 {
@@ -99,7 +113,8 @@ class SurveyInfoCenter : public InfocenterPanel
 {
     Q_OBJECT
 public:
-    explicit SurveyInfoCenter(QWidget* parent = nullptr) : InfocenterPanel(QStringLiteral("Umfrage"), parent) {}
+    // The survey is not part of this version: its heading says so.
+    explicit SurveyInfoCenter(QWidget* parent = nullptr);
 };
 // The gauge panel: its button ("VezaveTachoButton") opens the gauge flyout ("rsTachoOpen").
 class VezaveTachoTool : public InfocenterPanel
@@ -112,14 +127,17 @@ class NewsTool : public InfocenterPanel
 {
     Q_OBJECT
 public:
-    explicit NewsTool(QWidget* parent = nullptr) : InfocenterPanel(QStringLiteral("Neuigkeiten"), parent) {}
+    // The news of this version: the release notes.
+    explicit NewsTool(QWidget* parent = nullptr)
+        : InfocenterPanel(QStringLiteral("Neuigkeiten"), parent, [this] { postCommand(1683); }) {}
 };
 // The gauge frame of the second edition line; its gauge can be hidden.
 class VezaveTachoFrame : public InfocenterPanel
 {
     Q_OBJECT
 public:
-    explicit VezaveTachoFrame(QWidget* parent = nullptr) : InfocenterPanel(QStringLiteral("Steuer-Tacho"), parent) {}
+    explicit VezaveTachoFrame(QWidget* parent = nullptr)
+        : InfocenterPanel(QStringLiteral("Steuer-Tacho"), parent, [this] { mainWindowAction(QStringLiteral("rsTachoOpen")); }) {}
     void setTachoVisible(bool on) { m_tacho = on; }
     bool isTachoVisible() const { return m_tacho; }
 
@@ -129,9 +147,21 @@ private:
 
 } // namespace QOR
 
+// The help videos: the heading opens the video browser, each tile ("videoTile") plays its video.
 class qorVideoTool : public QOR::InfocenterPanel
 {
     Q_OBJECT
 public:
-    explicit qorVideoTool(QWidget* parent = nullptr) : QOR::InfocenterPanel(QStringLiteral("Videos"), parent) {}
+    struct Video
+    {
+        int id;
+        QString title;
+    };
+    explicit qorVideoTool(QWidget* parent = nullptr);
+    void setVideos(const QVector<Video>& videos);
+    QVector<Video> videos() const { return m_videos; }
+
+private:
+    QVector<Video> m_videos;
+    QWidget* m_tiles = nullptr;
 };

@@ -6,10 +6,14 @@
 #include "kcore20/options/tellumarparameter.h"
 #include "kgui20/bookings/bookingstarter.h"
 #include "kgui20/help/infocenter.h"
+#include "kgui20/help/rsvideobrowser.h"
+#include "kgui20/help/venohelp.h"
 #include "qorplatformapi512/testflags.h"
 #include "services/finance/accountview/accountview.h"
 #include "services/taxslider/core/taxsliderwidget.h"
 #include "testkit/testkit.h"
+#include <QAbstractButton>
+#include <QApplication>
 #include <QtTest>
 
 typedef QVector<int> Types;
@@ -135,6 +139,66 @@ private slots:
         QVERIFY(ic);
         QCOMPARE(ic->tabTitles(), (QStringList{"Hilfe", "Kontenplan"}));
         QCOMPARE(w.findChildren<QOR::Infocenter*>().size(), 1);
+    }
+
+    // A heading or a video tile of the shown info center opens what it announces.
+    void headingsAndTilesOpen_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");   // help:<page part>, question:<text part>, video:<id>, window
+
+        QTest::newRow("Eingabehilfe: help on the current work") << "InfocenterHeading" << "Eingabehilfe" << "help:";
+        QTest::newRow("Infosystem: help contents") << "InfocenterHeading" << "Infosystem" << "help:";
+        QTest::newRow("Neuigkeiten: release notes") << "InfocenterHeading" << "Neuigkeiten" << "help:vers";
+        QTest::newRow("Umfrage: not in this version")
+            << "InfocenterHeading" << "Umfrage" << "question:noch nicht zur Verfügung";
+        QTest::newRow("Videos: the video browser") << "InfocenterHeading" << "Videos" << "video:0";
+        QTest::newRow("video tile plays its video") << "videoTile" << "Einkommensteuererklärung" << "video:101";
+        QTest::newRow("Steuer-Tacho: the gauge") << "InfocenterHeading" << "Steuer-Tacho" << "window";
+    }
+    void headingsAndTilesOpen()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
+        QOR::Project::setAvailableModi(0x1);
+        QOR::Project::setCurrentModi(0x1);
+        testkit::InteractionScript script;
+        rsDroMainWindow w;
+        w.show();
+        auto* ic = qobject_cast<QOR::Infocenter*>(w.infocenter());
+        QVERIFY(ic);
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* b : ic->findChildren<QAbstractButton*>(object))
+            if (QString(b->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')) == text)
+                button = b;
+        QVERIFY2(button, qPrintable(text));
+        QVERIFY(button->isVisibleTo(ic));
+        QOR::VenoHelp::clearCalls();
+        rsVideoBrowser::instance()->clear();
+        const QWidgetList before = QApplication::topLevelWidgets();
+        button->click();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QString kind = expected.section(QLatin1Char(':'), 0, 0);
+        const QString what = expected.section(QLatin1Char(':'), 1);
+        if (kind == QLatin1String("help")) {
+            QVERIFY(!QOR::VenoHelp::calls().isEmpty());
+            const QOR::VenoHelp::Call c = QOR::VenoHelp::calls().last();
+            QVERIFY2((c.helpFile + QLatin1Char(' ') + c.page).contains(what), qPrintable(c.helpFile + QLatin1Char(' ') + c.page));
+        } else if (kind == QLatin1String("question")) {
+            QVERIFY(script.last().text.contains(what));
+        } else if (kind == QLatin1String("video")) {
+            QCOMPARE(rsVideoBrowser::instance()->playedIds(), QList<int>{what.toInt()});
+            QVERIFY(script.last().text.contains(QStringLiteral("installiert")));   // none ships
+        } else {
+            bool shown = false;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                shown = shown || (!before.contains(top) && top->isVisible()) || (top != &w && top->isVisible());
+            QVERIFY(shown);
+        }
     }
 };
 
