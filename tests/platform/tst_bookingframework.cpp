@@ -178,6 +178,9 @@ private slots:
         QCOMPARE(c->get(2019).size(), 2);
         QVERIFY(c->get(2018).isEmpty());
         QCOMPARE(c->getBoxItem(QStringLiteral("r1"), 2017).getID(), QStringLiteral("r1"));
+        QVERIFY(c->getBoxItem(QStringLiteral("r1"), 2019).getID().isEmpty());
+        QCOMPARE(c->getBoxItem(QStringLiteral("r1"), -1).getID(), QStringLiteral("r1"));   // any year
+        QCOMPARE(c->getBoxItem(QStringLiteral("b1"), -1).getID(), QStringLiteral("b1"));
         c->deleteAllItems(BoxItem::Receipt);
         QVERIFY(c->isEmpty(BoxItem::Receipt));
         QVERIFY(!c->isEmpty(BoxItem::All));

@@ -105,6 +105,13 @@ QList<BoxItem> BoxItemYearContainer::get(int year) const { return m_byYear.value
 
 BoxItem BoxItemYearContainer::getBoxItem(const QString& id, int year) const
 {
+    if (year < 0) {   // any year
+        for (const QList<BoxItem>& list : m_byYear)
+            for (const BoxItem& b : list)
+                if (b.getID() == id)
+                    return b;
+        return BoxItem();
+    }
     for (const BoxItem& b : m_byYear.value(year))
         if (b.getID() == id)
             return b;

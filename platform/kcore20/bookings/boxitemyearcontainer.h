@@ -22,6 +22,7 @@ public:
     // withOtherTypes: any type counts once the year holds items of it.
     bool isEmpty(int year, BoxItem::Type type, bool withOtherTypes) const;
     QList<BoxItem> get(int year) const;
+    // The item of a year; year -1: of any year.
     BoxItem getBoxItem(const QString& id, int year) const;
     QList<int> years() const { return m_byYear.keys(); }
 

@@ -6,6 +6,7 @@
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/help/rshelppage.h"
 #include "kgui20/navigation/rsnavitreebase.h"
+#include "kgui20/navigation/rsnaviview.h"
 #include "kgui20/dataview/rsdialogfactory.h"
 #include "kgui20/dataview/zwindialog.h"
 
@@ -93,6 +94,8 @@ bool rsMainWidgetFactory::openDialogByDlgPath(const QString& path)
     getMainWidgetFactory()->setLastDlgPath(path);
     rsNaviTreeBase_* tree = rs_getNaviTree();
     rsNaviNode* node = tree ? tree->getNode(path) : nullptr;
+    if (!node && tree && path.contains(QLatin1Char('_')))   // a data path names the dialog that holds it
+        node = tree->getNodeByDataPath(QorServices::NaviPath(path));
     if (!node) {
         // Sections without a dialog of their own (the tips) are still announced.
         rsDialogObserver::getDialogObserver()->emit_aboutToShow(nullptr, path);
@@ -108,6 +111,10 @@ bool rsMainWidgetFactory::openDialogByDlgPath(const QString& path)
     rsDialogFactory::setDefaultWinMode(1);
     g_pathDialog = rsDialogFactory::buildDialogFromNode(nullptr, node, node->getNodeId());
     rsDialogFactory::setDefaultWinMode(saved);
+    // The main window's navigation goes to the dialog, so its data view shows it.
+    if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+        if (auto* view = qobject_cast<rsNaviView*>(w->getMainNaviView()))
+            view->selectDlgPath(node->getDlgPath());
     return g_pathDialog != nullptr;
 }
 

@@ -85,11 +85,23 @@ rsNaviNode* rsNaviTreeBase_::getNodeByDataPath(const QorServices::NaviPath& path
 {
     if (path.isEmpty())
         return nullptr;
-    if (start)
-        return findByData(start, path);
-    for (const auto& n : m_top)
-        if (rsNaviNode* hit = findByData(n.get(), path))
+    auto find = [&](const QorServices::NaviPath& p) -> rsNaviNode* {
+        if (start)
+            return findByData(start, p);
+        for (const auto& n : m_top)
+            if (rsNaviNode* hit = findByData(n.get(), p))
+                return hit;
+        return nullptr;
+    };
+    if (rsNaviNode* hit = find(path))
+        return hit;
+    // A variable's path ("So_[M]\Sa0017_\sa17_Kosten"): the dialog of its element.
+    QString p = path.toString();
+    for (int cut = p.lastIndexOf(QLatin1Char('\\')); cut > 0; cut = p.lastIndexOf(QLatin1Char('\\'))) {
+        p.truncate(cut);
+        if (rsNaviNode* hit = find(QorServices::NaviPath(p)))
             return hit;
+    }
     return nullptr;
 }
 

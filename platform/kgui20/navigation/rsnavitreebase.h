@@ -135,7 +135,8 @@ public:
     void setDlgPathMapping(const QString& dlgPath, const QString& original) { m_dlgMapping.insert(dlgPath, original); }
     // The top-level nodes in order.
     QList<rsNaviNode*> topLevelNodes() const;
-    // The first node (depth first, below start or in the whole tree) that edits that element.
+    // The first node (depth first, below start or in the whole tree) that edits that element; for
+    // the path of a variable, the node of the element that holds it.
     rsNaviNode* getNodeByDataPath(const QorServices::NaviPath& path, rsNaviNode* start = nullptr) const;
     // The first node (depth first, below start or in the whole tree) with that node id; with
     // an owner, a node showing that owner wins over one showing another.
