@@ -8,6 +8,7 @@
 //   <data path>\<variable> = <value>     a value as a user types it (German formats)
 //   Programmjahr = 2019                  the program year written into the header (default: this year)
 //   Steuerjahr = 2019                    the tax year of the case (default: the program year)
+//   Gespeichert = <yyyy-MM-ddThh:mm:ss>  when the case was saved, as the file says (default: now)
 //   Abgabe = <yyyy-MM-ddThh:mm:ss>       file the return through ELSTER at that time and keep the
 //                                        local tax office's notice in the case
 //   Abweichung.<Element|Feld|Betrag|Erlaeuterung> = ...   the office's correction (finanzamt.ini)
@@ -48,6 +49,7 @@ struct Description
     int programYear = GlobalInst::ProgramYear;
     int taxYear = 0;
     QDateTime filedAt;
+    QDateTime savedAt;
     QMap<QString, QString> deviation;
     QList<QPair<QString, QString>> values;   // data path of the variable, text
 };
@@ -79,6 +81,8 @@ bool read(const QString& path, Description* d, QString* error)
             d->programYear = value.toInt(&ok);
         else if (key == QLatin1String("Steuerjahr"))
             d->taxYear = value.toInt(&ok);
+        else if (key == QLatin1String("Gespeichert"))
+            ok = (d->savedAt = QDateTime::fromString(value, Qt::ISODate)).isValid();
         else if (key == QLatin1String("Abgabe"))
             ok = (d->filedAt = QDateTime::fromString(value, Qt::ISODate)).isValid();
         else if (key.startsWith(QLatin1String("Abweichung.")))
@@ -196,11 +200,13 @@ int main(int argc, char** argv)
     if (d.filedAt.isValid() && !fileAndTakeNotice(d, &error))
         return fail(source + QStringLiteral(": ") + error);
 
+    QorPlatformApi::Clock::setFixed(d.savedAt);
     DateiFabrik::setHeaderOverride({{QStringLiteral("programYear"), d.programYear}, {QStringLiteral("taxYear"), d.taxYear}});
     const QString temp = target + QStringLiteral(".neu");
     QFile::remove(temp);
     const DB_ERROR rc = DateiFabrik::save(temp, ProjektIndex::activeIndex(), false);
     DateiFabrik::setHeaderOverride({});
+    QorPlatformApi::Clock::setFixed(QDateTime());
     if (rc != 0) {
         QFile::remove(temp);
         return fail(QStringLiteral("%1: nicht gespeichert (%2)").arg(target).arg(rc));

@@ -68,7 +68,7 @@ bool clickTitled(QWidget* parent, const QString& title)
     return false;
 }
 
-// The full takeover wizard as a user goes through it: everything of last year, all sections.
+// The full takeover wizard as a user goes through it: persons and sections one by one, all left on.
 void takeOverAll(qorOverlayWizzardBase* b, QString* source, QString* info)
 {
     auto* w = qobject_cast<DUWizzardDialog*>(b);
@@ -183,6 +183,49 @@ private slots:
         const ProjektIndex other = ProjektIndex::neu();
         QCOMPARE(QOR::global::rs_ladenDB(target + QLatin1Char('/') + made.first(), other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
         QCOMPARE(other.vezave()->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname")).getText(), QStringLiteral("Jonas"));
+    }
+
+    // A damaged previous-year file is refused with a German message; the open case keeps its data.
+    void damagedSourceLeavesTheCase()
+    {
+        testkit::TempHome home;
+        const QString damaged = home.path() + QStringLiteral("/Kaputt.tl19");
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keine Falldatei");
+        f.close();
+        const QString own = home.path() + QStringLiteral("/Eva.tl20");
+        bool wizard = false;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase*) { wizard = true; });
+        testkit::InteractionScript script;
+        QString firstName;
+        const int rc = journey::run([&](QMainWindow* w) {
+            QVERIFY(journey::command(w, 3060));   // Neu
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtige Person")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Eva")));
+            script.answerText(own);
+            QVERIFY(journey::command(w, 3064));   // Speichern
+            QVERIFY(journey::command(w, 1336));   // Daten übernehmen
+            OpenDialog* d = shownOpenDialog();
+            QVERIFY(d);
+            QVERIFY(page(d, QStringLiteral("Computer")));
+            script.answerText(damaged);
+            script.answerButton(0);   // the message
+            QVERIFY(clickTitled(d, QStringLiteral("Computer durchsuchen")));
+            QTRY_VERIFY(script.asked().size() >= 3);
+            journey::settle();
+            firstName = GetVezavePtrGlobal(ProjektIndex::activeIndex())->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname")).getText();
+        });
+        qorOverlayWizzardBase::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY(!wizard);
+        const QorServices::Question told = script.asked().at(2);
+        QCOMPARE(told.kind, QorServices::Question::MessageBox);
+        QCOMPARE(told.text, QStringLiteral("Die Datei ist beschädigt oder keine Falldatei dieses Programms."));
+        QCOMPARE(firstName, QStringLiteral("Eva"));
+        const ProjektIndex other = ProjektIndex::neu();
+        QCOMPARE(QOR::global::rs_ladenDB(own, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QCOMPARE(other.vezave()->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname")).getText(), QStringLiteral("Eva"));
     }
 };
 
