@@ -1,6 +1,7 @@
 # The sample cases: each readable description here becomes a case file in the program's resource
 # folder (beside the program: <build>/resources), written by the program's own code at build time.
-#   konfigurator_bescheid.conf2019   "Musterfall Mit Bescheid" of the sample-case page
+#   konfigurator_ledig.conf2019, konfigurator_verheiratet.conf2019, konfigurator_bescheid.conf2019
+#                                    "Musterfall Ledig", "Verheiratet" and "Mit Bescheid" of the sample-case page
 #   Vorjahr/Musterfall Vorjahr.tl19  a case of the previous year, for the data takeover
 set(_mf_dir ${CMAKE_CURRENT_SOURCE_DIR}/musterfaelle)
 set(_mf_out ${CMAKE_CURRENT_BINARY_DIR})
@@ -20,6 +21,8 @@ function(tellumar_musterfall description output)
   set(_mf_files ${_mf_files} "${_mf_out}/${output}" PARENT_SCOPE)
 endfunction()
 
+tellumar_musterfall(ledig.txt konfigurator_ledig.conf2019)
+tellumar_musterfall(verheiratet.txt konfigurator_verheiratet.conf2019)
 tellumar_musterfall(bescheid.txt konfigurator_bescheid.conf2019)
 tellumar_musterfall(vorjahr.txt "Vorjahr/Musterfall Vorjahr.tl19")
 add_custom_target(tellumar_musterfaelle ALL DEPENDS ${_mf_files})

@@ -6,6 +6,8 @@
 //
 // Description lines (UTF-8, "#" starts a comment):
 //   <data path>\<variable> = <value>     a value as a user types it (German formats)
+//   <data path>\<variable> (<Typ>) = ...  the same for a variable its element does not declare:
+//                                        Text, Zahl, Euro, Datum or Bool
 //   Programmjahr = 2019                  the program year written into the header (default: this year)
 //   Steuerjahr = 2019                    the tax year of the case (default: the program year)
 //   Gespeichert = <yyyy-MM-ddThh:mm:ss>  when the case was saved, as the file says (default: now)
@@ -44,6 +46,13 @@ int fail(const QString& text)
     return 1;
 }
 
+struct Value
+{
+    QString path;   // data path of the variable
+    QString typ;    // given type of an undeclared variable, else empty
+    QString text;
+};
+
 struct Description
 {
     int programYear = GlobalInst::ProgramYear;
@@ -51,7 +60,7 @@ struct Description
     QDateTime filedAt;
     QDateTime savedAt;
     QMap<QString, QString> deviation;
-    QList<QPair<QString, QString>> values;   // data path of the variable, text
+    QList<Value> values;
 };
 
 bool read(const QString& path, Description* d, QString* error)
@@ -88,7 +97,7 @@ bool read(const QString& path, Description* d, QString* error)
         else if (key.startsWith(QLatin1String("Abweichung.")))
             d->deviation.insert(key.mid(11), value);
         else if (key.contains(QLatin1Char('\\')))
-            d->values << qMakePair(key, value);
+            d->values << Value{key.section(QLatin1Char(' '), 0, 0), key.section(QLatin1Char(' '), 1).remove(QLatin1Char('(')).remove(QLatin1Char(')')).trimmed(), value};
         else
             ok = false;
         if (!ok) {
@@ -102,7 +111,7 @@ bool read(const QString& path, Description* d, QString* error)
 }
 
 // Sets a value as the data view would after the user typed it.
-bool enter(Vezave* v, const QString& fullPath, const QString& text, QString* error)
+bool enter(Vezave* v, const QString& fullPath, const QString& typName, const QString& text, QString* error)
 {
     const int cut = fullPath.lastIndexOf(QLatin1Char('\\'));
     const QString elementPath = fullPath.left(cut);
@@ -112,8 +121,18 @@ bool enter(Vezave* v, const QString& fullPath, const QString& text, QString* err
         *error = fullPath + QStringLiteral(": kein Element");
         return false;
     }
+    static const QMap<QString, DatenTyp::Typ> typen{{QStringLiteral("Text"), DatenTyp::Text}, {QStringLiteral("Zahl"), DatenTyp::Zahl},
+                                                     {QStringLiteral("Euro"), DatenTyp::Euro}, {QStringLiteral("Datum"), DatenTyp::Datum},
+                                                     {QStringLiteral("Bool"), DatenTyp::Bool}};
     const Variable* var = e->vars().find(name);
-    const DatenTyp::Typ typ = var && var->declaredTyp() != DatenTyp::Leer ? var->declaredTyp() : DatenTyp::Text;
+    DatenTyp::Typ typ = var && var->declaredTyp() != DatenTyp::Leer ? var->declaredTyp() : DatenTyp::Text;
+    if (!typName.isEmpty()) {
+        if (!typen.contains(typName) || (var && var->declaredTyp() != DatenTyp::Leer && var->declaredTyp() != typen.value(typName))) {
+            *error = QStringLiteral("%1: Typ %2 passt nicht").arg(fullPath, typName);
+            return false;
+        }
+        typ = typen.value(typName);
+    }
     DatenTyp value;
     QString why;
     if (!rsDataView::parseInput(typ, text, &value, &why)) {
@@ -193,8 +212,8 @@ int main(int argc, char** argv)
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     if (!v)
         return fail(QStringLiteral("kein Fall"));
-    for (const auto& value : d.values)
-        if (!enter(v, value.first, value.second, &error))
+    for (const Value& value : d.values)
+        if (!enter(v, value.path, value.typ, value.text, &error))
             return fail(source + QStringLiteral(": ") + error);
     PN(ProjektIndex::activeIndex())->setAllData(ProjektIndex::activeIndex());
     if (d.filedAt.isValid() && !fileAndTakeNotice(d, &error))

@@ -102,6 +102,44 @@ private slots:
         QCOMPARE(QFileInfo(letter).fileName(), QStringLiteral("Einspruch.pdf"));
         QCOMPARE(letterBytes, QStringLiteral("%PDF-"));
     }
+
+    // The other shipped sample cases open from the same list with their persons.
+    void sampleCasesOpen_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("taxpayer");
+        QTest::addColumn<QString>("spouse");
+        QTest::newRow("ledig") << "Musterfall Ledig" << "Hanna" << "";
+        QTest::newRow("verheiratet") << "Musterfall Verheiratet" << "Paul" << "Marie";
+    }
+    void sampleCasesOpen()
+    {
+        QFETCH(QString, button);
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        QString taxpayer, spouse;
+        int children = -1;
+        const int rc = journey::run([&](QMainWindow*) {
+            QVERIFY(startCenter(nullptr, QStringLiteral("openButton")));
+            OpenDialog* d = shownOpenDialog();
+            QVERIFY(d);
+            QVERIFY(page(d, QStringLiteral("Musterfälle")));
+            QVERIFY(journey::click(d, button));
+            QTRY_VERIFY(rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties")));
+            journey::settle();
+            Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+            QVERIFY(v);
+            taxpayer = v->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname")).getText();
+            spouse = v->value(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname")).getText();
+            const DatenBase* kids = v->GetDB(QStringLiteral("Ki_[M]"), true, false, true);
+            children = kids ? kids->childCount() : 0;
+            script.answerButton(1);   // not saved when the program ends
+        });
+        QCOMPARE(rc, 0);
+        QTEST(taxpayer, "taxpayer");
+        QTEST(spouse, "spouse");
+        QCOMPARE(children, spouse.isEmpty() ? 0 : 2);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestJourneyMusterbescheid)
