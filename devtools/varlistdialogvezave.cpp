@@ -147,7 +147,8 @@ void VarlistDialogVezave::buildVarlistSections(rsCommonMainWindow* mainWindow)
 {
     using Builder = SectionData (*)();
     static const Builder builders[] = {sectionLohnvezaveberechnung, sectionAktuellesJahr, sectionVorjahr,
-                                       sectionNeujahr, sectionDialogdaten, sectionVezavebescheide, sectionAbgaben};
+                                       sectionNeujahr, sectionDialogdaten, sectionVaStBelege, sectionVezavebescheide,
+                                       sectionAbgaben};
     const int count = int(sizeof(builders) / sizeof(builders[0]));
     if (mainWindow)
         mainWindow->progressBarStart(QStringLiteral("Erstelle Varlisten-Dialog"), 0, 2 * count + 1, true, true);
@@ -264,6 +265,15 @@ VarlistDialogVezave::SectionData recordSection(const QString& name, const QStrin
 }
 } // namespace
 
+VarlistDialogVezave::SectionData VarlistDialogVezave::sectionVaStBelege()
+{
+    auto owned = std::make_shared<OwnedLists>();
+    QList<VarlistRecords::Root> roots;
+    if (Project::isModiActive(ProgramMode::EST))
+        roots = VarlistRecords::vastBelege(GetVezavePtrGlobal(ProjektIndex::activeIndex()), *owned);
+    return recordSection(QStringLiteral("VaSt-Belege"), KnownIconNames::VAST(), roots, owned);
+}
+
 VarlistDialogVezave::SectionData VarlistDialogVezave::sectionVezavebescheide()
 {
     auto owned = std::make_shared<OwnedLists>();
@@ -332,6 +342,44 @@ QString noticeText(const QString& json)
     text.replace(QStringLiteral("\n"), QStringLiteral("<br>"));
     text.replace(QStringLiteral("---rrrrnnnn---"), QStringLiteral("\r\n"));
     return text;
+}
+
+QList<Root> vastBelege(Vezave* vezave, QOR::VarlistDialogVezave::OwnedLists& owned)
+{
+    QList<Root> roots;
+    const Prt_* prt = vezave ? vezave->Prt() : nullptr;
+    if (!prt)
+        return roots;
+    const struct {
+        QList<qorVaStDaten> list;
+        const char* format;
+    } passes[] = {{prt->getVastDataList(), "VaSt %1. Datenübernahme %2 Belege heruntergeladen"},
+                  {prt->getVastDataVorjahrList(), "Vorjahr VaSt %1. Datenübernahme %2 Belege heruntergeladen"}};
+    for (const auto& pass : passes) {
+        int counter = 0;
+        for (const qorVaStDaten& d : pass.list) {
+            ++counter;
+            const QList<qorVaStBeleg> belege = d.getBelegeList();
+            if (d.isEmpty() || belege.isEmpty())
+                continue;
+            Varlist* l = newList(owned);
+            for (int i = 0; i < belege.size(); ++i) {
+                const qorVaStBeleg& b = belege[i];
+                // Kind, tax id and the receipt's place in its retrieval tell the receipts apart.
+                const QString prefix = QStringLiteral("%2 %3 %4").arg(b.getBelegart(), b.getVezaveIdNr()).arg(i + 1) + QLatin1Char(' ');
+                addText(l, prefix + QStringLiteral("XML"), b.getXML());
+                addText(l, prefix + QStringLiteral("XMLSchemaVersion"), b.getXMLSchemaVersion());
+                addText(l, prefix + QStringLiteral("Hashwert"), b.getHashvalue());
+                addText(l, prefix + QStringLiteral("Abholzeitpunkt"), b.getAbholzeitpunktString());
+                addText(l, prefix + QStringLiteral("Transferticket"), b.getTransferticket());
+                addText(l, prefix + QStringLiteral("BelegID"), b.getBelegID());
+                addText(l, prefix + QStringLiteral("Person"), QString::number(b.getPerson()));
+                addText(l, prefix + QStringLiteral("DataAction"), b.getDataAction());
+            }
+            roots << Root{QString::fromUtf8(pass.format).arg(counter).arg(belege.size()), l, false};
+        }
+    }
+    return roots;
 }
 
 QList<Root> bescheide(Vezave* vezave, QOR::VarlistDialogVezave::OwnedLists& owned, bool older)

@@ -66,6 +66,7 @@ public:
     static SectionData sectionVorjahr();
     static SectionData sectionNeujahr();
     static SectionData sectionDialogdaten();
+    static SectionData sectionVaStBelege();
     static SectionData sectionVezavebescheide();
     static SectionData sectionAbgaben();
 
@@ -98,6 +99,9 @@ QList<Root> bescheide(Vezave* vezave, QOR::VarlistDialogVezave::OwnedLists& owne
 QList<Root> abgaben(Vezave* vezave, const ProjektIndex& index, QOR::VarlistDialogVezave::OwnedLists& owned, bool older);
 // A label as the user reads it ("Vezave" is "Steuer"; member names "...VezavePtr" stay).
 QString userText(QString text);
+// The retrieved pre-filled receipts, this year's then the previous year's: one list per retrieval
+// with eight variables per receipt.
+QList<Root> vastBelege(Vezave* vezave, QOR::VarlistDialogVezave::OwnedLists& owned);
 // A notice's JSON as shown: bare line feeds become "<br>", CRLF pairs stay.
 QString noticeText(const QString& json);
 } // namespace VarlistRecords

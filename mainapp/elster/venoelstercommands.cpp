@@ -194,7 +194,7 @@ long rsDroMainWindow::elsterBatchCommand(rsCommandEvt* evt)
         // The assistant's receipt view is a stand-in: the user sees the names here.
         QStringList names;
         for (const qorVaStDaten& d : list)
-            names << d.getBelegeList();
+            names << d.getBelegNamen();
         QorServices::Message::message(this, QStringLiteral("Abgerufene Bescheinigungen"),
                                       names.isEmpty() ? QStringLiteral("Es wurden noch keine Bescheinigungen abgerufen.")
                                                       : names.join(QLatin1Char('\n')));

@@ -28,7 +28,14 @@
 #include "kgui20/widgets/rswaitcursor.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
+#include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QUuid>
+#include "qorplatformapi512/folders.h"
 #include <QPointer>
 #include <QFile>
 #include <QInputDialog>
@@ -64,7 +71,7 @@ const DebugSwitch DebugSwitches[] = {
 bool debugCommandNotBuilt(int id)
 {
     switch (id) {
-    case 20: case 69: case 87: case 89: case 90: case 91:
+    case 20: case 69:
         return true;
     default:
         return false;
@@ -98,6 +105,135 @@ void storeTestFlags(unsigned long flags)
 {
     QOR::global::rs_setTestFlags(flags);
     VenoIni::writeInt(QStringLiteral("TestFlags"), int(flags), true);
+}
+} // namespace
+
+namespace {
+void debugBox(QWidget* parent, const QString& title, const QString& text)
+{
+    rsError(parent, text, false, title, 0x2000);
+}
+
+// The rights list of the exported receipts' persons: one approved retrieval right per tax id.
+QString debugRechteliste(const QStringList& idNrs)
+{
+    QString text = QStringLiteral("<SpezRechtListe version=\"%1\">").arg(QStringLiteral("2"));
+    for (const QString& id : idNrs)
+        text += QStringLiteral("\n<Antrag xsi:type=\"DatenabruferAntragCType\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                               "<AntragsID>%1</AntragsID><AntragsDatum>%2</AntragsDatum><GueltigBis>9999-12-31</GueltigBis>"
+                               "<AntragsStatus>genehmigt</AntragsStatus><Recht>AbrufEBelege</Recht>"
+                               "<DateninhaberIdNr>%3</DateninhaberIdNr></Antrag>\n")
+                    .arg(QUuid::createUuid().toString(QUuid::WithBraces),
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss.zzz")), id.toHtmlEscaped());
+    return text + QStringLiteral("</SpezRechtListe>");
+}
+
+// 87 (previous year) and 90 (this year): the case's receipts as files with a rights list.
+void debugExportVaSt(rsDroMainWindow* w, bool vorjahr)
+{
+    const QString caseFile = w->getFName(0);
+    if (caseFile.isEmpty()) {
+        debugBox(w, QStringLiteral("Achtung"), QStringLiteral("Bitte zunächst eine Datei öffnen."));
+        return;
+    }
+    Vezave* root = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    const Prt_* prt = root ? root->Prt() : nullptr;
+    const QList<qorVaStDaten> list = !prt ? QList<qorVaStDaten>() : vorjahr ? prt->getVastDataVorjahrList() : prt->getVastDataList();
+    if (list.isEmpty()) {
+        debugBox(w, QStringLiteral("Achtung"), QStringLiteral("Es wurden keine Belegdaten in der aktuellen Datei gefunden."));
+        return;
+    }
+    const QString folder = rsFileDialog::getExistingDirectory(w, QStringLiteral("Verzeichnis auswählen"),
+                                                              QFileInfo(caseFile).absolutePath(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QString belege = folder + QDir::separator() + QStringLiteral("belege");
+    if (!QFileInfo(belege).isDir() && !QDir(folder).mkdir(QStringLiteral("belege"))) {
+        debugBox(w, QStringLiteral("Fehler"),
+                 QStringLiteral("Das Unterverzeichnis belege konnte nicht erzeugt werden. Bitte Zugriffrechte prüfen.\n\nVerzeichnis: %1").arg(folder));
+        return;
+    }
+    QList<qorVaStBeleg> collected;
+    QSet<qorVaStBeleg> seen;   // equal receipts, found in constant time for large retrievals
+    QSet<QString> hashes;
+    QHash<QString, int> counters;
+    for (const qorVaStDaten& d : list)
+        for (qorVaStBeleg b : d.getBelegeList()) {
+            if (seen.contains(b) || hashes.contains(b.getHashvalue()))
+                continue;
+            const int n = ++counters[b.getBelegart() + b.getVezaveIdNr()];
+            b.setLfdNr(n);
+            collected << b;
+            seen.insert(b);
+            hashes.insert(b.getHashvalue());
+        }
+    QStringList idNrs;
+    int count = 0;
+    for (const qorVaStBeleg& b : collected) {
+        if (!b.exportDataToXMLFile(belege))
+            continue;
+        if (!idNrs.contains(b.getVezaveIdNr()))
+            idNrs << b.getVezaveIdNr();
+        ++count;
+    }
+    if (count > 0) {
+        const QString path = QOR::global::rs_toNativeSeparators(folder + QDir::separator() + QStringLiteral("rechteliste.xml"));
+        QOR::WholeFileWriter::writeAll(path, debugRechteliste(idNrs).toUtf8());
+        if (!QFileInfo::exists(path)) {
+            debugBox(w, QStringLiteral("Fehler"),
+                     QStringLiteral("Es wurden Belege erzeugt, die Rechteliste konnte allerdings nicht erstellt werden. Bitte Zugriffrechte prüfen.\n\nRechteliste: %1").arg(path));
+            return;
+        }
+    }
+    if (count == collected.size())
+        Hinweis(w, QStringLiteral("Hinweis"), QStringLiteral("Es wurden %1 Beleg(e) erfolgreich exportiert.\n\nVerzeichnis: %2").arg(count).arg(folder));
+    else if (count == 0)
+        debugBox(w, QStringLiteral("Fehler"),
+                 QStringLiteral("Es konnte kein Beleg exportiert werden. Bitte Zugriffrechte prüfen.\n\nVerzeichnis: %1").arg(folder));
+    else
+        debugBox(w, QStringLiteral("Achtung"),
+                 QStringLiteral("Es wurde(n) nur %1 von %2 Beleg-Vorlagen erstellt.\n\nVerzeichnis: %3").arg(count).arg(collected.size()).arg(folder));
+}
+
+// 89: this year's receipts of the case deleted after a question.
+void debugDeleteVaSt(rsDroMainWindow* w)
+{
+    Vezave* root = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    Prt_* prt = root ? root->Prt() : nullptr;
+    if (!prt || prt->getVastDataList().isEmpty()) {
+        Hinweis(w, QStringLiteral("Hinweis"), QStringLiteral("Keine Daten zum Löschen vorhanden"));
+        return;
+    }
+    rsError ask(w, QStringLiteral("Sollen jetzt wirklich alle VaSt-Bescheinigungen gelöscht werden?"), false, QStringLiteral("Achtung"), 0x2004);
+    if (!ask.isYes())
+        return;
+    prt->setVastDataList({});
+    root->SetSichernNoetig();
+    Hinweis(w, QStringLiteral("Hinweis"), QStringLiteral("Es wurden alle VaSt-Bescheinigung(en) gelöscht."));
+}
+
+// 91: a sample file of each receipt kind.
+void debugVaStSamples(rsDroMainWindow* w)
+{
+    const QString folder = rsFileDialog::getExistingDirectory(w, QStringLiteral("Verzeichnis auswählen"), QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return;
+    static const char* const kinds[] = {"VaSt_Pers1", "VaSt_Pers2", "VaSt_LStB", "VaSt_RBM", "VaSt_KRV", "VaSt_RIE",
+                                        "VaSt_RUE", "VaSt_LErsL", "VaSt_VWL", "VaSt_FSA", "VaSt_ZUS"};
+    const int all = int(sizeof(kinds) / sizeof(kinds[0]));
+    qorVaStBeleg beleg;
+    int count = 0;
+    for (const char* kind : kinds) {
+        beleg.setBelegart(QLatin1String(kind));
+        if (beleg.createXMLSample(folder))
+            ++count;
+    }
+    if (count == all)
+        Hinweis(w, QStringLiteral("Hinweis"), QStringLiteral("%1 Beleg-Vorlagen wurden erfolgreich erstellt.").arg(count));
+    else if (count == 0)
+        debugBox(w, QStringLiteral("Fehler"), QStringLiteral("Es wurde keine Beleg-Vorlagen erzeugt. Bitte Zugriffrechte prüfen."));
+    else
+        debugBox(w, QStringLiteral("Achtung"), QStringLiteral("Es wurde(n) nur %1 von %2 Beleg-Vorlagen erstellt.").arg(count).arg(all));
 }
 } // namespace
 
@@ -192,6 +328,16 @@ void rsDroMainWindow::debugHistory(int id)
         rs_logWarning(QStringLiteral("Testlauf \"GUITEST.est.*\" ist in dieser Version nicht enthalten und wurde nicht gestartet."));
         return;
     }
+    case 87:
+    case 90:
+        debugExportVaSt(this, id == 87);
+        return;
+    case 89:
+        debugDeleteVaSt(this);
+        return;
+    case 91:
+        debugVaStSamples(this);
+        return;
     case 30:
         // The crash handling of the thread (its fault translator; without one the program ends).
         triggerCrash();

@@ -124,8 +124,11 @@ void rsDroMainWindow::showVarListDlg(int art)
         addComputation(roots, t, QStringLiteral("Aktuelles Jahr"));
         addComputation(roots, v, QStringLiteral("Vorjahr"));
         addComputation(roots, t ? t->getNeujahr() : nullptr, QStringLiteral("Neujahr"));
-        // The ERiC data container and the pre-filled receipts (internal builds) are not kept by
-        // this build's cases.
+        // Internal builds also show the pre-filled receipts (this build's cases keep no ERiC
+        // data container).
+        if (QOR::global::rs_isInternal())
+            for (const VarlistRecords::Root& r : VarlistRecords::vastBelege(root, older.owned))
+                roots << VarlistTreeWidget::VarlistTreeWidgetRoot(r.list, 0, r.name, true);
         for (const VarlistRecords::Root& r : VarlistRecords::bescheide(root, older.owned, true))
             roots << VarlistTreeWidget::VarlistTreeWidgetRoot(r.list, 0, r.name, false);
         for (const VarlistRecords::Root& r : VarlistRecords::abgaben(root, index, older.owned, true))

@@ -194,8 +194,8 @@ private slots:
         // after the last and one per section.
         const int before = w.progress().steps;
         VarlistDialogVezave::buildVarlistSections(&w);
-        QCOMPARE(w.progress().steps - before, 15);
-        QCOMPARE(w.progress().maximum, 15);
+        QCOMPARE(w.progress().steps - before, 17);
+        QCOMPARE(w.progress().maximum, 17);
         QCOMPARE(w.progress().title, QStringLiteral("Erstelle Varlisten-Dialog"));
         QVERIFY(!w.progress().running);
     }
@@ -252,6 +252,32 @@ private slots:
             if (v->sectionTitle(i) == QStringLiteral("Abgaben")) {
                 QCOMPARE(v->sectionModel(i)->variables(4).keys(), QStringList{"Status"});
                 QVERIFY(v->sectionModel(i)->variables(1).contains(QStringLiteral("abg_Vorgang")));
+            }
+    }
+
+    // Every retrieval counts, the empty one too; each receipt gives eight variables.
+    void vastSection()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        QList<qorVaStBeleg> four;
+        for (int i = 0; i < 4; ++i) {
+            qorVaStBeleg b(QStringLiteral("VaSt_LStB"));
+            b.setVezaveIdNr(QStringLiteral("111"));
+            b.setHashvalue(QString::number(i));
+            four << b;
+        }
+        Prt_* prt = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(true);
+        prt->setVastDataList({qorVaStDaten::withBelege({}, 0), qorVaStDaten::withBelege(four, 0),
+                              qorVaStDaten::withBelege({four.first()}, 1)});
+        w.showVarListDlg();
+        QCOMPARE(sectionEntries(QStringLiteral("VaSt-Belege")),
+                 (QStringList{"VaSt 2. Datenübernahme 4 Belege heruntergeladen", "VaSt 3. Datenübernahme 1 Belege heruntergeladen"}));
+        VarlistDialogVezave* v = VarlistDialogVezave::instance();
+        for (int i = 0; i < v->sectionCount(); ++i)
+            if (v->sectionTitle(i) == QStringLiteral("VaSt-Belege")) {
+                QCOMPARE(v->sectionModel(i)->variables(0).size(), 32);
+                QCOMPARE(v->sectionModel(i)->variables(0).value(QStringLiteral("VaSt_LStB 111 3 Hashwert")).value, QStringLiteral("2"));
             }
     }
 

@@ -1,3 +1,4 @@
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include "kcore20/elster/prt_.h"
@@ -6,22 +7,79 @@ namespace {
 const QString sep = QStringLiteral(";");
 } // namespace
 
-qorVaStDaten Prt_::vaSt(const QString& name) const
+qorVaStDaten::qorVaStDaten(const QStringList& names, int assumed) : m_assumed(assumed)
+{
+    for (const QString& n : names)
+        m_belege << qorVaStBeleg(n);
+}
+
+QStringList qorVaStDaten::getBelegNamen() const
+{
+    QStringList out;
+    for (const qorVaStBeleg& b : m_belege)
+        out << b.getBelegart();
+    return out;
+}
+
+// A year's retrievals are kept in its element as a JSON list ("vast_Abrufe"); the last one is also
+// kept as names and count ("vast_Belege", "vast_Uebernommen"), the form older cases have.
+QList<qorVaStDaten> Prt_::vaStList(const QString& name) const
 {
     const DatenBase* e = m_area ? m_area->child(name) : nullptr;
     if (!e)
-        return qorVaStDaten();
-    return qorVaStDaten(e->getValue(QStringLiteral("vast_Belege")).getText().split(sep, Qt::SkipEmptyParts),
-                        e->getValue(QStringLiteral("vast_Uebernommen")).toInt());
+        return {};
+    const QString stored = e->getValue(QStringLiteral("vast_Abrufe")).getText();
+    if (!stored.isEmpty()) {
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8(), &err);
+        if (err.error == QJsonParseError::NoError && doc.isArray()) {
+            QList<qorVaStDaten> list;
+            for (const QJsonValue& r : doc.array()) {
+                QList<qorVaStBeleg> belege;
+                for (const QJsonValue& b : r.toObject().value(QStringLiteral("belege")).toArray()) {
+                    bool ok = false;
+                    const qorVaStBeleg beleg = qorVaStBeleg::fromJson(b.toObject(), &ok);
+                    if (ok)
+                        belege << beleg;
+                }
+                list << qorVaStDaten::withBelege(belege, r.toObject().value(QStringLiteral("uebernommen")).toInt());
+            }
+            return list;
+        }
+    }
+    const qorVaStDaten last(e->getValue(QStringLiteral("vast_Belege")).getText().split(sep, Qt::SkipEmptyParts),
+                            e->getValue(QStringLiteral("vast_Uebernommen")).toInt());
+    return last.isEmpty() ? QList<qorVaStDaten>() : QList<qorVaStDaten>{last};
+}
+
+void Prt_::setVaStList(const QString& name, const QList<qorVaStDaten>& list)
+{
+    if (!m_area)
+        return;
+    QJsonArray all;
+    for (const qorVaStDaten& d : list) {
+        QJsonArray belege;
+        for (const qorVaStBeleg& b : d.getBelegeList())
+            belege.append(b.toJson());
+        all.append(QJsonObject{{QStringLiteral("uebernommen"), d.countAssumedBelege()}, {QStringLiteral("belege"), belege}});
+    }
+    DatenBase* e = m_area->GetDB(name);
+    const qorVaStDaten last = list.isEmpty() ? qorVaStDaten() : list.last();
+    e->setValue(QStringLiteral("vast_Abrufe"), DatenTyp(QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact))));
+    e->setValue(QStringLiteral("vast_Belege"), DatenTyp(last.getBelegNamen().join(sep)));
+    e->setValue(QStringLiteral("vast_Uebernommen"), DatenTyp(last.countAssumedBelege()));
+}
+
+qorVaStDaten Prt_::vaSt(const QString& name) const
+{
+    const QList<qorVaStDaten> list = vaStList(name);
+    return list.isEmpty() ? qorVaStDaten() : list.last();
 }
 
 void Prt_::setLastVaStData(const qorVaStDaten& data, bool vorjahr)
 {
-    if (!m_area)
-        return;
-    DatenBase* e = m_area->GetDB(vorjahr ? QStringLiteral("VaSt0002_") : QStringLiteral("VaSt0001_"));
-    e->setValue(QStringLiteral("vast_Belege"), DatenTyp(data.getBelegeList().join(sep)));
-    e->setValue(QStringLiteral("vast_Uebernommen"), DatenTyp(data.countAssumedBelege()));
+    setVaStList(vorjahr ? QStringLiteral("VaSt0002_") : QStringLiteral("VaSt0001_"),
+                data.isEmpty() ? QList<qorVaStDaten>() : QList<qorVaStDaten>{data});
 }
 
 QOR::KXADaten Prt_::kxa(const QString& name, QorServices::BesitzerType owner) const
@@ -38,12 +96,6 @@ void Prt_::setKXAStatus(bool belegnachreichung, QorServices::BesitzerType owner,
     const QString name = belegnachreichung ? QStringLiteral("Kxa0002_") : QStringLiteral("Kxa0001_");
     if (m_area)
         m_area->GetDB(QStringLiteral("%1[%2]").arg(name).arg(int(owner)))->setValue(QStringLiteral("kxa_Status"), DatenTyp(int(status)));
-}
-
-QList<qorVaStDaten> Prt_::getVaStDatenList() const
-{
-    const qorVaStDaten last = getLastVaStData();
-    return last.isEmpty() ? QList<qorVaStDaten>() : QList<qorVaStDaten>{last};
 }
 
 QStringList Prt_::getVastDUEHintInfoList(const QStringList&) const

@@ -1,22 +1,33 @@
 #pragma once
 #include "kcore20/data/datenbase.h"
+#include "kcore20/elster/vastbeleg.h"
 #include "qorservices512/besitzer.h"
 #include <QList>
 #include <QStringList>
 
-// Pre-filled receipt data retrieved from the tax authority: the receipts and how many of them
-// were taken over into the case.
+// One retrieval of pre-filled receipts from the tax authority: the receipts and how many of
+// them were taken over into the case.
 class qorVaStDaten
 {
 public:
     qorVaStDaten() = default;
-    qorVaStDaten(const QStringList& belege, int assumed) : m_belege(belege), m_assumed(assumed) {}
-    QStringList getBelegeList() const { return m_belege; }
+    // Receipts known only by their names (the kind of each).
+    qorVaStDaten(const QStringList& names, int assumed);
+    static qorVaStDaten withBelege(const QList<qorVaStBeleg>& belege, int assumed)
+    {
+        qorVaStDaten d;
+        d.m_belege = belege;
+        d.m_assumed = assumed;
+        return d;
+    }
+    QList<qorVaStBeleg> getBelegeList() const { return m_belege; }
+    // The receipts' kinds, as they are named to the user.
+    QStringList getBelegNamen() const;
     int countAssumedBelege() const { return m_assumed; }
     bool isEmpty() const { return m_belege.isEmpty(); }
 
 private:
-    QStringList m_belege;
+    QList<qorVaStBeleg> m_belege;
     int m_assumed = 0;
 };
 
@@ -56,9 +67,14 @@ public:
 
     qorVaStDaten getLastVaStData() const { return vaSt(QStringLiteral("VaSt0001_")); }
     qorVaStDaten getLastVaStDataVorjahr() const { return vaSt(QStringLiteral("VaSt0002_")); }
+    // Replaces the year's retrievals by this one.
     void setLastVaStData(const qorVaStDaten& data, bool vorjahr);
-    // This year's retrieved data (empty while nothing was retrieved).
-    QList<qorVaStDaten> getVaStDatenList() const;
+    // This year's / the previous year's retrievals in order (empty while nothing was retrieved).
+    QList<qorVaStDaten> getVastDataList() const { return vaStList(QStringLiteral("VaSt0001_")); }
+    QList<qorVaStDaten> getVastDataVorjahrList() const { return vaStList(QStringLiteral("VaSt0002_")); }
+    QList<qorVaStDaten> getVaStDatenList() const { return getVastDataList(); }
+    // Replaces this year's retrievals.
+    void setVastDataList(const QList<qorVaStDaten>& list) { setVaStList(QStringLiteral("VaSt0001_"), list); }
     // Hints of the last takeover of retrieved data ("vast_Hinweise"); extra is passed on untouched.
     QStringList getVastDUEHintInfoList(const QStringList& extra) const;
     void setVastDUEHintInfoList(const QStringList& hints);
@@ -79,6 +95,8 @@ public:
 
 private:
     qorVaStDaten vaSt(const QString& name) const;
+    QList<qorVaStDaten> vaStList(const QString& name) const;
+    void setVaStList(const QString& name, const QList<qorVaStDaten>& list);
     QOR::KXADaten kxa(const QString& name, QorServices::BesitzerType owner) const;
     DatenBase* m_area;
 };

@@ -14,7 +14,7 @@ void qorBelegabrufAssistent::showAllBelege(const QList<qorVaStDaten>& data, cons
     ShowAll s;
     s.records = data.size();
     for (const qorVaStDaten& d : data)
-        s.belege << d.getBelegeList();
+        s.belege << d.getBelegNamen();
     s.names = names;
     shown().append(s);
 }

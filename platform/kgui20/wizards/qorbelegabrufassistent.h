@@ -20,7 +20,8 @@ public:
     void closeDialog(int result) { done(result); }
 
     // Runs a retrieval in the mode (0-3) and takes the certificates waiting in the ELSTER inbox
-    // ("belege.json": an array of receipt names) into the active case's retrieved list; answers
+    // ("belege.json": an array of receipt names or receipt records as qorVaStBeleg::toJson
+    // writes them) into the active case's retrieved list; answers
     // the number taken over (0 when none was waiting; the user is told either way).
     static int start(QWidget* parent, int mode, QStringList& result, QStringList& certificates, int automatic);
     // Asks the service whether new receipts are announced (true when the inbox holds some).

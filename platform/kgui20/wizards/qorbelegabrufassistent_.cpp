@@ -32,7 +32,7 @@ QString qorBelegabrufAssistent_::notSupportedBelege()
     if (!prt)
         return QString();
     QStringList out;
-    for (const QString& kind : prt->getLastVaStData().getBelegeList())
+    for (const QString& kind : prt->getLastVaStData().getBelegNamen())
         if (!supportedBelege().contains(kind) && !out.contains(kind))
             out << kind;
     return out.join(QStringLiteral(", "));

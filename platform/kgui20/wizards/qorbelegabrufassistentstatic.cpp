@@ -4,6 +4,7 @@
 #include "kcore20/data/vezave.h"
 #include "qorplatformapi512/folders.h"
 #include "qorservices512/message.h"
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,17 +15,26 @@ QString inboxFile()
     return QorPlatformApi::Folders::confined(QorPlatformApi::Folders::elsterInbox(), QStringLiteral("belege.json"));
 }
 
-// The waiting receipt names; a damaged file counts as none.
-QStringList waitingReceipts()
+// The waiting receipts, each a name or a receipt record; a damaged file counts as none.
+QList<qorVaStBeleg> waitingReceipts()
 {
     QFile f(inboxFile());
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-    QStringList out;
-    for (const QJsonValue& v : doc.array())
-        if (v.isString() && !v.toString().isEmpty())
-            out << v.toString();
+    QList<qorVaStBeleg> out;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QJsonValue& v : doc.array()) {
+        bool ok = false;
+        qorVaStBeleg b = v.isObject() ? qorVaStBeleg::fromJson(v.toObject(), &ok) : qorVaStBeleg(v.toString());
+        if (v.isString())
+            ok = !v.toString().isEmpty();
+        if (!ok)
+            continue;
+        if (!b.getAbholzeitpunkt().isValid())
+            b.setAbholzeitpunkt(now);
+        out << b;
+    }
     return out;
 }
 } // namespace
@@ -38,7 +48,7 @@ QStringList& qorBelegabrufAssistent::calls()
 int qorBelegabrufAssistent::start(QWidget* parent, int mode, QStringList& result, QStringList&, int automatic)
 {
     calls() << QStringLiteral("start %1 %2").arg(mode).arg(automatic);
-    const QStringList receipts = waitingReceipts();
+    const QList<qorVaStBeleg> receipts = waitingReceipts();
     if (receipts.isEmpty()) {
         QorServices::Message::message(parent, QStringLiteral("Belegabruf"),
                                       QStringLiteral("Beim Finanzamt liegen keine neuen Bescheinigungen für Sie bereit."));
@@ -50,17 +60,20 @@ int qorBelegabrufAssistent::start(QWidget* parent, int mode, QStringList& result
         return 0;
     QStringList hints;
     int taken = 0;
-    for (const QString& r : receipts) {
+    QStringList names;
+    for (const qorVaStBeleg& b : receipts) {
+        const QString r = b.getBelegart();
+        names << r;
         if (qorBelegabrufAssistent_::supportedBelege().contains(r))
             ++taken;
         else
             hints << QStringLiteral("Die Bescheinigung \"%1\" wurde nicht in die Erklärung übernommen.").arg(r);
     }
-    prt->setLastVaStData(qorVaStDaten(receipts, taken), false);
+    prt->setLastVaStData(qorVaStDaten::withBelege(receipts, taken), false);
     prt->setVastDUEHintInfoList(hints);
     vz->SetSichernNoetig();
     QFile::remove(inboxFile());
-    result = receipts;
+    result = names;
     QorServices::Message::message(parent, QStringLiteral("Belegabruf"),
                                   QStringLiteral("Es wurden %1 Bescheinigungen abgerufen.").arg(receipts.size()));
     return receipts.size();

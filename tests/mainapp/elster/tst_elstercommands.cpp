@@ -145,7 +145,7 @@ private slots:
             QCOMPARE(opt()->getOptionInt(QStringLiteral("ElsterVaSt_Art"), QStringLiteral("FileProperties"), 9), 0);
         if (newReceipts && !start.isEmpty()) {
             const Prt_* prt = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt();
-            QCOMPARE(prt->getLastVaStData().getBelegeList(), QStringList{QStringLiteral("Lohnsteuerbescheinigung")});
+            QCOMPARE(prt->getLastVaStData().getBelegNamen(), QStringList{QStringLiteral("Lohnsteuerbescheinigung")});
         }
     }
 

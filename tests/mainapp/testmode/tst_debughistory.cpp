@@ -16,6 +16,9 @@
 #include "kcore20/globalinst.h"
 #include "qorplatformapi512/faulttranslator.h"
 #include <QListWidget>
+#include <QDir>
+#include <QRegularExpression>
+#include "kcore20/elster/vastbeleg.h"
 #include <QTableWidget>
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
@@ -43,6 +46,14 @@ void keepVarlistPage(testkit::InteractionScript& script, QString& html)
         html = static_cast<VarlistHtmlDlg*>(d)->html();
         d->reject();
     });
+}
+qorVaStBeleg beleg(const char* kind, const char* idNr, const char* hash, const char* id = "")
+{
+    qorVaStBeleg b{QLatin1String(kind)};
+    b.setVezaveIdNr(QLatin1String(idNr));
+    b.setHashvalue(QLatin1String(hash));
+    b.setBelegID(QLatin1String(id));
+    return b;
 }
 QTextEdit* historyWindow()
 {
@@ -482,6 +493,154 @@ private slots:
         QCOMPARE(script.asked().size(), 3);
         QCOMPARE(script.asked().at(1).kind, QorServices::Question::SaveFile);
         QVERIFY(script.asked().at(2).text.startsWith(QStringLiteral("Die Datenbank wurde nach")));
+    }
+
+    // 87 and 90: the receipts collected once each, numbered per kind and person, with a rights
+    // list of one application per person.
+    void vastExport_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("fileName");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("idNrs");
+        const QStringList four{"VaSt_LStB_111_1.xml", "VaSt_LStB_111_2.xml", "VaSt_LStB_222_1.xml", "VaSt_RBM_111_1.xml"};
+        QTest::newRow("90") << 90 << true << "Hinweis" << "Es wurden 4 Beleg(e) erfolgreich exportiert.\n\nVerzeichnis: %1" << four
+                            << QStringList{"111", "222"};
+        QTest::newRow("87 previous year") << 87 << true << "Hinweis" << "Es wurden 1 Beleg(e) erfolgreich exportiert.\n\nVerzeichnis: %1"
+                                          << QStringList{"VaSt_KRV_333_1.xml"} << QStringList{"333"};
+        QTest::newRow("no case file") << 90 << false << "Achtung" << "Bitte zunächst eine Datei öffnen." << QStringList() << QStringList();
+    }
+    void vastExport()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, fileName);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, idNrs);
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        if (fileName)
+            w.setFName(home.path() + "/fall.tellumar");
+        Prt_* prt = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(true);
+        prt->setVastDataList({qorVaStDaten::withBelege({beleg("VaSt_LStB", "111", "h1"), beleg("VaSt_LStB", "222", "h2"),
+                                                        beleg("VaSt_RBM", "111", "h3")}, 0),
+                              qorVaStDaten::withBelege({beleg("VaSt_LStB", "111", "h1"),           // the same again
+                                                        beleg("VaSt_LStB", "111", "h2", "other"),  // a hash taken already
+                                                        beleg("VaSt_LStB", "111", "h4")}, 0)});
+        prt->setLastVaStData(qorVaStDaten::withBelege({beleg("VaSt_KRV", "333", "h9")}, 0), true);
+        const QString folder = home.path() + "/export";
+        QDir().mkpath(folder);
+        testkit::InteractionScript script;
+        script.answerText(folder).answerButton(0);
+        w.debugHistory(id);
+        QCOMPARE(script.last().title, title);
+        QCOMPARE(script.last().text, text.contains("%1") ? text.arg(folder) : text);
+        QCOMPARE(QDir(folder + "/belege").entryList(QDir::Files, QDir::Name), files);
+        if (idNrs.isEmpty()) {
+            QVERIFY(!QFile::exists(folder + "/rechteliste.xml"));
+            return;
+        }
+        QCOMPARE(script.asked().first().kind, QorServices::Question::Folder);
+        QFile f(folder + "/rechteliste.xml");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString list = QString::fromUtf8(f.readAll());
+        QVERIFY(list.startsWith("<SpezRechtListe version=\"2\">\n<Antrag xsi:type=\"DatenabruferAntragCType\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><AntragsID>{"));
+        QVERIFY(list.endsWith("</Antrag>\n</SpezRechtListe>"));
+        QStringList listed;
+        const QRegularExpression owner("<AntragsDatum>\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}</AntragsDatum><GueltigBis>9999-12-31</GueltigBis>"
+                                       "<AntragsStatus>genehmigt</AntragsStatus><Recht>AbrufEBelege</Recht><DateninhaberIdNr>(\\d+)</DateninhaberIdNr>");
+        for (auto it = owner.globalMatch(list); it.hasNext();)
+            listed << it.next().captured(1);
+        QCOMPARE(listed, idNrs);
+    }
+
+    void vastExportFailures()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        w.setFName(home.path() + "/fall.tellumar");
+        testkit::InteractionScript script;
+        script.answerButton(0);
+        w.debugHistory(90);   // no receipt data
+        QCOMPARE(script.last().text, QStringLiteral("Es wurden keine Belegdaten in der aktuellen Datei gefunden."));
+        // A receipt whose kind is no plain word is not written; the others are.
+        Prt_* prt = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(true);
+        prt->setVastDataList({qorVaStDaten::withBelege({beleg("VaSt_LStB", "111", "h1"), beleg("../VaSt", "111", "h2")}, 0)});
+        const QString folder = home.path() + "/export";
+        QDir().mkpath(folder);
+        script.answerText(folder).answerButton(0);
+        w.debugHistory(90);
+        QCOMPARE(script.last().title, QStringLiteral("Achtung"));
+        QCOMPARE(script.last().text, QStringLiteral("Es wurde(n) nur 1 von 2 Beleg-Vorlagen erstellt.\n\nVerzeichnis: %1").arg(folder));
+        // Retrievals without receipts: nothing collected, nothing written, 0 reported.
+        prt->setVastDataList({qorVaStDaten::withBelege({}, 0)});
+        const QString empty = home.path() + "/leer";
+        QDir().mkpath(empty);
+        script.answerText(empty).answerButton(0);
+        w.debugHistory(90);
+        QCOMPARE(script.last().text, QStringLiteral("Es wurden 0 Beleg(e) erfolgreich exportiert.\n\nVerzeichnis: %1").arg(empty));
+        QVERIFY(!QFile::exists(empty + "/rechteliste.xml"));
+        // A chosen folder that does not exist ends silently.
+        const int asked = script.asked().size();
+        script.answerText(home.path() + "/fehlt");
+        w.debugHistory(90);
+        QCOMPARE(script.asked().size(), asked + 1);
+        QCOMPARE(script.unexpected(), 0);
+    }
+
+    void vastDelete()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        testkit::InteractionScript script;
+        script.answerButton(0);
+        w.debugHistory(89);
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().text, QStringLiteral("Keine Daten zum Löschen vorhanden"));
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        Prt_* prt = v->Prt(true);
+        prt->setVastDataList({qorVaStDaten::withBelege({beleg("VaSt_LStB", "111", "h1")}, 1)});
+        prt->setLastVaStData(qorVaStDaten::withBelege({beleg("VaSt_KRV", "333", "h9")}, 0), true);
+        v->ClearSichernNoetig();
+        script.answerButton(QStringLiteral("Nein"));
+        w.debugHistory(89);
+        QCOMPARE(script.last().text, QStringLiteral("Sollen jetzt wirklich alle VaSt-Bescheinigungen gelöscht werden?"));
+        QCOMPARE(prt->getVastDataList().size(), 1);
+        script.answerButton(QStringLiteral("Ja")).answerButton(0);
+        w.debugHistory(89);
+        QCOMPARE(script.last().text, QStringLiteral("Es wurden alle VaSt-Bescheinigung(en) gelöscht."));
+        QVERIFY(prt->getVastDataList().isEmpty());
+        QVERIFY(prt->getLastVaStData().isEmpty());
+        QCOMPARE(prt->getVastDataVorjahrList().size(), 1);   // the previous year's stay
+        QVERIFY(v->SichernNoetig());
+    }
+
+    void vastSamples()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        const QString folder = home.path() + "/muster";
+        QDir().mkpath(folder);
+        testkit::InteractionScript script;
+        script.answerText(folder).answerButton(0);
+        w.debugHistory(91);
+        QCOMPARE(script.last().text, QStringLiteral("11 Beleg-Vorlagen wurden erfolgreich erstellt."));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 11);
+        QVERIFY(QFile::exists(folder + "/VaSt_ZUS_Muster.xml"));
+        // A "folder" that is a file: nothing can be written there.
+        QFile blocker(home.path() + "/datei");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        script.answerText(blocker.fileName()).answerButton(0);
+        w.debugHistory(91);
+        QCOMPARE(script.last().title, QStringLiteral("Fehler"));
+        QCOMPARE(script.last().text, QStringLiteral("Es wurde keine Beleg-Vorlagen erzeugt. Bitte Zugriffrechte prüfen."));
+        script.answerClose();
+        w.debugHistory(91);   // cancelled: nothing
+        QCOMPARE(script.unexpected(), 0);
     }
 
     void chosenLogFileReplacesTheOpenOne()

@@ -1,0 +1,46 @@
+// Developer command 90 on 20,000 pre-filled receipts of 50 persons (every tenth one a duplicate):
+// collecting, numbering, writing the receipt files and the rights list.
+#include "mainapp/rsdromainwindow.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/elster/prt_.h"
+#include "qorplatformapi512/testflags.h"
+#include "testkit/testkit.h"
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testkit::TempHome home;
+    rs_setAnyTest(true);
+    testkit::freshIncomeTaxCase();
+    static const char* const kinds[] = {"VaSt_LStB", "VaSt_RBM", "VaSt_KRV", "VaSt_VWL"};
+    QList<qorVaStBeleg> belege;
+    for (int i = 0; i < 20000; ++i) {
+        qorVaStBeleg b(QLatin1String(kinds[i % 4]));
+        b.setVezaveIdNr(QStringLiteral("%1").arg(10000000000LL + i % 50));
+        // Every tenth receipt repeats the hash of the one before: it is exported once.
+        b.setHashvalue(QStringLiteral("h%1").arg(i % 10 == 9 ? i - 1 : i));
+        b.setXML(QStringLiteral("<Beleg Nr=\"%1\"><Betrag>%2</Betrag></Beleg>").arg(i).arg(i * 3));
+        belege << b;
+    }
+    GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(true)->setVastDataList({qorVaStDaten::withBelege(belege, 0)});
+    rsDroMainWindow w;
+    w.setFName(home.path() + QStringLiteral("/fall.tellumar"));
+    const QString folder = home.path() + QStringLiteral("/export");
+    QDir().mkpath(folder);
+    testkit::InteractionScript script;
+    script.answerText(folder).answerButton(0);
+    QElapsedTimer t;
+    t.start();
+    w.debugHistory(90);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    std::printf("VaSt-Export von %d Belegen: %.1f ms, %d Dateien geschrieben\n", int(belege.size()), ms,
+                int(QDir(folder + QStringLiteral("/belege")).entryList(QDir::Files).size()));
+    std::printf("Meldung: %s\n", qPrintable(script.last().text.section(QLatin1Char('\n'), 0, 0)));
+    return 0;
+}
