@@ -5,6 +5,7 @@
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/dialogs/rsfiledialog.h"
 #include "kgui20/mainwindow/rsprofilechangeaction.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
 #include <QLineEdit>
@@ -17,6 +18,8 @@ class TestFileChooserPlatform : public QObject
 private slots:
     void filterWithCombinedEntry();
     void fileDialogAsksThroughTheSeam();
+    void openFormByKind_data();
+    void openFormByKind();
     void geometryIsStoredPerKey();
     void loginWidget();
 };
@@ -42,6 +45,40 @@ void TestFileChooserPlatform::fileDialogAsksThroughTheSeam()
     QCOMPARE(script.last().title, QStringLiteral("Datei öffnen"));
     QCOMPARE(script.last().text, QStringLiteral("/x"));
     QCOMPARE(script.last().detail, QStringLiteral("F (*.tl20)"));
+}
+
+// The framework's open form starts in the folder picked on the open dialog's folder page; a
+// takeover looks for last year's files, and its source never becomes the window's file.
+void TestFileChooserPlatform::openFormByKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("picked");   // a folder in "PathFromOpenDialog"
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("lastYear");
+    QTest::newRow("open") << 1 << true << "Datei öffnen" << false;
+    QTest::newRow("takeover, folder picked") << 2 << true << "Vorjahres-Datei auswählen" << true;
+    QTest::newRow("takeover") << 2 << false << "Vorjahres-Datei auswählen" << true;
+}
+
+void TestFileChooserPlatform::openFormByKind()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, picked);
+    QFETCH(bool, lastYear);
+    testkit::TempHome home;
+    QOR::Project::setCurrentModi(0x1);
+    rsVezaveMainWindow w;
+    w.setProperty("PathFromOpenDialog", picked ? home.path() : QStringLiteral(" "));
+    testkit::InteractionScript script;
+    script.answerText(home.path() + QStringLiteral("/alt.tl19"));
+    QString name;
+    QVERIFY(w.fOpenForm(name, kind));
+    QCOMPARE(name, home.path() + QStringLiteral("/alt.tl19"));
+    QTEST(script.last().title, "title");
+    QCOMPARE(script.last().text, picked ? QDir::toNativeSeparators(home.path()) : QString());
+    QCOMPARE(script.last().detail.contains(QStringLiteral("(*.tl19)")), lastYear);
+    QVERIFY(script.last().detail.contains(QStringLiteral("(*.tl20)")));
+    QCOMPARE(w.getFName().isEmpty(), kind == 2);
 }
 
 void TestFileChooserPlatform::geometryIsStoredPerKey()
