@@ -18,6 +18,9 @@
 #include "qorplatformapi512/testflags.h"
 #include "qorservices512/message.h"
 #include "kcore20/elster/prt_.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "qorservices512/interaction.h"
 #include "qorservices512/darkenwidgetraii.h"
 #include "QorSdkCore/wholefilewriter.h"
@@ -71,7 +74,7 @@ const DebugSwitch DebugSwitches[] = {
 bool debugCommandNotBuilt(int id)
 {
     switch (id) {
-    case 20: case 69:
+    case 20:
         return true;
     default:
         return false;
@@ -326,6 +329,33 @@ void rsDroMainWindow::debugHistory(int id)
             QorServices::Message::message(this, QStringLiteral("LogFile"), report);
         // The framework's scripted GUI test run is not part of this build.
         rs_logWarning(QStringLiteral("Testlauf \"GUITEST.est.*\" ist in dieser Version nicht enthalten und wurde nicht gestartet."));
+        return;
+    }
+    case 69: {
+        const QString title = rs_replaceMacroText(QStringLiteral("$TR(ORVIKVERSAND)-Status"));
+        const QStringList names{QStringLiteral("NOT_STARTED"), QStringLiteral("IN_PROGRESS"), QStringLiteral("REVIEW_PENDING"),
+                                QStringLiteral("COMPLETED"),   QStringLiteral("FAILED"),      QStringLiteral("FRAUD"),
+                                QStringLiteral("UNKNOWN"),     QStringLiteral("NOTKNOWN")};
+        QOR::RadioChoiceDialog choice(title, rs_replaceMacroText(QStringLiteral("$TR(ORVIKVERSAND)-Status auswählen.")),
+                                      QStringLiteral("Status?"), names, QString(), 0, true, this);
+        if (choice.exec() != QDialog::Accepted)
+            return;
+        const int chosen = choice.getSelection();
+        if (chosen < 0 || chosen >= names.size())
+            return;
+        const QString status = names.at(chosen);
+        rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+        QOR::UserGlobalId storedId;
+        QString storedName, blocked;
+        if (rsZuzudiDozarUtils::loadKXAStatus(storedId, storedName, blocked) && !storedId.isEmpty())
+            rsZuzudiDozarUtils::saveKXAStatus(storedId, storedName, blocked, status);
+        else if (cloud->isLoggedIn())
+            rsZuzudiDozarUtils::saveKXAStatus(cloud->accountId(), cloud->accountName(), QString(), status);
+        if (cloud->isLoggedIn()) {
+            CloudIdentity result = cloud->lastIdentityResult();
+            result.setIdentityStatus(status);
+            cloud->setLastIdentityResult(result);
+        }
         return;
     }
     case 87:

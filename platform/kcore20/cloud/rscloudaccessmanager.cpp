@@ -320,6 +320,7 @@ rsCloudAccessManager::Error rsCloudAccessManager::login(const QString& name, con
 void rsCloudAccessManager::logout()
 {
     m_lastFileLists.clear();   // the lists belong to the account that was logged in
+    m_identityAccount.clear();
     QFile::remove(cloudPath("session.json"));
     removeDownloadedDocuments();   // the account's receipts are no longer to be seen
     emit userLoggedOut();
@@ -400,12 +401,22 @@ FinanzenStatus rsCloudAccessManager::lastFinanzenStatus() const
     return s;
 }
 
+void rsCloudAccessManager::setLastIdentityResult(const CloudIdentity& result)
+{
+    if (!isLoggedIn())
+        return;
+    m_identityAccount = accountId().toString();
+    m_identity = result;
+}
+
 CloudIdentity rsCloudAccessManager::lastIdentityResult() const
 {
     CloudIdentity id;
     const QString folder = accountFolder();
     if (folder.isEmpty())
         return id;
+    if (!m_identityAccount.isEmpty() && m_identityAccount == accountId().toString())
+        return m_identity;
     const QJsonObject o = readObject(folder + "/status.json");
     if (o.contains(QStringLiteral("identifiziert"))) {
         id.known = true;

@@ -36,8 +36,19 @@ struct CloudIdentity
 {
     bool known = false;
     bool completed = false;
+    // The service's name of the state ("COMPLETED", "IN_PROGRESS" ...); empty when only known or
+    // completed was told.
+    QString status;
     bool isEmpty() const { return !known; }
     bool isCompleted() const { return completed; }
+    // Takes the state by its name: "COMPLETED" identified, "UNKNOWN" and "NOTKNOWN" not known,
+    // every other name known but not identified.
+    void setIdentityStatus(const QString& name)
+    {
+        status = name;
+        known = name != QLatin1String("UNKNOWN") && name != QLatin1String("NOTKNOWN");
+        completed = name == QLatin1String("COMPLETED");
+    }
 };
 
 struct OrvikBoxStatus
@@ -156,6 +167,9 @@ public:
 
     FinanzenStatus lastFinanzenStatus() const;
     CloudIdentity lastIdentityResult() const;
+    // The identity result of the logged-in account for the rest of the run (developers try the
+    // program's reactions with it); it ends with the login.
+    void setLastIdentityResult(const CloudIdentity& result);
     OrvikBoxStatus lastOrvikBoxStatus() const;
     rsCloudServers* getCloudServers();
     QString getDesLernfeedbackStatus() const;
@@ -321,4 +335,6 @@ private:
     int m_twoFactorWait = 0;
     QString m_twoFactorName;
     QString m_twoFactorId;
+    QString m_identityAccount;   // whose result m_identity stands for ("" none)
+    CloudIdentity m_identity;
 };

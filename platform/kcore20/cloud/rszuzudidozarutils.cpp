@@ -166,12 +166,14 @@ namespace {
 QString kxaKey(const QString& user) { return QStringLiteral("KXAStatus_") + user; }
 } // namespace
 
-bool rsZuzudiDozarUtils::loadKXAStatus(QOR::UserGlobalId& id, QString& text, QString& blocked)
+bool rsZuzudiDozarUtils::loadKXAStatus(QOR::UserGlobalId& id, QString& text, QString& blocked, QString* status)
 {
     const QString user = abrufUser();
     id = QOR::UserGlobalId(user);
     text.clear();
     blocked.clear();
+    if (status)
+        status->clear();
     const QByteArray stored = rsOptionsGlobal::getInstance()->getOptionString(kxaKey(user), QStringLiteral("Private")).toUtf8();
     if (stored.isEmpty())
         return false;
@@ -182,12 +184,23 @@ bool rsZuzudiDozarUtils::loadKXAStatus(QOR::UserGlobalId& id, QString& text, QSt
     }
     text = doc.object().value(QStringLiteral("text")).toString();
     blocked = doc.object().value(QStringLiteral("gesperrt")).toString();
+    if (status)
+        *status = doc.object().value(QStringLiteral("status")).toString();
     return true;
 }
 
-void rsZuzudiDozarUtils::saveKXAStatus(const QOR::UserGlobalId& id, const QString& text, const QString& blocked)
+void rsZuzudiDozarUtils::saveKXAStatus(const QOR::UserGlobalId& id, const QString& text, const QString& blocked,
+                                       const QString& status)
 {
-    const QJsonObject o{{QStringLiteral("text"), text}, {QStringLiteral("gesperrt"), blocked}};
+    QJsonObject o{{QStringLiteral("text"), text}, {QStringLiteral("gesperrt"), blocked}};
+    QString kept = status;
+    if (kept.isNull()) {
+        const QJsonDocument old = QJsonDocument::fromJson(
+            rsOptionsGlobal::getInstance()->getOptionString(kxaKey(id.toString()), QStringLiteral("Private")).toUtf8());
+        kept = old.object().value(QStringLiteral("status")).toString();
+    }
+    if (!kept.isEmpty())
+        o.insert(QStringLiteral("status"), kept);
     rsOptionsGlobal::getInstance()->updateOptionData(kxaKey(id.toString()), QStringLiteral("Private"),
                                                      QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
 }

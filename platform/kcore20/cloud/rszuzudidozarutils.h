@@ -26,10 +26,12 @@ public:
     static void saveAbrufStatus(const QOR::UserGlobalId& id, const QString& text, AbrufStatus status,
                                 const PersonenStatusListe& persons);
     // The dispatch-service state of the user (as the retrieval state): the account and two
-    // texts, the second naming why the dispatch is blocked (empty: it is not). False when none
-    // is stored.
-    static bool loadKXAStatus(QOR::UserGlobalId& id, QString& text, QString& blocked);
-    static void saveKXAStatus(const QOR::UserGlobalId& id, const QString& text, const QString& blocked);
+    // texts, the second naming why the dispatch is blocked (empty: it is not), and the identity
+    // status name the service last told ("COMPLETED" ...). False when none is stored. Saving with a
+    // null status keeps the stored one.
+    static bool loadKXAStatus(QOR::UserGlobalId& id, QString& text, QString& blocked, QString* status = nullptr);
+    static void saveKXAStatus(const QOR::UserGlobalId& id, const QString& text, const QString& blocked,
+                              const QString& status = QString());
     // The cloud storage of case files is switched on (option "UseCloudFiles" of section "Private").
     static bool isCloudActive();
     static bool isOrvikBoxEingerichtet();

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QRegularExpression>
 #include "kcore20/elster/vastbeleg.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
 #include <QTableWidget>
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
@@ -122,7 +124,6 @@ private slots:
         QTest::newRow("88 was on") << 88 << "UseMacStyleOnWindows" << 1 << 0 << "Windows-Style aktiviert. Bitte das Programm neu starten.";
         QTest::newRow("88 was off") << 88 << "UseMacStyleOnWindows" << 0 << 1 << "Mac-Style aktiviert. Bitte das Programm neu starten.";
         QTest::newRow("not built: 20") << 20 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
-        QTest::newRow("not built: 69") << 69 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
         QTest::newRow("not built: 120") << 120 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
     }
     void commands()
@@ -313,6 +314,54 @@ private slots:
         Prt_* prt = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt();
         QCOMPARE(int(prt->getKXAVersandData(QorServices::BesitzerType(1)).getStatus()), status1);
         QCOMPARE(int(prt->getKXAVersandData(QorServices::BesitzerType(2)).getStatus()), status2);
+    }
+
+    // 69: the chosen status goes into the stored record of the logged-in user and the account's
+    // identity result; logged out without a stored record nothing is stored.
+    void kxaStatus()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+        auto choose = [](int index) {
+            return [index](QDialog* d) {
+                static_cast<QOR::RadioChoiceDialog*>(d)->setSelection(index);
+                d->accept();
+            };
+        };
+        testkit::InteractionScript script;
+        script.answerDialog(choose(3));
+        w.debugHistory(69);
+        QCOMPARE(script.last().title, QStringLiteral("Orvik Versand-Status"));
+        QOR::UserGlobalId id;
+        QString name, blocked, status;
+        QVERIFY(!rsZuzudiDozarUtils::loadKXAStatus(id, name, blocked, &status));
+
+        cloud->registerAccount(QStringLiteral("kxa@example.de"), QStringLiteral("Sommer2020!"));
+        QVERIFY(cloud->login(QStringLiteral("kxa@example.de"), QStringLiteral("Sommer2020!")).isOk());
+        script.answerDialog(choose(1));   // IN_PROGRESS
+        w.debugHistory(69);
+        QVERIFY(rsZuzudiDozarUtils::loadKXAStatus(id, name, blocked, &status));
+        QCOMPARE(id, cloud->accountId());
+        QCOMPARE(status, QStringLiteral("IN_PROGRESS"));
+        QVERIFY(blocked.isEmpty());   // a status never blocks the dispatch by itself
+        QVERIFY(!cloud->lastIdentityResult().isEmpty());
+        QVERIFY(!cloud->lastIdentityResult().isCompleted());
+        // A stored record keeps its name and blocking reason; only the status changes.
+        rsZuzudiDozarUtils::saveKXAStatus(id, QStringLiteral("Gespeichert"), QStringLiteral("Sperre"));
+        script.answerDialog(choose(3));   // COMPLETED
+        w.debugHistory(69);
+        QVERIFY(rsZuzudiDozarUtils::loadKXAStatus(id, name, blocked, &status));
+        QCOMPARE(name, QStringLiteral("Gespeichert"));
+        QCOMPARE(blocked, QStringLiteral("Sperre"));
+        QCOMPARE(status, QStringLiteral("COMPLETED"));
+        QVERIFY(cloud->lastIdentityResult().isCompleted());
+        script.answerClose();   // cancelled: nothing changes
+        w.debugHistory(69);
+        QVERIFY(rsZuzudiDozarUtils::loadKXAStatus(id, name, blocked, &status));
+        QCOMPARE(status, QStringLiteral("COMPLETED"));
+        cloud->logout();
+        QVERIFY(cloud->lastIdentityResult().isEmpty());
     }
 
     // 70 and 72: a chosen XML file into a new computation shown with its variants; a file that
