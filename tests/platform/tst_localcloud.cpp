@@ -2,6 +2,7 @@
 #include "qorplatformapi512/folders.h"
 #include "testkit/localcloud.h"
 #include "testkit/testkit.h"
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -239,6 +240,74 @@ private slots:
         QVERIFY(!e.title().isEmpty() && !e.text().isEmpty());
         cloud.clearFailures();
         QVERIFY(call(c).isOk());
+    }
+
+    // The bank shipped with the program: a fresh cloud root finds it; connecting an account brings
+    // that account's bookings once, sets the banking service up, and never overwrites damaged items.
+    void shippedBankConnectsWithItsBookings()
+    {
+        testkit::TempHome home;
+        testkit::LocalCloud cloud;
+        auto* c = rsCloudAccessManager::getInstance();
+        QByteArray found;
+        QVERIFY(c->searchBanks(QStringLiteral("999"), found).isOk());
+        QVERIFY(found.contains("Musterbank Beispielstadt"));
+        QString session;
+        QVERIFY(c->loginBrelquist({FinanzenStatus::Brelquist}, session).isOk());
+        auto connect = [&](const QString& account) {
+            QByteArray answer;
+            QString transaction;
+            if (!c->contactSetup(session, QByteArray(), answer, transaction).isOk())
+                return QByteArray("start");
+            const auto send = [&](const QJsonObject& o) {
+                QJsonObject r = o;
+                r["TransactionId"] = transaction;
+                return c->contactSetup(session, QJsonDocument(r).toJson(), answer, transaction).isOk();
+            };
+            if (!send({{"FieldValues", QJsonObject{{"BANK_CODE", "99900000"}}}})
+                || !send({{"FieldValues", QJsonObject{{"USER", "muster"}, {"PIN", "12345"}}}})
+                || !send({{"Accounts", QJsonArray{account}}}))
+                return QByteArray("refused");
+            return answer;
+        };
+        const auto bookingIds = [&] {
+            QStringList ids;
+            for (const BoxItem& b : cloud.items(BoxItem::Booking)) {
+                if (b.getSource() == QLatin1String("BRELQUIST") && b.getType() == BoxItem::Booking)
+                    ids << b.getID();
+            }
+            return ids;
+        };
+        QVERIFY(connect(QStringLiteral("mb-tagesgeld")).contains("IsSetupCompleted"));
+        QCOMPARE(bookingIds(), (QStringList{"mb-tagesgeld-2019-01", "mb-tagesgeld-2019-02"}));
+        QCOMPARE(c->lastFinanzenStatus().brelquistStatus, CloudIdentityResult::Ok);
+        connect(QStringLiteral("mb-tagesgeld"));   // again: nothing twice
+        QCOMPARE(bookingIds().size(), 2);
+        QByteArray accounts;
+        QVERIFY(c->getAccounts(FinanzenStatus::Brelquist, accounts).isOk());
+        QCOMPARE(QJsonDocument::fromJson(accounts).array().size(), 1);
+
+        cloud.putRawItems(BoxItem::Booking, "{kaputt");
+        QCOMPARE(connect(QStringLiteral("mb-giro")), QByteArray("refused"));
+        QFile items(cloud.folder() + QStringLiteral("/banking/items.json"));
+        QVERIFY(items.open(QIODevice::ReadOnly));
+        QCOMPARE(items.readAll(), QByteArray("{kaputt"));
+        QVERIFY(c->logoutBrelquist({FinanzenStatus::Brelquist}, session).isOk());
+    }
+
+    // A cloud root with a bank directory of its own keeps it.
+    void ownBankDirectoryStays()
+    {
+        testkit::TempHome home;
+        testkit::LocalCloud cloud;
+        QFile f(QorPlatformApi::Folders::cloudRoot() + QStringLiteral("/banks.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"Items": [{"BankCode": "12030000", "BankName": "Eigene Bank"}]})");
+        f.close();
+        QByteArray found;
+        QVERIFY(rsCloudAccessManager::getInstance()->searchBanks(QStringLiteral("999"), found).isOk());
+        QVERIFY(!found.contains("Musterbank"));
+        QVERIFY(!QFile::exists(QorPlatformApi::Folders::cloudRoot() + QStringLiteral("/banks/99900000.json")));
     }
 
     void notLoggedInIsAnError()

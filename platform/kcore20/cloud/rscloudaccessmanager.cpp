@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QUuid>
 #include <QRegularExpression>
 #include "qorplatformapi512/rslog.h"
@@ -1144,6 +1145,59 @@ bool isBankCodeText(const QString& s)
             return false;
     return true;
 }
+
+// A cloud root without a bank directory gets the banks shipped with the program, so that a user
+// can connect a bank of the local service; a directory of its own is left alone.
+void seedLocalBanks()
+{
+    if (QFile::exists(cloudPath("banks.json")))
+        return;
+    QByteArray directory;
+    if (!readBytes(QStringLiteral(":/booking/localbank/banks.json"), directory))
+        return;
+    for (const QJsonValue& v : QJsonDocument::fromJson(directory).object().value("Items").toArray()) {
+        const QString code = v.toObject().value("BankCode").toString();
+        QByteArray procedure;
+        if (isBankCodeText(code) && !QFile::exists(cloudPath("banks/" + code + ".json"))
+            && readBytes(QStringLiteral(":/booking/localbank/") + code + ".json", procedure))
+            writeBytes(cloudPath("banks/" + code + ".json"), procedure);
+    }
+    writeBytes(cloudPath("banks.json"), directory);
+}
+
+QString globalIdOf(const QJsonValue& account) { return account.toObject().value("pk").toObject().value("globalId").toString(); }
+
+// The bank's bookings ({"id", "accountId", ...}) of the connected accounts join the account's
+// banking items, each id once; the banking service counts as set up from then on. False when
+// nothing could be stored (damaged items of the service are never overwritten).
+bool takeOverBankBookings(const QString& accountFolder, const QJsonArray& bankBookings, const QSet<QString>& accounts)
+{
+    const QString file = accountFolder + "/banking/items.json";
+    QByteArray bytes;
+    QJsonArray items;
+    if (readBytes(file, bytes)) {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        if (!doc.isArray())
+            return false;
+        items = doc.array();
+    }
+    QSet<QString> ids;
+    for (const QJsonValue& v : items)
+        ids.insert(v.toObject().value("id").toString());
+    for (const QJsonValue& v : bankBookings) {
+        QJsonObject o = v.toObject();
+        const QString itemId = o.value("id").toString();
+        if (itemId.isEmpty() || ids.contains(itemId) || !accounts.contains(o.value("accountId").toString()))
+            continue;
+        o["type"] = QOR::BoxItem::typeToString(QOR::BoxItem::Booking);
+        o["source"] = FinanzenStatus::sourceToString(FinanzenStatus::Brelquist);
+        items.append(o);
+        ids.insert(itemId);
+    }
+    QJsonObject status = readObject(accountFolder + "/status.json");
+    status["brelquistStatus"] = int(CloudIdentityResult::Ok);
+    return writeBytes(file, QJsonDocument(items).toJson()) && writeBytes(accountFolder + "/status.json", QJsonDocument(status).toJson());
+}
 } // namespace
 
 QString rsCloudAccessManager::bankingAccountsFile() const
@@ -1161,6 +1215,7 @@ rsCloudAccessManager::Error rsCloudAccessManager::searchBanks(const QString& tex
     const QString needle = text.trimmed();
     QJsonArray found;
     QByteArray bytes;
+    seedLocalBanks();
     if (readBytes(cloudPath("banks.json"), bytes)) {
         const QJsonArray items = QJsonDocument::fromJson(bytes).object().value("Items").toArray();
         for (const QJsonValue& v : items) {
@@ -1233,6 +1288,8 @@ QJsonObject rsCloudAccessManager::stepAnswer(const Transaction& t, const QJsonOb
     return answer;
 }
 
+// The bank's procedure may carry "Bookings" of its accounts; they reach the account when the
+// accounts are connected.
 rsCloudAccessManager::Error rsCloudAccessManager::contactSetup(const QString& session, const QByteArray& request,
                                                                QByteArray& answer, QString& transactionId)
 {
@@ -1246,6 +1303,7 @@ rsCloudAccessManager::Error rsCloudAccessManager::contactSetup(const QString& se
     if (!request.trimmed().isEmpty() && (err.error != QJsonParseError::NoError || !doc.isObject()))
         return Error::fromType(Error::InvalidData);
     const QString id = req.value("TransactionId").toString();
+    seedLocalBanks();
     if (id.isEmpty()) {
         transactionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         m_transactions.insert(transactionId, Transaction());
@@ -1281,13 +1339,21 @@ rsCloudAccessManager::Error rsCloudAccessManager::contactSetup(const QString& se
     } else if (req.contains("Accounts")) {
         if (!t.completed)
             return Error::fromType(Error::InvalidData);
-        // Connect the chosen accounts of the bank: getAccounts lists them from now on.
+        // Connect the chosen accounts of the bank: getAccounts lists them from now on, the bank's
+        // bookings of them become the account's banking items, and the banking service is set up.
         QJsonArray stored = readArray(bankingAccountsFile());
+        QSet<QString> known, connected;
+        for (const QJsonValue& v : stored)
+            known.insert(globalIdOf(v));
         for (const QJsonValue& want : req.value("Accounts").toArray())
             for (const QJsonValue& v : procedure.value("Accounts").toArray()) {
                 const QJsonObject a = v.toObject();
                 if (a.value("Id").toString() != want.toString())
                     continue;
+                connected.insert(a.value("Id").toString());
+                if (known.contains(a.value("Id").toString()))
+                    continue;   // connected before: one record per account
+                known.insert(a.value("Id").toString());
                 stored.append(QJsonObject{{"pk", QJsonObject{{"bookingSource", "BRELQUIST"}, {"globalId", a.value("Id")}}},
                                           {"name", a.value("AccountName")}, {"bankName", a.value("BankName")},
                                           {"bankCode", a.value("BankCode")}, {"bic", a.value("Bic")},
@@ -1296,6 +1362,8 @@ rsCloudAccessManager::Error rsCloudAccessManager::contactSetup(const QString& se
                                           {"bankContactGlobalId", a.value("ContactId")}});
             }
         if (!writeBytes(bankingAccountsFile(), QJsonDocument(stored).toJson()))
+            return Error::fromType(Error::ServerError);
+        if (!takeOverBankBookings(accountFolder(), procedure.value("Bookings").toArray(), connected))
             return Error::fromType(Error::ServerError);
         m_transactions.remove(id);
         answer = QJsonDocument(QJsonObject{{"ContactSetupResult", QJsonObject{{"IsSetupCompleted", true}}}})

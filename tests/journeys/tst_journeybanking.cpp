@@ -1,0 +1,262 @@
+// Set up banking as a new user: a local cloud account created on the login page, the local
+// bank connected with two accounts, their bookings taken into the case, the booking overview,
+// one category changed by the user, the case saved and opened again.
+#include "journey.h"
+#include "kcore20/bookings/bookingplugin.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/bookings/boxitemyearcontainer.h"
+#include "kgui20/bookings/categorydialog.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/cloud/rscloudloginwidget.h"
+#include "kgui20/widgets/rstableview.h"
+#include "kgui20/wizards/qoroverlaywizzardbase.h"
+#include "kgui20/wizards/qoroverlaywizzardpage.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "services/finance/financeEinrichtung/bankingeinrichtungpages.h"
+#include "services/finance/financeEinrichtung/kontoeinrichtungdialog.h"
+#include "services/finance/financeEinrichtung/kontoeinrichtungpages.h"
+#include "services/finance/overview/bankingoverview.h"
+#include "services/finance/overview/bookingoverviewaccordion.h"
+#include "services/finance/overview/bookingoverviewmodel.h"
+#include "kgui20/dataview/rsedit.h"
+#include "testkit/testkit.h"
+#include <QPushButton>
+#include <QTreeView>
+
+namespace {
+const QString kUser = QStringLiteral("erika.mustermann@example.de");
+const QString kPassword = QStringLiteral("Sommer2021!");
+// The bank's booking the service placed wrongly: a union fee it counted as not relevant.
+const QString kUnionFee = QStringLiteral("mb-giro-2019-08");
+
+template <typename Page>
+Page* current(qorOverlayWizzardBase* w)
+{
+    return dynamic_cast<Page*>(w->getCurrentPage());
+}
+
+bool forward(qorOverlayWizzardBase* w) { return journey::click(w, QStringLiteral("wizardForward")); }
+
+// Ticks the check box of a table cell as a user does, with the space key.
+void tick(QAbstractItemView* table, int row, int column)
+{
+    const QModelIndex i = table->model()->index(row, column);
+    table->setCurrentIndex(i);
+    if (table->model()->data(i, Qt::CheckStateRole).toInt() != Qt::Checked)
+        QTest::keyClick(table->viewport(), Qt::Key_Space);
+    journey::settle();
+}
+
+QStringList caseBookingCategories(const QString& id)
+{
+    QStringList out;
+    for (const QOR::BoxItem& b : QOR::BookingFactory::instance()->getBoxItems(false))
+        if (id.isEmpty() || b.getID() == id)
+            out << b.getCategory();
+    return out;
+}
+
+// "Bankkonto verbinden": first a wrong login, then a new account; the local bank, its PIN, both
+// accounts.
+void connectBank(qorOverlayWizzardBase* w, testkit::InteractionScript& script, QString* wrongLogin)
+{
+    w->resize(900, 650);
+    w->show();
+    auto* login = w->findChild<rsCloudLoginWidget*>();
+    QVERIFY(login);
+    QTest::keyClicks(login->nameEdit(), kUser);
+    QTest::keyClicks(login->passwordEdit(), QStringLiteral("falsch"));
+    QVERIFY(journey::click(login, QStringLiteral("CloudLoginButton")));
+    *wrongLogin = login->errorText();
+    QVERIFY(current<KontoEinrichtungPage1>(w));
+    QTest::keyClicks(login->passwordEdit(), kPassword);
+    script.answerText(kPassword);   // "Passwort wiederholen"
+    journey::shot(w, QStringLiteral("banking-01-konto-anlegen"));
+    QVERIFY(journey::click(login, QStringLiteral("CloudCreateAccount")));
+    QVERIFY2(rsCloudAccessManager::getInstance()->isLoggedIn(), qPrintable(login->errorText()));
+    QVERIFY(forward(w));
+
+    auto* bank = current<KontoEinrichtungPage2>(w);
+    QVERIFY2(bank, qPrintable(login->errorText() + QLatin1Char('|') + script.last().title + QLatin1Char('|') + script.last().text
+                              + QLatin1Char('|') + w->getCurrentPage()->metaObject()->className()));
+    auto* code = bank->findChild<rsFormattedEdit*>(QStringLiteral("bankleitzahl"));
+    QVERIFY(code);
+    QTest::keyClicks(code, QStringLiteral("99900000"));
+    QTRY_VERIFY(w->isForwardEnabled());
+    journey::shot(w, QStringLiteral("banking-02-bank"));
+    QVERIFY(forward(w));
+
+    auto* pin = current<KontoEinrichtungPage3>(w);
+    QVERIFY(pin);
+    auto* user = qobject_cast<QLineEdit*>(pin->xmlControl(QStringLiteral("Param00")));
+    auto* secret = qobject_cast<QLineEdit*>(pin->xmlControl(QStringLiteral("Param01")));
+    QVERIFY(user && secret);
+    QTest::keyClicks(user, QStringLiteral("muster"));
+    QTest::keyClicks(secret, QStringLiteral("12345"));
+    journey::shot(w, QStringLiteral("banking-03-pin"));
+    QVERIFY(forward(w));
+
+    auto* choice = current<KontoEinrichtungPage4>(w);
+    QVERIFY(choice);
+    QCOMPARE(choice->table()->model()->rowCount(), 2);
+    tick(choice->table(), 0, 2);
+    tick(choice->table(), 1, 2);
+    journey::shot(w, QStringLiteral("banking-04-konten"));
+    QVERIFY(forward(w));
+
+    QCOMPARE(w->state(), int(qorOverlayWizzardBase::StateCompleted));
+}
+
+// "Orvik Banking einrichten" after the bank was connected: the account choice with both accounts.
+void takeOverBookings(qorOverlayWizzardBase* w)
+{
+    w->resize(900, 650);
+    w->show();
+    auto* page = current<BankingEinrichtungPage3>(w);
+    QVERIFY(page);
+    journey::shot(w, QStringLiteral("banking-06-kontoauswahl"));
+    QVERIFY(forward(w));
+}
+
+QOR::BookingOverviewAccordion* entryOf(QWidget* overview, const QString& id)
+{
+    for (auto* a : overview->findChildren<QOR::BookingOverviewAccordion*>())
+        if (a->isVisible() && a->sourceIndex().data(QOR::IdRole).toString() == id)
+            return a;
+    return nullptr;
+}
+
+// Clicks the group of the overview's navigation whose title starts with the text.
+bool openGroup(QWidget* overview, const QString& title)
+{
+    for (QTreeView* tree : overview->findChildren<QTreeView*>()) {
+        const QModelIndexList hits = tree->model()->match(tree->model()->index(0, 0), QOR::CategoryNameRole, title, 1,
+                                                          Qt::MatchStartsWith | Qt::MatchRecursive);
+        if (hits.isEmpty() || !tree->isVisible())
+            continue;
+        tree->scrollTo(hits.first());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(hits.first()).center());
+        journey::settle();
+        return true;
+    }
+    return false;
+}
+
+// In the overview: "Aktualisieren" fetches the bookings; the union fee gets its category
+// through the booking's menu and the category dialog.
+void changeInOverview(QWidget* overview, testkit::InteractionScript& script, QStringList* shownIds, QStringList* changed)
+{
+    overview->resize(1100, 800);
+    QVERIFY(journey::click(overview, QStringLiteral("BookingOverviewRefresh")));
+    for (auto* a : overview->findChildren<QOR::BookingOverviewAccordion*>())
+        if (a->isVisible())
+            *shownIds << a->sourceIndex().data(QOR::IdRole).toString();
+    journey::shot(overview, QStringLiteral("banking-07-uebersicht"));
+    QVERIFY(openGroup(overview, QStringLiteral("Nicht für meine Steuer")));
+    journey::shot(overview, QStringLiteral("banking-08-nicht-relevant"));
+    QOR::BookingOverviewAccordion* fee = entryOf(overview, kUnionFee);
+    QVERIFY2(fee, qPrintable(shownIds->join(',')));
+    script.answerButton(QStringLiteral("Kategorie ändern"));
+    script.answerDialog([](QDialog* d) {
+        auto* search = d->findChild<QLineEdit*>(QStringLiteral("CategorySearch"));
+        auto* tree = d->findChild<QTreeWidget*>(QStringLiteral("CategoryTree"));
+        QVERIFY(search && tree);
+        QTest::keyClicks(search, QStringLiteral("Gewerkschaft"));
+        const QList<QTreeWidgetItem*> hits =
+            tree->findItems(QStringLiteral("Gewerkschaftsbeiträge und Berufsverbände"), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(hits.size(), 1);
+        tree->scrollToItem(hits.first());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(hits.first()).center());
+        journey::shot(d, QStringLiteral("banking-09-kategorie"));
+        QVERIFY(journey::click(d, QStringLiteral("Übernehmen")));
+    });
+    QVERIFY(journey::click(fee, QStringLiteral("BookingOptions")));
+    *changed = caseBookingCategories(kUnionFee);
+    journey::shot(overview, QStringLiteral("banking-10-geaendert"));
+}
+} // namespace
+
+class TestJourneyBanking : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setUpBankingAndChangeACategory()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2020, 2, 1), QTime(9, 0)));
+        testkit::InteractionScript script;
+        const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
+        QString wrongLogin;
+        QStringList downloaded, afterChange, reopened, overviewIds;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) {
+            if (qobject_cast<KontoEinrichtungDialog*>(w))
+                connectBank(w, script, &wrongLogin);
+            else
+                takeOverBookings(w);
+        });
+        const int rc = journey::run([&](QMainWindow* w) {
+            // A failed step leaves the case unsaved: the program then ends without asking.
+            struct Leave
+            {
+                ~Leave()
+                {
+                    if (QTest::currentTestFailed())
+                        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+                            v->ClearSichernNoetig();
+                }
+            } leave;
+            QVERIFY(journey::command(w, 3060));   // Neu
+            QVERIFY(journey::command(w, 25602));  // Bankkonto verbinden
+            script.answerButton(0);              // "... erfolgreich eingerichtet"
+            QVERIFY(journey::command(w, 25601));  // Orvik Banking einrichten
+            downloaded = caseBookingCategories(QString());
+
+            QVERIFY(journey::command(w, 25604));  // Übersicht der Buchungen
+            QPointer<QOR::BankingOverview> overview = w->findChild<QOR::BankingOverview*>();
+            QVERIFY(overview && overview->isVisible());
+            changeInOverview(overview, script, &overviewIds, &afterChange);
+            if (overview)
+                overview->close();
+            journey::settle();
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3064));   // Speichern
+        });
+        qorOverlayWizzardBase::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY2(wrongLogin.contains(QStringLiteral("Anmeldung fehlgeschlagen")), qPrintable(wrongLogin));
+        // Both accounts' bookings are in the case, each with the service's category.
+        QCOMPARE(downloaded.size(), 10);
+        QVERIFY(!downloaded.contains(QString()));
+        QVERIFY2(overviewIds.contains(QStringLiteral("mb-tagesgeld-2019-01")), qPrintable(overviewIds.join(',')));
+        QCOMPARE(afterChange, QStringList{QStringLiteral("1020768")});
+        // The account's banking items on the service follow the change.
+        bool changedOnService = false;
+        rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+        cloud->prepareStart();   // the program's end closed the service for its run
+        if (cloud->login(kUser, kPassword).isOk()) {
+            QByteArray bytes;
+            if (cloud->getOrvikBoxItem(QOR::BoxItem::Booking, kUnionFee, bytes).isOk())
+                changedOnService = QOR::BoxItem(QString::fromUtf8(bytes), true).getCategory() == QLatin1String("1020768");
+            cloud->logout();
+        }
+        QVERIFY(changedOnService);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Opened again, the case still has the bookings with the changed category.
+        const int rc2 = journey::run([&](QMainWindow* w) {
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3061));   // Öffnen
+            auto* main = qobject_cast<rsProjectMainWindow*>(w);
+            QTRY_COMPARE(QFileInfo(main->getFName()).canonicalFilePath(), QFileInfo(casePath).canonicalFilePath());
+            reopened = caseBookingCategories(kUnionFee);
+        });
+        QCOMPARE(rc2, 0);
+        QCOMPARE(reopened, QStringList{QStringLiteral("1020768")});
+    }
+};
+
+QTEST_APPLESS_MAIN(TestJourneyBanking)
+#include "tst_journeybanking.moc"
