@@ -9,7 +9,7 @@
 //   <data path>\<variable> (<Typ>) = ...  the same for a variable its element does not declare:
 //                                        Text, Zahl, Euro, Datum or Bool
 //   Programmjahr = 2019                  the program year written into the header (default: this year)
-//   Steuerjahr = 2019                    the tax year of the case (default: the program year)
+//   Steuerjahr = 2018                    the tax year of the case (default: the year before the program year)
 //   Gespeichert = <yyyy-MM-ddThh:mm:ss>  when the case was saved, as the file says (default: now)
 //   Abgabe = <yyyy-MM-ddThh:mm:ss>       file the return through ELSTER at that time and keep the
 //                                        local tax office's notice in the case
@@ -105,8 +105,9 @@ bool read(const QString& path, Description* d, QString* error)
             return false;
         }
     }
+    // An income-tax return is for the year before the program's year, as a new case is.
     if (d->taxYear == 0)
-        d->taxYear = d->programYear;
+        d->taxYear = d->programYear - 1;
     return true;
 }
 
