@@ -72,6 +72,16 @@ void OverviewButton::setNote(const QString& note)
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
 }
+QSize OverviewButton::sizeHint() const
+{
+    return layout()->sizeHint().expandedTo(QSize(0, minimumHeight()));
+}
+
+QSize OverviewButton::minimumSizeHint() const
+{
+    return layout()->minimumSize().expandedTo(QSize(0, minimumHeight()));
+}
+
 QString OverviewButton::title() const { return m_title->text(); }
 QString OverviewButton::description() const { return m_description->text(); }
 QString OverviewButton::note() const { return m_note->text(); }

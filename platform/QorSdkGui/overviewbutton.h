@@ -30,6 +30,10 @@ public:
     QString note() const;
     int stylingMethod() const { return m_styling; }
 
+    // The size of the icon and the wrapped texts, not of the (empty) push-button caption.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
     QString m_iconName;
     QSize m_iconSize;

@@ -52,7 +52,11 @@ SelectionMessageBoxBase::SelectionMessageBoxBase(QWidget* parent, const QString&
     bottom->addStretch();
     bottom->addWidget(m_standard);
     layout->addLayout(bottom);
+    // Wrapped texts would otherwise make the box as narrow as its longest word.
+    setMinimumWidth(520);
 }
+
+QSize SelectionMessageBoxBase::sizeHint() const { return Dialog::sizeHint().expandedTo(QSize(minimumWidth(), 0)); }
 
 void SelectionMessageBoxBase::setCheckBoxVisible(bool visible) { m_check->setVisible(visible); }
 void SelectionMessageBoxBase::setCheckBoxText(const QString& text) { m_check->setText(text); }

@@ -35,6 +35,9 @@ public:
     SelectionMessageBoxBase(QWidget* parent, const QString& title, const QString& text, const QString& additionalText,
                             int buttonType, const QString& helpPage);
 
+    // At least the box's minimum width, so that its height is reckoned for the width it gets.
+    QSize sizeHint() const override;
+
     QWidget* buttonsContainer() const { return m_buttons; }
     void setCheckBoxVisible(bool visible);
     void setCheckBoxText(const QString& text);

@@ -2,6 +2,7 @@
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QtTest>
 
@@ -124,6 +125,33 @@ private slots:
         QCOMPARE(QorServices::SelectionMessageDetails::helpRequests(), QStringList{QStringLiteral("tech/anders.html")});
         QCOMPARE(links, QStringList{QStringLiteral("slot:///main/specialAction(QString=a)")});
         QorServices::SelectionMessageDetails::setLinkHandler(nullptr);
+    }
+
+    // Long titles and descriptions wrap inside their buttons: each label gets the height its
+    // text needs at the width it has, and the box is no taller than its content.
+    void longTextsFitTheirButtons()
+    {
+        const QString longText = QStringLiteral("Die im Planspielmodus erfassten Zusatzdaten werden in die Datei übernommen und "
+                                                "für die weitere Bearbeitung und die Abgabe der Steuererklärung verwendet.");
+        QorServices::SelectionMessage<int> m(nullptr, "Planspielmodus beenden", "Was soll mit den Daten geschehen?",
+                                             {{0, "ICON_LOESCHEN", kIcon, "Verwerfen der Planspiel-Daten", longText},
+                                              {1, "ICON_DATENUEBERNAHME", kIcon,
+                                               "Speichern der Planspiel-Daten in der Steuererklärung", longText}},
+                                             2, QString());
+        m.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m));
+        QVERIFY(m.width() >= 520);
+        for (QOR::OverviewButton* b : m.overviewButtons())
+            for (QLabel* l : b->findChildren<QLabel*>()) {
+                if (!l->isVisible() || l->text().isEmpty())
+                    continue;
+                QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(l->text()));
+                QVERIFY2(b->rect().contains(QRect(l->mapTo(b, QPoint()), l->size())), qPrintable(l->text()));
+            }
+        for (QLabel* l : m.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (l->isVisible() && l->wordWrap())
+                QVERIFY2(l->height() <= l->heightForWidth(l->width()) + 12, qPrintable(l->text()));   // no gap
+        m.close();
     }
 
     void nullParentTakesDialogParentAndFirstButtonHasFocus()
