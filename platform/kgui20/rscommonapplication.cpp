@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QFileDialog>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <cerrno>
@@ -84,6 +86,36 @@ private:
     bool m_fired = false;
 };
 
+// Qt's own file chooser opens small enough to cut its column titles and dates: it gets a size
+// that shows them, within the screen, the first time each one is shown.
+class rsFileChooserSizer : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* chooser = qobject_cast<QFileDialog*>(watched);
+        if (!chooser || chooser->property("rsSized").toBool())
+            return false;
+        chooser->setProperty("rsSized", true);
+        const QRect avail = chooser->screen() ? chooser->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        const QSize size = QSize(900, 560).boundedTo(avail.size() * 9 / 10).expandedTo(chooser->size());
+        chooser->resize(size.boundedTo(avail.size()));
+        if (QWidget* parent = chooser->parentWidget()) {
+            QRect r(QPoint(), chooser->size());
+            r.moveCenter(parent->window()->frameGeometry().center());
+            r.moveLeft(qBound(avail.left(), r.left(), qMax(avail.left(), avail.right() - r.width())));
+            r.moveTop(qBound(avail.top(), r.top(), qMax(avail.top(), avail.bottom() - r.height())));
+            chooser->move(r.topLeft());
+        }
+        return false;
+    }
+};
+
 std::function<void(rsCommonApplication&)>& runHook()
 {
     static std::function<void(rsCommonApplication&)> h;
@@ -97,6 +129,7 @@ rsCommonApplication::rsCommonApplication(int& argc, char** argv, bool)
     setOrganizationName(QStringLiteral("Tellumar"));
     setApplicationName(QStringLiteral("Tellumar"));
     setQuitOnLastWindowClosed(true);
+    installEventFilter(new rsFileChooserSizer(this));
     // The framework parses the command line into the edition parameters.
     rs_initTellumarParameter(arguments());
     const TellumarParameter* params = rs_getConstTellumarParameterPtr();

@@ -147,18 +147,51 @@ bool TaxSlider::event(QEvent* e)
     return QSlider::event(e);
 }
 
+// The handle is painted here, not where the style would put it: a press takes the handle to the
+// mouse and a drag moves it along; letting go reports the amount (sliderReleased).
 void TaxSlider::mousePressEvent(QMouseEvent* e)
 {
+    if (e->button() != Qt::LeftButton || !isEnabled()) {
+        QSlider::mousePressEvent(e);
+        return;
+    }
     m_pressed = true;
-    QSlider::mousePressEvent(e);
+    setSliderDown(true);
+    setSliderPosition(positionAtPixel(e->pos().x()));
+    e->accept();
+    update();
+}
+
+void TaxSlider::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!m_pressed) {
+        QSlider::mouseMoveEvent(e);
+        return;
+    }
+    setSliderPosition(positionAtPixel(e->pos().x()));
+    e->accept();
     update();
 }
 
 void TaxSlider::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (!m_pressed) {
+        QSlider::mouseReleaseEvent(e);
+        return;
+    }
     m_pressed = false;
-    QSlider::mouseReleaseEvent(e);
+    setSliderPosition(positionAtPixel(e->pos().x()));
+    setSliderDown(false);
+    e->accept();
     update();
+}
+
+int TaxSlider::positionAtPixel(int x) const
+{
+    if (width() <= 0)
+        return sliderPosition();
+    const int p = maximum() - static_cast<int>(std::lround(double(x) * (maximum() - minimum()) / width()));
+    return std::max(minimum(), std::min(maximum(), p));
 }
 
 void TaxSlider::wheelEvent(QWheelEvent* e)
@@ -384,8 +417,16 @@ void TaxSlider::paintSlider(QPainter& painter)
 
     // 4. Handle.
     const int h = std::max(1, std::min(w - kHandleWidth, pixelOf(sliderPosition()) - kHandleWidth / 2));
-    const QIcon::Mode mode = m_pressed ? QIcon::Selected : m_hover ? QIcon::Active : QIcon::Normal;
-    painter.drawPixmap(h, 11, static_cast<const QIcon&>(m_handle).pixmap(QSize(kHandleWidth, kHandleHeight), mode, QIcon::Off));
+    // A pill that carries the amount (a round theme icon would leave the text beside it).
+    const QRect pill(h, 11, kHandleWidth - 1, 22);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::namedColor(m_pressed ? QStringLiteral("COLOR_TEXT_HIGHLIGHT")
+                                         : m_hover ? QStringLiteral("COLOR_BOOKINGS_COMMON_BLUE")
+                                                   : QStringLiteral("COLOR_TEXT_BLUE")));
+    painter.drawRoundedRect(pill, 11, 11);
+    painter.restore();
 
     // 5. Handle text.
     const double change = amountAt(sliderPosition());
@@ -398,8 +439,8 @@ void TaxSlider::paintSlider(QPainter& painter)
     else if (small.pointSize() > 10)
         small.setPointSize(10);
     painter.setFont(small);
-    painter.setPen(Palette::namedColor(QStringLiteral("COLOR_TEXT")));
-    painter.drawText(QRect(QPoint(h, 11), QPoint(h + 69, 33)), Qt::AlignCenter, text);
+    painter.setPen(Palette::namedColor(QStringLiteral("COLOR_TEXT_ON_DARK")));
+    painter.drawText(pill, Qt::AlignCenter, text);
     painter.setFont(font());
 }
 

@@ -27,6 +27,8 @@ public:
     // Pixel of a slider position / of an amount (normalised: ends of the scale count as 0).
     int pixelOf(int position) const;
     int pixelOfAmount(double amount, bool normalised) const;
+    // Slider position under a pixel (the inverse of pixelOf), within the range.
+    int positionAtPixel(int x) const;
 
     // Zone of the track: start pixel (-1 absent) and end pixel.
     struct Zone
@@ -49,6 +51,7 @@ public slots:
 protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -47,7 +47,14 @@ TaxCategorySliderWidget::TaxCategorySliderWidget(QWidget* parent, bool showTease
     connect(m_slider, &TaxSlider::scaledValueChanged, m_data, &TaxCategoryData::valueChanged);
 }
 
-QSize TaxCategorySliderWidget::sizeHint() const { return QWidget::sizeHint(); }
+// Wrapped labels are as tall as their text at the width the panel gives them.
+QSize TaxCategorySliderWidget::sizeHint() const
+{
+    QSize s = QWidget::sizeHint();
+    if (width() > 0 && layout()->hasHeightForWidth())
+        s.setHeight(qMax(s.height(), layout()->totalHeightForWidth(width())));
+    return s;
+}
 
 void TaxCategorySliderWidget::setCategory(const QString& key, QorServices::BesitzerType owner)
 {
@@ -62,6 +69,12 @@ void TaxCategorySliderWidget::setTaxTableData(VezaveSchieberKategorie* category)
 {
     if (m_data && m_data->map())
         m_table->setCategory(category, m_data->map()->value(taxRefundKey()));
+    // New amounts may need another line: the panel measures its sliders again.
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* panel = qobject_cast<TaxSliderWidget*>(p)) {
+            panel->adjustSizes(panel->width(), panel->height());
+            break;
+        }
 }
 
 void TaxCategorySliderWidget::resizeEvent(QResizeEvent* event)
@@ -220,6 +233,7 @@ void TaxSliderWidget::setPath(const QorServices::NaviPath& path)
     m_textArea->setVisible(!any);
     m_info->setText(rs_replaceMacroText(infoText(path), nullptr, nullptr));
     adjustSizes(width(), height());
+    updateGeometry();
 }
 
 void TaxSliderWidget::clearCategories()
@@ -257,8 +271,24 @@ void TaxSliderWidget::adjustSizes(int width, int height)
     for (TaxCategorySliderWidget* w : m_sliders)
         if (w->isUsed())
             total += w->sizeHint().height();
-    m_inner->setFixedHeight(total);
+    if (m_inner->minimumHeight() != total) {
+        m_inner->setFixedHeight(total);
+        updateGeometry();
+    }
 }
+
+QSize TaxSliderWidget::sizeHint() const
+{
+    const QMargins m = layout()->contentsMargins();
+    int h = m.top() + m.bottom() + m_line->sizeHint().height();
+    if (!m_sliderArea->isHidden())
+        h += m_inner->minimumHeight() + 2 * m_sliderArea->frameWidth();
+    else if (!m_textArea->isHidden() && m_textWidget->layout())
+        h += m_textWidget->layout()->totalHeightForWidth(qMax(100, width() - m.left() - m.right()));
+    return QSize(QWidget::sizeHint().width(), h);
+}
+
+QSize TaxSliderWidget::minimumSizeHint() const { return QSize(QWidget::minimumSizeHint().width(), 80); }
 
 void TaxSliderWidget::resizeEvent(QResizeEvent* event)
 {

@@ -65,6 +65,9 @@ public:
     // The info text before its macros are expanded.
     static QString infoText(const QorServices::NaviPath& path);
     void adjustSizes(int width, int height);
+    // The height its sliders or its text need at its width, so the info center gives it room.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 public slots:
     void setPath(const QorServices::NaviPath& path);

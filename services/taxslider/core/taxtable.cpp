@@ -87,8 +87,17 @@ void TaxTable::paintEvent(QPaintEvent* event)
     painter.setPen(text);
     painter.drawText(0, y, resultLabel());
     const QString a = formatEuro(resultAmount());
+    // In a narrow panel the amount goes below its label instead of over it.
+    if (resultWraps(v))
+        y += fs.height();
     painter.setPen(result);
     painter.drawText(v - fs.horizontalAdvance(a), y, a);
+}
+
+bool TaxTable::resultWraps(int w) const
+{
+    const QFontMetrics fs(Font::semibold(3));
+    return fs.horizontalAdvance(resultLabel()) + 8 + fs.horizontalAdvance(formatEuro(resultAmount())) > w;
 }
 
 int TaxTable::heightForWidth(int w) const
@@ -99,7 +108,7 @@ int TaxTable::heightForWidth(int w) const
     const QString a2 = m_category ? formatEuro(m_category->newAmount) : zero;
     const int l1 = rs_lineBreakText(QStringLiteral("Bisher in Ihrer Steuererklärung"), fn, w - fs.horizontalAdvance(a1) - 3).size();
     const int l2 = rs_lineBreakText(QStringLiteral("Durch die Änderung"), fn, w - fs.horizontalAdvance(a2) - 3).size();
-    return rowHeight() * (l1 + l2 + 2) + 5;
+    return rowHeight() * (l1 + l2 + 2) + 5 + (resultWraps(w) ? fs.height() : 0);
 }
 
 QSize TaxTable::sizeHint() const

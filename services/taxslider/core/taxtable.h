@@ -28,6 +28,8 @@ protected:
 
 private:
     QFont normalFont() const;
+    // The result's amount does not fit beside its label at that width.
+    bool resultWraps(int width) const;
     int rowHeight() const;
     VezaveSchieberKategorie* m_category = nullptr;
     VezaveSchieberKategorie* m_refund = nullptr;

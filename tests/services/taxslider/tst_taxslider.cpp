@@ -6,6 +6,7 @@
 #include "QorSdkGui/label.h"
 #include "kgui20/dataview/rsdialogobserver.h"
 #include <QScrollArea>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -117,6 +118,31 @@ private slots:
         QCOMPARE(spy.at(0).at(0).toDouble(), 100.0);
     }
 
+    // The handle follows the mouse from where it is pressed; only letting go reports the amount.
+    void handleFollowsTheMouse()
+    {
+        VezaveSchieberKategorie c = category(0, 0, 10000);
+        Slider sl(c);
+        sl.s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sl.s));
+        QSignalSpy spy(&sl.s, &QOR::TaxSlider::scaledValueChanged);
+        const int from = sl.s.pixelOf(sl.s.sliderPosition());
+        QTest::mousePress(&sl.s, Qt::LeftButton, Qt::NoModifier, QPoint(from, 25));
+        QCOMPARE(sl.s.sliderPosition(), sl.s.positionAtPixel(from));
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + 80, 25), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&sl.s, &move);
+        QCOMPARE(sl.s.sliderPosition(), sl.s.positionAtPixel(from + 80));
+        QVERIFY(sl.s.sliderPosition() != sl.s.positionAtPixel(from));
+        QCOMPARE(spy.count(), 0);
+        QTest::mouseRelease(&sl.s, Qt::LeftButton, Qt::NoModifier, QPoint(from + 120, 25));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toDouble(), sl.s.amountAt(sl.s.positionAtPixel(from + 120)));
+        // Pixels and positions map back and forth; outside the track the ends hold.
+        QCOMPARE(sl.s.positionAtPixel(sl.s.pixelOf(150)), 150);
+        QCOMPARE(sl.s.positionAtPixel(-50), sl.s.maximum());
+        QCOMPARE(sl.s.positionAtPixel(5000), sl.s.minimum());
+    }
+
     void zones_data()
     {
         QTest::addColumn<unsigned>("flags");
@@ -192,6 +218,9 @@ private slots:
         QCOMPARE(t.resultColorName(), colour);
         // A narrow table wraps its labels: more height.
         QVERIFY(t.heightForWidth(120) > t.heightForWidth(400));
+        // Too narrow for the result and its amount side by side: one more line.
+        refund.change = 123456;
+        QVERIFY(t.heightForWidth(150) - t.heightForWidth(150 + 1000) > QFontMetrics(t.font()).height());
         QCOMPARE(QOR::TaxTable::formatEuro(12345.4), QStringLiteral("12.345 €"));
     }
 
@@ -245,6 +274,26 @@ private slots:
         emit o->aboutToShow(nullptr, QStringLiteral("TRICKS[M]\\SO\\SPENDEN"));
         QCOMPARE(w[0]->data()->currentCategory()->baseAmount, 800.0);
         QCOMPARE(w[0]->table()->category()->newAmount, 800.0);
+    }
+
+    // The info center gives the panel the room its sliders need (it does not squeeze them into a
+    // scrolled strip).
+    void panelAsksForTheRoomOfItsSliders()
+    {
+        couple();
+        QOR::TaxSliderWidget panel;
+        panel.resize(220, 100);
+        panel.show();
+        emit rsDialogObserver::getDialogObserver()->aboutToShow(nullptr, QStringLiteral("TRICKS[M]\\SO\\SPENDEN"));
+        int needed = 0;
+        for (auto* w : panel.sliderWidgets())
+            if (w->isUsed())
+                needed += w->sizeHint().height();
+        QVERIFY(needed > 150);
+        QVERIFY(panel.sizeHint().height() >= needed);
+        QVERIFY(panel.minimumSizeHint().height() < panel.sizeHint().height());
+        emit rsDialogObserver::getDialogObserver()->aboutToShow(nullptr, QStringLiteral("TIPPS[M]"));
+        QVERIFY(panel.sizeHint().height() > 100);   // the text with its legend
     }
 
     void tooManySlidersNarrowForTheScrollBar()
