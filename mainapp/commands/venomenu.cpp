@@ -86,6 +86,7 @@ void rsDroMainWindow::initToolbar(ulong flags, ViewerType vt)
             if (!search) {
                 search = new rsSearchLine(banner, rs_translate(QStringLiteral("DEFAULTTEXT_SUCHE")), 0);
                 search->setMinimumWidth(260);
+                connect(search, &rsSearchLine::searchRequested, this, &rsCommonMainWindow::search);
             }
             search->setVisible(vt == 17 && QOR::Project::isModiActive(QOR::Project::EST_MODUL));
         }

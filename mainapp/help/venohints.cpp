@@ -1,4 +1,5 @@
 // Theme filter upkeep, direct form entry, hint read state and the news feed of the main window.
+#include "kgui20/help/rssearchdialog.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/casefile/projektindex.h"
@@ -72,6 +73,8 @@ void rsDroMainWindow::ensureFilter(bool updateNavi)
 
 void rsDroMainWindow::toggleFormularDirekt(bool p_nurAusschalten)
 {
+    if (rsSearchInterface* search = getSearchDialog())
+        search->reset();
     rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
     if (QOR::global::GetGlobal()->isVELMOVersion()) {
         ViewControllerBase* control = getViewController();

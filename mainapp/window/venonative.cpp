@@ -7,6 +7,7 @@
 #include "kcore20/program/rserrorexception.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/dataview/viewcontrollerbase.h"
+#include "kgui20/dataview/formularapp.h"
 #include "kimp20/rsuxbimport.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/winapigdi.h"
@@ -132,6 +133,13 @@ long rsDroMainWindow::dispatch(rsEvent* evt)
     case WM_TIMER:
         appTimerTimeout();
         break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (ViewControllerBase* vc = getViewController())
+            if (vc->existViewer(1))
+                if (rsFormView* view = vc->getFormularView(false, 1))
+                    QOR::global::PostQtEvent(new rsEvent(NativeEventType, msg, evt->wParam(), evt->lParam()), view);
+        break;
     case WM_SYSCOMMAND:
         if ((evt->wParam() & 0xFFF0) == 0xF140)
             return 0;
@@ -221,52 +229,37 @@ int rsDroMainWindow::handleSettingChange(rsEvent* evt)
     return 0;
 }
 
-namespace {
-// The running processes of this user, each with its executable ("" when unreadable).
-QMap<qint64, QString> runningProcesses()
-{
-    QMap<qint64, QString> result;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (!ok || !QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).isSymLink())
-            continue;
-        // Processes of other users are no programs of ours to close.
-        if (QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId() != QFileInfo(QStringLiteral("/proc/self")).ownerId())
-            continue;
-        result.insert(pid, Kernel::processExecutable(pid));
-    }
-    return result;
-}
-} // namespace
-
 int checkDependentPrograms()
 {
+    namespace Gdi = QorPlatformApi::WinApi::Gdi;
     for (;;) {
         const qint64 own = Kernel::currentProcessId();
         const qint64 mv = rsDroMainWindow::isMVMode() && !mvGetWindowHandle().isEmpty() ? mvGetThreadId() : 0;
         const QString folder = QCoreApplication::applicationDirPath();
         QMap<qint64, QString> recorded;
-        const QMap<qint64, QString> processes = runningProcesses();
-        for (auto it = processes.cbegin(); it != processes.cend(); ++it) {
-            const qint64 pid = it.key();
+        Gdi::WindowHandle visible;
+        for (Gdi::WindowHandle w = Gdi::findWindowEx(QString(), QString(), QStringLiteral("QWidget"), QString()); !w.isEmpty();
+             w = Gdi::findWindowEx(QString(), w, QStringLiteral("QWidget"), QString())) {
+            const Gdi::WindowHandle root = Gdi::getAncestor(w, Gdi::GA_ROOTOWNER);
+            const qint64 pid = Gdi::windowProcessId(root);
+            if (pid == 0)
+                continue;   // gone meanwhile
             if (pid == own) {
-                rs_logInfo(QStringLiteral("Eigene Instanz: %1").arg(pid));
-                continue;
+                rs_logInfo(QStringLiteral("Eigene Instanz: %1").arg(root));
+            } else if (mv != 0 && pid == mv) {
+                rs_logInfo(QStringLiteral("Instanz der MV: %1").arg(root));
+            } else if (!recorded.contains(pid)) {
+                rs_logInfo(QStringLiteral("Fremde Instanz: %1").arg(root));
+                const QString exe = Kernel::processExecutable(pid);
+                if (exe.isEmpty()) {
+                    qor_logAssert("venonative", __LINE__, QStringLiteral("hProcess"));
+                } else if (Kernel::isProcessInFolder(pid, folder)) {
+                    const QString title = Gdi::getWindowText(root);
+                    recorded.insert(pid, title.isEmpty() ? QDir::toNativeSeparators(exe) : title);
+                    if (visible.isEmpty() && Gdi::isWindowVisible(root))
+                        visible = root;
+                }
             }
-            if (mv != 0 && pid == mv) {
-                rs_logInfo(QStringLiteral("Instanz der MV: %1").arg(pid));
-                continue;
-            }
-            if (!Kernel::isProcessInFolder(pid, folder))
-                continue;
-            rs_logInfo(QStringLiteral("Fremde Instanz: %1").arg(pid));
-            if (it.value().isEmpty()) {
-                qor_logAssert("venonative", __LINE__, QStringLiteral("hProcess"));
-                continue;
-            }
-            recorded.insert(pid, QDir::toNativeSeparators(it.value()));
             rs_logInfo(QStringLiteral("ProcessId = 0x%1 ThreadId = 0x%2")
                            .arg(QString::number(pid, 16).rightJustified(8, QLatin1Char('0')),
                                 QString::number(pid, 16).rightJustified(8, QLatin1Char('0'))));
@@ -286,5 +279,7 @@ int checkDependentPrograms()
                                           QStringList{QStringLiteral("OK"), QStringLiteral("Abbrechen")}, 0)
             != 0)
             return recorded.size();
+        if (!visible.isEmpty())
+            Gdi::bringWindowToTop(visible);
     }
 }

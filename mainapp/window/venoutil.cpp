@@ -1,6 +1,7 @@
 // The main window's life cycle on the command side: set-up after construction and mode
 // switches, the navigation view, closing down a case, the way back to the mode choice, the
 // preparation of a quit without questions and the autosave tick.
+#include "kgui20/help/rssearchdialog.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/casefile/backuphandlers.h"
 #include "kcore20/bookings/bookingplugin.h"
@@ -145,6 +146,9 @@ void rsDroMainWindow::cleanUpProject(int mode, bool keep)
         }
         QOR::BookingFactory::instance()->clear();
     }
+    // The hits of a search belong to the case that is going.
+    if (rsSearchInterface* search = getSearchDialog())
+        search->reset();
     if (mode == 1) {
         rs_logInfo(QStringLiteral("neuesProjekt();"));
         rs_neuesProjekt(ProjektIndex::activeIndex());

@@ -2,6 +2,9 @@
 #include "folders.h"
 #include "rslog.h"
 #include <QCoreApplication>
+#include <QDir>
+#include <QWidget>
+#include <algorithm>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -37,6 +40,8 @@ bool parseAnswer(const QByteArray& line, MessageAnswer* answer)
         answer->value = parts.at(1).toUInt(&ok);
         answer->hasValue = ok;
     }
+    if (parts.size() > 2 && parts.at(2).size() <= 2 * MaxPayload)
+        answer->payload = QByteArray::fromHex(parts.at(2));
     return true;
 }
 
@@ -227,6 +232,52 @@ WindowHandle newWindowHandle()
     return QString::number(quint64(QCoreApplication::applicationPid()) * 16u + quint64(n));
 }
 
+WindowHandle findWindowEx(const WindowHandle&, const WindowHandle& after, const QString& className, const QString& windowName)
+{
+    if (!className.isEmpty() && className != QLatin1String("QWidget"))
+        return WindowHandle();
+    const QString folder = Folders::runtimeFolder();
+    if (folder.isEmpty())
+        return WindowHandle();
+    // Window handles are numbers; named events and other sockets of the folder are no windows.
+    QList<quint64> handles;
+    for (const QString& entry : QDir(folder).entryList(QStringList{QStringLiteral("tellumar-*")}, QDir::System | QDir::Files)) {
+        bool ok = false;
+        const quint64 h = entry.mid(9).toULongLong(&ok);
+        if (ok)
+            handles << h;
+    }
+    std::sort(handles.begin(), handles.end());
+    bool afterOk = false;
+    const quint64 start = after.toULongLong(&afterOk);
+    for (quint64 h : handles) {
+        if (!after.isEmpty() && (!afterOk || h <= start))
+            continue;
+        const WindowHandle window = QString::number(h);
+        QString fault;
+        if (socketEntry(socketName(window), &fault) != Entry::OwnSocket || windowProcessId(window) == 0)
+            continue;   // a socket that a program which ended left behind
+        if (!windowName.isEmpty() && getWindowText(window) != windowName)
+            continue;
+        return window;
+    }
+    return WindowHandle();
+}
+
+WindowHandle getAncestor(const WindowHandle& window, int) { return window; }
+
+QString getWindowText(const WindowHandle& window)
+{
+    const MessageAnswer a = sendMessageEx(window, WM_GETTEXT, 0, 0, QByteArray(), 1000);
+    return a.result ? QString::fromUtf8(a.payload) : QString();
+}
+
+unsigned isVisibleMessage() { return registerWindowMessage(QStringLiteral("TELLUMAR_ISWINDOWVISIBLE")); }
+unsigned bringToTopMessage() { return registerWindowMessage(QStringLiteral("TELLUMAR_BRINGWINDOWTOTOP")); }
+
+bool isWindowVisible(const WindowHandle& window) { return sendMessage(window, isVisibleMessage(), 0, 0, 1000) == 1; }
+bool bringWindowToTop(const WindowHandle& window) { return sendMessage(window, bringToTopMessage(), 0, 0, 1000) == 1; }
+
 MessageWindow::MessageWindow(const WindowHandle& handle, Handler handler, QObject* parent)
     : QObject(parent), m_handle(handle), m_handler(std::move(handler))
 {
@@ -258,6 +309,26 @@ int waitingLines(QLocalSocket* socket)
     return buffered.count('\n');
 }
 } // namespace
+
+long MessageWindow::answerWindowQuery(IncomingMessage& msg, bool* handled)
+{
+    auto* widget = qobject_cast<QWidget*>(parent());
+    *handled = widget && (msg.message == WM_GETTEXT || msg.message == isVisibleMessage() || msg.message == bringToTopMessage());
+    if (!*handled)
+        return 0;
+    if (msg.message == WM_GETTEXT) {
+        msg.answerPayload = widget->windowTitle().toUtf8().left(MaxPayload);
+        msg.value = quint32(msg.answerPayload.size());
+        return 1;
+    }
+    if (msg.message == isVisibleMessage())
+        return widget->isVisible() ? 1 : 0;
+    if (widget->isMinimized())
+        widget->showNormal();
+    widget->raise();
+    widget->activateWindow();
+    return 1;
+}
 
 void MessageWindow::refuse(QLocalSocket* socket, const QString& why)
 {
@@ -335,6 +406,7 @@ void MessageWindow::onReadyRead(QLocalSocket* raw)
             msg.payload = QByteArray::fromHex(hex);
         }
         long result = 0;
+        bool handled = false;
         if (!(ok1 && ok2 && ok3 && ok4 && parts.size() <= 4)) {
             rs_logWarning(QStringLiteral("Fenster \"%1\": unlesbare Nachricht verworfen").arg(m_handle));
         } else if (m_peers.value(pid).handling >= MaxHandling) {
@@ -343,7 +415,9 @@ void MessageWindow::onReadyRead(QLocalSocket* raw)
             msg.senderProcessId = peerProcessId(socket);
             ++m_peers[pid].handling;
             socket->setProperty(BusyProperty, true);
-            result = m_handler ? m_handler(msg) : 0;
+            result = answerWindowQuery(msg, &handled);
+            if (!handled)
+                result = m_handler ? m_handler(msg) : 0;
             auto it = m_peers.find(pid);
             if (it != m_peers.end() && --it->handling <= 0 && it->connections <= 0)
                 m_peers.erase(it);
@@ -352,8 +426,10 @@ void MessageWindow::onReadyRead(QLocalSocket* raw)
             socket->setProperty(BusyProperty, false);
         }
         QByteArray answer = QByteArray::number(qint64(result));
-        if (msg.hasValue)
+        if (msg.hasValue || !msg.answerPayload.isEmpty())
             answer += ' ' + QByteArray::number(msg.value);
+        if (!msg.answerPayload.isEmpty())
+            answer += ' ' + msg.answerPayload.left(MaxPayload).toHex();
         socket->write(answer + '\n');
         socket->flush();
     }

@@ -30,6 +30,7 @@ struct MessageAnswer
     long result = 0;
     bool hasValue = false;
     quint32 value = 0;
+    QByteArray payload;   // bytes the receiver gave back (a window's text)
 };
 // As sendMessage, with the bytes that lie at lParam (at most 4096) and the answer slot's value.
 MessageAnswer sendMessageEx(const WindowHandle& window, unsigned message, quintptr wParam, qintptr lParam,
@@ -57,6 +58,25 @@ qint64 peerUserId(const QLocalSocket* socket);
 // processes of the user (the process id times 16 plus a counter).
 WindowHandle newWindowHandle();
 
+// The top-level windows of the user's programs on the bus, in handle order: the next window
+// after `after` (the first for an empty one) of the class (every bus window is a "QWidget"
+// window; an empty class is any) and, unless empty, that title. "" when there is none left.
+// The parent is not used: only top-level windows are on the bus.
+WindowHandle findWindowEx(const WindowHandle& parent, const WindowHandle& after, const QString& className,
+                          const QString& windowName);
+// The root owner (GA_ROOTOWNER) of a bus window is the window itself.
+constexpr int GA_ROOTOWNER = 3;
+WindowHandle getAncestor(const WindowHandle& window, int flags);
+// What the window's program answers for it: its title ("" when it has none or does not answer),
+// whether it is shown, and the request to bring it to the front.
+QString getWindowText(const WindowHandle& window);
+bool isWindowVisible(const WindowHandle& window);
+bool bringWindowToTop(const WindowHandle& window);
+// The messages of those three queries (a MessageWindow answers them for the widget it belongs to).
+constexpr unsigned WM_GETTEXT = 0x000D;
+unsigned isVisibleMessage();
+unsigned bringToTopMessage();
+
 // One message that arrived at a window of this program.
 struct IncomingMessage
 {
@@ -67,10 +87,13 @@ struct IncomingMessage
     QByteArray payload;
     bool hasValue = false;
     quint32 value = 0;
+    QByteArray answerPayload;   // bytes to give back (at most 4096)
 };
 
 // A window of this program on the bus: listens on its handle's socket in the GUI thread and
 // hands each message to the handler, whose result (and value) goes back to the sender.
+// The window queries (WM_GETTEXT, visible, bring to top) it answers itself for the widget it
+// belongs to (its parent), as a window system would.
 // What one peer (a process) may ask is bounded, so that no program of the user can make this
 // one grow without end or stack up its message boxes: a message line of at most MaxLineBytes;
 // on one connection one message handled at a time and at most MaxQueued waiting behind it;
@@ -94,6 +117,9 @@ public:
 private:
     void onConnection();
     void onReadyRead(QLocalSocket* socket);
+    // WM_GETTEXT and the visible / bring-to-top queries for the parent widget; handled false
+    // for any other message.
+    long answerWindowQuery(IncomingMessage& msg, bool* handled);
     // Answers the bus's refusal and closes the connection.
     void refuse(QLocalSocket* socket, const QString& why);
     struct PeerUse

@@ -1,3 +1,5 @@
+#include <QKeyEvent>
+#include <QGuiApplication>
 #include "qorservices512/message.h"
 #include "kgui20/dataview/formularapp.h"
 #include "kgui20/elster/qorelstercore.h"
@@ -17,6 +19,27 @@ void FormularSeite::newAnlage(int anlageId, DatenBase* planElement, int)
 }
 
 FormularApp::FormularApp(QWidget* parent) : QWidget(parent) {}
+
+bool rsFormView::event(QEvent* e)
+{
+    if (e->type() == rsCommonMainWindow::NativeEventType) {
+        const auto* msg = static_cast<rsEvent*>(e);
+        const bool down = msg->message() == rsCommonMainWindow::WM_KEYDOWN;
+        if (down || msg->message() == rsCommonMainWindow::WM_KEYUP) {
+            QWidget* target = focusWidget() && isAncestorOf(focusWidget()) ? focusWidget() : this;
+            // The message carries the key only; a printable one types its character.
+            const int code = int(msg->wParam());
+            const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+            QString text = code >= 0x20 && code < 0x7f ? QString(QChar(code)) : QString();
+            if (!(mods & Qt::ShiftModifier))
+                text = text.toLower();
+            QKeyEvent key(down ? QEvent::KeyPress : QEvent::KeyRelease, code, mods, text);
+            QCoreApplication::sendEvent(target, &key);
+        }
+        return true;
+    }
+    return QWidget::event(e);
+}
 
 void FormularApp::updateFormularInhalt(FormularTypeBase* contents, declSlist<Identifikator>* list, rsFviewTreeNode*,
                                        const QString&)

@@ -98,6 +98,11 @@ public:
     void selection(const Identifikator& id) { m_selected << id; }
     QList<Identifikator> selected() const { return m_selected; }
 
+protected:
+    // The main window's key messages (WM_KEYDOWN / WM_KEYUP, wParam the key) reach the form's
+    // field with the focus, or the view itself, as key events.
+    bool event(QEvent* e) override;
+
 private:
     QList<Identifikator> m_selected;
 };

@@ -1,3 +1,4 @@
+#include "kgui20/dataview/formularapp.h"
 #include "kgui20/dataview/viewcontrollerbase.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kcore20/options/rsoptionsglobal.h"
@@ -157,3 +158,9 @@ int g_printerListUpdates = 0;
 }
 void rsPrinterList::updateInstance() { ++g_printerListUpdates; }
 int rsPrinterList::updates() { return g_printerListUpdates; }
+
+rsFormView* ViewControllerBase::getFormularView(bool second, int) const
+{
+    const FormularApp* app = second ? secondFormHost.data() : formView.data();
+    return app ? app->getFormView() : nullptr;
+}

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class rsCommandEvt;
+class rsFormView;
 class rsCommonMainWindow;
 class rsFviewTreeNode;
 
@@ -86,6 +87,8 @@ public:
 
     // The command that chose the current viewer (the form viewer reads it).
     int m_cmdId = 0;
+    // The form view of the form viewer (second: the second view container's); null when none.
+    rsFormView* getFormularView(bool second, int) const;
     // Form views (guarded; a live object counts as present).
     QPointer<FormularApp> formView;
     // Second view container with a form view of its own.

@@ -1,25 +1,159 @@
 #include "kgui20/dialogs/qorplausilistendialog.h"
+#include "kgui20/dialogs/rsplausicollector.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/data/vezave.h"
 #include "qorplatformapi512/rslog.h"
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QList<qorPlausiEintrag> qorPlausiPruefung::pruefen(unsigned long filterMode, const ProjektIndex& index)
+{
+    QList<qorPlausiEintrag> out;
+    Vezave* v = GetVezavePtrGlobal(index);
+    if (!v)
+        return out;
+    auto add = [&](unsigned long kinds, const QString& text, const QString& dataPath) {
+        if (kinds & filterMode)
+            out.append({kinds, text, dataPath});
+    };
+    // What a filing of the return needs of each person it is filed for.
+    PersonenList* pn = PN(index);
+    const bool spouse = pn && pn->getBeideEintragen();
+    for (int p = 0; p < (spouse ? 2 : 1); ++p) {
+        const QString element = PersonenList::elementPath(p);
+        DatenBase* e = v->GetDB(element, true, false, true);
+        auto empty = [&](const QString& field) { return !e || e->getValue(PersonenList::fieldName(p, field)).getText().trimmed().isEmpty(); };
+        const QString who = p == 0 ? QStringLiteral("des Steuerpflichtigen") : QStringLiteral("des Ehegatten");
+        if (empty(QStringLiteral("Vorname")))
+            add(qorPlausiEintrag::Fehler | qorPlausiEintrag::Elster, QStringLiteral("Der Vorname %1 fehlt.").arg(who), element);
+        if (empty(QStringLiteral("Nachname")))
+            add(qorPlausiEintrag::Fehler | qorPlausiEintrag::Elster, QStringLiteral("Der Nachname %1 fehlt.").arg(who), element);
+        if (empty(QStringLiteral("Geburtsdatum")))
+            add(qorPlausiEintrag::Fehler | qorPlausiEintrag::Elster, QStringLiteral("Das Geburtsdatum %1 fehlt.").arg(who), element);
+    }
+    // The user's notes on pages.
+    QList<rsPlausiInfo> notes;
+    rsPlausiCollector::collectMarkierteDialoge(notes, index);
+    for (const rsPlausiInfo& n : notes)
+        add(qorPlausiEintrag::Hinweis, n.name.isEmpty() ? n.message : n.name + QStringLiteral(": ") + n.message, n.dataPath);
+    return out;
+}
 
 namespace {
+class PlausiListe : public QFrame
+{
+public:
+    PlausiListe(QWidget* parent, const char* name, const qorPlausilistenOpenCall& call)
+        : QFrame(parent, Qt::Tool), m_call(call)
+    {
+        setObjectName(QLatin1String(name));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(QStringLiteral("Prüfung der Eingaben"));
+        auto* layout = new QVBoxLayout(this);
+        m_title = new QLabel(this);
+        m_title->setTextFormat(Qt::RichText);
+        layout->addWidget(m_title);
+        m_note = new QLabel(this);
+        m_note->setWordWrap(true);
+        layout->addWidget(m_note);
+        m_list = new QListWidget(this);
+        layout->addWidget(m_list, 1);
+        auto* row = new QHBoxLayout;
+        auto* again = new QPushButton(QStringLiteral("Erneut prüfen"), this);
+        auto* close = new QPushButton(QStringLiteral("Schließen"), this);
+        row->addStretch(1);
+        row->addWidget(again);
+        row->addWidget(close);
+        layout->addLayout(row);
+        connect(again, &QPushButton::clicked, this, [this] { fill(); });
+        connect(close, &QPushButton::clicked, this, &QWidget::close);
+        connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { activate(m_list->row(item)); });
+        resize(460, 340);
+        fill();
+    }
+
+    void fill()
+    {
+        m_title->setText(m_call.title);
+        m_list->clear();
+        const QList<qorPlausiEintrag> found = qorPlausiPruefung::pruefen(m_call.filterMode, ProjektIndex::activeIndex());
+        for (const qorPlausiEintrag& e : found) {
+            auto* item = new QListWidgetItem(e.text, m_list);
+            item->setData(Qt::UserRole, e.dataPath);
+        }
+        m_note->setText(found.isEmpty() ? QStringLiteral("Die Prüfung hat keine Auffälligkeiten gefunden.")
+                                        : QStringLiteral("Ein Doppelklick öffnet die Seite, auf der Sie die Angabe ergänzen."));
+    }
+
+    QStringList entries() const
+    {
+        QStringList out;
+        for (int i = 0; i < m_list->count(); ++i)
+            out << m_list->item(i)->text();
+        return out;
+    }
+
+    bool activate(int row)
+    {
+        QListWidgetItem* item = m_list->item(row);
+        rsNaviTreeBase_* tree = rs_getNaviTree();
+        const QString dataPath = item ? item->data(Qt::UserRole).toString() : QString();
+        rsNaviNode* node = tree && !dataPath.isEmpty() ? tree->getNodeByDataPath(QorServices::NaviPath(dataPath)) : nullptr;
+        if (!node) {
+            if (item)
+                m_note->setText(QStringLiteral("Zu diesem Eintrag gibt es in diesem Programmteil keine Seite."));
+            return false;
+        }
+        if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+            w->openDialog(node->getDlgPath());
+        return true;
+    }
+
+    qorPlausilistenOpenCall m_call;
+
+private:
+    QLabel* m_title = nullptr;
+    QLabel* m_note = nullptr;
+    QListWidget* m_list = nullptr;
+};
+
 struct ListState
 {
-    bool open = false;
+    QPointer<PlausiListe> window;
     qorPlausilistenOpenCall last;
     int kills = 0;
 
-    void show(const char* form, const qorPlausilistenOpenCall& c)
+    void show(QWidget* parent, const char* form, const qorPlausilistenOpenCall& c)
     {
-        open = true;
         last = c;
         rs_logInfo(QStringLiteral("Prüfliste (%1): %2").arg(QLatin1String(form), c.title));
+        if (window) {
+            window->m_call = c;
+            window->fill();
+        } else {
+            window = new PlausiListe(parent, form[0] == 'F' ? "qorPlausilistenFlyout" : "qorPlausilistenDialog", c);
+        }
+        window->show();
+        window->raise();
     }
     void kill()
     {
-        if (open)
+        if (window) {
             ++kills;
-        open = false;
+            window->close();
+            window.clear();
+        }
     }
+    bool open() const { return !window.isNull(); }
 };
 
 ListState& dialogState()
@@ -33,28 +167,43 @@ ListState& flyoutState()
     static ListState s;
     return s;
 }
+
+QStringList entriesOf(const ListState& s) { return s.window ? s.window->entries() : QStringList(); }
+bool activateIn(const ListState& s, int row) { return s.window && s.window->activate(row); }
 } // namespace
 
-void qorPlausilistenDialog::open(QWidget*, const QString& title, unsigned long filterMode, unsigned long buttons, bool flag,
-                                 bool, int owner)
+void qorPlausilistenDialog::open(QWidget* parent, const QString& title, unsigned long filterMode, unsigned long buttons,
+                                 bool flag, bool, int owner)
 {
-    dialogState().show("Dialog", {title, filterMode, buttons, flag, owner});
+    dialogState().show(parent, "Dialog", {title, filterMode, buttons, flag, owner});
 }
 void qorPlausilistenDialog::kill() { dialogState().kill(); }
-unsigned long qorPlausilistenDialog::GetFiltermode() { return dialogState().open ? dialogState().last.filterMode : 0; }
-bool qorPlausilistenDialog::isOpen() { return dialogState().open; }
+unsigned long qorPlausilistenDialog::GetFiltermode() { return dialogState().open() ? dialogState().last.filterMode : 0; }
+bool qorPlausilistenDialog::isOpen() { return dialogState().open(); }
 qorPlausilistenOpenCall qorPlausilistenDialog::lastOpen() { return dialogState().last; }
 int qorPlausilistenDialog::killCount() { return dialogState().kills; }
-void qorPlausilistenDialog::resetForTests() { dialogState() = ListState(); }
-
-void qorPlausilistenFlyout::open(QWidget*, const QString& title, unsigned long filterMode, unsigned long buttons, bool flag,
-                                 bool, int owner)
+void qorPlausilistenDialog::resetForTests()
 {
-    flyoutState().show("Flyout", {title, filterMode, buttons, flag, owner});
+    dialogState().kill();
+    dialogState() = ListState();
+}
+QStringList qorPlausilistenDialog::entries() { return entriesOf(dialogState()); }
+bool qorPlausilistenDialog::activate(int row) { return activateIn(dialogState(), row); }
+
+void qorPlausilistenFlyout::open(QWidget* parent, const QString& title, unsigned long filterMode, unsigned long buttons,
+                                 bool flag, bool, int owner)
+{
+    flyoutState().show(parent, "Flyout", {title, filterMode, buttons, flag, owner});
 }
 void qorPlausilistenFlyout::kill() { flyoutState().kill(); }
-unsigned long qorPlausilistenFlyout::GetFiltermode() { return flyoutState().open ? flyoutState().last.filterMode : 0; }
-bool qorPlausilistenFlyout::isOpen() { return flyoutState().open; }
+unsigned long qorPlausilistenFlyout::GetFiltermode() { return flyoutState().open() ? flyoutState().last.filterMode : 0; }
+bool qorPlausilistenFlyout::isOpen() { return flyoutState().open(); }
 qorPlausilistenOpenCall qorPlausilistenFlyout::lastOpen() { return flyoutState().last; }
 int qorPlausilistenFlyout::killCount() { return flyoutState().kills; }
-void qorPlausilistenFlyout::resetForTests() { flyoutState() = ListState(); }
+void qorPlausilistenFlyout::resetForTests()
+{
+    flyoutState().kill();
+    flyoutState() = ListState();
+}
+QStringList qorPlausilistenFlyout::entries() { return entriesOf(flyoutState()); }
+bool qorPlausilistenFlyout::activate(int row) { return activateIn(flyoutState(), row); }

@@ -1,7 +1,10 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
+class ProjektIndex;
 
 // The plausibility lists of the case (input check, hints, ELSTER check, theme overviews) as a
 // dialog or as a flyout. Only one of each form is open; it remembers its filter mode.
@@ -12,6 +15,24 @@ struct qorPlausilistenOpenCall
     unsigned long buttons = 0;
     bool flag = false;
     int owner = 0;
+};
+
+// One finding of the case check: its kinds (bits a filter mode selects), the text and the data
+// path of the page where it is mended.
+struct qorPlausiEintrag
+{
+    enum Kind : unsigned long { Fehler = 0x1000, Elster = 0x10000, Hinweis = 0x20000 };
+    unsigned long kinds = 0;
+    QString text;
+    QString dataPath;
+};
+
+// The check behind the lists: entries a filing needs that are empty (errors, and for ELSTER),
+// and the user's notes on pages (hints).
+class qorPlausiPruefung
+{
+public:
+    static QList<qorPlausiEintrag> pruefen(unsigned long filterMode, const ProjektIndex& index);
 };
 
 class qorPlausilistenDialog
@@ -26,6 +47,9 @@ public:
     static qorPlausilistenOpenCall lastOpen();
     static int killCount();
     static void resetForTests();
+    // The shown lines of the open list, and what a double click on one does (opens its page).
+    static QStringList entries();
+    static bool activate(int row);
 };
 
 class qorPlausilistenFlyout
@@ -39,4 +63,6 @@ public:
     static qorPlausilistenOpenCall lastOpen();
     static int killCount();
     static void resetForTests();
+    static QStringList entries();
+    static bool activate(int row);
 };

@@ -27,7 +27,7 @@ QString pageText(const QString& page)
     QFile f(PagesRoot + page);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
-QString pageTitle(const QString& page)
+QString titleOf(const QString& page)
 {
     static const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"));
     const QRegularExpressionMatch m = title.match(pageText(page));
@@ -44,6 +44,8 @@ rsHelpWindow* rsHelpWindow::instance(bool create)
     }
     return theHelpWindow();
 }
+
+QString rsHelpWindow::pageTitle(const QString& page) { return titleOf(page); }
 
 bool rsHelpWindow::pageExists(const QString& page)
 {
@@ -192,7 +194,7 @@ void rsHelpWindow::runSearch()
         html += QStringLiteral("<p>Zu „%1“ wurde keine Hilfeseite gefunden.</p>").arg(m_search->text().toHtmlEscaped());
     else
         for (const QString& page : hits)
-            html += QStringLiteral("<p><a href=\"qrc:/help/pages/%1\">%2</a></p>").arg(page, pageTitle(page).toHtmlEscaped());
+            html += QStringLiteral("<p><a href=\"qrc:/help/pages/%1\">%2</a></p>").arg(page, titleOf(page).toHtmlEscaped());
     html += QStringLiteral("</body></html>");
     m_note->hide();
     m_browser->setHtml(html);

@@ -27,6 +27,8 @@ public:
     QTextBrowser* browser() const { return m_browser; }
     // Pages whose text contains every word of the search, by title.
     static QStringList search(const QString& words);
+    // The page's <title> (the path when it has none).
+    static QString pageTitle(const QString& page);
 
 private:
     explicit rsHelpWindow(QWidget* parent = nullptr);

@@ -1,4 +1,7 @@
 #include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/help/rssearchdialog.h"
+#include "kgui20/mainwindow/rsbannerbar.h"
+#include <QLineEdit>
 #include "kgui20/mainwindow/rsdevcmdwindow.h"
 #include "kgui20/documents/helpmbriefe.h"
 #include "qorplatformapi512/folders.h"
@@ -716,6 +719,7 @@ void rsCommonMainWindow::setupCommandBars()
         addToolBarBreak(Qt::TopToolBarArea);
         addToolBar(Qt::TopToolBarArea, m_ribbonHost);
         m_ribbon = new rsRibbonWidget(this, m_ribbonHost);
+        connect(m_ribbon->searchLine(), &rsSearchLine::searchRequested, this, &rsCommonMainWindow::search);
         m_ribbonHost->addWidget(m_ribbon);
     }
     if (m_ribbonHost)
@@ -755,6 +759,29 @@ void rsCommonMainWindow::updateRibbon()
 }
 
 rsRibbonWidget* rsCommonMainWindow::getRibbon() const { return m_ribbon; }
+
+rsSearchInterface* rsCommonMainWindow::getSearchDialog() const { return m_searchDialog.data(); }
+rsSearchDialog* rsCommonMainWindow::searchDialog() const { return m_searchDialog.data(); }
+
+void rsCommonMainWindow::search(const QString& text)
+{
+    if (!m_searchDialog)
+        m_searchDialog = new rsSearchDialog(this);
+    m_searchDialog->search(text);
+    m_searchDialog->show();
+    m_searchDialog->raise();
+}
+
+void rsCommonMainWindow::selectRibbonSearch()
+{
+    ++m_ribbonSearchSelections;
+    if (!m_ribbon)
+        return;
+    if (QLineEdit* edit = m_ribbon->searchLine()->getEditLine()) {
+        edit->selectAll();
+        edit->setFocus(Qt::ShortcutFocusReason);
+    }
+}
 
 void rsCommonMainWindow::fontSizeChanged()
 {

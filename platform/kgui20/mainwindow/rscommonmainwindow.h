@@ -22,6 +22,8 @@ class Wizard;
 }
 class rsBannerBar;
 class rsRibbonWidget;
+class rsSearchInterface;
+class rsSearchDialog;
 class rsDevCmdWindow;
 class TellumarParameter;
 class rsToolBar;
@@ -160,6 +162,9 @@ public:
     // Brings one ribbon command (by name) in line with its state; the names are kept in order.
     virtual void updateRibbonCommand(const QString& name) { m_ribbonCommandUpdates << name; }
     QStringList ribbonCommandUpdates() const { return m_ribbonCommandUpdates; }
+    // The search window once a search ran (null before).
+    rsSearchInterface* getSearchDialog() const;
+    rsSearchDialog* searchDialog() const;
     // The banner bar (editions without a ribbon), null in the others.
     rsBannerBar* getBannerBar() const;
     // The toolbar (which 1: the main toolbar); with create 0 null while there is none.
@@ -238,9 +243,11 @@ public slots:
     virtual void openDialog(const QString& dlgPath);
     // Opens the dialogs of a protocol entry's path (several joined by ";"); the last is current.
     virtual void openDialogs(const QString& dlgPaths);
-    // Puts the focus into the ribbon's search field.
-    virtual void selectRibbonSearch() { ++m_ribbonSearchSelections; }
+    // Puts the focus into the ribbon's search field (its text selected).
+    virtual void selectRibbonSearch();
     int ribbonSearchSelections() const { return m_ribbonSearchSelections; }
+    // The program's search over the input pages and the help, shown with its hits for text.
+    virtual void search(const QString& text);
     // The case data changed: the computation is due again and the displays refresh.
     virtual void updateVezaveData();
     // The tick of the application timer (autosave in the program's window).
@@ -296,6 +303,7 @@ private:
     QPointer<QToolBar> m_ribbonHost;
     QPointer<rsToolBar> m_toolBar;
     QPointer<rsBannerBar> m_bannerBar;
+    QPointer<rsSearchDialog> m_searchDialog;
     QPointer<QToolBar> m_bannerHost;
     unsigned long m_toolbarFlags = 0;
     bool m_toolbarInitDone = false;

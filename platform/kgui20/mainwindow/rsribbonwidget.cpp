@@ -1,5 +1,7 @@
 #include "kgui20/mainwindow/rsribbonwidget.h"
 #include "kgui20/mainwindow/rscommands.h"
+#include "kgui20/mainwindow/rsbannerbar.h"
+#include "kcore20/resources/rstranslate.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include <QAction>
@@ -33,6 +35,9 @@ rsRibbonWidget::rsRibbonWidget(rsCommonMainWindow* window, QWidget* parent) : QT
 {
     setObjectName(QStringLiteral("rsRibbonWidget"));
     setDocumentMode(true);
+    m_search = new rsSearchLine(this, rs_translate(QStringLiteral("DEFAULTTEXT_SUCHE")), 0);
+    m_search->setMinimumWidth(260);
+    setCornerWidget(m_search, Qt::TopRightCorner);
     connect(this, &QTabWidget::currentChanged, this, &rsRibbonWidget::onCurrentChanged);
     connect(rsCommands::getInstance(), &rsCommands::modeApplied, this, &rsRibbonWidget::refresh);
     if (m_window)

@@ -4,6 +4,7 @@
 
 class rsCommonMainWindow;
 class QToolBar;
+class rsSearchLine;
 
 // The ribbon: the first tab "Datei" opens the backstage; behind it one tab per tab of the
 // command table, with a box of buttons per group. Tabs and groups without a command of the
@@ -25,6 +26,8 @@ public:
     // The box of a group (its buttons are the commands' actions).
     QToolBar* groupBar(const QString& tab, const QString& group) const;
     int backstageRequests() const { return m_backstageRequests; }
+    // The search field at the right of the tabs.
+    rsSearchLine* searchLine() const { return m_search; }
     // A button caption as the ribbon shows it: a long one on two lines.
     static QString twoLineCaption(const QString& caption);
 
@@ -43,6 +46,7 @@ private:
     void onCurrentChanged(int index);
 
     QPointer<rsCommonMainWindow> m_window;
+    rsSearchLine* m_search = nullptr;
     int m_lastTab = 1;
     int m_backstageRequests = 0;
 };

@@ -39,7 +39,7 @@ const QString NotAvailable = QStringLiteral("Diese Funktion steht in dieser Vers
 // What a user can see of the program at one moment.
 struct Seen
 {
-    QStringList widgets;   // visible windows and their visible widgets with their texts
+    QStringList widgets;   // visible windows and their visible widgets with their texts, and the focus
     QStringList files;     // files of the home other than logs and settings
     QString status;        // the main window's status-bar message
     int quits = 0;
@@ -75,6 +75,9 @@ struct Seen
                     s.widgets << describe(c);
         }
         s.widgets.sort();
+        // The cursor put into a field is seen too.
+        if (QWidget* focus = QApplication::focusWidget())
+            s.widgets << QStringLiteral("focus:") + describe(focus);
         QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = it.next();
@@ -140,6 +143,11 @@ Walked walkRow(rsDroMainWindow* w, const QString& home, testkit::ProcessRecorder
         return out;
     }
     w->statusBar()->clearMessage();
+    // A click on the ribbon: its window is the active one, and no field keeps the cursor from
+    // the row before.
+    QApplication::setActiveWindow(w);
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
     const Seen before = Seen::now(home, w);
     const int processesBefore = processes.started().size() + processes.opened().size();
     // A step wizard runs its own modal loop: the walk looks at its first step and closes it.

@@ -8,6 +8,7 @@
 #include "kcore20/data/vezave.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/dataview/viewcontrollerbase.h"
+#include "kgui20/dataview/formularapp.h"
 #include "kgui20/dataview/verwaltung.h"
 #include "kgui20/dataview/zwindialog.h"
 #include "kimp20/rsuxbimport.h"
@@ -16,6 +17,7 @@
 #include "testkit/testkit.h"
 #include <cstring>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -101,6 +103,38 @@ private slots:
         QCOMPARE(m_lastData.left(24), info.left(24));
         QCOMPARE(m_lastData.mid(32), info.mid(32));
         QCOMPARE(send(0x112, 0xF140 | 0x3), 0L);
+    }
+
+    // Key messages reach the focused field of the form view while the form viewer is shown, and
+    // nothing else of it without that viewer.
+    void keysReachTheFormView_data()
+    {
+        QTest::addColumn<int>("viewer");
+        QTest::addColumn<bool>("reaches");
+        QTest::newRow("form viewer") << 1 << true;
+        QTest::newRow("other viewer") << 17 << false;
+    }
+
+    void keysReachTheFormView()
+    {
+        QFETCH(int, viewer);
+        QFETCH(bool, reaches);
+        ViewControllerBase* vc = m_win->getViewController();
+        QVERIFY(vc);
+        auto* app = new FormularApp(m_win.get());
+        auto* view = new rsFormView(app);
+        auto* field = new QLineEdit(view);
+        app->setFormView(view);
+        vc->formView = app;
+        vc->selectViewer(viewer);
+        app->show();
+        field->setFocus();
+        send(0x100, Qt::Key_A);
+        send(0x101, Qt::Key_A);
+        QVERIFY(field->text().isEmpty());   // posted, not yet delivered
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(field->text(), reaches ? QStringLiteral("a") : QString());
+        delete app;
     }
 
     // The restore guard: nothing bound, the case editor waiting (or not), the locked platform.
