@@ -1,6 +1,6 @@
 // Theme filter upkeep, direct form entry, hint read state and the news feed of the main window.
-#include "kgui20/help/rssearchdialog.h"
 #include "mainapp/rsdromainwindow.h"
+#include "kgui20/help/rssearchdialog.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/options/rsoptionsglobal.h"

@@ -1,8 +1,8 @@
 // The main window's life cycle on the command side: set-up after construction and mode
 // switches, the navigation view, closing down a case, the way back to the mode choice, the
 // preparation of a quit without questions and the autosave tick.
-#include "kgui20/help/rssearchdialog.h"
 #include "mainapp/rsdromainwindow.h"
+#include "kgui20/help/rssearchdialog.h"
 #include "kcore20/casefile/backuphandlers.h"
 #include "kcore20/bookings/bookingplugin.h"
 #include "kcore20/globalinst.h"

@@ -1,5 +1,3 @@
-#include <QKeyEvent>
-#include <QGuiApplication>
 #include "qorservices512/message.h"
 #include "kgui20/dataview/formularapp.h"
 #include "kgui20/elster/qorelstercore.h"
@@ -8,6 +6,8 @@
 #include "kcore20/program/project.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/options/rsoptionsglobal.h"
+#include <QKeyEvent>
+#include <QGuiApplication>
 #include <map>
 
 void FormularSeite::newAnlage(int anlageId, DatenBase* planElement, int)
