@@ -1,5 +1,6 @@
 #include "kcore20/text/zprintstring.h"
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 // Millimetres to twips.
@@ -150,15 +151,43 @@ QString zPrintString::toHtml(const QString& rtf)
         html += pending;
         pending.clear();
     };
+    // Rows of one table may cut it into different cells (a heading over all columns, a sum over
+    // two): each cell spans the columns between its edges and is as wide as they are.
+    QVector<QVector<int>> tableEdges;   // right edges of the cells, per row of the open table
+    auto cellMark = [](int row, int cell) { return QStringLiteral("\x01%1:%2\x02").arg(row).arg(cell); };
     auto closeTable = [&] {
-        if (inTable) {
-            html += QStringLiteral("</table>");
-            inTable = false;
-        }
+        if (!inTable)
+            return;
+        QVector<int> all;
+        for (const QVector<int>& row : tableEdges)
+            for (int x : row)
+                if (!all.contains(x))
+                    all << x;
+        std::sort(all.begin(), all.end());
+        const int full = all.isEmpty() ? 0 : all.last();
+        for (int r = 0; r < tableEdges.size(); ++r)
+            for (int c = 0; c < tableEdges[r].size(); ++c) {
+                const int from = c == 0 ? 0 : tableEdges[r][c - 1], to = tableEdges[r][c];
+                int span = 0;
+                for (int x : all)
+                    span += x > from && x <= to;
+                QString attributes;
+                if (span > 1)
+                    attributes += QStringLiteral(" colspan=\"%1\"").arg(span);
+                if (full > 0 && to > from)
+                    attributes += QStringLiteral(" width=\"%1%\"").arg((to - from) * 100 / full);
+                html.replace(cellMark(r, c), attributes);
+            }
+        html.remove(QRegularExpression(QStringLiteral("\x01\\d+:\\d+\x02")));
+        html += QStringLiteral("</table>");
+        tableEdges.clear();
+        inTable = false;
     };
     auto openCell = [&] {
         const int c = cellIndex < rowColors.size() ? rowColors.at(cellIndex) : 0;
-        html += c > 0 && c <= colors.size() ? QStringLiteral("<td bgcolor=\"%1\">").arg(colors.at(c - 1).name()) : QStringLiteral("<td>");
+        const QString mark = tableEdges.isEmpty() ? QString() : cellMark(tableEdges.size() - 1, cellIndex);
+        html += c > 0 && c <= colors.size() ? QStringLiteral("<td%1 bgcolor=\"%2\">").arg(mark, colors.at(c - 1).name())
+                                            : QStringLiteral("<td%1>").arg(mark);
     };
     const int n = rtf.size();
     for (int i = 0; i < n; ++i) {
@@ -249,13 +278,20 @@ QString zPrintString::toHtml(const QString& rtf)
                 html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
             inTable = inRow = true;
             rowColors.clear();
+            tableEdges.append(QVector<int>());
             cellIndex = 0;
         } else if (word == QLatin1String("clcbpat")) {
             rowColors << number.toInt();
         } else if (word == QLatin1String("cellx")) {
             if (rowColors.size() <= cellIndex)
                 rowColors << 0;
+            if (!tableEdges.isEmpty())
+                tableEdges.last() << number.toInt();
             ++cellIndex;
+        } else if (word == QLatin1String("qr") && inRow) {
+            const int open = html.lastIndexOf(QStringLiteral("<td"));
+            if (open >= 0 && html.indexOf(QLatin1Char('>'), open) == html.size() - 1)
+                html.insert(open + 3, QStringLiteral(" align=\"right\""));
         } else if (word == QLatin1String("intbl")) {
             html += QStringLiteral("<tr>");
             cellIndex = 0;

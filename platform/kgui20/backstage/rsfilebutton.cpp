@@ -139,9 +139,15 @@ void rsFileButton::paintEvent(QPaintEvent*)
 
     const QRect r = rect().adjusted(10, 8, -30, -8);
     p.setPen(onDark);
-    p.setFont(QOR::Font::normal(2));
+    // The program part and its year: a smaller size before the year is cut off.
+    const QString part = QOR::global::rs_modi2ModiTitle(m_entry.getProgrammMode());
+    for (int step = 2; step >= 0; --step) {
+        p.setFont(QOR::Font::normal(step));
+        if (p.fontMetrics().horizontalAdvance(part) <= r.width())
+            break;
+    }
     p.drawText(QRect(r.left(), r.top(), r.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(QOR::global::rs_modi2ModiTitle(m_entry.getProgrammMode()), Qt::ElideRight, r.width()));
+               p.fontMetrics().elidedText(part, Qt::ElideRight, r.width()));
     p.setFont(QOR::Font::semibold(3));
     const QRect name(r.left(), r.top() + 22, rect().width() - 20, 40);
     p.drawText(name, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());

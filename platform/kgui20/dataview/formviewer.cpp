@@ -5,6 +5,10 @@
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -100,7 +104,21 @@ void rsFormularPreview::init()
     layout->addWidget(m_app);
     m_view = new QTextBrowser(this);
     m_view->hide();   // only form pages use it
-    layout->addWidget(m_view);
+    layout->addWidget(m_view, 1);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* close = buttons->addButton(QStringLiteral("Schließen"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("closeButton"));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    layout->addWidget(buttons);
+    // A page needs room: its own size, inside the screen, over the window it belongs to.
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(QSize(760, 860).boundedTo(avail.size() * 9 / 10));
+    QRect r(QPoint(), size());
+    r.moveCenter(parentWidget() ? parentWidget()->window()->frameGeometry().center() : avail.center());
+    r.moveLeft(qBound(avail.left(), r.left(), qMax(avail.left(), avail.right() - r.width())));
+    r.moveTop(qBound(avail.top(), r.top(), qMax(avail.top(), avail.bottom() - r.height())));
+    move(r.topLeft());
 }
 
 void rsFormularPreview::setPages(const QList<Anlage>& pages)

@@ -16,6 +16,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace bescheidfixture;
@@ -543,7 +546,16 @@ private slots:
         QCOMPARE(preview->pages().first().fuer(), 3);
         QCOMPARE(preview->pages().first().text(), page.printText());
         QVERIFY(preview->view()->toPlainText().contains(QStringLiteral("Nur relevante Abweichungen")));
-        delete preview;
+        // A page's room and a way to close it, also without a window manager's frame.
+        QVERIFY(preview->width() >= 600 || preview->width() >= preview->screen()->availableGeometry().width() * 8 / 10);
+        auto* close = preview->findChild<QPushButton*>(QStringLiteral("closeButton"));
+        QVERIFY(close);
+        QCOMPARE(close->text(), QStringLiteral("Schließen"));
+        QPointer<rsFormularPreview> alive(preview);
+        preview->show();
+        close->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
 
         QOR::FormViewer::clearShown();
         o->updateOptionDataNotPersistent(QStringLiteral("UseNewPrintViewer"), QString(), 1);
