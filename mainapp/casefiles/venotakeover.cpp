@@ -259,8 +259,6 @@ int rsDroMainWindow::datenuebernahmeAusDatei(rsCommandEvt* evt)
 {
     if (QOR::Project::isModiActive(0x100) || QOR::Project::isModiActive(0x80))
         return takeoverFromFile(evt);
-    if (evt && evt->getCommandId() == 1310)
-        return takeoverFromFile(evt);
     // Only the VAT and trade-tax modes take this route; the other modes have their own takeovers.
     return 0;
 }

@@ -1,6 +1,7 @@
 // Transmission of an objection through ELSTER and through the dispatch service.
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include "kgui20/elster/qorelstercertificateinfo.h"
+#include "kgui20/elster/qoreinspruchabgabe.h"
 #include "kgui20/elster/qorelstertaxcore.h"
 #include "kgui20/elster/qorelstertaxgui.h"
 #include "kgui20/elster/qorelsterdatensatzansicht.h"
@@ -109,6 +110,8 @@ bool qorElsterTaxGui::send(qorElsterEinspruchData& data, int certificate, bool s
                             QStringLiteral("Fehler"));
         return false;
     }
+    // What was transmitted belongs to the case: its PDF and the filing record.
+    qorEinspruchAbgabe::speichern(data, QStringLiteral("ELSTER-Einspruch"));
     return true;
 }
 
@@ -139,6 +142,8 @@ int qorKXATaxGui::kxaSendEinspruch(qorKXAEinspruchData& data, const QOR::UserGlo
                                                        : QStringLiteral("<p>") + errors.join(QStringLiteral("<br>")).toHtmlEscaped() + QStringLiteral("</p>");
         qorMessageError(m_parent, text, false, QStringLiteral("Fehler"));
     }
+    if (status == Ok)
+        qorEinspruchAbgabe::speichern(data, QStringLiteral("%1-Einspruch").arg(QStringLiteral("orvik:Versand")));
     if (!m_log.isEmpty())
         rs_logInfo(QStringLiteral("Versanddienst: Einspruch für Besitzer %1, Status %2").arg(int(data.getBesitzer())).arg(status));
     return status;

@@ -25,6 +25,7 @@
 #include "kgui20/elster/kxawidgets.h"
 #include "kgui20/elster/qorelstertaxcore.h"
 #include "kgui20/elster/qorelstertaxgui.h"
+#include "kgui20/elster/qoreinspruchabgabe.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/dialogs/rsfiledialog.h"
@@ -924,9 +925,7 @@ bool BescheidpruefungStepEinspruch::sendEinspruch(int versandart)
         qorElsterEinspruchData record = d->getElsterEinspruchData();
         qorElsterTaxGui gui(parent);
         const bool ok = gui.send(record, m_signatureList.currentRegistryIndex(), true, false, true);
-        m_pdfs = record.getSendingPDFItemList();
-        if (ok)
-            savePDFFileToAbgabedaten();
+        m_pdfs = record.getSendingPDFItemList();   // the front end stored them and the filing record
         return ok;
     }
     if (versandart == KXA) {
@@ -936,9 +935,7 @@ bool BescheidpruefungStepEinspruch::sendEinspruch(int versandart)
         qorKXAEinspruchData record = d->getKXAEinspruchData();
         qorKXATaxGui gui(parent, qorKXATaxCore::getLogFilePath());
         const bool ok = gui.kxaSendEinspruch(record, account, t2, t4, true) == qorKXATaxGui::Ok;
-        m_pdfs = record.getSendingPDFItemList();
-        if (ok)
-            savePDFFileToAbgabedaten();
+        m_pdfs = record.getSendingPDFItemList();   // the front end stored them and the filing record
         return ok;
     }
     qor_logAssert(__FILE__, __LINE__, QStringLiteral("Nicht unterstützte versandart"));
@@ -973,43 +970,18 @@ void BescheidpruefungStepEinspruch::savePDFFileToAbgabedaten()
     if (!d)
         return;
     const int versandart = d->getVersandart();
-    qorAbgabeDaten record;
-    record.setVorgang(7);
-    record.setZeitpunkt(zDateTime::currentDateTime());
-    record.setDescription(versandart == POST     ? QStringLiteral("Einspruch per Post")
-                          : versandart == EMAIL  ? QStringLiteral("Einspruch per E-Mail")
-                          : versandart == ELSTER ? QStringLiteral("ELSTER-Einspruch")
-                          : versandart == KXA    ? QStringLiteral("%1-Einspruch").arg(QStringLiteral("orvik:Versand"))
-                                                 : QStringLiteral("Einspruch"));
-    record.setBesitzer(d->getBesitzer());
-    record.setElsterVezavenummer(d->getVezavenummer());
-    QString first, second;
-    d->getNamenszeilen(first, second);
-    record.setPersonName(first);
-    auto* main = dynamic_cast<rsProjectMainWindow*>(rs_getCommonMainWindow());
-    record.setProjectFilePath(main ? main->getFName()
-                                   : rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("FallSpeicherort"), QStringLiteral("FileProperties")));
-    record.setProgrammDerivat(QOR::global::GetGlobal()->getProgramId());
-    const FileVersionInfo version = FileVersionInfo::fromString(QCoreApplication::applicationVersion());
-    if (version.isValid())
-        record.setProgrammVersion(QOR::global::GetGlobal()->getProgramName() + QStringLiteral(" (") + version.getVersionInfo() + QLatin1Char(')'));
-
-    std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(ProjektIndex::activeIndex().documentContainer(1, 1, 2));
-    int stored = 0;
-    for (const qorElsterPDFPrintItem& item : m_pdfs) {
-        QString id;
-        if (store && store->appendFile(item.getPath(), QStringLiteral("Einspruch gegen Bescheid vom %2").arg(d->getBescheiddatum().getString(QString())), id)) {
-            record.setDocumentContainerUUID(qorAbgabeDaten::EinspruchDokument, id, stored++);
-        } else {
-            qor_logAssert(__FILE__, __LINE__, QStringLiteral("Einspruch-PDF konnte nicht im Fall gespeichert werden"));
-        }
-    }
-    if (stored == 0)
-        return;
-    record.setStatus(2);
-    AbgabeContainer(ProjektIndex::activeIndex()).update(record);
-    if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
-        v->SetSichernNoetig();
+    qorEinspruchAbgabe::Angaben a;
+    a.description = versandart == POST     ? QStringLiteral("Einspruch per Post")
+                    : versandart == EMAIL  ? QStringLiteral("Einspruch per E-Mail")
+                    : versandart == ELSTER ? QStringLiteral("ELSTER-Einspruch")
+                    : versandart == KXA    ? QStringLiteral("%1-Einspruch").arg(QStringLiteral("orvik:Versand"))
+                                           : QStringLiteral("Einspruch");
+    a.owner = d->getBesitzer();
+    a.vezavenummer = d->getVezavenummer();
+    QString second;
+    d->getNamenszeilen(a.personName, second);
+    a.bescheiddatum = d->getBescheiddatum();
+    qorEinspruchAbgabe::speichern(a, m_pdfs);
 }
 
 } // namespace QOR

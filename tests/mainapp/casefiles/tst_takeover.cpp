@@ -173,6 +173,65 @@ private slots:
         QCOMPARE(other.vezave()->value("Ad_[M]\\Sks0001_\\betrag").toEuro().getCent(), 123456LL);
     }
 
+    // In the trade-tax and VAT-return modes the takeover commands take over from a file as the
+    // takeover from a file does, its result included; other modes do not take this route.
+    void vatAndTradeTaxTakeOverFromAFile_data()
+    {
+        QTest::addColumn<unsigned long>("mode");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("route");
+        for (int id : {1310, 1311, 1338}) {
+            QTest::addRow("trade tax %d", id) << 0x100ul << id << true;
+            QTest::addRow("VAT return %d", id) << 0x80ul << id << true;
+        }
+        QTest::newRow("income tax: not this route") << 0x1ul << 1310 << false;
+    }
+    void vatAndTradeTaxTakeOverFromAFile()
+    {
+        QFETCH(unsigned long, mode);
+        QFETCH(int, id);
+        QFETCH(bool, route);
+        const QString source = caseFile("vorjahr.tl19", 2019, false, "geheim");
+        QVERIFY(!source.isEmpty());
+        QOR::Project::setCurrentModi(mode);
+        auto shown = [](const testkit::InteractionScript& script) {
+            QStringList out;
+            for (const QorServices::Question& q : script.asked())
+                out << q.title + QLatin1Char('|') + q.text;
+            return out;
+        };
+        rsCommandEvt evt(id, source);
+        int fromFile = 0, handled = 0;
+        QStringList direct, viaHandler, viaCommand;
+        {
+            testkit::InteractionScript script;
+            fromFile = m_win->takeoverFromFile(&evt);
+            direct = shown(script);
+        }
+        QVERIFY(!direct.isEmpty());   // the source file is refused or asked about
+        {
+            testkit::InteractionScript script;
+            handled = m_win->datenuebernahmeAusDatei(&evt);
+            viaHandler = shown(script);
+        }
+        if (!route) {
+            QCOMPARE(handled, 0);
+            QVERIFY(viaHandler.isEmpty());
+            return;
+        }
+        QCOMPARE(handled, fromFile);
+        QCOMPARE(viaHandler, direct);
+        {
+            // Through the command the user meets the same.
+            testkit::InteractionScript script;
+            rsCommandEvt cmd(id, source);
+            QCOMPARE(m_win->command(&cmd), 1L);
+            viaCommand = shown(script);
+        }
+        QCOMPARE(viaCommand, direct);
+        QVERIFY(active()->IstLeerAll());
+    }
+
     void wrongSourcePasswordLoadsNothingToKeep()
     {
         const QString source = caseFile("vorjahr.tl19", 2019, false, "geheim");

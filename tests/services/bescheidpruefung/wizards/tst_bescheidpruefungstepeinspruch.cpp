@@ -386,6 +386,26 @@ private slots:
         rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("ElsterTestversandAnwender"), QStringLiteral("Printer"), false);
     }
 
+    // The ELSTER front end itself stores what it transmitted: the PDF in the case's documents and
+    // one filing record (process 7), whoever called it; the step adds no second one.
+    void elsterFrontEndWritesTheFilingRecord()
+    {
+        writeCertificates(false);
+        Step* s = step(1);
+        QVERIFY(s);
+        qorElsterEinspruchData record = m_wizard->data()->getElsterEinspruchData();
+        testkit::InteractionScript script;
+        script.answerText(QStringLiteral("1234"));
+        qorElsterTaxGui gui(nullptr);
+        QVERIFY(gui.send(record, 1, true, false, true));
+        QCOMPARE(objections().size(), 1);
+        const qorAbgabeDaten filed = objections().first();
+        QCOMPARE(filed.getDescription(), QStringLiteral("ELSTER-Einspruch"));
+        QCOMPARE(filed.getPersonName(), QStringLiteral("Max Mustermann"));
+        QCOMPARE(filed.getStatus(), 2);
+        QVERIFY(!filed.getDocumentContainerUUID(qorAbgabeDaten::EinspruchDokument, 0).isEmpty());
+    }
+
     void failingElsterStoresNothing()
     {
         writeCertificates(false);
