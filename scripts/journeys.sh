@@ -12,7 +12,7 @@ status=0
 for t in "$build"/tests/journeys/journeys_tst_*; do
   [ -f "$t" ] && [ -x "$t" ] || continue
   echo "== $(basename "$t")"
-  TELLUMAR_JOURNEY_SHOTS="$out" TELLUMAR_RESOURCES="$build/resources" QT_QPA_PLATFORM=xcb \
+  TELLUMAR_JOURNEY_SHOTS="$out" TELLUMAR_RESOURCES="$build/resources" TELLUMAR_PROGRAM_DIR="$build" QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s "-screen 0 1600x1000x24" "$t" || status=1
 done
 echo "Bildschirmfotos in $out:"

@@ -192,7 +192,9 @@ QVector<NodeDef> definition()
     return {
         {1, "AA", "AA[M]", "Persönliche Daten", QString(), 0, 3, QString()},
         {2, "AA0001", "AA[M]\\AA0001", "Steuerpflichtige Person", "Aa_[M]\\Aa0001_", 4112, 1,
-         "aa1_Vorname=Vorname;aa1_Name=Nachname;aa1_Geburtsdatum=Geburtsdatum"},
+         "aa1_Anrede=Anrede;aa1_Vorname=Vorname;aa1_Name=Nachname;aa1_Geburtsdatum=Geburtsdatum;"
+         "aa1_Strasse_Zusammengesetzt=Straße und Hausnummer;aa1_Postleitzahl=Postleitzahl;aa1_Wohnort=Wohnort;"
+         "aa1_Telefon=Telefon"},
         {2, "AA0006", "AA[F]\\AA0006", "Ehegatte / Lebenspartner", "Aa_[M]\\Aa0006_", 4120, 2,
          "aa6_Vorname=Vorname;aa6_abweichenderFName=Nachname;aa6_Geburtsdatum=Geburtsdatum"},
         {2, "KI0000", "AA[M]\\KI0000", "Kinder", themeData(0x2000), 4368, 3, "ki1_Vorname=Vorname;ki1_Geburtsdatum=Geburtsdatum"},

@@ -71,7 +71,7 @@ private slots:
                               "AB[M]", "AB[M]\\AB0023", "AB[M]\\AB0007", "AB[M]\\AB0025", "TRICKS[M]",
                               "TRICKS[M]\\EA\\WK", "TRICKS[M]\\SO\\SPENDEN", "TRICKS[M]\\HND", "TRICKS[M]\\AB"}));
         QCOMPARE(view()->elementPath(), QStringLiteral("Aa_[M]\\Aa0001_"));
-        QCOMPARE(view()->fieldAt(0), QStringLiteral("aa1_Vorname"));
+        QCOMPARE(view()->fieldAt(0), QStringLiteral("aa1_Anrede"));
         QVERIFY(navi->selectDlgPath(kWage));
         QCOMPARE(view()->elementPath(), QStringLiteral("Ea_[M]\\Ea0001_"));
         // Showing an element creates nothing in the case.
