@@ -2,6 +2,7 @@
 // "Backstage.Zuzudidozar.Modi(N).<command>".
 #include "mainapp/backstage/backstagereshowguard.h"
 #include "mainapp/rsdromainwindow.h"
+#include "kcore20/program/startcode.h"
 #include <algorithm>
 #include <memory>
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
@@ -260,14 +261,16 @@ void openLastCloudProject(rsDroMainWindow& window, PROGRAM_MODE mode, const QStr
             && QOR::global::rs_toNativeSeparators(rsZuzudiDozarUtils::cloudFileDirectory(false) + QLatin1Char('/') + fileName) == openName)
             window.closeCloudFile();
     }
-    if (progressShown()) {
+    // Decided once: the bar that shows makes the backstage busy.
+    const bool checking = progressShown();
+    if (checking) {
         rsMainProgressBar::start(rs_replaceMacroText(QStringLiteral("$TR(ORVIK_WEB)-Dateien werden geprüft...")), 0, 100, true, true);
         rsMainProgressBar::setValue(10);
     }
     {
         TimeoutWatch watch(&window);
-        cloud()->uploadOpenFilesAfterLogin(window.getFName(0), [] {
-            if (progressShown())
+        cloud()->uploadOpenFilesAfterLogin(window.getFName(0), [checking] {
+            if (checking)
                 rsMainProgressBar::setValue(10);
         });
     }
@@ -419,59 +422,84 @@ void rsDroMainWindow::openCloudFile(PROGRAM_MODE mode)
         }
         return;
     }
-    const cloudFile file = *found;
+    cloudFile file = *found;
+    if (file.lockState == 3) {
+        if (!rsCloudFileDialog::shouldCloseFile(file.id, 0)) {
+            guard.arm();
+            return;
+        }
+        file.lockState = 1;
+    }
     if (!folderExists)
         return;
 
-    const QString local = QorPlatformApi::Folders::confined(rsZuzudiDozarUtils::cloudFileDirectory(false), file.fileName());
+    const QString local = QorPlatformApi::Folders::confined(rsZuzudiDozarUtils::cloudFileDirectory(true), file.fileName());
+    if (local.isEmpty()) {
+        guard.arm();
+        return;
+    }
     auto open = [&]() {
         if (openFileWithModeCheck(mode, local))
             return true;
         qor_logAssert(__FILE__, __LINE__, QStringLiteral("opened Datei konnte nicht geoeffnet werden"));
         return false;
     };
-    if (local.isEmpty()) {
-        guard.arm();
-        return;
-    }
-    const bool workingCopy = QFileInfo::exists(local) && QFileInfo::exists(file.accFileName());
-    std::unique_ptr<TimeoutWatch> watch(new TimeoutWatch(this));
-    const rsCloudAccessManager::Error locked = cloud()->lockFile(file);
-    if (!locked.isOk()) {
-        cloudMessage(QStringLiteral("$TR(ORVIK_WEB)"),
-                     cloud()->lockState(file) == 2 ? QStringLiteral("Diese Datei ist auf einem anderen Computer geöffnet. Bitte "
-                                                                    "schließen Sie sie dort bevor Sie die Datei hier weiterbearbeiten.")
-                                                   : locked.text());
-        guard.arm();
-        return;
-    }
-    // A working copy on this computer may hold changes the cloud has not seen yet: it is opened
-    // as it is and never replaced.
     bool opened = false;
-    if (workingCopy) {
-        watch.reset();
+    if (QFileInfo::exists(local) && QFileInfo::exists(file.accFileName())) {
+        // A working copy on this computer may hold changes the cloud has not seen yet: it is
+        // opened as it is and never replaced.
         opened = open();
-    } else {
-        const rsCloudAccessManager::Error loaded = cloud()->downloadFile(file, local);
-        watch.reset();
-        if (loaded.isOk()) {
-            opened = open();
-        } else if (loaded.type() == NoDataYet) {
-            // A new case in the mode, saved as the working copy before it is opened.
-            QOR::global::SendQtWmCommand(3060, 0L, this);
-            if (ProjektIndex::activeIndex().sichern(local) == 0 && file.saveAsAccFile())
-                opened = open();
-        } else {
-            QorServices::Message::message(nullptr, loaded.title(), loaded.text());
+        if (!opened) {
+            cloud()->unlockFile(file);
+            QFile::remove(local);
         }
-        if (!opened)
-            removeWorkingCopy(local);
+    } else {
+        QFile::remove(local);
+        const bool showing = progressShown();
+        if (showing) {
+            rsMainProgressBar::start(rs_replaceMacroText(QStringLiteral("$TR(ORVIK_WEB)-Datei wird geöffnet...")), 0, 100, true, true);
+            rsMainProgressBar::step(20);
+        }
+        auto endProgress = [showing] {
+            if (showing) {
+                rsMainProgressBar::setValue(100);
+                rsMainProgressBar::close();
+            }
+        };
+        std::unique_ptr<TimeoutWatch> watch(new TimeoutWatch(this));
+        bool locked = true;
+        if (file.isLockedFromMe()) {
+            // Locked by this computer already (an earlier session): the description comes back.
+            if (!QFileInfo::exists(file.accFileName()))
+                file.saveAsAccFile();
+        } else if (!cloud()->lockFile(file).isOk()) {
+            locked = false;
+            watch.reset();
+            cloudMessage(QStringLiteral("$TR(ORVIK_WEB)"), LockedElsewhere);
+            endProgress();
+        }
+        if (locked) {
+            const rsCloudAccessManager::Error loaded = cloud()->downloadFile(file, local);
+            watch.reset();
+            endProgress();
+            if (loaded.isOk()) {
+                opened = open();
+            } else if (loaded.type() == NoDataYet) {
+                // A new case in the mode, saved as the working copy before it is opened.
+                slotHandleModiSelection(mode, 3060, rs_getStartcodeForProgrammmode(mode));
+                ProjektIndex::activeIndex().sichern(local);
+                if (!QFileInfo::exists(file.accFileName()))
+                    file.saveAsAccFile();
+                opened = open();
+            }
+            if (!opened && cloud()->isLoggedIn())
+                cloud()->unlockFile(file);
+        }
     }
     if (opened)
         return;
-    if (cloud()->isLoggedIn())
-        cloud()->unlockFile(file);
     guard.arm();
+    removeWorkingCopy(local);
 }
 
 void rsDroMainWindow::runShortCloudCommand(const QString& command)

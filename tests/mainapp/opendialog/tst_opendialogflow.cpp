@@ -21,6 +21,9 @@
 #include "qorplatformapi512/testflags.h"
 #include "kcore20/casefile/rslastprojectlist.h"
 #include "testkit/testkit.h"
+#include "kgui20/mainwindow/rsmainprogressbar.h"
+#include "kgui20/mainwindow/rsmainwidgetfactory.h"
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace opendialogtest;
@@ -65,6 +68,9 @@ private slots:
     void cloudNamesAreDataInTheMessage();
     void cloudOpenWatchesTheReplyTimeOut_data();
     void cloudOpenWatchesTheReplyTimeOut();
+    void cloudOpenShowsItsTwoProgressSteps();
+    void cloudCaseLockedByThisComputerIsNotLockedAgain();
+    void brokenWorkingCopyIsReleasedAndRemoved();
 };
 
 void TestOpenDialogFlow::backstageOpensTheDialog_data()
@@ -354,6 +360,63 @@ void TestOpenDialogFlow::cloudOpenWatchesTheReplyTimeOut()
     cloud->getFileId(id, QStringLiteral("x"), QStringLiteral("EST"), false);
     cloud->clearFailures();
     QCOMPARE(c.script.asked().size(), asked);
+}
+
+// From the backstage, the check of the cloud's files and the opening of the chosen one each
+// show their progress, the second from 20 to its end.
+void TestOpenDialogFlow::cloudOpenShowsItsTwoProgressSteps()
+{
+    CloudCase c;
+    rs_setBackStageActive(true);
+    rsMainProgressBar::setRecording(true);
+    c.main.w.setProperty("CloudFileFromOpenDialog", QVariant::fromValue(c.stored));
+    c.main.w.zuzudidozarAction(QStringLiteral("Backstage.Zuzudidozar.Modi(1).OpenFile"));
+    const QStringList calls = rsMainProgressBar::recordedCalls();
+    rsMainProgressBar::setRecording(false);
+    rs_setBackStageActive(false);
+    QVERIFY(settle([&] { return QDir::cleanPath(c.main.w.getFName()) == QDir::cleanPath(c.local()); }));
+    const int checking = int(calls.indexOf(QRegularExpression(QStringLiteral("^start Orvik Web-Dateien werden geprüft.*"))));
+    const int opening = int(calls.indexOf(QRegularExpression(QStringLiteral("^start Orvik Web-Datei wird geöffnet.*"))));
+    QVERIFY2(checking >= 0 && opening > checking, qPrintable(calls.join(QLatin1String(" | "))));
+    QCOMPARE(calls.value(opening + 1), QStringLiteral("step 20"));
+    QCOMPARE(calls.mid(opening).count(QStringLiteral("close")), 1);
+}
+
+// A case this computer holds locked from an earlier session is downloaded without locking it
+// again (a lock call that would time out is never made) and gets its description back.
+void TestOpenDialogFlow::cloudCaseLockedByThisComputerIsNotLockedAgain()
+{
+    CloudCase c;
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    QVERIFY(cloud->lockFile(c.stored).isOk());
+    cloud->setFailure(QStringLiteral("lockFile"), rsCloudAccessManager::Error::Timeout);
+    c.main.w.setProperty("CloudFileFromOpenDialog", QVariant::fromValue(c.stored));
+    c.main.w.zuzudidozarAction(QStringLiteral("Backstage.Zuzudidozar.Modi(1).OpenFile"));
+    cloud->clearFailures();
+    QVERIFY(settle([&] { return QDir::cleanPath(c.main.w.getFName()) == QDir::cleanPath(c.local()); }));
+    QVERIFY(c.script.asked().isEmpty());
+    QVERIFY(QFileInfo::exists(c.local() + ".acc"));
+    QCOMPARE(cloud->lockState(c.stored), 1);
+}
+
+// A working copy that does not open gives its lock back and is deleted.
+void TestOpenDialogFlow::brokenWorkingCopyIsReleasedAndRemoved()
+{
+    CloudCase c;
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    QVERIFY(cloud->lockFile(c.stored).isOk());
+    QVERIFY(QDir().mkpath(rsZuzudiDozarUtils::cloudFileDirectory(false)));
+    QFile broken(c.local());
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("kein Fall");
+    broken.close();
+    QVERIFY(c.stored.writeAccFile(c.local() + ".acc"));
+    c.script.answerButton(0).answerButton(0).answerButton(0);
+    c.main.w.setProperty("CloudFileFromOpenDialog", QVariant::fromValue(c.stored));
+    c.main.w.zuzudidozarAction(QStringLiteral("Backstage.Zuzudidozar.Modi(1).OpenFile"));
+    QVERIFY(c.main.w.getFName().isEmpty());
+    QCOMPARE(cloud->lockState(c.stored), 0);
+    QVERIFY(!QFileInfo::exists(c.local()));
 }
 
 QTEST_MAIN(TestOpenDialogFlow)
