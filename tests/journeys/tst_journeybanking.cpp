@@ -174,6 +174,15 @@ void changeInOverview(QWidget* overview, testkit::InteractionScript& script, QSt
     QVERIFY(journey::click(fee, QStringLiteral("BookingOptions")));
     *changed = caseBookingCategories(kUnionFee);
     journey::shot(overview, QStringLiteral("banking-10-geaendert"));
+
+    // The banking service is down: "Aktualisieren" says so in German and the case keeps its bookings.
+    rsCloudAccessManager::getInstance()->setFailure(QStringLiteral("getOrvikBoxItems"), rsCloudAccessManager::Error::ServiceUnavailable);
+    script.answerButton(0);
+    QVERIFY(journey::click(overview, QStringLiteral("BookingOverviewRefresh")));
+    rsCloudAccessManager::getInstance()->clearFailures();
+    QCOMPARE(script.last().title, QStringLiteral("Dienst nicht verfügbar"));
+    QCOMPARE(caseBookingCategories(QString()).size(), 10);
+    QCOMPARE(caseBookingCategories(kUnionFee), *changed);
 }
 } // namespace
 
@@ -225,6 +234,7 @@ private slots:
         });
         qorOverlayWizzardBase::setTestDriver(nullptr);
         QCOMPARE(rc, 0);
+        QCOMPARE(script.unexpected(), 0);
         QVERIFY2(wrongLogin.contains(QStringLiteral("Anmeldung fehlgeschlagen")), qPrintable(wrongLogin));
         // Both accounts' bookings are in the case, each with the service's category.
         QCOMPARE(downloaded.size(), 10);
