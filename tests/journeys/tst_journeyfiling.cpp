@@ -157,7 +157,7 @@ private slots:
         fileInFirstRun(casePath, script);
         if (QTest::currentTestFailed())
             return;
-        QString letter, letterBytes;
+        QString letter, letterBytes, retrieval;
         QStringList deviations;
         QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
             if (wizard->objectName() == QLatin1String("bescheidpruefungwizard")) {
@@ -173,7 +173,11 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
             QVERIFY(journey::command(w, 9320));   // Steuerbescheid prüfen
-            QVERIFY(journey::command(w, 3064));   // the notice and the objection are kept with the case
+            // With the notice the office offered the employer's wage-tax certificate.
+            script.answerButton(0);
+            QVERIFY(journey::command(w, 1430));   // Belege abrufen
+            retrieval = script.last().text;
+            QVERIFY(journey::command(w, 3064));   // the notice, the objection and the certificate are kept with the case
         });
         QOR::Wizard::setTestDriver(nullptr);
         QCOMPARE(rc, 0);
@@ -182,6 +186,7 @@ private slots:
         QVERIFY2(deviations.contains(QStringLiteral("bds_ESt")), qPrintable(deviations.join(',')));
         QCOMPARE(QFileInfo(letter).fileName(), QStringLiteral("Einspruch.pdf"));
         QCOMPARE(letterBytes, QStringLiteral("%PDF-"));
+        QCOMPARE(retrieval, QStringLiteral("Es wurden 1 Bescheinigungen abgerufen."));
     }
 
     // A damaged notice in the inbox is refused with a German message; the case keeps what it had.

@@ -1,6 +1,7 @@
 #include "kcore20/elster/localtaxoffice.h"
 #include "kcore20/elster/elsterapi.h"
 #include "kcore20/elster/erklaerungsdatensatz.h"
+#include "kcore20/elster/vastbeleg.h"
 #include "kcore20/data/vezave.h"
 #include "kreli20/tvezave.h"
 #include "QorSdkCore/filesystemhelper.h"
@@ -8,6 +9,10 @@
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QXmlStreamWriter>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -72,6 +77,66 @@ QByteArray officePdf(const QString& stnr, const QDate& datum, const QList<Office
 bool officeDue(const QDateTime& filed, int minutes)
 {
     return minutes <= 0 || filed.addSecs(qint64(minutes) * 60) <= QorPlatformApi::Clock::now();
+}
+// The employers' wage-tax certificates the office holds for a filed return: one per wage record
+// of the return, as the receipt retrieval reads them from "belege.json" of the inbox.
+QList<qorVaStBeleg> officeCertificates(const Erklaerungsdatensatz& filed)
+{
+    QStringList elements;
+    for (const ErklaerungFeld& f : filed.felder)
+        if (f.name == QLatin1String("ea1_Bruttoarbeitslohn") && !elements.contains(f.element))
+            elements << f.element;
+    QList<qorVaStBeleg> out;
+    for (const QString& element : elements) {
+        QString xml;
+        QXmlStreamWriter w(&xml);
+        w.writeStartElement(QStringLiteral("Lohnsteuerbescheinigung"));
+        w.writeTextElement(QStringLiteral("Jahr"), QString::number(filed.jahr));
+        for (const auto& [tag, field] : {std::pair<const char*, const char*>{"Arbeitgeber", "ea1_Arbeitgeber"},
+                                         {"Bruttoarbeitslohn", "ea1_Bruttoarbeitslohn"},
+                                         {"Lohnsteuer", "ea1_Lohnsteuer"},
+                                         {"Solidaritaetszuschlag", "ea1_Solidaritaetszuschlag"},
+                                         {"Kirchensteuer", "ea1_Kirchensteuer"}}) {
+            const DatenTyp v = filed.wert(element, QLatin1String(field));
+            if (!v.getText().isEmpty())
+                w.writeTextElement(QLatin1String(tag), v.getText());
+        }
+        w.writeEndElement();
+        qorVaStBeleg b(QStringLiteral("Lohnsteuerbescheinigung"));
+        b.setXML(xml);
+        b.setHashvalue(QString::fromLatin1(QCryptographicHash::hash(xml.toUtf8(), QCryptographicHash::Sha256).toHex()));
+        b.setVezaveIdNr(filed.wert(QStringLiteral("aa1_IdentifikationsnummerString")).getText());
+        b.setTransferticket(filed.ticket);
+        b.setBelegID(QStringLiteral("LStB-%1-%2").arg(filed.ticket).arg(out.size() + 1));
+        b.setLfdNr(out.size() + 1);
+        b.setPerson(1);
+        out << b;
+    }
+    return out;
+}
+
+// Adds the certificates to the waiting ones; a damaged file of waiting certificates is left as
+// it is (the retrieval counts it as none) and nothing is added.
+bool offerCertificates(const QString& inbox, const QList<qorVaStBeleg>& certificates)
+{
+    if (certificates.isEmpty())
+        return true;
+    const QString path = QorPlatformApi::Folders::confined(inbox, QStringLiteral("belege.json"));
+    QJsonArray waiting;
+    QFile f(path);
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+        f.close();
+        if (err.error != QJsonParseError::NoError || !doc.isArray())
+            return false;
+        waiting = doc.array();
+    }
+    for (const qorVaStBeleg& b : certificates)
+        waiting.append(b.toJson());
+    return QOR::FileSystemHelper::writeFile(path, QJsonDocument(waiting).toJson());
 }
 } // namespace
 
@@ -173,6 +238,9 @@ int LocalTaxOffice::answerDue()
             rs_logError(QStringLiteral("Finanzamt: Bescheid zu %1 nicht geschrieben").arg(filed.ticket));
             continue;
         }
+        if (!offerCertificates(inbox, officeCertificates(filed)))
+            rs_logError(QStringLiteral("Finanzamt: Bescheinigungen zu %1 nicht bereitgestellt (belege.json beschädigt oder nicht schreibbar)")
+                            .arg(filed.ticket));
         QOR::FileSystemHelper::writeFile(mark, at.toString(Qt::ISODate).toUtf8());
         rs_logInfo(QStringLiteral("Finanzamt: Bescheid zu %1 bereitgestellt").arg(filed.ticket));
         ++answered;

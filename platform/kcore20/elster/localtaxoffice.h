@@ -10,7 +10,9 @@ class Erklaerungsdatensatz;
 // The local tax office behind the ELSTER stand-in. It reads the returns filed into the ELSTER
 // outbox ("Erklaerung_<ticket>.xml") and answers each one once in the ELSTER inbox with an
 // assessment notice (data set "Bescheid_<ticket>.001" and its PDF part "Bescheid_<ticket>.json"),
-// computed from the filed data with the program's own computation. Nothing leaves the machine.
+// computed from the filed data with the program's own computation, and offers the employers'
+// wage-tax certificates of the return to the receipt retrieval ("belege.json" of the inbox).
+// Nothing leaves the machine.
 //
 // Its settings file ("finanzamt.ini" in the writable home) may hold:
 //   [Bescheid]   AntwortNachMinuten=N  (answer only returns filed at least N minutes ago; 0 at once)

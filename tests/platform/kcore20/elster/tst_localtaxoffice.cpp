@@ -4,11 +4,15 @@
 #include "kcore20/elster/elsterinbox.h"
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include "kcore20/elster/localtaxoffice.h"
+#include "kcore20/elster/vastbeleg.h"
 #include "QorSdkCore/filesystemhelper.h"
 #include "qorplatformapi512/clock.h"
 #include "qorplatformapi512/folders.h"
 #include "testkit/testkit.h"
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QtTest>
 
@@ -153,6 +157,44 @@ private slots:
         }
         testkit::FixedClock clock(kFiled.addSecs(60 * 60));
         QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 1);
+    }
+
+    // With the notice the office offers the employer's wage-tax certificate to the receipt
+    // retrieval; a later return adds its own; a damaged file of waiting certificates stays as it is.
+    void certificatesForTheReceiptRetrieval()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(kFiled.addSecs(60));
+        const QString waiting = QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/belege.json");
+        const auto certificates = [&] {
+            QFile f(waiting);
+            return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).array() : QJsonArray();
+        };
+        fileIntoOutbox(filed().toXml(), QStringLiteral("a1b2c3"));
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 1);
+        QJsonArray list = certificates();
+        QCOMPARE(list.size(), 1);
+        bool ok = false;
+        const qorVaStBeleg b = qorVaStBeleg::fromJson(list.at(0).toObject(), &ok);
+        QVERIFY(ok);
+        QCOMPARE(b.getBelegart(), QStringLiteral("Lohnsteuerbescheinigung"));
+        QCOMPARE(b.getTransferticket(), QStringLiteral("a1b2c3"));
+        QVERIFY2(b.getXML().contains(QStringLiteral("<Bruttoarbeitslohn>42.000,00</Bruttoarbeitslohn>")), qPrintable(b.getXML()));
+        QVERIFY(b.getXML().contains(QStringLiteral("<Lohnsteuer>6.100,00</Lohnsteuer>")));
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 0);   // answered once
+        QCOMPARE(certificates().size(), 1);
+
+        fileIntoOutbox(filed(QStringLiteral("d4e5f6")).toXml(), QStringLiteral("d4e5f6"));
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 1);
+        QCOMPARE(certificates().size(), 2);
+
+        QVERIFY(QOR::FileSystemHelper::writeFile(waiting, "[{\"belegart\": "));
+        fileIntoOutbox(filed(QStringLiteral("g7h8i9")).toXml(), QStringLiteral("g7h8i9"));
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 1);   // the notice still comes
+        QFile f(waiting);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[{\"belegart\": "));
+        QVERIFY(!noticeRecords(QStringLiteral("g7h8i9")).isEmpty());
     }
 };
 
