@@ -1,5 +1,6 @@
 // The program's search (Find, the ribbon's and the banner bar's search field), the bookmarks
-// flyout and the input-check lists, each run through its command as a user starts it.
+// flyout, the input-check lists and the profile settings, each run through its command as a
+// user starts it.
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/program/project.h"
@@ -9,6 +10,7 @@
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/dialogs/qorplausilistendialog.h"
 #include "kgui20/dialogs/rsplausicollector.h"
+#include "kgui20/dialogs/rsprofilespropertiesdlg.h"
 #include "kgui20/help/rssearchdialog.h"
 #include "kgui20/mainwindow/qorlesezeichenflyout.h"
 #include "kgui20/mainwindow/rsbannerbar.h"
@@ -20,6 +22,7 @@
 #include "testkit/testkit.h"
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -239,6 +242,55 @@ private slots:
             trigger(id);
             QVERIFY(!qorPlausilistenFlyout::entries().contains(surname));
         }
+    }
+
+    // The three profile commands open the settings on their page; a postcode that is not five
+    // digits is refused with a message and nothing is written; OK writes the pages.
+    void profileSettings_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("1591") << 1591 << "Mitwirkung";
+        QTest::newRow("1596") << 1596 << "ELSTER-Zertifikat";
+        QTest::newRow("1597") << 1597 << "Datenübertragung";
+    }
+
+    void profileSettings()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, page);
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        rs_setCommonMainWindow(&w);
+        rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
+        QString shownPage;
+        bool refused = false;
+        testkit::InteractionScript script;
+        script
+            .answerDialog([&](QDialog* d) {
+                auto* dialog = qobject_cast<rsProfilesPropertiesDlg*>(d);
+                QVERIFY(dialog);
+                shownPage = dialog->currentPage();
+                d->findChild<QLineEdit*>(QStringLiteral("MitwirkenderName"))->setText(QStringLiteral("Steuerbüro Klein"));
+                d->findChild<QLineEdit*>(QStringLiteral("MitwirkenderOrt"))->setText(QStringLiteral("Kassel"));
+                d->findChild<QLineEdit*>(QStringLiteral("MitwirkenderPLZ"))->setText(QStringLiteral("341"));
+                refused = !dialog->store();
+                QVERIFY(opt->getOptionString(QStringLiteral("MitwirkenderName"), QStringLiteral("Elster")).isEmpty());
+                d->findChild<QLineEdit*>(QStringLiteral("MitwirkenderPLZ"))->setText(QStringLiteral("34117"));
+                for (QCheckBox* box : d->findChildren<QCheckBox*>())
+                    box->setChecked(true);
+                d->accept();
+            })
+            .answerButton(0);
+        trigger(id);
+        QCOMPARE(shownPage, page);
+        QVERIFY(refused);
+        QCOMPARE(script.asked().value(1).text, QStringLiteral("Bitte geben Sie eine fünfstellige Postleitzahl ein."));
+        QCOMPARE(opt->getOptionString(QStringLiteral("MitwirkenderName"), QStringLiteral("Elster")), QStringLiteral("Steuerbüro Klein"));
+        QCOMPARE(opt->getOptionString(QStringLiteral("MitwirkenderPLZ"), QStringLiteral("Elster")), QStringLiteral("34117"));
+        QCOMPARE(opt->getOptionInt(QStringLiteral("MITWIRK_AUSDRUCKEN"), QString()), 1);
+        QVERIFY(opt->getBoolOption(QStringLiteral("ElsterTestversandAnwender"), QStringLiteral("Printer")));
+        opt->updateOptionData(QStringLiteral("ElsterTestversandAnwender"), QStringLiteral("Printer"), false);
     }
 };
 
