@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program on a fresh home under a virtual X server (1600 x 1000) and takes screenshots of
-# the start center, the main window after "Neu", the booking overview, the notice check and the tax
-# gauge. Usage: scripts/screenshots.sh [--readme] [folder]   (default: build/screenshots)
+# the start center, the main window after "Neu", the booking overview with a row's input dialogs, the
+# notice check, the tax gauge, the what-if mode with its gauge and its end question, the membership-fee
+# base, the tax slider, the ElsterFormular takeover page and the sample cases.
+# Usage: scripts/screenshots.sh [--readme] [folder]   (default: build/screenshots)
 # --readme also copies the booking overview over the main window to docs/screenshot.png, the README picture.
 # The clicks are screen positions of that layout; a window that does not appear ends the run.
 set -euo pipefail
@@ -76,7 +78,7 @@ shot 01-startcenter
 click 778 135                      # "Neu"
 wait_window 'Tellumar 2020'
 shot 02-hauptfenster 3
-click 605 111                      # Banking: more commands
+click 589 110                      # Banking: more commands
 sleep 1.5
 click 710 236                      # "CSV-Buchungen importieren"
 wait_window '^CSV-Datei'
@@ -87,18 +89,68 @@ wait_window 'erfolgreich'
 sleep 1
 xdotool key Return
 sleep 1
-click 605 111
+click 589 110
 sleep 1.5
 click 710 211                      # "Übersicht der Buchungen"
 wait_window 'Buchungs'   # the X window name is Latin-1: no umlauts in patterns
 shot 03-buchungsuebersicht 2
+click 1313 338                     # "›" of the first booking: the input dialogs that fit it
+shot 03b-zur-eingabemaske 1.5
+xdotool key Escape
+sleep 0.5
 xdotool key Escape
 sleep 1
-click 399 111                      # "Steuerbescheid prüfen"
+click 386 111                      # "Steuerbescheid prüfen"
 shot 04-bescheidpruefung 3
 xdotool key Escape
 sleep 1
-click 954 111                      # "Steuertacho"
+click 903 111                      # "Steuertacho"
 shot 05-steuertacho 2
+click 1471 606                     # "Planspielmodus einschalten"
+sleep 2
+click 81 274                       # "Arbeitslohn"
+sleep 1.5
+click 800 308                      # "Bruttoarbeitslohn" (below the what-if hint)
+sleep 0.5
+xdotool type --delay 30 40000
+xdotool key Return
+sleep 1
+click 903 111
+shot 06-steuertacho-planspiel 2
+click 1480 699                     # "Planspielmodus beenden"
+shot 07-planspiel-beenden 2
+click 790 407                      # "Verwerfen der Planspiel-Daten"
+shot 08-nach-verwerfen 2
+click 800 288                      # "Bruttoarbeitslohn", now for real
+sleep 0.5
+xdotool type --delay 30 40000
+xdotool key Return
+sleep 1
+click 725 110                      # Verband: more commands
+sleep 1.5
+click 820 186                      # "Bemessungsgrundlage"
+shot 09-bemessungsgrundlage 2
+click 1122 905                     # "Schließen"
+sleep 1
+click 85 733                       # "Steuererklärung optimieren" > "Werbungskosten"
+sleep 1.5
+xdotool mousemove 1420 444 mousedown 1; sleep 0.3
+xdotool mousemove 1470 446; sleep 0.3
+xdotool mousemove 1530 446; sleep 0.3
+xdotool mouseup 1
+shot 10-steuerschieber 1.5
+click 33 53                        # "Datei": the start center of the case
+sleep 2
+click 852 263                      # "Datenübernahme"
+sleep 2
+click 481 302                      # "ElsterFormular"
+shot 11-elsterformular 1.5
+xdotool key Escape
+sleep 1
+click 903 199                      # "Öffnen"
+sleep 2
+click 460 260                      # "Musterfälle"
+shot 12-musterfaelle 1.5
+xdotool key Escape
 grep -h "Symbol ohne Bild" "$work/home/.local/share/Tellumar/home/tellumar.log" 2>/dev/null | sed 's/^/  Log: /' || true
 if [ "$readme" -eq 1 ]; then cp "$out/03-buchungsuebersicht.png" "$root/docs/screenshot.png"; echo "  -> docs/screenshot.png"; fi

@@ -1,6 +1,8 @@
 #include "kgui20/backstage/rscloudfilegridwidget.h"
 #include "qorservices512/message.h"
 #include <QGridLayout>
+#include <QResizeEvent>
+#include <algorithm>
 
 rsCloudFileGridWidget::rsCloudFileGridWidget(int buttonStyle, QWidget* parent)
     : QWidget(parent)
@@ -47,12 +49,47 @@ void rsCloudFileGridWidget::place(const QList<rsFileButton*>& buttons)
         connect(b, &QAbstractButton::clicked, this, [this, b] { emit buttonClicked(b); });
         connect(b, &rsFileButton::togglePinn, this, &rsCloudFileGridWidget::togglePinn);
         connect(b, &rsFileButton::entryChanged, this, &rsCloudFileGridWidget::entryChanged);
-        m_grid->addWidget(b, i / Columns, i % Columns, Qt::AlignLeft | Qt::AlignTop);
         m_buttons << b;
         ++i;
     }
+    arrange();
+}
+
+void rsCloudFileGridWidget::arrange()
+{
+    for (rsFileButton* b : m_buttons)
+        m_grid->removeWidget(b);
+    for (int c = 0; c <= Columns; ++c)
+        m_grid->setColumnStretch(c, 0);
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        m_grid->setRowStretch(r, 0);
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_grid->addWidget(m_buttons[i], i / m_columns, i % m_columns, Qt::AlignLeft | Qt::AlignTop);
     m_grid->setRowStretch(m_grid->rowCount(), 1);
-    m_grid->setColumnStretch(Columns, 1);
+    m_grid->setColumnStretch(m_columns, 1);
+}
+
+QSize rsCloudFileGridWidget::minimumSizeHint() const
+{
+    // One column: a narrow page gets fewer buttons to a row instead of buttons over each other.
+    const QMargins m = m_grid->contentsMargins();
+    const int button = m_buttons.isEmpty() ? 0 : m_buttons.first()->width();
+    const int rows = (int(m_buttons.size()) + m_columns - 1) / m_columns;
+    return QSize(m.left() + m.right() + button, m.top() + m.bottom() + rows * (120 + m_grid->spacing()));
+}
+
+void rsCloudFileGridWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_buttons.isEmpty())
+        return;
+    const QMargins m = m_grid->contentsMargins();
+    const int step = m_buttons.first()->width() + m_grid->spacing();
+    const int fit = std::max(1, std::min(int(Columns), (width() - m.left() - m.right() + m_grid->spacing()) / std::max(1, step)));
+    if (fit != m_columns) {
+        m_columns = fit;
+        arrange();
+    }
 }
 
 bool rsCloudFileDialog::shouldCloseFile(const QString&, int)

@@ -12,7 +12,8 @@ enum Type { OpenFiles = 0 };
 bool shouldCloseFile(const QString& fileId, int dialogType);
 }
 
-// File buttons of recently used or cloud case files in a grid, four to a row.
+// File buttons of recently used or cloud case files in a grid, four to a row, fewer when the
+// grid is narrower than four buttons.
 class rsCloudFileGridWidget : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,11 @@ public:
     void setMusterfaelle();
     QList<rsFileButton*> buttons() const { return m_buttons; }
     bool isForTakeover() const { return m_forTakeover; }
+    int columns() const { return m_columns; }
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     void buttonClicked(QAbstractButton* button);
@@ -35,6 +41,8 @@ signals:
 
 private:
     void place(const QList<rsFileButton*>& buttons);
+    void arrange();
+    int m_columns = Columns;
     QGridLayout* m_grid;
     QList<rsFileButton*> m_buttons;
     int m_style;
