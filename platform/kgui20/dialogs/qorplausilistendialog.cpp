@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 QList<qorPlausiEintrag> qorPlausiPruefung::pruefen(unsigned long filterMode, const ProjektIndex& index)
 {
@@ -40,6 +41,31 @@ QList<qorPlausiEintrag> qorPlausiPruefung::pruefen(unsigned long filterMode, con
         if (empty(QStringLiteral("Geburtsdatum")))
             add(qorPlausiEintrag::Fehler | qorPlausiEintrag::Elster, QStringLiteral("Das Geburtsdatum %1 fehlt.").arg(who), element);
     }
+    // Themes of the navigation that have no entry yet: the first page with an element opens.
+    if ((filterMode & qorPlausiEintrag::OffenesThema) != 0)
+        if (rsNaviTreeBase_* tree = rs_getNaviTree())
+            for (rsNaviNode* theme : tree->topLevelNodes()) {
+                if (!theme->isVisible() || theme->childCount() == 0)
+                    continue;
+                bool edited = false;
+                QString first;
+                std::function<void(rsNaviNode*)> look = [&](rsNaviNode* n) {
+                    if (!n->isVisible())
+                        return;
+                    if (!n->getDataPath().isEmpty()) {
+                        if (first.isEmpty())
+                            first = n->getDataPath().toString();
+                        DatenBase* e = v->GetDB(n->getDataPath().toString(), true, false, true);
+                        edited = edited || (e && !e->IstLeerAll());
+                    }
+                    for (int i = 0; i < n->childCount(); ++i)
+                        look(n->child(i));
+                };
+                look(theme);
+                if (!edited && !first.isEmpty())
+                    out.append({qorPlausiEintrag::OffenesThema,
+                                QStringLiteral("Das Thema \"%1\" ist noch nicht bearbeitet.").arg(theme->getTitle()), first});
+            }
     // The user's notes on pages.
     QList<rsPlausiInfo> notes;
     rsPlausiCollector::collectMarkierteDialoge(notes, index);

@@ -21,14 +21,14 @@ struct qorPlausilistenOpenCall
 // path of the page where it is mended.
 struct qorPlausiEintrag
 {
-    enum Kind : unsigned long { Fehler = 0x1000, Elster = 0x10000, Hinweis = 0x20000 };
+    enum Kind : unsigned long { OffenesThema = 0x10, Fehler = 0x1000, Elster = 0x10000, Hinweis = 0x20000 };
     unsigned long kinds = 0;
     QString text;
     QString dataPath;
 };
 
 // The check behind the lists: entries a filing needs that are empty (errors, and for ELSTER),
-// and the user's notes on pages (hints).
+// the user's notes on pages (hints) and the navigation's themes without any entry.
 class qorPlausiPruefung
 {
 public:

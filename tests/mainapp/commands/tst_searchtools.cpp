@@ -244,6 +244,22 @@ private slots:
         }
     }
 
+    // The overview of themes not worked on lists the themes without any entry; a line opens the
+    // theme's first page.
+    void themesNotWorkedOn()
+    {
+        testkit::TempHome home;
+        Navigation navi;
+        rsDroMainWindow w;
+        rs_setCommonMainWindow(&w);
+        ProjektIndex::activeIndex().vezave()->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"))->setValue(QStringLiteral("aa1_Vorname"), DatenTyp(QStringLiteral("Erika")));
+        trigger(1212);
+        QVERIFY(qorPlausilistenDialog::isOpen());
+        QCOMPARE(qorPlausilistenDialog::entries(), QStringList{QStringLiteral("Das Thema \"Kinder\" ist noch nicht bearbeitet.")});
+        QVERIFY(qorPlausilistenDialog::activate(0));
+        QCOMPARE(rsMainWidgetFactory::openedDialogPaths().last(), QStringLiteral("KI[M]\\KI0002"));
+    }
+
     // The three profile commands open the settings on their page; a postcode that is not five
     // digits is refused with a message and nothing is written; OK writes the pages.
     void profileSettings_data()
