@@ -270,8 +270,11 @@ bool BoxEinrichtungWizard_::loadBoxItems(bool showProgress)
         result = false;
     } else {
         int c1 = 0, c2 = 0, c3 = 0;
-        if (p->refreshBoxItemsAndBookings(QOR::BoxItem::Receipt, c1, c2, c3) && !(progress && progress->wasCanceled())) {
+        const bool loaded = p->refreshBoxItemsAndBookings(QOR::BoxItem::Receipt, c1, c2, c3);
+        if (loaded && !(progress && progress->wasCanceled())) {
             setValue(QStringLiteral("belegecount"), DatenTyp(c1));
+        } else if (!loaded && p->lastDownloadError().isOk() && manager->isLoggedIn()) {
+            // The account's box holds no receipt yet: nothing to load is no failure.
         } else {
             qor_logAssert(kSource, 114, QStringLiteral("downloadBoxItems fehlgeschlagen"));
             result = false;

@@ -432,9 +432,9 @@ bool OrvikBankingPlugin::downloadBoxItems(BoxItem::Type type, int& c1, int& c2, 
     }
     Sks0001_* e = element();
     if (!e || !setBoxItems(id, name, type, items, n, c1, c2, c3)) {
-        if (items.isEmpty())
-            m_lastError = downloadProblem(QStringLiteral("Der Server hat keine Belege und Buchungen geliefert."));
-        else
+        // An account without items (a new receipt box) has nothing to store: no success, but
+        // nothing the user must be told about either.
+        if (!e || !items.isEmpty())
             m_lastError = downloadProblem(
                 QStringLiteral("Die heruntergeladenen Belege und Buchungen konnten nicht im Fall gespeichert werden. "
                                "Ihre Buchungen im Fall bleiben unverändert."));

@@ -196,9 +196,9 @@ private slots:
         cloud.putRawItems(BoxItem::Booking, "");   // nothing sent: a success without progress
         QVERIFY(p->downloadBoxItems(BoxItem::Booking, c1, c2, c3));
         QCOMPARE(start.size(), 0);
-        cloud.putRawItems(BoxItem::Booking, "[]");   // an empty list cannot be stored
+        cloud.putRawItems(BoxItem::Booking, "[]");   // an empty list cannot be stored, but is no error to report
         QVERIFY(!p->downloadBoxItems(BoxItem::Booking, c1, c2, c3));
-        QVERIFY(!p->lastDownloadError().text().isEmpty());
+        QVERIFY(p->lastDownloadError().isOk());
         QVERIFY(p->getBoxItems(false).isEmpty());
     }
 

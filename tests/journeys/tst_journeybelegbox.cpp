@@ -1,0 +1,142 @@
+// The receipt box as a new user sets it up: a local cloud account created in the set-up, the box
+// used without the scan app, a scanned receipt added in the booking overview, the download with
+// its progress bringing the receipt into the case.
+#include "journey.h"
+#include "kcore20/bookings/bookingplugin.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/cloud/rscloudloginwidget.h"
+#include "kgui20/wizards/qoroverlaywizzardbase.h"
+#include "kgui20/wizards/qoroverlaywizzardpage.h"
+#include "services/finance/boxEinrichtung/boxeinrichtungpages.h"
+#include "services/finance/overview/bankingoverview.h"
+#include "testkit/testkit.h"
+#include <QDialog>
+#include <QSignalSpy>
+
+namespace {
+const QString kUser = QStringLiteral("erika.mustermann@example.de");
+const QString kPassword = QStringLiteral("Sommer2021!");
+
+QStringList caseReceipts()
+{
+    QStringList out;
+    for (const QOR::BoxItem& b : QOR::BookingFactory::instance()->getBoxItems(true))
+        if (b.getType() == QOR::BoxItem::Receipt)
+            out << b.getPerson();
+    return out;
+}
+
+// Clicks the shown button of that name (the overview keeps hidden pages with buttons of the same name).
+bool clickShown(QWidget* parent, const QString& name)
+{
+    for (QAbstractButton* b : parent->findChildren<QAbstractButton*>(name))
+        if (b->isVisible() && b->isEnabled()) {
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+            journey::settle();
+            return true;
+        }
+    return false;
+}
+
+// Introduction, a new account on the login page, on without the scan app, "verwenden".
+void setUpBox(qorOverlayWizzardBase* w, testkit::InteractionScript& script)
+{
+    w->resize(900, 650);
+    w->show();
+    journey::shot(w, QStringLiteral("belegbox-01-einfuehrung"));
+    QVERIFY(journey::click(w, QStringLiteral("wizardForward")));
+    auto* login = w->findChild<rsCloudLoginWidget*>();
+    QVERIFY(login && login->isVisible());
+    QTest::keyClicks(login->nameEdit(), kUser);
+    QTest::keyClicks(login->passwordEdit(), kPassword);
+    script.answerText(kPassword);   // "Passwort wiederholen"
+    QVERIFY(journey::click(login, QStringLiteral("CloudCreateAccount")));
+    QVERIFY2(rsCloudAccessManager::getInstance()->isLoggedIn(), qPrintable(login->errorText()));
+    QVERIFY(journey::click(w, QStringLiteral("wizardForward")));
+    QVERIFY2(dynamic_cast<BoxEinrichtungPage3*>(w->getCurrentPage()), w->getCurrentPage()->metaObject()->className());
+    journey::shot(w, QStringLiteral("belegbox-02-scan-app"));
+    QVERIFY(journey::click(w, QStringLiteral("wizardForward")));   // on without the app
+    journey::shot(w, QStringLiteral("belegbox-03-verwenden"));
+    QVERIFY(journey::click(w, QStringLiteral("wizardForward")));
+    QCOMPARE(w->state(), int(qorOverlayWizzardBase::StateCompleted));
+}
+} // namespace
+
+class TestJourneyBelegbox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setUpScanAndDownload()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2020, 3, 2), QTime(9, 0)));
+        testkit::InteractionScript script;
+        const QString scan = home.path() + QStringLiteral("/Quittung Handwerker.png");
+        {
+            QImage image(200, 120, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QVERIFY(image.save(scan));
+        }
+        const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
+        QStringList afterUpload, afterDownload;
+        int progressStarts = -1;
+        bool boxOn = false;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) { setUpBox(w, script); });
+        const int rc = journey::run([&](QMainWindow* w) {
+            struct Leave
+            {
+                ~Leave()
+                {
+                    if (QTest::currentTestFailed())
+                        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+                            v->ClearSichernNoetig();
+                }
+            } leave;
+            w->resize(1400, 900);
+            QVERIFY(journey::command(w, 3060));    // Neu
+            QVERIFY(journey::command(w, 25603));   // Orvik Belegbox einrichten
+            boxOn = rsZuzudiDozarUtils::isOrvikBoxEingerichtetUndAktiv();
+            if (QTest::currentTestFailed())
+                return;
+
+            QVERIFY(journey::command(w, 25604));   // Übersicht der Buchungen
+            QPointer<QOR::BankingOverview> overview = w->findChild<QOR::BankingOverview*>();
+            QVERIFY(overview && overview->isVisible());
+            overview->resize(1100, 800);
+            // "Belege hinzufügen": the scan chosen in the file chooser and uploaded.
+            script.answerDialog([&](QDialog* d) {
+                script.answerText(scan);
+                QVERIFY(journey::click(d, QStringLiteral("Dateien auswählen...")));
+                journey::shot(d, QStringLiteral("belegbox-04-hochladen"));
+                d->accept();
+            });
+            QVERIFY(clickShown(overview, QStringLiteral("navi-add-button")));
+            afterUpload = caseReceipts();
+            journey::shot(overview, QStringLiteral("belegbox-05-beleg"));
+            QSignalSpy progress(QOR::BookingFactory::instance()->getPlugin(QOR::BookingPluginType::Orvik),
+                                SIGNAL(progressStart(QString, int, int, bool, bool)));
+            QVERIFY(clickShown(overview, QStringLiteral("BookingOverviewRefresh")));
+            progressStarts = progress.count();
+            afterDownload = caseReceipts();
+            journey::shot(overview, QStringLiteral("belegbox-06-abgerufen"));
+            overview->close();
+            journey::settle();
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3064));
+        });
+        qorOverlayWizzardBase::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY(boxOn);
+        QVERIFY2(afterUpload.contains(QStringLiteral("Quittung Handwerker.png")), qPrintable(afterUpload.join(',')));   // reported at once
+        QVERIFY2(afterDownload.contains(QStringLiteral("Quittung Handwerker.png")), qPrintable(afterDownload.join(',')));
+        QCOMPARE(progressStarts, 1);
+        QCOMPARE(script.unexpected(), 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestJourneyBelegbox)
+#include "tst_journeybelegbox.moc"
