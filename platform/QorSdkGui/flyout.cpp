@@ -51,6 +51,15 @@ void Flyout::showEvent(QShowEvent* e)
     // the pointer sits at the right (0x2).
     int x = (m_pointer & 0x2) ? m_point.x() - width() + 20 : m_point.x() - width() / 2;
     int y = m_centred ? m_point.y() - height() / 2 : m_point.y();
+    // Inside the window it belongs to when it fits there: a panel should not hang past its window.
+    QWidget* owner = m_mainWindow ? m_mainWindow->window() : m_anchor ? m_anchor->window() : nullptr;
+    if (owner && owner != this && owner->isVisible()) {
+        const QRect frame = owner->frameGeometry();
+        if (width() <= frame.width())
+            x = qBound(frame.left(), x, frame.right() - width() + 1);
+        if (height() <= frame.height())
+            y = qBound(frame.top(), y, frame.bottom() - height() + 1);
+    }
     // A panel near a screen edge is pushed back inside, so none of its content is cut off.
     QScreen* screen = QGuiApplication::screenAt(m_point);
     if (!screen && m_anchor)

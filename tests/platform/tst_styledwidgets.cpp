@@ -162,6 +162,27 @@ private slots:
         flyout.show();
         QVERIFY(avail.contains(flyout.geometry()));
     }
+
+    // A panel opened near the edge of a window that does not fill the screen stays inside that
+    // window when it fits there.
+    void flyoutStaysInsideItsWindow()
+    {
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget window;
+        window.setGeometry(QRect(avail.topLeft() + QPoint(20, 20), QSize(800, 600)));
+        auto* button = new QWidget(&window);
+        button->setGeometry(760, 20, 30, 30);   // near the window's right edge
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QOR::Flyout flyout(button, button->mapToGlobal(button->rect().bottomLeft()), Qt::WindowFlags(4));
+        auto* content = new QWidget;
+        content->setFixedSize(400, 200);
+        flyout.setContent(content);
+        flyout.show();
+        QVERIFY2(window.frameGeometry().contains(flyout.geometry()),
+                 qPrintable(QStringLiteral("%1,%2").arg(flyout.geometry().right()).arg(window.frameGeometry().right())));
+        flyout.close();
+    }
 };
 
 QTEST_MAIN(TstStyledWidgets)
