@@ -1,4 +1,5 @@
 #include "themefilterentry.h"
+#include "kgui20/dialogs/qorplausilistendialog.h"
 #include "kcore20/data/protokoll_.h"
 #include "kcore20/parser/replacedefbase.h"
 #include "kcore20/options/rsoptionsglobal.h"
@@ -159,6 +160,21 @@ void logThemeFilter(const ProjektIndex& index, const ThemeFilterEntries& entries
 {
     writeProtocol(index, themeFilterMask(entries));
 }
+
+namespace {
+// The overview of unmarked themes (1210) lists the themes the theme filter hides.
+const bool themeFilterFindingsRegistered = [] {
+    qorPlausiPruefung::addQuelle(qorPlausiEintrag::NichtMarkiertesThema, [](const ProjektIndex& index) {
+        QList<qorPlausiEintrag> out;
+        for (const ThemeFilterEntry& e : buildThemeFilterEntries(index))
+            if (!e.shown())
+                out.append({qorPlausiEintrag::NichtMarkiertesThema,
+                            QStringLiteral("Das Thema \"%1\" ist im Themenfilter nicht ausgewählt.").arg(e.title()), e.dataPaths().value(0)});
+        return out;
+    });
+    return true;
+}();
+} // namespace
 
 int countThemefilterEntries(const ProjektIndex& index)
 {

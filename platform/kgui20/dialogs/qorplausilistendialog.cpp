@@ -16,6 +16,16 @@
 #include <QVBoxLayout>
 #include <functional>
 
+namespace {
+QList<QPair<unsigned long, qorPlausiPruefung::Quelle>>& quellen()
+{
+    static QList<QPair<unsigned long, qorPlausiPruefung::Quelle>> q;
+    return q;
+}
+} // namespace
+
+void qorPlausiPruefung::addQuelle(unsigned long kinds, Quelle quelle) { quellen().append({kinds, std::move(quelle)}); }
+
 QList<qorPlausiEintrag> qorPlausiPruefung::pruefen(unsigned long filterMode, const ProjektIndex& index)
 {
     QList<qorPlausiEintrag> out;
@@ -66,6 +76,11 @@ QList<qorPlausiEintrag> qorPlausiPruefung::pruefen(unsigned long filterMode, con
                     out.append({qorPlausiEintrag::OffenesThema,
                                 QStringLiteral("Das Thema \"%1\" ist noch nicht bearbeitet.").arg(theme->getTitle()), first});
             }
+    for (const auto& q : quellen())
+        if ((q.first & filterMode) != 0)
+            for (const qorPlausiEintrag& e : q.second(index))
+                if ((e.kinds & filterMode) != 0)
+                    out.append(e);
     // The user's notes on pages.
     QList<rsPlausiInfo> notes;
     rsPlausiCollector::collectMarkierteDialoge(notes, index);

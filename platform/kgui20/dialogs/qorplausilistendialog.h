@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 class ProjektIndex;
@@ -21,7 +22,7 @@ struct qorPlausilistenOpenCall
 // path of the page where it is mended.
 struct qorPlausiEintrag
 {
-    enum Kind : unsigned long { OffenesThema = 0x10, Fehler = 0x1000, Elster = 0x10000, Hinweis = 0x20000 };
+    enum Kind : unsigned long { OffenesThema = 0x10, NichtMarkiertesThema = 0x800, Fehler = 0x1000, Elster = 0x10000, Hinweis = 0x20000 };
     unsigned long kinds = 0;
     QString text;
     QString dataPath;
@@ -33,6 +34,10 @@ class qorPlausiPruefung
 {
 public:
     static QList<qorPlausiEintrag> pruefen(unsigned long filterMode, const ProjektIndex& index);
+    // A source of findings of the kinds given that the program judges itself (the theme filter's
+    // unmarked themes); asked when the filter mode selects one of its kinds.
+    typedef std::function<QList<qorPlausiEintrag>(const ProjektIndex&)> Quelle;
+    static void addQuelle(unsigned long kinds, Quelle quelle);
 };
 
 class qorPlausilistenDialog

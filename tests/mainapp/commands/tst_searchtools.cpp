@@ -19,6 +19,7 @@
 #include "kgui20/mainwindow/rsribbonwidget.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "kgui20/navigation/rsnaviview.h"
+#include "mainapp/filter/themefilterentry.h"
 #include "testkit/testkit.h"
 #include <QAction>
 #include <QApplication>
@@ -258,6 +259,29 @@ private slots:
         QCOMPARE(qorPlausilistenDialog::entries(), QStringList{QStringLiteral("Das Thema \"Kinder\" ist noch nicht bearbeitet.")});
         QVERIFY(qorPlausilistenDialog::activate(0));
         QCOMPARE(rsMainWidgetFactory::openedDialogPaths().last(), QStringLiteral("KI[M]\\KI0002"));
+    }
+
+    // The overview of unmarked themes names each theme the case's theme filter hides.
+    void themesNotMarked()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        rs_setCommonMainWindow(&w);
+        const ProjektIndex index = ProjektIndex::activeIndex();
+        ThemeFilterEntries entries = buildThemeFilterEntries(index);
+        QVERIFY(entries.size() >= 2);
+        // The user takes two themes out of the filter.
+        entries[0].setShown(false);
+        entries[1].setShown(false);
+        applyThemeFilter(index, entries);
+        QStringList hidden;
+        for (const ThemeFilterEntry& e : buildThemeFilterEntries(index))
+            if (!e.shown())
+                hidden << QStringLiteral("Das Thema \"%1\" ist im Themenfilter nicht ausgewählt.").arg(e.title());
+        QCOMPARE(hidden.size(), 2);
+        trigger(1210);
+        QVERIFY(qorPlausilistenFlyout::isOpen());
+        QCOMPARE(qorPlausilistenFlyout::entries(), hidden);
     }
 
     // The three profile commands open the settings on their page; a postcode that is not five
