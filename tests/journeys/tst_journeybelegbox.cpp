@@ -73,7 +73,7 @@ private slots:
     void setUpScanAndDownload()
     {
         testkit::TempHome home;
-        testkit::FixedClock clock(QDateTime(QDate(2020, 3, 2), QTime(9, 0)));
+        testkit::FixedClock clock(QDateTime(QDate(2019, 11, 4), QTime(9, 0)));
         testkit::InteractionScript script;
         const QString scan = home.path() + QStringLiteral("/Quittung Handwerker.png");
         {

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QNetworkReply>
 #include "kcore20/cloud/rszuzudidozarutils.h"
+#include "qorplatformapi512/clock.h"
 #include "qorplatformapi512/folders.h"
 #include "QorSdkCore/filesystemhelper.h"
 #include <QCryptographicHash>
@@ -819,7 +820,7 @@ rsCloudAccessManager::Error rsCloudAccessManager::uploadOrvikBoxDocument(const Q
     QJsonArray items = QJsonDocument::fromJson(existing).array();
     QJsonObject o{{"id", id},
                   {"type", "RECEIPT"},
-                  {"date", QDate::currentDate().toString(Qt::ISODate)},
+                  {"date", QorPlatformApi::Clock::today().toString(Qt::ISODate)},
                   {"documentChecked", false},
                   {"taxCategoryId", QOR::BoxItem::TaxCategory_Belege},
                   {"person", QFileInfo(fileName).fileName()}};
