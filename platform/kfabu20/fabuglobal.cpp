@@ -1,4 +1,10 @@
 #include "fabuglobal.h"
+#include "kcore20/casefile/caseparts.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/program/project.h"
+#include "qorplatformapi512/rslog.h"
+#include <QHash>
+#include <memory>
 #include "kcore20/bookings/recurringbookings.h"
 #include "kcore20/text/zdate.h"
 #include <QDate>
@@ -59,9 +65,120 @@ FabuGlobal::~FabuGlobal()
 {
     if (activeRef() == this)
         activeRef() = nullptr;
+    close();
 }
 
-bool FabuGlobal::open(const QString& path, QString* error) { return m_file.open(path, schema(), error); }
+bool FabuGlobal::open(const QString& path, QString* error)
+{
+    if (!m_working.isEmpty() && path != m_working) {
+        const QString old = m_working;
+        m_working.clear();
+        m_file.close();
+        CaseParts::prepareWorkingFile(old, nullptr, nullptr);
+    }
+    m_stored.clear();
+    if (!m_file.open(path, schema(), error))
+        return false;
+    m_baseline = m_file.changeCount();
+    return true;
+}
+
+bool FabuGlobal::openForCase(int slot, const QByteArray* stored, QString* error)
+{
+    close();
+    const QString path = CaseParts::workingFile(slot, QStringLiteral("fahrtenbuch"));
+    if (!CaseParts::prepareWorkingFile(path, stored, error))
+        return false;
+    m_working = path;
+    if (!open(path, error)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void FabuGlobal::close()
+{
+    m_file.close();
+    m_stored.clear();
+    if (!m_working.isEmpty())
+        CaseParts::prepareWorkingFile(m_working, nullptr, nullptr);
+    m_working.clear();
+    m_baseline = 0;
+}
+
+bool FabuGlobal::content(QByteArray* out, QString* error)
+{
+    out->clear();
+    if (isOpen())
+        return m_file.snapshot(out, error);
+    *out = m_stored;
+    return true;
+}
+
+namespace {
+// Never destroyed at static destruction: open logbooks are closed when the application ends.
+QHash<int, std::shared_ptr<FabuGlobal>>& fabuObjects()
+{
+    static auto* objects = new QHash<int, std::shared_ptr<FabuGlobal>>;
+    return *objects;
+}
+void releaseAllFabuObjects() { fabuObjects().clear(); }
+
+// The logbook goes with the case: opened for a new or loaded case in the logbook mode, carried
+// in the case file, closed when the case is replaced or its slot goes.
+class FabuCasePart : public CasePart
+{
+public:
+    FabuCasePart() { CaseParts::add(this); }
+    ~FabuCasePart() override { CaseParts::remove(this); }
+    QString partName() const override { return QStringLiteral("fahrtenbuch"); }
+    void caseReplaced(int slot, const QByteArray* stored) override
+    {
+        const bool logbook = QOR::Project::isModiActive(ProgramMode::FAHRTENBUCH);
+        if (!stored && !logbook) {
+            fabuObjects().remove(slot);
+            return;
+        }
+        CaseParts::releaseAtApplicationEnd(releaseAllFabuObjects);
+        auto& o = fabuObjects()[slot];
+        if (!o)
+            o.reset(new FabuGlobal);
+        o->close();
+        QString error;
+        if (!logbook)
+            o->keepStored(*stored);
+        else if (!o->openForCase(slot, stored, &error))
+            rs_logError(QStringLiteral("Das Fahrtenbuch des Falls konnte nicht geöffnet werden: ") + error);
+    }
+    void slotReleased(int slot) override { fabuObjects().remove(slot); }
+    bool content(int slot, QByteArray* out, QString* error) override
+    {
+        FabuGlobal* f = FabuGlobal::forCase(slot);
+        return f ? f->content(out, error) : true;
+    }
+    bool isModified(int slot) const override
+    {
+        FabuGlobal* f = FabuGlobal::forCase(slot);
+        return f && f->isModified();
+    }
+    void setUnmodified(int slot) override
+    {
+        if (FabuGlobal* f = FabuGlobal::forCase(slot))
+            if (f->isOpen())
+                f->setUnmodified();
+    }
+};
+FabuCasePart fabuCasePart;
+} // namespace
+
+FabuGlobal* FabuGlobal::forCase(int slot)
+{
+    const auto it = fabuObjects().constFind(slot);
+    return it == fabuObjects().constEnd() ? nullptr : it->get();
+}
+
+void FabuGlobal::releaseForCase(int slot) { fabuObjects().remove(slot); }
 
 void FabuGlobal::Clear()
 {
@@ -75,7 +192,13 @@ void FabuGlobal::Clear()
     }
 }
 
-FabuGlobal* FabuGlobal::active() { return activeRef(); }
+FabuGlobal* FabuGlobal::active()
+{
+    if (activeRef())
+        return activeRef();
+    FabuGlobal* f = forCase(ProjektIndex::activeIndex().toInt());
+    return f && f->isOpen() ? f : nullptr;
+}
 void FabuGlobal::setActive(FabuGlobal* fabu) { activeRef() = fabu; }
 
 bool FabuGlobal::fabuParser(const QString& name, bool, QString& result, int* kind) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/database/sqlitefile.h"
+#include <QByteArray>
 #include <QString>
 
 // The logbook part of a case: its own database of trips, drivers, vehicles and costs.
@@ -11,7 +12,18 @@ public:
 
     // Opens the logbook database file, creating its tables when missing.
     bool open(const QString& path, QString* error = nullptr);
+    // Opens the logbook of the case of slot in its working file: from the copy its case file
+    // carried (stored), else an empty logbook. The case file takes it back when it is saved.
+    bool openForCase(int slot, const QByteArray* stored, QString* error = nullptr);
     bool isOpen() const { return m_file.isOpen(); }
+    // Closes the logbook; the working file of a case's logbook goes with it.
+    void close();
+    // The logbook as the case file keeps it: the open database, else the copy kept while it was
+    // not opened; empty when there is none.
+    bool content(QByteArray* out, QString* error);
+    void keepStored(const QByteArray& stored) { m_stored = stored; }
+    bool isModified() { return isOpen() && m_file.changeCount() != m_baseline; }
+    void setUnmodified() { m_baseline = m_file.changeCount(); }
     QSqlDatabase* GetDBConnectFabu_Ptr() { return m_file.db(); }
     // Empties the open logbook: every trip, driver, vehicle and cost goes.
     void Clear();
@@ -27,11 +39,18 @@ public:
     // trips (kind 1). Another name, or a logbook that is not open, gives "" with kind 0 and false.
     bool fabuParser(const QString& name, bool fromMacro, QString& result, int* kind) const;
 
-    // The logbook of the active case (not owned), null when none is open.
+    // The logbook of the active case (not owned), null when none is open; one set from outside
+    // comes first.
     static FabuGlobal* active();
     static void setActive(FabuGlobal* fabu);
+    // The logbook object of a case slot (null when it has none) and its release.
+    static FabuGlobal* forCase(int slot);
+    static void releaseForCase(int slot);
 
 private:
     int m_formular = 0;
     SqliteFile m_file;
+    QString m_working;
+    QByteArray m_stored;
+    qint64 m_baseline = 0;
 };

@@ -2,6 +2,9 @@
 #include "kont_.h"
 #include "kontofactory.h"
 #include "kcore20/database/dbconnect.h"
+#include "kcore20/casefile/caseparts.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/program/project.h"
 #include "kcore20/casefile/projektindex.h"
 #include "qorplatformapi512/rslog.h"
 #include <QFile>
@@ -128,12 +131,58 @@ KontoGlobal::KontoGlobal(int slot) : m_slot(slot), m_kont(new Kont_(this)) {}
 KontoGlobal::~KontoGlobal()
 {
     KontoFactory::forgetKonto(this);
+    close();
+}
+
+void KontoGlobal::close()
+{
+    m_file.close();
+    m_stored.clear();
+    if (!m_working.isEmpty())
+        CaseParts::prepareWorkingFile(m_working, nullptr, nullptr);
+    m_working.clear();
+    m_baseline = 0;
+}
+
+bool KontoGlobal::openForCase(const QByteArray* stored, QString* error)
+{
+    close();
+    const QString path = CaseParts::workingFile(m_slot, QStringLiteral("konten"));
+    if (!CaseParts::prepareWorkingFile(path, stored, error))
+        return false;
+    m_working = path;
+    if (!open(path, error)) {
+        close();
+        return false;
+    }
+    // New books belong to the case's tax year.
+    if (!stored)
+        setJahr(QOR::global::GetGlobal()->getVezavejahr_4(0));
+    setUnmodified();
+    return true;
+}
+
+bool KontoGlobal::content(QByteArray* out, QString* error)
+{
+    out->clear();
+    if (isOpen())
+        return m_file.snapshot(out, error);
+    *out = m_stored;
+    return true;
 }
 
 bool KontoGlobal::open(const QString& path, QString* error)
 {
+    if (!m_working.isEmpty() && path != m_working) {
+        const QString old = m_working;
+        m_working.clear();
+        m_file.close();
+        CaseParts::prepareWorkingFile(old, nullptr, nullptr);
+    }
+    m_stored.clear();
     if (!m_file.open(path, schema(), error))
         return false;
+    m_baseline = m_file.changeCount();
     // The import looks every record's reference up before writing it; without the index each
     // look-up reads the whole table.
     if (addMissingColumns(*m_file.db(), error)
@@ -194,14 +243,66 @@ void KontoGlobal::registerVariable(const QString& name, const Variable& variable
 void KontoGlobal::unregisterVariable(const QString& name) { variables().remove(name); }
 
 namespace {
+// Never destroyed at static destruction: open books are closed when the application ends.
 QHash<int, std::shared_ptr<KontoGlobal>>& kontoObjects()
 {
-    static QHash<int, std::shared_ptr<KontoGlobal>> objects;
-    return objects;
+    static auto* objects = new QHash<int, std::shared_ptr<KontoGlobal>>;
+    return *objects;
 }
+void releaseAllKontoObjects() { kontoObjects().clear(); }
 } // namespace
 
 void KontoGlobal::releaseForCase(const ProjektIndex& index) { kontoObjects().remove(index.toInt()); }
+
+namespace {
+// The books go with the case: opened for a new or loaded case in the EÜR mode, carried in the
+// case file, closed when the case is replaced or its slot goes.
+class KontoCasePart : public CasePart
+{
+public:
+    KontoCasePart() { CaseParts::add(this); }
+    ~KontoCasePart() override { CaseParts::remove(this); }
+    QString partName() const override { return QStringLiteral("konten"); }
+    void caseReplaced(int slot, const QByteArray* stored) override
+    {
+        const bool eur = QOR::Project::isModiActive(ProgramMode::EUE);
+        if (!stored && !eur) {
+            kontoObjects().remove(slot);
+            return;
+        }
+        CaseParts::releaseAtApplicationEnd(releaseAllKontoObjects);
+        KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::constructViaInteger(slot));
+        if (!konto)
+            return;
+        konto->close();
+        QString error;
+        if (!eur)
+            konto->keepStored(*stored);
+        else if (!konto->openForCase(stored, &error))
+            rs_logError(QStringLiteral("Die Buchhaltung des Falls konnte nicht geöffnet werden: ") + error);
+    }
+    void slotReleased(int slot) override { kontoObjects().remove(slot); }
+    bool content(int slot, QByteArray* out, QString* error) override
+    {
+        const auto it = kontoObjects().constFind(slot);
+        if (it == kontoObjects().constEnd() || !it->get())
+            return true;
+        return (*it)->content(out, error);
+    }
+    bool isModified(int slot) const override
+    {
+        const auto it = kontoObjects().constFind(slot);
+        return it != kontoObjects().constEnd() && it->get() && (*it)->isModified();
+    }
+    void setUnmodified(int slot) override
+    {
+        const auto it = kontoObjects().constFind(slot);
+        if (it != kontoObjects().constEnd() && it->get() && (*it)->isOpen())
+            (*it)->setUnmodified();
+    }
+};
+KontoCasePart kontoCasePart;
+} // namespace
 
 void deleteKonto(const ProjektIndex& index)
 {

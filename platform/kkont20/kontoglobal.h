@@ -38,9 +38,20 @@ public:
 
     // Opens the accounts database file, creating its tables when missing.
     bool open(const QString& path, QString* error = nullptr);
+    // Opens the books of the case in their working file: from the copy its case file carried
+    // (stored), else new books of the tax year. The case file takes them back when it is saved.
+    bool openForCase(const QByteArray* stored, QString* error = nullptr);
     bool isOpen() const { return m_file.isOpen(); }
-    // Closes the accounts database (the case keeps no accounts data then).
-    void close() { m_file.close(); }
+    // Closes the accounts database (the case keeps no accounts data then); the working file of
+    // the case's books goes with it.
+    void close();
+    // The books as the case file keeps them: the open database, else the copy kept while they
+    // were not opened (a case loaded outside the EÜR mode); empty when there are none.
+    bool content(QByteArray* out, QString* error);
+    void keepStored(const QByteArray& stored) { m_stored = stored; }
+    // Changed since opened or since the case was last saved.
+    bool isModified() { return isOpen() && m_file.changeCount() != m_baseline; }
+    void setUnmodified() { m_baseline = m_file.changeCount(); }
     QSqlDatabase* GetDBConnect_Ptr() { return m_file.db(); }
     // The accounts database connection, null while it is not open.
     QSqlDatabase* GetDBConnectKonto_Ptr() { return m_file.isOpen() ? m_file.db() : nullptr; }
@@ -111,6 +122,9 @@ private:
     int m_slot;
     int m_formular = 0;
     SqliteFile m_file;
+    QString m_working;     // the working file of the case's books
+    QByteArray m_stored;   // the case file's copy, while the books are not open
+    qint64 m_baseline = 0;
     std::unique_ptr<Kont_> m_kont;
 };
 

@@ -1,3 +1,4 @@
+#include "kcore20/casefile/caseparts.h"
 #include <QXmlStreamWriter>
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/globalinst.h"
@@ -281,7 +282,8 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
                       QStringLiteral("CREATE TABLE elements (id INTEGER PRIMARY KEY, parent INTEGER, name TEXT, marker TEXT, "
                                      "idx INTEGER, cnt INTEGER, status INTEGER, flags INTEGER)"),
                       QStringLiteral("CREATE TABLE variables (element INTEGER, name TEXT, declared INTEGER, type INTEGER, "
-                                     "value TEXT, PRIMARY KEY (element, name))")}))
+                                     "value TEXT, PRIMARY KEY (element, name))"),
+                      QStringLiteral("CREATE TABLE parts (name TEXT PRIMARY KEY, content BLOB)")}))
         return DateiFabrik::WriteFailed;
     if (!db.transaction())
         return DateiFabrik::WriteFailed;
@@ -343,6 +345,25 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
             return DateiFabrik::WriteFailed;
     }
 
+    // The parts kept in databases of their own (books, logbook) go into the file with the case.
+    QSqlQuery partQuery(db);
+    if (!partQuery.prepare(QStringLiteral("INSERT INTO parts (name, content) VALUES (?, ?)")))
+        return DateiFabrik::WriteFailed;
+    for (CasePart* part : CaseParts::all()) {
+        QByteArray content;
+        QString why;
+        if (!part->content(index.toInt(), &content, &why)) {
+            rs_logError(QStringLiteral("Falldatei nicht geschrieben, Teil %1: %2").arg(part->partName(), why));
+            return DateiFabrik::WriteFailed;
+        }
+        if (content.isEmpty())
+            continue;
+        partQuery.bindValue(0, part->partName());
+        partQuery.bindValue(1, content);
+        if (!partQuery.exec())
+            return DateiFabrik::WriteFailed;
+    }
+
     Writer w{QSqlQuery(db), QSqlQuery(db)};
     const bool prepared = w.elem.prepare(QStringLiteral("INSERT INTO elements VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
                           && w.var.prepare(QStringLiteral("INSERT INTO variables VALUES (?, ?, ?, ?, ?)"));
@@ -374,7 +395,7 @@ void moveOldSurnames(Vezave* v)
 
 // Reads the whole case of a file; on any damage nothing of it is handed out. Every query's
 // error counts: a loop over rows ends on a read error just as at the end of the table.
-DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props)
+DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props, QHash<QString, QByteArray>& parts)
 {
     constexpr DB_ERROR Damaged = DateiFabrik::Damaged;
     Connection c(path, true);
@@ -491,6 +512,24 @@ DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props)
     }
     if (rowsFailed())
         return Damaged;
+
+    // Files of earlier versions carry no parts.
+    if (!q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'parts'")))
+        return Damaged;
+    const bool hasParts = q.next();
+    if (hasParts) {
+        if (!q.exec(QStringLiteral("SELECT name, content FROM parts")))
+            return Damaged;
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            const QByteArray content = q.value(1).toByteArray();
+            if (name.isEmpty() || parts.contains(name) || !CaseParts::looksLikeDatabase(content))
+                return Damaged;
+            parts.insert(name, content);
+        }
+        if (rowsFailed())
+            return Damaged;
+    }
     out = v.release();
     return DateiFabrik::Ok;
 }
@@ -810,14 +849,16 @@ DB_ERROR DateiFabrik::load(const QString& path, const ProjektIndex& index, VORJA
 
     Vezave* v = nullptr;
     QVariantMap props;
-    const DB_ERROR read = readCase(path, v, props);
+    QHash<QString, QByteArray> parts;
+    const DB_ERROR read = readCase(path, v, props, parts);
     if (read != Ok)
         return read;
     v->ClearSichernNoetig();
     // A case taken over from a file remembers the tax year its data belong to.
     if (vorjahr == VORJAHRESDATEN_JA && info.getProgramInfoPtr())
         v->setDatenuebernahmeVeranlagungsjahr(TellumarProjectFileInfo(path).getVezavejahr());
-    index.installCase(v, props, vorjahr == VORJAHRESDATEN_NEIN ? QFileInfo(path).absoluteFilePath() : QString());
+    index.installCase(v, props, vorjahr == VORJAHRESDATEN_NEIN ? QFileInfo(path).absoluteFilePath() : QString(),
+                      vorjahr == VORJAHRESDATEN_NEIN ? &parts : nullptr);
     if (collection && info.getProgramInfoPtr()) {
         collection->add(*info.getProgramInfoPtr());
         collection->setGelbeHaken(vorjahr == VORJAHRESDATEN_JA);

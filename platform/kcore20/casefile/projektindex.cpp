@@ -1,5 +1,6 @@
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/casefile/projektindexrelease.h"
+#include "kcore20/casefile/caseparts.h"
 #include "kcore20/data/protokoll_.h"
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/globalinst.h"
@@ -111,6 +112,7 @@ void ProjektIndex::release(const ProjektIndex& index)
 {
     if (!index.isValid() || index.m_slot == 0)
         return;
+    CaseParts::slotReleased(index.m_slot);
     st().cases.remove(index.m_slot);
     if (st().active == index.m_slot)
         st().active = 0;
@@ -170,10 +172,12 @@ void ProjektIndex::resetCase() const
     s->personen.reset(new PersonenList);
     s->fileName.clear();
     s->undo.clear();
+    CaseParts::caseReplaced(m_slot, nullptr);
     QOR::global::GetGlobal()->SetRebuildGUI();
 }
 
-void ProjektIndex::installCase(Vezave* vezave, const QVariantMap& properties, const QString& fileName) const
+void ProjektIndex::installCase(Vezave* vezave, const QVariantMap& properties, const QString& fileName,
+                               const QHash<QString, QByteArray>* parts) const
 {
     Slot* s = m_slot >= 0 ? slotOf(m_slot) : nullptr;
     if (!s) {
@@ -186,6 +190,7 @@ void ProjektIndex::installCase(Vezave* vezave, const QVariantMap& properties, co
     s->personen.reset(new PersonenList);
     s->fileName = fileName;
     s->undo.clear();
+    CaseParts::caseReplaced(m_slot, parts);
     QOR::global::GetGlobal()->SetRebuildGUI();
 }
 
@@ -334,6 +339,8 @@ void ProjektIndex::checkAtProgramEnd()
 
 void ProjektIndex::resetAll()
 {
+    for (int slot : st().cases.keys())
+        CaseParts::slotReleased(slot);
     st().cases.clear();
     st().active = 0;
     st().next = 1;
@@ -346,6 +353,7 @@ void ProjektIndexRelease::dropSlot(const ProjektIndex& index)
     const int slot = index.toInt();
     if (slot < 0)
         return;
+    CaseParts::slotReleased(slot);
     st().cases.remove(slot);
     if (st().active == slot)
         st().active = 0;

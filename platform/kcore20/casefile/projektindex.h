@@ -2,6 +2,7 @@
 #include <QString>
 #include "kcore20/data/datentyp.h"
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <QVariantMap>
 #include <QVector>
@@ -97,8 +98,10 @@ public:
     Protokoll_* GetProtokoll() const;
     // Replaces the case of this slot by a new empty case (no file, no properties).
     void resetCase() const;
-    // Replaces the case of this slot by a loaded one (takes the tax object).
-    void installCase(Vezave* vezave, const QVariantMap& properties, const QString& fileName) const;
+    // Replaces the case of this slot by a loaded one (takes the tax object); parts: the case
+    // parts the file carried (books, logbook), by name.
+    void installCase(Vezave* vezave, const QVariantMap& properties, const QString& fileName,
+                     const QHash<QString, QByteArray>* parts = nullptr) const;
 
     // The case's document store is open while a guard lives.
     class DocumentContainerOpenRAII

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QUuid>
 #include "kcore20/data/vezave.h"
+#include "kcore20/casefile/caseparts.h"
 #include "kcore20/casefile/projektindex.h"
 
 void Vezave::ensureFilter()
@@ -156,4 +157,20 @@ bool Vezave::plausiIgnoreFromStorage(const QString& text)
     }
     m_plausiIgnore = read;
     return true;
+}
+
+int Vezave::SichernNoetig() const
+{
+    if (m_sichernNoetig)
+        return m_sichernNoetig;
+    const ProjektIndex index = ProjektIndex::ofVezave(this);
+    return index.isValid() && CaseParts::isModified(index.toInt()) ? 1 : 0;
+}
+
+void Vezave::ClearSichernNoetig()
+{
+    m_sichernNoetig = 0;
+    const ProjektIndex index = ProjektIndex::ofVezave(this);
+    if (index.isValid())
+        CaseParts::setUnmodified(index.toInt());
 }

@@ -23,9 +23,10 @@ public:
     Vezave();
     ~Vezave() override;
 
-    // Non-zero: the case has changes that are not saved.
-    int SichernNoetig() const { return m_sichernNoetig; }
-    void ClearSichernNoetig() { m_sichernNoetig = 0; }
+    // Non-zero: the case has changes that are not saved (its data, or the parts of the case kept
+    // in databases of their own: books, logbook).
+    int SichernNoetig() const;
+    void ClearSichernNoetig();
     // Makes sure the elements the navigation filter reads exist (not a change of the case).
     void ensureFilter();
     // Number of variables in the whole case.

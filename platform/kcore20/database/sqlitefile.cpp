@@ -1,5 +1,7 @@
 #include "kcore20/database/sqlitefile.h"
 #include <QAtomicInt>
+#include <QFile>
+#include <QVariant>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -54,3 +56,44 @@ void SqliteFile::close()
 }
 
 bool SqliteFile::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+
+bool SqliteFile::snapshot(QByteArray* out, QString* error)
+{
+    if (!isOpen()) {
+        if (error)
+            *error = QStringLiteral("Die Datenbank ist nicht geöffnet.");
+        return false;
+    }
+    const QString copy = m_path + QStringLiteral(".kopie-%1").arg(counter.fetchAndAddRelaxed(1));
+    QFile::remove(copy);
+    QSqlQuery q(m_db);
+    bool ok = q.prepare(QStringLiteral("VACUUM INTO ?"));
+    if (ok) {
+        q.addBindValue(copy);
+        ok = q.exec();
+    }
+    if (!ok) {
+        if (error)
+            *error = q.lastError().text();
+        QFile::remove(copy);
+        return false;
+    }
+    QFile f(copy);
+    ok = f.open(QIODevice::ReadOnly);
+    if (ok && out)
+        *out = f.readAll();
+    ok = ok && f.error() == QFileDevice::NoError;
+    f.close();
+    QFile::remove(copy);
+    if (!ok && error)
+        *error = QStringLiteral("Die Kopie der Datenbank konnte nicht gelesen werden.");
+    return ok;
+}
+
+qint64 SqliteFile::changeCount()
+{
+    if (!isOpen())
+        return 0;
+    QSqlQuery q(m_db);
+    return q.exec(QStringLiteral("SELECT total_changes()")) && q.next() ? q.value(0).toLongLong() : 0;
+}

@@ -18,6 +18,11 @@ public:
     bool isOpen() const;
     QSqlDatabase* db() { return &m_db; }
     QString path() const { return m_path; }
+    // The whole database as the bytes of one file (a consistent copy, made by SQLite itself);
+    // false with a reason.
+    bool snapshot(QByteArray* out, QString* error = nullptr);
+    // Rows changed through this connection since it was opened.
+    qint64 changeCount();
 
 private:
     QString m_connection;

@@ -119,6 +119,9 @@ private slots:
         testkit::InteractionScript script;
         const QString target = home.path() + QStringLiteral("/Fall.tellumar");
         script.answerText(target);
+        // An income-tax case (an EÜR case without a chart of accounts cannot be saved).
+        QOR::Project::setCurrentModi(ProgramMode::EST);
+        rs_neuesProjekt(ProjektIndex::activeIndex());
         RecordingWindow w;
         rs_setCommonMainWindow(&w);
         rsCommands* commands = rsCommands::getInstance();
