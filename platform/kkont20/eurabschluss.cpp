@@ -26,10 +26,6 @@ QSqlDatabase* books()
 
 void qor_eurFestschreibung(QWidget* parent)
 {
-    if (KontFramework::hasAnswer(QStringLiteral("qor_eurFestschreibung"))) {
-        KontFramework::run(QStringLiteral("qor_eurFestschreibung"));
-        return;
-    }
     KontFramework::calls() << QStringLiteral("qor_eurFestschreibung");
     QSqlDatabase* db = books();
     if (!parent)
@@ -82,8 +78,6 @@ void qor_eurFestschreibung(QWidget* parent)
 int rs_rebRechnungenVerbuchenAssi()
 {
     const QString op = QStringLiteral("rs_rebRechnungenVerbuchenAssi");
-    if (KontFramework::hasAnswer(op))
-        return KontFramework::run(op);
     KontFramework::calls() << op;
     QSqlDatabase* db = books();
     QWidget* parent = QorServices::DialogHelper::getDialogParent();
@@ -206,8 +200,6 @@ bool rs_eurJahresergebnis(QSqlDatabase& db, int year, qint64* income, qint64* ex
 int rs_eurJahresabschluss(int code, const QString& text)
 {
     const QString op = QStringLiteral("rs_eurJahresabschluss");
-    if (KontFramework::hasAnswer(op))
-        return KontFramework::run(op, QStringLiteral("%1 %2").arg(code).arg(text).trimmed());
     KontFramework::calls() << QStringLiteral("%1 %2 %3").arg(op).arg(code).arg(text).trimmed();
     QWidget* parent = QorServices::DialogHelper::getDialogParent();
     KontoGlobal* konto = KontoFactory::activeKonto();
@@ -266,8 +258,6 @@ int rs_eurJahresabschluss(int code, const QString& text)
 int ShowEUEJADialog(QWidget* parent)
 {
     const QString op = QStringLiteral("ShowEUEJADialog");
-    if (KontFramework::hasAnswer(op))
-        return KontFramework::run(op);
     KontFramework::calls() << op;
     KontoGlobal* konto = KontoFactory::activeKonto();
     if (!parent)

@@ -31,13 +31,9 @@ QSqlDatabase* kasseBooks()
 }
 QWidget* kasseParent() { return QorServices::DialogHelper::getDialogParent(); }
 
-// The books an operation works on; null when a scripted answer took the operation or there are no books.
+// The books an operation works on; null when there are none.
 QSqlDatabase* kasseBegin(const QString& operation)
 {
-    if (KontFramework::hasAnswer(operation)) {
-        KontFramework::run(operation);
-        return nullptr;
-    }
     KontFramework::calls() << operation;
     return kasseBooks();
 }

@@ -29,11 +29,6 @@ QStringList& KontFramework::calls()
 void KontFramework::setAnswer(const QString& operation, int answer) { answers()[operation] = {answer}; }
 void KontFramework::setAnswers(const QString& operation, const QList<int>& list) { answers()[operation] = list; }
 
-bool KontFramework::hasAnswer(const QString& operation)
-{
-    return answers().contains(operation) && !answers()[operation].isEmpty();
-}
-
 void KontFramework::reset()
 {
     calls().clear();

@@ -7,10 +7,11 @@ class QWidget;
 class QSqlDatabase;
 class KontoGlobal;
 
-// The accounts module's own operations that this build does not carry (cash book, balance
-// carry-forward, turnover takeover, closing, locking, invoice assistant, MOSS). Each records its
-// call; a scripted answer (tests) is returned, otherwise the user is told that the function is
-// not available yet and 0 is the answer.
+// The accounts module's operations that this build does not carry yet (the external cash
+// register, the takeover into the VAT and trade-tax forms, MOSS). Each records its call; a
+// scripted answer (tests of the callers) is returned, otherwise the user is told that the
+// function is not available yet and 0 is the answer. The built operations record their calls
+// here too and always run.
 class KontFramework
 {
 public:
@@ -19,8 +20,6 @@ public:
     // Answers in turn; the last one stays.
     static void setAnswers(const QString& operation, const QList<int>& answers);
     static void reset();
-    // A scripted answer is set for the operation (the built operations then answer it unrun).
-    static bool hasAnswer(const QString& operation);
     static int run(const QString& operation, const QString& arguments = QString());
 };
 
