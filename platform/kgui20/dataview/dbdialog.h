@@ -10,7 +10,10 @@ public:
     using zWinDialog::zWinDialog;
     rsDataSource* GetDataSource() { return m_hasSource ? &m_source : nullptr; }
     void setHasDataSource(bool on) { m_hasSource = on; }
-    void updateDataTable() { ++m_tableUpdates; }
+    // The source the table shows (a dialog over a database).
+    void setDataSource(const rsDataSource& source) { m_source = source; }
+    // Shows the rows of the data source again.
+    virtual void updateDataTable() { ++m_tableUpdates; }
     int tableUpdates() const { return m_tableUpdates; }
 
 private:

@@ -43,6 +43,7 @@ void rsDialogFactory::setDefaultWinMode(WinModeType mode) { defaultMode() = mode
 
 void rsDialogFactory::registerDialog(const QString& dlgPath, Builder builder) { builders().insert(dlgPath, std::move(builder)); }
 void rsDialogFactory::clearRegisteredDialogs() { builders().clear(); }
+bool rsDialogFactory::isRegistered(const QString& dlgPath) { return builders().contains(dlgPath); }
 
 zWinDialog* rsDialogFactory::buildDialogFromNode(QWidget* parent, rsNaviNode* node, int)
 {

@@ -33,6 +33,8 @@ public:
     // Dialog classes by dialog path; without one a plain dialog with the node's title is built.
     using Builder = std::function<zWinDialog*(QWidget* parent, rsNaviNode* node)>;
     static void registerDialog(const QString& dlgPath, Builder builder);
+    // A dialog of its own is registered for the path (it is shown as a window of its own).
+    static bool isRegistered(const QString& dlgPath);
     static void clearRegisteredDialogs();
 };
 

@@ -111,6 +111,10 @@ bool rsMainWidgetFactory::openDialogByDlgPath(const QString& path)
     rsDialogFactory::setDefaultWinMode(1);
     g_pathDialog = rsDialogFactory::buildDialogFromNode(nullptr, node, node->getNodeId());
     rsDialogFactory::setDefaultWinMode(saved);
+    // A dialog of its own (a table of the books) is a window; the others show in the data view.
+    if (g_pathDialog && rsDialogFactory::isRegistered(node->getDlgPath()))
+        if (DlgFrame* frame = g_pathDialog->parentDlgFrame())
+            frame->show();
     // The main window's navigation goes to the dialog, so its data view shows it.
     if (rsCommonMainWindow* w = rs_getCommonMainWindow())
         if (auto* view = qobject_cast<rsNaviView*>(w->getMainNaviView()))

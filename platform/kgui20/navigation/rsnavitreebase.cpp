@@ -1,3 +1,4 @@
+#include "kcore20/program/project.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "kgui20/navigation/rsnavieditingstatus.h"
 #include "kcore20/data/datenbase.h"
@@ -292,6 +293,14 @@ void rsNaviTree_::build()
             theme = addNode(std::move(node));
         else
             addNode(std::move(node), theme);
+    }
+    // The EÜR areas, in the EÜR mode only (the tree is built again on every mode switch).
+    if (QOR::Project::isModiActive(ProgramMode::EUE)) {
+        auto books = std::make_unique<rsNaviNode>(QStringLiteral("KONT_B[M]\\BUCH010"), QStringLiteral("Buchungen"), 1);
+        books->setNodeId(12840);
+        books->setName(QStringLiteral("KONT_B"));
+        books->setModusCondition(QStringLiteral("0x200"));
+        addNode(std::move(books));
     }
 }
 

@@ -9,11 +9,13 @@
 #include "kgui20/dataview/dbdialog.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "kgui20/dataview/verwaltung.h"
+#include "kkont20/buchungsliste.h"
 #include "kkont20/kontframework.h"
 #include "kkont20/kontoglobal.h"
 #include "kkont20/qorgobd.h"
 #include <QDateEdit>
 #include <QDialog>
+#include <QTableWidget>
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QFileInfo>
@@ -194,6 +196,54 @@ private slots:
         QCOMPARE(w.openedRootDialogs().size(), 1);
         QCOMPARE(script.asked().size(), 1);
         QCOMPARE(script.last().title, QStringLiteral("Hinweis"));
+        rs_setNaviTree(nullptr);
+    }
+
+    // The EÜR navigation has the bookings area (in the EÜR mode only); 1228 opens the booking
+    // list of the case's books as a window, and a refresh after a booking run shows the new rows.
+    void bookingsAreaShowsTheBooks()
+    {
+        rsNaviTree_* tree = rsNaviTree_::getTree();
+        QOR::Project::setCurrentModi(ProgramMode::EST);
+        tree->clear();
+        tree->build();
+        QVERIFY(!tree->getNodeById(12840, 1));
+        QOR::Project::setCurrentModi(ProgramMode::EUE);
+        tree->clear();
+        tree->build();
+        rsNaviNode* node = tree->getNodeById(12840, 1);
+        QVERIFY(node);
+        QCOMPARE(node->getDlgPath(), QStringLiteral("KONT_B[M]\\BUCH010"));
+        rs_setNaviTree(tree);
+        QSqlQuery q(*books()->GetDBConnectKonto_Ptr());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum, Belegnummer) "
+                                      "VALUES (1, '2020-03-02', '2020-03-02', 'R-17')")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, "
+                                      "Betrag, Haben) VALUES (1, 'Büromaterial', 4930, 1200, 123456, 0)")));
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        send(w, 1228);
+        QCOMPARE(script.asked().size(), 0);
+        auto* list = qobject_cast<BuchungslisteDialog*>(GetFensterStack(1)->GetTop());
+        QVERIFY(list);
+        QVERIFY(list->parentDlgFrame() && list->parentDlgFrame()->isVisible());
+        QCOMPARE(list->table()->rowCount(), 1);
+        const QStringList expected{"1", "02.03.2020", "R-17", "Büromaterial", "4930", "1200", "1.234,56", "Soll"};
+        for (int c = 0; c < expected.size(); ++c)
+            QCOMPARE(list->table()->item(0, c)->text(), expected.at(c));
+
+        // A recurring booking run refreshes the open list.
+        testkit::FixedClock clock(QDateTime(QDate(2020, 3, 20), QTime(10, 0)));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO eurRegelmaessigeBuchungen (Buchungstext, Konto, Gegenkonto, Betrag, "
+                                      "NaechsteFaelligkeit) VALUES ('Miete', 4210, 1200, 80000, '2020-03-01')")));
+        script.answerButton(0);
+        EurWindow e;
+        e.slotRegelmaessigBuchen();
+        QCOMPARE(list->table()->rowCount(), 2);
+        // In the order of the voucher dates: the rent of 1 March first.
+        QCOMPARE(list->table()->item(0, 3)->text(), QStringLiteral("Miete"));
+        QCOMPARE(list->table()->item(1, 3)->text(), QStringLiteral("Büromaterial"));
+        GetFensterStack(1)->KillAll();
         rs_setNaviTree(nullptr);
     }
 

@@ -106,7 +106,7 @@ int runProgram()
 // Rows that still end in the not-available hint because their feature is not built yet, as
 // "id" (every mode) or "id@mode". A row leaves this list when it does something of its own.
 const QStringList StillHint = {
-    QStringLiteral("1223@0x200"), QStringLiteral("1228@0x200"),
+    QStringLiteral("1223@0x200"),
 };
 
 struct Walked
