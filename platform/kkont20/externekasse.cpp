@@ -4,7 +4,10 @@
 #include "kontofactory.h"
 #include "kontoglobal.h"
 #include "qorgobd.h"
+#include "kcore20/casefile/caseparts.h"
+#include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/eurotype.h"
+#include "kcore20/data/vezave.h"
 #include "kcore20/text/zdate.h"
 #include "kimp20/importreader.h"
 #include "kgui20/dialogs/rsfiledialog.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -293,3 +297,93 @@ void QorExterneKasse::kasseFreigeben()
 }
 
 } // namespace QOR
+
+void QOR::QorExterneKasse::exportKasse()
+{
+    QSqlDatabase* db = kasseBegin(QStringLiteral("exportKasse"));
+    KontoGlobal* konto = KontoFactory::activeKonto();
+    if (!db || !konto || cashAccountOrTell(*db) == 0)
+        return;
+    const QString path = rsFileDialog::getSaveFileName(kasseParent(), QStringLiteral("Kassenbuch exportieren"),
+                                                       QDir(QorPlatformApi::Folders::userHome()).filePath(QStringLiteral("Kassenbuch.kasse")),
+                                                       QStringLiteral("Kassenbuch (*.kasse)"));
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    QString error;
+    if (!konto->content(&bytes, &error) || !QOR::WholeFileWriter::writeAll(path, bytes, &error, QOR::WholeFileWriter::Access::Private)) {
+        QorServices::Message::message(kasseParent(), KasseTitle, QStringLiteral("Die Datei konnte nicht geschrieben werden. %1").arg(error.toHtmlEscaped()));
+        return;
+    }
+    QorServices::Message::message(kasseParent(), KasseTitle, QStringLiteral("Das Kassenbuch wurde exportiert."));
+}
+
+namespace {
+// A cash book file: a books database with a chart that has a cash account; the reason otherwise.
+QString kasseFileProblem(const QString& path)
+{
+    const QString connection = QStringLiteral("kasse_import_check");
+    QString problem;
+    {
+        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        check.setDatabaseName(path);
+        check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(check);
+        if (!check.open() || !q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok")
+            || !q.exec(QStringLiteral("SELECT COUNT(*) FROM eurVerbucht")) || !q.exec(QStringLiteral("SELECT COUNT(*) FROM eurVerbuchtBuchungszeilen")))
+            problem = QStringLiteral("Die Datei ist kein Kassenbuch.");
+        else if (cashAccount(check) == 0)
+            problem = QStringLiteral("Das Kassenbuch hat kein Kassenkonto.");
+        q = QSqlQuery();
+        check.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return problem;
+}
+} // namespace
+
+void QOR::QorExterneKasse::importKasse()
+{
+    QSqlDatabase* db = kasseBegin(QStringLiteral("importKasse"));
+    KontoGlobal* konto = KontoFactory::activeKonto();
+    if (!db || !konto)
+        return;
+    {
+        QSqlQuery q(*db);
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM eurVerbucht")) && q.next() && q.value(0).toLongLong() > 0) {
+            QorServices::Message::message(kasseParent(), KasseTitle,
+                                          QStringLiteral("Ein Kassenbuch kann nur in einen Fall ohne Buchungen importiert werden."));
+            return;
+        }
+    }
+    const QString path = rsFileDialog::getOpenFileName(kasseParent(), QStringLiteral("Kassenbuch importieren"),
+                                                       QorPlatformApi::Folders::userHome(), QStringLiteral("Kassenbuch (*.kasse)"));
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    QString problem = f.error() != QFileDevice::NoError ? QStringLiteral("Die Datei kann nicht gelesen werden.") : QString();
+    if (problem.isEmpty() && !CaseParts::looksLikeDatabase(bytes))
+        problem = QStringLiteral("Die Datei ist kein Kassenbuch.");
+    if (problem.isEmpty())
+        problem = kasseFileProblem(path);
+    QString error;
+    QByteArray before;
+    if (problem.isEmpty() && !konto->content(&before, &error))
+        problem = error;
+    if (problem.isEmpty() && !konto->openForCase(&bytes, &error)) {
+        problem = error;
+        QString ignored;
+        konto->openForCase(before.isEmpty() ? nullptr : &before, &ignored);   // the books as they were
+    }
+    if (!problem.isEmpty()) {
+        QorServices::Message::message(kasseParent(), KasseTitle,
+                                      QStringLiteral("Die Datei kann nicht importiert werden: %1").arg(problem).toHtmlEscaped());
+        return;
+    }
+    if (Vezave* v = ProjektIndex::activeIndex().vezave())
+        v->SetSichernNoetig();
+    QorServices::Message::message(kasseParent(), KasseTitle, QStringLiteral("Das Kassenbuch wurde importiert."));
+}

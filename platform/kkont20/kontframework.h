@@ -7,8 +7,8 @@ class QWidget;
 class QSqlDatabase;
 class KontoGlobal;
 
-// The accounts module's operations that this build does not carry yet (the external cash
-// register, the takeover into the VAT and trade-tax forms, MOSS). Each records its call; a
+// The accounts module's operations that this build does not carry yet (the takeover into the
+// VAT and trade-tax forms, MOSS). Each records its call; a
 // scripted answer (tests of the callers) is returned, otherwise the user is told that the
 // function is not available yet and 0 is the answer. The built operations record their calls
 // here too and always run.
@@ -27,8 +27,11 @@ namespace QOR {
 class QorExterneKasse
 {
 public:
-    static void exportKasse() { KontFramework::run(QStringLiteral("exportKasse")); }
-    static void importKasse() { KontFramework::run(QStringLiteral("importKasse")); }
+    // The whole cash book for a separate cash-book program: the books (chart, cash account, its
+    // bookings) as one books database file the user names; the import takes such a file as the
+    // books of a case that has no bookings yet (refused whole: no books database, no cash account).
+    static void exportKasse();
+    static void importKasse();
     // The cash book (the first active class-1 account named "Kasse…"): its bookings as
     // "Datum;Belegnummer;Buchungstext;Betrag;Gegenkonto" (receipts positive) out to and in from a
     // file (import refused whole; nothing in a locked or closed period; no double bookings); the

@@ -167,14 +167,63 @@ private slots:
     void cashBookNeedsTheAccountsModule()
     {
         EurWindow w;
-        KontFramework::setAnswer(QStringLiteral("exportKasse"), 1);
+        testkit::InteractionScript script;
         books()->close();
         QCOMPARE(send(w, 1213), 1L);
         QVERIFY(KontFramework::calls().isEmpty());
         QVERIFY(w.frameworkCommands().isEmpty());
+        QVERIFY(script.asked().isEmpty());
         QVERIFY(books()->open(m_home->path() + QStringLiteral("/konten.db")));
+        script.answerButton(0);
         QCOMPARE(send(w, 1213), 1L);
         QCOMPARE(KontFramework::calls(), QStringList{QStringLiteral("exportKasse")});
+        QCOMPARE(script.last().text, QStringLiteral("Der Kontenplan hat kein Kassenkonto."));
+    }
+
+    // The whole cash book out to a file and in as the books of a case without bookings; a file
+    // that is no cash book, or books that already hold bookings, are refused and nothing changes.
+    void wholeCashBookOutAndIn()
+    {
+        testkit::InteractionScript script;
+        EurWindow w;
+        {
+            QSqlQuery q(*books()->GetDBConnectKonto_Ptr());
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO eurKontenplan (Nummer, Bezeichnung, Klasse) VALUES (1000, 'Kasse', 1), (8400, 'Erlöse', 8)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum, Belegnummer) "
+                                          "VALUES (1, '2020-02-03', '2020-02-03', 'K-1')")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, "
+                                          "Betrag) VALUES (1, 'Barverkauf', 1000, 8400, 11900)")));
+        }
+        const QString file = m_home->path() + QStringLiteral("/Kassenbuch.kasse");
+        script.answerText(file).answerButton(0);
+        send(w, 1213);
+        QCOMPARE(script.last().text, QStringLiteral("Das Kassenbuch wurde exportiert."));
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(QFile(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+        // Books with bookings take none.
+        script.answerButton(0);
+        send(w, 1214);
+        QCOMPARE(script.last().text, QStringLiteral("Ein Kassenbuch kann nur in einen Fall ohne Buchungen importiert werden."));
+
+        // New books of a new case: a file that is no cash book is refused, the real one taken.
+        QVERIFY(books()->open(m_home->path() + QStringLiteral("/neu.db")));
+        const QString junk = m_home->path() + QStringLiteral("/kaputt.kasse");
+        {
+            QFile f(junk);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(600, 'x'));
+        }
+        script.answerText(junk).answerButton(0);
+        send(w, 1214);
+        QCOMPARE(script.last().text, QStringLiteral("Die Datei kann nicht importiert werden: Die Datei ist kein Kassenbuch."));
+        QCOMPARE(count(QStringLiteral("eurVerbucht")), 0);
+        script.answerText(file).answerButton(0);
+        send(w, 1214);
+        QCOMPARE(script.last().text, QStringLiteral("Das Kassenbuch wurde importiert."));
+        QCOMPARE(count(QStringLiteral("eurVerbucht")), 1);
+        QCOMPARE(books()->getKontenplanName(), QStringLiteral("SKR03"));
+        QCOMPARE(script.unexpected(), 0);
     }
 
     void areasOpenTheirRootDialogs()
