@@ -1,7 +1,9 @@
 #include "fremdimporte.h"
 #include "kimp20/formulardatenimport.h"
 #include "kkont20/kontframework.h"
+#include "kcore20/casefile/caseparts.h"
 #include "kcore20/data/eurotype.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QDomDocument>
 #include <QFile>
@@ -185,6 +188,30 @@ int importEST2Investitionsplanung(const QString& path)
 namespace {
 const QString EurQuelle = QStringLiteral("EÜR");
 
+// The books an EÜR case file carries (its part "konten"), copied into scratch; empty when path is
+// no case file with books (it is then read as a books database itself).
+QString eurBooksInCaseFile(const QString& path, const QTemporaryDir& scratch)
+{
+    const QString name = QStringLiteral("eurcase-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QByteArray books;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'parts'")) && q.next()
+            && q.exec(QStringLiteral("SELECT content FROM parts WHERE name = 'konten'")) && q.next())
+            books = q.value(0).toByteArray();
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!scratch.isValid() || !CaseParts::looksLikeDatabase(books))
+        return QString();
+    const QString copy = scratch.filePath(QStringLiteral("konten.sqlite"));
+    return QOR::WholeFileWriter::writeAll(copy, books, nullptr, QOR::WholeFileWriter::Access::Private) ? copy : QString();
+}
+
 // The result of an EÜR's books (an accounts database, opened read-only) into the taxpayer's
 // business income: one Ge0001_ entry named after the business, replacing an earlier one of this
 // import. Books of another year, unreadable books or bookings without an account change nothing.
@@ -199,6 +226,10 @@ int importEurErgebnis(const QString& path, DatenBase* fall, int year, QString& e
         error = refused + QStringLiteral("sie existiert nicht.");
         return -1;
     }
+    // An EÜR case file: its books are read from a private copy.
+    QTemporaryDir scratch;
+    const QString inCase = eurBooksInCaseFile(path, scratch);
+    const QString booksPath = inCase.isEmpty() ? path : inCase;
     const QString name = QStringLiteral("eurimport-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool read = false;
     int booksYear = 0, unassigned = 0;
@@ -206,7 +237,7 @@ int importEurErgebnis(const QString& path, DatenBase* fall, int year, QString& e
     QString business;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
+        db.setDatabaseName(booksPath);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         QSqlQuery q(db);
         read = db.open() && q.exec(QStringLiteral("SELECT Wert FROM eurEinstellungen WHERE Schluessel = 'Jahr'"));
@@ -267,7 +298,7 @@ int rs_eurimport(unsigned long mode, int flag, const QString& dlgPath)
                         QStringLiteral("<p>Dieser Assistent übernimmt den Gewinn oder Verlust aus der Buchhaltung Ihrer "
                                        "Einnahmen-Überschuss-Rechnung in die Einkünfte aus Gewerbebetrieb. Ein früher so "
                                        "übernommener Betrieb wird dabei ersetzt.</p>"),
-                        QString(), QStringLiteral("Buchhaltung (*.db *.sqlite)"), [](const QString& file, QString& error) {
+                        QString(), QStringLiteral("Buchhaltung oder EÜR-Fall (*.db *.sqlite *.eur*)"), [](const QString& file, QString& error) {
                             return importEurErgebnis(file, activeCase(), taxYear(), error);
                         });
 }

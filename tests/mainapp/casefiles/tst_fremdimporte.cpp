@@ -226,11 +226,13 @@ private slots:
         QTest::addColumn<bool>("unassigned");
         QTest::addColumn<bool>("books");
         QTest::addColumn<QString>("outcome");
+        QTest::addColumn<bool>("inCaseFile");
         const QString refused = QStringLiteral("wurde nicht übernommen: ");
-        QTest::newRow("books of the year") << 2020 << false << true << "1 Einträge wurden übernommen.";
-        QTest::newRow("another year") << 2019 << false << true << refused + "die Buchhaltung gilt für 2019, der Fall für 2020.";
-        QTest::newRow("booking without account") << 2020 << true << true << refused + "1 Buchungszeilen haben noch kein Konto.";
-        QTest::newRow("no books") << 2020 << false << false << refused + "sie ist keine lesbare Buchhaltung";
+        QTest::newRow("books of the year") << 2020 << false << true << "1 Einträge wurden übernommen." << false;
+        QTest::newRow("books in an EÜR case file") << 2020 << false << true << "1 Einträge wurden übernommen." << true;
+        QTest::newRow("another year") << 2019 << false << true << refused + "die Buchhaltung gilt für 2019, der Fall für 2020." << false;
+        QTest::newRow("booking without account") << 2020 << true << true << refused + "1 Buchungszeilen haben noch kein Konto." << false;
+        QTest::newRow("no books") << 2020 << false << false << refused + "sie ist keine lesbare Buchhaltung" << false;
     }
     void eurResultIntoTheCase()
     {
@@ -238,10 +240,11 @@ private slots:
         QFETCH(bool, unassigned);
         QFETCH(bool, books);
         QFETCH(QString, outcome);
+        QFETCH(bool, inCaseFile);
         QOR::global::GetGlobal()->setVezavejahr(2020);
         QOR::Project::setCurrentModi(0x1);
         birthDate(true);
-        const QString path = m_home->path() + "/eur.db";
+        QString path = m_home->path() + "/eur.db";
         if (books) {
             KontoGlobal k;
             QVERIFY(k.open(path));
@@ -254,6 +257,20 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES "
                                           "(1, 1200, 8400, 100000), (2, 4930, %1, 26000)").arg(unassigned ? 0 : 1200)));
             k.close();
+            if (inCaseFile) {
+                // The same books as an EÜR case saved them.
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                const QByteArray bytes = f.readAll();
+                QOR::Project::setCurrentModi(0x200);
+                const ProjektIndex eur = ProjektIndex::neu();
+                eur.resetCase();
+                QVERIFY(KontoGlobal::forCase(eur) && KontoGlobal::forCase(eur)->openForCase(&bytes));
+                path = m_home->path() + "/Betrieb.eur20";
+                QCOMPARE(eur.sichern(path), 0);
+                ProjektIndex::release(eur);
+                QOR::Project::setCurrentModi(0x1);
+            }
         } else {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
