@@ -40,6 +40,13 @@ void rsProfilesPropertiesDlg::start(QWidget* parent, const QString& page, Qt::Wi
             dialog.m_pages->setCurrentIndex(i);
     QorServices::execDialog(&dialog, dialog.windowTitle());
 }
+void rsProfilesPropertiesDlg::showCategory(QWidget* parent, const QString& page, const QString& category)
+{
+    // The dialog is the ELSTER settings page; its categories are its tabs.
+    Q_UNUSED(page)
+    start(parent, category, Qt::WindowFlags());
+}
+
 rsProfilesPropertiesDlg::Start rsProfilesPropertiesDlg::lastStart() { return g_last; }
 int rsProfilesPropertiesDlg::startCount() { return g_count; }
 

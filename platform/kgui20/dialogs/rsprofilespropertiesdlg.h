@@ -26,6 +26,8 @@ public:
     };
     // Runs the dialog modally on the page of that name (the first page for a name it has not).
     static void start(QWidget* parent, const QString& page, Qt::WindowFlags flags);
+    // The ELSTER settings page of the options at one of its categories (the tab of that name).
+    static void showCategory(QWidget* parent, const QString& page, const QString& category);
     static Start lastStart();
     static int startCount();
 

@@ -723,7 +723,7 @@ void BescheidpruefungStepEinspruch::onDruckereigenschaftenClicked()
 
 void BescheidpruefungStepEinspruch::onShowPropertiesClicked()
 {
-    rsProfilesPropertiesDlg::start(this, rs_replaceMacroText(QStringLiteral("ELSTER-$TR(Einstellungen)")), Qt::WindowFlags());
+    rsProfilesPropertiesDlg::showCategory(this, rs_replaceMacroText(QStringLiteral("ELSTER-$TR(Einstellungen)")), QStringLiteral("Datenübertragung"));
 }
 
 void BescheidpruefungStepEinspruch::processLinks(const QString& l)

@@ -2,6 +2,9 @@
 #include "QorSdkCore/knownbuttonstrings.h"
 #include "QorSdkGui/overviewcombobox.h"
 #include "kcore20/elster/abgabecontainer.h"
+#include "kgui20/dialogs/rsprofilespropertiesdlg.h"
+#include <QApplication>
+#include <QCheckBox>
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include "kgui20/documents/documentviewer.h"
@@ -404,6 +407,33 @@ private slots:
         QCOMPARE(filed.getPersonName(), QStringLiteral("Max Mustermann"));
         QCOMPARE(filed.getStatus(), 2);
         QVERIFY(!filed.getDocumentContainerUUID(qorAbgabeDaten::EinspruchDokument, 0).isEmpty());
+    }
+
+    // The test-send notice's link opens the settings at the data transmission, where the test
+    // send is switched off.
+    void testSendSettingsOpenAtTheTransmission()
+    {
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("ElsterTestversandAnwender"), QStringLiteral("Printer"), true);
+        Step* s = step(1);
+        QVERIFY(s);
+        QPushButton* link = nullptr;
+        for (QWidget* w : QApplication::allWidgets())   // the channel's panel lies in the wizard's frame
+            if (auto* b = qobject_cast<QPushButton*>(w))
+                if (b->text() == QStringLiteral("Einstellungen zum Testversand ändern"))
+                    link = b;
+        QVERIFY(link);
+        QString page;
+        testkit::InteractionScript script;
+        script.answerDialog([&](QDialog* d) {
+            page = qobject_cast<rsProfilesPropertiesDlg*>(d)->currentPage();
+            for (QCheckBox* box : d->findChildren<QCheckBox*>())
+                if (box->text().startsWith(QLatin1String("Testversand")))
+                    box->setChecked(false);
+            d->accept();
+        });
+        link->click();
+        QCOMPARE(page, QStringLiteral("Datenübertragung"));
+        QVERIFY(!rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("ElsterTestversandAnwender"), QStringLiteral("Printer")));
     }
 
     void failingElsterStoresNothing()
