@@ -78,9 +78,9 @@ shot 01-startcenter
 click 778 135                      # "Neu"
 wait_window 'Tellumar 2020'
 shot 02-hauptfenster 3
-click 541 110                      # Banking: more commands
+click 625 112                      # Banking: more commands
 sleep 1.5
-click 650 236                      # "CSV-Buchungen importieren"
+click 734 238                      # "CSV-Buchungen importieren"
 wait_window '^CSV-Datei'
 sleep 1
 xdotool type --delay 20 konto.csv  # the file chooser opens in the home
@@ -89,9 +89,9 @@ wait_window 'erfolgreich'
 sleep 1
 xdotool key Return
 sleep 1
-click 541 110
+click 625 112
 sleep 1.5
-click 650 211                      # "Übersicht der Buchungen"
+click 734 213                      # "Übersicht der Buchungen"
 wait_window 'Buchungs'   # the X window name is Latin-1: no umlauts in patterns
 shot 03-buchungsuebersicht 2
 click 1313 338                     # "›" of the first booking: the input dialogs that fit it
@@ -100,11 +100,13 @@ xdotool key Escape
 sleep 0.5
 xdotool key Escape
 sleep 1
-click 369 111                      # "Steuerbescheid prüfen"
+click 410 111                      # "Steuerbescheid prüfen"
 shot 04-bescheidpruefung 3
 xdotool key Escape
 sleep 1
-click 840 111                      # "Steuertacho"
+click 1003 89                      # "Berechnung": its menu
+sleep 1
+xdotool key Down Return          # "Steuertacho"
 shot 05-steuertacho 2
 click 1471 606                     # "Planspielmodus einschalten"
 sleep 2
@@ -115,7 +117,9 @@ sleep 0.5
 xdotool type --delay 30 40000
 xdotool key Return
 sleep 1
-click 840 111
+click 1003 89
+sleep 1
+xdotool key Down Return
 shot 06-steuertacho-planspiel 2
 click 1480 699                     # "Planspielmodus beenden"
 shot 07-planspiel-beenden 2
@@ -126,9 +130,9 @@ sleep 0.5
 xdotool type --delay 30 40000
 xdotool key Return
 sleep 1
-click 661 110                      # Verband: more commands
+click 835 112                      # Verband: more commands
 sleep 1.5
-click 756 186                      # "Bemessungsgrundlage"
+click 930 188                      # "Bemessungsgrundlage"
 shot 09-bemessungsgrundlage 2
 click 1122 905                     # "Schließen"
 sleep 1

@@ -8,12 +8,32 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 const char* const kTabProperty = "rsRibbonTab";
 const char* const kGroupProperty = "rsRibbonGroup";
+
+// The parts of one group's box, in the order rebuild adds them.
+struct RibbonGroupParts
+{
+    QToolBar* bar = nullptr;
+    QToolButton* collapsed = nullptr;
+    QLabel* caption = nullptr;
+};
+
+RibbonGroupParts groupParts(QWidget* box)
+{
+    RibbonGroupParts parts;
+    parts.bar = box->findChild<QToolBar*>(QString(), Qt::FindDirectChildrenOnly);
+    parts.collapsed = box->findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    parts.caption = box->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    return parts;
+}
 } // namespace
 
 QString rsRibbonWidget::twoLineCaption(const QString& caption)
@@ -76,15 +96,31 @@ void rsRibbonWidget::rebuild()
                 a->setIconText(twoLineCaption(a->text()));
                 bar->addAction(a);
             }
+            // Where the tab is too narrow for all groups, the last ones shrink to this one button
+            // with their commands in its menu, instead of every group cutting its captions.
+            auto* collapsed = new QToolButton(box);
+            collapsed->setObjectName(QStringLiteral("rsRibbonCollapsed_%1_%2").arg(tab, group));
+            collapsed->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            collapsed->setIconSize(QSize(32, 32));
+            collapsed->setPopupMode(QToolButton::InstantPopup);
+            collapsed->setAutoRaise(true);
+            collapsed->setToolTip(group);
+            auto* menu = new QMenu(collapsed);
+            menu->addActions(bar->actions());
+            collapsed->setMenu(menu);
+            collapsed->hide();
             auto* caption = new QLabel(group, box);
             caption->setAlignment(Qt::AlignCenter);
+            caption->setMinimumWidth(caption->sizeHint().width());
             column->addWidget(bar);
+            column->addWidget(collapsed, 0, Qt::AlignHCenter);
             // Groups with one-line and two-line captions keep their group captions on one line.
             column->addStretch(1);
             column->addWidget(caption);
             row->addWidget(box);
         }
         row->addStretch(1);
+        page->installEventFilter(this);
         addTab(page, tab);
     }
     m_lastTab = count() > 1 ? 1 : 0;
@@ -110,6 +146,7 @@ void rsRibbonWidget::refresh()
             anyGroup = anyGroup || any;
         }
         setTabVisible(i, anyGroup);
+        fitGroups(page);
     }
     if (!isTabVisible(currentIndex()) || currentIndex() == 0) {
         const QSignalBlocker block(this);
@@ -150,6 +187,8 @@ bool rsRibbonWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // Back from the backstage: the ribbon's tab is the window's tab again.
     // The type first: a window being built or torn down is no rsCommonMainWindow yet or any more.
+    if (event->type() == QEvent::Resize && watched != m_window && watched->property(kTabProperty).isValid())
+        fitGroups(static_cast<QWidget*>(watched));
     if (event->type() == QEvent::Show && watched == m_window && m_window->getRibbonTab() == 0 && currentIndex() > 0)
         m_window->setRibbonTab(currentIndex());
     return QTabWidget::eventFilter(watched, event);
@@ -180,4 +219,94 @@ QStringList rsRibbonWidget::shownGroups(const QString& tab) const
 QToolBar* rsRibbonWidget::groupBar(const QString& tab, const QString& group) const
 {
     return findChild<QToolBar*>(QStringLiteral("rsRibbonGroup_%1_%2").arg(tab, group));
+}
+
+void rsRibbonWidget::fitGroups(QWidget* page)
+{
+    auto* row = qobject_cast<QBoxLayout*>(page->layout());
+    if (!row)
+        return;
+    QList<QWidget*> boxes;
+    for (int i = 0; i < row->count(); ++i)
+        if (QWidget* box = row->itemAt(i)->widget())
+            if (!box->isHidden() && !box->property(kGroupProperty).toString().isEmpty())
+                boxes << box;
+    const QMargins margins = row->contentsMargins();
+    const int available = page->width() - margins.left() - margins.right();
+    // Each group in one of three forms: all buttons; its first button whole and the rest behind
+    // the bar's "››"; one button with a menu. The caption under it stays whole in each.
+    enum Form { Full, Partial, Collapsed };
+    QVector<int> width[3];
+    QVector<int> partialBar;
+    for (QWidget* box : boxes) {
+        const RibbonGroupParts parts = groupParts(box);
+        const QMargins m = box->layout()->contentsMargins();
+        const int extra = m.left() + m.right() + row->spacing();
+        const int caption = parts.caption ? parts.caption->minimumWidth() : 0;
+        int first = 0;
+        int visible = 0;
+        for (QAction* a : parts.bar->actions())
+            if (a->isVisible()) {
+                if (!visible++)
+                    if (QWidget* button = parts.bar->widgetForAction(a))
+                        first = button->sizeHint().width();
+            }
+        QStyle* st = parts.bar->style();
+        const int frame = st->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, parts.bar)
+                          + st->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, parts.bar);
+        const int bar = first + 2 * frame + st->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, parts.bar)
+                        + st->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, parts.bar) + 4;
+        const int full = parts.bar->sizeHint().width();
+        partialBar << (visible > 1 ? qMin(bar, full) : full);
+        width[Full] << qMax(full, caption) + extra;
+        width[Partial] << qMax(partialBar.last(), caption) + extra;
+        width[Collapsed] << qMax(parts.collapsed->sizeHint().width(), caption) + extra;
+    }
+    // The first k groups in the better form, the rest in the lesser one.
+    auto total = [&](Form better, Form lesser, int k) {
+        int w = 0;
+        for (int i = 0; i < boxes.size(); ++i)
+            w += width[i < k ? better : lesser][i];
+        return w;
+    };
+    QVector<Form> form(boxes.size(), Collapsed);
+    const int n = boxes.size();
+    if (total(Partial, Partial, n) <= available) {
+        int k = n;
+        while (k > 0 && total(Full, Partial, k) > available)
+            --k;
+        for (int i = 0; i < n; ++i)
+            form[i] = i < k ? Full : Partial;
+    } else {
+        int k = n;
+        while (k > 0 && total(Partial, Collapsed, k) > available)
+            --k;
+        for (int i = 0; i < n; ++i)
+            form[i] = i < k ? Partial : Collapsed;
+    }
+    for (int i = 0; i < n; ++i) {
+        const RibbonGroupParts parts = groupParts(boxes[i]);
+        if (form[i] == Collapsed) {
+            for (QAction* a : parts.bar->actions())
+                if (a->isVisible()) {
+                    parts.collapsed->setIcon(a->icon());
+                    break;
+                }
+        }
+        // A bar gets exactly its form's width; the layout would otherwise squeeze its captions.
+        if (form[i] == Full) {
+            parts.bar->setMaximumWidth(QWIDGETSIZE_MAX);
+            parts.bar->setMinimumWidth(parts.bar->sizeHint().width());
+        } else if (form[i] == Partial) {
+            parts.bar->setFixedWidth(partialBar[i]);
+        }
+        parts.bar->setVisible(form[i] != Collapsed);
+        parts.collapsed->setVisible(form[i] == Collapsed);
+    }
+}
+
+bool rsRibbonWidget::isGroupCollapsed(const QString& tab, const QString& group) const
+{
+    const QToolButton* b = findChild<QToolButton*>(QStringLiteral("rsRibbonCollapsed_%1_%2").arg(tab, group));
+    return b && !b->isHidden();
 }

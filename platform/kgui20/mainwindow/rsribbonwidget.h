@@ -25,6 +25,8 @@ public:
     QStringList shownGroups(const QString& tab) const;
     // The box of a group (its buttons are the commands' actions).
     QToolBar* groupBar(const QString& tab, const QString& group) const;
+    // True while the group is shrunk to one button with a menu (the tab is too narrow for it).
+    bool isGroupCollapsed(const QString& tab, const QString& group) const;
     int backstageRequests() const { return m_backstageRequests; }
     // The search field at the right of the tabs.
     rsSearchLine* searchLine() const { return m_search; }
@@ -44,6 +46,8 @@ protected:
 
 private:
     void onCurrentChanged(int index);
+    // Shrinks the groups from the right that do not fit the page's width.
+    void fitGroups(QWidget* page);
 
     QPointer<rsCommonMainWindow> m_window;
     rsSearchLine* m_search = nullptr;

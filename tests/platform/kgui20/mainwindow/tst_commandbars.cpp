@@ -8,6 +8,7 @@
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -271,6 +272,69 @@ private slots:
         QVERIFY(button);
         QCOMPARE(button->text(), QStringLiteral("Daten\nübernehmen"));
         QCOMPARE(rsCommands::getInstance()->action(1336)->text(), QStringLiteral("Daten übernehmen"));
+    }
+
+    // A tab too narrow for its groups shrinks them from the right instead of cutting captions:
+    // every group still shown keeps its first button and its caption whole, a shrunk group's
+    // button offers the group's commands.
+    void ribbonShrinksGroupsThatDoNotFit_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("anyShrunk");
+        QTest::newRow("wide") << 4000 << false;
+        QTest::newRow("window of 1600") << 1600 << true;
+        QTest::newRow("narrow") << 700 << true;
+    }
+    void ribbonShrinksGroupsThatDoNotFit()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, anyShrunk);
+        QString table;
+        QStringList groups;
+        for (int g = 0; g < 12; ++g) {
+            groups << QStringLiteral("Gruppe mit langem Namen %1").arg(g);
+            for (int c = 0; c < 3; ++c)
+                table += QStringLiteral("%1 | Befehl mit langer Beschriftung %2.%3 | Start | %4 | DUE | | * |\n")
+                             .arg(1400 + g * 3 + c)
+                             .arg(g)
+                             .arg(c)
+                             .arg(groups.last());
+        }
+        QVERIFY(rsCommands::loadTable(table));
+        setRibbon(true, false);
+        Window w;
+        w.setupCommandBars();
+        w.resize(width, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        rsRibbonWidget* ribbon = w.getRibbon();
+        bool shrunk = false;
+        bool fullAfterShrunk = false;
+        for (int g = 0; g < groups.size(); ++g) {
+            const QString& group = groups[g];
+            QToolBar* bar = ribbon->groupBar(QStringLiteral("Start"), group);
+            QVERIFY(bar);
+            auto* caption = bar->parentWidget()->findChild<QLabel*>();
+            QVERIFY(caption);
+            QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(group));
+            if (ribbon->isGroupCollapsed(QStringLiteral("Start"), group)) {
+                shrunk = true;
+                auto* button = bar->parentWidget()->findChild<QToolButton*>(
+                    QStringLiteral("rsRibbonCollapsed_Start_%1").arg(group));
+                QVERIFY(button && button->isVisible() && button->menu());
+                QCOMPARE(button->menu()->actions().size(), 3);
+                QVERIFY(!bar->isVisible());
+                continue;
+            }
+            fullAfterShrunk = fullAfterShrunk || shrunk;
+            QWidget* first = bar->widgetForAction(bar->actions().first());
+            QVERIFY2(first && first->isVisible(), qPrintable(group));
+            QVERIFY2(first->width() >= first->sizeHint().width(), qPrintable(group));
+        }
+        QCOMPARE(shrunk, anyShrunk);
+        QVERIFY2(!fullAfterShrunk, "groups shrink from the right");
+        rsCommands::resetTable();
     }
 
     void menuBarForEditionsWithMenus_data()
