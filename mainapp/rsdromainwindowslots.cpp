@@ -159,11 +159,6 @@ void rsDroMainWindow::runPaluVergleich()
     notHandled("runPaluVergleich");
 }
 
-void rsDroMainWindow::CalcCompareCsv()
-{
-    notHandled("CalcCompareCsv");
-}
-
 void rsDroMainWindow::createJsonFileOfControlsFromDialogs()
 {
     notHandled("createJsonFileOfControlsFromDialogs");

@@ -25,6 +25,9 @@
 #include "kgui20/wizards/qorbelegabrufassistent_.h"
 #include "kbae20/regressiontest.h"
 #include "kkont20/kont_.h"
+#include "kkont20/kontframework.h"
+#include "kimp20/csvimporttest.h"
+#include "kcore20/text/csvreader.h"
 #include "kkont20/konttest.h"
 #include "kkont20/kontoglobal.h"
 #include "kreli20/tvezave.h"
@@ -34,6 +37,7 @@
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include <QDir>
+#include <memory>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -301,14 +305,24 @@ int RegressionRunner::runStep(Step step, const QString& arg)
         QHash<QString, QVariant> options;
         logTry(QStringLiteral("compareDOMTreeEue"));
         test.run(m_window ? m_window->getFName(0) : m_case, 3, options);
-        // The profit self-check and the booking verification are not part of this build.
         logTry(QStringLiteral("testCompGewinn"));
-        missingTest(QStringLiteral("testCompGewinn"));
+        if (Kont_* k = konto ? konto->kont() : nullptr)
+            k->testCompGewinn();
+        else
+            rs_logError(QStringLiteral("testCompGewinn: Der Fall hat keine Bücher."));
         logTry(QStringLiteral("verifyBuchungen"));
-        missingTest(QStringLiteral("verifyBuchungen"));
+        QOR::QorBuchungenGenerator::verifyBuchungen(QString(), QStringLiteral("eurVerbucht"));
         return 0;
     }
-    case CsvImport: missingTest(QStringLiteral("CsvImportTest")); return 0;
+    case CsvImport: {
+        QOR::global::rs_setTestFlags(0);
+        auto reader = std::make_unique<csvReader>(QString());
+        csvImportTest test(reader.get());
+        QHash<QString, QVariant> options;
+        logTry(QStringLiteral("compare_CSV_Data"));
+        test.run(QString(), 3, options);
+        return 0;
+    }
     case ConversionSave: conversionSave(); return 0;
     case ElsterKennziffern: elsterKennziffernTest(); return 0;
     case ConvertProtokoll:

@@ -15,6 +15,8 @@ class QTextStream;
 class rsDroMainWindow;
 class TellumarParameter;
 class VenoIni;
+class Va0000_;
+class qorJahresvezaveData;
 
 // The text under which the tests log a test file (the context of rs_logSetKontext): the path
 // itself; on the developers' Windows machines also the form of the path on their second
@@ -80,6 +82,14 @@ QString testCertificatePath();
 // Copies the error lines of an ELSTER core into the test log (a hint record of kind 2 as an
 // information line, every other line as an error); answers their number.
 int logElsterErrorLines(const QList<ElsterErrorZeile>& lines);
+// Whether a test send may go ahead: ELSTER takes the data type (of the advance return, or
+// without one of the program mode) in the current tax year, is not blocked on the server
+// (asked only with checkSenden) and its version check passes. A refusal is one log line.
+bool checkElsterDatenart(const Va0000_* voranmeldung, bool checkSenden);
+// Sub-test "createElsterAPIJSON": each ELSTER API data set of a filing as a file beside the
+// case, <case file>.<owner>.<type>[_n].json (n: the earlier sets of that type).
+void createElsterAPIJSON(const qorJahresvezaveData& data);
+QString elsterApiJsonName(const QString& casePath, int owner, const QString& typeName, int earlier);
 
 // Protocol files of the active case. request is KIND or KIND#path; without a path the file is
 // <writable home><baseName>.<KIND>. The kinds: "protokol..." the action protocol, "db_useddlg"

@@ -1,6 +1,8 @@
 // Developer printouts of trees and lists, the list writers of the test machinery and the
 // reference file of the declaration-of-findings test.
 #include "mainapp/testmode/venotest.h"
+#include "kcore20/text/csvreader.h"
+#include "kimp20/csvimporttest.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kbae20/regressiontest.h"
 #include "kkont20/kont_.h"
@@ -191,6 +193,20 @@ void rsDroMainWindow::CalcCompareEUR_MOSS() { runEurCompare("CalcCompareEUR_MOSS
 void rsDroMainWindow::CalcCompareEUR_UST() { runEurCompare("CalcCompareEUR_UST", QStringLiteral("UST"), QStringLiteral("UST_Test")); }
 void rsDroMainWindow::CalcCompareEUR_USTVA() { runEurCompare("CalcCompareEUR_USTVA", QStringLiteral("USTVA"), QStringLiteral("USTVA_Test")); }
 void rsDroMainWindow::CalcCompareEUR_ZM() { runEurCompare("CalcCompareEUR_ZM", QStringLiteral("ZM"), QStringLiteral("ZM_Test")); }
+
+void rsDroMainWindow::CalcCompareCsv()
+{
+    if (!developerSlotAllowed("CalcCompareCsv"))
+        return;
+    csvReader reader{QString()};
+    csvImportTest test(&reader);
+    QString message = QStringLiteral("csvImportTest NICHT fehlerfrei durchlaufen.\nBitte überprüfen");
+    QHash<QString, QVariant> options;
+    if (test.run(QString(), 3, options) && options.contains(QStringLiteral("AnzahlTestDateien")))
+        message = QStringLiteral("csvImportTest durchlaufen.\nAnzahl getesteter Dateien: %1")
+                      .arg(options.value(QStringLiteral("AnzahlTestDateien")).toInt());
+    QorServices::Message::message(this, QStringLiteral("Hinweis"), message);
+}
 
 void rsDroMainWindow::CalcCompareGef()
 {

@@ -9,6 +9,7 @@
 #include "kcore20/options/tellumarparameter.h"
 #include "kcore20/options/venoini.h"
 #include "kgui20/rscommonapplication.h"
+#include "kgui20/elster/qorericdatacontainer.h"
 #include "qorplatformapi512/faulttranslator.h"
 #include "qorplatformapi512/rsunittestbase.h"
 #include "qorplatformapi512/rslog.h"
@@ -112,6 +113,24 @@ int rsDroMainWindow::writeTestRunHeader(TellumarParameter* params)
 // ---- Unit tests of the test module -------------------------------------------------------
 
 namespace {
+// The ELSTER data container's own self-test as a unit test of the test modes (T6000).
+class ERiCDataContainerTest : public rsUnitTestBase
+{
+public:
+    ERiCDataContainerTest()
+    {
+        setTexts(QStringLiteral("ERiCDataContainerTest"), QString(), QStringLiteral("mainapp/venotest"), QStringLiteral("T6000"));
+    }
+    void execute(int arg) override
+    {
+        Q_UNUSED(arg)
+        rs_logInfo(QStringLiteral("try %1").arg(QStringLiteral("qorERiCDataContainerUnitTest")));
+        qorERiCDataContainer container;
+        container.unittest();
+    }
+};
+ERiCDataContainerTest g_ericDataContainerTest;
+
 // The export of the sample letters and videos as a unit test of the test modes (T7600).
 class EXPORTMBVD : public rsUnitTestBase
 {

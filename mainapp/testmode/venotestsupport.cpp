@@ -7,7 +7,17 @@
 #include "kcore20/options/tellumarparameter.h"
 #include "kcore20/parser/replacedefbase.h"
 #include "kcore20/text/xmlwriter.h"
+#include "kbae20/va0000_.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/program/project.h"
+#include "kgui20/dataview/formularapp.h"
 #include "kgui20/elster/elstererrorzeile.h"
+#include "kgui20/elster/qorelstercore.h"
+#include "kgui20/elster/qorjahresvezavedata.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "qorplatformapi512/testflags.h"
+#include <QHash>
+#include "kgui20/elster/rselstercheckoptions.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/rslog.h"
@@ -63,6 +73,69 @@ int logElsterErrorLines(const QList<ElsterErrorZeile>& lines)
         ++count;
     }
     return count;
+}
+
+bool checkElsterDatenart(const Va0000_* voranmeldung, bool checkSenden)
+{
+    const int year = QOR::global::GetGlobal()->getVezavejahr_4(0);
+    rsElsterCheckOptions options;
+    options.setCheckSenden(checkSenden);
+    if (voranmeldung) {
+        options.setDatatype(voranmeldung->getElsterDatenart());
+        options.setKorrigierteVoranmeldung(voranmeldung->getKorrigierteVoranmeldung() == 1);
+    } else {
+        options.setDatatype(EPA(ProjektIndex::activeIndex())->mapCurrentModi2ElsterVezaveart());
+    }
+    options.setVezavejahr(year);
+    options.setParentWidgetToShowMessage(nullptr);
+    options.setModiEUENextYearActive(QOR::Project::isModiActive(ProgramMode::EUE) && year > 2019);
+
+    const qorElsterCore core;
+    if (!core.getService().isDataTypeSupported(options.getDatatype(), options.getVezavejahr())) {
+        rs_logWarning(QStringLiteral("Datenart %1 für %2 wird noch nicht unterstützt.")
+                          .arg(qorElsterCoreHelper::toString(options.getDatatype(), false))
+                          .arg(options.getVezavejahr()));
+        return false;
+    }
+    if (checkSenden && isElsterBlocked(options)) {
+        rs_logError(QStringLiteral("Elster-Verarbeitung ist serverseitig blockiert (isElsterBlocked()==true)"));
+        return false;
+    }
+    QString message;
+    if (qorElsterVersion::checkElster(options, message) == 0) {
+        rs_logError(QStringLiteral("zElster::checkElster liefert Fehler: %1").arg(message));
+        return false;
+    }
+    return true;
+}
+
+QString elsterApiJsonName(const QString& casePath, int owner, const QString& typeName, int earlier)
+{
+    return casePath + QStringLiteral(".%1.%2%3.json")
+                          .arg(QorServices::Besitzer::toString(QorServices::BesitzerType(owner)), typeName,
+                               earlier == 0 ? QString() : QStringLiteral("_%1").arg(earlier));
+}
+
+void createElsterAPIJSON(const qorJahresvezaveData& data)
+{
+    if (!rs_isSubTest(QStringLiteral("createElsterAPIJSON")))
+        return;
+    const rsOptionsGlobal* options = rsOptionsGlobal::getInstance();
+    const QString section = QStringLiteral("FileProperties");
+    QString casePath = options->getOptionData(QStringLiteral("FallSpeicherort"), section).toString();
+    // The case properties keep the folder and the name apart: the files go beside the case, in its folder.
+    const QString name = options->getOptionData(QStringLiteral("FallName"), section).toString();
+    if (!name.isEmpty() && QFileInfo(casePath).isDir())
+        casePath = QDir(casePath).absoluteFilePath(name);
+    QHash<int, int> earlier;
+    for (const ElsterAPI::ApiRecord& record : data.getElsterAPIRecords()) {
+        int& count = earlier[record.datenart];
+        const QString file = elsterApiJsonName(casePath, data.owner, qorElsterCoreHelper::toShortString(record.datenart), count);
+        ++count;
+        QString why;
+        if (!QOR::WholeFileWriter::writeAll(file, record.json.toUtf8(), &why))
+            rs_logError(QStringLiteral("JSON-Datei %1 konnte nicht geschrieben werden").arg(file));
+    }
 }
 
 // ---- Protocol files ----------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "rscommonapplication.h"
+#include "qorplatformapi512/rsunittestbase.h"
 #include "qorplatformapi512/faulttranslator.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/casefile/autosave.h"
@@ -173,6 +174,8 @@ bool rsCommonApplication::runTestMode()
     QStringList files;
     const int loaded = window->runRegressionTest(files, window, VenoIni::getInstance(), params);
     rs_logSetKontext(QString(), QString(), QString());
+    // The registered unit tests of the test mode (its test id, or the mode by name).
+    rsUnitTestBase::runTestsOfMode(rs_getTestModeTestId());
     rs_logInfo(QStringLiteral("Testlauf beendet (zuletzt geladen: %1, Fehler: %2)").arg(loaded).arg(rs_isAnyError() ? 1 : 0));
     // An input/output or conversion run ends the program; its exit code says whether it logged an error.
     return params->isIOTestRun() || params->isIOConvert();

@@ -1,4 +1,5 @@
 #include "importreader.h"
+#include "kcore20/text/csvreader.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLocale>
@@ -135,33 +136,7 @@ bool readRecord(const QStringList& lines, int n, const QVector<Column>& columns,
 
 bool splitRecord(const QString& line, QStringList& fields, QChar separator)
 {
-    fields.clear();
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"') && field.isEmpty()) {
-            quoted = true;
-        } else if (c == separator) {
-            fields << field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields << field;
-    return !quoted;
+    return csvReader::splitRecord(line, fields, separator);
 }
 
 namespace {

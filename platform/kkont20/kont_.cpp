@@ -1,5 +1,8 @@
 #include "kont_.h"
 #include "kontoglobal.h"
+#include "kontframework.h"
+#include "kcore20/data/eurotype.h"
+#include "qorplatformapi512/rslog.h"
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -82,4 +85,71 @@ int Kont_::LoescheKnotenVorjahr()
         return -1;
     }
     return removed;
+}
+
+namespace {
+QString euroText(qint64 cents) { return EuroType::fromCent(cents).getText() + QStringLiteral(" €"); }
+
+// A count or sum over the booking lines of the year; false when the query failed.
+bool yearQuery(QSqlDatabase& db, const QString& sql, int year, qint64& value)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    q.addBindValue(QDate(year, 1, 1).toString(Qt::ISODate));
+    q.addBindValue(QDate(year, 12, 31).toString(Qt::ISODate));
+    if (!q.exec() || !q.next())
+        return false;
+    value = q.value(0).toLongLong();
+    return true;
+}
+} // namespace
+
+bool Kont_::testCompGewinn()
+{
+    if (!m_owner || !m_owner->isOpen() || m_owner->getJahr() <= 0) {
+        rs_logError(QStringLiteral("testCompGewinn: Die Bücher des Falls sind nicht geöffnet."));
+        return false;
+    }
+    QSqlDatabase& db = *m_owner->GetDBConnect_Ptr();
+    const int year = m_owner->getJahr();
+    qint64 income = 0, expenses = 0, cash = 0, foreign = 0;
+    int unassigned = 0;
+    // The money side: a line between a balance account (classes 0 and 1) and a profit and loss
+    // account moves the balance account by what it moves the other.
+    const QString cashSql = QStringLiteral(
+        "SELECT COALESCE(SUM(CASE "
+        "WHEN kk.Klasse IN (0, 1) AND gk.Klasse NOT IN (0, 1) THEN CASE WHEN z.Haben = 0 THEN z.Betrag ELSE -z.Betrag END "
+        "WHEN kk.Klasse NOT IN (0, 1) AND gk.Klasse IN (0, 1) THEN CASE WHEN z.Haben = 0 THEN -z.Betrag ELSE z.Betrag END "
+        "ELSE 0 END), 0) FROM eurVerbuchtBuchungszeilen z JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer "
+        "JOIN eurKontenplan kk ON kk.Nummer = z.Konto JOIN eurKontenplan gk ON gk.Nummer = z.Gegenkonto "
+        "WHERE v.Belegdatum BETWEEN ? AND ?");
+    const QString foreignSql = QStringLiteral(
+        "SELECT COUNT(*) FROM eurVerbuchtBuchungszeilen z JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer "
+        "WHERE v.Belegdatum BETWEEN ? AND ? AND ((COALESCE(z.Konto, 0) <> 0 AND z.Konto NOT IN (SELECT Nummer FROM eurKontenplan)) "
+        "OR (COALESCE(z.Gegenkonto, 0) <> 0 AND z.Gegenkonto NOT IN (SELECT Nummer FROM eurKontenplan)))");
+    if (!rs_eurJahresergebnis(db, year, &income, &expenses, &unassigned) || !yearQuery(db, cashSql, year, cash)
+        || !yearQuery(db, foreignSql, year, foreign)) {
+        rs_logError(QStringLiteral("testCompGewinn: Die Buchungen des Jahres %1 können nicht gelesen werden.").arg(year));
+        return false;
+    }
+    bool ok = true;
+    if (unassigned > 0)
+        rs_logWarning(QStringLiteral("testCompGewinn: %1 Buchungszeilen des Jahres %2 ohne Konto").arg(unassigned).arg(year));
+    if (foreign > 0) {
+        rs_logError(QStringLiteral("testCompGewinn: %1 Buchungszeilen des Jahres %2 auf Konten außerhalb des Kontenplans")
+                        .arg(foreign)
+                        .arg(year));
+        ok = false;
+    }
+    const qint64 profit = income - expenses;
+    if (profit != cash) {
+        rs_logError(QStringLiteral("testCompGewinn: Gewinn nach Erfolgskonten %1 und nach Geldkonten %2 weichen ab (Jahr %3)")
+                        .arg(euroText(profit), euroText(cash))
+                        .arg(year));
+        ok = false;
+    } else {
+        rs_logInfo(QStringLiteral("testCompGewinn: Gewinn %1 (Einnahmen %2, Ausgaben %3)")
+                       .arg(euroText(profit), euroText(income), euroText(expenses)));
+    }
+    return ok;
 }

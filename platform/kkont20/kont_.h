@@ -50,6 +50,13 @@ public:
     // -1 when the books are not open or the removal failed (then nothing is removed).
     int LoescheKnotenVorjahr();
 
+    // The profit self-check of the books' year: the profit from the balances of the profit and
+    // loss accounts must equal the profit from the money side of the same bookings (each line
+    // between a profit and loss account and a balance account). A difference, a booking line of
+    // the year without an account, a line on an account outside the chart or books that are not
+    // open are logged as errors; true when the two agree.
+    bool testCompGewinn();
+
     // VAT turnover per form key; false when the books hold no VAT turnover (no statement).
     bool GetUmsaetzeFuer(int caseHandle, QMap<unsigned long, rsUStKennziffer>& map, int, int, int);
 

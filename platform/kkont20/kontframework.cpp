@@ -9,8 +9,10 @@
 #include "qorservices512/message.h"
 #include <QDate>
 #include <QMap>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
+#include "qorplatformapi512/rslog.h"
 
 namespace {
 QMap<QString, QList<int>>& answers()
@@ -163,4 +165,88 @@ void* rs_getVedoVizaz2(void*, int, int)
 int Kont_::UebernahmeUstGst(int command, int kind, bool embedded)
 {
     return KontFramework::run(QStringLiteral("UebernahmeUstGst"), QStringLiteral("%1 %2 %3").arg(command).arg(kind).arg(embedded));
+}
+
+namespace {
+// Each finding of the booking check is one error line.
+int verifyBooked(QSqlDatabase& db)
+{
+    int findings = 0;
+    auto report = [&findings](const QString& text) {
+        rs_logError(QStringLiteral("verifyBuchungen: ") + text);
+        ++findings;
+    };
+    QSqlQuery bookings(db);
+    if (!bookings.exec(QStringLiteral("SELECT v.Buchungsnummer, v.Belegdatum, v.Storno, "
+                                      "(SELECT COUNT(*) FROM eurVerbuchtBuchungszeilen z WHERE z.Buchungsnummer = v.Buchungsnummer), "
+                                      "(SELECT COUNT(*) FROM eurVerbucht s WHERE s.Buchungsnummer = v.Storno AND s.Storniert <> 0) "
+                                      "FROM eurVerbucht v ORDER BY v.Buchungsnummer")))
+        return -1;
+    while (bookings.next()) {
+        const qint64 nr = bookings.value(0).toLongLong();
+        if (!QDate::fromString(bookings.value(1).toString(), Qt::ISODate).isValid())
+            report(QStringLiteral("Buchung %1 hat kein gültiges Belegdatum (\"%2\").").arg(nr).arg(bookings.value(1).toString()));
+        if (bookings.value(3).toInt() == 0)
+            report(QStringLiteral("Buchung %1 hat keine Buchungszeilen.").arg(nr));
+        const qint64 storno = bookings.value(2).toLongLong();
+        if (storno != 0 && bookings.value(4).toInt() == 0)
+            report(QStringLiteral("Buchung %1 storniert die Buchung %2, die nicht als storniert vermerkt ist.").arg(nr).arg(storno));
+    }
+    QSqlQuery lines(db);
+    if (!lines.exec(QStringLiteral("SELECT z.ID, z.Buchungsnummer, z.Betrag, z.Konto, z.Gegenkonto, "
+                                   "(SELECT COUNT(*) FROM eurVerbucht v WHERE v.Buchungsnummer = z.Buchungsnummer), "
+                                   "(SELECT COUNT(*) FROM eurKontenplan k WHERE k.Nummer = z.Konto), "
+                                   "(SELECT COUNT(*) FROM eurKontenplan k WHERE k.Nummer = z.Gegenkonto) "
+                                   "FROM eurVerbuchtBuchungszeilen z ORDER BY z.ID")))
+        return -1;
+    while (lines.next()) {
+        const qint64 id = lines.value(0).toLongLong();
+        const qint64 nr = lines.value(1).toLongLong();
+        if (lines.value(5).toInt() == 0)
+            report(QStringLiteral("Buchungszeile %1 gehört zu keiner Buchung (Buchungsnummer %2).").arg(id).arg(nr));
+        if (lines.value(2).toLongLong() <= 0)
+            report(QStringLiteral("Buchungszeile %1 der Buchung %2 hat keinen positiven Betrag.").arg(id).arg(nr));
+        const struct { int value; int known; const char* what; } accounts[] = {{3, 6, "Konto"}, {4, 7, "Gegenkonto"}};
+        for (const auto& a : accounts) {
+            const qint64 account = lines.value(a.value).toLongLong();
+            if (account != 0 && lines.value(a.known).toInt() == 0)
+                report(QStringLiteral("Buchungszeile %1 der Buchung %2: %3 %4 steht nicht im Kontenplan.")
+                           .arg(id)
+                           .arg(nr)
+                           .arg(QLatin1String(a.what))
+                           .arg(account));
+        }
+    }
+    return findings;
+}
+} // namespace
+
+int QOR::QorBuchungenGenerator::verifyBuchungen(const QString& database, const QString& table)
+{
+    // The table name cannot be bound: only the booking table is checked.
+    if (table != QLatin1String("eurVerbucht")) {
+        rs_logError(QStringLiteral("verifyBuchungen: Die Tabelle \"%1\" kann nicht geprüft werden.").arg(table));
+        return -1;
+    }
+    int result = -1;
+    if (database.isEmpty()) {
+        KontoGlobal* konto = KontoFactory::activeKonto();
+        QSqlDatabase* db = konto && konto->isOpen() ? konto->GetDBConnect_Ptr() : nullptr;
+        if (db)
+            result = verifyBooked(*db);
+    } else {
+        const QString connection = QStringLiteral("verifyBuchungen-%1").arg(quintptr(&database));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(database);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (QFileInfo::exists(database) && db.open())
+                result = verifyBooked(db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    if (result < 0)
+        rs_logError(QStringLiteral("verifyBuchungen: Die Buchungen können nicht gelesen werden."));
+    return result;
 }

@@ -55,6 +55,13 @@ public:
     // period and move the due date on. Answers the number counted or booked.
     static int regelmaessigBuchen(int kind, int flag);
     static int regelmaessigBuchen(KontoGlobal* konto, int kind, int flag);
+    // Verifies the booked records of table (only "eurVerbucht", with its lines
+    // "eurVerbuchtBuchungszeilen") of the accounts database file (empty: the active case's
+    // books): every booking has a valid voucher date and lines, every line a positive amount and
+    // only accounts of the chart, every line belongs to a booking and a reversal names a
+    // reversed booking. Each finding is an error line of the log; answers their number, -1 when
+    // the books cannot be read.
+    static int verifyBuchungen(const QString& database, const QString& table);
 };
 } // namespace QOR
 

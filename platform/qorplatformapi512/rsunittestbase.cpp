@@ -1,4 +1,5 @@
 #include "rsunittestbase.h"
+#include "rslog.h"
 
 namespace {
 QList<rsUnitTestBase*>& tests()
@@ -33,4 +34,29 @@ rsUnitTestBase* rsUnitTestBase::findTest(const QString& name)
         if (t->testName() == name)
             return t;
     return nullptr;
+}
+
+QList<rsUnitTestBase*> rsUnitTestBase::findTestsByMode(const QString& mode)
+{
+    QList<rsUnitTestBase*> out;
+    if (mode.isEmpty())
+        return out;
+    for (rsUnitTestBase* t : tests())
+        if (t->testCode() == mode || t->testName() == mode)
+            out << t;
+    return out;
+}
+
+int rsUnitTestBase::runTestsOfMode(const QString& mode)
+{
+    int ran = 0;
+    for (rsUnitTestBase* t : findTestsByMode(mode)) {
+        // A test may unregister others while it runs.
+        if (!tests().contains(t))
+            continue;
+        rs_logInfo(QStringLiteral("Unittest %1 (%2)").arg(t->testName(), t->testCode()));
+        t->execute(0);
+        ++ran;
+    }
+    return ran;
 }

@@ -28,6 +28,11 @@ public:
 
     static QList<rsUnitTestBase*> registeredTests();
     static rsUnitTestBase* findTest(const QString& name);
+    // The tests a test mode runs: those whose test code is the mode's test id ("T3000"), or
+    // whose name is the mode, in the order they registered.
+    static QList<rsUnitTestBase*> findTestsByMode(const QString& mode);
+    // Runs them, each announced in the log; answers how many ran.
+    static int runTestsOfMode(const QString& mode);
 
 private:
     QString m_first;

@@ -416,7 +416,8 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("logged");
         QTest::newRow("checkResourcen") << "checkResourcen" << 0 << "checkResourcen()";
-        QTest::newRow("CalcCompareCsv") << "CalcCompareCsv" << 0 << "CalcCompareCsv()";
+        QTest::newRow("createJsonFileOfControlsFromDialogs") << "createJsonFileOfControlsFromDialogs" << 0
+                                                             << "createJsonFileOfControlsFromDialogs()";
     }
 
     void placeholderShowsNoteOnce()

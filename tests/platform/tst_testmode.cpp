@@ -5,6 +5,7 @@
 #include "kcore20/options/tellumarparameter.h"
 #include "kcore20/text/stringlistcompare.h"
 #include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/rsunittestbase.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QFile>
@@ -17,6 +18,34 @@ class TestTestMode : public QObject
     Q_OBJECT
 
 private slots:
+    // A test mode runs the tests of its test id, or the one named like it, in their order.
+    void unitTestsByMode()
+    {
+        struct Probe : rsUnitTestBase
+        {
+            Probe(const char* first, const char* second, const char* code, QStringList* ran) : m_ran(ran)
+            {
+                setTexts(QLatin1String(first), QLatin1String(second), QStringLiteral("tests/platform"), QLatin1String(code));
+            }
+            void execute(int arg) override { *m_ran << testName() + QLatin1Char('/') + QString::number(arg); }
+            QStringList* m_ran;
+        };
+        QStringList ran;
+        Probe a("UNITTEST", "ProbeA", "T9100", &ran);
+        Probe b("ProbeB", "", "T9200", &ran);
+        Probe c("UNITTEST", "ProbeC", "T9100", &ran);
+        QCOMPARE(rsUnitTestBase::findTestsByMode("T9100"), (QList<rsUnitTestBase*>{&a, &c}));
+        QCOMPARE(rsUnitTestBase::findTestsByMode("ProbeB"), QList<rsUnitTestBase*>{&b});
+        QVERIFY(rsUnitTestBase::findTestsByMode("T9300").isEmpty());
+        QVERIFY(rsUnitTestBase::findTestsByMode(QString()).isEmpty());
+        QorPlatformApi::LogSink::clear();
+        QCOMPARE(rsUnitTestBase::runTestsOfMode("T9100"), 2);
+        QCOMPARE(ran, (QStringList{"ProbeA/0", "ProbeC/0"}));
+        QCOMPARE(QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Info),
+                 (QStringList{"Unittest ProbeA (T9100)", "Unittest ProbeC (T9100)"}));
+        QCOMPARE(rsUnitTestBase::runTestsOfMode("Regression"), 0);
+    }
+
     void cleanup() { rs_setTestSubMode(QString()); }
 
     void verifyItems_data()

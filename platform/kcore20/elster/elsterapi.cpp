@@ -143,3 +143,25 @@ QString Vezavebescheid::toJson(QJsonDocument::JsonFormat format) const
 }
 
 } // namespace ElsterAPI
+
+int ElsterAPI::Service::firstSupportedYear(TaxDataType type)
+{
+    switch (type) {
+    case DatenartESt: return 2010;
+    case DatenartEUER: return 2017;
+    case DatenartFeststellung: return 2011;
+    case DatenartUSt: return 2011;
+    case DatenartLStErm: return 2016;
+    case DatenartGewSt: return 2011;
+    case DatenartUStVA:
+    case DatenartUStSVZ: return 2005;
+    case DatenartUnbekannt: break;
+    }
+    return 0;
+}
+
+bool ElsterAPI::Service::isDataTypeSupported(TaxDataType type, int year) const
+{
+    const int first = firstSupportedYear(type);
+    return first > 0 && year >= first && year <= componentYear();
+}

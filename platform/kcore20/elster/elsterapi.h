@@ -232,3 +232,31 @@ private:
     bool m_flag;
 };
 } // namespace ElsterAPI
+
+namespace ElsterAPI {
+
+// The kinds of data set ELSTER takes.
+enum TaxDataType {
+    DatenartUnbekannt = 0,
+    DatenartESt = 1,          // income tax return
+    DatenartEUER = 2,         // profit statement (EÜR)
+    DatenartFeststellung = 3, // declaration of findings
+    DatenartUSt = 4,          // annual VAT return
+    DatenartLStErm = 5,       // wage-tax reduction
+    DatenartGewSt = 6,        // trade-tax return
+    DatenartUStVA = 7,        // VAT advance return
+    DatenartUStSVZ = 8        // VAT special advance payment
+};
+
+// The ELSTER interface's answers about what it takes.
+class Service
+{
+public:
+    // The component takes each data type from its first year up to the tax year it was built
+    // for (2020); an unknown type never.
+    bool isDataTypeSupported(TaxDataType type, int year) const;
+    static int firstSupportedYear(TaxDataType type);
+    static constexpr int componentYear() { return 2020; }
+};
+
+} // namespace ElsterAPI

@@ -2,6 +2,9 @@
 #include "kcore20/data/datenbase.h"
 #include "kcore20/data/vezave.h"
 #include <QDomDocument>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QXmlStreamWriter>
 
 namespace ElsterAPI {
@@ -40,13 +43,34 @@ QStringList Erklaerungsdatensatz::bereiche()
             QStringLiteral("Ki_")};
 }
 
+QStringList Erklaerungsdatensatz::bereiche(TaxDataType type)
+{
+    const QString ad = QStringLiteral("Ad_");
+    switch (type) {
+    case DatenartESt: return bereiche();
+    case DatenartLStErm: return {QStringLiteral("Aa_"), ad, QStringLiteral("Ea_"), QStringLiteral("Ki_")};
+    case DatenartFeststellung: return {ad, QStringLiteral("Gef_")};
+    case DatenartUSt: return {ad, QStringLiteral("Ust_")};
+    case DatenartGewSt: return {ad, QStringLiteral("Gst_")};
+    case DatenartUStVA:
+    case DatenartUStSVZ: return {ad, QStringLiteral("Va_")};
+    case DatenartEUER: return {ad};
+    case DatenartUnbekannt: break;
+    }
+    return {};
+}
+
 Erklaerungsdatensatz Erklaerungsdatensatz::fromCase(const DatenBase* fall, int owner)
+{
+    return fromCase(fall, owner, bereiche());
+}
+
+Erklaerungsdatensatz Erklaerungsdatensatz::fromCase(const DatenBase* fall, int owner, const QStringList& areas)
 {
     Erklaerungsdatensatz d;
     d.besitzer = owner;
     if (!fall)
         return d;
-    const QStringList areas = bereiche();
     for (const DatenBase* area : fall->children())
         if (areas.contains(area->name()))
             datensatzSammeln(area, owner, d.felder);
@@ -71,6 +95,23 @@ DatenTyp Erklaerungsdatensatz::wert(const QString& name) const
         if (f.name == name)
             return f.wert;
     return DatenTyp();
+}
+
+QString Erklaerungsdatensatz::toJson(TaxDataType type, const QString& shortName) const
+{
+    QJsonArray fields;
+    for (const ErklaerungFeld& f : felder)
+        fields.append(QJsonObject{{QStringLiteral("element"), f.element},
+                                  {QStringLiteral("name"), f.name},
+                                  {QStringLiteral("typ"), int(f.wert.getTyp())},
+                                  {QStringLiteral("wert"), f.wert.toStorage()}});
+    const QJsonObject o{{QStringLiteral("datenart"), shortName},
+                        {QStringLiteral("datenartNummer"), int(type)},
+                        {QStringLiteral("jahr"), jahr},
+                        {QStringLiteral("besitzer"), besitzer},
+                        {QStringLiteral("steuernummer"), steuernummer},
+                        {QStringLiteral("felder"), fields}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
 }
 
 QByteArray Erklaerungsdatensatz::toXml() const

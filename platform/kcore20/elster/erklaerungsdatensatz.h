@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/data/datentyp.h"
+#include "kcore20/elster/elsterapi.h"
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -28,8 +29,16 @@ public:
     // The inputs of the case for the owner (1 taxpayer, 2 spouse, 3 both); variables without a
     // value are left out.
     static Erklaerungsdatensatz fromCase(const DatenBase* fall, int owner);
+    // The same from the given areas of the case only.
+    static Erklaerungsdatensatz fromCase(const DatenBase* fall, int owner, const QStringList& areas);
     // The areas of a case a return carries.
     static QStringList bereiche();
+    // The areas the data set of a data type is made of (the income-tax return: bereiche()).
+    static QStringList bereiche(TaxDataType type);
+
+    // The data set as the ELSTER interface takes it: an object with "datenart" (the short name),
+    // "jahr", "besitzer", "steuernummer" and "felder" (element, name, type and stored value).
+    QString toJson(TaxDataType type, const QString& shortName) const;
 
     QByteArray toXml() const;
     // A data set that is not one (bad XML, a wrong root, a field without path or with a value

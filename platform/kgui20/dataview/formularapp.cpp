@@ -140,6 +140,32 @@ unsigned long EPA_::printerDialogFlags() const
     return flags;
 }
 
+ElsterAPI::TaxDataType EPA_::mapCurrentModi2ElsterVezaveart() const
+{
+    using namespace ProgramMode;
+    if (QOR::Project::isModiActive(EUE)) {
+        const unsigned long flags = m_contents ? m_contents->flags() : 0;
+        if (flags & 0x10000000)
+            return ElsterAPI::DatenartUSt;
+        if (flags & 0x08000000)
+            return ElsterAPI::DatenartGewSt;
+        return ElsterAPI::DatenartEUER;
+    }
+    if (QOR::Project::isModiActive(USTVA))
+        return ElsterAPI::DatenartUStVA;
+    if (QOR::Project::isModiActive(UST))
+        return ElsterAPI::DatenartUSt;
+    if (QOR::Project::isModiActive(GST))
+        return ElsterAPI::DatenartGewSt;
+    if (QOR::Project::isModiActive(GEF_ONLY))
+        return ElsterAPI::DatenartFeststellung;
+    if (QOR::Project::isModiActive(FREIBETRAG))
+        return ElsterAPI::DatenartLStErm;
+    if (QOR::Project::isModiActive(QOR::Project::EST_MODUL))
+        return ElsterAPI::DatenartESt;
+    return ElsterAPI::DatenartUnbekannt;
+}
+
 EPA_* EPA(const ProjektIndex& index)
 {
     static std::map<int, std::unique_ptr<EPA_>> perSlot;

@@ -1,4 +1,5 @@
 #pragma once
+#include "kcore20/elster/elsterapi.h"
 #include "kgui20/dataview/identifikator.h"
 #include "kgui20/mainwindow/rsevents.h"
 #include <QHash>
@@ -185,6 +186,10 @@ public:
     // selected ("AuswahlStpfl"), 0x2 spouse selected ("AuswahlGatte"), 0x4 comments
     // ("Vezavebescheid_Kommentar"), 0x8 legal notes ("Vezavebescheid_Belehrung").
     unsigned long printerDialogFlags() const;
+    // The ELSTER data type of the current program mode. In the EÜR mode the contents' filing
+    // flag chooses among the returns of a business (0x40000000 EÜR, 0x10000000 VAT,
+    // 0x08000000 trade tax; none: the EÜR).
+    ElsterAPI::TaxDataType mapCurrentModi2ElsterVezaveart() const;
     // How contents are built (tests: other contents than a tax form).
     using Builder = std::function<FormularTypeBase*()>;
     static void setBuilder(Builder builder);

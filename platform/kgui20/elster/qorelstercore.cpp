@@ -39,3 +39,39 @@ ElsterAPI::DataRecordInfo qorElsterCore::getRecordInfo(const ElsterAPI::DataReco
     const auto it = table().constFind(request.getFeldkennung());
     return it == table().constEnd() ? ElsterAPI::DataRecordInfo() : ElsterAPI::DataRecordInfo(it->maxLength, it->maxMZI);
 }
+
+QString qorElsterCoreHelper::toString(ElsterAPI::TaxDataType type, bool withYear)
+{
+    QString name;
+    switch (type) {
+    case ElsterAPI::DatenartESt: name = QStringLiteral("Einkommensteuererklärung"); break;
+    case ElsterAPI::DatenartEUER: name = QStringLiteral("Einnahmenüberschussrechnung"); break;
+    case ElsterAPI::DatenartFeststellung: name = QStringLiteral("Feststellungserklärung"); break;
+    case ElsterAPI::DatenartUSt: name = QStringLiteral("Umsatzsteuererklärung"); break;
+    case ElsterAPI::DatenartLStErm: name = QStringLiteral("Antrag auf Lohnsteuer-Ermäßigung"); break;
+    case ElsterAPI::DatenartGewSt: name = QStringLiteral("Gewerbesteuererklärung"); break;
+    case ElsterAPI::DatenartUStVA: name = QStringLiteral("Umsatzsteuer-Voranmeldung"); break;
+    case ElsterAPI::DatenartUStSVZ: name = QStringLiteral("Umsatzsteuer-Sondervorauszahlung"); break;
+    case ElsterAPI::DatenartUnbekannt: break;
+    }
+    // A number from outside the enumeration (a damaged case) is named as such.
+    if (name.isEmpty())
+        name = QStringLiteral("Unbekannte Datenart (%1)").arg(int(type));
+    return withYear ? name + QLatin1Char(' ') + QString::number(ElsterAPI::Service::componentYear()) : name;
+}
+
+QString qorElsterCoreHelper::toShortString(ElsterAPI::TaxDataType type)
+{
+    switch (type) {
+    case ElsterAPI::DatenartESt: return QStringLiteral("ESt");
+    case ElsterAPI::DatenartEUER: return QStringLiteral("EUER");
+    case ElsterAPI::DatenartFeststellung: return QStringLiteral("Fest");
+    case ElsterAPI::DatenartUSt: return QStringLiteral("USt");
+    case ElsterAPI::DatenartLStErm: return QStringLiteral("LStErm");
+    case ElsterAPI::DatenartGewSt: return QStringLiteral("GewSt");
+    case ElsterAPI::DatenartUStVA: return QStringLiteral("UStVA");
+    case ElsterAPI::DatenartUStSVZ: return QStringLiteral("UStSVZ");
+    case ElsterAPI::DatenartUnbekannt: break;
+    }
+    return QStringLiteral("Datenart%1").arg(int(type));
+}

@@ -7,4 +7,19 @@ class qorElsterCore
 {
 public:
     ElsterAPI::DataRecordInfo getRecordInfo(const ElsterAPI::DataRecordRequest& request) const;
+    // The ELSTER interface's service (what data types it takes).
+    const ElsterAPI::Service& getService() const { return m_service; }
+
+private:
+    ElsterAPI::Service m_service;
+};
+
+// Names of the ELSTER data types.
+class qorElsterCoreHelper
+{
+public:
+    // The German name ("Einkommensteuererklärung"); withYear appends the component's tax year.
+    static QString toString(ElsterAPI::TaxDataType type, bool withYear);
+    // The short name used in file names ("ESt", "EUER", ...).
+    static QString toShortString(ElsterAPI::TaxDataType type);
 };

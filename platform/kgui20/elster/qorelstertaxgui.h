@@ -6,6 +6,7 @@
 #include "kgui20/elster/qorelstergui.h"
 #include "kgui20/dataview/rsfviewtreenode.h"
 #include "kgui20/elster/qorelstereinspruchdata.h"
+#include "kgui20/elster/qorjahresvezavedata.h"
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include <QDateTime>
 #include <QStringList>
@@ -38,16 +39,14 @@ private:
 };
 
 // The filing data of the annual return for ELSTER, built from the page tree.
-class qorElsterJahresvezaveData
+class qorElsterJahresvezaveData : public qorJahresvezaveData
 {
 public:
     qorElsterJahresvezaveData(rsFviewTreeNode* tree, FormularTypeBase* contents, int owner, bool authenticated,
                               bool second, bool, bool both, bool bescheidRueck)
-        : tree(tree), contents(contents), owner(owner), authenticated(authenticated), second(second), both(both),
+        : qorJahresvezaveData(contents, owner), tree(tree), authenticated(authenticated), second(second), both(both),
           bescheidRueck(bescheidRueck) {}
     rsFviewTreeNode* tree;
-    FormularTypeBase* contents;
-    int owner;
     bool authenticated;
     bool second;
     bool both;

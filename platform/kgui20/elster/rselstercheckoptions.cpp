@@ -68,9 +68,20 @@ void qorElsterVersion::setScripted(int checkAnswer, const QString& checkMessage,
     script() = Script{checkAnswer, checkMessage, updateAnswer};
 }
 
-int qorElsterVersion::checkElster(const rsElsterCheckOptions&, QString& message)
+namespace {
+rsElsterCheckOptions& lastOptions()
+{
+    static rsElsterCheckOptions o;
+    return o;
+}
+} // namespace
+
+rsElsterCheckOptions qorElsterVersion::lastCheckOptions() { return lastOptions(); }
+
+int qorElsterVersion::checkElster(const rsElsterCheckOptions& options, QString& message)
 {
     calls() << QStringLiteral("checkElster");
+    lastOptions() = options;
     if (script().check >= 0) {
         message = script().message;
         return script().check;
@@ -98,3 +109,8 @@ int qorElsterVersion::checkUpdate(const rsElsterCheckOptions&)
 }
 
 QString getElsterVersionString() { return qorElsterVersion::installedVersion(); }
+
+bool isElsterBlocked(const rsElsterCheckOptions&)
+{
+    return rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("ServerBlockiert"), Elster) == 1;
+}

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include "kcore20/elster/elsterapi.h"
 
 // The ELSTER availability of this program version: filing opens on the day of the option
 // "ElsterAbgabeAb" of section "Printer" (date text, default the 1st of February of the
@@ -17,10 +18,32 @@ public:
     bool isKXA() const { return m_kxa; }
     bool isAbgabeMoglich() const;
 
+    // What a check is about: sending too, the data type and tax year, a corrected advance
+    // return, the EÜR of the next year.
+    void setCheckSenden(bool on) { m_checkSenden = on; }
+    bool getCheckSenden() const { return m_checkSenden; }
+    void setDatatype(ElsterAPI::TaxDataType type) { m_datatype = type; }
+    ElsterAPI::TaxDataType getDatatype() const { return m_datatype; }
+    void setVezavejahr(int year) { m_year = year; }
+    int getVezavejahr() const { return m_year; }
+    void setKorrigierteVoranmeldung(bool on) { m_korrigiert = on; }
+    bool getKorrigierteVoranmeldung() const { return m_korrigiert; }
+    void setModiEUENextYearActive(bool on) { m_eueNextYear = on; }
+    bool getModiEUENextYearActive() const { return m_eueNextYear; }
+
 private:
     bool m_kxa = false;
     QPointer<QWidget> m_parent;
+    bool m_checkSenden = false;
+    ElsterAPI::TaxDataType m_datatype = ElsterAPI::DatenartUnbekannt;
+    int m_year = 0;
+    bool m_korrigiert = false;
+    bool m_eueNextYear = false;
 };
+
+// ELSTER processing is blocked on the server: the service announces it in the setting
+// "ServerBlockiert" of section "Elster" (1: blocked).
+bool isElsterBlocked(const rsElsterCheckOptions& options);
 
 // ELSTER version checks of the framework. The installed ELSTER component's version is the
 // setting "Version" of section "Elster" (a date "yyyymmdd"; the shipped component's when
@@ -46,6 +69,8 @@ public:
     // ("checkElster", "checkUpdate").
     static void setScripted(int checkAnswer, const QString& checkMessage, int updateAnswer);
     static QStringList& calls();
+    // The options of the last checkElster.
+    static rsElsterCheckOptions lastCheckOptions();
 };
 
 // The ELSTER component's version text ("yyyymmdd").

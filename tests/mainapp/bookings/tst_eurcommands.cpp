@@ -11,6 +11,8 @@
 #include "kgui20/dataview/verwaltung.h"
 #include "kkont20/buchungsliste.h"
 #include "kkont20/kontframework.h"
+#include "kkont20/kont_.h"
+#include "qorplatformapi512/rslog.h"
 #include "kkont20/kontoglobal.h"
 #include "kkont20/qorgobd.h"
 #include <QDateEdit>
@@ -696,6 +698,70 @@ private slots:
 
 private:
     static rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
+
+    // The profit self-check and the booking verification of the test mode over the same books:
+    // what each finds in consistent and in damaged bookings.
+    void booksSelfChecks_data()
+    {
+        QTest::addColumn<QString>("extra");   // statements separated by "|"
+        QTest::addColumn<bool>("profitOk");
+        QTest::addColumn<QStringList>("profitErrors");
+        QTest::addColumn<QStringList>("findings");
+        QTest::newRow("consistent") << "" << true << QStringList() << QStringList();
+        QTest::newRow("account outside the chart")
+            << "INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum) VALUES (3, '2020-06-01')|"
+               "INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES (3, 4930, 9999, 5000)"
+            << false
+            << QStringList{"testCompGewinn: 1 Buchungszeilen des Jahres 2020 auf Konten außerhalb des Kontenplans",
+                           "testCompGewinn: Gewinn nach Erfolgskonten 700,00 € und nach Geldkonten 750,00 € weichen ab (Jahr 2020)"}
+            << QStringList{"verifyBuchungen: Buchungszeile 3 der Buchung 3: Gegenkonto 9999 steht nicht im Kontenplan."};
+        QTest::newRow("damaged bookings")
+            << "INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Storno) VALUES (3, '31.12.2020', 0), (4, '2020-07-01', 1)|"
+               "INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES (4, 1200, 8400, 0), "
+               "(7, 1200, 8400, 100)"
+            << true << QStringList()
+            << QStringList{"verifyBuchungen: Buchung 3 hat kein gültiges Belegdatum (\"31.12.2020\").",
+                           "verifyBuchungen: Buchung 3 hat keine Buchungszeilen.",
+                           "verifyBuchungen: Buchung 4 storniert die Buchung 1, die nicht als storniert vermerkt ist.",
+                           "verifyBuchungen: Buchungszeile 3 der Buchung 4 hat keinen positiven Betrag.",
+                           "verifyBuchungen: Buchungszeile 4 gehört zu keiner Buchung (Buchungsnummer 7)."};
+    }
+    void booksSelfChecks()
+    {
+        QFETCH(QString, extra);
+        QFETCH(bool, profitOk);
+        QFETCH(QStringList, profitErrors);
+        QFETCH(QStringList, findings);
+        QSqlQuery q(*books()->GetDBConnectKonto_Ptr());
+        QVERIFY(q.exec("INSERT INTO eurKontenplan (Nummer, Bezeichnung, Klasse) VALUES (1200, 'Bank', 1), "
+                       "(8400, 'Erlöse', 8), (4930, 'Bürobedarf', 4)"));
+        QVERIFY(q.exec("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum) VALUES (1, '2020-03-01'), (2, '2020-05-02')"));
+        QVERIFY(q.exec("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES "
+                       "(1, 1200, 8400, 100000), (2, 4930, 1200, 25000)"));
+        for (const QString& sql : extra.split('|', Qt::SkipEmptyParts))
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+        using QorPlatformApi::LogSink;
+        LogSink::clear();
+        QCOMPARE(books()->kont()->testCompGewinn(), profitOk);
+        QCOMPARE(LogSink::texts(LogSink::Error), profitErrors);
+        if (profitOk)
+            QCOMPARE(LogSink::texts(LogSink::Info),
+                     QStringList{"testCompGewinn: Gewinn 750,00 € (Einnahmen 1.000,00 €, Ausgaben 250,00 €)"});
+        LogSink::clear();
+        QCOMPARE(QOR::QorBuchungenGenerator::verifyBuchungen(QString(), "eurVerbucht"), findings.size());
+        QCOMPARE(LogSink::texts(LogSink::Error), findings);
+        // The same check on the database file by its path.
+        LogSink::clear();
+        QCOMPARE(QOR::QorBuchungenGenerator::verifyBuchungen(m_home->path() + "/konten.db", "eurVerbucht"), findings.size());
+        // Only the booking table; closed books cannot be checked.
+        QCOMPARE(QOR::QorBuchungenGenerator::verifyBuchungen(QString(), "eurVerbucht; DROP TABLE eurVerbucht"), -1);
+        books()->close();
+        LogSink::clear();
+        QVERIFY(!books()->kont()->testCompGewinn());
+        QCOMPARE(QOR::QorBuchungenGenerator::verifyBuchungen(QString(), "eurVerbucht"), -1);
+        QCOMPARE(LogSink::texts(LogSink::Error), (QStringList{"testCompGewinn: Die Bücher des Falls sind nicht geöffnet.",
+                                                              "verifyBuchungen: Die Buchungen können nicht gelesen werden."}));
+    }
 };
 
 QTEST_MAIN(TestEurCommands)

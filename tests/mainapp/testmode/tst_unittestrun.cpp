@@ -12,6 +12,19 @@
 #include "kgui20/elster/elstererrorzeile.h"
 #include "kgui20/rscommonapplication.h"
 #include "kbae20/regressiontest.h"
+#include "kbae20/va0000_.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/elster/rselstercheckoptions.h"
+#include "kgui20/elster/qorjahresvezavedata.h"
+#include "kgui20/elster/qorericdatacontainer.h"
+#include "kimp20/csvimporttest.h"
+#include "kcore20/text/csvreader.h"
+#include "kgui20/dataview/formularapp.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include "kcore20/program/project.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/faulttranslator.h"
@@ -52,6 +65,22 @@ void caseWithProtocol()
     p->Add(Protokoll_::ThemeFilterAction, 2020, QStringLiteral("3"));
 }
 void dummyTranslator(unsigned int, void*) {}
+
+// A filing whose data sets are given.
+class GivenFiling : public qorJahresvezaveData
+{
+public:
+    GivenFiling(int owner, const QList<ElsterAPI::ApiRecord>& records) : qorJahresvezaveData(nullptr, owner), m_records(records) {}
+    QList<ElsterAPI::ApiRecord> getElsterAPIRecords() const override { return m_records; }
+
+private:
+    QList<ElsterAPI::ApiRecord> m_records;
+};
+
+QStringList jsonFiles(const QString& folder)
+{
+    return QDir(folder).entryList({"*.json"}, QDir::Files, QDir::Name);
+}
 } // namespace
 
 class TestUnitTestRun : public QObject
@@ -382,6 +411,143 @@ private slots:
                                         "E Falscher Wert"}));
     }
 
+    // The ELSTER availability check before a test send: its three refusals, each one log line,
+    // and the options the version check gets. va: the advance return's data type (-1: none).
+    void elsterAvailability_data()
+    {
+        QTest::addColumn<qulonglong>("mode");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("va");
+        QTest::addColumn<bool>("senden");
+        QTest::addColumn<bool>("blocked");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<int>("checkedType");   // -1: the version check is not asked
+        QTest::addColumn<bool>("eueNextYear");
+        const QStringList none;
+        QTest::newRow("income tax") << 0x1ull << 2020 << -1 << true << false << -1 << true << none << 1 << false;
+        QTest::newRow("advance return") << 0x20000ull << 2020 << 0 << true << false << -1 << true << none << 7 << false;
+        QTest::newRow("unknown type") << 0x20000ull << 2020 << 99 << true << true << 0 << false
+                                      << QStringList{"W Datenart Unbekannte Datenart (99) für 2020 wird noch nicht unterstützt."} << -1
+                                      << false;
+        QTest::newRow("year after the component") << 0x1ull << 2021 << -1 << true << false << -1 << false
+                                                  << QStringList{"W Datenart Einkommensteuererklärung für 2021 wird noch nicht unterstützt."}
+                                                  << -1 << false;
+        QTest::newRow("no mode") << 0x0ull << 2020 << -1 << false << false << -1 << false
+                                 << QStringList{"W Datenart Unbekannte Datenart (0) für 2020 wird noch nicht unterstützt."} << -1 << false;
+        QTest::newRow("blocked when sending") << 0x1ull << 2020 << -1 << true << true << -1 << false
+                                              << QStringList{"E Elster-Verarbeitung ist serverseitig blockiert (isElsterBlocked()==true)"}
+                                              << -1 << false;
+        QTest::newRow("blocked, check only") << 0x1ull << 2020 << -1 << false << true << -1 << true << none << 1 << false;
+        QTest::newRow("version check fails") << 0x1ull << 2020 << -1 << true << false << 0 << false
+                                             << QStringList{"E zElster::checkElster liefert Fehler: Komponente veraltet"} << 1 << false;
+        QTest::newRow("EÜR 2019") << 0x200ull << 2019 << -1 << true << false << -1 << true << none << 2 << false;
+        QTest::newRow("EÜR 2020") << 0x200ull << 2020 << -1 << true << false << -1 << true << none << 2 << true;
+    }
+    void elsterAvailability()
+    {
+        QFETCH(qulonglong, mode);
+        QFETCH(int, year);
+        QFETCH(int, va);
+        QFETCH(bool, senden);
+        QFETCH(bool, blocked);
+        QFETCH(int, version);
+        QFETCH(bool, result);
+        QFETCH(QStringList, log);
+        QFETCH(int, checkedType);
+        QFETCH(bool, eueNextYear);
+        testkit::TempHome home;
+        testkit::freshIncomeTaxCase();
+        GlobalInst* global = QOR::global::GetGlobal();
+        const int yearBefore = global->getVezavejahr();
+        global->setVezavejahr(year);
+        QOR::Project::setCurrentModi(mode);
+        rsOptionsGlobal::getInstance()->updateOptionData("ServerBlockiert", "Elster", blocked ? "1" : "0");
+        qorElsterVersion::setScripted(version, "Komponente veraltet", -1);
+        qorElsterVersion::calls().clear();
+        Va0000_* element = nullptr;
+        if (va >= 0) {
+            element = dynamic_cast<Va0000_*>(GetVezavePtrGlobal(ProjektIndex::activeIndex())->GetDB("Va_[M]\\Va0010_[1]\\Va0000_"));
+            QVERIFY(element);
+            element->setValue(Va0000_::Datenart, DatenTyp(va));
+            element->setValue(Va0000_::Korrigiert, DatenTyp(1));
+        }
+        LogSink::clear();
+        const bool answer = checkElsterDatenart(element, senden);
+        global->setVezavejahr(yearBefore);
+        QOR::Project::setCurrentModi(0x1);
+        qorElsterVersion::setScripted(-1, QString(), -1);
+        QCOMPARE(answer, result);
+        QCOMPARE(levels(), log);
+        QCOMPARE(qorElsterVersion::calls().size(), checkedType < 0 ? 0 : 1);
+        if (checkedType < 0)
+            return;
+        const rsElsterCheckOptions options = qorElsterVersion::lastCheckOptions();
+        QCOMPARE(int(options.getDatatype()), checkedType);
+        QCOMPARE(options.getVezavejahr(), year);
+        QCOMPARE(options.getCheckSenden(), senden);
+        QCOMPARE(options.getKorrigierteVoranmeldung(), va >= 0);
+        QCOMPARE(options.getModiEUENextYearActive(), eueNextYear);
+        QVERIFY(!options.parentWidget());
+    }
+
+    // The ELSTER API files of a filing: named by owner, type and the earlier sets of that type,
+    // only with their sub-test, in the case's folder; a file that cannot be written is logged.
+    void elsterApiJsonFiles()
+    {
+        testkit::TempHome home;
+        testkit::freshIncomeTaxCase();
+        QTemporaryDir dir;
+        rsOptionsGlobal* options = rsOptionsGlobal::getInstance();
+        options->updateOptionData("FallSpeicherort", "FileProperties", dir.path());
+        options->updateOptionData("FallName", "FileProperties", "fall.tl20");
+        const auto rec = [](ElsterAPI::TaxDataType t, const char* json) { return ElsterAPI::ApiRecord{t, QString::fromUtf8(json)}; };
+        const GivenFiling filing(3, {rec(ElsterAPI::DatenartESt, "{\"n\":1}"), rec(ElsterAPI::DatenartEUER, "{\"n\":\"Überschuss\"}"),
+                                     rec(ElsterAPI::DatenartESt, "{\"n\":2}"), rec(ElsterAPI::DatenartESt, "{\"n\":3}")});
+        rs_setTestSubMode("IO");
+        createElsterAPIJSON(filing);
+        QVERIFY(jsonFiles(dir.path()).isEmpty());
+
+        rs_setTestSubMode("IO.createElsterAPIJSON");
+        createElsterAPIJSON(filing);
+        QCOMPARE(jsonFiles(dir.path()), (QStringList{"fall.tl20.Beide.ESt.json", "fall.tl20.Beide.ESt_1.json",
+                                                     "fall.tl20.Beide.ESt_2.json", "fall.tl20.Beide.EUER.json"}));
+        QCOMPARE(readText(dir.filePath("fall.tl20.Beide.ESt_2.json")), QStringLiteral("{\"n\":3}"));
+        QFile euer(dir.filePath("fall.tl20.Beide.EUER.json"));
+        QVERIFY(euer.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(euer.readAll()), QStringLiteral("{\"n\":\"Überschuss\"}"));
+
+        // The sets of a real filing: the income-tax return, then each person's EÜR.
+        for (const QString& f : jsonFiles(dir.path()))
+            QFile::remove(dir.filePath(f));
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp("Erika"));
+        FormularType contents;
+        contents.setInhalt(FormularTypeBase::EUR, 3, true);
+        const qorKXAJahresvezaveData kxa(&contents, 3);
+        createElsterAPIJSON(kxa);
+        QCOMPARE(jsonFiles(dir.path()),
+                 (QStringList{"fall.tl20.Beide.ESt.json", "fall.tl20.Beide.EUER.json", "fall.tl20.Beide.EUER_1.json"}));
+        QFile est(dir.filePath("fall.tl20.Beide.ESt.json"));
+        QVERIFY(est.open(QIODevice::ReadOnly));
+        const QJsonObject o = QJsonDocument::fromJson(est.readAll()).object();
+        QCOMPARE(o.value("datenart").toString(), QStringLiteral("ESt"));
+        bool vorname = false;
+        for (const QJsonValue& f : o.value("felder").toArray())
+            vorname = vorname || (f.toObject().value("name") == "aa1_Vorname" && f.toObject().value("wert") == "Erika");
+        QVERIFY(vorname);
+
+        // A folder that is not there: each set gets its line, the count goes on.
+        options->updateOptionData("FallSpeicherort", "FileProperties", dir.filePath("fehlt/fall.tl20"));
+        options->updateOptionData("FallName", "FileProperties", QString());
+        LogSink::clear();
+        createElsterAPIJSON(GivenFiling(1, {rec(ElsterAPI::DatenartUStVA, "{}"), rec(ElsterAPI::DatenartUStVA, "{}")}));
+        QCOMPARE(LogSink::texts(LogSink::Error).filter("JSON-Datei"),
+                 (QStringList{QStringLiteral("JSON-Datei %1.Stpfl.UStVA.json konnte nicht geschrieben werden").arg(dir.filePath("fehlt/fall.tl20")),
+                              QStringLiteral("JSON-Datei %1.Stpfl.UStVA_1.json konnte nicht geschrieben werden").arg(dir.filePath("fehlt/fall.tl20"))}));
+        rs_setTestSubMode(QString());
+    }
+
     // The comparison commands: class, data area and options of each, the result box, and the
     // test flags put back; outside the developer mode only the refusal is logged.
     void compareCommands_data()
@@ -442,6 +608,82 @@ private slots:
         rs_setAnyTest(true);
         QOR::global::rs_setTestFlags(0);
         QOR::Project::setCurrentModi(0x1);
+    }
+
+    // The CSV-import comparison on the test data below the test-data root: references written,
+    // matched, a changed file found; the developer command shows the count or the failure.
+    void csvImportComparison()
+    {
+        testkit::TempHome home;
+        QTemporaryDir root;
+        rs_initTellumarParameter({"tellumar", "-TESTDATAROOTDIR=" + root.path()});
+        const QString folder = root.filePath("csvimport");
+        QVERIFY(QDir().mkpath(folder));
+        auto write = [&folder](const char* name, const QByteArray& bytes) {
+            QFile f(QDir(folder).filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write("bank.csv", "Datum;Betrag;Zweck\n01.02.2020;-12,50;\"Miete; Februar\"\n");
+        write("kasse.csv", "Datum;Betrag\n03.02.2020;7,00\n");
+        csvReader reader{QString()};
+        csvImportTest test(&reader);
+        QHash<QString, QVariant> options;
+        QVERIFY(test.run(QString(), 2, options));
+        QCOMPARE(readText(QDir(folder).filePath("bank.csv.ref")), QStringLiteral("1\tDatum | Betrag | Zweck\n2\t01.02.2020 | -12,50 | Miete; Februar\n"));
+        options.clear();
+        LogSink::clear();
+        QVERIFY(test.run(QString(), 3, options));
+        QCOMPARE(options.value("AnzahlTestDateien").toInt(), 2);
+        QVERIFY(LogSink::texts(LogSink::Error).isEmpty());
+
+        rsDroMainWindow w;
+        rs_setAnyTest(true);
+        {
+            testkit::InteractionScript script;
+            script.answerButton(0);
+            QVERIFY(QMetaObject::invokeMethod(&w, "CalcCompareCsv"));
+            QCOMPARE(script.last().title, QStringLiteral("Hinweis"));
+            QCOMPARE(script.last().text, QStringLiteral("csvImportTest durchlaufen.\nAnzahl getesteter Dateien: 2"));
+        }
+        write("kasse.csv", "Datum;Betrag\n03.02.2020;7,01\n");
+        LogSink::clear();
+        QVERIFY(!test.run(QString(), 3, options));
+        QCOMPARE(LogSink::texts(LogSink::Error),
+                 QStringList{QStringLiteral("csvImportTest: Abweichung in Datensatz 2: \"2\t03.02.2020 | 7,01\" statt \"2\t03.02.2020 | 7,00\" [%1]")
+                                 .arg(QDir::toNativeSeparators(QDir(folder).filePath("kasse.csv")))});
+        {
+            testkit::InteractionScript script;
+            script.answerButton(0);
+            QVERIFY(QMetaObject::invokeMethod(&w, "CalcCompareCsv"));
+            QCOMPARE(script.last().text, QStringLiteral("csvImportTest NICHT fehlerfrei durchlaufen.\nBitte überprüfen"));
+        }
+        // No test data: nothing to fail, the count 0.
+        QVERIFY(QDir(folder).removeRecursively());
+        options.clear();
+        QVERIFY(test.run(QString(), 3, options));
+        QCOMPARE(options.value("AnzahlTestDateien").toInt(), 0);
+        rs_initTellumarParameter({"tellumar"});
+    }
+
+    // The ELSTER data container's self-test runs through its unit test (T6000) and passes;
+    // a damaged data part is refused whole.
+    void ericDataContainer()
+    {
+        const QList<rsUnitTestBase*> tests = rsUnitTestBase::findTestsByMode("T6000");
+        QCOMPARE(tests.size(), 1);
+        QCOMPARE(tests.first()->firstText(), QStringLiteral("ERiCDataContainerTest"));
+        LogSink::clear();
+        QCOMPARE(rsUnitTestBase::runTestsOfMode("T6000"), 1);
+        QCOMPARE(LogSink::texts(LogSink::Info), (QStringList{"Unittest ERiCDataContainerTest (T6000)", "try qorERiCDataContainerUnitTest",
+                                                             "qorERiCDataContainer::unittest: fehlerfrei"}));
+        QVERIFY(LogSink::texts(LogSink::Error).isEmpty());
+        qorERiCDataContainer c;
+        QVERIFY(c.setValue("180104", 7, "Kind"));
+        QString error;
+        QVERIFY(!c.fromXml("<DatenTeil><Feld nr=\"180104\" mzi=\"0\">" + QByteArray(31, 'x') + "</Feld></DatenTeil>", &error));
+        QCOMPARE(error, QStringLiteral("Feld \"180104\" (Index 0) ist ungültig."));
+        QCOMPARE(c.value("180104", 7), QStringLiteral("Kind"));
     }
 
     void exportUnitTestWithoutWindow()
