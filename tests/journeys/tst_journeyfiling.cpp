@@ -45,7 +45,7 @@ void plantDeviation()
 void enterCase(QMainWindow* w)
 {
     QVERIFY(journey::command(w, 3060));   // Neu
-    QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtige Person")));
+    QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
     QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Erika")));
     QVERIFY(journey::type(w, QStringLiteral("aa1_Name"), QStringLiteral("Mustermann")));
     QVERIFY(journey::type(w, QStringLiteral("aa1_Geburtsdatum"), QStringLiteral("12.04.1985")));

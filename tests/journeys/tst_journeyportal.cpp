@@ -14,7 +14,7 @@
 #include <QTableWidget>
 
 namespace {
-const QString kPerson = QStringLiteral("Steuerpflichtige Person");
+const QString kPerson = QStringLiteral("Steuerpflichtiger");
 
 QString store() { return QOR_ApplicationDirectories::getWriteableHomeDir() + QStringLiteral("/ovlwebportal/mitglieder.json"); }
 

@@ -201,7 +201,7 @@ private slots:
         QString firstName;
         const int rc = journey::run([&](QMainWindow* w) {
             QVERIFY(journey::command(w, 3060));   // Neu
-            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtige Person")));
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
             QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Eva")));
             script.answerText(own);
             QVERIFY(journey::command(w, 3064));   // Speichern

@@ -192,7 +192,7 @@ QVector<NodeDef> definition()
 {
     return {
         {1, "AA", "AA[M]", "Persönliche Daten", QString(), 0, 3, QString()},
-        {2, "AA0001", "AA[M]\\AA0001", "Steuerpflichtige Person", "Aa_[M]\\Aa0001_", 4112, 1,
+        {2, "AA0001", "AA[M]\\AA0001", "Steuerpflichtiger", "Aa_[M]\\Aa0001_", 4112, 1,
          "aa1_Anrede=Anrede;aa1_Vorname=Vorname;aa1_Name=Nachname;aa1_Geburtsdatum=Geburtsdatum;"
          "aa1_Strasse_Zusammengesetzt=Straße und Hausnummer;aa1_Postleitzahl=Postleitzahl;aa1_Wohnort=Wohnort;"
          "aa1_Telefon=Telefon"},

@@ -222,7 +222,7 @@ private slots:
             << "Protokoll" << "%Hfall.Protokoll" << "Dialog\t0\t7\tAA[M]\\AA0001 <&>\n";
         QTest::newRow("db alone is empty") << "db#%Tdb.txt" << "%Tdb.txt" << "";
         QTest::newRow("unknown kind: empty file") << "xyz#%Tx.txt" << "%Tx.txt" << "";
-        QTest::newRow("dialog tree, empty path after #") << "navi#" << "%Hfall.navi" << "  Steuerpflichtige Person | AA[M]\\AA0001\n";
+        QTest::newRow("dialog tree, empty path after #") << "navi#" << "%Hfall.navi" << "  Steuerpflichtiger | AA[M]\\AA0001\n";
         QTest::newRow("unwritable folder") << "db_useddlg#%Tfehlt/used.txt" << "%Tfehlt/used.txt" << "%N";
     }
     void protocolFiles()
