@@ -8,9 +8,13 @@
 #include "kgui20/dataview/rsdataview.h"
 #include "kgui20/navigation/rsnaviview.h"
 #include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QTimer>
 #include <QToolBar>
@@ -140,5 +144,51 @@ inline bool click(QWidget* parent, const QString& nameOrCaption)
         }
     return false;
 }
+
+// The first shown top-level window of that type.
+template <class Window>
+Window* visibleWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<Window*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// Clicks a button of the start center (it is shown at the first start).
+inline bool startCenter(const QString& button)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        QWidget* c = top->objectName() == QLatin1String("QOR_StartCenterWidget")
+                         ? top
+                         : top->findChild<QWidget*>(QStringLiteral("QOR_StartCenterWidget"));
+        if (c && c->isVisible())
+            return click(c, button);
+    }
+    return false;
+}
+
+// Picks a page of the open dialog by its entry in the page list.
+inline bool openDialogPage(QWidget* dialog, const QString& title)
+{
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("OpenDialogPageList"));
+    const QList<QListWidgetItem*> items = list ? list->findItems(title, Qt::MatchExactly) : QList<QListWidgetItem*>();
+    if (items.isEmpty())
+        return false;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+    settle();
+    return true;
+}
+
+// A failed step leaves the case unsaved: forgetting its changes lets the program end without asking.
+struct ForgetChangesOnFailure
+{
+    ~ForgetChangesOnFailure()
+    {
+        if (QTest::currentTestFailed())
+            if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+                v->ClearSichernNoetig();
+    }
+};
 
 } // namespace journey

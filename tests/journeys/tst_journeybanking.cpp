@@ -206,16 +206,7 @@ private slots:
                 takeOverBookings(w);
         });
         const int rc = journey::run([&](QMainWindow* w) {
-            // A failed step leaves the case unsaved: the program then ends without asking.
-            struct Leave
-            {
-                ~Leave()
-                {
-                    if (QTest::currentTestFailed())
-                        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
-                            v->ClearSichernNoetig();
-                }
-            } leave;
+            journey::ForgetChangesOnFailure leave;
             QVERIFY(journey::command(w, 3060));   // Neu
             QVERIFY(journey::command(w, 25602));  // Bankkonto verbinden
             script.answerButton(0);              // "... erfolgreich eingerichtet"

@@ -87,15 +87,7 @@ private slots:
         bool boxOn = false;
         qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) { setUpBox(w, script); });
         const int rc = journey::run([&](QMainWindow* w) {
-            struct Leave
-            {
-                ~Leave()
-                {
-                    if (QTest::currentTestFailed())
-                        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
-                            v->ClearSichernNoetig();
-                }
-            } leave;
+            journey::ForgetChangesOnFailure leave;
             w->resize(1400, 900);
             QVERIFY(journey::command(w, 3060));    // Neu
             QVERIFY(journey::command(w, 25603));   // Orvik Belegbox einrichten

@@ -13,40 +13,6 @@
 #include <QApplication>
 #include <QListWidget>
 
-namespace {
-OpenDialog* shownOpenDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<OpenDialog*>(w); d && d->isVisible())
-            return d;
-    return nullptr;
-}
-
-// Clicks the start center's button (the start center is shown at the first start).
-bool startCenter(QMainWindow* w, const QString& button)
-{
-    QWidget* center = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (QWidget* c = top->objectName() == QLatin1String("QOR_StartCenterWidget") ? top : top->findChild<QWidget*>(QStringLiteral("QOR_StartCenterWidget")))
-            if (c->isVisible())
-                center = c;
-    Q_UNUSED(w)
-    return center && journey::click(center, button);
-}
-
-// Picks the page of the open dialog by its entry in the page list.
-bool page(OpenDialog* d, const QString& title)
-{
-    auto* list = d->findChild<QListWidget*>(QStringLiteral("OpenDialogPageList"));
-    const QList<QListWidgetItem*> items = list ? list->findItems(title, Qt::MatchExactly) : QList<QListWidgetItem*>();
-    if (items.isEmpty())
-        return false;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
-    journey::settle();
-    return true;
-}
-} // namespace
-
 class TestJourneyMusterbescheid : public QObject
 {
     Q_OBJECT
@@ -73,13 +39,13 @@ private slots:
         bool sample = false;
         const int rc = journey::run([&](QMainWindow* w) {
             journey::shot(w, QStringLiteral("musterbescheid-01-start"));
-            QVERIFY(startCenter(w, QStringLiteral("openButton")));
-            OpenDialog* d = shownOpenDialog();
+            QVERIFY(journey::startCenter(QStringLiteral("openButton")));
+            OpenDialog* d = journey::visibleWindow<OpenDialog>();
             QVERIFY(d);
-            QVERIFY(page(d, QStringLiteral("Musterfälle")));
+            QVERIFY(journey::openDialogPage(d, QStringLiteral("Musterfälle")));
             journey::shot(d, QStringLiteral("musterbescheid-02-musterfaelle"));
             QVERIFY(journey::click(d, QStringLiteral("Musterfall Mit Bescheid")));
-            QTRY_VERIFY(!shownOpenDialog());
+            QTRY_VERIFY(!journey::visibleWindow<OpenDialog>());
             QTRY_VERIFY(rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties")));
             journey::settle();
             Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
@@ -120,10 +86,10 @@ private slots:
         QString taxpayer, spouse;
         int children = -1;
         const int rc = journey::run([&](QMainWindow*) {
-            QVERIFY(startCenter(nullptr, QStringLiteral("openButton")));
-            OpenDialog* d = shownOpenDialog();
+            QVERIFY(journey::startCenter(QStringLiteral("openButton")));
+            OpenDialog* d = journey::visibleWindow<OpenDialog>();
             QVERIFY(d);
-            QVERIFY(page(d, QStringLiteral("Musterfälle")));
+            QVERIFY(journey::openDialogPage(d, QStringLiteral("Musterfälle")));
             QVERIFY(journey::click(d, button));
             QTRY_VERIFY(rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties")));
             journey::settle();

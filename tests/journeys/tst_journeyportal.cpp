@@ -109,15 +109,7 @@ private slots:
         QStringList rows;
         QString number, phoneShown;
         const int rc = journey::run([&](QMainWindow* w) {
-            struct Leave
-            {
-                ~Leave()
-                {
-                    if (QTest::currentTestFailed())
-                        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
-                            v->ClearSichernNoetig();
-                }
-            } leave;
+            journey::ForgetChangesOnFailure leave;
             enterMember(w);
             if (QTest::currentTestFailed())
                 return;
@@ -177,15 +169,7 @@ private slots:
         QString told, kept;
         QOR_ApplicationDirectories::setExecutableDir(home.path());
         const int rc = journey::run([&](QMainWindow* w) {
-            struct Leave
-            {
-                ~Leave()
-                {
-                    if (QTest::currentTestFailed())
-                        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
-                            v->ClearSichernNoetig();
-                }
-            } leave;
+            journey::ForgetChangesOnFailure leave;
             enterMember(w);
             if (QTest::currentTestFailed())
                 return;

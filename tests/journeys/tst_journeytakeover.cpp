@@ -25,37 +25,6 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-OpenDialog* shownOpenDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<OpenDialog*>(w); d && d->isVisible())
-            return d;
-    return nullptr;
-}
-
-bool startCenter(const QString& button)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        QWidget* c = top->objectName() == QLatin1String("QOR_StartCenterWidget")
-                         ? top
-                         : top->findChild<QWidget*>(QStringLiteral("QOR_StartCenterWidget"));
-        if (c && c->isVisible())
-            return journey::click(c, button);
-    }
-    return false;
-}
-
-bool page(OpenDialog* d, const QString& title)
-{
-    auto* list = d->findChild<QListWidget*>(QStringLiteral("OpenDialogPageList"));
-    const QList<QListWidgetItem*> items = list ? list->findItems(title, Qt::MatchExactly) : QList<QListWidgetItem*>();
-    if (items.isEmpty())
-        return false;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
-    journey::settle();
-    return true;
-}
-
 // Clicks the large button of a page by its title.
 bool clickTitled(QWidget* parent, const QString& title)
 {
@@ -109,10 +78,10 @@ private slots:
         qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* b) { takeOverAll(b, &source, &info); });
         testkit::InteractionScript script;
         const int rc = journey::run([&](QMainWindow* w) {
-            QVERIFY(startCenter(QStringLiteral("dueButton")));   // Datenübernahme
-            OpenDialog* d = shownOpenDialog();
+            QVERIFY(journey::startCenter(QStringLiteral("dueButton")));   // Datenübernahme
+            OpenDialog* d = journey::visibleWindow<OpenDialog>();
             QVERIFY(d);
-            QVERIFY(page(d, QStringLiteral("Computer")));
+            QVERIFY(journey::openDialogPage(d, QStringLiteral("Computer")));
             journey::shot(d, QStringLiteral("uebernahme-01-vorjahresordner"));
             // The chooser starts in last year's folder, where the user picks the sample.
             script.answerText(folder + QLatin1Char('/') + Sample);
@@ -159,10 +128,10 @@ private slots:
         QVERIFY(QDir().mkpath(target));
         testkit::InteractionScript script;
         const int rc = journey::run([&](QMainWindow*) {
-            QVERIFY(startCenter(QStringLiteral("dueButton")));
-            OpenDialog* d = shownOpenDialog();
+            QVERIFY(journey::startCenter(QStringLiteral("dueButton")));
+            OpenDialog* d = journey::visibleWindow<OpenDialog>();
             QVERIFY(d);
-            QVERIFY(page(d, QStringLiteral("Stapeldatenübernahme")));
+            QVERIFY(journey::openDialogPage(d, QStringLiteral("Stapeldatenübernahme")));
             script.answerText(folder + QLatin1Char('/') + Sample);
             script.answerText(target);
             script.answerButton(0);   // the result
@@ -206,9 +175,9 @@ private slots:
             script.answerText(own);
             QVERIFY(journey::command(w, 3064));   // Speichern
             QVERIFY(journey::command(w, 1336));   // Daten übernehmen
-            OpenDialog* d = shownOpenDialog();
+            OpenDialog* d = journey::visibleWindow<OpenDialog>();
             QVERIFY(d);
-            QVERIFY(page(d, QStringLiteral("Computer")));
+            QVERIFY(journey::openDialogPage(d, QStringLiteral("Computer")));
             script.answerText(damaged);
             script.answerButton(0);   // the message
             QVERIFY(clickTitled(d, QStringLiteral("Computer durchsuchen")));
