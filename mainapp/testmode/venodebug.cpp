@@ -70,17 +70,6 @@ const DebugSwitch DebugSwitches[] = {
      "Vezaveberechnung mittels ELSTER-Zuordnung-DB befüllen -> deaktiviert."},
 };
 
-// The commands of the table that this build does not hold yet.
-bool debugCommandNotBuilt(int id)
-{
-    switch (id) {
-    case 20:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // "Vezave" is "Steuer" wherever a user reads it.
 QString debugUserText(const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("Vezave"), QStringLiteral("Steuer")); }
 
@@ -251,8 +240,8 @@ void rsDroMainWindow::debugHistory(int id)
         return;
     if (id == 93)
         return;
-    // The second block (94-160) and a few of this one are not part of this build.
-    if (debugCommandNotBuilt(id) || id > 93) {
+    // The second block (94-160) is not part of this build.
+    if (id > 93) {
         Hinweis(this, QStringLiteral("Hinweis"), DebugNotBuilt);
         return;
     }
@@ -358,6 +347,9 @@ void rsDroMainWindow::debugHistory(int id)
         }
         return;
     }
+    case 20:
+        tryOpenDialogsStart(1);
+        return;
     case 87:
     case 90:
         debugExportVaSt(this, id == 87);

@@ -3,6 +3,9 @@
 #include "kgui20/mainwindow/rsbannerbar.h"
 #include <QLineEdit>
 #include "kgui20/mainwindow/rsdevcmdwindow.h"
+#include "kgui20/dialogs/rsmessages.h"
+#include "kgui20/navigation/rsnavitreebase.h"
+#include <functional>
 #include "kgui20/documents/helpmbriefe.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
@@ -116,6 +119,57 @@ void rsCommonMainWindow::openDialog(const QString& dlgPath)
     rsMainWidgetFactory::openDialogByDlgPath(dlgPath);
     if (auto* view = qobject_cast<rsNaviView*>(m_mainNaviView.data()))
         view->selectDlgPath(dlgPath);
+}
+
+void rsCommonMainWindow::tryOpenDialogsStart(int mode)
+{
+    if (m_dialogTest.running) {
+        rs_logWarning(QStringLiteral("Dialogtest läuft bereits."));
+        return;
+    }
+    m_dialogTest = DialogTest();
+    m_dialogTest.running = true;
+    m_dialogTest.mode = mode;
+    rsNaviTreeBase_* tree = rs_getNaviTree();
+    if (!tree)
+        tree = rsNaviTree_::getTree();
+    // Depth first, only what the navigation shows.
+    std::function<void(rsNaviNode*)> collect = [&](rsNaviNode* node) {
+        if (!node || !node->isVisible())
+            return;
+        if (!node->getDlgPath().isEmpty() && !m_dialogTest.paths.contains(node->getDlgPath()))
+            m_dialogTest.paths << node->getDlgPath();
+        for (int i = 0; i < node->childCount(); ++i)
+            collect(node->child(i));
+    };
+    if (tree)
+        for (rsNaviNode* top : tree->topLevelNodes())
+            collect(top);
+    rs_logInfo(QStringLiteral("Dialogtest: %1 Dialoge").arg(m_dialogTest.paths.size()));
+    QTimer::singleShot(0, this, &rsCommonMainWindow::openDialogsTestStep);
+}
+
+void rsCommonMainWindow::openDialogsTestStep()
+{
+    DialogTest& t = m_dialogTest;
+    if (t.next < t.paths.size()) {
+        const QString path = t.paths.at(t.next++);
+        if (rsMainWidgetFactory::openDialogByDlgPath(path)) {
+            ++t.opened;
+            rs_logInfo(QStringLiteral("Dialogtest: %1 geöffnet").arg(path));
+        } else {
+            rs_logError(QStringLiteral("Dialogtest: %1 konnte nicht geöffnet werden").arg(path));
+        }
+        QTimer::singleShot(0, this, &rsCommonMainWindow::openDialogsTestStep);
+        return;
+    }
+    const QString result = QStringLiteral("Dialogtest beendet: %1 von %2 Dialogen geöffnet.").arg(t.opened).arg(t.paths.size());
+    rs_logInfo(result);
+    t.running = false;
+    if (t.mode == 0)
+        QCoreApplication::exit(0);
+    else
+        Hinweis(this, QStringLiteral("Hinweis"), result);
 }
 
 void rsCommonMainWindow::rebuildNaviView()

@@ -245,6 +245,12 @@ public slots:
     virtual void openDialogs(const QString& dlgPaths);
     // Puts the focus into the ribbon's search field (its text selected).
     virtual void selectRibbonSearch();
+    // The dialog-opening test: every shown dialog of the navigation tree opens in turn, one per
+    // turn of the event loop, each logged; at the end "Dialogtest beendet: %1 von %2 Dialogen
+    // geöffnet.". Mode 0 (a test run) then ends the event loop, mode 1 (a developer) is told in a
+    // Hinweis. A start while the test runs is refused.
+    void tryOpenDialogsStart(int mode);
+    bool isOpenDialogsTestRunning() const { return m_dialogTest.running; }
     int ribbonSearchSelections() const { return m_ribbonSearchSelections; }
     // The program's search over the input pages and the help, shown with its hits for text.
     virtual void search(const QString& text);
@@ -294,6 +300,16 @@ private:
     int m_ribbonTab = 0;
     QList<unsigned long> m_updateMyselfCalls;
     int m_ribbonSearchSelections = 0;
+    struct DialogTest
+    {
+        bool running = false;
+        int mode = 0;
+        QStringList paths;
+        int next = 0;
+        int opened = 0;
+    };
+    DialogTest m_dialogTest;
+    void openDialogsTestStep();
     QStringList m_updateHookCalls;
     QPointer<rsRibbonWidget> m_ribbon;
     QPointer<QWidget> m_infocenter;

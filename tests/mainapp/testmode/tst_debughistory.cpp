@@ -21,6 +21,7 @@
 #include "kcore20/elster/vastbeleg.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kgui20/dataview/verwaltung.h"
 #include <QTableWidget>
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
@@ -123,7 +124,6 @@ private slots:
         QTest::newRow("86") << 86 << "UseELSTERZuordnung" << 0 << 1 << "Steuerberechnung mittels ELSTER-Zuordnung-DB befüllen -> aktiviert.";
         QTest::newRow("88 was on") << 88 << "UseMacStyleOnWindows" << 1 << 0 << "Windows-Style aktiviert. Bitte das Programm neu starten.";
         QTest::newRow("88 was off") << 88 << "UseMacStyleOnWindows" << 0 << 1 << "Mac-Style aktiviert. Bitte das Programm neu starten.";
-        QTest::newRow("not built: 20") << 20 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
         QTest::newRow("not built: 120") << 120 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
     }
     void commands()
@@ -471,6 +471,28 @@ private slots:
         keepVarlistPage(script, html);
         w.debugHistory(72);
         QVERIFY2(html.contains("Größe äöü"), qPrintable(html));
+    }
+
+    // 20: the dialogs of the navigation open one by one; the developer is told the result.
+    void dialogOpeningTest()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        testkit::InteractionScript script;
+        script.answerButton(0);
+        w.debugHistory(20);
+        QVERIFY(w.isOpenDialogsTestRunning());
+        w.debugHistory(20);   // a second start while it runs is refused
+        QVERIFY(!testkit::logLines().filter(QStringLiteral("Dialogtest läuft bereits.")).isEmpty());
+        QTRY_VERIFY(!w.isOpenDialogsTestRunning());
+        QCOMPARE(script.asked().size(), 1);
+        const QString result = script.last().text;
+        QVERIFY2(result.startsWith(QStringLiteral("Dialogtest beendet: ")), qPrintable(result));
+        const QStringList opened = testkit::logLines().filter(QRegularExpression(QStringLiteral("^Dialogtest: .* geöffnet$")));
+        QVERIFY(!opened.isEmpty());
+        QCOMPARE(result, QStringLiteral("Dialogtest beendet: %1 von %2 Dialogen geöffnet.").arg(opened.size())
+                             .arg(testkit::logLines().filter(QRegularExpression(QStringLiteral("^Dialogtest: \\d+ Dialoge$"))).first().section(' ', 1, 1)));
+        GetFensterStack(1)->KillAll();
     }
 
     void crashRunsTheCrashHandling()
