@@ -7,6 +7,8 @@
 #include "kcore20/data/variable.h"
 #include "kcore20/data/vezave.h"
 #include "kgui20/rscommonapplication.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "qorplatformapi512/rslog.h"
 #include "kgui20/dialogs/rsmessages.h"
 #include "kgui20/dataview/verwaltung.h"
 #include "kgui20/dataview/zwindialog.h"
@@ -75,6 +77,19 @@ void uebernimmMitgliedsnummer(const QString& answer)
         top->updateNecessary();
 }
 
+// The case was saved before the reference id came: it goes into the case's file at once, so the
+// portal's member always meets the same id and the next export is not refused for it.
+void speichereReferenz()
+{
+    const ProjektIndex index = ProjektIndex::activeIndex();
+    auto* fenster = dynamic_cast<ProjectMainWindowInterface*>(hauptfenster());
+    const QString datei = index.fileName();
+    if (!fenster || datei.isEmpty())
+        return;
+    if (!fenster->saveCaseTo(datei))
+        rs_logWarning(QStringLiteral("OVL WebPortal: Referenz-ID nicht gespeichert (%1)").arg(datei));
+}
+
 // Choice among the portal's candidates: 1 an existing member (in chosen), 2 a new member, 0 cancelled.
 int waehleKandidat(const QList<MitgliedDaten>& kandidaten, MitgliedDaten& chosen);
 } // namespace
@@ -83,16 +98,18 @@ bool OvlWebPortal::exportToOvlWebPortal()
 {
     Vezave* vezave = GetVezavePtrGlobal(ProjektIndex::activeIndex());
 
+    // Only the user's own changes ask for a save: the reference id below is the export's own.
+    if (vezave && vezave->SichernNoetig()) {
+        fehler(QStringLiteral("Bitte speichern Sie ihre Daten vor dem Export in das OVL Webportal."));
+        return false;
+    }
     if (DatenBase* aa = stpfl(vezave)) {
         if (feld(aa, QStringLiteral("aa1_OVLWebPortalReferenzID")).isEmpty()) {
             const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
             aa->setValue(QStringLiteral("aa1_OVLWebPortalReferenzID"), DatenTyp(uuid));
             aa->SetSichernNoetig();
+            speichereReferenz();
         }
-    }
-    if (vezave && vezave->SichernNoetig()) {
-        fehler(QStringLiteral("Bitte speichern Sie ihre Daten vor dem Export in das OVL Webportal."));
-        return false;
     }
     if (!login())
         return false;

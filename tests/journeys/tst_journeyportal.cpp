@@ -113,16 +113,11 @@ private slots:
             enterMember(w);
             if (QTest::currentTestFailed())
                 return;
-            // The portal takes only a saved case.
-            script.answerButton(0);
-            QVERIFY(journey::command(w, 25621));   // Mitgliedsdaten an das Portal senden
-            QVERIFY2(script.last().text.contains(QStringLiteral("Bitte speichern Sie ihre Daten")), qPrintable(script.last().text));
-            QVERIFY(members().isEmpty());
+            // Saved once, the first send goes through (no second request to save).
             script.answerText(casePath);
             QVERIFY(journey::command(w, 3064));    // Speichern
-
             script.answerDialog(portalLogin()).answerDialog(feeBase()).answerButton(QStringLiteral("Ja")).answerButton(0);
-            QVERIFY(journey::command(w, 25621));
+            QVERIFY(journey::command(w, 25621));   // Mitgliedsdaten an das Portal senden
             QVERIFY2(script.last().text.contains(QStringLiteral("neu im OVL WebPortal angelegt")), qPrintable(script.last().text));
             number = GetVezavePtrGlobal(ProjektIndex::activeIndex())
                          ->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_OVLWebPortalMandantennummer"))
@@ -173,8 +168,10 @@ private slots:
             enterMember(w);
             if (QTest::currentTestFailed())
                 return;
-            script.answerButton(0);                // "Bitte speichern Sie ..."
+            // The portal takes only a saved case.
+            script.answerButton(0);
             QVERIFY(journey::command(w, 25621));
+            QVERIFY2(script.last().text.contains(QStringLiteral("Bitte speichern Sie ihre Daten")), qPrintable(script.last().text));
             script.answerText(casePath);
             QVERIFY(journey::command(w, 3064));
             script.answerDialog(portalLogin()).answerDialog(feeBase()).answerButton(0);

@@ -81,11 +81,11 @@ private slots:
     }
     void cleanup() { m_fx.reset(); }
 
-    // A case without reference id gets one, then must be saved first; the next export keeps it.
+    // Unsaved changes stop the export before anything is written; a saved case without reference
+    // id gets one and goes on at once, and the next export keeps it.
     void unsavedCaseStops()
     {
         PortalFixture::stammdaten();
-        PortalFixture::fall()->ClearSichernNoetig();
         {
             testkit::InteractionScript s;
             s.answerButton(0);
@@ -94,19 +94,32 @@ private slots:
             QCOMPARE(texts(s), QStringList{"Fehler: Bitte speichern Sie ihre Daten vor dem Export in das OVL Webportal."});
             QCOMPARE(s.unexpected(), 0);
         }
-        const QString uuid = aa("aa1_OVLWebPortalReferenzID");
-        QVERIFY(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$").match(uuid).hasMatch());
+        QCOMPARE(aa("aa1_OVLWebPortalReferenzID"), QString());
         QCOMPARE(m_fx->calls(), 0);
 
         PortalFixture::fall()->ClearSichernNoetig();
         m_fx->answer(1, "<MGListe/>");
         m_fx->answer(2, kStored);
+        {
+            testkit::InteractionScript s;
+            s.answerDialog(login("BST 1", "pw")).answerDialog(bmg(0)).answerButton(0);
+            OvlWebPortal portal;
+            QVERIFY(portal.exportToOvlWebPortal());
+            QCOMPARE(s.unexpected(), 0);
+        }
+        const QString uuid = aa("aa1_OVLWebPortalReferenzID");
+        QVERIFY(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$").match(uuid).hasMatch());
+        QCOMPARE(m_fx->calls(), 2);
+
+        PortalFixture::fall()->ClearSichernNoetig();
+        m_fx->answer(3, "<MGListe/>");
+        m_fx->answer(4, kStored);
         testkit::InteractionScript s;
         s.answerDialog(login("BST 1", "pw")).answerDialog(bmg(0)).answerButton(0);
         OvlWebPortal portal;
         QVERIFY(portal.exportToOvlWebPortal());
         QCOMPARE(aa("aa1_OVLWebPortalReferenzID"), uuid);
-        QCOMPARE(m_fx->calls(), 2);
+        QCOMPARE(m_fx->calls(), 4);
     }
 
     // The portal knows the member with other data: the differences are confirmed, the whole
