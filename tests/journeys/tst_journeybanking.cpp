@@ -143,12 +143,12 @@ bool openGroup(QWidget* overview, const QString& title)
     return false;
 }
 
-// In the overview: "Aktualisieren" fetches the bookings; the union fee gets its category
-// through the booking's menu and the category dialog.
+// In the overview: the download its opening started shows the bookings without "Aktualisieren";
+// the union fee gets its category through the booking's menu and the category dialog.
 void changeInOverview(QWidget* overview, testkit::InteractionScript& script, QStringList* shownIds, QStringList* changed)
 {
     overview->resize(1100, 800);
-    QVERIFY(journey::click(overview, QStringLiteral("BookingOverviewRefresh")));
+    journey::settle();
     for (auto* a : overview->findChildren<QOR::BookingOverviewAccordion*>())
         if (a->isVisible())
             *shownIds << a->sourceIndex().data(QOR::IdRole).toString();

@@ -500,6 +500,7 @@ QOR::BankingOverview* showBankingOverview(QWidget* mainWindow, QWidget* parent)
         return nullptr;
     }
     BoxItemYearContainer::instance()->clear();
+    QWidget* downloadBy = nullptr;
     bool downloading = false;
     rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
     if (!rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("BankingFall"), QStringLiteral("FileProperties"))
@@ -509,8 +510,7 @@ QOR::BankingOverview* showBankingOverview(QWidget* mainWindow, QWidget* parent)
             if ((a.getFunction() == 2 || a.getFunction() == 3) && a.getZelmkontoID() == cloud->accountId() && p
                 && (p->countAccounts() > 0 || rsZuzudiDozarUtils::isOrvikBoxEingerichtetUndAktiv())) {
                 QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
-                if (main)
-                    QMetaObject::invokeMethod(main, "getBookingsFromBrelquist", Qt::QueuedConnection);
+                downloadBy = main;
                 downloading = main != nullptr;
                 break;
             }
@@ -526,5 +526,11 @@ QOR::BankingOverview* showBankingOverview(QWidget* mainWindow, QWidget* parent)
     QorServices::DarkenWidget::turnOn(mainWindow, QorServices::DarkenWidget::getDefaultBackgroundColor(),
                                       QorServices::DarkenWidget::getDefaultOpacitiy());
     dialog->show();
+    // The download runs after the dialog is shown; as the dialog's own synchronisation, the
+    // overview shows what it brought when it ends.
+    if (downloadBy && mainWindow)
+        QMetaObject::invokeMethod(dialog, "onSynchronizeRequest", Qt::QueuedConnection);
+    else if (downloadBy)
+        QMetaObject::invokeMethod(downloadBy, "getBookingsFromBrelquist", Qt::QueuedConnection);
     return dialog;
 }
