@@ -73,9 +73,8 @@ void connectBank(qorOverlayWizzardBase* w, testkit::InteractionScript& script, Q
     QTest::keyClicks(login->passwordEdit(), kPassword);
     script.answerText(kPassword);   // "Passwort wiederholen"
     journey::shot(w, QStringLiteral("banking-01-konto-anlegen"));
-    QVERIFY(journey::click(login, QStringLiteral("CloudCreateAccount")));
+    QVERIFY(journey::click(login, QStringLiteral("CloudCreateAccount")));   // goes on by itself
     QVERIFY2(rsCloudAccessManager::getInstance()->isLoggedIn(), qPrintable(login->errorText()));
-    QVERIFY(forward(w));
 
     auto* bank = current<KontoEinrichtungPage2>(w);
     QVERIFY2(bank, qPrintable(login->errorText() + QLatin1Char('|') + script.last().title + QLatin1Char('|') + script.last().text

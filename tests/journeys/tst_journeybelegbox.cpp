@@ -53,9 +53,8 @@ void setUpBox(qorOverlayWizzardBase* w, testkit::InteractionScript& script)
     QTest::keyClicks(login->nameEdit(), kUser);
     QTest::keyClicks(login->passwordEdit(), kPassword);
     script.answerText(kPassword);   // "Passwort wiederholen"
-    QVERIFY(journey::click(login, QStringLiteral("CloudCreateAccount")));
+    QVERIFY(journey::click(login, QStringLiteral("CloudCreateAccount")));   // goes on by itself
     QVERIFY2(rsCloudAccessManager::getInstance()->isLoggedIn(), qPrintable(login->errorText()));
-    QVERIFY(journey::click(w, QStringLiteral("wizardForward")));
     QVERIFY2(dynamic_cast<BoxEinrichtungPage3*>(w->getCurrentPage()), w->getCurrentPage()->metaObject()->className());
     journey::shot(w, QStringLiteral("belegbox-02-scan-app"));
     QVERIFY(journey::click(w, QStringLiteral("wizardForward")));   // on without the app

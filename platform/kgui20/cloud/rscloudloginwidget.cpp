@@ -118,6 +118,7 @@ void rsCloudLoginWidget::kontoAnlegen()
     m_error->clear();
     m_error->hide();
     emit loggedIn();
+    emit accountCreated();
 }
 
 bool rsCloudLoginWidget::showServerSelection(QWidget* parent)

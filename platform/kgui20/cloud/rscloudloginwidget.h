@@ -29,6 +29,8 @@ signals:
     void loggedIn();
     // Return in the password field: the user asks to log in.
     void canLogin();
+    // A new account was made and is logged in (after loggedIn).
+    void accountCreated();
 
 public slots:
     void anmelden();

@@ -55,6 +55,8 @@ rsCloudLoginWidget* addLoginWidget(zWinDialog* page, const std::function<void()>
     auto* widget = new rsCloudLoginWidget(10, page);
     widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     QObject::connect(widget, &rsCloudLoginWidget::canLogin, page, login);
+    // A new account is a login: the page goes on as after one (queued: the widget's click ends first).
+    QObject::connect(widget, &rsCloudLoginWidget::accountCreated, page, login, Qt::QueuedConnection);
     for (const QKeySequence& key : {QKeySequence(Qt::CTRL + Qt::Key_Enter), QKeySequence(Qt::CTRL + Qt::Key_Return)}) {
         auto* sc = new QShortcut(key, page);
         sc->setContext(Qt::WindowShortcut);
