@@ -136,7 +136,7 @@ QSet<QByteArray> rsDroMainWindow::developerSlots()
             "printBaseModusNaviTree()", "printToolsBaseNaviTree()", "printToolsTree()", "printNaviTree()",
             "printRibbonIndexkeys()", "exportGefReferenzData()", "exportMBVD()", "CalcCompareGef()",
             "CalcCompareEUR_MOSS()", "CalcCompareEUR_ZM()", "CalcCompareEUR_USTVA()", "CalcCompareEUR_EUR()",
-            "CalcCompareEUR_UST()", "CalcCompareEUR_GST()", "CalcCompareCsv()"};
+            "CalcCompareEUR_UST()", "CalcCompareEUR_GST()", "CalcCompareCsv()", "formularTestPrepare()"};
 }
 
 QSet<QByteArray> rsDroMainWindow::linkableSlots()

@@ -314,6 +314,9 @@ public:
     int writeTestRunHeader(TellumarParameter* parameters) override;
     // Case-age check of a test case; mode is "<Testname>.<maximales Fallalter in Tagen>".
     void checkCaseAge(const QString& mode);
+    // The form test of the open case (testName: flags and form numbers separated by "."; casePath
+    // empty: the open case; eDatenKind 1..6 an eDaten variant, 0 none). Results go to the log.
+    void runFormularTest(const QString& testName, const QString& casePath, int eDatenKind);
     // After a dialog closed (id 0: the navigation tree and, outside form entry, the toolbar).
     virtual void doCheckGuiAfterClose(int id, int word, bool flag);
 

@@ -149,11 +149,6 @@ void rsDroMainWindow::testRenewSearchIndex()
     notHandled("testRenewSearchIndex");
 }
 
-void rsDroMainWindow::formularTestPrepare()
-{
-    notHandled("formularTestPrepare");
-}
-
 void rsDroMainWindow::runPaluVergleich()
 {
     notHandled("runPaluVergleich");

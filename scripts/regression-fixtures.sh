@@ -19,7 +19,14 @@ find "$fixtures" -maxdepth 1 \( -name "*.tl20" -o -name "*.testref" \) ! -name k
 cases=(einkommen.tl20 kinder.tl20 referenzfehler.tl20)
 "$build/tellumar" -TEST=Regression -IOTEST -SUBMODE=Calculation.Prepare "-TESTDATAROOTDIR=$fixtures" \
   "-LOG=$work/prepare.log" "${cases[@]}" || { cat "$work/prepare.log"; exit 1; }
-rm -rf "$fixtures/testgen"
+rm -rf "$fixtures/testgen" "$fixtures/Referenz"
+# The form reference of einkommen.tl20's main form, with one letter changed on purpose, so that
+# its form compare run reports that form.
+"$build/tellumar" -TEST=Regression -IOTEST -SUBMODE=FormularPrepare.100 "-TESTDATAROOTDIR=$fixtures" \
+  "-LOG=$work/formular.log" einkommen.tl20 || { cat "$work/formular.log"; exit 1; }
+form="$fixtures/Referenz/einkommen.tl20/Hauptvordruck_1.frm"
+sed -i 's/^Erika$/Erikx/' "$form"
+grep -q '^Erikx$' "$form" || { echo "Formularreferenz nicht geändert" >&2; exit 1; }
 # The planted difference: the reference holds an income tax of 1 euro.
 sed -i -E 's/(<Wert Name="ESt">)[^<]*/\11,00/' "$fixtures/referenzfehler.tl20.testref"
 grep -q '<Wert Name="ESt">1,00<' "$fixtures/referenzfehler.tl20.testref" || { echo "Referenz nicht geändert" >&2; exit 1; }

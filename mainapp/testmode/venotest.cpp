@@ -290,7 +290,7 @@ int RegressionRunner::runStep(Step step, const QString& arg)
     case Verify: runVerifyExpressions(arg); return 0;
     case Gui: missingTest(QStringLiteral("GUI")); return 0;
     case Print: missingTest(QStringLiteral("print")); return 0;
-    case Formular: missingTest(QStringLiteral("Formular")); return 0;
+    case Formular: runFormularTestDriver(m_window, arg); return 0;
     case Calculation: calculationTest(); return 0;
     case CalcGeht:
     case CalcPlausi:

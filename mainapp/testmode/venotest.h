@@ -61,6 +61,17 @@ bool writeStringListFile(const QString& path, const QStringList& lines);
 // Appends the items as a titled HTML list; answers their number (an empty list adds nothing).
 int appendHtmlList(const QStringList& items, const QString& title, QString& target);
 
+// Developer slots are reached by name; outside developer mode they only log the refusal.
+bool developerSlotAllowed(const char* slot);
+
+// The runner's form test: once with variant 0, or with ".eDaten" in the sub-mode once per
+// eDaten variant of the case (1, 2 or, with separate declarations, 3 to 6), the case's two
+// print switches set for each and put back afterwards.
+void runFormularTestDriver(rsDroMainWindow* window, const QString& subMode);
+// The form numbers of the form test's name parts (flags taken out): "a" or "a-b" each, a part
+// that is no number (or a = 0) stands for every form (65535); sorted, without repeats.
+QList<int> formularTestFormNumbers(const QStringList& parts);
+
 // ---- Support of the test sends and the runner ------------------------------------------------
 
 // Whether data, compressed, stays within a limit in KB (the compressed size rounded down to

@@ -27,15 +27,6 @@
 #include <QTextStream>
 
 namespace {
-// Developer slots are reached by name; outside developer mode they only log the refusal.
-bool developerSlotAllowed(const char* slot)
-{
-    if (QOR::global::rs_isDeveloperMode())
-        return true;
-    rs_logWarning(QStringLiteral("Entwicklerfunktion %1 abgelehnt: nur im Test- oder Entwicklermodus.").arg(QLatin1String(slot)));
-    return false;
-}
-
 void showInEditor(const QString& text, const char* name)
 {
     QOR::global::rs_openInEditor(text, QLatin1String(name));

@@ -21,6 +21,7 @@
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
 #include <QDir>
 #include <QFileInfo>
 #include "QorSdkCore/wholefilewriter.h"
@@ -249,4 +250,12 @@ bool exportCaseProtocol(const QString& casePath)
         return false;
     }
     return true;
+}
+
+bool developerSlotAllowed(const char* slot)
+{
+    if (QOR::global::rs_isDeveloperMode())
+        return true;
+    rs_logWarning(QStringLiteral("Entwicklerfunktion %1 abgelehnt: nur im Test- oder Entwicklermodus.").arg(QLatin1String(slot)));
+    return false;
 }

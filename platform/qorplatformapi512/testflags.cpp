@@ -8,6 +8,7 @@ struct TestState
     bool anyTest = false;
     unsigned long flags = 0;
     QString testId;
+    QString testName;
     QString progId;
     QSet<int> ioTests;
     QString subMode;
@@ -63,6 +64,12 @@ bool rs_isAnyTest() { return state().anyTest; }
 void rs_setAnyTest(bool on) { state().anyTest = on; }
 void rs_setTestModeTestId(const QString& id) { state().testId = id; }
 QString rs_getTestModeTestId() { return state().testId; }
+void rs_setTestModeTestId(const QString& name, const QString& id)
+{
+    state().testName = name;
+    state().testId = id;
+}
+QString rs_getTestModeTestName() { return state().testName; }
 void rs_setTestModeProgId(const QString& progId) { state().progId = progId; }
 QString rs_getTestModeProgId() { return state().progId; }
 bool rs_isIOTest(int programType) { return state().ioTests.contains(programType); }

@@ -6,7 +6,11 @@
 bool rs_isAnyTest();
 void rs_setAnyTest(bool on);
 void rs_setTestModeTestId(const QString& id);
+// The test a developer tool runs as in test mode: its name (".FormularPrepare") and id
+// ("T1000"); two empty texts end it.
+void rs_setTestModeTestId(const QString& name, const QString& id);
 QString rs_getTestModeTestId();
+QString rs_getTestModeTestName();
 // The program id of the case file the runner works on (read from its header).
 void rs_setTestModeProgId(const QString& progId);
 QString rs_getTestModeProgId();

@@ -129,3 +129,22 @@ QString rs_addPath(const QString& text, const QString& dataPath, parseStruct* co
 
 } // namespace global
 } // namespace QOR
+
+int QOR::global::delfiles(const QString& folder, const QString& patterns, bool filesOnly)
+{
+    const QStringList filters = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (folder.isEmpty() || filters.isEmpty())
+        return 0;
+    QDir dir(folder);
+    QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System;
+    if (!filesOnly)
+        kinds |= QDir::Dirs | QDir::NoDotAndDotDot;
+    int n = 0;
+    for (const QFileInfo& fi : dir.entryInfoList(filters, kinds)) {
+        // A folder goes only when it is empty; nothing below the folder is touched.
+        const bool ok = fi.isDir() ? dir.rmdir(fi.fileName()) : QFile::remove(fi.absoluteFilePath());
+        if (ok)
+            ++n;
+    }
+    return n;
+}

@@ -44,5 +44,10 @@ void setStartDetachedRecorder(StartDetachedRecorder recorder);
 bool programIsNotAppStore();
 void setAppStoreBuildForTests(bool appStore);
 
+// Deletes the files of folder whose names match one of the ";"-separated wildcard patterns
+// (files only, no sub-folders; filesOnly false also takes matching empty folders). Answers
+// the number deleted.
+int delfiles(const QString& folder, const QString& patterns, bool filesOnly);
+
 } // namespace global
 } // namespace QOR

@@ -4,6 +4,7 @@
 #include "kgui20/mainwindow/rsevents.h"
 #include <QHash>
 #include <QList>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -59,6 +60,12 @@ public:
     virtual bool istFormularElsterMoeglich(int& formularNr, int owner) const;
     // The framework's check that a form of the contents holds data (2161: the EÜR form).
     virtual bool checkFormular(int formularNr, int, bool) const { return formularNr == 2161 ? has(EUR, 3) : true; }
+    // Appends the pages of a form (its number in id; 65535: every form) to list: the cover
+    // letter (2000), each person's main form (100), the tax computation (2553).
+    virtual void getSeiten(const Identifikator& form, declSlist<Identifikator>& list) const;
+    // The tax kinds the contents file ("ESt", "EUR", "USt", "GewSt"); the arguments are the
+    // framework's (the form test passes 1 and 3).
+    virtual QList<QVariant> getElsterStArtList(int kind, int owner) const;
     // The form-adjustment dialog: how far the printout is moved right and down on the paper
     // (options "JustierungRechts" and "JustierungUnten" of "Printer", in tenths of a millimetre,
     // -200 to 200). Answers whether the user changed it.
@@ -85,6 +92,8 @@ class FormularType : public FormularTypeBase
 {
 public:
     FormularSeite* AllgAnlagen(int owner) { return &m_allg[owner]; }
+    // The general attachments follow the forms (id kind 2).
+    void getSeiten(const Identifikator& form, declSlist<Identifikator>& list) const override;
 
 private:
     QHash<int, FormularSeite> m_allg;

@@ -19,6 +19,9 @@ struct Identifikator
     Identifikator(int pageId, int number, int owner, int kind, int number2)
         : id(pageId & 0xFFFF), nummer(number), besitzer(owner), idType(kind), nummer2(number2 & 0xFFFF) {}
 
+    // The page is part of the active case's printout.
+    bool getExistiert() const;
+
     bool operator==(const Identifikator& o) const
     {
         return formular == o.formular && seite == o.seite && id == o.id && nummer == o.nummer

@@ -336,6 +336,35 @@ QTextDocument* rsFormPrint::document(const QList<Identifikator>& pages)
     return doc;
 }
 
+QString rsFormPrint::pageText(const Identifikator& page)
+{
+    QTextDocument doc;
+    doc.setHtml(pageHtml(page));
+    return doc.toPlainText();
+}
+
+bool rsFormPrint::pageHasContent(const Identifikator& page)
+{
+    if (page.formular.isEmpty()) {
+        if (page.id == 2000 || page.id == 100)
+            return true;
+        if (page.id == 2553) {
+            ZeigeVezave* z = ProjektIndex::activeIndex().getVezaveberechnungPtr();
+            return z && z->VezaveBerechnungAusFall(true);
+        }
+        return false;
+    }
+    const DatenBase* e = element(page.formular);
+    return e && !caseValues(e, false).isEmpty();
+}
+
+bool rsFormPrint::pageExists(const Identifikator& page)
+{
+    if (page.formular.isEmpty() && page.id == 100 && page.besitzer == 2)
+        return !person(2).isEmpty();
+    return caseRoot() != nullptr;
+}
+
 QMarginsF rsFormPrint::adjustment()
 {
     const double right = qBound(-200, opt()->getOptionInt(QStringLiteral("JustierungRechts"), Printer), 200) / 10.0;

@@ -36,6 +36,11 @@ public:
     // Qt's printer dialog for the current printer; accepted, the printer (the PDF printer for a
     // file output) and the number of copies become the options "Drucker" and "AusdruckAnzahl".
     static bool printerDialog(QWidget* parent);
+    // One page as plain text (what the page prints), and whether it holds anything to print.
+    static QString pageText(const Identifikator& page);
+    static bool pageHasContent(const Identifikator& page);
+    // The page belongs to the active case (the spouse's main form only with a spouse).
+    static bool pageExists(const Identifikator& page);
     // The file a print on the PDF printer proposes.
     static QString proposedPdfPath();
 };
