@@ -15,6 +15,7 @@
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include "qorservices512/messagehinweis.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -155,8 +156,7 @@ void writeEDatenHeader(const QString& folder, const QString& postfix, int pageCo
                                .arg(pageCount)
                                .arg(kindText, frau, mann);
     for (const QString& path : files) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(header.toUtf8()) < 0)
+        if (!QOR::WholeFileWriter::appendAll(path, header.toUtf8()))
             rs_logWarning(QStringLiteral("eDaten-Datei %1 konnte nicht geschrieben werden.").arg(path));
     }
 }
@@ -164,8 +164,7 @@ void writeEDatenHeader(const QString& folder, const QString& postfix, int pageCo
 void appendEDatenTrailer(const QString& folder, const QString& postfix)
 {
     for (const QFileInfo& fi : filesMatching(folder, {QStringLiteral("*elsterdata") + postfix + QStringLiteral(".xml")})) {
-        QFile f(fi.absoluteFilePath());
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write("</ElsterData>\n") < 0)
+        if (!QOR::WholeFileWriter::appendAll(fi.absoluteFilePath(), "</ElsterData>\n"))
             rs_logWarning(QStringLiteral("eDaten-Datei %1 konnte nicht geschrieben werden.").arg(fi.absoluteFilePath()));
     }
 }

@@ -118,3 +118,18 @@ void WholeFileWriter::cancel()
 }
 
 } // namespace QOR
+
+bool QOR::WholeFileWriter::appendAll(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QByteArray all;
+    QFile old(path);
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(path);
+            return false;
+        }
+        all = old.readAll();
+    }
+    return writeAll(path, all + bytes, error);
+}

@@ -30,6 +30,9 @@ public:
     // The whole file in one step; false with the German reason in error.
     static bool writeAll(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          Access access = Access::Shared);
+    // Adds bytes to the end of the file (made when missing), writing the whole new file: a
+    // failed write leaves the file as it was.
+    static bool appendAll(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     // Copies source to target in pieces; the old target stays unless the copy is complete.
     static bool copy(const QString& source, const QString& target, QString* error = nullptr,
                      Access access = Access::Shared);

@@ -5,7 +5,6 @@
 #include "kgui20/dataview/rsfviewtreenode.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "QorSdkCore/wholefilewriter.h"
-#include <QFile>
 #include <memory>
 
 bool Identifikator::getExistiert() const { return Seiten::isSeite(*this) && rsFormPrint::pageExists(*this); }
@@ -79,13 +78,10 @@ bool Seiten::testOut(const QString& folder, const QString& postfix) const
     // The eDaten printout lists the pages it goes with and whether the person's data print.
     const int owner = m_id.besitzer == 2 ? 2 : 1;
     const bool print = QOR::global::getEDatenInfo(QorServices::BesitzerType(owner), QOR::global::EDATEN_DRUCKEN);
-    QFile data(folder + QStringLiteral("elsterdata") + postfix + QStringLiteral(".xml"));
-    if (!data.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
     const QByteArray line = QStringLiteral("<Seite Name=\"%1\" Besitzer=\"%2\" Drucken=\"%3\"/>\n")
                                 .arg(fileBaseName().toHtmlEscaped()).arg(m_id.besitzer).arg(print ? 1 : 0)
                                 .toUtf8();
-    return data.write(line) == line.size();
+    return QOR::WholeFileWriter::appendAll(folder + QStringLiteral("elsterdata") + postfix + QStringLiteral(".xml"), line);
 }
 
 namespace QOR {

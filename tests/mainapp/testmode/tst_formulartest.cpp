@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using QorPlatformApi::LogSink;
@@ -189,6 +191,38 @@ private slots:
         w.runFormularTest("FormularPrepare", QString(), 0);
         QVERIFY(LogSink::texts(LogSink::Warning).filter("FormularTest:").isEmpty());
         QCOMPARE(files(ref).size(), 3);
+    }
+
+    // The program started on a case whose form test this process runs: it logs the lock
+    // warning and leaves this run's files alone.
+    void secondProcess()
+    {
+        const QString program = qEnvironmentVariable("TELLUMAR_PROGRAM");
+        if (program.isEmpty())
+            QSKIP("TELLUMAR_PROGRAM not set");
+        QTemporaryDir work;
+        const QString cases = work.path() + "/cases";
+        QDir().mkpath(cases + "/Referenz/einkommen.tl20");
+        QVERIFY(QFile::copy(QString(qgetenv("TELLUMAR_TESTDATA")) + "/regression/einkommen.tl20", cases + "/einkommen.tl20"));
+        writeFile(cases + "/Referenz/einkommen.tl20/Hauptvordruck_1.frm", "vom ersten Lauf");
+        QLockFile first(cases + "/einkommen.tl20.formtest.lck");
+        QVERIFY(first.tryLock(0));
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", work.path() + "/home");
+        env.insert("XDG_CONFIG_HOME", work.path() + "/home/.config");
+        env.insert("XDG_DATA_HOME", work.path() + "/home/.local/share");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        second.setProcessEnvironment(env);
+        const QString log = work.path() + "/second.log";
+        second.start(program, {"-TEST=Regression", "-IOTEST", "-SUBMODE=FormularPrepare", "-TESTDATAROOTDIR=" + cases,
+                               "-LOG=" + log, "einkommen.tl20"});
+        QVERIFY(second.waitForFinished(120000));
+        QVERIFY2(QString::fromUtf8(readFile(log)).contains("FormularTest: Test laeuft bereits in einem anderen Prozess! "),
+                 readFile(log).constData());
+        QCOMPARE(files(cases + "/Referenz/einkommen.tl20"), QStringList{"Hauptvordruck_1.frm"});
+        QCOMPARE(readFile(cases + "/Referenz/einkommen.tl20/Hauptvordruck_1.frm"), QByteArray("vom ersten Lauf"));
+        QVERIFY(QFile::exists(cases + "/einkommen.tl20.formtest.lck"));
     }
 
     void eDatenFile()
