@@ -136,7 +136,9 @@ QSet<QByteArray> rsDroMainWindow::developerSlots()
             "printBaseModusNaviTree()", "printToolsBaseNaviTree()", "printToolsTree()", "printNaviTree()",
             "printRibbonIndexkeys()", "exportGefReferenzData()", "exportMBVD()", "CalcCompareGef()",
             "CalcCompareEUR_MOSS()", "CalcCompareEUR_ZM()", "CalcCompareEUR_USTVA()", "CalcCompareEUR_EUR()",
-            "CalcCompareEUR_UST()", "CalcCompareEUR_GST()", "CalcCompareCsv()", "formularTestPrepare()"};
+            "CalcCompareEUR_UST()", "CalcCompareEUR_GST()", "CalcCompareCsv()", "formularTestPrepare()", "openDialogFromClipboardByPath()",
+            "openDialogFromClipboardByResourceId()", "setFarbschema(int)", "writeModuleInfo()", "testSomething()",
+            "createWebStatistic()"};
 }
 
 QSet<QByteArray> rsDroMainWindow::linkableSlots()

@@ -104,11 +104,6 @@ void rsDroMainWindow::exportElsterDataToJSON() {}
 bool rsDroMainWindow::existImportBuchungen() { return false; }
 
 
-void rsDroMainWindow::setFarbschema(int schema)
-{
-    notHandled("setFarbschema", n(schema));
-}
-
 void rsDroMainWindow::checkResourcen()
 {
     notHandled("checkResourcen");
@@ -122,26 +117,6 @@ void rsDroMainWindow::verifyBuchungen()
 void rsDroMainWindow::checkELSTERBescheid()
 {
     notHandled("checkELSTERBescheid");
-}
-
-void rsDroMainWindow::openDialogFromClipboardByPath()
-{
-    notHandled("openDialogFromClipboardByPath");
-}
-
-void rsDroMainWindow::openDialogFromClipboardByResourceId()
-{
-    notHandled("openDialogFromClipboardByResourceId");
-}
-
-void rsDroMainWindow::writeModuleInfo()
-{
-    notHandled("writeModuleInfo");
-}
-
-void rsDroMainWindow::testSomething()
-{
-    notHandled("testSomething");
 }
 
 void rsDroMainWindow::testRenewSearchIndex()

@@ -1,5 +1,6 @@
 // Developer slot: the case statistics report from a folder of statistics files.
 #include "mainapp/rsdromainwindow.h"
+#include "mainapp/testmode/venotest.h"
 #include "mainapp/commands/webstatisticumgebung.h"
 #include "kcore20/text/rsglobalpath.h"
 #include "kcore20/options/rsoptionsglobal.h"
@@ -13,6 +14,8 @@
 
 void rsDroMainWindow::createWebStatistic()
 {
+    if (!developerSlotAllowed("createWebStatistic"))
+        return;
     rsOptionsGlobal* options = rsOptionsGlobal::getInstance();
     const QString key = QStringLiteral("WebstatisticJsonDir");
     const QString section = QStringLiteral("Private");

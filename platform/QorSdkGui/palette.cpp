@@ -1,5 +1,6 @@
 #include "palette.h"
 #include <QApplication>
+#include "css.h"
 #include <QHash>
 #include <QWidget>
 
@@ -131,3 +132,33 @@ void rs_setPalette(QWidget* widget, const QString& paletteName, bool autoFill)
     if (autoFill)
         widget->setAutoFillBackground(true);
 }
+
+QStringList QOR::Palette::colorNames()
+{
+    QStringList names = standardColours().keys();
+    names.sort();
+    return names;
+}
+
+namespace {
+int& currentStyle()
+{
+    static int s = 0;
+    return s;
+}
+} // namespace
+
+void rs_setStyle(int scheme)
+{
+    currentStyle() = scheme == 1 ? 1 : 0;
+    QOR::Palette::resetColors();
+    if (currentStyle() == 1)
+        for (const QString& name : QOR::Palette::colorNames()) {
+            // Read before its own override goes in: resetColors left the standard colour.
+            const QColor c = QOR::Palette::color(name).toHsl();
+            QOR::Palette::setColor(name, QColor::fromHsl(c.hslHue(), c.hslSaturation(), 255 - c.lightness(), c.alpha()));
+        }
+    QOR::Css::interfaceModeChanged();
+}
+
+int rs_getStyle() { return currentStyle(); }

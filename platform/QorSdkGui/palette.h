@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,6 +21,8 @@ public:
     // Replaces a colour for the run (an interface mode change); announce it with Css::interfaceModeChanged.
     static void setColor(const QString& name, const QColor& colour);
     static void resetColors();
+    // The names of the standard colours.
+    static QStringList colorNames();
 
     // A named palette on top of the application palette; an unknown name gives that palette.
     static QPalette palette(const QString& name);
@@ -30,3 +33,9 @@ public:
 
 // Gives the widget the named palette; with autoFill its background is painted from it.
 void rs_setPalette(QWidget* widget, const QString& paletteName, bool autoFill);
+
+// The colour scheme of the dialogs' skin: 0 the standard colours, 1 dark (every standard colour
+// with its lightness turned over); other values count as 0. The styled widgets take their
+// sheets anew (QOR::Css::interfaceModeChanged).
+void rs_setStyle(int scheme);
+int rs_getStyle();

@@ -36,6 +36,11 @@ public:
     int getOwner() const { return m_owner; }
     void setOwner(int owner) { m_owner = owner; }
 
+    // Builds the dialog from the XML page resource of its resource id; false when there is none.
+    bool loadResource();
+    // The dialog deletes itself when it is closed.
+    void deleteOnClose(bool on) { setAttribute(Qt::WA_DeleteOnClose, on); }
+
     // Commands routed to this window; 0 = not handled.
     virtual long command(rsCommandEvt* evt);
     // A dialog command by its id alone (932: the interview moves on to the next question).

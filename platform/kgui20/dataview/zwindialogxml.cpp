@@ -439,3 +439,11 @@ int zWinDialog::checkNecessaryXml(bool show)
     }
     return 1;
 }
+
+bool zWinDialog::loadResource()
+{
+    if (m_resId.id() <= 0)
+        return false;
+    const QByteArray xml = QOR::global::rs_getXmlResourceDll(0)->loadResource(QStringLiteral("XMLRES"), m_resId.id());
+    return !xml.isEmpty() && readXml(QString::fromUtf8(xml), false) != 0;
+}
