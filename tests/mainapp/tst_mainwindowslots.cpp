@@ -356,6 +356,8 @@ private slots:
         asserts.removeAll(QStringLiteral("QOR::Project::isModiActive( PROGRAM_MODE::EUE )"));
         // A case never filed has no filing records, so no retrieved receipts to show.
         asserts.removeAll(QStringLiteral("GetVezavePtr() oder GetVezavePtr()->Prt() sind NULL"));
+        // An empty clipboard is no resource number.
+        asserts.removeAll(QStringLiteral("(0) ist keine gültige Resource-Id."));
         QVERIFY2(asserts.isEmpty(), qPrintable(asserts.join('\n')));
     }
 
