@@ -188,21 +188,23 @@ void rsDroMainWindow::exportReferenzSearchResult()
         for (const QString& word : QOR::HelpSearch::getTestSearchWords()) {
             QString extra;
             out += "Searchword::" + word.toUtf8() + '\n';
-            int db = 0;
+            // Each engine's count is what it added: the total after it less the total before it.
+            int before = 0;
+            auto added = [&results, &before]() {
+                const int n = results.size() - before;
+                before = results.size();
+                return n;
+            };
             if (withIndex) {
                 rsIndexSearch().search(word, results, QString(), false, false);
-                db = results.size();
-                extra += QStringLiteral("\tDBINDEXCOUNT::%1\n").arg(db);
+                extra += QStringLiteral("\tDBINDEXCOUNT::%1\n").arg(added());
             }
             rsXmlSearch(false).search(word, results, QString(), false, false);
-            const int xml = results.size() - db;
-            extra += QStringLiteral("\tXMLINDEXCOUNT::%1\n").arg(xml);
+            extra += QStringLiteral("\tXMLINDEXCOUNT::%1\n").arg(added());
             rsDataSearch(false).search(word, results, QString(), false, false);
-            // Each count is the list size less the count written just before it.
-            const int data = results.size() - xml;
-            extra += QStringLiteral("\tDATACOUNT::%1\n").arg(data);
+            extra += QStringLiteral("\tDATACOUNT::%1\n").arg(added());
             QOR::HelpSearch(true).search(word, results, QString(), false, false);
-            extra += QStringLiteral("\tHELPINDEXCOUNT::%1\n").arg(results.size() - data);
+            extra += QStringLiteral("\tHELPINDEXCOUNT::%1\n").arg(added());
             out += "Hits::" + QByteArray::number(results.size()) + '\n';
             for (int i = 0; i < qMin(5, results.size()); ++i)
                 out += QStringLiteral("Hit %1::%2 (%3) [HITEND]\n")
