@@ -138,7 +138,7 @@ QSet<QByteArray> rsDroMainWindow::developerSlots()
             "CalcCompareEUR_MOSS()", "CalcCompareEUR_ZM()", "CalcCompareEUR_USTVA()", "CalcCompareEUR_EUR()",
             "CalcCompareEUR_UST()", "CalcCompareEUR_GST()", "CalcCompareCsv()", "formularTestPrepare()", "openDialogFromClipboardByPath()",
             "openDialogFromClipboardByResourceId()", "setFarbschema(int)", "writeModuleInfo()", "testSomething()",
-            "createWebStatistic()"};
+            "createWebStatistic()", "verifyBuchungen()"};
 }
 
 QSet<QByteArray> rsDroMainWindow::linkableSlots()

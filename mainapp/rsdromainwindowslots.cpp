@@ -109,11 +109,6 @@ void rsDroMainWindow::checkResourcen()
     notHandled("checkResourcen");
 }
 
-void rsDroMainWindow::verifyBuchungen()
-{
-    notHandled("verifyBuchungen");
-}
-
 void rsDroMainWindow::checkELSTERBescheid()
 {
     notHandled("checkELSTERBescheid");

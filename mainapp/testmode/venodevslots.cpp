@@ -8,6 +8,7 @@
 #include "kgui20/dialogs/rsmessages.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "kgui20/widgets/rswaitcursor.h"
+#include "kkont20/kontframework.h"
 #include "QorSdkGui/palette.h"
 #include "qorplatformapi512/rslog.h"
 #include <QClipboard>
@@ -95,4 +96,14 @@ void rsDroMainWindow::testSomething()
     // Neither exists: Qt refuses the connection with a warning, which the program's message
     // handler logs.
     QObject::connect(this, SIGNAL(existiert()), this, SLOT(nicht()));
+}
+
+void rsDroMainWindow::verifyBuchungen()
+{
+    if (!developerSlotAllowed("verifyBuchungen"))
+        return;
+    // The findings are the accounts module's log lines.
+    rs_setWaitCursor();
+    QOR::QorBuchungenGenerator::verifyBuchungen(QString(), QStringLiteral("eurVerbucht"));
+    rs_unsetWaitCursor();
 }

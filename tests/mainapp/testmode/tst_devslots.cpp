@@ -45,7 +45,7 @@ private slots:
     {
         QTest::addColumn<QString>("slot");
         for (const char* s : {"openDialogFromClipboardByPath", "openDialogFromClipboardByResourceId", "writeModuleInfo",
-                              "testSomething", "createWebStatistic", "formularTestPrepare"})
+                              "testSomething", "createWebStatistic", "formularTestPrepare", "verifyBuchungen"})
             QTest::newRow(s) << QString::fromLatin1(s);
     }
     void refusedOutsideDeveloperMode()
@@ -194,6 +194,15 @@ private slots:
         QCOMPARE(script.last().title, QString("Fehler"));
         QCOMPARE(script.last().text, "Die Modulinformation konnte nicht nach " + target + " geschrieben werden.");
         QVERIFY(!QFile::exists(target));
+    }
+
+    // Without open books the check says it cannot read them.
+    void bookingsCheck()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        w.verifyBuchungen();
+        QVERIFY(LogSink::texts(LogSink::Error).contains("verifyBuchungen: Die Buchungen können nicht gelesen werden."));
     }
 
     void refusedConnection()
