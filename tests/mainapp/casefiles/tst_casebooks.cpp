@@ -183,8 +183,8 @@ class TestCaseBooks : public QObject
     }
 
 private slots:
-    // One run of the program (the start center is made once a process): a new EÜR case and a new
-    // logbook case, a command that changes their database, save, a new case, the saved one again.
+    // One run of the program: a new EÜR case and a new logbook case, a command that changes their
+    // database, save, a new case, the saved one again.
     void booksGoWithTheCase()
     {
         testkit::TempHome home;
@@ -202,6 +202,31 @@ private slots:
         QCOMPARE(done, 2);
         // The run has ended: no working file is left.
         QVERIFY(workingFiles().isEmpty());
+    }
+
+    // The program started and ended twice in one process, with mode switches and the start center
+    // opened and closed; the second run ends with the start center on screen.
+    void startsAndEndsTwice()
+    {
+        for (int run = 0; run < 2; ++run) {
+            testkit::TempHome home;
+            bool sawStartCenter = false;
+            inProgram([&](rsDroMainWindow* w) {
+                for (unsigned long mode : {ProgramMode::EUE, ProgramMode::FAHRTENBUCH, ProgramMode::EST}) {
+                    w->slotHandleModiSelection(mode, 3060);
+                    settle();
+                    w->showBackStage();
+                    settle();
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        sawStartCenter |= top->objectName() == QLatin1String("QOR_StartCenter") && top->isVisible();
+                    if (run == 0 || mode != ProgramMode::EST)
+                        w->closeBackStage();
+                    settle();
+                }
+            });
+            QVERIFY(sawStartCenter);
+            QVERIFY(workingFiles().isEmpty());
+        }
     }
 
     // A case file whose stored books are no database is refused whole.
