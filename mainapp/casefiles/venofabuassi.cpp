@@ -15,6 +15,7 @@
 #include "kgui20/dialogs/rsmessages.h"
 #include "kgui20/mainwindow/rsribbontoolbarview.h"
 #include "kgui20/dataview/verwaltung.h"
+#include "qorservices512/message.h"
 #include "qorservices512/messagehinweis.h"
 #include "qorservices512/waitcursor.h"
 #include <QMetaObject>
@@ -118,8 +119,11 @@ int startFabuDueassi(QWidget* parent, int mode, const QString& file)
         state = run.wizard->showWizzard(4);
         QOR::global::GetGlobal()->SetImport(false);
         if (state == 16) {
-            if (data)
-                data->uebernahme(true);
+            if (data) {
+                QString message;
+                const bool ok = data->uebernahme(true, &message);
+                QorServices::Message::message(parent, ok ? QStringLiteral("Hinweis") : QStringLiteral("Fehler"), message);
+            }
             opt()->updateOptionData(QStringLiteral("KeinFallAngelegt"), Private, 0);
         } else if (state == 128 || state == 256) {
             if (auto* main = dynamic_cast<rsDroMainWindow*>(rs_getCommonMainWindow())) {

@@ -186,7 +186,7 @@ void FabuGlobal::Clear()
         return;
     // Table names are our own constants.
     for (const char* table : {"fabuFahrzeuge", "fabuFahrer", "fabuFahrten", "fabuGeschaeftspartner", "fabuKostenarten",
-                              "fabuKosten", "fabuOrte", "fabuRouten", "fabuTanken", "fabuZwecke"}) {
+                              "fabuKosten", "fabuOrte", "fabuRouten", "fabuTanken", "fabuZwecke", "fabuRegelmaessigeKosten"}) {
         QSqlQuery q(*m_file.db());
         q.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }

@@ -8,6 +8,10 @@
 #include "kfabu20/fabuglobal.h"
 #include "kgui20/wizards/fabuassistenten.h"
 #include "testkit/testkit.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -17,6 +21,62 @@ int vehicles(FabuGlobal& fabu)
 {
     QSqlQuery q(*fabu.GetDBConnectFabu_Ptr());
     return q.exec("SELECT COUNT(*) FROM fabuFahrzeuge") && q.next() ? q.value(0).toInt() : -1;
+}
+QVariant scalar(FabuGlobal& fabu, const QString& sql)
+{
+    QSqlQuery q(*fabu.GetDBConnectFabu_Ptr());
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+}
+
+// Last year's logbook: two vehicles (one deleted), a driver, places, a route, a partner, a purpose,
+// a cost kind, a recurring cost and trips.
+bool writeLastYear(const QString& path)
+{
+    FabuGlobal old;
+    if (!old.open(path))
+        return false;
+    QSqlQuery q(*old.GetDBConnectFabu_Ptr());
+    for (const char* sql :
+         {"INSERT INTO fabuFahrzeuge (FahrzeugID, Kennzeichen, Anfangskilometerstand, StandardFahrerID) VALUES (1, 'M-AB 19', 10000, 1)",
+          "INSERT INTO fabuFahrzeuge (FahrzeugID, Kennzeichen, fzGeloescht) VALUES (2, 'M-ALT 1', 1)",
+          "INSERT INTO fabuFahrer (FahrerID, Name, Vorname) VALUES (1, 'Muster', 'Max')",
+          "INSERT INTO fabuOrte (OrtID, Bezeichnung) VALUES (1, 'Büro'), (2, 'Kunde')",
+          "INSERT INTO fabuRouten (RouteID, Start, Ziel, Entfernung) VALUES (1, 1, 2, 42)",
+          "INSERT INTO fabuGeschaeftspartner (GeschaeftspartnerID, Name, OrtID) VALUES (1, 'Kunde GmbH', 2)",
+          "INSERT INTO fabuZwecke (ZweckID, Zweck) VALUES (1, 'Kundenbesuch')",
+          "INSERT INTO fabuKostenarten (KostenartID, Bezeichnung) VALUES (1, 'Versicherung')",
+          "INSERT INTO fabuRegelmaessigeKosten (FahrzeugID, KostenartID, Betrag, NaechsteFaelligkeit) VALUES (1, 1, 55.5, '2020-01-01')",
+          "INSERT INTO fabuRegelmaessigeKosten (FahrzeugID, KostenartID, Betrag) VALUES (2, 1, 9)",
+          "INSERT INTO fabuFahrten (FahrzeugID, KilometerstandAbfahrt, KilometerstandAnkunft) VALUES (1, 10000, 12345)",
+          "INSERT INTO fabuFahrten (FahrzeugID, KilometerstandAbfahrt, KilometerstandAnkunft, geloescht) VALUES (1, 12345, 99999, 1)"})
+        if (!q.exec(QString::fromLatin1(sql)))
+            return false;
+    return true;
+}
+
+// A case file as the program writes it: the logbook (or other bytes) as its part.
+bool writeCaseFile(const QString& path, const QByteArray& part, const QString& name = QStringLiteral("fahrtenbuch"))
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fabuassi_case");
+        db.setDatabaseName(path);
+        QSqlQuery q(db);
+        ok = db.open() && q.exec("CREATE TABLE parts (name TEXT PRIMARY KEY, content BLOB)");
+        q.prepare("INSERT INTO parts VALUES (?, ?)");
+        q.addBindValue(name);
+        q.addBindValue(part);
+        ok = ok && q.exec();
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fabuassi_case");
+    return ok;
+}
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 } // namespace
 
@@ -75,7 +135,6 @@ private slots:
         QFETCH(int, state);
         opt()->updateOptionData("DUEASSI_FALLNAME", "Private", preset);
         m_win->setFName("/daten/offen.fb20");
-        const int before = FabuDueassiDialog_::uebernahmeCount();
         testkit::InteractionScript s;
         s.answerButton(button);
         for (int i = 0; i < 4; ++i)
@@ -89,9 +148,14 @@ private slots:
         QCOMPARE(vehicles(*m_fabu), 0);   // the open logbook was emptied before the wizard ran
         QVERIFY(m_win->getFName().isEmpty());
         QVERIFY(!QOR::global::GetGlobal()->IsImport());
-        QCOMPARE(FabuDueassiDialog_::uebernahmeCount() - before, state == 16 ? 1 : 0);
-        if (state == 16)
-            QCOMPARE(FabuDueassiDialog_::lastSource(), preset.isEmpty() ? file : preset);
+        // Finished without walking the pages: the takeover reads the source and says why it took nothing.
+        if (state == 16) {
+            QCOMPARE(s.asked().at(1).title, QStringLiteral("Fehler"));
+            const QString source = QFileInfo(preset.isEmpty() ? file : preset).fileName();
+            QVERIFY2(source.isEmpty() ? s.asked().at(1).text == QStringLiteral("Es wurde kein früheres Fahrtenbuch gewählt.")
+                                      : s.asked().at(1).text.contains(source),
+                     qPrintable(s.asked().at(1).text));
+        }
     }
 
     // Keeping unsaved logbook changes is no finished takeover: nothing runs, nothing changes.
@@ -109,6 +173,115 @@ private slots:
         QCOMPARE(vehicles(*m_fabu), 1);
         QCOMPARE(opt()->getOptionString("DUEASSI_FALLNAME", "Private"), QStringLiteral("/daten/option.fb19"));
         QCOMPARE(opt()->getOptionInt("KeinFallAngelegt", "Private"), 5);
+    }
+
+    // Through the command: the earlier logbook chosen on the first page, what it holds, a choice,
+    // the summary; finishing fills the open logbook with its master data (not its trips).
+    void takeoverFillsTheLogbook_data()
+    {
+        QTest::addColumn<bool>("asCaseFile");
+        QTest::newRow("logbook case file") << true;
+        QTest::newRow("bare logbook database") << false;
+    }
+    void takeoverFillsTheLogbook()
+    {
+        QFETCH(bool, asCaseFile);
+        const QString db = m_home->path() + "/vorjahr.sqlite";
+        QVERIFY(writeLastYear(db));
+        QString file = db;
+        if (asCaseFile) {
+            file = m_home->path() + "/Fahrten2019.fab20";
+            QVERIFY(writeCaseFile(file, bytesOf(db)));
+        }
+        QStringList texts;
+        testkit::InteractionScript s;
+        s.answerDialog([&](QDialog* d) {
+             auto* w = qobject_cast<FabuDueassiDialog*>(d);
+             QVERIFY(w);
+             w->findChild<QLineEdit*>("fabuDueFile")->setText(file);
+             QVERIFY(w->next());
+             texts << w->findChild<QLabel*>("fabuDueContent")->text();
+             QVERIFY(w->next());
+             // Places and purposes off: the route and the partner still bring their places.
+             w->findChild<QCheckBox*>("fabuDueArt3")->setChecked(false);
+             w->findChild<QCheckBox*>("fabuDueArt5")->setChecked(false);
+             QVERIFY(w->next());
+             texts << w->findChild<QLabel*>("fabuDueSummary")->text();
+             QVERIFY(w->finish());
+         }).answerButton(0);
+        rsCommandEvt evt(1311);
+        QCOMPARE(m_win->commandFirst(&evt), 16L);
+        QCOMPARE(s.asked().at(0).text, QStringLiteral("21001,21002,21003,21004"));
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[0].contains("1 Fahrzeuge") && texts[0].contains("2 Orte") && texts[0].contains("2 Regelmäßige"),
+                 qPrintable(texts[0]));
+        QVERIFY2(texts[1].contains("2 Orte") && !texts[1].contains("Fahrtzwecke"), qPrintable(texts[1]));
+        QCOMPARE(s.asked().at(1).title, QStringLiteral("Hinweis"));
+        QVERIFY2(s.asked().at(1).text.startsWith("Aus dem früheren Fahrtenbuch wurden übernommen: 1 Fahrzeuge"),
+                 qPrintable(s.asked().at(1).text));
+        QCOMPARE(vehicles(*m_fabu), 1);
+        QCOMPARE(scalar(*m_fabu, "SELECT Kennzeichen FROM fabuFahrzeuge").toString(), QStringLiteral("M-AB 19"));
+        // The new year starts at the last reading of a trip not deleted.
+        QCOMPARE(scalar(*m_fabu, "SELECT Anfangskilometerstand FROM fabuFahrzeuge").toDouble(), 12345.0);
+        QCOMPARE(scalar(*m_fabu, "SELECT StandardFahrerID FROM fabuFahrzeuge").toInt(), 1);
+        QCOMPARE(scalar(*m_fabu, "SELECT COUNT(*) FROM fabuFahrer").toInt(), 1);
+        QCOMPARE(scalar(*m_fabu, "SELECT COUNT(*) FROM fabuOrte").toInt(), 2);
+        QCOMPARE(scalar(*m_fabu, "SELECT Entfernung FROM fabuRouten WHERE Start = 1 AND Ziel = 2").toDouble(), 42.0);
+        QCOMPARE(scalar(*m_fabu, "SELECT OrtID FROM fabuGeschaeftspartner").toInt(), 2);
+        QCOMPARE(scalar(*m_fabu, "SELECT COUNT(*) FROM fabuZwecke").toInt(), 0);
+        QCOMPARE(scalar(*m_fabu, "SELECT COUNT(*) FROM fabuKostenarten").toInt(), 1);
+        // The deleted vehicle's recurring cost stays behind.
+        QCOMPARE(scalar(*m_fabu, "SELECT COUNT(*) FROM fabuRegelmaessigeKosten").toInt(), 1);
+        QCOMPARE(scalar(*m_fabu, "SELECT Betrag FROM fabuRegelmaessigeKosten").toDouble(), 55.5);
+        QCOMPARE(scalar(*m_fabu, "SELECT COUNT(*) FROM fabuFahrten").toInt(), 0);
+        QVERIFY(m_fabu->isModified());
+    }
+
+    // A source that is no logbook is refused on the first page; the user stays there.
+    void damagedSourceIsRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no file") << 0 << "sie existiert nicht.";
+        QTest::newRow("text file") << 1 << "sie ist keine Fahrtenbuch-Datei oder beschädigt.";
+        QTest::newRow("case file without logbook") << 2 << "der Steuerfall enthält kein Fahrtenbuch.";
+        QTest::newRow("case file, logbook damaged") << 3 << "sein Fahrtenbuch ist beschädigt.";
+        QTest::newRow("other database") << 4 << "sie enthält kein Fahrtenbuch dieses Programms.";
+    }
+    void damagedSourceIsRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        const QString file = m_home->path() + "/quelle.fab20";
+        if (kind == 1) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("kein Fahrtenbuch\n") > 0);
+        } else if (kind == 2) {
+            QVERIFY(writeCaseFile(file, "x", "konten"));
+        } else if (kind == 3) {
+            QVERIFY(writeCaseFile(file, QByteArray("SQLite format 3") + QByteArray(1, 0) + QByteArray(200, 'x')));
+        } else if (kind == 4) {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fabuassi_other");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery(db).exec("CREATE TABLE fabuFahrzeuge (x)");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("fabuassi_other");
+        bool stayed = false;
+        testkit::InteractionScript s;
+        s.answerDialog([&](QDialog* d) {
+             auto* w = qobject_cast<FabuDueassiDialog*>(d);
+             w->findChild<QLineEdit*>("fabuDueFile")->setText(file);
+             stayed = !w->next() && w->currentIndex() == 0;
+             w->reject();
+         }).answerButton(0);
+        for (int i = 0; i < 4; ++i)
+            s.answerButton(1);
+        startFabuDueassi(m_win.get(), 0, QString());
+        QVERIFY(stayed);
+        QCOMPARE(s.asked().at(1).title, QStringLiteral("Fehler"));
+        QCOMPARE(s.asked().at(1).text, "Die Datei quelle.fab20 kann nicht als Fahrtenbuch übernommen werden: " + reason);
     }
 
     // The takeover commands of the logbook mode start the wizard.
