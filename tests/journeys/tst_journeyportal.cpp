@@ -119,6 +119,15 @@ private slots:
             script.answerDialog(portalLogin()).answerDialog(feeBase()).answerButton(QStringLiteral("Ja")).answerButton(0);
             QVERIFY(journey::command(w, 25621));   // Mitgliedsdaten an das Portal senden
             QVERIFY2(script.last().text.contains(QStringLiteral("neu im OVL WebPortal angelegt")), qPrintable(script.last().text));
+            {
+                // The reference id the export gave is already in the case's file.
+                const QString ref = GetVezavePtrGlobal(ProjektIndex::activeIndex())
+                                        ->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_OVLWebPortalReferenzID"))
+                                        .getText();
+                QFile saved(casePath);
+                QVERIFY(!ref.isEmpty() && saved.open(QIODevice::ReadOnly));
+                QVERIFY(saved.readAll().contains(ref.toUtf8()));
+            }
             number = GetVezavePtrGlobal(ProjektIndex::activeIndex())
                          ->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_OVLWebPortalMandantennummer"))
                          .getText();
