@@ -615,6 +615,8 @@ protected:
 private:
     // Developer commands 70/72 and 71 of debugHistory (computation XML).
     void debugImportVezaveXML(int id);
+    // Commands 94-160 of debugHistory; false for a number this block does not handle.
+    bool debugSecondBlock(int id);
     void debugExportVezaveXML();
     // Filing checks before a filing wizard: KXA dispatch possible for the owner (else the
     // explanation with the ELSTER offer); filing again after a notice wanted.

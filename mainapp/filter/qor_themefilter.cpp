@@ -1,4 +1,5 @@
 #include "qor_themefilter.h"
+#include <QDialogButtonBox>
 #include "themefilterentryview.h"
 #include "QorSdkCore/knownbuttonstrings.h"
 #include "QorSdkCore/knowniconnames.h"
@@ -287,6 +288,7 @@ void ThemeFilter::accept()
     }
     applyThemeFilter(ProjektIndex::activeIndex(), entries);
     rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("FallThemenfilterAufgerufen"), QStringLiteral("FileProperties"), 1);
+    m_pressed = QDialogButtonBox::Ok;
     QDialog::accept();
 }
 
@@ -294,6 +296,7 @@ void ThemeFilter::reject()
 {
     if (m_logOnCancel)
         logThemeFilter(ProjektIndex::activeIndex(), currentEntries());
+    m_pressed = QDialogButtonBox::Cancel;
     QDialog::reject();
 }
 

@@ -48,6 +48,8 @@ public:
     QStringList columnTitles(bool income) const;
 
     static bool isLowResolution(const QWidget* parent);
+    // The button that closed the dialog: QDialogButtonBox::Ok, Cancel, or NoButton while open.
+    int pressedButton() const { return m_pressed; }
 
 public slots:
     void filterChanged();
@@ -72,6 +74,7 @@ private:
     bool moveFocusAcross(ThemeFilterEntryView* from, const QList<ThemeFilterEntryView*>& targets);
 
     bool m_logOnCancel;
+    int m_pressed = 0;
     QPushButton* m_selectAll = nullptr;
     QPushButton* m_deselectAll = nullptr;
     QLabel* m_hiddenLabel = nullptr;

@@ -238,11 +238,14 @@ void rsDroMainWindow::debugHistory(int id)
     }
     if (id < 1 || id > 160)
         return;
-    if (id == 93)
-        return;
-    // The second block (94-160) is not part of this build.
-    if (id > 93) {
-        Hinweis(this, QStringLiteral("Hinweis"), DebugNotBuilt);
+    if (id >= 93) {
+        if (debugSecondBlock(id))
+            return;
+        // Numbers of the second block without a command return at once.
+        static const QSet<int> withCommand = {94,  95,  103, 104, 105, 106, 107, 108, 109, 110, 117, 122, 123, 124, 125,
+                                              126, 127, 128, 132, 133, 135, 136, 137, 138, 139, 140, 142, 150, 160};
+        if (withCommand.contains(id))
+            Hinweis(this, QStringLiteral("Hinweis"), DebugNotBuilt);
         return;
     }
     for (const DebugSwitch& sw : DebugSwitches) {

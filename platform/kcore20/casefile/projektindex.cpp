@@ -300,6 +300,26 @@ QString ProjektIndex::DocumentContainerOpenRAII::statusInfo() const
     return QStringLiteral("geöffnet, %1 Dokument(e) (%2)").arg(getUUIDList().size()).arg(QDir::toNativeSeparators(dir));
 }
 
+bool ProjektIndex::DocumentContainerOpenRAII::remove(const QString& uuid)
+{
+    const QString dir = folder();
+    if (!m_open || dir.isEmpty() || !isDocumentId(uuid))
+        return false;
+    const QString id = QUuid::fromString(uuid).toString(QUuid::WithoutBraces);
+    QJsonObject index = readDocumentIndex(dir);
+    const bool listed = index.contains(id);
+    if (listed) {
+        index.remove(id);
+        if (!QOR::FileSystemHelper::writeFile(dir + QStringLiteral("/dokumente.json"), QJsonDocument(index).toJson()))
+            return false;
+    }
+    const QString file = dir + QLatin1Char('/') + id;
+    const bool existed = QFile::exists(file);
+    if (existed)
+        QFile::remove(file);
+    return listed || existed;
+}
+
 QString ProjektIndex::DocumentContainerOpenRAII::addFile(const QString& source, const QString& name)
 {
     const QString dir = folder();

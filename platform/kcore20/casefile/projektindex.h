@@ -125,6 +125,9 @@ public:
         bool isValid() const;
         // One line on the store's state for developers.
         QString statusInfo() const;
+        // Takes the document out of the index and deletes its file; false when it was not there
+        // or the index could not be rewritten (the document then stays).
+        bool remove(const QString& uuid);
         // Stores a copy of source under a new id; answers the id, "" when it could not be written.
         QString addFile(const QString& source, const QString& name);
         // The same with the id through the out text; true when the file was stored.

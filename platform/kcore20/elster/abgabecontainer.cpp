@@ -219,4 +219,16 @@ void AbgabeContainer::update(const qorAbgabeDaten& record)
     }
     addAbgabe(record);
 }
+void AbgabeContainer::setAbgabeList(const QList<qorAbgabeDaten>& list)
+{
+    DatenBase* p = prt(m_index, !list.isEmpty());
+    if (!p)
+        return;
+    for (DatenBase* row : p->childrenNamed(recordsThisYear))
+        row->release();
+    for (const qorAbgabeDaten& record : list)
+        add(recordsThisYear, record);
+    p->SetSichernNoetig();
+}
+
 void AbgabeContainer::addAbgabeVorjahr(const qorAbgabeDaten& record) { add(recordsLastYear, record); }

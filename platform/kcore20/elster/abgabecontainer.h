@@ -32,6 +32,7 @@ public:
         Belegnachreichung = 11, BelegnachreichungElster = 12, BelegnachreichungKXA = 13
     };
     enum Dokumenttyp { KeinDokument = 0, Erklaerung = 1, AkteFinanzamt = 2, Protokoll = 3, EinspruchDokument = 9 };
+    Q_ENUM(Dokumenttyp)
 
     qorAbgabeDaten() = default;
     qorAbgabeDaten(Vorgangstyp vorgang, QorServices::BesitzerType besitzer, const zDateTime& zeitpunkt);
@@ -131,6 +132,8 @@ public:
     void addAbgabeVorjahr(const qorAbgabeDaten& record);
     // Replaces this year's record of the same process, owner and time, else adds it.
     void update(const qorAbgabeDaten& record);
+    // Replaces this year's records by the list (empty: none are left).
+    void setAbgabeList(const QList<qorAbgabeDaten>& list);
 
 private:
     QList<qorAbgabeDaten> records(const QString& name) const;

@@ -75,6 +75,7 @@ public:
     QList<qorVaStDaten> getVaStDatenList() const { return getVastDataList(); }
     // Replaces this year's retrievals.
     void setVastDataList(const QList<qorVaStDaten>& list) { setVaStList(QStringLiteral("VaSt0001_"), list); }
+    void setVastDataVorjahrList(const QList<qorVaStDaten>& list) { setVaStList(QStringLiteral("VaSt0002_"), list); }
     // Hints of the last takeover of retrieved data ("vast_Hinweise"); extra is passed on untouched.
     QStringList getVastDUEHintInfoList(const QStringList& extra) const;
     void setVastDUEHintInfoList(const QStringList& hints);

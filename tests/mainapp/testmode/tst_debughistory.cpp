@@ -28,6 +28,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QTextEdit>
+#include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/elster/elsterbds.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kgui20/dialogs/qorplausilistendialog.h"
+#include "mainapp/filter/qor_themefilter.h"
+#include <memory>
 #include <QtTest>
 
 namespace {
@@ -124,7 +130,19 @@ private slots:
         QTest::newRow("86") << 86 << "UseELSTERZuordnung" << 0 << 1 << "Steuerberechnung mittels ELSTER-Zuordnung-DB befüllen -> aktiviert.";
         QTest::newRow("88 was on") << 88 << "UseMacStyleOnWindows" << 1 << 0 << "Windows-Style aktiviert. Bitte das Programm neu starten.";
         QTest::newRow("88 was off") << 88 << "UseMacStyleOnWindows" << 0 << 1 << "Mac-Style aktiviert. Bitte das Programm neu starten.";
-        QTest::newRow("not built: 120") << 120 << "" << 0 << 0 << "Diese Funktion steht in dieser Version noch nicht zur Verfügung.";
+        QTest::newRow("96 has none") << 96 << "" << 0 << 0 << "";
+        QTest::newRow("120 has none") << 120 << "" << 0 << 0 << "";
+        QTest::newRow("159 has none") << 159 << "" << 0 << 0 << "";
+        QTest::newRow("94 was off") << 94 << "checkIfDifferentFileDeaktivieren" << 0 << 1
+                                    << "Neuladen des bereits geladenen Falles ohne vorheriges Schließen aktiviert.";
+        QTest::newRow("94 was on") << 94 << "checkIfDifferentFileDeaktivieren" << 1 << 0
+                                   << "Neuladen des bereits geladenen Falles ohne vorheriges Schließen deaktiviert.";
+        QTest::newRow("95 was on says aktiviert") << 95 << "disableStatusCalcAtDue" << 1 << 0 << "Statusberechnung bei der Datenübernahme aktiviert.";
+        QTest::newRow("95 was off") << 95 << "disableStatusCalcAtDue" << 0 << 1 << "Statusberechnung bei der Datenübernahme deaktiviert.";
+        QTest::newRow("107") << 107 << "enableNewHistory" << 1 << 0 << "neue History deaktiviert.";
+        QTest::newRow("117") << 117 << "enableDlgSubFlyout" << 0 << 1 << "DLGSublist-Flyout aktiviert.";
+        QTest::newRow("109 builds the check document") << 109 << "" << 0 << 0 << "";
+        QTest::newRow("138 on a case without dispatch data") << 138 << "" << 0 << 0 << "";
     }
     void commands()
     {
@@ -145,6 +163,177 @@ private slots:
         QCOMPARE(script.asked().size(), text.isEmpty() ? 0 : 1);
         if (!text.isEmpty())
             QCOMPARE(script.asked().at(0).text, text);
+    }
+
+    // 108 shows or hides the main window's undo and redo buttons after the new value.
+    void undoRedoSwitch()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        setOption("enableIndoRedo", 0);
+        testkit::InteractionScript script;
+        script.answerButton(0).answerButton(0);
+        w.debugHistory(108);
+        QCOMPARE(script.last().text, QStringLiteral("Undo/Redo aktiviert."));
+        QVERIFY(w.undoRedoVisible());
+        w.debugHistory(108);
+        QCOMPARE(script.last().text, QStringLiteral("Undo/Redo deaktiviert."));
+        QVERIFY(!w.undoRedoVisible());
+        QCOMPARE(option("enableIndoRedo"), 0);
+    }
+
+    // Outside developer mode no id of the second block changes or asks anything.
+    void secondBlockRefused_data()
+    {
+        QTest::addColumn<int>("id");
+        for (int id : {94, 108, 133, 136, 137, 138, 140})
+            QTest::newRow(qPrintable(QString::number(id))) << id;
+    }
+    void secondBlockRefused()
+    {
+        QFETCH(int, id);
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        AbgabeContainer(ProjektIndex::activeIndex()).addAbgabe(
+            qorAbgabeDaten(qorAbgabeDaten::Ausdruck, QorServices::BesitzerStpfl, zDateTime(QDateTime(QDate(2021, 3, 2), QTime(9, 0)))));
+        setOption("checkIfDifferentFileDeaktivieren", 0);
+        setOption("enableIndoRedo", 0);
+        qorPlausilistenDialog::resetForTests();
+        rs_setAnyTest(false);
+        testkit::InteractionScript script;
+        w.debugHistory(id);
+        rs_setAnyTest(true);
+        QVERIFY(script.asked().isEmpty());
+        QCOMPARE(option("checkIfDifferentFileDeaktivieren"), 0);
+        QCOMPARE(option("enableIndoRedo"), 0);
+        QCOMPARE(AbgabeContainer(ProjektIndex::activeIndex()).getAbgabeList().size(), 1);
+        QVERIFY(!qorPlausilistenDialog::isOpen());
+        QVERIFY(v == GetVezavePtrGlobal(ProjektIndex::activeIndex()));
+    }
+
+    // 110 runs the topic filter through the seam; 140 opens the ELSTER check list, keeping an
+    // open one of that mode and closing any other first.
+    void themeFilterAndElsterList()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        testkit::InteractionScript script;
+        bool wasFilter = false;
+        script.answerDialog([&wasFilter](QDialog* d) {
+            wasFilter = qobject_cast<QOR::ThemeFilter*>(d) != nullptr;
+            d->reject();
+        });
+        w.debugHistory(110);
+        QVERIFY(wasFilter);
+        qorPlausilistenDialog::resetForTests();
+        qorPlausilistenDialog::open(nullptr, QStringLiteral("Eingabeprüfung"), 0x1, 0x1, false, false, 1);
+        w.debugHistory(140);
+        QCOMPARE(qorPlausilistenDialog::killCount(), 1);
+        qorPlausilistenOpenCall call = qorPlausilistenDialog::lastOpen();
+        QCOMPARE(call.title, QStringLiteral("ELSTER-Prüfung ohne Dialog-Plausi-Zuordnung"));
+        QCOMPARE(call.filterMode, 0x100ul);
+        QCOMPARE(call.buttons, 0x1ful);
+        QVERIFY(!call.flag);
+        QCOMPARE(call.owner, 3);
+        w.debugHistory(140);
+        QCOMPARE(qorPlausilistenDialog::killCount(), 1);
+        QVERIFY(qorPlausilistenDialog::lastOpen().flag);
+        qorPlausilistenDialog::resetForTests();
+    }
+
+    // Each reset removes its group of data only; the rest survives saving and reopening. A
+    // "Nein" changes nothing.
+    void resets_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("133") << 133 << "Sollen jetzt wirklich alle Belege des Vorjahres gelöscht werden?" << true;
+        QTest::newRow("133 no") << 133 << "Sollen jetzt wirklich alle Belege des Vorjahres gelöscht werden?" << false;
+        QTest::newRow("136") << 136 << "Sollen alle Abgabelisten gelöscht werden? Alle Daten gehen unwiderruflich verloren." << true;
+        QTest::newRow("136 no") << 136 << "Sollen alle Abgabelisten gelöscht werden? Alle Daten gehen unwiderruflich verloren." << false;
+        QTest::newRow("137") << 137 << "Sollen alle Steuerbescheide des aktuellen Jahres gelöscht werden? Alle Daten gehen unwiderruflich verloren."
+                             << true;
+        QTest::newRow("139") << 139 << "Sollen alle Steuerbescheide des Vorjahres gelöscht werden? Alle Daten gehen unwiderruflich verloren."
+                             << true;
+        QTest::newRow("138") << 138 << "" << true;
+    }
+    void resets()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, question);
+        QFETCH(bool, yes);
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        const ProjektIndex active = ProjektIndex::activeIndex();
+        Vezave* v = GetVezavePtrGlobal(active);
+        v->setValue(QStringLiteral("AA_[M]\\AA0001_\\aa_Vorname"), DatenTyp(QStringLiteral("Jonas")));
+        Prt_* prt = v->Prt(true);
+        prt->setVastDataList({qorVaStDaten::withBelege({beleg("VaSt_LStB", "111", "h1")}, 1)});
+        prt->setVastDataVorjahrList({qorVaStDaten::withBelege({beleg("VaSt_KRV", "333", "h9")}, 0)});
+        prt->setKXAStatus(false, QorServices::BesitzerStpfl, QOR::KXADatenEntry::Versendet);
+        // A filing with three documents of one type and one of another, and one without any.
+        const QString doc = home.path() + QStringLiteral("/beleg.pdf");
+        QFile f(doc);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+        f.close();
+        QStringList ids;
+        {
+            std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(active.documentContainer(1, 1, 2));
+            for (int i = 0; i < 5; ++i)
+                ids << store->addFile(doc, QStringLiteral("Dokument %1").arg(i));
+        }
+        qorAbgabeDaten filing(qorAbgabeDaten::ElsterAbgabe, QorServices::BesitzerBeide, zDateTime(QDateTime(QDate(2021, 3, 1), QTime(9, 0))));
+        for (int n = 0; n < 3; ++n)
+            filing.addDocument(qorAbgabeDaten::Erklaerung, n, ids[n]);
+        filing.addDocument(qorAbgabeDaten::Protokoll, 0, ids[3]);
+        AbgabeContainer container(active);
+        container.addAbgabe(filing);
+        container.addAbgabe(qorAbgabeDaten(qorAbgabeDaten::Ausdruck, QorServices::BesitzerStpfl, zDateTime(QDateTime(QDate(2021, 3, 2), QTime(9, 0)))));
+        ElsterAPI::Error error;
+        const auto data = ElsterAPI::VezavebescheidData::fromString(QStringLiteral("StNr=123\nZeitstempel=2021-05-04T10:00:00\nESt=100\n"), error);
+        ElsterBDSListe_::appendBescheid(v->GetDB(QStringLiteral("Losst_[M]\\Bds0001_")), ElsterAPI::Vezavebescheid(data), ElsterAPI::VezavebescheidPDF());
+        ElsterBDSListe_::appendBescheid(v->GetDB(QStringLiteral("Losst_[M]\\Bds0002_")), ElsterAPI::Vezavebescheid(data), ElsterAPI::VezavebescheidPDF());
+        v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp(QStringLiteral("Jonas")));
+        v->ClearSichernNoetig();
+
+        testkit::InteractionScript script;
+        script.answerButton(yes ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+        w.debugHistory(id);
+        if (question.isEmpty()) {
+            QVERIFY(script.asked().isEmpty());
+        } else {
+            QCOMPARE(script.asked().size(), 1);
+            QCOMPARE(script.last().text, question);
+            QCOMPARE(script.last().title, id == 133 ? QStringLiteral("Achtung") : QStringLiteral("Frage"));
+        }
+        const bool gone133 = yes && id == 133, gone136 = yes && id == 136, gone137 = yes && id == 137, gone138 = yes && id == 138;
+        if (id != 138)   // the dispatch record's own setter marks the case
+            QCOMPARE(v->SichernNoetig() != 0, gone133 || gone136 || gone137);
+
+        // Saved and reopened, only the group is gone.
+        const QString file = home.path() + QStringLiteral("/fall.vezave");
+        QCOMPARE(active.sichern(file), 0);
+        const ProjektIndex other = ProjektIndex::neu();
+        QCOMPARE(QOR::global::rs_ladenDB(file, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        Vezave* r = other.vezave();
+        QCOMPARE(r->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname")).getText(), QStringLiteral("Jonas"));
+        Prt_* rp = r->Prt(true);
+        QCOMPARE(rp->getVastDataList().size(), 1);
+        QCOMPARE(rp->getVastDataVorjahrList().size(), gone133 ? 0 : 1);
+        QCOMPARE(int(rp->getKXAVersandData(QorServices::BesitzerStpfl).getStatus()),
+                 int(gone138 ? QOR::KXADatenEntry::Keiner : QOR::KXADatenEntry::Versendet));
+        QCOMPARE(AbgabeContainer(other).getAbgabeList().size(), gone136 ? 0 : 2);
+        Losst_* notices = r->Losst();
+        QCOMPARE(notices && notices->getListe(0) && notices->getListe(1), !gone137);
+        std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(active.documentContainer(1, 1, 2));
+        QStringList left = store->getUUIDList(), expected = gone136 ? QStringList{ids[4]} : ids;
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+        ProjektIndex::release(other);
     }
 
     // The text of 83 follows the cache map, not the stored value.
