@@ -617,6 +617,14 @@ private:
     void debugImportVezaveXML(int id);
     // Commands 94-160 of debugHistory; false for a number this block does not handle.
     bool debugSecondBlock(int id);
+
+public:
+    // Brings the case files below a chosen folder (empty path) or one file up to this program's
+    // data version: backup beside each file, load into a slot of its own, recompute, save in
+    // place, result page. False when nothing was found, a backup failed or a run is going.
+    bool korrigiereDatenversion(const QString& path);
+
+private:
     void debugExportVezaveXML();
     // Filing checks before a filing wizard: KXA dispatch possible for the owner (else the
     // explanation with the ELSTER offer); filing again after a notice wanted.

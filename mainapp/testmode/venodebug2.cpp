@@ -187,6 +187,9 @@ bool rsDroMainWindow::debugSecondBlock(int id)
                                     keep, persons && persons->getBeideErklaerungenAbgabe(), 3);
         return true;
     }
+    case 160:
+        korrigiereDatenversion(QString());
+        return true;
     default:
         return false;
     }

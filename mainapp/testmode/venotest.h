@@ -59,6 +59,9 @@ void writeStringList(QIODevice* device, const QStringList& lines);
 // Writes the strings so into a file, whole or not at all; false when it was not written.
 bool writeStringListFile(const QString& path, const QStringList& lines);
 // Appends the items as a titled HTML list; answers their number (an empty list adds nothing).
+// The first backup copy of a case file: "backup/<name>.backup" beside it (never overwritten);
+// true when it exists afterwards or the file does not, false (with an assertion) otherwise.
+bool erzeugeBackupKopie(const QString& path);
 int appendHtmlList(const QStringList& items, const QString& title, QString& target);
 
 // Developer slots are reached by name; outside developer mode they only log the refusal.

@@ -204,6 +204,21 @@ QString rsCommonApplication::fileExtensionForModi(unsigned long mode)
     return QStringLiteral(".tl20");
 }
 
+void rs_fillFiletypeByModeAndYear(QOR::filterList& list, unsigned long modes, bool lastYear)
+{
+    for (int bit = 0; bit < 32; ++bit) {
+        const unsigned long mode = 1ul << bit;
+        if (!(modes & mode))
+            continue;
+        QString ext = rsCommonApplication::fileExtensionForModi(mode);
+        if (lastYear)
+            ext.replace(QStringLiteral("20"), QStringLiteral("19"));
+        const QString entry = QStringLiteral("Falldateien (*%1)").arg(ext);
+        if (!list.contains(entry))
+            list << entry;
+    }
+}
+
 QOR::filterList rsCommonApplication::getFileOpenTypes(int kind)
 {
     const QString ext = getCurrentFileExtensionWithPoint(nullptr, true);

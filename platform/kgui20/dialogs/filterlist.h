@@ -31,3 +31,7 @@ public:
 };
 
 } // namespace QOR
+
+// Adds one entry per program mode of the mask with the case-file type of that mode (lastYear:
+// the previous year's program's type).
+void rs_fillFiletypeByModeAndYear(QOR::filterList& list, unsigned long modes, bool lastYear);
