@@ -16,6 +16,7 @@
 #include "kgui20/mainwindow/rsmainprogressbar.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/widgets/rswaitcursor.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include <QCoreApplication>
@@ -83,7 +84,7 @@ bool erzeugeBackupKopie(const QString& path)
     }
     const QString target = backupDir + QLatin1Char('/') + fi.fileName() + QLatin1Char('.') + backupName;
     // The first backup of a file is kept: later runs never overwrite it.
-    if (fi.exists() && !QFileInfo::exists(target) && !QFile::copy(path, target)) {
+    if (fi.exists() && !QFileInfo::exists(target) && !QOR::WholeFileWriter::copy(path, target)) {
         qor_logAssert(__FILE__, __LINE__, QStringLiteral("BackUp-Datei konnte nicht erstellt werden -> Abbruch!!"));
         return false;
     }
