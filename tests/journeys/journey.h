@@ -1,7 +1,7 @@
 #pragma once
 // Drives the program as a user does: the whole program entry on a fresh home, commands clicked
 // in the ribbon, entries chosen in the navigation, values typed into the data view.
-#include "mainapp/venomain.h"
+#include "mainapp/programrun.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/mainwindow/rscentralwidget.h"
 #include "kgui20/mainwindow/rsribbonwidget.h"
@@ -29,7 +29,6 @@ namespace journey {
 // program ends after it.
 inline int run(const std::function<void(QMainWindow*)>& journey)
 {
-    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticLoginAllowed"), QStringLiteral("Private"), 0);
     rsCommonApplication::setRunHook([journey](rsCommonApplication& app) {
         QWidget* w = app.commonMainWidget();
         QTimer::singleShot(0, w, [w, journey] {
@@ -37,12 +36,7 @@ inline int run(const std::function<void(QMainWindow*)>& journey)
             w->close();
         });
     });
-    QList<QByteArray> bytes{"tellumar", "-platform", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM")};
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    const int rc = tellumarMain(int(bytes.size()), argv.data());
+    const int rc = programrun::run();
     rsCommonApplication::setRunHook(nullptr);
     return rc;
 }

@@ -1,3 +1,4 @@
+#include "mainapp/programrun.h"
 #include "mainapp/venomain.h"
 #include "kgui20/rscommonapplication.h"
 #include "kkont20/kontofactory.h"
@@ -23,21 +24,7 @@ QStringList& forwardedTexts()
 void outerHandler(QtMsgType, const QMessageLogContext&, const QString& text) { forwardedTexts() << text; }
 
 // Runs the program's entry with the given arguments; the run hook decides how the run ends.
-int runMain(QStringList args)
-{
-    // The start-up cloud login is not what these runs are about.
-    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticLoginAllowed"), QStringLiteral("Private"), 0);
-    args.prepend("tellumar");
-    args << "-platform" << "offscreen";
-    QList<QByteArray> bytes;
-    for (const QString& a : args)
-        bytes << a.toLocal8Bit();
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    return tellumarMain(int(bytes.size()), argv.data());
-}
+int runMain(const QStringList& args) { return programrun::run(args); }
 
 void closeMainWindowSoon()
 {

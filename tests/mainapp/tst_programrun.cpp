@@ -1,3 +1,4 @@
+#include "mainapp/programrun.h"
 #include "mainapp/venomain.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kgui20/rscommonapplication.h"
@@ -31,17 +32,7 @@
 
 namespace {
 // Runs the program; the start-up cloud login stays off unless a test is about it.
-int runMain(bool startUpLogin = false)
-{
-    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticLoginAllowed"), QStringLiteral("Private"),
-                                                     startUpLogin ? 1 : 0);
-    QList<QByteArray> bytes{"tellumar", "-platform", "offscreen"};
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    return tellumarMain(int(bytes.size()), argv.data());
-}
+int runMain(bool startUpLogin = false) { return programrun::run({}, startUpLogin); }
 
 int indexOfLog(const QString& text, int from = 0)
 {

@@ -1,6 +1,7 @@
 // The batch takeover as a user starts it in the running program: from the start center's
 // takeover page and from the command of an open case. File and folder choosers run their own
 // event loop there, so whatever the start posted runs while they are open.
+#include "mainapp/programrun.h"
 #include "mainapp/venomain.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/casefile/dateifabrik.h"
@@ -21,15 +22,7 @@ namespace {
 const char* const Vorname = "Aa_[M]\\Aa0001_\\aa1_Vorname";
 
 int runProgram()
-{
-    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticLoginAllowed"), QStringLiteral("Private"), 0);
-    QList<QByteArray> bytes{"tellumar", "-platform", "offscreen"};
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    return tellumarMain(int(bytes.size()), argv.data());
-}
+{ return programrun::run(); }
 
 bool previousYearFile(const QString& path)
 {

@@ -1,5 +1,6 @@
 // The books and the logbook of a case in the running program: a new case of the EÜR or logbook
 // mode gets them, commands change them on disk, the case file carries them, closing drops them.
+#include "mainapp/programrun.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/venomain.h"
 #include "kcore20/casefile/caseparts.h"
@@ -28,15 +29,7 @@
 
 namespace {
 int runProgram()
-{
-    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticLoginAllowed"), QStringLiteral("Private"), 0);
-    QList<QByteArray> bytes{"tellumar", "-platform", "offscreen"};
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    return tellumarMain(int(bytes.size()), argv.data());
-}
+{ return programrun::run(); }
 
 void settle()
 {

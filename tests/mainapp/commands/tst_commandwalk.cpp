@@ -2,6 +2,7 @@
 // every button of the start center, the info center and the booking overview: each must do
 // something a user sees (a question or message, a dialog or window, a page, a help page, a
 // started program or an opened file, a written file, a changed case), never nothing.
+#include "mainapp/programrun.h"
 #include "mainapp/venomain.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
@@ -93,15 +94,7 @@ struct Seen
 };
 
 int runProgram()
-{
-    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticLoginAllowed"), QStringLiteral("Private"), 0);
-    QList<QByteArray> bytes{"tellumar", "-platform", "offscreen"};
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    return tellumarMain(int(bytes.size()), argv.data());
-}
+{ return programrun::run(); }
 
 // Rows that still end in the not-available hint because their feature is not built yet, as
 // "id" (every mode) or "id@mode". A row leaves this list when it does something of its own.
