@@ -74,6 +74,12 @@ QString FabuDueassiDialog_::artText(Art art)
     return QString();
 }
 
+QString FabuDueassiDialog_::artName(Art art)
+{
+    return art == Fahrzeuge ? QStringLiteral("Fahrzeuge")
+                            : art == RegelmaessigeKosten ? QStringLiteral("regelmäßige Kosten") : artText(art);
+}
+
 FabuDueassiDialog_::FabuDueassiDialog_() : DatenBase(QStringLiteral("FabuDueassiDialog_")) {}
 FabuDueassiDialog_::~FabuDueassiDialog_() = default;
 
@@ -217,7 +223,7 @@ bool FabuDueassiDialog_::uebernahme(bool, QString* message)
                 ok = q.exec(QStringLiteral("INSERT OR REPLACE INTO main.%1 (%2) SELECT %3 FROM quelle.%1 v WHERE %4")
                                 .arg(QLatin1String(Tables[a].name), QLatin1String(Tables[a].columns), select, where));
                 if (ok)
-                    done << QStringLiteral("%1 %2").arg(q.numRowsAffected()).arg(artText(a).section(QLatin1Char(' '), 0, 0));
+                    done << QStringLiteral("%1 %2").arg(q.numRowsAffected()).arg(artName(a));
             }
             if (ok)
                 ok = db.commit();
@@ -302,7 +308,7 @@ void FabuDueassiPage01::enterPage()
     }
     QStringList lines{QStringLiteral("Das Fahrtenbuch %1 enthält:").arg(QFileInfo(d->getDateiname()).fileName())};
     for (int a = 0; a < FabuDueassiDialog_::ArtCount; ++a)
-        lines << QStringLiteral("%1 %2").arg(d->count(FabuDueassiDialog_::Art(a))).arg(FabuDueassiDialog_::artText(FabuDueassiDialog_::Art(a)).section(QLatin1Char(' '), 0, 0));
+        lines << QStringLiteral("%1 %2").arg(d->count(FabuDueassiDialog_::Art(a))).arg(FabuDueassiDialog_::artName(FabuDueassiDialog_::Art(a)));
     m_text->setText(lines.join(QStringLiteral("<br>")));
 }
 

@@ -22,7 +22,8 @@ class FabuDueassiDialog_ : public DatenBase
 public:
     // What can be taken over, each a table of the logbook.
     enum Art { Fahrzeuge, Fahrer, Geschaeftspartner, Orte, Routen, Zwecke, Kostenarten, RegelmaessigeKosten, ArtCount };
-    static QString artText(Art art);
+    static QString artText(Art art);   // the check box's text
+    static QString artName(Art art);   // the short name in counts
 
     FabuDueassiDialog_();
     ~FabuDueassiDialog_() override;

@@ -19,7 +19,9 @@
 #include "kcore20/casefile/dateifabrik.h"
 #include "qorplatformapi512/folders.h"
 #include "testkit/testkit.h"
+#include "kgui20/wizards/rswizzarddialog.h"
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -151,6 +153,7 @@ class TestCaseBooks : public QObject
             FabuGlobal* fabu = GetFabuGlobalExternal(1);
             QVERIFY(fabu);
             QSqlQuery q(*fabu->GetDBConnectFabu_Ptr());
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO fabuFahrzeuge (FahrzeugID, Kennzeichen) VALUES (1, 'K-FB 20')")));
             QVERIFY(q.exec(QStringLiteral("INSERT INTO fabuRegelmaessigeKosten (FahrzeugID, KostenartID, Buchungstext, Betrag, "
                                           "IntervallMonate, NaechsteFaelligkeit) VALUES (1, 1, 'Versicherung', 50.0, 1, '2020-05-01')")));
             testkit::InteractionScript script;
@@ -172,6 +175,34 @@ class TestCaseBooks : public QObject
             QSqlQuery again(*GetFabuGlobalExternal(1)->GetDBConnectFabu_Ptr());
             QVERIFY(again.exec(QStringLiteral("SELECT COUNT(*) FROM fabuKosten")) && again.next());
             QCOMPARE(again.value(0).toInt(), 2);
+            again = QSqlQuery();
+
+            // A new logbook case takes the saved one's master data over through the takeover command.
+            w->slotHandleModiSelection(ProgramMode::FAHRTENBUCH, 3060);
+            settle();
+            QVERIFY(!caseChanged());
+            testkit::InteractionScript takeover;
+            takeover
+                .answerDialog([&](QDialog* d) {
+                    d->findChild<QLineEdit*>(QStringLiteral("fabuDueFile"))->setText(file);
+                    auto* wizard = qobject_cast<rsWizzardDialog*>(d);
+                    QVERIFY(wizard && wizard->next() && wizard->next() && wizard->next() && wizard->finish());
+                })
+                .answerButton(0);
+            QCOMPARE(send(w, 1311), 16L);
+            settle();
+            QCOMPARE(takeover.asked().at(1).title, QStringLiteral("Hinweis"));
+            FabuGlobal* taken = GetFabuGlobalExternal(1);
+            QVERIFY(taken);
+            QSqlQuery t(*taken->GetDBConnectFabu_Ptr());
+            QVERIFY(t.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM fabuFahrzeuge), (SELECT COUNT(*) FROM fabuRegelmaessigeKosten), "
+                                          "(SELECT COUNT(*) FROM fabuKosten)")) && t.next());
+            QCOMPARE(t.value(0).toInt(), 1);
+            QCOMPARE(t.value(1).toInt(), 1);
+            QCOMPARE(t.value(2).toInt(), 0);
+            QVERIFY(caseChanged());
+            // The run ends without the save question.
+            ProjektIndex::activeIndex().vezave()->ClearSichernNoetig();
         }
     }
 

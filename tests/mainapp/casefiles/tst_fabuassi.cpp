@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(m_win->commandFirst(&evt), 16L);
         QCOMPARE(s.asked().at(0).text, QStringLiteral("21001,21002,21003,21004"));
         QCOMPARE(texts.size(), 2);
-        QVERIFY2(texts[0].contains("1 Fahrzeuge") && texts[0].contains("2 Orte") && texts[0].contains("2 Regelmäßige"),
+        QVERIFY2(texts[0].contains("1 Fahrzeuge") && texts[0].contains("2 Orte") && texts[0].contains("2 regelmäßige Kosten"),
                  qPrintable(texts[0]));
         QVERIFY2(texts[1].contains("2 Orte") && !texts[1].contains("Fahrtzwecke"), qPrintable(texts[1]));
         QCOMPARE(s.asked().at(1).title, QStringLiteral("Hinweis"));
