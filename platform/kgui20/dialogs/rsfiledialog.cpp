@@ -1,5 +1,10 @@
 #include "kgui20/dialogs/rsfiledialog.h"
 #include "qorservices512/interaction.h"
+#include <QBoxLayout>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 QString rsFileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                                       QString* selectedFilter, QFileDialog::Options options)
@@ -63,4 +68,23 @@ QString rsFileDialog::getSaveFileName(QWidget* parent, const QString& caption, c
                return a;
            })
         .text;
+}
+
+QLineEdit* rsFileDialog::addFileRow(QWidget* page, QBoxLayout* layout, const QString& fieldName, const QString& caption,
+                                    const QString& filter)
+{
+    auto* row = new QHBoxLayout;
+    auto* field = new QLineEdit(page);
+    field->setObjectName(fieldName);
+    auto* browse = new QPushButton(QStringLiteral("Durchsuchen …"), page);
+    row->addWidget(new QLabel(QStringLiteral("Datei:"), page));
+    row->addWidget(field, 1);
+    row->addWidget(browse);
+    layout->addLayout(row);
+    QObject::connect(browse, &QPushButton::clicked, page, [page, field, caption, filter] {
+        const QString path = getOpenFileName(page, caption, QFileInfo(field->text()).absolutePath(), filter);
+        if (!path.isEmpty())
+            field->setText(path);
+    });
+    return field;
 }

@@ -2,6 +2,9 @@
 #include <QFileDialog>
 #include <QString>
 
+class QBoxLayout;
+class QLineEdit;
+
 // The framework's file dialogs. They ask through the interaction seam (Question::OpenFile with
 // the caption as title, the start folder as text and the filter as detail), so tests answer them.
 class rsFileDialog
@@ -19,4 +22,8 @@ public:
     // Asks Question::Folder (caption as title, start folder as text); "" when cancelled.
     static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
                                         QFileDialog::Options options = QFileDialog::ShowDirsOnly);
+    // A "Datei:" row of a page: the path field (named fieldName) and "Durchsuchen …", which
+    // fills the field through getOpenFileName, starting at the folder of the path typed so far.
+    static QLineEdit* addFileRow(QWidget* page, QBoxLayout* layout, const QString& fieldName, const QString& caption,
+                                 const QString& filter);
 };

@@ -251,22 +251,9 @@ FabuDueassiPage00::FabuDueassiPage00(rsWizzardDialog* wizard, const zResId& resI
                                              "Routen, Fahrtzwecke, Kostenarten und regelmäßige Kosten aus dem Fahrtenbuch des "
                                              "Vorjahres. Fahrten und Kosten bleiben im früheren Jahr."),
                               this));
-    auto* row = new QHBoxLayout;
-    m_file = new QLineEdit(this);
-    m_file->setObjectName(QStringLiteral("fabuDueFile"));
-    auto* browse = new QPushButton(QStringLiteral("Durchsuchen …"), this);
-    row->addWidget(new QLabel(QStringLiteral("Datei:"), this));
-    row->addWidget(m_file, 1);
-    row->addWidget(browse);
-    layout->addLayout(row);
+    m_file = rsFileDialog::addFileRow(this, layout, QStringLiteral("fabuDueFile"), QStringLiteral("Früheres Fahrtenbuch auswählen"),
+                                      QStringLiteral("Fahrtenbuch (*.fab* *.fb* *.tellumar *.db);;Alle Dateien (*)"));
     layout->addStretch(1);
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString path = rsFileDialog::getOpenFileName(this, QStringLiteral("Früheres Fahrtenbuch auswählen"),
-                                                           QFileInfo(m_file->text()).absolutePath(),
-                                                           QStringLiteral("Fahrtenbuch (*.fab* *.fb* *.tellumar *.db);;Alle Dateien (*)"));
-        if (!path.isEmpty())
-            m_file->setText(path);
-    });
 }
 
 bool FabuDueassiPage00::checkPage()

@@ -335,23 +335,11 @@ FabuXmlImportDateiwahlPage::FabuXmlImportDateiwahlPage(rsWizzardDialog* wizard, 
     : FabuXmlImportPage(wizard, resId, QStringLiteral("Datei auswählen"),
                         QStringLiteral("Wählen Sie die Exportdatei des mobilen Fahrtenbuchs aus."))
 {
-    auto* row = new QHBoxLayout;
-    m_file = new QLineEdit(this);
-    m_file->setObjectName(QStringLiteral("fabuXmlFile"));
-    auto* browse = new QPushButton(QStringLiteral("Durchsuchen …"), this);
-    row->addWidget(new QLabel(QStringLiteral("Datei:"), this));
-    row->addWidget(m_file, 1);
-    row->addWidget(browse);
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    layout->addLayout(row);
+    m_file = rsFileDialog::addFileRow(this, layout, QStringLiteral("fabuXmlFile"),
+                                      QStringLiteral("Export des mobilen Fahrtenbuchs auswählen"),
+                                      QStringLiteral("Mobiles Fahrtenbuch (*.xml);;Alle Dateien (*)"));
     layout->addStretch(1);
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString path = rsFileDialog::getOpenFileName(this, QStringLiteral("Export des mobilen Fahrtenbuchs auswählen"),
-                                                           QFileInfo(m_file->text()).absolutePath(),
-                                                           QStringLiteral("Mobiles Fahrtenbuch (*.xml);;Alle Dateien (*)"));
-        if (!path.isEmpty())
-            m_file->setText(path);
-    });
 }
 
 bool FabuXmlImportDateiwahlPage::checkPage()

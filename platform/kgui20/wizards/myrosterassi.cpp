@@ -190,21 +190,9 @@ MyRosterPage1::MyRosterPage1(rsWizzardDialog* wizard, const zResId& resId) : rsW
     layout->addWidget(rosterText(QStringLiteral("Exportieren Sie dazu Ihren Dienstplan als Textdatei mit den Spalten "
                                                 "Datum;Beginn;Ende;Dienst;Ort und wählen Sie die Datei hier aus."),
                                  this));
-    auto* row = new QHBoxLayout;
-    m_file = new QLineEdit(this);
-    m_file->setObjectName(QStringLiteral("rosterFile"));
-    auto* browse = new QPushButton(QStringLiteral("Durchsuchen …"), this);
-    row->addWidget(new QLabel(QStringLiteral("Datei:"), this));
-    row->addWidget(m_file, 1);
-    row->addWidget(browse);
-    layout->addLayout(row);
+    m_file = rsFileDialog::addFileRow(this, layout, QStringLiteral("rosterFile"), QStringLiteral("Dienstplan auswählen"),
+                                      QStringLiteral("Dienstplan (*.csv *.txt);;Alle Dateien (*)"));
     layout->addStretch(1);
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString path = rsFileDialog::getOpenFileName(this, QStringLiteral("Dienstplan auswählen"), QFileInfo(m_file->text()).absolutePath(),
-                                                           QStringLiteral("Dienstplan (*.csv *.txt);;Alle Dateien (*)"));
-        if (!path.isEmpty())
-            m_file->setText(path);
-    });
 }
 
 bool MyRosterPage1::checkPage()
