@@ -48,7 +48,6 @@
 
 namespace {
 const QString DebugPrivate = QStringLiteral("Private");
-const QString DebugNotBuilt = QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung.");
 
 struct DebugSwitch
 {
@@ -245,7 +244,7 @@ void rsDroMainWindow::debugHistory(int id)
         static const QSet<int> withCommand = {94,  95,  103, 104, 105, 106, 107, 108, 109, 110, 117, 122, 123, 124, 125,
                                               126, 127, 128, 132, 133, 135, 136, 137, 138, 139, 140, 142, 150, 160};
         if (withCommand.contains(id))
-            Hinweis(this, QStringLiteral("Hinweis"), DebugNotBuilt);
+            QorServices::Message::notAvailable(this);
         return;
     }
     for (const DebugSwitch& sw : DebugSwitches) {

@@ -121,5 +121,14 @@ QString writeCaseFile(const QString& path);
 
 inline QStringList asserts() { return QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Assert); }
 inline QStringList logLines() { return QorPlatformApi::LogSink::logTexts(); }
+// The log as "LEVEL text" lines (I, W, E, F, A), for comparing against a table.
+inline QStringList logLevels()
+{
+    QStringList out;
+    const char* names[] = {"I", "W", "E", "F", "A"};
+    for (const QorPlatformApi::LogSink::Entry& e : QorPlatformApi::LogSink::entries())
+        out << QLatin1String(names[e.kind]) + QLatin1Char(' ') + e.text;
+    return out;
+}
 
 } // namespace testkit

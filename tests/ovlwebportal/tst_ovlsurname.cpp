@@ -1,4 +1,5 @@
 // The surname typed in the person view travels to the portal and back, against the fake component.
+#include "dataviewinput.h"
 #include "portalfixture.h"
 #include "inc/repdef/repdefsp.h"
 #include "kcore20/data/personenlist.h"
@@ -61,19 +62,8 @@ class TstOvlSurname : public QObject
         const int row = view()->rowOf(field);
         return row < 0 ? QStringLiteral("<no row>") : view()->model()->index(row, 1).data().toString();
     }
-    void type(const QString& field, const QString& text)
-    {
-        const int row = view()->rowOf(field);
-        QVERIFY(row >= 0);
-        view()->edit(view()->model()->index(row, 1));
-        auto* editor = view()->findChild<QLineEdit*>();
-        QVERIFY(editor);
-        editor->selectAll();
-        editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
+    // Types text into the value cell of the field through its editor and presses Enter.
+    void type(const QString& field, const QString& text) { QVERIFY(dataviewinput::type(view(), field, text)); }
 
 private slots:
     void init()

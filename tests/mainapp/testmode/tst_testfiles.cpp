@@ -30,15 +30,7 @@ QString readText(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<fehlt>");
 }
-// The log as "LEVEL text" lines, for comparing against a table.
-QStringList levels()
-{
-    QStringList out;
-    const char* names[] = {"I", "W", "E", "F", "A"};
-    for (const LogSink::Entry& e : LogSink::entries())
-        out << QLatin1String(names[e.kind]) + QLatin1Char(' ') + e.text;
-    return out;
-}
+QStringList levels() { return testkit::logLevels(); }
 } // namespace
 
 class TestTestFiles : public QObject

@@ -46,14 +46,7 @@ QString readText(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QStringLiteral("<fehlt>");
 }
-QStringList levels()
-{
-    QStringList out;
-    const char* names[] = {"I", "W", "E", "F", "A"};
-    for (const LogSink::Entry& e : LogSink::entries())
-        out << QLatin1String(names[e.kind]) + QLatin1Char(' ') + e.text;
-    return out;
-}
+QStringList levels() { return testkit::logLevels(); }
 // A case with one filled element below an area and two protocol entries.
 void caseWithProtocol()
 {

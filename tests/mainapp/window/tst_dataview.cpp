@@ -1,3 +1,4 @@
+#include "dataviewinput.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/options/rsoptionsglobal.h"
@@ -26,20 +27,7 @@ class TestDataView : public QObject
     rsDataView* view() const { return central()->dataView(); }
 
     // Types text into the value cell of the field through its editor and presses Enter.
-    void type(const QString& field, const QString& text)
-    {
-        const int row = view()->rowOf(field);
-        QVERIFY(row >= 0);
-        view()->edit(view()->model()->index(row, 1));
-        auto* editor = view()->findChild<QLineEdit*>();
-        QVERIFY(editor);
-        editor->selectAll();
-        editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The delegate commits queued, and the view takes the text queued after that.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
+    void type(const QString& field, const QString& text) { QVERIFY(dataviewinput::type(view(), field, text)); }
 
 private slots:
     void init()

@@ -1,0 +1,29 @@
+#pragma once
+// Types into the data view's cells as a user does: the value cell's editor, then Enter.
+#include "kgui20/dataview/rsdataview.h"
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace dataviewinput {
+
+// False when the field has no row or the cell opens no editor.
+inline bool type(rsDataView* view, const QString& field, const QString& text)
+{
+    const int row = view->rowOf(field);
+    if (row < 0)
+        return false;
+    view->edit(view->model()->index(row, 1));
+    auto* editor = view->findChild<QLineEdit*>();
+    if (!editor)
+        return false;
+    editor->selectAll();
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits queued, and the view takes the text queued after that.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+} // namespace dataviewinput
