@@ -21,7 +21,39 @@
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/dialoghelper.h"
 #include "qorservices512/interaction.h"
+#include "mainapp/testmode/venotest.h"
+#include "kcore20/resources/rstranslate.h"
+#include "kcore20/text/rsglobalpath.h"
+#include "kgui20/cloud/rscloudlogin2factordialog.h"
+#include "kgui20/dataview/formviewer.h"
+#include "kgui20/dialogs/qorprintdialog.h"
+#include "kgui20/documents/qorprintcollection.h"
+#include "kgui20/elster/abgabeagent.h"
+#include "kgui20/elster/abgabeformmodel.h"
+#include "kgui20/mainwindow/rslinkaction.h"
+#include "kgui20/widgets/belegeaufstellungenwidget.h"
+#include "QorSdkCore/knownbuttonstrings.h"
+#include "QorSdkCore/wholefilewriter.h"
+#include "QorSdkGui/combobox.h"
+#include "QorSdkGui/lineedit.h"
+#include "qorplatformapi512/applicationdirectories.h"
+#include "qorservices512/changepassworddialog.h"
+#include "qorservices512/logindialog.h"
+#include "qorservices512/qoroverviewpagetest.h"
+#include "qorservices512/transparentmessage.h"
+#include "qorservices512/waitcursor.h"
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QMetaEnum>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QVBoxLayout>
 #include <memory>
 
 namespace {
@@ -60,7 +92,138 @@ void reloadHelp()
     if (rsMainWidgetFactory::getMainWidgetFactory())
         rsMainWidgetFactory::reloadHelpPage(true);
 }
+
+// 104: the styled widgets and framework dialogs one after another; nothing entered is used.
+void debugWidgetSampler(rsDroMainWindow* w)
+{
+    {
+        QDialog dialog(w);
+        auto* column = new QVBoxLayout(&dialog);
+        auto* widget = new QOR::BelegeAufstellungenWidget(w);
+        auto* stack = new QStackedWidget;
+        auto* edit = new QOR::LineEdit(w, 0);
+        edit->setText(QStringLiteral("hello"));
+        edit->setFixedWidth(300);
+        auto* combo = new QOR::ComboBox(w);
+        combo->addItem(QStringLiteral("hallo"));
+        combo->setFixedWidth(300);
+        stack->addWidget(edit);
+        stack->addWidget(combo);
+        widget->setStackedWidget(stack);
+        column->addWidget(widget);
+        QorServices::execDialog(&dialog);
+    }
+    rsCloudLogin2FactorDialog(QString(), w).exec();
+    QorServices::TransparentMessage::Buttons buttons;
+    buttons << qMakePair(QStringLiteral("Abbrechen"), std::function<void()>([] { rs_logInfo(QStringLiteral("TransparentMessage: cancel")); }));
+    QorServices::TransparentMessage(w, buttons, 0).exec();
+    for (int n = 0; n < 4; ++n) {
+        QOR::PrintDialog print(w);
+        if (n == 0)
+            print.showPageChoice(1, 67, QString(), {}, 0);
+        if (n < 2)
+            print.showCopyChoice();
+        print.exec();
+        (void)print.pages();
+    }
+    const QString help = QStringLiteral("tech/passwortschutz.html");
+    const QString intro = QStringLiteral("<b>Ich bin eine Headline</b><p>Lorem ipsum dolor sit amet, consetetur sadipscing elitr. "
+                                         "Mehr dazu <a href=\"https://www.example.org/passwort\">hier</a>.</p>");
+    const QString follow = QStringLiteral("<p>Noch Fragen? <a href=\"https://www.example.org/hilfe\">Zur Hilfe</a>.</p>");
+    struct LoginSample
+    {
+        QString caption, intro, okText;
+    };
+    const LoginSample samples[] = {
+        {QStringLiteral("Passwort-Abfrage"), QStringLiteral("Geben Sie bitte das Passwort ein:"), QOR::KnownButtonStrings::OK()},
+        {QStringLiteral("Passwort entfernen"), QStringLiteral("Geben Sie bitte das bestehende Passwort ein:"),
+         QOR::KnownButtonStrings::PasswortEntfernen()},
+    };
+    for (const LoginSample& sample : samples) {
+        QorServices::LoginDialog login(w);
+        login.setCaption(sample.caption);
+        login.setIntroText(sample.intro);
+        login.setUserNameVisible(false);
+        login.setPasswordLabel(QString());
+        login.setPasswordVisible(true);
+        login.setOkText(sample.okText);
+        login.setCancelText(QOR::KnownButtonStrings::Abbrechen());
+        login.setWindowFilePath(help);
+        login.exec();
+    }
+    {
+        QorServices::LoginDialog login(w);
+        login.setCaption(QStringLiteral("Login Dialog"));
+        login.setIntroText(intro);
+        login.setFollowText(follow);
+        login.setUserNameLabel(QStringLiteral("Username"));
+        login.setUserNameVisible(true);
+        login.setPasswordLabel(QStringLiteral("Passwort"));
+        login.setPasswordVisible(true);
+        login.setSavePasswordText(QStringLiteral("Passwort speichern"));
+        login.setPasswordHint(QStringLiteral("Name der Katze, die meinen Hamster gefressen hat."));
+        login.setOkText(QOR::KnownButtonStrings::Anmelden());
+        login.setCancelText(QOR::KnownButtonStrings::Abbrechen());
+        login.setWindowFilePath(help);
+        login.exec();
+    }
+    QorServices::ChangePasswordDialog change(w);
+    change.setCaption(QStringLiteral("Passwort ändern"));
+    change.setIntroText(intro);
+    change.setFollowText(follow);
+    change.setSavePasswordText(QStringLiteral("Passwort speichern"));
+    change.setOkText(QOR::KnownButtonStrings::PasswortAendern());
+    change.setCancelText(QOR::KnownButtonStrings::Abbrechen());
+    change.setHelpPage(help);
+    change.exec();
+}
+
+// 150: new form models of the filing agent for the printout for the tax office and the copy.
+void debugAbgabeFormModels()
+{
+    QOR::AbgabeAgent* agent = QOR::AbgabeAgent::instance(true);
+    if (!agent)
+        return;
+    agent->setBesitzer(3);
+    agent->addRequest(QStringLiteral("formular_ausdruck_finanzamt"));
+    const std::shared_ptr<QOR::FormModelGuiBridge> bridge = std::make_shared<QOR::VezaveFormModelGuiBridge>();
+    const QVector<Identifikator*> pages = makeIdentifikatorVector(nullptr);
+    agent->setFormModel(new QOR::AbgabeFormModel(bridge, pages, agent->getBesitzer(), 0));
+    agent->addRequest(QStringLiteral("formular_ausdruck_kopie"));
+    agent->setCopyFormModel(new QOR::AbgabeFormModel(bridge, pages, agent->getBesitzer(), 0));
+}
 } // namespace
+
+bool writeFormIdCsv(const QHash<QString, QString>& ids, const QString& path)
+{
+    QMap<quint32, QString> byNumber;
+    for (auto it = ids.constBegin(); it != ids.constEnd(); ++it) {
+        if (it.key() == QLatin1String("IDM_FORMSTART") || it.key() == QLatin1String("IDM_FORMENDE"))
+            continue;
+        bool ok = false;
+        const uint number = it.value().trimmed().toUInt(&ok, 10);
+        if (ok)
+            byNumber.insert(quint32(number), it.key());
+    }
+    if (byNumber.isEmpty())
+        return false;
+    // A long gap gets no placeholder lines (a stray large number must not make a huge file); the
+    // loop runs on 64 bits, so the top of the range does not wrap.
+    const quint64 maxGap = 1000;
+    QByteArray text;
+    quint64 previous = 0;
+    bool first = true;
+    for (auto it = byNumber.constBegin(); it != byNumber.constEnd(); ++it) {
+        const quint64 number = it.key();
+        if (!first && number - previous <= maxGap)
+            for (quint64 gap = previous + 1; gap < number; ++gap)
+                text += QByteArray::number(gap) + ";___LEER___\n";
+        text += QByteArray::number(number) + ';' + it.value().toUtf8() + '\n';
+        previous = number;
+        first = false;
+    }
+    return QOR::WholeFileWriter::writeAll(path, text);
+}
 
 bool rsDroMainWindow::debugSecondBlock(int id)
 {
@@ -78,6 +241,7 @@ bool rsDroMainWindow::debugSecondBlock(int id)
     const ProjektIndex active = ProjektIndex::activeIndex();
     Vezave* root = GetVezavePtrGlobal(active);
     switch (id) {
+    case 106:
     case 109:
     case 132:
     case 133:
@@ -104,6 +268,44 @@ bool rsDroMainWindow::debugSecondBlock(int id)
         core.createBescheidpruefungDocument(json, false, overviews, changed);
         return true;
     }
+    case 103: {
+        QorServices::QorOverviewPageTest dialog(QStringLiteral("AA[M]"), this);
+        connect(&dialog, &QorServices::QorOverviewPageTest::doLinkAction, rsLinkAction::getSingleInstanz(), &rsLinkAction::doLinkAction);
+        QorServices::execDialog(&dialog);
+        return true;
+    }
+    case 104:
+        debugWidgetSampler(this);
+        return true;
+    case 106: {
+        QStringList hashes;
+        root->collectVaStBelegHashesVorjahr(hashes);
+        const Prt_* prt = root->Prt();
+        qorBelegabrufAssistent::showAllBelege(prt ? prt->getVastDataVorjahrList() : QList<qorVaStDaten>(), hashes);
+        return true;
+    }
+    case 142: {
+        const QorServices::WaitCursor wait;
+        const QHash<QString, QString> ids = QOR::Translate::getInstance()->filter(QRegularExpression(QStringLiteral("^IDM_.*")),
+                                                                                QRegularExpression(QStringLiteral("^formular.h")));
+        const QString file = QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(QStringLiteral("formulare.csv"));
+        bool any = false;
+        for (auto it = ids.constBegin(); it != ids.constEnd() && !any; ++it) {
+            bool ok = false;
+            it.value().trimmed().toUInt(&ok, 10);
+            any = ok && it.key() != QLatin1String("IDM_FORMSTART") && it.key() != QLatin1String("IDM_FORMENDE");
+        }
+        if (!any)
+            return true;
+        if (!writeFormIdCsv(ids, file))
+            rs_logWarning(QStringLiteral("formulare.csv konnte nicht geschrieben werden: ") + file);
+        if (QFileInfo::exists(file))
+            QOR::global::runFile(file);
+        return true;
+    }
+    case 150:
+        debugAbgabeFormModels();
+        return true;
     case 110: {
         rsCommonApplication* app = rsCommonApplication::instance();
         QWidget* parent = app && app->commonMainWidget() ? app->commonMainWidget() : this;

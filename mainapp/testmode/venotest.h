@@ -1,6 +1,7 @@
 #pragma once
 // The regression run of the test mode and its support functions: log lines and verify items,
 // reference and generated files, the input/output, calculation and save-and-reload tests.
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,9 @@ bool writeStringListFile(const QString& path, const QStringList& lines);
 // The first backup copy of a case file: "backup/<name>.backup" beside it (never overwritten);
 // true when it exists afterwards or the file does not, false (with an assertion) otherwise.
 bool erzeugeBackupKopie(const QString& path);
+// The numbered form ids (key to number text) as "number;key" lines, ascending, short gaps filled
+// with "___LEER___"; false when no key has a number or the file was not written.
+bool writeFormIdCsv(const QHash<QString, QString>& ids, const QString& path);
 int appendHtmlList(const QStringList& items, const QString& title, QString& target);
 
 // Developer slots are reached by name; outside developer mode they only log the refusal.

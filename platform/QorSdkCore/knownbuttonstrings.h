@@ -39,6 +39,8 @@ inline QString JetztTestversand() { return QStringLiteral("Jetzt Testversand"); 
 inline QString Druckereigenschaften() { return QStringLiteral("Druckereigenschaften"); }
 inline QString Auswaehlen() { return QStringLiteral("Auswählen"); }
 inline QString NeuAnlegen() { return QStringLiteral("Neu anlegen"); }
+inline QString PasswortEntfernen() { return QStringLiteral("Passwort entfernen"); }
+inline QString PasswortAendern() { return QStringLiteral("Passwort ändern"); }
 } // namespace KnownButtonStrings
 
 } // namespace QOR

@@ -449,3 +449,15 @@ bool DatenBase::testAll_debug(const QString& subMode)
     rs_logInfo(QStringLiteral("DatenBaseTest: %1 Elemente geprüft").arg(count));
     return ok;
 }
+
+void DatenBase::collectVaStBelegHashesVorjahr(QStringList& hashes) const
+{
+    for (const QString& field : m_vars.names())
+        if (field.endsWith(QLatin1String("_VaStHashVJ"))) {
+            const QString hash = m_vars.get(field).getText().trimmed();
+            if (!hash.isEmpty() && !hashes.contains(hash))
+                hashes << hash;
+        }
+    for (const DatenBase* child : m_children)
+        child->collectVaStBelegHashesVorjahr(hashes);
+}

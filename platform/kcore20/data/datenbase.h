@@ -111,6 +111,9 @@ public:
     }
     QList<DatenBase*> GetChildlist() const { return m_children; }
     bool IstLeerAll() const;
+    // The hashes of the previous year's retrieved receipts that entries below this element were
+    // taken from (variables ending in "_VaStHashVJ"), each once, in tree order.
+    void collectVaStBelegHashesVorjahr(QStringList& hashes) const;
 
     // Removes this element from its parent and deletes it; the pointer is invalid afterwards.
     void release();

@@ -34,3 +34,7 @@ template <class T>
 class declSlist : public QList<T>
 {
 };
+
+#include <QVector>
+// A page list for the form models: empty for null, else the same page pointers (not owned).
+QVector<Identifikator*> makeIdentifikatorVector(const QVector<Identifikator*>* source);

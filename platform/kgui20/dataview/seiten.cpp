@@ -117,3 +117,8 @@ bool getEDatenInfo(QorServices::BesitzerType owner, EDATEN_ACTION action)
 bool getEDatenTestCheck(EDATEN_TEST variant) { return variant >= 1 && variant <= 6 && (int(variant) % 2) == 1; }
 } // namespace global
 } // namespace QOR
+
+QVector<Identifikator*> makeIdentifikatorVector(const QVector<Identifikator*>* source)
+{
+    return source ? *source : QVector<Identifikator*>();
+}

@@ -1,0 +1,270 @@
+// Developer commands of the second block that show framework dialogs or write developer files:
+// the overview-page test (103), the widget sampler (104), the
+// previous year's receipts (106), the form-id list (142) and the filing agent's models (150).
+#include "mainapp/rsdromainwindow.h"
+#include "mainapp/testmode/venotest.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/elster/prt_.h"
+#include "kcore20/resources/rstranslate.h"
+#include "kcore20/text/rsglobalpath.h"
+#include "kgui20/dialogs/qorprintdialog.h"
+#include "kgui20/documents/qorprintcollection.h"
+#include "kgui20/elster/abgabeagent.h"
+#include "kgui20/elster/abgabeformmodel.h"
+#include "kgui20/mainwindow/rslinkaction.h"
+#include "kgui20/wizards/qorbelegabrufassistent.h"
+#include "qorplatformapi512/applicationdirectories.h"
+#include "qorservices512/changepassworddialog.h"
+#include "qorservices512/qoroverviewpage.h"
+#include "qorservices512/qoroverviewpagetest.h"
+#include "qorplatformapi512/testflags.h"
+#include "testkit/testkit.h"
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPushButton>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QtTest>
+#include <memory>
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+class TestDebugTools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        rs_setAnyTest(true);
+        testkit::freshIncomeTaxCase();
+    }
+
+    // 103 lays out the element at "AA[M]" and raises its links through the link dispatcher.
+    void overviewPageTest()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        v->GetDB(QStringLiteral("AA[M]"))->setValue(QStringLiteral("aa_Name"), DatenTyp(QStringLiteral("<b>$Jonas</b>")));
+        v->GetDB(QStringLiteral("AA[M]\\Ab0001_"));
+        QStringList links;
+        QObject::connect(rsLinkAction::getSingleInstanz(), &rsLinkAction::doLink, &w,
+                         [&links](const QObject*, const QString& url, const QString&) { links << url; });
+        testkit::InteractionScript script;
+        QString shown;
+        script.answerDialog([&shown](QDialog* d) {
+            auto* test = qobject_cast<QorServices::QorOverviewPageTest*>(d);
+            QVERIFY(test);
+            QLabel* value = test->page()->label(QStringLiteral("wert_aa_Name"));
+            QVERIFY(value);
+            shown = value->text();
+            QLabel* link = nullptr;
+            for (QWidget* e : test->page()->elements())
+                if (e->objectName().startsWith(QLatin1String("link_")))
+                    link = qobject_cast<QLabel*>(e);
+            QVERIFY(link);
+            emit link->linkActivated(QStringLiteral("navi:///AA%5BM%5D%5CAb0001_"));
+            d->reject();
+        });
+        w.debugHistory(103);
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(shown, QStringLiteral("&lt;b&gt;&#36;Jonas&lt;/b&gt;"));
+        QCOMPARE(links, QStringList{QStringLiteral("navi:///AA%5BM%5D%5CAb0001_")});
+    }
+
+    // 104 runs its dialogs one after another through the seam, in the order of the sampler.
+    void widgetSampler()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        testkit::InteractionScript script;
+        QList<int> pages;
+        script.answerDialog([](QDialog* d) { d->accept(); });   // receipts and statements
+        script.answerClose();                                     // second factor
+        script.answerButton(QStringLiteral("Abbrechen"));          // transparent message
+        script.answerDialog([&pages](QDialog* d) {
+            auto* print = static_cast<QOR::PrintDialog*>(d);
+            print->setAllPages(false);
+            print->pageEdit()->setText(QStringLiteral("3-5, 67"));
+            print->accept();
+            pages = print->pages();
+        });
+        for (int n = 0; n < 3; ++n)
+            script.answerDialog([](QDialog* d) { d->reject(); });
+        script.answerClose().answerClose().answerClose();         // three login dialogs
+        QString mismatch;
+        bool openAfterMismatch = false;
+        script.answerDialog([&](QDialog* d) {
+            auto* change = static_cast<QorServices::ChangePasswordDialog*>(d);
+            QPushButton* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            QCOMPARE(ok->text(), QStringLiteral("Passwort ändern"));
+            change->oldEdit()->setText(QStringLiteral("alt"));
+            change->newEdit()->setText(QStringLiteral("neu1"));
+            change->repeatEdit()->setText(QStringLiteral("neu2"));
+            ok->click();
+            mismatch = change->errorLabel()->text();
+            openAfterMismatch = d->result() != QDialog::Accepted;
+            change->repeatEdit()->setText(QStringLiteral("neu1"));
+            ok->click();
+        });
+        w.debugHistory(104);
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(script.pending(), 0);
+        const QList<QorServices::Question> asked = script.asked();
+        QCOMPARE(asked.size(), 11);
+        QCOMPARE(pages, (QList<int>{3, 4, 5, 67}));
+        QCOMPARE(asked.at(7).title, QStringLiteral("Passwort-Abfrage"));
+        QCOMPARE(asked.at(8).title, QStringLiteral("Passwort entfernen"));
+        QCOMPARE(asked.at(8).buttons.first(), QStringLiteral("Passwort entfernen"));
+        QCOMPARE(asked.at(9).title, QStringLiteral("Login Dialog"));
+        QCOMPARE(asked.at(9).checkboxText, QStringLiteral("Passwort speichern"));
+        QCOMPARE(asked.at(10).title, QStringLiteral("Passwort ändern"));
+        QCOMPARE(mismatch, QStringLiteral("Die beiden Eingaben des neuen Passworts stimmen nicht überein."));
+        QVERIFY(openAfterMismatch);
+    }
+
+    // The page list of the print dialog.
+    void printPages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("range") << "2-4" << QList<int>{2, 3, 4} << true;
+        QTest::newRow("list and duplicates") << " 5, 1,5 " << QList<int>{1, 5} << true;
+        QTest::newRow("outside") << "66-68" << QList<int>{} << false;
+        QTest::newRow("reversed") << "4-2" << QList<int>{} << false;
+        QTest::newRow("letters") << "1,a" << QList<int>{} << false;
+        QTest::newRow("empty") << "" << QList<int>{} << false;
+    }
+    void printPages()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, pages);
+        QFETCH(bool, ok);
+        QList<int> out;
+        QCOMPARE(QOR::PrintDialog::parsePages(text, 1, 67, out), ok);
+        if (ok)
+            QCOMPARE(out, pages);
+    }
+
+    // 106 hands the previous year's retrievals and the hashes found in the case to the view.
+    void previousYearReceipts()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        v->Prt(true)->setVastDataVorjahrList({qorVaStDaten(QStringList{QStringLiteral("VaSt_KRV")}, 0)});
+        v->setValueAt(QStringLiteral("Vs_[M]\\Vs0001_[1]\\vs_VaStHashVJ"), DatenTyp(QStringLiteral("h1")));
+        v->setValueAt(QStringLiteral("Vs_[M]\\Vs0001_[2]\\vs_VaStHashVJ"), DatenTyp(QStringLiteral("h2")));
+        v->setValueAt(QStringLiteral("Vs_[M]\\Vs0001_[3]\\vs_VaStHashVJ"), DatenTyp(QStringLiteral("h1")));
+        v->setValueAt(QStringLiteral("Vs_[M]\\Vs0001_[3]\\vs_VaStHash"), DatenTyp(QStringLiteral("dieses Jahr")));
+        qorBelegabrufAssistent::clearShown();
+        w.debugHistory(106);
+        w.debugHistory(132);
+        const auto shown = qorBelegabrufAssistent::shownAll();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).records, 1);
+        QCOMPARE(shown.at(0).names, (QStringList{QStringLiteral("h1"), QStringLiteral("h2")}));
+        QVERIFY(shown.at(1).names.isEmpty());
+    }
+
+    // 142 over the program's table: the forms from the first number to the last, gaps filled.
+    void formIdsOfTheProgram()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        QStringList opened;
+        QOR::global::setRunFileRecorder([&opened](const QString& path, int, const QStringList&) {
+            opened << path;
+            return true;
+        });
+        w.debugHistory(142);
+        QOR::global::setRunFileRecorder(nullptr);
+        const QString file = QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(QStringLiteral("formulare.csv"));
+        QCOMPARE(opened, QStringList{file});
+        const QStringList lines = QString::fromUtf8(readAll(file)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.first(), QStringLiteral("2101;IDM_FORM_EST1A"));
+        QCOMPARE(lines.at(2), QStringLiteral("2103;___LEER___"));
+        QCOMPARE(lines.last(), QStringLiteral("2180;IDM_FORM_GEWST1A"));
+        QCOMPARE(lines.size(), 80);
+        QVERIFY(!lines.filter(QStringLiteral("IDM_FORMSTART")).size());
+    }
+
+    // The list from a table: gaps, keys without a number, a large gap, the top of the range.
+    void formIdList_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("3 and 6") << QStringList{"IDM_A=3", "IDM_B= 6 ", "IDM_FORMSTART=1", "IDM_FORMENDE=9"}
+                                 << QStringList{"3;IDM_A", "4;___LEER___", "5;___LEER___", "6;IDM_B"};
+        QTest::newRow("empty and letters skipped") << QStringList{"IDM_A=", "IDM_B=7x", "IDM_C=8"} << QStringList{"8;IDM_C"};
+        QTest::newRow("none numeric") << QStringList{"IDM_A=abc", "IDM_FORMSTART=1"} << QStringList{};
+        QTest::newRow("large gap") << QStringList{"IDM_A=1", "IDM_B=2000000"} << QStringList{"1;IDM_A", "2000000;IDM_B"};
+        QTest::newRow("top of the range") << QStringList{"IDM_A=4294967294", "IDM_B=4294967295"}
+                                          << QStringList{"4294967294;IDM_A", "4294967295;IDM_B"};
+    }
+    void formIdList()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, lines);
+        testkit::TempHome home;
+        const QString table = home.path() + QStringLiteral("/tabelle.txt");
+        writeBytes(table, (QStringLiteral("KEIN_FORMULAR=5\n[formular.h]\n") + entries.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        QOR::Translate translate;
+        QVERIFY(translate.load(table));
+        const QHash<QString, QString> ids =
+            translate.filter(QRegularExpression(QStringLiteral("^IDM_.*")), QRegularExpression(QStringLiteral("^formular.h")));
+        QVERIFY(!ids.contains(QStringLiteral("KEIN_FORMULAR")));
+        const QString csv = home.path() + QStringLiteral("/formulare.csv");
+        writeBytes(csv, "alt\n");
+        QCOMPARE(writeFormIdCsv(ids, csv), !lines.isEmpty());
+        const QByteArray expected = lines.isEmpty() ? QByteArray("alt\n") : (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        QCOMPARE(readAll(csv), expected);
+    }
+
+    // 150 gives the agent its two models, both with the agent's owner and the shared bridge.
+    void filingAgentModels()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        QOR::AbgabeAgent::kill();
+        w.debugHistory(150);
+        QOR::AbgabeAgent* agent = QOR::AbgabeAgent::instance(false);
+        QVERIFY(agent);
+        QCOMPARE(agent->getBesitzer(), 3);
+        QCOMPARE(agent->requests(), (QStringList{QStringLiteral("formular_ausdruck_finanzamt"), QStringLiteral("formular_ausdruck_kopie")}));
+        QVERIFY(agent->formModel() && agent->copyFormModel());
+        QCOMPARE(agent->formModel()->printKind(), QStringLiteral("formular_ausdruck_finanzamt"));
+        QCOMPARE(agent->copyFormModel()->printKind(), QStringLiteral("formular_ausdruck_kopie"));
+        QCOMPARE(agent->copyFormModel()->getBesitzer(), 3);
+        QVERIFY(agent->formModel()->bridge() && agent->formModel()->bridge() == agent->copyFormModel()->bridge());
+        QVERIFY(agent->formModel()->pages().isEmpty());
+        QOR::AbgabeAgent::kill();
+    }
+};
+
+QTEST_MAIN(TestDebugTools)
+#include "tst_debugtools.moc"
