@@ -334,15 +334,18 @@ bool rsDroMainWindow::debugSecondBlock(int id)
         const QList<qorAbgabeDaten> all = container.getAbgabeList();
         std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(active.documentContainer(1, 1, 2));
         const QMetaEnum types = QMetaEnum::fromType<qorAbgabeDaten::Dokumenttyp>();
+        QStringList uuids;
         for (const qorAbgabeDaten& record : all)
             for (int k = 0; k < types.keyCount(); ++k) {
                 const int type = types.value(k);
                 for (int n = 0; record.hasFile(type, n); ++n) {
                     const QString uuid = record.getDocumentContainerUUID(type, n);
                     if (!uuid.isEmpty())
-                        store->remove(uuid);
+                        uuids << uuid;
                 }
             }
+        // One rewrite of the store's index for all documents (a filing list may hold thousands).
+        store->removeAll(uuids);
         container.setAbgabeList({});
         markChanged(root);
         reloadHelp();

@@ -320,6 +320,34 @@ bool ProjektIndex::DocumentContainerOpenRAII::remove(const QString& uuid)
     return listed || existed;
 }
 
+int ProjektIndex::DocumentContainerOpenRAII::removeAll(const QStringList& uuids)
+{
+    const QString dir = folder();
+    if (!m_open || dir.isEmpty())
+        return 0;
+    QJsonObject index = readDocumentIndex(dir);
+    QStringList files;
+    bool listedAny = false;
+    for (const QString& uuid : uuids) {
+        if (!isDocumentId(uuid))
+            continue;
+        const QString id = QUuid::fromString(uuid).toString(QUuid::WithoutBraces);
+        if (index.contains(id)) {
+            index.remove(id);
+            listedAny = true;
+        }
+        files << id;
+    }
+    if (listedAny && !QOR::FileSystemHelper::writeFile(dir + QStringLiteral("/dokumente.json"), QJsonDocument(index).toJson()))
+        return -1;
+    int removed = 0;
+    files.removeDuplicates();
+    for (const QString& id : files)
+        if (QFile::remove(dir + QLatin1Char('/') + id))
+            ++removed;
+    return removed;
+}
+
 QString ProjektIndex::DocumentContainerOpenRAII::addFile(const QString& source, const QString& name)
 {
     const QString dir = folder();

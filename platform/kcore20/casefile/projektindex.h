@@ -121,6 +121,9 @@ public:
         QByteArray get(const QString& uuid) const;
         // The ids of the stored documents, in the index's order.
         QStringList getUUIDList() const;
+        // Takes the documents out of the index in one rewrite and deletes their files; answers how
+        // many were there. When the index cannot be rewritten nothing is removed (-1).
+        int removeAll(const QStringList& uuids);
         // The store is open and its index readable, and every listed document is there.
         bool isValid() const;
         // One line on the store's state for developers.

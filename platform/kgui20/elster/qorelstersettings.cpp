@@ -25,3 +25,24 @@ bool qorElsterSettings::isMitwirkenderValid()
     return !option("MitwirkenderName").trimmed().isEmpty() && !option("MitwirkenderOrt").trimmed().isEmpty()
            && plz.match(option("MitwirkenderPLZ").trimmed()).hasMatch();
 }
+
+namespace {
+ElsterAPI::Person elsterSettingsPerson(const char* prefix, bool trimmed)
+{
+    auto get = [prefix, trimmed](const char* field) {
+        const QString v = option((QByteArray(prefix) + field).constData());
+        return trimmed ? v.trimmed() : v;
+    };
+    return ElsterAPI::Person(get("Name"), get("Strasse"), get("PLZ"), get("Ort"));
+}
+} // namespace
+
+ElsterAPI::Person qorElsterSettings::getMitwirkenden(QorServices::BesitzerType, bool, bool trimmed)
+{
+    return elsterSettingsPerson("Mitwirkender", trimmed);
+}
+
+ElsterAPI::Person qorElsterSettings::getEmpfangsbevollmaechtigten(QorServices::BesitzerType)
+{
+    return elsterSettingsPerson("Empfangsbevollmaechtigter", true);
+}
