@@ -376,6 +376,9 @@ void rsDroMainWindow::uebernahmeAusEUR(int cmd, QString dlgpath, bool p_embeded)
     GetFensterStack(1)->KillAll();
     KontoGlobal* konto = activeKonto();
     const int count = konto && konto->kont() ? konto->kont()->UebernahmeUstGst(cmd, 1, p_embeded) : -1;
+    if (count == Kont_::NichtVerfuegbar)
+        return;   // the user was told that this form cannot take values yet
+    const QString reason = konto && konto->kont() ? konto->kont()->uebernahmeFehler() : QString();
     QString target;
     switch (cmd) {
     case 1219: target = QStringLiteral("die Zusammenfassende Meldung"); break;
@@ -404,7 +407,8 @@ void rsDroMainWindow::uebernahmeAusEUR(int cmd, QString dlgpath, bool p_embeded)
     // A failed takeover is no empty success note: it names the target.
     if (count < 0)
         QorServices::Message::message(this, QStringLiteral("Fehler"),
-                                      QStringLiteral("Die Werte konnten nicht in %1 übernommen werden.").arg(target));
+                                      QStringLiteral("Die Werte konnten nicht in %1 übernommen werden.").arg(target)
+                                          + (reason.isEmpty() ? QString() : QString(QLatin1Char(' ') + reason)));
     else
         QorServices::Message::message(this, QStringLiteral("Hinweis"), text);
 }

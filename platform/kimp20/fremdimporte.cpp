@@ -1,6 +1,7 @@
 #include "fremdimporte.h"
 #include "kimp20/formulardatenimport.h"
 #include "kkont20/kontframework.h"
+#include "kkont20/eurformuebernahme.h"
 #include "kcore20/casefile/caseparts.h"
 #include "kcore20/data/eurotype.h"
 #include "QorSdkCore/wholefilewriter.h"
@@ -212,58 +213,67 @@ QString eurBooksInCaseFile(const QString& path, const QTemporaryDir& scratch)
     return QOR::WholeFileWriter::writeAll(copy, books, nullptr, QOR::WholeFileWriter::Access::Private) ? copy : QString();
 }
 
-// The result of an EÜR's books (an accounts database, opened read-only) into the taxpayer's
-// business income: one Ge0001_ entry named after the business, replacing an earlier one of this
-// import. Books of another year, unreadable books or bookings without an account change nothing.
-int importEurErgebnis(const QString& path, DatenBase* fall, int year, QString& error)
+// The books of an EÜR case file, or a books database itself, opened read-only and handed to
+// take with their year. Books that cannot be read or are of another year than the case refuse
+// the file, and so does take (its reason in why). Answers take's result, -1 when refused.
+int withEurBooks(const QString& path, int year, QString& error,
+                 const std::function<int(QSqlDatabase& books, int booksYear, QString& why)>& take)
 {
     const QString refused = QStringLiteral("Die Datei %1 wurde nicht übernommen: ").arg(QDir::toNativeSeparators(path));
-    if (!fall) {
-        error = QStringLiteral("Es ist kein Fall geöffnet.");
-        return -1;
-    }
     if (!QFileInfo(path).isFile()) {
         error = refused + QStringLiteral("sie existiert nicht.");
         return -1;
     }
-    // An EÜR case file: its books are read from a private copy.
     QTemporaryDir scratch;
     const QString inCase = eurBooksInCaseFile(path, scratch);
-    const QString booksPath = inCase.isEmpty() ? path : inCase;
     const QString name = QStringLiteral("eurimport-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool read = false;
-    int booksYear = 0, unassigned = 0;
-    qint64 income = 0, expenses = 0;
-    QString business;
+    int booksYear = 0, result = -1;
+    QString why;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(booksPath);
+        db.setDatabaseName(inCase.isEmpty() ? path : inCase);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         QSqlQuery q(db);
         read = db.open() && q.exec(QStringLiteral("SELECT Wert FROM eurEinstellungen WHERE Schluessel = 'Jahr'"));
         if (read && q.next())
             booksYear = q.value(0).toInt();
-        if (read && q.exec(QStringLiteral("SELECT COALESCE(NULLIF(TRIM(FirmenName), ''), TRIM(UnternehmerName)) FROM eurStammdaten")) && q.next())
-            business = q.value(0).toString();
-        read = read && rs_eurJahresergebnis(db, booksYear, &income, &expenses, &unassigned);
+        q = QSqlQuery();
+        if (read && booksYear == year)
+            result = take(db, booksYear, why);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (!read) {
+    if (!read)
         error = refused + QStringLiteral("sie ist keine lesbare Buchhaltung einer Einnahmen-Überschuss-Rechnung.");
-        return -1;
-    }
-    if (booksYear != year) {
+    else if (booksYear != year)
         error = refused + QStringLiteral("die Buchhaltung gilt für %1, der Fall für %2.").arg(booksYear).arg(year);
+    else if (result < 0)
+        error = refused + why;
+    return read && booksYear == year ? result : -1;
+}
+
+// The result of the books into the taxpayer's business income: one Ge0001_ entry named after
+// the business, replacing an earlier one of this import. Bookings without an account refuse.
+int eurErgebnisInDieEinkuenfte(QSqlDatabase& books, int year, DatenBase* fall, QString& why)
+{
+    qint64 income = 0, expenses = 0;
+    int unassigned = 0;
+    if (!rs_eurJahresergebnis(books, year, &income, &expenses, &unassigned)) {
+        why = QStringLiteral("sie ist keine lesbare Buchhaltung einer Einnahmen-Überschuss-Rechnung.");
         return -1;
     }
     if (unassigned > 0) {
-        error = refused + QStringLiteral("%1 Buchungszeilen haben noch kein Konto.").arg(unassigned);
+        why = QStringLiteral("%1 Buchungszeilen haben noch kein Konto.").arg(unassigned);
         return -1;
     }
+    QString business;
+    QSqlQuery q(books);
+    if (q.exec(QStringLiteral("SELECT COALESCE(NULLIF(TRIM(FirmenName), ''), TRIM(UnternehmerName)) FROM eurStammdaten")) && q.next())
+        business = q.value(0).toString();
     DatenBase* area = fall->GetDB(QStringLiteral("Ea_[M]"));
     if (!area) {
-        error = QStringLiteral("Die Einkünfte des Falls können nicht geändert werden.");
+        why = QStringLiteral("die Einkünfte des Falls können nicht geändert werden.");
         return -1;
     }
     int next = 1;
@@ -275,7 +285,7 @@ int importEurErgebnis(const QString& path, DatenBase* fall, int year, QString& e
     }
     DatenBase* e = area->GetDB(QStringLiteral("Ge0001_[%1]").arg(next));
     if (!e) {
-        error = QStringLiteral("Die Einkünfte des Falls können nicht geändert werden.");
+        why = QStringLiteral("die Einkünfte des Falls können nicht geändert werden.");
         return -1;
     }
     e->setValue(QStringLiteral("ge1_Betrieb"), DatenTyp(business.isEmpty() ? QStringLiteral("Betrieb laut EÜR") : business));
@@ -283,23 +293,76 @@ int importEurErgebnis(const QString& path, DatenBase* fall, int year, QString& e
     e->setValue(QStringLiteral("ge1_Importquelle"), DatenTyp(EurQuelle));
     return 1;
 }
+
+// What the EÜR import takes into the return of a program mode; empty title: nothing here.
+struct EurImportZiel
+{
+    QString title;
+    QString introduction;
+    std::function<int(QSqlDatabase&, int, DatenBase*, QString&)> take;
+};
+
+EurImportZiel eurImportZiel(unsigned long mode)
+{
+    const QString title = QStringLiteral("Import aus der Einnahmen-Überschuss-Rechnung");
+    switch (mode) {
+    case 0x1:
+    case 0x10000:
+        return {title,
+                QStringLiteral("<p>Dieser Assistent übernimmt den Gewinn oder Verlust aus der Buchhaltung Ihrer "
+                               "Einnahmen-Überschuss-Rechnung in die Einkünfte aus Gewerbebetrieb. Ein früher so "
+                               "übernommener Betrieb wird dabei ersetzt.</p>"),
+                eurErgebnisInDieEinkuenfte};
+    case 0x80:
+        return {title,
+                QStringLiteral("<p>Dieser Assistent übernimmt die Umsätze je Kennziffer aus der Buchhaltung Ihrer "
+                               "Einnahmen-Überschuss-Rechnung in die Umsatzsteuererklärung. Früher so übernommene Werte "
+                               "werden dabei ersetzt.</p>"),
+                [](QSqlDatabase& books, int, DatenBase* fall, QString& why) {
+                    return EurFormUebernahme::inUmsatzvezave(books, fall, &why);
+                }};
+    case 0x100:
+        return {title,
+                QStringLiteral("<p>Dieser Assistent übernimmt den Gewinn oder Verlust aus der Buchhaltung Ihrer "
+                               "Einnahmen-Überschuss-Rechnung in die Gewerbesteuererklärung. Ein früher so übernommener "
+                               "Gewinn wird dabei ersetzt.</p>"),
+                [](QSqlDatabase& books, int year, DatenBase* fall, QString& why) {
+                    return EurFormUebernahme::inGewerbevezave(books, year, fall, &why);
+                }};
+    case 0x8:
+        return {title,
+                QStringLiteral("<p>Dieser Assistent übernimmt den Gewinn oder Verlust aus der Buchhaltung der "
+                               "Einnahmen-Überschuss-Rechnung Ihrer Gesellschaft in die Feststellungserklärung. Ein früher so "
+                               "übernommener Gewinn wird dabei ersetzt.</p>"),
+                [](QSqlDatabase& books, int year, DatenBase* fall, QString& why) {
+                    return EurFormUebernahme::inFeststellung(books, year, fall, &why);
+                }};
+    default:
+        return {};
+    }
+}
 } // namespace
 
 int rs_eurimport(unsigned long mode, int flag, const QString& dlgPath)
 {
     const QString line = QStringLiteral("rs_eurimport 0x%1 %2 %3").arg(mode, 0, 16).arg(flag).arg(dlgPath).trimmed();
-    // Into the books of an EÜR or a pre-declaration there is no other program's format to read.
-    if (mode != 0x1) {
+    // The EÜR mode and the VAT pre-declaration have no place for the books' values yet.
+    const EurImportZiel ziel = eurImportZiel(mode);
+    if (ziel.title.isEmpty()) {
         record(nullptr, line);
         return 0;
     }
     rs_fremdimportCalls() << line;
-    return runAssistant(nullptr, QStringLiteral("Import aus der Einnahmen-Überschuss-Rechnung"),
-                        QStringLiteral("<p>Dieser Assistent übernimmt den Gewinn oder Verlust aus der Buchhaltung Ihrer "
-                                       "Einnahmen-Überschuss-Rechnung in die Einkünfte aus Gewerbebetrieb. Ein früher so "
-                                       "übernommener Betrieb wird dabei ersetzt.</p>"),
-                        QString(), QStringLiteral("Buchhaltung oder EÜR-Fall (*.db *.sqlite *.eur*)"), [](const QString& file, QString& error) {
-                            return importEurErgebnis(file, activeCase(), taxYear(), error);
+    return runAssistant(nullptr, ziel.title, ziel.introduction, QString(), QStringLiteral("Buchhaltung oder EÜR-Fall (*.db *.sqlite *.eur*)"),
+                        [&ziel](const QString& file, QString& error) {
+                            DatenBase* fall = activeCase();
+                            if (!fall) {
+                                error = QStringLiteral("Es ist kein Fall geöffnet.");
+                                return -1;
+                            }
+                            return withEurBooks(file, taxYear(), error, [&](QSqlDatabase& books, int year, QString& why) {
+                                return ziel.take(books, year, fall, why);
+                            });
                         });
 }
 

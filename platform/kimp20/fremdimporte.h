@@ -6,8 +6,9 @@ class QWidget;
 
 // The importers of other programs' data (assistants of the import module). Every call is kept as
 // one line in rs_fremdimportCalls. The form-data assistants (rs_xmlFormularImport, HvWizzardDlg)
-// read their files into the case (Formulardatenimport), rs_ElsterXmlImport a return's data set; the others still tell the user that they
-// are not available.
+// read their files into the case (Formulardatenimport), rs_ElsterXmlImport a return's data set,
+// rs_eurimport the books of an EÜR; the add-on module, investment-planning, partial EÜR and
+// logbook imports tell the user that they are not available (their targets have no data here).
 class XmlFormularImportAssi_
 {
 public:
@@ -42,8 +43,14 @@ int importEST2Investitionsplanung(const QString& path);
 // Tests: the calls the stand-ins received ("rs_xmlFormularImport 8 Import aus ..."), emptied by clear.
 QStringList& rs_fremdimportCalls();
 
-// The EÜR import (program mode, flag, dialog path or "") and the partial EÜR import assistant
-// of the accounts module, and the logbook import; they live here beside the other importers.
+// The EÜR import (program mode, flag, dialog path or ""): the books of an EÜR case file or a
+// books database of the case's year go into the return of the mode: the result as business
+// income (income tax 0x1, tax preview 0x10000), the annual VAT statement into the VAT return
+// (0x80), the profit into the trade-tax return (0x100) or the declaration of findings (0x8)
+// (EurFormUebernahme). Damaged books, books of another year or, for a profit, bookings without
+// an account refuse the file whole. The EÜR mode and the VAT pre-declaration are not available.
+// The partial EÜR import assistant of the accounts module and the logbook import live here
+// beside the other importers.
 int rs_eurimport(unsigned long mode, int flag, const QString& dlgPath);
 int rs_eurTeilimportAssi();
 int rs_importFabu(bool flag);

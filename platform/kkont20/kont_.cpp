@@ -1,6 +1,9 @@
 #include "kont_.h"
 #include "kontoglobal.h"
 #include "kontframework.h"
+#include "eurformuebernahme.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "kcore20/data/eurotype.h"
 #include "qorplatformapi512/rslog.h"
 #include <QDate>
@@ -43,18 +46,36 @@ bool Kont_::setStamm001(const Stamm001_& r)
 bool Kont_::GetUmsaetzeFuer(int, QMap<unsigned long, rsUStKennziffer>& map, int, int, int)
 {
     map.clear();
-    if (!m_owner || !m_owner->isOpen())
-        return false;
-    QSqlQuery q(*m_owner->GetDBConnect_Ptr());
-    if (!q.exec(QStringLiteral("SELECT Kennziffer, SUM(Betrag) FROM eurUmsatz GROUP BY Kennziffer ORDER BY Kennziffer")))
-        return false;
-    bool any = false;
-    while (q.next()) {
-        any = true;
-        const unsigned long number = q.value(0).toULongLong();
-        map.insert(number, rsUStKennziffer(number, q.value(1).toLongLong()));
+    return m_owner && m_owner->isOpen() && EurFormUebernahme::umsaetzeJeKennziffer(*m_owner->GetDBConnect_Ptr(), map)
+           && !map.isEmpty();
+}
+
+double rsUStKennziffer::vezavesatz(unsigned long number)
+{
+    if (number == 51 || number == 97)
+        return 0.16;
+    if (number == 86 || number == 93)
+        return 0.07;
+    return 0;
+}
+
+int Kont_::UebernahmeUstGst(int command, int kind, bool embedded)
+{
+    m_fehler.clear();
+    if (command != 1221 && command != 1222) {
+        KontFramework::run(QStringLiteral("UebernahmeUstGst"), QStringLiteral("%1 %2 %3").arg(command).arg(kind).arg(embedded));
+        return NichtVerfuegbar;
     }
-    return any;
+    KontFramework::calls() << QStringLiteral("UebernahmeUstGst %1 %2 %3").arg(command).arg(kind).arg(embedded);
+    const ProjektIndex active = ProjektIndex::activeIndex();
+    QSqlDatabase* db = m_owner && m_owner->isOpen() ? m_owner->GetDBConnect_Ptr() : nullptr;
+    if (!db || KontoGlobal::forCase(active) != m_owner) {
+        m_fehler = QStringLiteral("Für diesen Fall ist keine Buchhaltung geöffnet.");
+        return -1;
+    }
+    DatenBase* fall = GetVezavePtrGlobal(active);
+    return command == 1221 ? EurFormUebernahme::inUmsatzvezave(*db, fall, &m_fehler)
+                           : EurFormUebernahme::inGewerbevezave(*db, m_owner->getJahr(), fall, &m_fehler);
 }
 
 int Kont_::LoescheKnotenVorjahr()

@@ -25,6 +25,8 @@ public:
     unsigned long number() const { return m_number; }
     qint64 amountCents() const { return m_cents; }
     void add(qint64 cents) { m_cents += cents; }
+    // The rate of the key's tax in the books' VAT statement (0: the statement shows no tax).
+    static double vezavesatz(unsigned long number);
 
 private:
     unsigned long m_number;
@@ -37,9 +39,13 @@ class Kont_
 public:
     explicit Kont_(KontoGlobal* owner) : m_owner(owner) {}
 
-    // Takes the books' values over into the form of the command (1219-1225); answers the
-    // number of values taken over, negative when the takeover failed.
+    // Takes the books' values over into the form of the command (1219-1225) of the active case:
+    // 1221 the VAT return, 1222 the trade-tax return (EurFormUebernahme). Answers the number of
+    // values taken over, negative when the takeover failed (uebernahmeFehler says why). The other
+    // forms have no data area in the case yet: the user is told so and NichtVerfuegbar answered.
+    static constexpr int NichtVerfuegbar = -2;
     int UebernahmeUstGst(int command, int kind, bool embedded);
+    const QString& uebernahmeFehler() const { return m_fehler; }
 
     // The master record, or null when the books have none. The record lives until the next call.
     Stamm001_* GetStamm001_Ptr(int which);
@@ -63,4 +69,5 @@ public:
 private:
     KontoGlobal* m_owner;
     Stamm001_ m_stamm;
+    QString m_fehler;
 };

@@ -8,19 +8,10 @@
 #include "kcore20/text/zdate.h"
 #include "qorservices512/message.h"
 #include <QDate>
-#include <QMap>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
 #include "qorplatformapi512/rslog.h"
-
-namespace {
-QMap<QString, QList<int>>& answers()
-{
-    static QMap<QString, QList<int>> a;
-    return a;
-}
-} // namespace
 
 QStringList& KontFramework::calls()
 {
@@ -28,22 +19,11 @@ QStringList& KontFramework::calls()
     return c;
 }
 
-void KontFramework::setAnswer(const QString& operation, int answer) { answers()[operation] = {answer}; }
-void KontFramework::setAnswers(const QString& operation, const QList<int>& list) { answers()[operation] = list; }
-
-void KontFramework::reset()
-{
-    calls().clear();
-    answers().clear();
-}
+void KontFramework::reset() { calls().clear(); }
 
 int KontFramework::run(const QString& operation, const QString& arguments)
 {
     calls() << (arguments.isEmpty() ? operation : operation + QLatin1Char(' ') + arguments);
-    if (answers().contains(operation) && !answers()[operation].isEmpty()) {
-        QList<int>& list = answers()[operation];
-        return list.size() > 1 ? list.takeFirst() : list.first();
-    }
     QorServices::Message::notAvailable(nullptr);
     return 0;
 }
@@ -162,10 +142,6 @@ void* rs_getVedoVizaz2(void*, int, int)
     return nullptr;
 }
 
-int Kont_::UebernahmeUstGst(int command, int kind, bool embedded)
-{
-    return KontFramework::run(QStringLiteral("UebernahmeUstGst"), QStringLiteral("%1 %2 %3").arg(command).arg(kind).arg(embedded));
-}
 
 namespace {
 // Each finding of the booking check is one error line.

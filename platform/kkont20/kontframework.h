@@ -7,18 +7,14 @@ class QWidget;
 class QSqlDatabase;
 class KontoGlobal;
 
-// The accounts module's operations that this build does not carry yet (the takeover into the
-// VAT and trade-tax forms, MOSS). Each records its call; a
-// scripted answer (tests of the callers) is returned, otherwise the user is told that the
-// function is not available yet and 0 is the answer. The built operations record their calls
-// here too and always run.
+// The calls of the accounts module's operations (tests read them). The operations this build
+// does not carry (MOSS, the previous-year comparison, the takeover into the forms that have no
+// data area in the case) go through run: it tells the user that the function is not available
+// yet and answers 0.
 class KontFramework
 {
 public:
     static QStringList& calls();
-    static void setAnswer(const QString& operation, int answer);
-    // Answers in turn; the last one stays.
-    static void setAnswers(const QString& operation, const QList<int>& answers);
     static void reset();
     static int run(const QString& operation, const QString& arguments = QString());
 };

@@ -166,11 +166,7 @@ bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, i
         // Money with its cents, declared as written.
         types += QStringLiteral("Numeric>Accuracy:2;");
         body += QOR::GdpduText::cents(base) + QLatin1Char(';');
-        double rate = 0;
-        if (number == 51 || number == 97)
-            rate = 0.16;
-        else if (number == 86 || number == 93)
-            rate = 0.07;
+        const double rate = rsUStKennziffer::vezavesatz(number);
         if (rate > 0) {
             header += QStringLiteral("Vezave_%1;").arg(number);
             types += QStringLiteral("Numeric>Accuracy:2;");

@@ -5,6 +5,7 @@
 #include "kcore20/program/project.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/protokoll_.h"
+#include "kcore20/data/vezave.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/dataview/dbdialog.h"
 #include "kgui20/navigation/rsnavitreebase.h"
@@ -612,42 +613,87 @@ private slots:
         QCOMPARE(count(QStringLiteral("eurVerbucht")), 1);
     }
 
-    // The takeover's message names the target; a failed takeover is an error.
+    // The takeover of the books' values: the VAT return gets the books' annual VAT statement, the
+    // trade-tax return the year's profit; the message names the target and counts the values; a
+    // failed takeover is an error with its reason; a form without a data area only says so.
     void takeoverFromTheBooks_data()
     {
         QTest::addColumn<int>("id");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("books");   // statements separated by "|"
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("none") << 1221 << 0 << "Hinweis" << "Es wurden keine Werte in die Umsatzsteuererklärung übernommen.";
-        QTest::newRow("one") << 1219 << 1 << "Hinweis" << "Es wurde ein Wert in die Zusammenfassende Meldung übernommen.";
-        QTest::newRow("twelve") << 1222 << 12 << "Hinweis" << "Es wurden 12 Werte in die Gewerbesteuererklärung übernommen.";
-        QTest::newRow("1225") << 1225 << 2 << "Hinweis" << "Es wurden 2 Werte in die Umsatzsteuer-Voranmeldung übernommen.";
-        QTest::newRow("other id") << 1224 << 3 << "Hinweis" << "Es wurden 3 Werte in das Formular übernommen.";
-        QTest::newRow("failed") << 1223 << -1 << "Fehler" << "Die Werte konnten nicht in die Einnahmen-Überschuss-Rechnung übernommen werden.";
+        QTest::addColumn<QStringList>("values");   // "data path=text" after the takeover
+        const QString year = "INSERT INTO eurKontenplan (Nummer, Bezeichnung, Klasse) VALUES (1200, 'Bank', 1), "
+                             "(8400, 'Erlöse', 8), (4930, 'Bürobedarf', 4)|"
+                             "INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum) VALUES (1, '2020-03-01'), (2, '2020-05-02'), "
+                             "(3, '2019-12-30')|"
+                             "INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES "
+                             "(1, 1200, 8400, 100000), (2, 4930, 1200, 26000), (3, 1200, 8400, 5000)";
+        const QString ust = "Ust_[M]\\Ust0001_\\";
+        QTest::newRow("VAT return, no turnover") << 1221 << "" << "Hinweis"
+                                                 << "Es wurden keine Werte in die Umsatzsteuererklärung übernommen." << QStringList();
+        QTest::newRow("VAT return") << 1221
+                                    << "INSERT INTO eurUmsatz (Kennziffer, Betrag) VALUES (86, 100050), (86, 20000), (81, 5099), (0, 777)"
+                                    << "Hinweis" << "Es wurden 3 Werte in die Umsatzsteuererklärung übernommen."
+                                    << QStringList{ust + "ust_BemGrdlg_86=1.200,00", ust + "ust_Vezave_86=84,00",
+                                                   ust + "ust_BemGrdlg_81=50,00", ust + "ust_Vezave_81=", ust + "ust_BemGrdlg_0="};
+        QTest::newRow("trade-tax return") << 1222 << year << "Hinweis" << "Es wurde ein Wert in die Gewerbesteuererklärung übernommen."
+                                          << QStringList{"Gst_[M]\\Gst0001_\\gst_Gewinn=740,00"};
+        QTest::newRow("trade-tax return, booking without account")
+            << 1222 << QString(year).replace("(2, 4930, 1200, 26000)", "(2, 4930, 0, 26000)") << "Fehler"
+            << "Die Werte konnten nicht in die Gewerbesteuererklärung übernommen werden. 1 Buchungszeilen des Jahres 2020 haben "
+               "noch kein Konto. Bitte ordnen Sie erst allen Buchungen ihre Konten zu."
+            << QStringList{"Gst_[M]\\Gst0001_\\gst_Gewinn="};
+        QTest::newRow("EÜR form") << 1223 << year << "Hinweis" << "Diese Funktion steht in dieser Version noch nicht zur Verfügung."
+                                  << QStringList();
     }
 
     void takeoverFromTheBooks()
     {
         QFETCH(int, id);
-        QFETCH(int, answer);
+        QFETCH(QString, books);
         QFETCH(QString, title);
         QFETCH(QString, text);
+        QFETCH(QStringList, values);
+        QSqlQuery q(*this->books()->GetDBConnectKonto_Ptr());
+        for (const QString& sql : books.split('|', Qt::SkipEmptyParts))
+            QVERIFY2(q.exec(sql), qPrintable(sql));
         testkit::InteractionScript script;
         EurWindow w;
-        KontFramework::setAnswer(QStringLiteral("UebernahmeUstGst"), answer);
         script.answerButton(0);
         w.uebernahmeAusEUR(id, QStringLiteral("UST[M]\\UST0001"), false);
+        QCOMPARE(script.asked().size(), 1);
         QCOMPARE(script.last().title, title);
         QCOMPARE(script.last().text, text);
-        QCOMPARE(w.opened, QStringList{QStringLiteral("UST[M]\\UST0001")});
+        // A form that cannot take values opens nothing.
+        QCOMPARE(w.opened, id == 1223 ? QStringList() : QStringList{QStringLiteral("UST[M]\\UST0001")});
+        Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        for (const QString& v : values)
+            QCOMPARE(fall->value(v.section('=', 0, 0)).getText(), v.section('=', 1));
+    }
+
+    // A second takeover replaces the first: a form key the books no longer hold loses its values.
+    void takeoverIntoTheVatReturnAgain()
+    {
+        QSqlQuery q(*books()->GetDBConnectKonto_Ptr());
+        QVERIFY(q.exec("INSERT INTO eurUmsatz (Kennziffer, Betrag) VALUES (86, 10000), (93, 20000)"));
+        testkit::InteractionScript script;
+        EurWindow w;
+        script.answerButton(0).answerButton(0);
+        w.uebernahmeAusEUR(1221, QString(), false);
+        QVERIFY(q.exec("DELETE FROM eurUmsatz WHERE Kennziffer = 93"));
+        w.uebernahmeAusEUR(1221, QString(), false);
+        QCOMPARE(script.last().text, QStringLiteral("Es wurden 2 Werte in die Umsatzsteuererklärung übernommen."));
+        Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        QCOMPARE(fall->value("Ust_[M]\\Ust0001_\\ust_Vezave_86").getText(), QStringLiteral("7,00"));
+        QVERIFY(fall->value("Ust_[M]\\Ust0001_\\ust_BemGrdlg_93").isEmpty());
+        QVERIFY(fall->value("Ust_[M]\\Ust0001_\\ust_Vezave_93").isEmpty());
     }
 
     void takeoverDispatchCarriesThePath()
     {
         testkit::InteractionScript script;
         EurWindow w;
-        KontFramework::setAnswer(QStringLiteral("UebernahmeUstGst"), 1);
         rsCommandEvt evt(1222, QStringLiteral("GST[M]\\GST0001"));
         w.command(&evt);
         QVERIFY(w.frameworkCommands().contains(1222));
@@ -668,9 +714,10 @@ private slots:
         testkit::InteractionScript script;
         EurWindow w;
         QOR::Project::setCurrentModi(ProgramMode::GEF_ONLY);
-        KontFramework::setAnswer(QStringLiteral("UebernahmeUstGst"), 4);
-        w.uebernahmeAusEUR(1223, QString(), false);
+        w.uebernahmeAusEUR(1222, QString(), false);
         QVERIFY(script.asked().isEmpty());
+        QCOMPARE(GetVezavePtrGlobal(ProjektIndex::activeIndex())->value("Gst_[M]\\Gst0001_\\gst_Gewinn").getText(),
+                 QStringLiteral("0,00"));
         QVERIFY(testkit::asserts().isEmpty());
     }
 

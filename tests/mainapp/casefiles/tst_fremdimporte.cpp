@@ -1,4 +1,5 @@
 #include "mainapp/rsdromainwindow.h"
+#include "kgui20/mainwindow/rsevents.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/data/personenlist.h"
 #include "kcore20/program/project.h"
@@ -67,6 +68,10 @@ private slots:
         QTest::newRow("EÜR program, income tax") << 0x1ul << 35 << "rs_eurimport 0x1 1";
         QTest::newRow("EÜR program, EÜR mode") << 0x200ul << 62 << "rs_eurimport 0x200 0";
         QTest::newRow("EÜR program, pre-declaration") << 0x20000ul << 35 << "rs_eurimport 0x20000 1";
+        QTest::newRow("EÜR program, VAT return") << 0x80ul << 35 << "rs_eurimport 0x80 1";
+        QTest::newRow("EÜR program, trade-tax return") << 0x100ul << 35 << "rs_eurimport 0x100 1";
+        QTest::newRow("EÜR program, tax preview") << 0x10000ul << 35 << "rs_eurimport 0x10000 1";
+        QTest::newRow("EÜR program, declaration of findings") << 0x8ul << 35 << "rs_eurimport 0x8 1";
         QTest::newRow("logbook") << 0x1ul << 36 << "rs_importFabu 0";
         QTest::newRow("logbook, second entry") << 0x1ul << 63 << "rs_importFabu 0";
         QTest::newRow("ELSTER XML") << 0x1ul << 50 << "rs_ElsterXmlImport 50";
@@ -293,6 +298,74 @@ private slots:
             QCOMPARE(v->value("Ea_[M]\\Ge0001_[2]\\ge1_Gewinn").getText(), QStringLiteral("740,00"));
             QVERIFY(v->value("Ea_[M]\\Ge0001_[3]\\ge1_Betrieb").getText().isEmpty());
         }
+    }
+
+    // In the VAT-return, trade-tax and findings modes the EÜR import takes the books' annual VAT
+    // statement or the year's profit into the return (ribbon command 25660); a file of another year, books
+    // with unassigned lines (trade tax) or no books change nothing.
+    void eurBooksIntoVatAndTradeTax_data()
+    {
+        QTest::addColumn<unsigned long>("mode");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<bool>("unassigned");
+        QTest::addColumn<bool>("books");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QStringList>("values");   // "data path=text" after the import
+        const QString refused = QStringLiteral("wurde nicht übernommen: ");
+        const QString ust = QStringLiteral("Ust_[M]\\Ust0001_\\");
+        const QString gst = QStringLiteral("Gst_[M]\\Gst0001_\\gst_Gewinn");
+        QTest::newRow("VAT return") << 0x80ul << 2020 << false << true << "3 Einträge wurden übernommen."
+                                    << QStringList{ust + "ust_BemGrdlg_86=500,00", ust + "ust_Vezave_86=35,00", ust + "ust_BemGrdlg_81=1.000,00"};
+        QTest::newRow("VAT return, unassigned lines do not matter") << 0x80ul << 2020 << true << true << "3 Einträge wurden übernommen."
+                                                                    << QStringList{ust + "ust_BemGrdlg_81=1.000,00"};
+        QTest::newRow("trade-tax return") << 0x100ul << 2020 << false << true << "1 Einträge wurden übernommen." << QStringList{gst + "=740,00"};
+        QTest::newRow("trade-tax return, booking without account")
+            << 0x100ul << 2020 << true << true << refused + "1 Buchungszeilen des Jahres 2020 haben noch kein Konto." << QStringList{gst + "="};
+        QTest::newRow("declaration of findings") << 0x8ul << 2020 << false << true << "1 Einträge wurden übernommen."
+                                                 << QStringList{"Gef_[M]\\Gef0001_\\gef1_Gewinn=740,00"};
+        QTest::newRow("another year") << 0x100ul << 2019 << false << true << refused + "die Buchhaltung gilt für 2019, der Fall für 2020."
+                                      << QStringList{gst + "="};
+        QTest::newRow("no books") << 0x80ul << 2020 << false << false << refused + "sie ist keine lesbare Buchhaltung"
+                                  << QStringList{ust + "ust_BemGrdlg_81="};
+    }
+    void eurBooksIntoVatAndTradeTax()
+    {
+        QFETCH(unsigned long, mode);
+        QFETCH(int, year);
+        QFETCH(bool, unassigned);
+        QFETCH(bool, books);
+        QFETCH(QString, outcome);
+        QFETCH(QStringList, values);
+        QOR::global::GetGlobal()->setVezavejahr(2020);
+        QOR::Project::setCurrentModi(mode);
+        const QString path = m_home->path() + "/eur.db";
+        if (books) {
+            KontoGlobal k;
+            QVERIFY(k.open(path));
+            k.setJahr(year);
+            QSqlQuery q(*k.GetDBConnectKonto_Ptr());
+            QVERIFY(q.exec("INSERT INTO eurKontenplan (Nummer, Bezeichnung, Klasse) VALUES (1200, 'Bank', 1), (8400, 'Erlöse', 8), "
+                           "(4930, 'Bürobedarf', 4)"));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum) VALUES (1, '%1-03-01'), (2, '%1-05-02')").arg(year)));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES "
+                                          "(1, 1200, 8400, 100000), (2, 4930, %1, 26000)").arg(unassigned ? 0 : 1200)));
+            QVERIFY(q.exec("INSERT INTO eurUmsatz (Datum, Kennziffer, Betrag) VALUES ('2020-03-01', 81, 100000), ('2020-04-01', 86, 50075)"));
+            k.close();
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Datum;Betrag\n");
+        }
+        testkit::InteractionScript s;
+        s.answerButton(QStringLiteral("Weiter")).answerText(path).answerButton(0);
+        rsCommandEvt evt(25660, 0L);
+        m_win->command(&evt);
+        QVERIFY2(s.last().text.contains(outcome), qPrintable(s.last().text));
+        QCOMPARE(s.unexpected(), 0);
+        QCOMPARE(rs_fremdimportCalls(), QStringList{QStringLiteral("rs_eurimport 0x%1 1").arg(mode, 0, 16)});
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        for (const QString& value : values)
+            QCOMPARE(v->value(value.section('=', 0, 0)).getText(), value.section('=', 1));
     }
 
     // Guards: form entry stops everything; some ids need the taxpayer's birth date first.
