@@ -74,6 +74,11 @@ int eurGewinnInFeld(QSqlDatabase& books, int year, DatenBase* fall, const QStrin
 {
     qint64 income = 0, expenses = 0;
     int unassigned = 0;
+    if (year < 1900) {
+        if (error)
+            *error = QStringLiteral("Für die Buchhaltung ist kein Buchungsjahr eingetragen.");
+        return -1;
+    }
     if (!rs_eurJahresergebnis(books, year, &income, &expenses, &unassigned)) {
         if (error)
             *error = QStringLiteral("Die Buchungen der Buchhaltung können nicht gelesen werden.");

@@ -23,7 +23,8 @@ int inUmsatzvezave(QSqlDatabase& books, DatenBase* fall, QString* error);
 
 // The trade-tax return ("Gst_[M]\Gst0001_") gets the profit of the books' year ("gst_Gewinn":
 // income less expenses of the profit and loss accounts, as the year-end closing counts them).
-// Refused (-1, error set, the case unchanged) while a booking line of the year has no account.
+// Refused (-1, error set, the case unchanged) while a booking line of the year has no account,
+// and for books without a year.
 int inGewerbevezave(QSqlDatabase& books, int year, DatenBase* fall, QString* error);
 
 // The declaration of findings ("Gef_[M]\Gef0001_") gets the same profit as the partnership's

@@ -644,6 +644,11 @@ private slots:
             << "Die Werte konnten nicht in die Gewerbesteuererklärung übernommen werden. 1 Buchungszeilen des Jahres 2020 haben "
                "noch kein Konto. Bitte ordnen Sie erst allen Buchungen ihre Konten zu."
             << QStringList{"Gst_[M]\\Gst0001_\\gst_Gewinn="};
+        QTest::newRow("trade-tax return, books without a year")
+            << 1222 << "UPDATE eurEinstellungen SET Wert = '0' WHERE Schluessel = 'Jahr'" << "Fehler"
+            << "Die Werte konnten nicht in die Gewerbesteuererklärung übernommen werden. Für die Buchhaltung ist kein "
+               "Buchungsjahr eingetragen."
+            << QStringList{"Gst_[M]\\Gst0001_\\gst_Gewinn="};
         QTest::newRow("EÜR form") << 1223 << year << "Hinweis" << "Diese Funktion steht in dieser Version noch nicht zur Verfügung."
                                   << QStringList();
     }
