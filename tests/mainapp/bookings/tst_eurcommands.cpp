@@ -663,6 +663,11 @@ private slots:
         QSqlQuery q(*this->books()->GetDBConnectKonto_Ptr());
         for (const QString& sql : books.split('|', Qt::SkipEmptyParts))
             QVERIFY2(q.exec(sql), qPrintable(sql));
+        Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        // The rows share the case: each starts without the forms of the one before.
+        for (const char* form : {"Ust_[M]", "Gst_[M]"})
+            if (DatenBase* e = fall->GetDB(QLatin1String(form), true, false, true))
+                e->release();
         testkit::InteractionScript script;
         EurWindow w;
         script.answerButton(0);
@@ -672,7 +677,6 @@ private slots:
         QCOMPARE(script.last().text, text);
         // A form that cannot take values opens nothing.
         QCOMPARE(w.opened, id == 1223 ? QStringList() : QStringList{QStringLiteral("UST[M]\\UST0001")});
-        Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
         for (const QString& v : values)
             QCOMPARE(fall->value(v.section('=', 0, 0)).getText(), v.section('=', 1));
     }
