@@ -108,20 +108,6 @@ int rs_xmlFormularImport(unsigned long kind, const QString& file, const QString&
 }
 
 namespace {
-// An ELSTER file carries the data set inside its "Elster" root; a bare data set is taken as it is.
-QByteArray datensatzXml(const QByteArray& xml)
-{
-    QDomDocument doc;
-    if (!doc.setContent(xml) || doc.documentElement().tagName() != QLatin1String("Elster"))
-        return xml;
-    const QDomNodeList sets = doc.elementsByTagName(QStringLiteral("Einkommensteuererklaerung"));
-    if (sets.isEmpty())
-        return xml;
-    QDomDocument inner;
-    inner.appendChild(inner.importNode(sets.at(0), true));
-    return inner.toByteArray();
-}
-
 // The inputs of a return's data set (as the program writes it for filing) into the case: the
 // file must be the case's tax year and name only elements of the return's areas that the case
 // can hold; anything else refuses the file whole before the case is touched.
@@ -137,7 +123,7 @@ int importDatensatz(const QString& path, DatenBase* fall, int year, QString& err
         return -1;
     }
     QString why;
-    const ElsterAPI::Erklaerungsdatensatz d = ElsterAPI::Erklaerungsdatensatz::fromXml(datensatzXml(file.readAll()), &why);
+    const ElsterAPI::Erklaerungsdatensatz d = ElsterAPI::Erklaerungsdatensatz::fromElsterXml(file.readAll(), &why);
     const QString refused = QStringLiteral("Die Datei %1 wurde nicht übernommen: ").arg(QDir::toNativeSeparators(path));
     if (d.isEmpty()) {
         error = refused + why + QLatin1Char('.');

@@ -193,6 +193,45 @@ bool KontoGlobal::open(const QString& path, QString* error)
     return false;
 }
 
+QStringList KontoGlobal::exportDBTable(const QString& table, const QStringList& columns, const QString& prefix) const
+{
+    QStringList lines;
+    QSqlDatabase* db = const_cast<SqliteFile&>(m_file).db();
+    if (!m_file.isOpen() || !db || columns.isEmpty() || table.contains(QLatin1Char('"')))
+        return lines;
+    QSqlQuery q(*db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    q.addBindValue(table);
+    if (!q.exec() || !q.next() || q.value(0).toInt() != 1)
+        return lines;
+    QStringList known;
+    QSqlQuery info(*db);
+    if (!info.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
+        return lines;
+    while (info.next())
+        known << info.value(1).toString();
+    QStringList quoted;
+    for (const QString& c : columns) {
+        if (!known.contains(c) || c.contains(QLatin1Char('"')))
+            return lines;
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+    }
+    const QString order = known.contains(QStringLiteral("ID")) ? quoted.join(QStringLiteral(", ")) + QStringLiteral(", \"ID\"")
+                                                               : quoted.join(QStringLiteral(", "));
+    QSqlQuery rows(*db);
+    if (!rows.exec(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY %3").arg(quoted.join(QStringLiteral(", ")), table, order)))
+        return lines;
+    const QString key = prefix.isEmpty() ? table : prefix;
+    int n = 0;
+    while (rows.next()) {
+        QStringList values;
+        for (int i = 0; i < columns.size(); ++i)
+            values << columns.at(i) + QLatin1Char('=') + rows.value(i).toString();
+        lines << QStringLiteral("%1\\%2 = %3").arg(key).arg(++n).arg(values.join(QStringLiteral("; ")));
+    }
+    return lines;
+}
+
 QString KontoGlobal::setting(const QString& key, const QString& def) const
 {
     if (!m_file.isOpen())

@@ -68,6 +68,12 @@ public:
     void setUstPflicht(bool on) { setSetting(QStringLiteral("UstPflicht"), on ? QStringLiteral("1") : QStringLiteral("0")); }
     void setFestschreibungMoeglich(bool on);
 
+    // The rows of a table of the books as key-value lines, "<key>\<n> = <column>=<value>; ...",
+    // n counting the rows from 1 in the order of the columns' values (then of the row id), key
+    // the prefix (empty: the table's name). A table or column the books do not have gives no
+    // lines (the names are checked against the database, never put into the query unchecked).
+    QStringList exportDBTable(const QString& table, const QStringList& columns, const QString& prefix) const;
+
     // Settings of the accounts database (table eurEinstellungen).
     QString setting(const QString& key, const QString& defaultValue = QString()) const;
     bool setSetting(const QString& key, const QString& value);

@@ -418,6 +418,27 @@ int DatenBase::killAllEmpty()
     return removed;
 }
 
+void DatenBase::Clear(int)
+{
+    bool changed = false;
+    for (int i = 0; i < m_vars.size(); ++i) {
+        const Variable& v = m_vars.at(i);
+        if (!v.isEmpty())
+            changed = m_vars.set(v.name(), DatenTyp::empty(v.declaredTyp())) || changed;
+    }
+    if (changed)
+        SetSichernNoetig();
+}
+
+void DatenBase::ClearAll(int reserved)
+{
+    Clear(reserved);
+    for (DatenBase* c : m_children)
+        c->ClearAll(reserved);
+    m_flags = 0;
+    killAllEmpty();
+}
+
 namespace {
 bool& datenBaseCacheMap()
 {

@@ -137,6 +137,15 @@ public:
     void dump(QStringList& out, int withVars, int depth) const;
     // Removes every element below this one that holds no value anywhere; answers how many.
     int killAllEmpty();
+    // Empties the case data: Clear empties every variable of this element (declarations stay),
+    // ClearAll every variable of this element and of every element below it and then removes
+    // the emptied elements below, with their takeover and receipt marks. The arguments are the
+    // framework's and change nothing here.
+    void Clear(int reserved);
+    void ClearAll(int reserved);
+    // Kind of partner data taken over (ElsterKennziffernImport): 0 the inputs of a return, 1 data
+    // the tax office pre-filled (marked as pre-filled receipts).
+    enum PaluType { PaluErklaerung = 0, PaluVorausgefuellt = 1 };
     // The developer switch of the cache of empty elements: turns it over and answers whether it
     // is on now. This data model looks elements up by key and keeps no such cache, so the state
     // is only kept for those who ask (isCacheMapOn).

@@ -2,6 +2,7 @@
 #include "kcore20/data/datenbase.h"
 #include "kcore20/data/vezave.h"
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -191,6 +192,29 @@ Erklaerungsdatensatz Erklaerungsdatensatz::fromXml(const QByteArray& xml, QStrin
     if (error)
         error->clear();
     return d;
+}
+
+Erklaerungsdatensatz Erklaerungsdatensatz::fromElsterXml(const QByteArray& xml, QString* error)
+{
+    QDomDocument doc;
+    if (!doc.setContent(xml) || doc.documentElement().tagName() != QLatin1String("Elster"))
+        return fromXml(xml, error);
+    const QDomNodeList sets = doc.elementsByTagName(QLatin1String(kDatensatzRoot));
+    if (sets.isEmpty())
+        return fromXml(xml, error);
+    QDomDocument inner;
+    inner.appendChild(inner.importNode(sets.at(0), true));
+    return fromXml(inner.toByteArray(), error);
+}
+
+Erklaerungsdatensatz Erklaerungsdatensatz::fromElsterText(const QString& text, QString* error)
+{
+    QString body = text;
+    if (body.startsWith(QChar(0xFEFF)))
+        body.remove(0, 1);
+    static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
+    body.replace(declaration, QString());
+    return fromElsterXml(body.toUtf8(), error);
 }
 
 std::unique_ptr<Vezave> Erklaerungsdatensatz::buildCase() const

@@ -44,6 +44,11 @@ public:
     // A data set that is not one (bad XML, a wrong root, a field without path or with a value
     // its type cannot read) is refused whole: empty result and error set.
     static Erklaerungsdatensatz fromXml(const QByteArray& xml, QString* error);
+    // The same for an ELSTER file, which carries the data set inside its "Elster" root; a bare
+    // data set is read as it is.
+    static Erklaerungsdatensatz fromElsterXml(const QByteArray& xml, QString* error);
+    // The same for a text already decoded (the encoding its declaration names is not applied again).
+    static Erklaerungsdatensatz fromElsterText(const QString& text, QString* error);
 
     // A case holding only the filed inputs, for a computation of the filed data.
     std::unique_ptr<Vezave> buildCase() const;

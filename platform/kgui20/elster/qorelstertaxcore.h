@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class qorElsterEinspruchData;
+class qorElsterJahresvezaveData;
 
 // The ELSTER core of the objection: checks the record as the transmission would and writes the
 // objection as a PDF.
@@ -14,6 +15,11 @@ public:
     // check, then writes the preview PDF ("ELSTER-Vorschau" in the writable home) and sets it as
     // the record's preview list; a record that fails the check still gets its preview.
     static bool preview(qorElsterEinspruchData& data, QStringList& errors);
+    // The annual return's preview: the owner's data set as a PDF in the writable home
+    // ("ELSTER-Vorschau"), set as the data's preview list and handed to its handler, which removes
+    // it when it finishes. False (errors filled) when the return holds no input or the PDF could
+    // not be written.
+    static bool preview(qorElsterJahresvezaveData& data, QStringList& errors);
     // Failure switch: while not empty, every preview fails with these lines.
     static void setPreviewFailure(const QStringList& lines);
 

@@ -46,11 +46,30 @@ public:
                               bool second, bool, bool both, bool bescheidRueck)
         : qorJahresvezaveData(contents, owner), tree(tree), authenticated(authenticated), second(second), both(both),
           bescheidRueck(bescheidRueck) {}
+    ~qorElsterJahresvezaveData() override { m_handler.finish(); }
+    // The PDFs of the last preview (qorElsterTaxCore::preview).
+    QList<qorElsterPDFPrintItem> getPreviewPDFItemList() const { return m_preview; }
+    void setPreviewPDFItemList(const QList<qorElsterPDFPrintItem>& list) { m_preview = list; }
+    // The ELSTER handler of the data: it owns the preview files, which finish() removes.
+    class Handler
+    {
+    public:
+        void addFile(const QString& path) { m_files << path; }
+        void finish();
+
+    private:
+        QStringList m_files;
+    };
+    Handler* handler() { return &m_handler; }
     rsFviewTreeNode* tree;
     bool authenticated;
     bool second;
     bool both;
     bool bescheidRueck;
+
+private:
+    QList<qorElsterPDFPrintItem> m_preview;
+    Handler m_handler;
 };
 
 // The ELSTER front end of the annual return: the notice retrieval (takes the owner's new
