@@ -317,6 +317,12 @@ public:
     // The form test of the open case (testName: flags and form numbers separated by "."; casePath
     // empty: the open case; eDatenKind 1..6 an eDaten variant, 0 none). Results go to the log.
     void runFormularTest(const QString& testName, const QString& casePath, int eDatenKind);
+    // The import tests of a run (venopalutest.cpp): partner JSON against the read service, partner
+    // JSON into the case, ElsterFormular export files, the variables after a load or takeover.
+    void runPaluJsonTest(const QStringList& files);
+    void runPaluTest(const QStringList& files);
+    void runElsterFormularImportTest(const QStringList& files);
+    void runDueIntelligenceTest(const QStringList& files, TellumarParameter* parameters);
     // After a dialog closed (id 0: the navigation tree and, outside form entry, the toolbar).
     virtual void doCheckGuiAfterClose(int id, int word, bool flag);
 

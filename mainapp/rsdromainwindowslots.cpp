@@ -119,11 +119,6 @@ void rsDroMainWindow::testRenewSearchIndex()
     notHandled("testRenewSearchIndex");
 }
 
-void rsDroMainWindow::runPaluVergleich()
-{
-    notHandled("runPaluVergleich");
-}
-
 void rsDroMainWindow::createJsonFileOfControlsFromDialogs()
 {
     notHandled("createJsonFileOfControlsFromDialogs");

@@ -15,6 +15,9 @@ export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLA
 
 # kaputt.tl20 is no case file on purpose and stays as it is.
 find "$fixtures" -maxdepth 1 \( -name "*.tl20" -o -name "*.testref" \) ! -name kaputt.tl20 -delete
+# The partner-import fixtures (palu/, elfo/) are made anew too; elfo/erika.elfoexport.passwort stays.
+rm -rf "$fixtures/palu" "$fixtures/elfo/testgen"
+find "$fixtures/elfo" -type f ! -name erika.elfoexport.passwort -delete
 "$build/tests/mainapp/testmode/make_regression_cases" "$fixtures"
 cases=(einkommen.tl20 kinder.tl20 referenzfehler.tl20)
 "$build/tellumar" -TEST=Regression -IOTEST -SUBMODE=Calculation.Prepare "-TESTDATAROOTDIR=$fixtures" \
@@ -26,6 +29,15 @@ rm -rf "$fixtures/testgen" "$fixtures/Referenz"
   "-LOG=$work/formular.log" einkommen.tl20 || { cat "$work/formular.log"; exit 1; }
 form="$fixtures/Referenz/einkommen.tl20/Hauptvordruck_1.frm"
 sed -i 's/^Erika$/Erikx/' "$form"
+# The data-takeover references (Referenz/<Fall>.txt) and the computation reference of the partner JSON.
+"$build/tellumar" -TEST=Regression -IOTEST -SUBMODE=DueIntelligencePrepare "-TESTDATAROOTDIR=$fixtures" \
+  "-LOG=$work/due.log" einkommen.tl20 kinder.tl20 || { cat "$work/due.log"; exit 1; }
+"$build/tellumar" -TEST=Regression -IOTEST -SUBMODE=Palu "-TESTDATAROOTDIR=$fixtures" \
+  "-LOG=$work/palu.log" palu/erika.pdf.json || { cat "$work/palu.log"; exit 1; }
+# The computation reference of the export's import; its program PDF is the run's own output.
+"$build/tellumar" -TEST=Regression -IOTEST -SUBMODE=ElsterFormularImport "-TESTDATAROOTDIR=$fixtures" \
+  "-LOG=$work/elfo.log" elfo/erika.elfoexport || { cat "$work/elfo.log"; exit 1; }
+rm -rf "$fixtures/testgen" "$fixtures/elfo/testgen" "$fixtures/elfo/erika.elfoexport.programm.pdf"
 grep -q '^Erikx$' "$form" || { echo "Formularreferenz nicht geändert" >&2; exit 1; }
 # The planted difference: the reference holds an income tax of 1 euro.
 sed -i -E 's/(<Wert Name="ESt">)[^<]*/\11,00/' "$fixtures/referenzfehler.tl20.testref"

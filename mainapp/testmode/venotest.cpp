@@ -101,6 +101,7 @@ int RegressionRunner::run(QStringList& files)
         if (!last.isEmpty())
             files << last;
     }
+    m_files = files;
     const bool ioTest = rs_isIOTest(1);
     const bool convert = m_params && m_params->isIOConvert() != 0;
     const bool exportGiven = m_params && m_params->existOption(QStringLiteral("EXPORT"));
@@ -278,10 +279,22 @@ int RegressionRunner::runStep(Step step, const QString& arg)
 {
     Vezave* v = activeVezave();
     switch (step) {
-    case PaluJson: missingTest(QStringLiteral("PaluJson")); return 0;
-    case Palu: missingTest(QStringLiteral("Palu")); return 0;
-    case ElsterFormularImport: missingTest(QStringLiteral("ElsterFormularImport")); return 0;
-    case DueIntelligence: missingTest(QStringLiteral("DueIntelligence")); return 0;
+    case PaluJson:
+        if (m_window)
+            m_window->runPaluJsonTest(m_files);
+        return 0;
+    case Palu:
+        if (m_window)
+            m_window->runPaluTest(m_files);
+        return 0;
+    case ElsterFormularImport:
+        if (m_window)
+            m_window->runElsterFormularImportTest(m_files);
+        return 0;
+    case DueIntelligence:
+        if (m_window)
+            m_window->runDueIntelligenceTest(m_files, m_params);
+        return 0;
     case ProtocolExport: protocolExport(arg); return 0;
     case CheckBeta:
         if (m_window)

@@ -177,4 +177,5 @@ private:
     void compareClassTest(Step step, const QString& name);
     QStringList m_dump;
     QString m_case;
+    QStringList m_files;   // the run's case or test files
 };

@@ -5,9 +5,15 @@
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/eurotype.h"
 #include "kcore20/data/vezave.h"
+#include "kimp20/palu.h"
+#include "QorSdkCore/wholefilewriter.h"
+#include "QorSdkCrypto/aescrypt.h"
+#include "testkit/palufixtures.h"
 #include "testkit/testkit.h"
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +28,80 @@ void save(const QDir& target, const char* name)
     if (DateiFabrik::save(target.filePath(QString::fromUtf8(name)), ProjektIndex::activeIndex(), false) != 0) {
         std::fprintf(stderr, "%s nicht geschrieben\n", name);
         std::exit(1);
+    }
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!QOR::WholeFileWriter::writeAll(path, bytes)) {
+        std::fprintf(stderr, "%s nicht geschrieben\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// The partner JSON of the import tests and the source document the read service reads.
+void paluFixtures(const QDir& target)
+{
+    using QorImport::ElsterFeld;
+    QorImport::PaluImportHeader header;
+    header.setVZ(2020);
+    header.setStrNr(QStringLiteral("2181508150"));
+    const QList<ElsterFeld> fields{ElsterFeld(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), QStringLiteral("Jürgen"), DatenTyp::Text),
+                                   ElsterFeld(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Name"), QStringLiteral("Muster"), DatenTyp::Text),
+                                   ElsterFeld(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), QStringLiteral("4200000"), DatenTyp::Euro),
+                                   ElsterFeld(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Lohnsteuer"), QStringLiteral("560000"), DatenTyp::Euro)};
+    QorImport::ElsterFelder table;
+    for (const ElsterFeld& f : fields)
+        table.insert(f.getKey(), f);
+    const QString palu = target.filePath(QStringLiteral("palu"));
+    write(palu + QStringLiteral("/erika.pdf.json"), QorImport::Palu::toJson(header, table).toUtf8());
+    write(palu + QStringLiteral("/erika.pdf"), testkit::paluFormPdf(header, fields));
+    // The read document lost the wage tax.
+    write(palu + QStringLiteral("/abweichung.pdf.json"), QorImport::Palu::toJson(header, table).toUtf8());
+    write(palu + QStringLiteral("/abweichung.pdf"), testkit::paluFormPdf(header, fields.mid(0, 3)));
+    write(palu + QStringLiteral("/ohnedokument.pdf.json"), QorImport::Palu::toJson(header, table).toUtf8());
+    write(palu + QStringLiteral("/kaputt.pdf.json"), "VZ=2020\n");
+    write(palu + QStringLiteral("/kaputt.pdf"), testkit::paluFormPdf(header, fields));
+}
+
+// The ElsterFormular exports: the password comes from the fixture's own password file; salt and
+// IV from the content, so the files come out the same every time.
+void elfoFixtures(const QDir& target)
+{
+    const QString elfo = target.filePath(QStringLiteral("elfo"));
+    QFile pw(elfo + QStringLiteral("/erika.elfoexport.passwort"));
+    if (!pw.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s fehlt\n", qPrintable(pw.fileName()));
+        std::exit(1);
+    }
+    const QString password = QString::fromUtf8(pw.readAll());
+    ElsterAPI::Erklaerungsdatensatz d;
+    d.jahr = 2020;
+    d.steuernummer = QStringLiteral("2181508150");
+    d.ticket = QStringLiteral("EF-2021-0001");
+    d.zeitpunkt = QDateTime(QDate(2021, 3, 1), QTime(12, 0));
+    d.felder << ElsterAPI::ErklaerungFeld{QStringLiteral("Aa_[M]\\Aa0001_"), QStringLiteral("aa1_Vorname"), DatenTyp("Erika")}
+             << ElsterAPI::ErklaerungFeld{QStringLiteral("Aa_[M]\\Aa0001_"), QStringLiteral("aa1_Name"), DatenTyp("Muster")}
+             << ElsterAPI::ErklaerungFeld{QStringLiteral("Ea_[M]\\Ea0001_"), QStringLiteral("ea1_Bruttoarbeitslohn"),
+                                          DatenTyp(EuroType::fromCent(4200000))}
+             << ElsterAPI::ErklaerungFeld{QStringLiteral("Ea_[M]\\Ea0001_"), QStringLiteral("ea1_Lohnsteuer"),
+                                          DatenTyp(EuroType::fromCent(560000))};
+    const QByteArray content = testkit::elfoExportXml(d, QStringLiteral("20210301120000"));
+    const QByteArray digest = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+    QByteArray sealed = QOR::Crypto::AESCrypt::encrypt(content, password, digest.left(16), digest.mid(16, 16));
+    // The plain text was exported at another time and laid out otherwise.
+    QByteArray klartext = testkit::elfoExportXml(d, QStringLiteral("20210228093000"));
+    klartext.replace("\n", "\r\n");
+    for (const char* name : {"erika", "kaputt"}) {
+        const QString base = elfo + QLatin1Char('/') + QLatin1String(name);
+        write(base + QStringLiteral(".elfoexport"), sealed);
+        write(base + QStringLiteral(".elfoexport.klartext"), klartext);
+        write(base + QStringLiteral(".elfo"), "ElsterFormular-Projekt " + QByteArray(name) + "\n");
+        if (QLatin1String(name) != QLatin1String("erika"))
+            write(base + QStringLiteral(".elfoexport.passwort"), password.toUtf8());
+        // The second export is damaged in its cipher text.
+        sealed[80] = char(sealed.at(80) ^ 0x5a);
     }
 }
 
@@ -63,5 +143,8 @@ int main(int argc, char** argv)
     testkit::freshIncomeTaxCase();
     person("Karl", 35000, 4100);
     save(target, "referenzfehler.tl20");
+
+    paluFixtures(target);
+    elfoFixtures(target);
     return 0;
 }
