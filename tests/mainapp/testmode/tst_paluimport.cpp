@@ -16,12 +16,17 @@
 #include "testkit/palufixtures.h"
 #include "testkit/testkit.h"
 #include <QTextCodec>
+#include <QUuid>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(QorImport::ElsterFeld)
 
 using QorPlatformApi::LogSink;
 using namespace QorImport;
 
 namespace {
+// Passwords of the test files are made for each run; none is kept in the code.
+QString freshPassword() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 const QString Vorname = QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname");
 const QString Name = QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Name");
 const QString Lohn = QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn");
@@ -260,10 +265,10 @@ private slots:
     void elsterFormularExport_data()
     {
         QTest::addColumn<QString>("password");
-        QTest::newRow("password") << "Geheim-2020";
+        QTest::newRow("password") << freshPassword();
         // The old wrong password of a one-character password was the password itself.
-        QTest::newRow("one character") << "g";
-        QTest::newRow("line end is part of it") << "geheim\n";
+        QTest::newRow("one character") << freshPassword().left(1);
+        QTest::newRow("line end is part of it") << freshPassword() + "\n";
     }
     void elsterFormularExport()
     {
@@ -328,7 +333,7 @@ private slots:
             content = "<?xml version=\"1.0\"?>\n<!-- Datenexport aus ElsterFormular --><Elster><ProduktName>ElsterFormular</ProduktName></Elster>";
             klartext = content;
         }
-        const QString p = writeExport(home.path(), "pw", content, klartext);
+        const QString p = writeExport(home.path(), freshPassword(), content, klartext);
         if (kind == "damaged") {
             QByteArray sealed = readFile(p);
             sealed[70] = char(sealed.at(70) ^ 0x01);

@@ -10,11 +10,14 @@
 #include "testkit/testkit.h"
 #include <QSqlQuery>
 #include <QTextCodec>
+#include <QUuid>
 #include <QtTest>
 
 using namespace QorImport;
 
 namespace {
+// Passwords of the test files are made for each run; none is kept in the code.
+QString freshPassword() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 Vezave* fall() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
 
 QString writeFile(const QString& path, const QByteArray& bytes)
@@ -199,10 +202,10 @@ private slots:
     void exportFileCipher_data()
     {
         QTest::addColumn<QString>("password");
-        QTest::newRow("password") << "geheim";
-        QTest::newRow("one character") << "g";
+        QTest::newRow("password") << freshPassword();
+        QTest::newRow("one character") << freshPassword().left(1);
         QTest::newRow("empty") << "";
-        QTest::newRow("line end") << "geheim\n";
+        QTest::newRow("line end") << freshPassword() + "\n";
     }
     void exportFileCipher()
     {
@@ -239,14 +242,15 @@ private slots:
         QFETCH(int, at);
         QFETCH(int, error);
         testkit::TempHome home;
-        QByteArray sealed = QOR::Crypto::AESCrypt::encrypt(QByteArray(200, 'x'), "pw");
+        const QString password = freshPassword();
+        QByteArray sealed = QOR::Crypto::AESCrypt::encrypt(QByteArray(200, 'x'), password);
         if (at < 0)
             sealed.truncate(70);
         else
             sealed[at] = char(sealed.at(at) ^ 0x20);
         QOR::Crypto::AESCrypt crypt;
         QByteArray out;
-        QVERIFY(!crypt.decryptFile(home.path(), writeFile(home.path() + "/x", sealed), "pw", out));
+        QVERIFY(!crypt.decryptFile(home.path(), writeFile(home.path() + "/x", sealed), password, out));
         QCOMPARE(crypt.getError(), error);
         QVERIFY(out.isEmpty());
     }
