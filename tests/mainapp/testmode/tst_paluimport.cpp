@@ -344,6 +344,8 @@ private slots:
         for (const QString& e : errors())
             found << e.section(" [", 0, 0);
         found = found.filter(QRegularExpression("^(?!ELSTER-Vorschau)"));
+        std::sort(found.begin(), found.end());
+        std::sort(lines.begin(), lines.end());
         QCOMPARE(found, lines);
         QCOMPARE(QFileInfo::exists(home.path() + "/testgen/fall.elfoexport.decrypted.txt"), differenceFile);
     }
