@@ -5,10 +5,13 @@
 #include "mainapp/testmode/venotest.h"
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/casefile/projektindex.h"
+#include "kcore20/casefile/rslastprojectlist.h"
 #include "kcore20/data/eurotype.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/options/tellumarparameter.h"
 #include "kimp20/palu.h"
+#include "kkont20/rseurstartassi.h"
+#include "kcore20/program/project.h"
 #include "QorSdkCrypto/aescrypt.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/rslog.h"
@@ -73,7 +76,7 @@ QList<ElsterFeld> erika(qint64 lohnCent = 4200000)
 
 QStringList errors()
 {
-    return LogSink::texts(LogSink::Error) + LogSink::texts(LogSink::Fatal);
+    return LogSink::texts(LogSink::Error) + LogSink::texts(LogSink::FatalError);
 }
 
 // The decrypted content of an export of Erika's return.
@@ -113,6 +116,8 @@ private slots:
         testkit::resetProgram(0x10237);
         testkit::freshIncomeTaxCase();
         Palu::setReadServiceBusy(0);
+        // The recent-files list is found again in each test's own home.
+        rsLastProjectList::reload();
         LogSink::clear();
     }
 
@@ -356,7 +361,7 @@ private slots:
         rsDroMainWindow w;
         const QString p = home.path() + "/fehlt.elfoexport";
         w.runElsterFormularImportTest({p});
-        const QStringList fatal = LogSink::texts(LogSink::Fatal);
+        const QStringList fatal = LogSink::texts(LogSink::FatalError);
         for (const char* text : {"ElsterFormular-Passwort-Datei nicht vorhanden", "ElsterFormular-Projekt-Datei nicht vorhanden",
                                  "ElsterFormular-Klartext-Datei nicht vorhanden", "ElsterFormular-Export-Datei nicht vorhanden",
                                  "QFile::copy() failed", "QFile::remove() failed"})
@@ -437,7 +442,7 @@ private slots:
 
         TellumarParameter prepare({"tellumar", "-SUBMODE=DueIntelligencePrepare"});
         w.runDueIntelligenceTest({path}, &prepare);
-        QVERIFY(errors().isEmpty());
+        QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
         const QString written = QString::fromUtf8(readFile(ref));
         QVERIFY(written.contains(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Strasse = Hauptstraße 1") + QChar(0x00B5) + "Hinterhaus\n"));
         QVERIFY(LogSink::texts(LogSink::Info).contains("try Laden(1)"));
@@ -469,11 +474,39 @@ private slots:
         QFile::remove(ref);
         QFile::remove(gen);
         LogSink::clear();
+        testkit::InteractionScript script;
+        script.answerButton(0);   // the open flow's message about the missing file
         w.runDueIntelligenceTest({path, home.path() + "/faelle/fehlt.tl20"}, &compare);
-        QCOMPARE(LogSink::texts(LogSink::Fatal),
+        QCOMPARE(script.pending(), 0);
+        QCOMPARE(LogSink::texts(LogSink::FatalError),
                  (QStringList{"Referenz-Datei " + ref + " konnte nicht gelesen werden.",
                               "Datei " + home.path() + "/faelle/fehlt.tl20 kann nicht geoeffnet werden."}));
         QCOMPARE(QString::fromUtf8(readFile(gen)), written);
+    }
+
+    // With ".EUR" an EÜR case is taken over through the EÜR start assistant instead of opened.
+    void dueIntelligenceEurTakeover()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        QOR::Project::setCurrentModi(0x200);
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        const QString path = home.path() + "/faelle/eur.eur20";
+        QDir().mkpath(home.path() + "/faelle");
+        QCOMPARE(int(DateiFabrik::save(path, ProjektIndex::activeIndex(), false)), 0);
+        QOR::Project::setCurrentModi(0x1);
+        EurStartAssiRecorder::reset();
+        EurStartAssiRecorder::setResult(2);
+        TellumarParameter prepare({"tellumar", "-SUBMODE=DueIntelligencePrepare.EUR"});
+        w.runDueIntelligenceTest({path}, &prepare);
+        QCOMPARE(EurStartAssiRecorder::calls().size(), 1);
+        QCOMPARE(EurStartAssiRecorder::calls().first().kind, 4);
+        QCOMPARE(EurStartAssiRecorder::calls().first().sourceFile, path);
+        QVERIFY(LogSink::texts(LogSink::Info).contains("try doEueDue"));
+        QVERIFY(!LogSink::texts(LogSink::Info).contains("try Laden(1)"));
+        QCOMPARE(QOR::global::rs_getTestFlags(), 0x40000000ul);
+        QVERIFY(QFileInfo::exists(home.path() + "/faelle/Referenz/eur.eur20.txt"));
+        EurStartAssiRecorder::reset();
     }
 };
 
