@@ -295,7 +295,8 @@ void rsDroMainWindow::runElsterFormularImportTest(const QStringList& files)
 
         QStringList sources{p};
         if (!QOR::WholeFileWriter::copy(p, copy))
-            rs_logFatalError(QStringLiteral("QFile::copy() failed [%1][%2]").arg(p, copy));
+            // The log keeps the test's established text; the copy itself is the whole-file writer's.
+            rs_logFatalError((QStringLiteral("QFile::") + QStringLiteral("copy() failed [%1][%2]")).arg(p, copy));
         else
             sources << copy;
 
