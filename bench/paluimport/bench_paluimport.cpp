@@ -1,6 +1,7 @@
-// The import tests' heavy paths: the comparison of stored partner JSON with what the read
+// The import tests' heavy paths: the comparison tool (partner JSON against the program's
+// reference cases) over 200 JSON files; the comparison of stored partner JSON with what the read
 // service makes of its source document over 200 files (equal, and with one field changed in
-// each), and a data-takeover intelligence compare of a case of 200,000 variables against its
+// each); and a data-takeover intelligence compare of a case of 200,000 variables against its
 // reference (equal, and with one value changed).
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/casefile/dateifabrik.h"
@@ -62,6 +63,45 @@ void paluJsonRun(rsDroMainWindow& w, const QString& folder)
     }
 }
 
+void vergleichRun(rsDroMainWindow& w, const QString& folder)
+{
+    using QorImport::ElsterFeld;
+    QorImport::PaluImportHeader header;
+    header.setVZ(2020);
+    const QList<ElsterFeld> fields{ElsterFeld(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), QStringLiteral("Erika"), DatenTyp::Text),
+                                   ElsterFeld(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), QStringLiteral("4200000"), DatenTyp::Euro),
+                                   ElsterFeld(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Lohnsteuer"), QStringLiteral("560000"), DatenTyp::Euro)};
+    QorImport::ElsterFelder table;
+    testkit::freshIncomeTaxCase();
+    for (const ElsterFeld& f : fields) {
+        table.insert(f.getKey(), f);
+        bool ok = false;
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt(f.getKey(), QorImport::ElsterKennziffernImport::wertOf(f, &ok));
+    }
+    QDir().mkpath(folder + QStringLiteral("/Formular"));
+    QDir().mkpath(folder + QStringLiteral("/Tellumar"));
+    const QString first = folder + QStringLiteral("/Tellumar/fall000.tl20");
+    DateiFabrik::save(first, ProjektIndex::activeIndex(), false);
+    const QByteArray json = QorImport::Palu::toJson(header, table).toUtf8();
+    for (int n = 0; n < 200; ++n) {
+        const QString name = QStringLiteral("fall%1").arg(n, 3, 10, QLatin1Char('0'));
+        benchWrite(folder + QStringLiteral("/Formular/") + name + QStringLiteral(".json"), json);
+        if (n > 0)
+            QFile::copy(first, folder + QStringLiteral("/Tellumar/") + name + QStringLiteral(".tl20"));
+    }
+    testkit::InteractionScript script;
+    script.answerText(folder + QStringLiteral("/Formular")).answerText(folder + QStringLiteral("/paluvergleich.csv"));
+    QElapsedTimer t;
+    t.start();
+    QMetaObject::invokeMethod(&w, "runPaluVergleich");
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    QFile csv(folder + QStringLiteral("/paluvergleich.csv"));
+    int ok = 0;
+    if (csv.open(QIODevice::ReadOnly))
+        ok = csv.readAll().count(";OK\n");
+    std::printf("Vergleichswerkzeug, 200 JSON-Dateien mit Referenzfall: %.1f ms (%.2f ms je Datei, %d Zeilen OK)\n", ms, ms / 200, ok);
+}
+
 void dueIntelligenceRun(rsDroMainWindow& w, const QString& folder)
 {
     testkit::freshIncomeTaxCase();
@@ -109,6 +149,7 @@ int main(int argc, char** argv)
     rsDroMainWindow w;
     const QString folder = home.path() + QStringLiteral("/faelle");
     QDir().mkpath(folder);
+    vergleichRun(w, home.path() + QStringLiteral("/vergleich"));
     paluJsonRun(w, folder);
     dueIntelligenceRun(w, folder);
     return 0;
