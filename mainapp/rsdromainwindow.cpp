@@ -138,7 +138,8 @@ QSet<QByteArray> rsDroMainWindow::developerSlots()
             "CalcCompareEUR_MOSS()", "CalcCompareEUR_ZM()", "CalcCompareEUR_USTVA()", "CalcCompareEUR_EUR()",
             "CalcCompareEUR_UST()", "CalcCompareEUR_GST()", "CalcCompareCsv()", "formularTestPrepare()", "openDialogFromClipboardByPath()",
             "openDialogFromClipboardByResourceId()", "setFarbschema(int)", "writeModuleInfo()", "testSomething()",
-            "createWebStatistic()", "verifyBuchungen()"};
+            "createWebStatistic()", "verifyBuchungen()", "checkResourcen()",
+            "createJsonFileOfControlsFromDialogs()", "testRenewSearchIndex()"};
 }
 
 QSet<QByteArray> rsDroMainWindow::linkableSlots()

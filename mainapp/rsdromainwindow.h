@@ -24,6 +24,7 @@ class QMenu;
 class rsOptionsDict;
 class zWinDialog;
 class rsNaviNode;
+class QJsonArray;
 typedef int WinModeType;
 namespace QOR {
 class NewsManager;
@@ -325,6 +326,9 @@ public:
     void runDueIntelligenceTest(const QStringList& files, TellumarParameter* parameters);
     // After a dialog closed (id 0: the navigation tree and, outside form entry, the toolbar).
     virtual void doCheckGuiAfterClose(int id, int word, bool flag);
+    // Appends the JSON description of the dialog of node and of every visible node below it
+    // (depth first) to array; a node the main filter hides is left out with all below it.
+    void collectDialogsAsJson(rsNaviNode* node, QJsonArray& array);
 
     // Open flow
     int fOpenNormal(rsCommandEvt* evt, int fofVer, ProjektIndex index, int flags, const QString& name) override;

@@ -104,24 +104,9 @@ void rsDroMainWindow::exportElsterDataToJSON() {}
 bool rsDroMainWindow::existImportBuchungen() { return false; }
 
 
-void rsDroMainWindow::checkResourcen()
-{
-    notHandled("checkResourcen");
-}
-
 void rsDroMainWindow::checkELSTERBescheid()
 {
     notHandled("checkELSTERBescheid");
-}
-
-void rsDroMainWindow::testRenewSearchIndex()
-{
-    notHandled("testRenewSearchIndex");
-}
-
-void rsDroMainWindow::createJsonFileOfControlsFromDialogs()
-{
-    notHandled("createJsonFileOfControlsFromDialogs");
 }
 
 void rsDroMainWindow::importCoinTracking() { CoinTrackingImportAssi::start(this); }

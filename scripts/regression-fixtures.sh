@@ -39,6 +39,9 @@ sed -i 's/^Erika$/Erikx/' "$form"
   "-LOG=$work/elfo.log" elfo/erika.elfoexport || { cat "$work/elfo.log"; exit 1; }
 rm -rf "$fixtures/testgen" "$fixtures/elfo/testgen" "$fixtures/elfo/erika.elfoexport.programm.pdf"
 grep -q '^Erikx$' "$form" || { echo "Formularreferenz nicht geändert" >&2; exit 1; }
+# The help-search reference of einkommen.tl20, as the developer command writes it.
+"$build/tests/mainapp/testmode/make_help_search_reference" "$fixtures/einkommen.tl20"
+[ -s "$fixtures/testgen/einkommen.tl20_searchRef.testref" ] || { echo "Hilfesuche-Referenz fehlt" >&2; exit 1; }
 # The planted difference: the reference holds an income tax of 1 euro.
 sed -i -E 's/(<Wert Name="ESt">)[^<]*/\11,00/' "$fixtures/referenzfehler.tl20.testref"
 grep -q '<Wert Name="ESt">1,00<' "$fixtures/referenzfehler.tl20.testref" || { echo "Referenz nicht geändert" >&2; exit 1; }

@@ -1,6 +1,7 @@
 // Reference data of the test mode: the calculation reference and its comparison, the help-search
 // reference and the lists of the case's data paths for the regression runner.
 #include "mainapp/rsdromainwindow.h"
+#include "mainapp/testmode/venotest.h"
 #include "kbae20/regressiontest.h"
 #include "kcore20/program/project.h"
 #include "kcore20/casefile/projektindex.h"
@@ -161,10 +162,8 @@ void rsDroMainWindow::exportReferenzSearchResult()
         QorServices::Message::message(this, QStringLiteral("Fehler"), InvalidName);
         return;
     }
-    const QFileInfo fi(name);
-    const QString folder = fi.path() + QDir::separator() + QOR_DevDirectories::getTestGenerationSubDir() + QDir::separator();
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).absolutePath() + QDir::separator() + fi.fileName() + QStringLiteral("_searchRef.testref");
+    const QString path = helpSearchReferencePath(name);
+    QDir().mkpath(QFileInfo(path).path());
 
     QOR::WholeFileWriter file(path);
     const bool open = file.open();
@@ -185,36 +184,9 @@ void rsDroMainWindow::exportReferenzSearchResult()
         QorServices::WaitCursor wait;
         const bool withIndex = QOR::Project::isModiActive(0x10035);
         rsSearchResults results;
+        // The same blocks the help-index test renders, each followed by a line feed.
         for (const QString& word : QOR::HelpSearch::getTestSearchWords()) {
-            QString extra;
-            out += "Searchword::" + word.toUtf8() + '\n';
-            // Each engine's count is what it added: the total after it less the total before it.
-            int before = 0;
-            auto added = [&results, &before]() {
-                const int n = results.size() - before;
-                before = results.size();
-                return n;
-            };
-            if (withIndex) {
-                rsIndexSearch().search(word, results, QString(), false, false);
-                extra += QStringLiteral("\tDBINDEXCOUNT::%1\n").arg(added());
-            }
-            rsXmlSearch(false).search(word, results, QString(), false, false);
-            extra += QStringLiteral("\tXMLINDEXCOUNT::%1\n").arg(added());
-            rsDataSearch(false).search(word, results, QString(), false, false);
-            extra += QStringLiteral("\tDATACOUNT::%1\n").arg(added());
-            QOR::HelpSearch(true).search(word, results, QString(), false, false);
-            extra += QStringLiteral("\tHELPINDEXCOUNT::%1\n").arg(added());
-            out += "Hits::" + QByteArray::number(results.size()) + '\n';
-            for (int i = 0; i < qMin(5, results.size()); ++i)
-                out += QStringLiteral("Hit %1::%2 (%3) [HITEND]\n")
-                           .arg(i + 1)
-                           .arg(results.at(i).getTitle())
-                           .arg(results.at(i).getRanking())
-                           .toUtf8();
-            const QOR::SearchIndex::UnfavorableCombinations query(word);
-            extra += QStringLiteral("\tQUERY::%1\n").arg(rsSearchQueryParser(query.query(), 1).getQuery(-1));
-            out += "[EXTRA]\n" + extra.toUtf8() + "[EXTRAEND]\n[SEARCHWORDEND]\n";
+            out += renderHelpSearchBlock(word, results, withIndex).toUtf8() + '\n';
             results.clear();
         }
     }

@@ -296,8 +296,13 @@ void rsDroMainWindow::printTest()
 {
     rs_logInfo(QStringLiteral("printTest()"));
     ViewControllerBase* vc = getViewController();
-    if (!vc)
+    if (!vc) {
+        // The print test of a run waits for this slot to end the event loop.
+        rs_logError(QStringLiteral("printTest: Formularvorschau nicht angezeigt."));
+        if (rs_isAnyTest())
+            rs_quitApplication();
         return;
+    }
     rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
     const QString Printer = QStringLiteral("Printer");
     opt->updateOptionData(QStringLiteral("Abgabeart"), Printer, 1u);

@@ -174,7 +174,9 @@ QString formKind(const QFileInfo& fi)
     return fi.suffix() == QLatin1String("anl") ? QStringLiteral("Anlage") : QStringLiteral("Formular");
 }
 
-void compareFolders(const QString& referenceFolder, const QString& generatedFolder, const QString& postfix)
+} // namespace
+
+void compareFormularFolders(const QString& referenceFolder, const QString& generatedFolder, const QString& postfix)
 {
     const QStringList filters = QStringLiteral("*%1.frm;*%2.anl;*elsterdata%3.xml")
                                     .arg(postfix, postfix, postfix)
@@ -210,6 +212,7 @@ void compareFolders(const QString& referenceFolder, const QString& generatedFold
         QDir().rmdir(generatedFolder);
 }
 
+namespace {
 // The lock of one case's form test, held while the folders are worked on. The lock file records
 // its process, so a lock left by a run that died is taken over, and a live one is respected.
 bool takeLock(QLockFile& lock)
@@ -349,7 +352,7 @@ void rsDroMainWindow::runFormularTest(const QString& testName, const QString& ca
                 rs_logWarning(QStringLiteral("%1: Keine Druckseiten gefunden [%2]").arg(testName, referenceFolder));
             }
             if (flags.compare)
-                compareFolders(referenceFolder, generatedFolder, postfix);
+                compareFormularFolders(referenceFolder, generatedFolder, postfix);
         }
         lock.unlock();
     }

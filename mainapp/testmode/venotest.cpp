@@ -189,7 +189,7 @@ int RegressionRunner::run(QStringList& files)
             } else {
                 int result = 0;
                 if (!namedTests(loaded, lastProject, &result))
-                    return result;
+                    return m_fatalEnd ? endOfRun() : result;
             }
         }
         if (lastProject && loaded && !ioTest)
@@ -263,7 +263,7 @@ bool RegressionRunner::namedTests(bool& loaded, bool& lastProject, int* runResul
     if (prefix("HelpSearchIndexTest")) {
         if (runStep(HelpSearchIndex, QString()) != 0) {
             // Its fatal errors end the run.
-            *runResult = loaded ? 1 : 0;
+            m_fatalEnd = true;
             return false;
         }
         return true;
@@ -301,8 +301,8 @@ int RegressionRunner::runStep(Step step, const QString& arg)
             m_window->checkCaseAge(arg);
         return 0;
     case Verify: runVerifyExpressions(arg); return 0;
-    case Gui: missingTest(QStringLiteral("GUI")); return 0;
-    case Print: missingTest(QStringLiteral("print")); return 0;
+    case Gui: runGuiTest(m_window); return 0;
+    case Print: runPrintTest(m_window, subMode()); return 0;
     case Formular: runFormularTestDriver(m_window, arg); return 0;
     case Calculation: calculationTest(); return 0;
     case CalcGeht:
@@ -343,7 +343,7 @@ int RegressionRunner::runStep(Step step, const QString& arg)
         QOR::global::rs_setTestFlags(0);
         exportCaseProtocol(m_case);
         return 0;
-    case HelpSearchIndex: missingTest(QStringLiteral("HelpSearchIndexTest")); return 0;
+    case HelpSearchIndex: return runHelpSearchIndexTest(m_window, m_params);
     case SaveReload: return saveAndReload();
     case OrvikWeb:
     case CalcVaSt:

@@ -33,7 +33,8 @@ void runVerifyExpressions(const QString& subMode);
 [[noreturn]] void triggerCrash();
 // The log of an interactive developer check goes into its own file (outside a test mode) and
 // is shown when the check ends.
-void beginCheckLog(bool* testFlag, const QString& logPath);
+// False when the log file cannot be opened (the log then stays where it was).
+bool beginCheckLog(bool* testFlag, const QString& logPath);
 void endCheckLog(bool testFlag, const QString& logPath);
 
 // Compares the variables of element (complete: all with their names; otherwise those selected
@@ -75,9 +76,31 @@ bool developerSlotAllowed(const char* slot);
 // eDaten variant of the case (1, 2 or, with separate declarations, 3 to 6), the case's two
 // print switches set for each and put back afterwards.
 void runFormularTestDriver(rsDroMainWindow* window, const QString& subMode);
+// The form test's comparison of a generated folder with its reference folder (page files and
+// eDaten lists of the postfix): every difference an error line, equal files deleted from the
+// generated folder, which goes when it is empty.
+void compareFormularFolders(const QString& referenceFolder, const QString& generatedFolder, const QString& postfix);
 // The form numbers of the form test's name parts (flags taken out): "a" or "a-b" each, a part
 // that is no number (or a = 0) stands for every form (65535); sorted, without repeats.
 QList<int> formularTestFormNumbers(const QStringList& parts);
+
+// The help search-index test of the run on the open case (sub-mode "HelpSearchIndexTest..."):
+// 1 when a fatal line ended it (the run ends then), else 0.
+int runHelpSearchIndexTest(rsDroMainWindow* window, const TellumarParameter* params);
+// How long it waits for a generation of another process: maxPolls times intervalMs (tests).
+void setHelpSearchIndexWait(int intervalMs, int maxPolls);
+class rsSearchResults;
+// One word's block of the help-index test and its reference, ending with "[SEARCHWORDEND]"
+// (no line feed after it); results collects the four engines' hits (the index search only
+// with withIndex).
+QString renderHelpSearchBlock(const QString& word, rsSearchResults& results, bool withIndex);
+// "<case folder>/testgen/<case file name>_searchRef.testref"
+QString helpSearchReferencePath(const QString& caseFile);
+
+// The GUI test and the print test of the run: the main window in the event loop until the
+// dialog test or the print slot ends it.
+void runGuiTest(rsDroMainWindow* window);
+void runPrintTest(rsDroMainWindow* window, const QString& subMode);
 
 // ---- Support of the test sends and the runner ------------------------------------------------
 
@@ -178,4 +201,5 @@ private:
     QStringList m_dump;
     QString m_case;
     QStringList m_files;   // the run's case or test files
+    bool m_fatalEnd = false;   // a fatal line ended the run: the end-of-run steps still run
 };

@@ -154,14 +154,16 @@ void runVerifyExpressions(const QString& subMode)
     }
 }
 
-void beginCheckLog(bool* testFlag, const QString& logPath)
+bool beginCheckLog(bool* testFlag, const QString& logPath)
 {
     if (testFlag)
         *testFlag = rs_isAnyTest();
     if (rs_isAnyTest())
-        return;
-    rs_openLogFile(logPath, false);
+        return true;
+    if (!rs_openLogFile(logPath, false))
+        return false;
     rs_setWaitCursor();
+    return true;
 }
 
 void endCheckLog(bool testFlag, const QString& logPath)

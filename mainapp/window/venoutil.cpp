@@ -74,6 +74,7 @@ void rsDroMainWindow::init()
     if (rsNaviTree_* tree = rsNaviTree_::getTree()) {
         tree->clear();
         tree->build();
+        tree->setMainFilter(naviNodeFilter);
         rs_setNaviTree(tree);
     }
     if (rs_isAnyTest() || (vc && vc->currentViewer() != 17)) {
@@ -114,6 +115,7 @@ void rsDroMainWindow::createMainNaviView()
         tree = rsNaviTree_::getTree();
         rs_setNaviTree(tree);
     }
+    tree->setMainFilter(naviNodeFilter);
     rsNaviView* view = nullptr;
     const int kind = rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("DlgViewer"), QString());
     if (rs_isAnyTest() && !QOR::global::GetGlobal()->isVELMOVersion())

@@ -1,5 +1,6 @@
 #include "dialogmanager.h"
 #include "kgui20/navigation/rsnavitreebase.h"
+#include "kcore20/data/datenbase.h"
 #include "qorservices512/interaction.h"
 #include <QHash>
 #include <memory>
@@ -22,6 +23,31 @@ QString DialogManager::openDialog(const QString& naviPath, int, const QString&, 
     if (ok)
         m_opened << naviPath;
     return ok ? naviPath : QString();
+}
+
+Elements::Controller::DialogController* DialogManager::createDialogController(const Elements::Controller::ServiceProvider& provider,
+                                                                           void*)
+{
+    rsNaviTreeBase_* tree = rs_getNaviTree();
+    rsNaviNode* node = tree && !provider.naviPath().isEmpty() ? tree->getNode(provider.naviPath()) : nullptr;
+    if (!node || node->getDlgPath().isEmpty())
+        return nullptr;
+    const QString naviPath = node->getDlgPath();
+    auto controls = [naviPath]() {
+        QVector<Elements::Controller::DialogController::Control> out;
+        rsNaviTreeBase_* t = rs_getNaviTree();
+        if (rsNaviNode* n = t ? t->getNode(naviPath) : nullptr)
+            for (const auto& field : n->getFields())
+                out.append({field.first, field.second});
+        return out;
+    };
+    const QString dataPath = provider.dataPath();
+    auto values = [dataPath](const QString& variable) {
+        rsNaviTreeBase_* t = rs_getNaviTree();
+        DatenBase* data = t && !dataPath.isEmpty() ? t->getDB(QorServices::NaviPath(dataPath)) : nullptr;
+        return data ? data->getValue(variable).getText() : QString();
+    };
+    return new Elements::Controller::DialogController(provider, controls, values);
 }
 
 void DialogManager::resetForTests()

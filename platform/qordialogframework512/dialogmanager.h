@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <QWidget>
+#include "qordialogframeworkcore512/elements.h"
 
 // The newer dialog framework: a manager opens dialogs by their navigation path and reports
 // to one observer, the window that shows them.
@@ -27,6 +28,10 @@ public:
     // the navigation tree. Answers the path that was opened.
     QString openDialog(const QString& naviPath, int mode, const QString& a, const QString& b, bool& ok);
     QStringList openedPaths() const { return m_opened; }
+    // The controller of the dialog a service provider names (its navigation path names a node
+    // of the navigation tree that has a dialog); null otherwise. The caller owns it.
+    Elements::Controller::DialogController* createDialogController(const Elements::Controller::ServiceProvider& provider,
+                                                                   void* parent);
     void resetForTests();
 
 private:

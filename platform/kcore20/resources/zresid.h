@@ -10,6 +10,9 @@ public:
     explicit zResId(const QString& path) : m_path(path) {}
     int id() const { return m_id; }
     QString module() const { return m_module; }
+    QString moduleName() const { return m_module; }
+    // The resource name of a numbered resource as the system takes it ("#<id>"); "" without a number.
+    QString resourceName() const { return m_id > 0 ? QStringLiteral("#%1").arg(m_id) : QString(); }
     QString path() const { return m_path; }
 
 private:

@@ -32,7 +32,17 @@ void VenoHelp::call(const QString& helpFile, int command, const QString& page)
     rsHelpWindow::instance()->showPage(helpFile, page);
 }
 
-void VenoHelp::cancelSearch() { recorded().append(Call{QString(), -1, QString()}); }
+VenoHelp* VenoHelp::getInstance()
+{
+    static VenoHelp help;
+    return &help;
+}
+
+void VenoHelp::cancelSearch()
+{
+    recorded().append(Call{QString(), -1, QString()});
+    getInstance()->setSearchStopped(true);
+}
 void VenoHelp::abortNow() { recorded().append(Call{QString(), -2, QString()}); }
 
 QList<VenoHelp::Call> VenoHelp::calls() { return recorded(); }

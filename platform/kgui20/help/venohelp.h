@@ -39,6 +39,13 @@ namespace QOR {
 class VenoHelp
 {
 public:
+    // The help of the run; a stopped search keeps later searches of the help index empty until
+    // it is allowed again (false).
+    static VenoHelp* getInstance();
+    virtual ~VenoHelp() = default;
+    virtual void setSearchStopped(bool stopped) { m_stopped = stopped; }
+    bool searchStopped() const { return m_stopped; }
+
     static QString getHelpFileName(int helpId, unsigned long mode);
 
     // Help command 2: show the page of the help file (empty file: the program's help).
@@ -60,6 +67,9 @@ public:
     // A full-text search of the help (the searches made are kept).
     static void find(const QString& text, rsSearchResults& results, bool, bool, bool, void* progress, const QString& extra);
     static QStringList& searches();
+
+private:
+    bool m_stopped = false;
 };
 } // namespace QOR
 

@@ -1,5 +1,6 @@
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/help/rssearchdialog.h"
+#include "kgui20/help/helpsearch.h"
 #include "kgui20/mainwindow/rsbannerbar.h"
 #include <QLineEdit>
 #include "kgui20/mainwindow/rsdevcmdwindow.h"
@@ -66,6 +67,9 @@ rsCommonMainWindow::rsCommonMainWindow(QWidget* parent, Qt::WindowFlags flags)
         dispatch(&tick);
     });
     m_appTimer->start();
+    m_helpIndexer = new QOR::IndexerProcess(this);
+    // A search stopped when an earlier window of the process closed is allowed again.
+    QOR::VenoHelp::getInstance()->setSearchStopped(false);
     m_bus = new QorPlatformApi::WinApi::Gdi::MessageWindow(
         QorPlatformApi::WinApi::Gdi::newWindowHandle(),
         [this](QorPlatformApi::WinApi::Gdi::IncomingMessage& msg) {

@@ -19,6 +19,7 @@ class rsNaviNode;
 class ViewControllerBase;
 namespace QOR {
 class Wizard;
+class IndexerProcess;
 }
 class rsBannerBar;
 class rsRibbonWidget;
@@ -251,6 +252,8 @@ public slots:
     // Hinweis. A start while the test runs is refused.
     void tryOpenDialogsStart(int mode);
     bool isOpenDialogsTestRunning() const { return m_dialogTest.running; }
+    // The window's help indexer, which builds the help search index in the background.
+    QOR::IndexerProcess* getHelpIndexer() const { return m_helpIndexer; }
     int ribbonSearchSelections() const { return m_ribbonSearchSelections; }
     // The program's search over the input pages and the help, shown with its hits for text.
     virtual void search(const QString& text);
@@ -309,6 +312,7 @@ private:
         int opened = 0;
     };
     DialogTest m_dialogTest;
+    QOR::IndexerProcess* m_helpIndexer = nullptr;
     void openDialogsTestStep();
     QStringList m_updateHookCalls;
     QPointer<rsRibbonWidget> m_ribbon;

@@ -150,6 +150,12 @@ public:
     // by depth, with its title, dialog path and, for a hidden node, "(ausgeblendet)".
     QString debugPrintTree(const rsNaviNode* start = nullptr) const;
 
+    // The main navigation's filter (which theme dialogs apply to the case); a node it rejects
+    // is not shown in the main views. Without one every node is shown. The flag is the framework's.
+    using NodeFilter = bool (*)(rsNaviNode*);
+    void setMainFilter(NodeFilter filter) { m_mainFilter = filter; }
+    bool showInMainFilter(rsNaviNode* node, bool) const { return node && (!m_mainFilter || m_mainFilter(node)); }
+
     // Whether titles name the person a dialog is about (two-person cases).
     virtual bool isOwnerDisplayed() const { return m_ownerDisplayed; }
     void setOwnerDisplayed(bool on) { m_ownerDisplayed = on; }
@@ -160,6 +166,7 @@ private:
     QHash<QString, QString> m_dlgMapping;
     bool m_ownerDisplayed = true;
     int m_generation = 0;
+    NodeFilter m_mainFilter = nullptr;
 };
 
 // The framework's navigation tree over the case's data elements: persons, income, deductions.

@@ -10,6 +10,7 @@
 #include "testkit/testkit.h"
 #include <QListWidget>
 #include "qorplatformapi512/testflags.h"
+#include <QLockFile>
 #include <QtTest>
 
 class TstReferenzdaten : public QObject
@@ -26,10 +27,11 @@ private slots:
         m_win.reset(new rsDroMainWindow);
         KontTest::reset();
         RegressionTestRecorder::reset();
-        rsHelpSearchEngines::reset();
+        QOR::HelpSearch::setTestSearchWords({});
     }
     void cleanup()
     {
+        QOR::HelpIndexer::setPathToIndex(QString());
         m_win.reset();
         m_home.reset();
     }
@@ -240,47 +242,25 @@ private slots:
         QVERIFY(ProjektIndex::activeIndex() == ProjektIndex::defaultIndex());
     }
 
-    // The help-search reference: one record per test word; each count is what its engine added.
+    // The help-search reference over a built index: one block per test word, in order; each
+    // count line is what its engine finds alone, the hit count their sum, at most five hit lines.
     void searchReference_data()
     {
         QTest::addColumn<unsigned long>("mode");
-        QTest::addColumn<QByteArray>("record");
-        const QByteArray hits = "Hits::12\nHit 1::I0 (10) [HITEND]\nHit 2::I1 (11) [HITEND]\nHit 3::I2 (12) [HITEND]\n"
-                                "Hit 4::X0 (20) [HITEND]\nHit 5::X1 (21) [HITEND]\n";
-        QTest::newRow("income tax: with the index search")
-            << 0x1ul
-            << "Searchword::Kinder Kinder Geld\n" + hits
-                   + "[EXTRA]\n\tDBINDEXCOUNT::3\n\tXMLINDEXCOUNT::2\n\tDATACOUNT::4\n\tHELPINDEXCOUNT::3\n"
-                     "\tQUERY::kinder AND geld\n[EXTRAEND]\n[SEARCHWORDEND]\nSearchword::leer\nHits::0\n[EXTRA]\n"
-                     "\tDBINDEXCOUNT::0\n\tXMLINDEXCOUNT::0\n\tDATACOUNT::0\n\tHELPINDEXCOUNT::0\n\tQUERY::leer\n"
-                     "[EXTRAEND]\n[SEARCHWORDEND]\n";
-        QTest::newRow("EÜR: without it")
-            << 0x200ul
-            << QByteArray("Searchword::Kinder Kinder Geld\nHits::9\nHit 1::X0 (20) [HITEND]\nHit 2::X1 (21) [HITEND]\n"
-               "Hit 3::D0 (30) [HITEND]\nHit 4::D1 (31) [HITEND]\nHit 5::D2 (32) [HITEND]\n"
-               "[EXTRA]\n\tXMLINDEXCOUNT::2\n\tDATACOUNT::4\n\tHELPINDEXCOUNT::3\n"
-               "\tQUERY::kinder AND geld\n[EXTRAEND]\n[SEARCHWORDEND]\nSearchword::leer\nHits::0\n[EXTRA]\n"
-               "\tXMLINDEXCOUNT::0\n\tDATACOUNT::0\n\tHELPINDEXCOUNT::0\n\tQUERY::leer\n"
-               "[EXTRAEND]\n[SEARCHWORDEND]\n");
+        QTest::addColumn<bool>("withIndex");
+        QTest::newRow("income tax: with the index search") << 0x1ul << true;
+        QTest::newRow("EÜR: without it") << 0x200ul << false;
     }
     void searchReference()
     {
         QFETCH(unsigned long, mode);
+        QFETCH(bool, withIndex);
         QOR::Project::setCurrentModi(mode);
-        const QString word = "Kinder Kinder Geld";
-        auto hits = [](const QString& prefix, int n, int rank) {
-            QList<rsSearchResult> out;
-            for (int i = 0; i < n; ++i)
-                out << rsSearchResult(prefix + QString::number(i), rank + i);
-            return out;
-        };
-        // 3 after the index search, 5 after the XML search, 9 after the data search, 12 after the help.
-        rsHelpSearchEngines::setHits(rsHelpSearchEngines::Index, word, hits("I", 3, 10));
-        rsHelpSearchEngines::setHits(rsHelpSearchEngines::Xml, word, hits("X", 2, 20));
-        rsHelpSearchEngines::setHits(rsHelpSearchEngines::Data, word, hits("D", 4, 30));
-        rsHelpSearchEngines::setHits(rsHelpSearchEngines::Help, word, hits("H", 3, 40));
-        QOR::HelpSearch::setTestSearchWords({word, "leer"});
-        QOR::HelpIndexer::setIndexVersion(7);
+        QOR::HelpIndexer::setPathToIndex(m_home->path() + "/index");
+        QVERIFY(QOR::HelpIndexer().callIndexGeneration(true));
+        QVERIFY(QOR::SearchXmlIndexer(m_home->path() + "/index").startGeneration());
+        const QStringList words{"Einspruch", "Kinder", "Quellwort ohne Treffer"};
+        QOR::HelpSearch::setTestSearchWords(words);
         m_win->setFName(m_home->path() + "/fall.tl20");
         testkit::InteractionScript s;
         s.answerButton(0);
@@ -289,13 +269,44 @@ private slots:
         QCOMPARE(s.last().title, QStringLiteral("Fertig"));
         QFile f(m_home->path() + "/testgen/fall.tl20_searchRef.testref");
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QTEST(f.readAll(), "record");
+        const QString text = QString::fromUtf8(f.readAll());
+        QCOMPARE(text.count("[SEARCHWORDEND]\n"), words.size());
+        QVERIFY(!text.contains('\r'));
+        const QStringList blocks = text.split("[SEARCHWORDEND]\n", Qt::SkipEmptyParts);
+        int totalAll = 0;
+        for (int i = 0; i < words.size(); ++i) {
+            const QString& word = words.at(i);
+            auto alone = [&word](auto engine) {
+                rsSearchResults r;
+                engine.search(word, r, QString(), false, false);
+                return r.size();
+            };
+            const int db = withIndex ? alone(rsIndexSearch()) : 0;
+            const int xml = alone(rsXmlSearch(false));
+            const int data = alone(rsDataSearch(false));
+            const int help = alone(QOR::HelpSearch(true));
+            const int total = db + xml + data + help;
+            totalAll += total;
+            const QString& b = blocks.at(i);
+            QVERIFY2(b.startsWith("Searchword::" + word + "\nHits::" + QString::number(total) + "\n"), qPrintable(b));
+            QCOMPARE(b.count("[HITEND]\n"), qMin(total, 5));
+            QCOMPARE(b.contains("\tDBINDEXCOUNT::"), withIndex);
+            if (withIndex)
+                QVERIFY(b.contains(QString("\tDBINDEXCOUNT::%1\n").arg(db)));
+            QVERIFY2(b.contains(QString("\tXMLINDEXCOUNT::%1\n\tDATACOUNT::%2\n\tHELPINDEXCOUNT::%3\n").arg(xml).arg(data).arg(help)),
+                     qPrintable(b));
+        }
+        QVERIFY(blocks.at(1).contains("\tQUERY::kinder\n"));
+        QVERIFY(blocks.at(2).contains("Hits::0\n[EXTRA]\n"));
+        QVERIFY(totalAll > 5);   // the index holds the help and the dialogs
     }
 
     // Without a ready index nothing is written and no success follows; an earlier file stays.
     void searchReferenceWithoutIndex()
     {
         QOR::HelpSearch::setTestSearchWords({"Kinder"});
+        const QString index = m_home->path() + "/index/";
+        QOR::HelpIndexer::setPathToIndex(index);
         m_win->setFName(m_home->path() + "/fall.tl20");
         const QString path = m_home->path() + "/testgen/fall.tl20_searchRef.testref";
         QVERIFY(QDir().mkpath(m_home->path() + "/testgen"));
@@ -306,9 +317,16 @@ private slots:
         testkit::InteractionScript s;
         s.answerButton(0).answerButton(0);
         m_win->exportReferenzSearchResult();   // no index yet
-        QOR::HelpIndexer::setIndexVersion(3);
-        QOR::HelpIndexer::setGenerating(true);
-        m_win->exportReferenzSearchResult();
+        QVERIFY(QOR::HelpIndexer().callIndexGeneration(true));
+        QCOMPARE(QOR::HelpIndexer::readIndexVersion(), 1);
+        {
+            // A generation (of another process) holds the index folder.
+            QLockFile generation(index + "index.lck");
+            QVERIFY(generation.tryLock(0));
+            QVERIFY(QOR::HelpIndexer::isGenerating());
+            m_win->exportReferenzSearchResult();
+        }
+        QVERIFY(!QOR::HelpIndexer::isGenerating());
         QCOMPARE(s.asked().size(), 2);
         for (const QorServices::Question& q : s.asked()) {
             QCOMPARE(q.title, QStringLiteral("Suche nicht bereit"));

@@ -45,7 +45,8 @@ private slots:
     {
         QTest::addColumn<QString>("slot");
         for (const char* s : {"openDialogFromClipboardByPath", "openDialogFromClipboardByResourceId", "writeModuleInfo",
-                              "testSomething", "createWebStatistic", "formularTestPrepare", "verifyBuchungen"})
+                              "testSomething", "createWebStatistic", "formularTestPrepare", "verifyBuchungen",
+                              "checkResourcen", "createJsonFileOfControlsFromDialogs", "testRenewSearchIndex"})
             QTest::newRow(s) << QString::fromLatin1(s);
     }
     void refusedOutsideDeveloperMode()
