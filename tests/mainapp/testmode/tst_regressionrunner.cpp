@@ -43,6 +43,9 @@ protected:
         if (step == EurUebernahme || step == ProtocolExport)
             s += QLatin1Char(':') + arg;
         record << s;
+        // A help-index test of a sub-mode with "fatal" ends the run by a fatal line.
+        if (step == HelpSearchIndex && mode.contains(QLatin1String("fatal")))
+            return 1;
         return step == SaveReload ? 1 : 0;
     }
     void writeLastProject(const QString& path) override { record << QStringLiteral("last:") + path; }
@@ -152,6 +155,7 @@ private slots:
         QTest::addColumn<int>("dialogFrameworkAfter");
         QTest::newRow("end of run") << "IO.NewDlgFramework" << 0x123ul << 0;
         QTest::newRow("CheckBeta exit") << "CheckBeta.5.NewDlgFramework" << 0ul << 1;
+        QTest::newRow("help-index fatal: end of run") << "HelpSearchIndexTest.fatal.NewDlgFramework" << 0x123ul << 0;
     }
     void flagsAndOptionsAfterTheRun()
     {
