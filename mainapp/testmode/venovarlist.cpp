@@ -30,7 +30,7 @@ OlderDialog& olderDialog()
     return d;
 }
 
-bool developerSlotAllowed(const char* slot)
+bool varlistDeveloperSlotAllowed(const char* slot)
 {
     if (QOR::global::rs_isDeveloperMode())
         return true;
@@ -73,14 +73,14 @@ const Varlist* caseList(Vezave* root, QOR::VarlistDialogVezave::OwnedLists& owne
 
 void rsDroMainWindow::showVarListDlg()
 {
-    if (!developerSlotAllowed("showVarListDlg"))
+    if (!varlistDeveloperSlotAllowed("showVarListDlg"))
         return;
     QOR::VarlistDialogVezave::showVarlistDialogVezave();
 }
 
 void rsDroMainWindow::showVarListDlg(int art)
 {
-    if (!developerSlotAllowed("showVarListDlg(int)"))
+    if (!varlistDeveloperSlotAllowed("showVarListDlg(int)"))
         return;
     if (rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("UseNewVarlistDlg"), QStringLiteral("Private"))) {
         showVarListDlg();

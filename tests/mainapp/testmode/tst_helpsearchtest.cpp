@@ -31,6 +31,14 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QStringList repeated(int n, const QString& text)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << text;
+    return out;
+}
+
 bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -120,7 +128,7 @@ private slots:
         QTest::newRow("hit count") << "Searchword::Einspruch\nHits::" << "Searchword::Einspruch\nHits::9"
                                    << QStringList{"Trefferanzahl hat sich geändert.\nGgfs. muss die Referenzdatei erneuert werden."};
         QTest::newRow("first hit") << "Hit 1::" << "Hit 1::Anders "
-                                   << QStringList(Words.size() - 1, "Suchergebnis(-reihenfolge) hat sich geändert!");
+                                   << repeated(Words.size() - 1, "Suchergebnis(-reihenfolge) hat sich geändert!");
         QTest::newRow("counts of the extra part") << "\tXMLINDEXCOUNT::" << "\tXMLINDEXCOUNT::7" << QStringList();
         QTest::newRow("blanks only") << " [HITEND]\n" << "   [HITEND]  \n" << QStringList();
     }
@@ -149,7 +157,7 @@ private slots:
         LogSink::clear();
         QCOMPARE(runTest(), 0);
         QCOMPARE(LogSink::texts(LogSink::Warning),
-                 QStringList(Words.size() - 1, "Suchwort stimmt nicht mit dem Suchwort im Referenzdokument überein!"));
+                 repeated(Words.size() - 1, "Suchwort stimmt nicht mit dem Suchwort im Referenzdokument überein!"));
     }
 
     void fatalEnds_data()

@@ -1,6 +1,8 @@
-// The GUI and print tests of the run: each hands the case to the running interface and returns
-// only when the dialog test or the print slot has ended the event loop; the window's size is
-// logged; nothing asks a person.
+// The GUI test of the run: it hands the case to the running interface and returns only when the
+// dialog test has ended the event loop; the window's size is logged; nothing asks a person.
+// Ending the loop ends every later loop of the process too (QCoreApplication::exit), so this
+// test runs once per process; the print test has its own (tst_printtest), the maximised window
+// is the tests.conf run "gui_test".
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/testmode/venotest.h"
 #include "kgui20/rscommonapplication.h"
@@ -30,7 +32,7 @@ struct LoopWatchdog
 };
 } // namespace
 
-class TstGuiPrintTest : public QObject
+class TstGuiTest : public QObject
 {
     Q_OBJECT
 
@@ -43,17 +45,10 @@ private slots:
         LogSink::clear();
     }
 
-    void guiTest_data()
-    {
-        QTest::addColumn<QString>("subMode");
-        QTest::addColumn<QString>("sizeLine");
-        QTest::newRow("1280") << "GUI.1280" << "MainWidget auf 1280'er Weite gesetzt!";
-        QTest::newRow("maximised") << "GUI" << "MainWidget maximized!";
-    }
     void guiTest()
     {
-        QFETCH(QString, subMode);
-        QFETCH(QString, sizeLine);
+        const QString subMode = "GUI.1280";
+        const QString sizeLine = "MainWidget auf 1280'er Weite gesetzt!";
         testkit::TempHome home;
         testkit::InteractionScript script;
         rs_setTestSubMode(subMode);
@@ -68,33 +63,13 @@ private slots:
         const int exec = info.indexOf("try exec");
         const int end = info.indexOf(QRegularExpression("^Dialogtest beendet: \\d+ von \\d+ Dialogen geöffnet\\.$"));
         const int tree = info.indexOf("try DB-Baum Konsistent(2)");
-        QVERIFY(open >= 0 && open < exec && exec < end && end < tree);
-        if (subMode.contains("1280"))
-            QCOMPARE(w.width(), 1280);
+        QVERIFY2(open >= 0 && open < exec && exec < end && end < tree, qPrintable(LogSink::logTexts().join("\n")));
+        QCOMPARE(w.width(), 1280);
         QCOMPARE(script.asked().size(), 0);
         QVERIFY(!w.isOpenDialogsTestRunning());
     }
 
-    // The print test returns once the print slot has ended the loop, and asks nobody.
-    void printTest()
-    {
-        testkit::TempHome home;
-        testkit::InteractionScript script;
-        rsDroMainWindow w;
-        const int quits = rs_quitRequests();
-        LoopWatchdog watchdog(60000);
-        runPrintTest(&w, "IO.print");
-        QVERIFY(!watchdog.fired);
-        QCOMPARE(rs_quitRequests(), quits + 1);
-        const QStringList info = LogSink::texts(LogSink::Info);
-        const int sub = info.indexOf("IO.print");
-        const int exec = info.indexOf("try exec Printtest");
-        const int start = info.indexOf("printTest()");
-        const int end = info.indexOf("printTest() ende");
-        QVERIFY(sub >= 0 && sub < exec && exec < start && start < end);
-        QCOMPARE(script.unexpected(), 0);
-    }
 };
 
-QTEST_MAIN(TstGuiPrintTest)
-#include "tst_guiprinttest.moc"
+QTEST_MAIN(TstGuiTest)
+#include "tst_guitest.moc"

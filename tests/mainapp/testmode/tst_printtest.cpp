@@ -1,0 +1,76 @@
+// The print test of the run: it returns only when the print slot has ended the event loop, in
+// the order of its log lines, and asks nobody (once per process: the end of the loop ends every
+// later loop of the process too).
+#include "mainapp/rsdromainwindow.h"
+#include "mainapp/testmode/venotest.h"
+#include "kgui20/rscommonapplication.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/testflags.h"
+#include "testkit/testkit.h"
+#include <QTimer>
+#include <QtTest>
+
+using QorPlatformApi::LogSink;
+
+namespace {
+// Ends a loop that the test under way left running, so that a fault fails instead of hanging.
+struct LoopWatchdog
+{
+    bool fired = false;
+    QTimer timer;
+    explicit LoopWatchdog(int ms)
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            fired = true;
+            QCoreApplication::exit(0);
+        });
+        timer.start(ms);
+    }
+};
+} // namespace
+
+class TstPrintTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        rs_setAnyTest(true);
+        testkit::resetProgram(0x10037);
+        testkit::freshIncomeTaxCase();
+        LogSink::clear();
+    }
+
+    // The print test returns once the print slot has ended the loop, and asks nobody.
+    void printTest()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        // The program's printer here is the PDF printer, which asks for its file.
+        const QString pdf = home.path() + "/druck.pdf";
+        script.answerText(pdf);
+        rsDroMainWindow w;
+        const int quits = rs_quitRequests();
+        LoopWatchdog watchdog(60000);
+        runPrintTest(&w, "IO.print");
+        QVERIFY(!watchdog.fired);
+        QVERIFY2(rs_quitRequests() == quits + 1, qPrintable(LogSink::logTexts().join("\n")));
+        const QStringList info = LogSink::texts(LogSink::Info);
+        const int sub = info.indexOf("IO.print");
+        const int exec = info.indexOf("try exec Printtest");
+        const int start = info.indexOf("printTest()");
+        const int end = info.indexOf("printTest() ende");
+        QVERIFY(sub >= 0 && sub < exec && exec < start && start < end);
+        QStringList asked;
+        for (const QorServices::Question& q : script.asked())
+            asked << q.title + ": " + q.text;
+        QVERIFY2(script.unexpected() == 0 && script.asked().size() == 1, qPrintable(asked.join("\n")));
+        QCOMPARE(script.last().title, QString("Als PDF-Datei drucken"));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+    }
+};
+
+QTEST_MAIN(TstPrintTest)
+#include "tst_printtest.moc"
