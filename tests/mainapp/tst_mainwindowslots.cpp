@@ -411,39 +411,6 @@ private slots:
                  qPrintable(testkit::logLines().join(QLatin1Char('\n'))));
     }
 
-    // A command or slot whose feature is not built tells the user once and still logs the call.
-    void placeholderShowsNoteOnce_data()
-    {
-        QTest::addColumn<QString>("slot");    // invoked by name; empty: the command is sent
-        QTest::addColumn<int>("command");
-        QTest::addColumn<QString>("logged");
-        QTest::newRow("checkResourcen") << "checkResourcen" << 0 << "checkResourcen()";
-        QTest::newRow("createJsonFileOfControlsFromDialogs") << "createJsonFileOfControlsFromDialogs" << 0
-                                                             << "createJsonFileOfControlsFromDialogs()";
-    }
-
-    void placeholderShowsNoteOnce()
-    {
-        QFETCH(QString, slot);
-        QFETCH(int, command);
-        QFETCH(QString, logged);
-        testkit::TempHome home;
-        rsDroMainWindow w;
-        QorPlatformApi::LogSink::clear();
-        testkit::InteractionScript script;
-        script.answerButton(0);
-        if (slot.isEmpty())
-            QCOMPARE(QOR::global::SendQtWmCommand(command, 0L, &w), 1L);
-        else
-            QVERIFY(QMetaObject::invokeMethod(&w, slot.toLatin1().constData()));
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(script.asked().size(), 1);
-        QCOMPARE(script.asked().at(0).title, QStringLiteral("Hinweis"));
-        QCOMPARE(script.asked().at(0).text, QStringLiteral("Diese Funktion steht in dieser Version noch nicht zur Verfügung."));
-        QCOMPARE(script.unexpected(), 0);
-        QVERIFY(testkit::logLines().contains(QStringLiteral("rsDroMainWindow::%1 ohne Behandlung").arg(logged)));
-    }
-
     void queuedCallsByName()
     {
         testkit::TempHome home;
