@@ -2,6 +2,8 @@
 // used without the scan app, a scanned receipt added in the booking overview, the download with
 // its progress bringing the receipt into the case.
 #include "journey.h"
+#include <QTreeView>
+#include "services/finance/overview/bookingoverviewfiltermodel.h"
 #include "kcore20/bookings/bookingplugin.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
@@ -27,6 +29,25 @@ QStringList caseReceipts()
         if (b.getType() == QOR::BoxItem::Receipt)
             out << b.getPerson();
     return out;
+}
+
+// The entries the navigation lists under "Für meine Steuer" > "Ohne Kategorie" (-1: no such row shown).
+int uncategorisedRows(QWidget* overview)
+{
+    for (QTreeView* tree : overview->findChildren<QTreeView*>(QStringLiteral("navi-tree"))) {
+        auto* m = qobject_cast<QOR::BookingOverviewFilterModel*>(tree->model());
+        for (int r = 0; m && r < m->rowCount(); ++r) {
+            const QModelIndex group = m->index(r, 0);
+            if (group.data().toString() != QLatin1String("Für meine Steuer"))
+                continue;
+            for (int c = 0; c < m->rowCount(group); ++c) {
+                const QModelIndex category = m->index(c, 0, group);
+                if (category.data().toString() == QLatin1String("Ohne Kategorie") && !tree->isRowHidden(c, group))
+                    return m->bookingCount(category);
+            }
+        }
+    }
+    return -1;
 }
 
 // Clicks the shown button of that name (the overview keeps hidden pages with buttons of the same name).
@@ -83,6 +104,8 @@ private slots:
         const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
         QStringList afterUpload, afterDownload;
         int progressStarts = -1;
+        int uncategorised = -1;
+        QString serviceDown;
         bool boxOn = false;
         qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) { setUpBox(w, script); });
         const int rc = journey::run([&](QMainWindow* w) {
@@ -100,6 +123,13 @@ private slots:
             overview->resize(1100, 800);
             // "Belege hinzufügen": the scan chosen in the file chooser and uploaded.
             script.answerDialog([&](QDialog* d) {
+                // The box service down: the scan is refused with its message and nothing is added.
+                rsCloudAccessManager::getInstance()->setFailure(QStringLiteral("uploadOrvikBoxDocument"),
+                                                                rsCloudAccessManager::Error::ServiceUnavailable);
+                script.answerText(scan).answerButton(0);
+                QVERIFY(journey::click(d, QStringLiteral("Dateien auswählen...")));
+                serviceDown = script.last().text;
+                rsCloudAccessManager::getInstance()->setFailure(QStringLiteral("uploadOrvikBoxDocument"), 0);
                 script.answerText(scan);
                 QVERIFY(journey::click(d, QStringLiteral("Dateien auswählen...")));
                 journey::shot(d, QStringLiteral("belegbox-04-hochladen"));
@@ -107,6 +137,7 @@ private slots:
             });
             QVERIFY(clickShown(overview, QStringLiteral("navi-add-button")));
             afterUpload = caseReceipts();
+            uncategorised = uncategorisedRows(overview);
             journey::shot(overview, QStringLiteral("belegbox-05-beleg"));
             QSignalSpy progress(QOR::BookingFactory::instance()->getPlugin(QOR::BookingPluginType::Orvik),
                                 SIGNAL(progressStart(QString, int, int, bool, bool)));
@@ -125,6 +156,8 @@ private slots:
         QVERIFY2(afterUpload.contains(QStringLiteral("Quittung Handwerker.png")), qPrintable(afterUpload.join(',')));   // reported at once
         QVERIFY2(afterDownload.contains(QStringLiteral("Quittung Handwerker.png")), qPrintable(afterDownload.join(',')));
         QCOMPARE(progressStarts, 1);
+        QCOMPARE(serviceDown, QStringLiteral("Der Dienst ist zurzeit nicht verfügbar."));
+        QVERIFY2(uncategorised >= 1, "the new receipt is listed under \"Ohne Kategorie\"");
         QCOMPARE(script.unexpected(), 0);
     }
 };

@@ -822,7 +822,8 @@ rsCloudAccessManager::Error rsCloudAccessManager::uploadOrvikBoxDocument(const Q
                   {"type", "RECEIPT"},
                   {"date", QorPlatformApi::Clock::today().toString(Qt::ISODate)},
                   {"documentChecked", false},
-                  {"taxCategoryId", QOR::BoxItem::TaxCategory_Belege},
+                  // Not categorised yet: the overview lists it under "Ohne Kategorie" until the user chooses.
+                  {"taxCategoryId", QOR::BoxItem::TaxCategory_Unkategorisiert},
                   {"person", QFileInfo(fileName).fileName()}};
     o["documents"] = QJsonArray{QJsonObject{{"documentId", documentId}, {"fileTitle", QFileInfo(fileName).fileName()}}};
     items.append(o);
