@@ -153,8 +153,6 @@ QSet<QByteArray> rsDroMainWindow::linkableSlots()
             && !developer.contains(m.methodSignature()))
             result.insert(m.methodSignature());
     }
-    // The framework's own slot that the filing-method links open their pages with.
-    result.insert(QByteArrayLiteral("openDialog(QString)"));
     return result;
 }
 

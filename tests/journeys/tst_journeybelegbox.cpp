@@ -2,8 +2,7 @@
 // used without the scan app, a scanned receipt added in the booking overview, the download with
 // its progress bringing the receipt into the case.
 #include "journey.h"
-#include <QTreeView>
-#include "services/finance/overview/bookingoverviewfiltermodel.h"
+#include "kcore20/bookings/bookinghelper.h"
 #include "kcore20/bookings/bookingplugin.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
@@ -31,23 +30,13 @@ QStringList caseReceipts()
     return out;
 }
 
-// The entries the navigation lists under "Für meine Steuer" > "Ohne Kategorie" (-1: no such row shown).
-int uncategorisedRows(QWidget* overview)
+// The category of the case's receipt with that name, with the name the category tree gives it.
+QString receiptCategory(const QString& person)
 {
-    for (QTreeView* tree : overview->findChildren<QTreeView*>(QStringLiteral("navi-tree"))) {
-        auto* m = qobject_cast<QOR::BookingOverviewFilterModel*>(tree->model());
-        for (int r = 0; m && r < m->rowCount(); ++r) {
-            const QModelIndex group = m->index(r, 0);
-            if (group.data().toString() != QLatin1String("Für meine Steuer"))
-                continue;
-            for (int c = 0; c < m->rowCount(group); ++c) {
-                const QModelIndex category = m->index(c, 0, group);
-                if (category.data().toString() == QLatin1String("Ohne Kategorie") && !tree->isRowHidden(c, group))
-                    return m->bookingCount(category);
-            }
-        }
-    }
-    return -1;
+    for (const QOR::BoxItem& b : QOR::BookingFactory::instance()->getBoxItems(true))
+        if (b.getType() == QOR::BoxItem::Receipt && b.getPerson() == person)
+            return b.getCategory() + QLatin1Char(' ') + QOR::BookingHelper::getTaxCategoryName(b.getCategory());
+    return QString();
 }
 
 // Clicks the shown button of that name (the overview keeps hidden pages with buttons of the same name).
@@ -104,7 +93,7 @@ private slots:
         const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
         QStringList afterUpload, afterDownload;
         int progressStarts = -1;
-        int uncategorised = -1;
+        QString uncategorised;
         QString serviceDown;
         bool boxOn = false;
         qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) { setUpBox(w, script); });
@@ -137,13 +126,14 @@ private slots:
             });
             QVERIFY(clickShown(overview, QStringLiteral("navi-add-button")));
             afterUpload = caseReceipts();
-            uncategorised = uncategorisedRows(overview);
+
             journey::shot(overview, QStringLiteral("belegbox-05-beleg"));
             QSignalSpy progress(QOR::BookingFactory::instance()->getPlugin(QOR::BookingPluginType::Orvik),
                                 SIGNAL(progressStart(QString, int, int, bool, bool)));
             QVERIFY(clickShown(overview, QStringLiteral("BookingOverviewRefresh")));
             progressStarts = progress.count();
             afterDownload = caseReceipts();
+            uncategorised = receiptCategory(QStringLiteral("Quittung Handwerker.png"));
             journey::shot(overview, QStringLiteral("belegbox-06-abgerufen"));
             overview->close();
             journey::settle();
@@ -157,7 +147,7 @@ private slots:
         QVERIFY2(afterDownload.contains(QStringLiteral("Quittung Handwerker.png")), qPrintable(afterDownload.join(',')));
         QCOMPARE(progressStarts, 1);
         QCOMPARE(serviceDown, QStringLiteral("Der Dienst ist zurzeit nicht verfügbar."));
-        QVERIFY2(uncategorised >= 1, "the new receipt is listed under \"Ohne Kategorie\"");
+        QCOMPARE(uncategorised, QStringLiteral("0 Ohne Kategorie"));   // listed there until the user chooses
         QCOMPARE(script.unexpected(), 0);
     }
 };

@@ -4,11 +4,14 @@
 #include "journey.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "kgui20/elster/qorelsterstapeldata.h"
 #include "kgui20/elster/qorelstertaxgui.h"
 #include "kgui20/wizards/filingwizards.h"
 #include "qorplatformapi512/folders.h"
 #include "testkit/testkit.h"
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QTableWidget>
@@ -192,6 +195,7 @@ private slots:
             });
             script.answerButton(0);
             QVERIFY(journey::command(w, 1416));   // ELSTER-Stapel
+            QVERIFY(journey::command(w, 3064));   // the batch entry noted in the case is kept
         });
         QOR::Wizard::setTestDriver(nullptr);
         QCOMPARE(rc, 0);
@@ -212,7 +216,10 @@ private slots:
         testkit::InteractionScript script;
         QString downMessage, report;
         int runs = 0;
+        bool checkShown = false;
         QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() == QLatin1String("bescheidpruefungwizard"))
+                checkShown = true;
             if (wizard->objectName() != QLatin1String("kxawizard"))
                 return;
             ++runs;
@@ -240,6 +247,7 @@ private slots:
             QCOMPARE(wizard->result(), int(QOR::Wizard::Finished));
         });
         QList<int> afterDown, afterSend;
+        bool notice = false;
         const int rc = journey::run([&](QMainWindow* w) {
             enterCase(w, QStringLiteral("versanddienst"));
             if (QTest::currentTestFailed())
@@ -248,13 +256,16 @@ private slots:
             QVERIFY(journey::command(w, 3064));
             script.answerTextWithButton(kUser, QStringLiteral("Neues Konto anlegen")).answerText(kPassword).answerText(kPassword);
             script.answerButton(0);   // "Der Versanddienst ist zurzeit nicht erreichbar."
-            QVERIFY(journey::command(w, 25647));
+            QVERIFY(journey::command(w, 25653));
             settleLonger();
             QVERIFY(rsCloudAccessManager::getInstance()->isLoggedIn());
             afterDown = kinds();
-            QVERIFY(journey::command(w, 25647));   // logged in: no login asked
+            QVERIFY(journey::command(w, 25653));   // logged in: no login asked
             settleLonger();
             afterSend = kinds();
+            // The office's notice comes back through the service.
+            QVERIFY(journey::command(w, 9320));   // Steuerbescheid prüfen
+            notice = GetVezavePtrGlobal(ProjektIndex::activeIndex())->existBescheid(QorServices::BesitzerStpfl);
             QVERIFY(journey::command(w, 3064));
         });
         QOR::Wizard::setTestDriver(nullptr);
@@ -265,6 +276,8 @@ private slots:
         QCOMPARE(afterSend, QList<int>{qorAbgabeDaten::ElsterAbgabeKXA});
         QVERIFY2(report.contains(QStringLiteral("über den Orvik Versand erfolgreich an das Finanzamt übermittelt")), qPrintable(report));
         QCOMPARE(filesIn(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("Erklaerung_*.xml")).size(), 1);
+        QVERIFY(notice);
+        QVERIFY(checkShown);
         QCOMPARE(script.unexpected(), 0);
     }
 };

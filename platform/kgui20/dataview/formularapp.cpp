@@ -214,12 +214,14 @@ bool FormularTypeBase::getMaxMZIUeberschritten(const QString& feld, int, int& an
 
 int EPA_::printDialog(QWidget*, FormularTypeBase* contents)
 {
+    // "In den ELSTER-Stapel" asks once: the filing goes onto the batch through its wizard, nothing is printed.
+    rsOptionsGlobal* options = rsOptionsGlobal::getInstance();
+    const bool toBatch = options->getOptionInt(QStringLiteral("AbagabeTOStapel"), QStringLiteral("Printer")) == 1;
+    if (toBatch)
+        options->updateOptionData(QStringLiteral("AbagabeTOStapel"), QStringLiteral("Printer"), 0);
     if (!contents)
         return -1;
-    // "In den ELSTER-Stapel": the filing goes onto the batch through its wizard, nothing is printed.
-    rsOptionsGlobal* options = rsOptionsGlobal::getInstance();
-    if (options->getOptionInt(QStringLiteral("AbagabeTOStapel"), QStringLiteral("Printer")) == 1) {
-        options->updateOptionData(QStringLiteral("AbagabeTOStapel"), QStringLiteral("Printer"), 0);
+    if (toBatch) {
         const ProjektIndex index = ProjektIndex::activeIndex();
         PersonenList* pn = PN(index);
         if (rsCommonMainWindow* w = rs_getCommonMainWindow())

@@ -45,12 +45,12 @@ QString command(QorServices::BesitzerType owner, AbgabeChoiceCore::AbgabeValueTy
                           : owner == QorServices::BesitzerEhegatte ? QStringLiteral("2") : QStringLiteral("0");
     switch (type) {
     case AbgabeChoiceCore::ElsterZertifikat:
-        return QStringLiteral("slot:///main/openDialog(QString=VEZAVE[M]\\Y50%1)").arg(digit);
+        return QStringLiteral("slot:///main/openDialogNachPlanspiel(QString=VEZAVE[M]\\Y50%1)").arg(digit);
     case AbgabeChoiceCore::KXA:
         return QStringLiteral("slot:///main/startKXA(QString=%1)")
             .arg(owner == QorServices::BesitzerStpfl ? QStringLiteral(".person0")
                  : owner == QorServices::BesitzerEhegatte ? QStringLiteral(".person1") : QStringLiteral(".person"));
-    case AbgabeChoiceCore::Formular: return QStringLiteral("slot:///main/openDialog(QString=VEZAVE[M]\\Y400)");
+    case AbgabeChoiceCore::Formular: return QStringLiteral("slot:///main/openDialogNachPlanspiel(QString=VEZAVE[M]\\Y400)");
     default: return QStringLiteral("slot:///main/showAbgabeChoiceDialog(QString=%1)").arg(QorServices::Besitzer::toString(owner));
     }
 }

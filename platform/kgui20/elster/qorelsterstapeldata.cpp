@@ -132,9 +132,14 @@ bool qorElsterStapelData::storeProjekt(const ElsterAPI::Erklaerungsdatensatz& da
 {
     if (!keepDamagedAside())
         return false;
-    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".xml");
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString name = id + QStringLiteral(".xml");
     const QString path = QorPlatformApi::Folders::confined(stapelFolder(), name);
-    if (path.isEmpty() || !QDir().mkpath(stapelFolder()) || !QOR::WholeFileWriter::writeAll(path, data.toXml(), nullptr,
+    // Until it is sent, the set carries the batch entry's id and time; the transmission gives its own.
+    ElsterAPI::Erklaerungsdatensatz kept = data;
+    kept.ticket = id;
+    kept.zeitpunkt = zDateTime::currentDateTime().toQDateTime();
+    if (path.isEmpty() || !QDir().mkpath(stapelFolder()) || !QOR::WholeFileWriter::writeAll(path, kept.toXml(), nullptr,
                                                                                                QOR::WholeFileWriter::Access::Private))
         return false;
     if (!m_table)
@@ -180,15 +185,6 @@ bool qorElsterStapelData::markSent(int row, const QString& ticket, const QDateTi
     r->setValue(QStringLiteral("stp_Ticket"), DatenTyp(ticket));
     r->setValue(QStringLiteral("stp_Versendet"), DatenTyp(at.toString(Qt::ISODate)));
     r->setValue(QStringLiteral("stp_Sendebericht"), DatenTyp(report));
-    return write();
-}
-
-bool qorElsterStapelData::markPrinted(int row)
-{
-    DatenBase* r = m_table ? m_table->row(row) : nullptr;
-    if (!r)
-        return false;
-    r->setValue(QStringLiteral("stp_Gedruckt"), DatenTyp(1));
     return write();
 }
 

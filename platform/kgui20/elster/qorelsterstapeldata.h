@@ -31,9 +31,8 @@ public:
                       const QString& title);
     // The data set of a row (from 1); false with a reason when it is missing or damaged.
     bool datensatz(int row, ElsterAPI::Erklaerungsdatensatz* out, QString* error) const;
-    // Marks a row as sent (ticket, time, the send report's PDF) or printed and writes the file.
+    // Marks a row as sent (ticket, time, the send report's PDF) and writes the file.
     bool markSent(int row, const QString& ticket, const QDateTime& at, const QString& report);
-    bool markPrinted(int row);
     // The name a damaged batch file was kept aside under; empty before.
     QString keptAside() const { return m_keptAside; }
     // Program modes whose returns the backstage puts on the batch.
