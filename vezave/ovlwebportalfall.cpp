@@ -89,11 +89,12 @@ void kopiereAdresseZumPartner(Vezave* fall)
     DatenBase* partner = vorhanden(fall, OvlWebPortal::pfadPartner);
     if (!stpfl || !partner)
         return;
-    static const char* const felder[][2] = {{"aa1_Strasse", "aa6_Strasse"},
+    static const char* const felder[][2] = {{"aa1_Strasse_Zusammengesetzt", "aa6_Strasse_Zusammengesetzt"},
+                                            {"aa1_Strasse", "aa6_Strasse"},
                                             {"aa1_Hausnummer", "aa6_Hausnummer"},
                                             {"aa1_HausnummerZusammengesetzt", "aa6_HausnummerZusammengesetzt"},
-                                            {"aa1_Postleitzahl", "aa6_PLZ"},
-                                            {"aa1_Wohnort", "aa6_Ort"},
+                                            {"aa1_Postleitzahl", "aa6_Postleitzahl"},
+                                            {"aa1_Wohnort", "aa6_Wohnort"},
                                             {"aa1_Bundesland", "aa6_Bundesland"}};
     for (const auto& f : felder)
         partner->setValue(QLatin1String(f[1]), stpfl->getValue(QLatin1String(f[0])));

@@ -2,6 +2,8 @@
 #include "kkont20/kontoglobal.h"
 #include "kcore20/database/dbconnect.h"
 #include "mainapp/rsdromainwindow.h"
+#include "kgui20/cloud/rscloudlogindialog.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include "mainapp/casefiles/fabuassistentstarter.h"
 #include "kcore20/data/personenlist.h"
 #include "kcore20/casefile/projektindex.h"
@@ -320,6 +322,18 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         // The ELSTER filing of the case's default filing owner.
         PersonenList* pn = PN(ProjektIndex::activeIndex());
         startWizzard(1, QString(), pn ? pn->getDefaultAbgabeBesitzer(ProjektIndex::activeIndex(), 0) : QorServices::BesitzerStpfl);
+        return 1;
+    }
+    if (id == 25653) {
+        // The dispatch service for the case's default filing owner, with its checks; it goes
+        // through the user account, so the login is offered first.
+        rsCloudLoginDialog::showIfNeed(this, 0);
+        if (!rsCloudAccessManager::getInstance()->isLoggedIn())
+            return 1;   // the user gave the login up
+        PersonenList* pn = PN(ProjektIndex::activeIndex());
+        const QorServices::BesitzerType owner = pn ? pn->getDefaultAbgabeBesitzer(ProjektIndex::activeIndex(), 0) : QorServices::BesitzerStpfl;
+        startKXA(owner == QorServices::BesitzerStpfl ? QStringLiteral(".person0")
+                 : owner == QorServices::BesitzerEhegatte ? QStringLiteral(".person1") : QStringLiteral(".person"));
         return 1;
     }
     if (id == 1413)

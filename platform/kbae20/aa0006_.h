@@ -6,6 +6,8 @@ class Aa0006_ : public DatenBase
 {
 public:
     void initVars() override;
+    int postEditDB(const QString& name, int index) override;
+    void UpdateAll() override;
     // Takes over the taxpayer's address (street, house number, postcode, town).
     void adressOfStpfl();
     int getBundesland() const { return getValue(QStringLiteral("aa6_Bundesland")).toInt(); }

@@ -643,11 +643,14 @@ QVector<QOR::BookingTaxCategory> Sks0001_::getCategories(bool all, bool withFixe
 {
     Q_UNUSED(all)
     QVector<QOR::BookingTaxCategory> out;
+    const QVector<QOR::BookingTaxCategory> tree = QOR::BookingHelper::taxCategoryTree();
     if (withFixed) {
-        out << QOR::BookingTaxCategory(BoxItem::TaxCategory_Unkategorisiert, QStringLiteral("Nicht kategorisiert"), 0);
+        // The tree names the uncategorised entries itself ("Ohne Kategorie"); one entry for the id.
+        if (QOR::BookingHelper::getTaxCategoryName(BoxItem::TaxCategory_Unkategorisiert).isEmpty())
+            out << QOR::BookingTaxCategory(BoxItem::TaxCategory_Unkategorisiert, QStringLiteral("Nicht kategorisiert"), 0);
         out << QOR::BookingTaxCategory(BoxItem::TaxCategory_Belege, QStringLiteral("Belege"), 0);
     }
-    out << QOR::BookingHelper::taxCategoryTree();
+    out << tree;
     return out;
 }
 

@@ -1,7 +1,9 @@
 # The sample cases: each readable description here becomes a case file in the program's resource
 # folder (beside the program: <build>/resources), written by the program's own code at build time.
-#   konfigurator_ledig.conf2019, konfigurator_verheiratet.conf2019, konfigurator_bescheid.conf2019
-#                                    "Musterfall Ledig", "Verheiratet" and "Mit Bescheid" of the sample-case page
+#   konfigurator_ledig.conf2019, konfigurator_verheiratet.conf2019, konfigurator_vast.conf2019,
+#   konfigurator_bescheid.conf2019, konfigurator_banking.conf2019
+#                                    "Musterfall Ledig", "Verheiratet", "Mit Steuerdaten", "Mit Bescheid"
+#                                    and "Mit Banking" of the sample-case page
 #   Vorjahr/Musterfall Vorjahr.tl19  a case of the previous year, for the data takeover
 set(_mf_dir ${CMAKE_CURRENT_SOURCE_DIR}/musterfaelle)
 set(_mf_out ${CMAKE_CURRENT_BINARY_DIR})
@@ -23,6 +25,8 @@ endfunction()
 
 tellumar_musterfall(ledig.txt konfigurator_ledig.conf2019)
 tellumar_musterfall(verheiratet.txt konfigurator_verheiratet.conf2019)
+tellumar_musterfall(vast.txt konfigurator_vast.conf2019)
 tellumar_musterfall(bescheid.txt konfigurator_bescheid.conf2019)
+tellumar_musterfall(banking.txt konfigurator_banking.conf2019)
 tellumar_musterfall(vorjahr.txt "Vorjahr/Musterfall Vorjahr.tl19")
 add_custom_target(tellumar_musterfaelle ALL DEPENDS ${_mf_files})

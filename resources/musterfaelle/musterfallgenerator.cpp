@@ -14,6 +14,10 @@
 //   Abgabe = <yyyy-MM-ddThh:mm:ss>       file the return through ELSTER at that time and keep the
 //                                        local tax office's notice in the case
 //   Abweichung.<Element|Feld|Betrag|Erlaeuterung> = ...   the office's correction (finanzamt.ini)
+//   Bescheinigung = <Art>                a certificate retrieved from the tax office and taken over
+//                                        (kept as the case's retrieved data; one line each)
+//   Buchungen = <Bankleitzahl>           the bookings of the program's practice bank of that code,
+//                                        as the banking service brought them into the case
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/personenlist.h"
@@ -22,6 +26,13 @@
 #include "kcore20/elster/abgabecontainer.h"
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include "kcore20/elster/localtaxoffice.h"
+#include "kcore20/elster/prt_.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kcore20/bookings/bookinghelper.h"
+#include "kbae20/sks0001_.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "kcore20/globalinst.h"
 #include "kcore20/program/project.h"
 #include "kcore20/options/rsoptionsglobal.h"
@@ -61,6 +72,8 @@ struct Description
     QDateTime savedAt;
     QMap<QString, QString> deviation;
     QList<Value> values;
+    QStringList certificates;
+    QString bank;
 };
 
 bool read(const QString& path, Description* d, QString* error)
@@ -94,6 +107,10 @@ bool read(const QString& path, Description* d, QString* error)
             ok = (d->savedAt = QDateTime::fromString(value, Qt::ISODate)).isValid();
         else if (key == QLatin1String("Abgabe"))
             ok = (d->filedAt = QDateTime::fromString(value, Qt::ISODate)).isValid();
+        else if (key == QLatin1String("Bescheinigung"))
+            d->certificates << value;
+        else if (key == QLatin1String("Buchungen"))
+            ok = !(d->bank = value).isEmpty();
         else if (key.startsWith(QLatin1String("Abweichung.")))
             d->deviation.insert(key.mid(11), value);
         else if (key.contains(QLatin1Char('\\')))
@@ -179,6 +196,47 @@ bool fileAndTakeNotice(const Description& d, QString* error)
     return true;
 }
 
+// The certificates as the retrieval keeps them: all taken over.
+bool keepCertificates(Vezave* v, const QStringList& names, QString* error)
+{
+    v->GetDB(QStringLiteral("Prt_[M]"));
+    Prt_* prt = v->Prt();
+    if (!prt) {
+        *error = QStringLiteral("kein Abgabebereich");
+        return false;
+    }
+    prt->setVastDataList({qorVaStDaten(names, names.size())});
+    return true;
+}
+
+// The practice bank's bookings of 2019 in the case, as the banking service delivered them.
+bool keepBankBookings(Vezave* v, const QString& bankCode, QString* error)
+{
+    QFile f(QStringLiteral(":/booking/localbank/%1.json").arg(bankCode));
+    const QJsonObject bank = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    const QJsonArray bookings = bank.value(QStringLiteral("Bookings")).toArray();
+    if (bookings.isEmpty()) {
+        *error = QStringLiteral("keine Buchungen der Bank %1").arg(bankCode);
+        return false;
+    }
+    QList<QOR::BoxItem> items;
+    for (const QJsonValue& b : bookings) {
+        QJsonObject o = b.toObject();
+        o[QStringLiteral("type")] = QOR::BoxItem::typeToString(QOR::BoxItem::Booking);
+        o[QStringLiteral("taxCategoryName")] = QOR::BookingHelper::getTaxCategoryName(o.value(QStringLiteral("taxCategoryId")).toString());
+        items << QOR::BoxItem::fromJson(o);
+    }
+    auto* sks = dynamic_cast<Sks0001_*>(v->GetDB(QString::fromLatin1(Sks0001_::Path)));
+    int added = 0, changed = 0, removed = 0;
+    const bool keep = false;
+    if (!sks || sks->setBoxItems(QOR::UserGlobalId(), QString(), QOR::BoxItem::Booking, items, QOR::BookingHelper::taxCategoryTreeVersion(),
+                                 added, changed, removed, keep) != QOR::ImportBoxItemError::NoError) {
+        *error = QStringLiteral("Buchungen nicht übernommen");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -217,6 +275,10 @@ int main(int argc, char** argv)
         if (!enter(v, value.path, value.typ, value.text, &error))
             return fail(source + QStringLiteral(": ") + error);
     PN(ProjektIndex::activeIndex())->setAllData(ProjektIndex::activeIndex());
+    if (!d.certificates.isEmpty() && !keepCertificates(v, d.certificates, &error))
+        return fail(source + QStringLiteral(": ") + error);
+    if (!d.bank.isEmpty() && !keepBankBookings(v, d.bank, &error))
+        return fail(source + QStringLiteral(": ") + error);
     if (d.filedAt.isValid() && !fileAndTakeNotice(d, &error))
         return fail(source + QStringLiteral(": ") + error);
 

@@ -2,6 +2,7 @@
 // used without the scan app, a scanned receipt added in the booking overview, the download with
 // its progress bringing the receipt into the case.
 #include "journey.h"
+#include "kcore20/bookings/bookinghelper.h"
 #include "kcore20/bookings/bookingplugin.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
@@ -27,6 +28,15 @@ QStringList caseReceipts()
         if (b.getType() == QOR::BoxItem::Receipt)
             out << b.getPerson();
     return out;
+}
+
+// The category of the case's receipt with that name, with the name the category tree gives it.
+QString receiptCategory(const QString& person)
+{
+    for (const QOR::BoxItem& b : QOR::BookingFactory::instance()->getBoxItems(true))
+        if (b.getType() == QOR::BoxItem::Receipt && b.getPerson() == person)
+            return b.getCategory() + QLatin1Char(' ') + QOR::BookingHelper::getTaxCategoryName(b.getCategory());
+    return QString();
 }
 
 // Clicks the shown button of that name (the overview keeps hidden pages with buttons of the same name).
@@ -83,6 +93,8 @@ private slots:
         const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
         QStringList afterUpload, afterDownload;
         int progressStarts = -1;
+        QString uncategorised;
+        QString serviceDown;
         bool boxOn = false;
         qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) { setUpBox(w, script); });
         const int rc = journey::run([&](QMainWindow* w) {
@@ -100,6 +112,13 @@ private slots:
             overview->resize(1100, 800);
             // "Belege hinzufügen": the scan chosen in the file chooser and uploaded.
             script.answerDialog([&](QDialog* d) {
+                // The box service down: the scan is refused with its message and nothing is added.
+                rsCloudAccessManager::getInstance()->setFailure(QStringLiteral("uploadOrvikBoxDocument"),
+                                                                rsCloudAccessManager::Error::ServiceUnavailable);
+                script.answerText(scan).answerButton(0);
+                QVERIFY(journey::click(d, QStringLiteral("Dateien auswählen...")));
+                serviceDown = script.last().text;
+                rsCloudAccessManager::getInstance()->setFailure(QStringLiteral("uploadOrvikBoxDocument"), 0);
                 script.answerText(scan);
                 QVERIFY(journey::click(d, QStringLiteral("Dateien auswählen...")));
                 journey::shot(d, QStringLiteral("belegbox-04-hochladen"));
@@ -107,12 +126,14 @@ private slots:
             });
             QVERIFY(clickShown(overview, QStringLiteral("navi-add-button")));
             afterUpload = caseReceipts();
+
             journey::shot(overview, QStringLiteral("belegbox-05-beleg"));
             QSignalSpy progress(QOR::BookingFactory::instance()->getPlugin(QOR::BookingPluginType::Orvik),
                                 SIGNAL(progressStart(QString, int, int, bool, bool)));
             QVERIFY(clickShown(overview, QStringLiteral("BookingOverviewRefresh")));
             progressStarts = progress.count();
             afterDownload = caseReceipts();
+            uncategorised = receiptCategory(QStringLiteral("Quittung Handwerker.png"));
             journey::shot(overview, QStringLiteral("belegbox-06-abgerufen"));
             overview->close();
             journey::settle();
@@ -125,6 +146,8 @@ private slots:
         QVERIFY2(afterUpload.contains(QStringLiteral("Quittung Handwerker.png")), qPrintable(afterUpload.join(',')));   // reported at once
         QVERIFY2(afterDownload.contains(QStringLiteral("Quittung Handwerker.png")), qPrintable(afterDownload.join(',')));
         QCOMPARE(progressStarts, 1);
+        QCOMPARE(serviceDown, QStringLiteral("Der Dienst ist zurzeit nicht verfügbar."));
+        QCOMPARE(uncategorised, QStringLiteral("0 Ohne Kategorie"));   // listed there until the user chooses
         QCOMPARE(script.unexpected(), 0);
     }
 };

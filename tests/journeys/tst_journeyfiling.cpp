@@ -9,6 +9,7 @@
 #include "kcore20/elster/localtaxoffice.h"
 #include "kbae20/bds003_.h"
 #include "kgui20/wizards/filingwizards.h"
+#include "kgui20/elster/qorelstertaxgui.h"
 #include "kgui20/documents/documentcreationdialog.h"
 #include "qorplatformapi512/folders.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungpruefaccordion.h"
@@ -223,6 +224,75 @@ private slots:
             told = told || q.text.contains(QStringLiteral("beschädigter Bescheid"));
         QVERIFY(told);
         QCOMPARE(filings, 1);
+        QVERIFY(!notice);
+        QCOMPARE(changed, 0);
+    }
+    // The tax office not reached: the sending is refused with the message, nothing is filed and
+    // the case stays unchanged; later the notice retrieval with the office down the same way.
+    void taxOfficeDownKeepsTheCase()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
+        const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
+        const QString down = QStringLiteral("Die Verbindung zum ELSTER-Server ist fehlgeschlagen. Bitte versuchen Sie es später noch einmal.");
+        testkit::InteractionScript script;
+        QString sendMessage;
+        QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() != QLatin1String("elsterabgabewizard"))
+                return;
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
+            QCOMPARE(wizard->currentStepKey(), QOR::ElsterabgabeWizard::keyVersand());
+            qorElsterTaxGui::setSendFailure(down);
+            script.answerButton(0);
+            QVERIFY(journey::click(wizard, QStringLiteral("Jetzt senden")));
+            qorElsterTaxGui::setSendFailure(QString());
+            sendMessage = script.last().text;
+            QCOMPARE(wizard->currentStepKey(), QOR::ElsterabgabeWizard::keyVersand());
+        });
+        int filings = -1, changed = -1;
+        const int rc = journey::run([&](QMainWindow* w) {
+            enterCase(w);
+            if (QTest::currentTestFailed())
+                return;
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3064));
+            QVERIFY(journey::command(w, 1420));
+            filings = AbgabeContainer().getAbgabeList().size();
+            changed = openCase()->SichernNoetig();
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY2(sendMessage.contains(QStringLiteral("Die Verbindung zum ELSTER-Server ist fehlgeschlagen.")), qPrintable(sendMessage));
+        QCOMPARE(filings, 0);
+        QCOMPARE(changed, 0);
+        QCOMPARE(filesIn(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("Erklaerung_*")).size(), 0);
+
+        // Filed, then the notice retrieval with the office down.
+        const QString filedPath = home.path() + QStringLiteral("/Erika Mustermann abgegeben.tl20");
+        fileInFirstRun(filedPath, script);
+        if (QTest::currentTestFailed())
+            return;
+        bool notice = true;
+        QString retrieval;
+        QOR::Wizard::setTestDriver([](QOR::Wizard*) { QFAIL("no check without a notice"); });
+        const int rc2 = journey::run([&](QMainWindow* w) {
+            openCaseFile(w, script, filedPath);
+            if (QTest::currentTestFailed())
+                return;
+            qorElsterTaxGui::setFailure(down);
+            script.answerButton(0).answerButton(0);
+            QVERIFY(journey::command(w, 9320));   // Steuerbescheid prüfen
+            qorElsterTaxGui::setFailure(QString());
+            for (const QorServices::Question& q : script.asked())
+                if (q.text.contains(QStringLiteral("ELSTER-Server")))
+                    retrieval = q.text;
+            notice = openCase()->existBescheid(QorServices::BesitzerStpfl);
+            changed = openCase()->SichernNoetig();
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc2, 0);
+        QVERIFY2(!retrieval.isEmpty(), "the retrieval names the office not reached");
         QVERIFY(!notice);
         QCOMPARE(changed, 0);
     }

@@ -2,6 +2,8 @@
 // center's open dialog, runs "Steuerbescheid prüfen", finds the office's correction and makes the
 // objection letter.
 #include "journey.h"
+#include "kbae20/sks0001_.h"
+#include "kcore20/elster/prt_.h"
 #include "journeynotice.h"
 #include "mainapp/opendialog/opendialog.h"
 #include "kcore20/casefile/projektindex.h"
@@ -75,8 +77,12 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("taxpayer");
         QTest::addColumn<QString>("spouse");
-        QTest::newRow("ledig") << "Musterfall Ledig" << "Hanna" << "";
-        QTest::newRow("verheiratet") << "Musterfall Verheiratet" << "Paul" << "Marie";
+        QTest::addColumn<int>("certificates");   // retrieved from the tax office and taken over
+        QTest::addColumn<int>("bookings");       // brought by the banking service
+        QTest::newRow("ledig") << "Musterfall Ledig" << "Hanna" << "" << 0 << 0;
+        QTest::newRow("verheiratet") << "Musterfall Verheiratet" << "Paul" << "Marie" << 0 << 0;
+        QTest::newRow("mit Steuerdaten") << "Musterfall Mit Steuerdaten" << "Jonas" << "" << 2 << 0;
+        QTest::newRow("mit Banking") << "Musterfall Mit Banking" << "Clara" << "" << 0 << 10;
     }
     void sampleCasesOpen()
     {
@@ -84,7 +90,8 @@ private slots:
         testkit::TempHome home;
         testkit::InteractionScript script;
         QString taxpayer, spouse;
-        int children = -1;
+        int children = -1, certificates = -1, bookings = -1;
+        bool vaStFall = false, bankingFall = false;
         const int rc = journey::run([&](QMainWindow*) {
             QVERIFY(journey::startCenter(QStringLiteral("openButton")));
             OpenDialog* d = journey::visibleWindow<OpenDialog>();
@@ -99,12 +106,23 @@ private slots:
             spouse = v->value(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname")).getText();
             const DatenBase* kids = v->GetDB(QStringLiteral("Ki_[M]"), true, false, true);
             children = kids ? kids->childCount() : 0;
+            certificates = v->Prt() ? v->Prt()->getLastVaStData().getBelegeList().size() : 0;
+            auto* sks = dynamic_cast<Sks0001_*>(v->GetDB(QString::fromLatin1(Sks0001_::Path), true, false, true));
+            bookings = sks ? sks->getBoxItems(true).size() : 0;
+            vaStFall = rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("VaStFall"), QStringLiteral("FileProperties"));
+            bankingFall = rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("BankingFall"), QStringLiteral("FileProperties"));
             script.answerButton(1);   // not saved when the program ends
         });
         QCOMPARE(rc, 0);
         QTEST(taxpayer, "taxpayer");
         QTEST(spouse, "spouse");
         QCOMPARE(children, spouse.isEmpty() ? 0 : 2);
+        QTEST(certificates, "certificates");
+        QTEST(bookings, "bookings");
+        QCOMPARE(vaStFall, certificates > 0);
+        QCOMPARE(bankingFall, bookings > 0);
+        for (const QorServices::Question& q : script.asked())
+            QVERIFY2(!q.text.contains(QStringLiteral("nicht gefunden")), qPrintable(q.text));
     }
 };
 

@@ -131,7 +131,8 @@ private slots:
         walk(tree, 1, [&](const QOR::BookingTaxCategory& c, int depth) {
             ++count;
             QVERIFY2(!c.getName().isEmpty(), qPrintable(c.getId()));
-            if (c.getId() == BoxItem::TaxCategory_VezavelicheNichtRelevant)
+            // The two fixed ids the tree carries: not tax relevant and not categorised.
+            if (c.getId() == BoxItem::TaxCategory_VezavelicheNichtRelevant || c.getId() == BoxItem::TaxCategory_Unkategorisiert)
                 return;
             QCOMPARE(c.getId().size(), 7);
             QCOMPARE(c.getLevel(), depth);

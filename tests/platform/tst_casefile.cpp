@@ -294,8 +294,9 @@ private slots:
         QCOMPARE(idx.GetProtokoll()->count(), 0);
     }
 
-    // Files of earlier versions kept the surnames as "aa1_Nachname"/"aa6_Nachname": after
-    // loading they stand under the names the program and the portal read.
+    // Files of earlier versions kept the surnames as "aa1_Nachname"/"aa6_Nachname", postcode and
+    // town also as "aa1_PLZ"/"aa1_Ort": after loading they stand under the names the program,
+    // the letters and the portal read.
     void oldSurnameNamesMoveOnLoad_data()
     {
         QTest::addColumn<QString>("element");
@@ -306,6 +307,9 @@ private slots:
         QTest::newRow("taxpayer") << "Aa_[M]\\Aa0001_" << "aa1_Nachname" << "aa1_Name" << "" << "Muster";
         QTest::newRow("spouse") << "Aa_[M]\\Aa0006_" << "aa6_Nachname" << "aa6_abweichenderFName" << "" << "Muster";
         QTest::newRow("new name already filled wins") << "Aa_[M]\\Aa0001_" << "aa1_Nachname" << "aa1_Name" << "Neu" << "Neu";
+        QTest::newRow("postcode") << "Aa_[M]\\Aa0001_" << "aa1_PLZ" << "aa1_Postleitzahl" << "" << "Muster";
+        QTest::newRow("spouse's town") << "Aa_[M]\\Aa0006_" << "aa6_Ort" << "aa6_Wohnort" << "" << "Muster";
+        QTest::newRow("town already filled wins") << "Aa_[M]\\Aa0001_" << "aa1_Ort" << "aa1_Wohnort" << "Neu" << "Neu";
     }
     void oldSurnameNamesMoveOnLoad()
     {
@@ -330,12 +334,31 @@ private slots:
         QCOMPARE(b->value(element + "\\" + newName).getText(), expected);
         QVERIFY(b->value(element + "\\" + oldName).isEmpty());
         const int person = oldName.startsWith("aa6_") ? 1 : 0;
-        QCOMPARE(PN(other)->person(person).nachname, expected);
+        if (oldName.endsWith("Nachname"))
+            QCOMPARE(PN(other)->person(person).nachname, expected);
         // Saved again, the file holds the surname under the new name only.
         QCOMPARE(DateiFabrik::save(path, other), DB_ERROR(0));
         const ProjektIndex third = ProjektIndex::neu();
         QCOMPARE(DateiFabrik::load(path, third, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
         QCOMPARE(GetVezavePtrGlobal(third)->value(element + "\\" + newName).getText(), expected);
+    }
+
+    // A case with only the street parts gets the combined street the letters and the portal read.
+    void streetPartsMakeTheCombinedStreetOnLoad()
+    {
+        const ProjektIndex idx = ProjektIndex::activeIndex();
+        Vezave* v = GetVezavePtrGlobal(idx);
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Strasse", DatenTyp("Am Markt"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Hausnummer", DatenTyp("5"));
+        v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Strasse", DatenTyp("Weg"));
+        v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Strasse_Zusammengesetzt", DatenTyp("Weg 1"));
+        const QString path = m_home->path() + "/teile.tl20";
+        QCOMPARE(DateiFabrik::save(path, idx), DB_ERROR(0));
+        const ProjektIndex other = ProjektIndex::neu();
+        QCOMPARE(DateiFabrik::load(path, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        Vezave* b = GetVezavePtrGlobal(other);
+        QCOMPARE(b->value("Aa_[M]\\Aa0001_\\aa1_Strasse_Zusammengesetzt").getText(), QStringLiteral("Am Markt 5"));
+        QCOMPARE(b->value("Aa_[M]\\Aa0006_\\aa6_Strasse_Zusammengesetzt").getText(), QStringLiteral("Weg 1"));   // kept
     }
 
     // The deepest nesting a load accepts is saved and loaded again.

@@ -110,7 +110,7 @@ private slots:
         auto read = [&](BoxItem::Type t, QOR::BookingSource s) {
             QByteArray bytes;
             int n = -1;
-            if (!c->getOrvikBoxItems(t, s, bytes, n).isOk() || n != 1)   // n: version of the category tree
+            if (!c->getOrvikBoxItems(t, s, bytes, n).isOk() || n != 2)   // n: version of the category tree
                 return QStringList{QStringLiteral("failed")};
             QList<BoxItem> items;
             QOR::ImportBoxItemError e = QOR::ImportBoxItemError::NoError;

@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(wert("Aa_[M]\\Aa0006_\\aa6_Anrede"), anredeP);
         QCOMPARE(wert("Aa_[M]\\Aa0006_\\aa6_Vorname"), QStringLiteral("Kim"));
         QCOMPARE(wert("Aa_[M]\\Aa0006_\\aa6_Strasse"), QStringLiteral("Weg"));
-        QCOMPARE(wert("Aa_[M]\\Aa0006_\\aa6_PLZ"), QStringLiteral("90402"));
+        QCOMPARE(wert("Aa_[M]\\Aa0006_\\aa6_Postleitzahl"), QStringLiteral("90402"));
     }
 
     // Without the taxpayer's personal data the partner rows wait, with a message; the rest is written.

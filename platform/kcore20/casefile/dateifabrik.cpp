@@ -1,6 +1,7 @@
 #include "kcore20/casefile/caseparts.h"
 #include <QXmlStreamWriter>
 #include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/resources/address.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/data/personenlist.h"
 #include "kcore20/program/project.h"
@@ -393,6 +394,35 @@ void moveOldSurnames(Vezave* v)
     }
 }
 
+// Earlier versions kept postcode and town also as "aa1_PLZ"/"aa1_Ort" (and "aa6_"), and some
+// cases only the street parts: the values move to "..._Postleitzahl"/"..._Wohnort", and the
+// combined street is made from the parts when it is empty. A value under the new name wins.
+void moveOldAddress(Vezave* v)
+{
+    for (int person = 0; person < 2; ++person) {
+        DatenBase* e = v->GetDB(PersonenList::elementPath(person), true, false, true);
+        if (!e)
+            continue;
+        const QString pre = person == 1 ? QStringLiteral("aa6_") : QStringLiteral("aa1_");
+        for (const char* field : {"PLZ", "Ort"}) {
+            const QString old = pre + QLatin1String(field);
+            const Variable* var = e->vars().find(old);
+            if (!var)
+                continue;
+            const DatenTyp value = var->value();
+            const QString now = PersonenList::fieldName(person, QLatin1String(field));
+            if (e->getValue(now).isEmpty() && !value.isEmpty())
+                e->vars().set(now, value);
+            e->vars().set(old, DatenTyp());
+        }
+        const QString combined = pre + QStringLiteral("Strasse_Zusammengesetzt");
+        const QString street = e->getValue(pre + QStringLiteral("Strasse")).getText().trimmed();
+        const QString number = e->getValue(pre + QStringLiteral("Hausnummer")).getText().trimmed();
+        if (e->getValue(combined).isEmpty() && !street.isEmpty())
+            e->vars().set(combined, DatenTyp(QOR::Address::mergeFullStreet(street, number, QString(), QString())));
+    }
+}
+
 // Reads the whole case of a file; on any damage nothing of it is handed out. Every query's
 // error counts: a loop over rows ends on a read error just as at the end of the table.
 DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props, QHash<QString, QByteArray>& parts)
@@ -474,6 +504,7 @@ DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props, QHash<Q
     if (rowsFailed())
         return Damaged;
     moveOldSurnames(v.get());
+    moveOldAddress(v.get());
 
     // Files of earlier versions have neither: the default filter and an empty protocol.
     if (!q.exec(QStringLiteral("SELECT key, value FROM header WHERE key IN ('mainFilter', 'freibetragFilter', 'protocol', 'plausiIgnore')")))

@@ -1,5 +1,6 @@
 #include <QDate>
 #include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/globalinst.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include <QTimer>
 #include <QNetworkReply>
@@ -822,7 +823,10 @@ rsCloudAccessManager::Error rsCloudAccessManager::uploadOrvikBoxDocument(const Q
                   {"type", "RECEIPT"},
                   {"date", QorPlatformApi::Clock::today().toString(Qt::ISODate)},
                   {"documentChecked", false},
-                  {"taxCategoryId", QOR::BoxItem::TaxCategory_Belege},
+                  // Not categorised yet: the overview lists it under "Ohne Kategorie" until the user chooses.
+                  {"taxCategoryId", QOR::BoxItem::TaxCategory_Unkategorisiert},
+                  // A receipt scanned for the open case belongs to its tax year, whenever it is scanned.
+                  {"taxYears", QJsonArray{QOR::global::GetGlobal()->getVezavejahr_4(0)}},
                   {"person", QFileInfo(fileName).fileName()}};
     o["documents"] = QJsonArray{QJsonObject{{"documentId", documentId}, {"fileTitle", QFileInfo(fileName).fileName()}}};
     items.append(o);

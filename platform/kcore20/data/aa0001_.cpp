@@ -19,9 +19,34 @@ void Aa0001_::initVars()
     for (const char* f : {"aa1_Anrede", "aa1_Titel", "aa1_Strasse_Zusammengesetzt", "aa1_Postleitzahl", "aa1_Wohnort",
                           "aa1_AuslandStrasse", "aa1_AuslandPostleitzahl", "aa1_AuslandWohnort",
                           "aa1_Land_ISO3166_ALPHA2", "aa1_Telefon", "aa1_eMail", "aa1_IdentifikationsnummerString",
-                          "aa1_OVLWebPortalMandantennummer", "aa1_OVLWebPortalReferenzID"})
+                          "aa1_IdentifikationsnummerOhneFormatierungString", "aa1_OVLWebPortalMandantennummer",
+                          "aa1_OVLWebPortalReferenzID"})
         declare(QLatin1String(f), DatenTyp::Text);
     declare(QStringLiteral("aa1_hatWohnsitzImAusland"), DatenTyp::Bool);
+}
+
+void Aa0001_::updateIdNrOhneFormatierung(DatenBase* e, const QString& prefix)
+{
+    QString digits;
+    for (QChar c : e->getValue(prefix + QStringLiteral("IdentifikationsnummerString")).getText())
+        if (c.isDigit())
+            digits += c;
+    const QString target = prefix + QStringLiteral("IdentifikationsnummerOhneFormatierungString");
+    if (e->getValue(target).getText() != digits)
+        e->setValue(target, digits.isEmpty() ? DatenTyp() : DatenTyp(digits));
+}
+
+int Aa0001_::postEditDB(const QString& name, int)
+{
+    if (name == QLatin1String("aa1_IdentifikationsnummerString"))
+        updateIdNrOhneFormatierung(this, QStringLiteral("aa1_"));
+    return 1;
+}
+
+void Aa0001_::UpdateAll()
+{
+    updateIdNrOhneFormatierung(this, QStringLiteral("aa1_"));
+    DatenBase::UpdateAll();
 }
 
 void Zmz0001_::initVars()

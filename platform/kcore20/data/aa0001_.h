@@ -7,6 +7,11 @@ class Aa0001_ : public DatenBase
 public:
     Aa0001_() : DatenBase(QStringLiteral("Aa0001_")) {}
     void initVars() override;
+    // The identification number without its blanks ("..._IdentifikationsnummerOhneFormatierungString"),
+    // which the filing checks read, follows the entered one.
+    int postEditDB(const QString& name, int index) override;
+    void UpdateAll() override;
+    static void updateIdNrOhneFormatierung(DatenBase* e, const QString& prefix);
     // Marital-status code ("aa1_Familienstand") and whether the marriage is same-sex.
     int getFamilienstand() const { return getValue(QStringLiteral("aa1_Familienstand")).toInt(); }
     bool isGleichGeschlechtlicheEhe() const { return getValue(QStringLiteral("aa1_GleichGeschlechtlicheEhe")).toBool(); }

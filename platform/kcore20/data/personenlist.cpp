@@ -14,6 +14,11 @@ QString PersonenList::fieldName(int person, const QString& field)
     // association portal exchanges.
     if (field == QLatin1String("Nachname"))
         return person == 1 ? QStringLiteral("aa6_abweichenderFName") : QStringLiteral("aa1_Name");
+    // Postcode and town likewise: "aa1_Postleitzahl" and "aa1_Wohnort" (the same for the spouse).
+    if (field == QLatin1String("PLZ"))
+        return person == 1 ? QStringLiteral("aa6_Postleitzahl") : QStringLiteral("aa1_Postleitzahl");
+    if (field == QLatin1String("Ort"))
+        return person == 1 ? QStringLiteral("aa6_Wohnort") : QStringLiteral("aa1_Wohnort");
     return (person == 1 ? QStringLiteral("aa6_") : QStringLiteral("aa1_")) + field;
 }
 

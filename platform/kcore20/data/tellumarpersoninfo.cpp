@@ -77,7 +77,10 @@ TellumarPersonInfo::PersonInfo TellumarPersonInfo::getPersonRecord(int art) cons
     p.titel = f("Titel");
     p.name = f("Nachname");
     p.vorname = f("Vorname");
-    p.strasse = (f("Strasse") + QLatin1Char(' ') + f("Hausnummer")).trimmed();
+    // Street and house number as the user entered them together; the parts where only they are known.
+    p.strasse = f("Strasse_Zusammengesetzt").trimmed();
+    if (p.strasse.isEmpty())
+        p.strasse = (f("Strasse") + QLatin1Char(' ') + f("Hausnummer")).trimmed();
     p.postfach = f("Postfach");
     p.plz = f("PLZ");
     p.ort = f("Ort");

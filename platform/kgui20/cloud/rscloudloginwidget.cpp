@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,7 +33,7 @@ rsCloudLoginWidget::rsCloudLoginWidget(int widgetType, QWidget* parent)
     layout->addWidget(m_error);
     auto* button = new QPushButton(QStringLiteral("Anmelden"), this);
     button->setObjectName(QStringLiteral("CloudLoginButton"));
-    connect(button, &QPushButton::clicked, this, &rsCloudLoginWidget::anmelden);
+    connect(button, &QPushButton::clicked, this, &rsCloudLoginWidget::anmeldenGeklickt);
     layout->addWidget(button);
     auto* create = new QPushButton(QStringLiteral("Neues Konto anlegen"), this);
     create->setObjectName(QStringLiteral("CloudCreateAccount"));
@@ -72,6 +73,15 @@ void rsCloudLoginWidget::anmelden()
     m_error->clear();
     m_error->hide();
     emit loggedIn();
+}
+
+void rsCloudLoginWidget::anmeldenGeklickt()
+{
+    // On a page that logs in itself (and goes on after it), the button asks the page, as Return does.
+    if (isSignalConnected(QMetaMethod::fromSignal(&rsCloudLoginWidget::canLogin)))
+        emit canLogin();
+    else
+        anmelden();
 }
 
 void rsCloudLoginWidget::kontoAnlegen()

@@ -27,7 +27,8 @@ public:
 
 signals:
     void loggedIn();
-    // Return in the password field: the user asks to log in.
+    // Return in the password field, or the "Anmelden" button where this signal is connected: the
+    // user asks to log in.
     void canLogin();
     // A new account was made and is logged in (after loggedIn).
     void accountCreated();
@@ -39,6 +40,7 @@ public slots:
     void kontoAnlegen();
 
 private:
+    void anmeldenGeklickt();
     int m_type;
     int m_automaticType = 0;
     QLineEdit* m_name = nullptr;

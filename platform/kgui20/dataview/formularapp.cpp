@@ -5,6 +5,7 @@
 #include "kgui20/mainwindow/rstoolbar.h"
 #include "kcore20/program/project.h"
 #include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/personenlist.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include <QKeyEvent>
 #include <QGuiApplication>
@@ -213,8 +214,20 @@ bool FormularTypeBase::getMaxMZIUeberschritten(const QString& feld, int, int& an
 
 int EPA_::printDialog(QWidget*, FormularTypeBase* contents)
 {
+    // "In den ELSTER-Stapel" asks once: the filing goes onto the batch through its wizard, nothing is printed.
+    rsOptionsGlobal* options = rsOptionsGlobal::getInstance();
+    const bool toBatch = options->getOptionInt(QStringLiteral("AbagabeTOStapel"), QStringLiteral("Printer")) == 1;
+    if (toBatch)
+        options->updateOptionData(QStringLiteral("AbagabeTOStapel"), QStringLiteral("Printer"), 0);
     if (!contents)
         return -1;
+    if (toBatch) {
+        const ProjektIndex index = ProjektIndex::activeIndex();
+        PersonenList* pn = PN(index);
+        if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+            w->startWizzard(3, QString(), pn ? pn->getDefaultAbgabeBesitzer(index, 0) : QorServices::BesitzerStpfl);
+        return 0;
+    }
     const int button = QorServices::Message::message(
         nullptr, QStringLiteral("Drucken"), QStringLiteral("Was möchten Sie mit den ausgewählten Formularen tun?"),
         {QStringLiteral("Drucken"), QStringLiteral("Vorschau"), QStringLiteral("Druckereinstellungen"),

@@ -260,9 +260,11 @@ bool rsDataView::setValueText(int row, const QString& text)
         return false;
     const DatenTyp old = e->getValue(field);
     const bool changed = e->setValue(field, value);
-    if (changed)
+    if (changed) {
         if (ProjektIndexUndoRedo* undo = ProjektIndex::activeIndex().GetUndoRedo())
             undo->record(e->path(), field, old, e->getValue(field));
+        e->postEditDB(field, 0);   // the element's values that follow the entry
+    }
     fillRow(row);
     if (changed)
         emit valueEdited(m_elementPath, field);

@@ -36,6 +36,26 @@ AbgabeChoiceCore::AbgabeValueType AbgabeChoiceCore::getActualAbgabe(QorServices:
     return Auswahl;
 }
 
+namespace {
+// The link a method starts for the owner: the filing pages of the ELSTER and print ways, the
+// dispatch-service start with its checks, or the choice itself.
+QString command(QorServices::BesitzerType owner, AbgabeChoiceCore::AbgabeValueType type)
+{
+    const QString digit = owner == QorServices::BesitzerStpfl ? QStringLiteral("1")
+                          : owner == QorServices::BesitzerEhegatte ? QStringLiteral("2") : QStringLiteral("0");
+    switch (type) {
+    case AbgabeChoiceCore::ElsterZertifikat:
+        return QStringLiteral("slot:///main/openDialogNachPlanspiel(QString=VEZAVE[M]\\Y50%1)").arg(digit);
+    case AbgabeChoiceCore::KXA:
+        return QStringLiteral("slot:///main/startKXA(QString=%1)")
+            .arg(owner == QorServices::BesitzerStpfl ? QStringLiteral(".person0")
+                 : owner == QorServices::BesitzerEhegatte ? QStringLiteral(".person1") : QStringLiteral(".person"));
+    case AbgabeChoiceCore::Formular: return QStringLiteral("slot:///main/openDialogNachPlanspiel(QString=VEZAVE[M]\\Y400)");
+    default: return QStringLiteral("slot:///main/showAbgabeChoiceDialog(QString=%1)").arg(QorServices::Besitzer::toString(owner));
+    }
+}
+} // namespace
+
 QString AbgabeChoiceCore::getAbgabeChoiceElement(QorServices::BesitzerType owner, AbgabeElement element, int valueType,
                                                  bool html) const
 {
@@ -46,13 +66,12 @@ QString AbgabeChoiceCore::getAbgabeChoiceElement(QorServices::BesitzerType owner
         const char* icon;
         const char* title;
         const char* description;
-        const char* command;
     };
     static const Texts texts[] = {
-        {ElsterZertifikat, "ICON_ELSTER", "Mit Zertifikat über ELSTER", "Sie übermitteln die Erklärung elektronisch und authentifiziert mit Ihrem ELSTER-Zertifikat.", "slot:///main/abgabeElster"},
-        {KXA, "ICON_KXA", "Über den Versanddienst", "Die Erklärung wird über den Versanddienst übermittelt; Sie unterschreiben nichts auf Papier.", "slot:///main/abgabeKxa"},
-        {Formular, "ICON_DRUCKEN", "Ausdrucken und per Post", "Sie drucken die Formulare aus, unterschreiben sie und schicken sie an das Finanzamt.", "slot:///main/abgabeFormular"},
-        {Auswahl, "ICON_AUSWAHL", "Abgabeart wählen", "Wählen Sie, wie Sie die Erklärung abgeben möchten.", "slot:///main/abgabeAuswahl"},
+        {ElsterZertifikat, "ICON_ELSTER", "Mit Zertifikat über ELSTER", "Sie übermitteln die Erklärung elektronisch und authentifiziert mit Ihrem ELSTER-Zertifikat."},
+        {KXA, "ICON_KXA", "Über den Versanddienst", "Die Erklärung wird über den Versanddienst übermittelt; Sie unterschreiben nichts auf Papier."},
+        {Formular, "ICON_DRUCKEN", "Ausdrucken und per Post", "Sie drucken die Formulare aus, unterschreiben sie und schicken sie an das Finanzamt."},
+        {Auswahl, "ICON_AUSWAHL", "Abgabeart wählen", "Wählen Sie, wie Sie die Erklärung abgeben möchten."},
     };
     for (const Texts& t : texts) {
         if (t.type != v)
@@ -62,7 +81,7 @@ QString AbgabeChoiceCore::getAbgabeChoiceElement(QorServices::BesitzerType owner
         case Title: return QString::fromUtf8(t.title);
         case Description: return html ? QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(t.description)) : QString::fromUtf8(t.description);
         case Value: return QString::number(int(t.type));
-        case Command: return QString::fromLatin1(t.command);
+        case Command: return command(owner, t.type);
         default: return QString();
         }
     }

@@ -116,6 +116,7 @@ bool qorElsterTaxGui::send(qorElsterEinspruchData& data, int certificate, bool s
 }
 
 void qorKXATaxGui::setSendFailure(int status) { kxaSendFailure() = status; }
+int qorKXATaxGui::sendFailure() { return kxaSendFailure(); }
 
 int qorKXATaxGui::kxaSendEinspruch(qorKXAEinspruchData& data, const QOR::UserGlobalId& account, const QString&, const QString& loggedInId,
                                    bool showMessages)

@@ -1,6 +1,8 @@
 #include "kgui20/elster/qorelsterstapeldata.h"
 #include "kgui20/elster/jsonarrayfile.h"
 #include "QorSdkCore/filesystemhelper.h"
+#include "QorSdkCore/wholefilewriter.h"
+#include "kcore20/elster/erklaerungsdatensatz.h"
 #include "kcore20/program/project.h"
 #include "kcore20/text/zdate.h"
 #include "qorplatformapi512/folders.h"
@@ -12,10 +14,28 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUuid>
 
 namespace {
 const QString rowName = QStringLiteral("Stp0001_");
-}
+
+// Row field and its key in the file; texts unless marked.
+struct StapelFeld
+{
+    const char* field;
+    const char* key;
+    enum Art { Text, Zahl, Wahr } art;
+};
+const StapelFeld stapelFelder[] = {
+    {"stp_Datei", "datei", StapelFeld::Text},          {"stp_Besitzer", "besitzer", StapelFeld::Zahl},
+    {"stp_Zeitpunkt", "zeitpunkt", StapelFeld::Text},  {"stp_Titel", "titel", StapelFeld::Text},
+    {"stp_Datensatz", "datensatz", StapelFeld::Text},  {"stp_Zusammen", "zusammen", StapelFeld::Wahr},
+    {"stp_Ticket", "ticket", StapelFeld::Text},        {"stp_Versendet", "versendet", StapelFeld::Text},
+    {"stp_Sendebericht", "sendebericht", StapelFeld::Text}, {"stp_Gedruckt", "gedruckt", StapelFeld::Wahr},
+};
+
+QString stapelFolder() { return QorPlatformApi::Folders::confined(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("stapel")); }
+} // namespace
 
 QString qorElsterStapelData::fileName()
 {
@@ -38,46 +58,134 @@ qorElsterStapelData::qorElsterStapelData() : m_root(QStringLiteral("Stapel"))
     for (const QJsonValue& v : items) {
         const QJsonObject o = v.toObject();
         DatenBase* row = m_table->append();
-        row->setValue(QStringLiteral("stp_Datei"), DatenTyp(o.value(QStringLiteral("datei")).toString()));
-        row->setValue(QStringLiteral("stp_Besitzer"), DatenTyp(o.value(QStringLiteral("besitzer")).toInt()));
-        row->setValue(QStringLiteral("stp_Zeitpunkt"), DatenTyp(o.value(QStringLiteral("zeitpunkt")).toString()));
+        for (const StapelFeld& f : stapelFelder) {
+            const QJsonValue value = o.value(QLatin1String(f.key));
+            if (f.art == StapelFeld::Zahl)
+                row->setValue(QLatin1String(f.field), DatenTyp(value.toInt()));
+            else if (f.art == StapelFeld::Wahr)
+                row->setValue(QLatin1String(f.field), DatenTyp(value.toBool() ? 1 : 0));
+            else
+                row->setValue(QLatin1String(f.field), DatenTyp(value.toString()));
+        }
     }
+}
+
+bool qorElsterStapelData::keepDamagedAside()
+{
+    if (!m_damaged)
+        return true;
+    // The earlier entries stay in the damaged file; it is moved aside, never overwritten.
+    const QString stamp = zDateTime::currentDateTime().toQDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = fileName() + QStringLiteral(".beschaedigt-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = fileName() + QStringLiteral(".beschaedigt-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(fileName(), aside)) {
+        QorServices::Message::error(nullptr, QStringLiteral("Die Liste des ELSTER-Stapels \"%1\" ist beschädigt und kann nicht "
+                                                            "beiseitegelegt werden. Die Erklärung wurde nicht auf den Stapel gelegt.")
+                                                 .arg(fileName().toHtmlEscaped()));
+        return false;
+    }
+    m_damaged = false;
+    m_keptAside = aside;
+    rs_logWarning(QStringLiteral("Beschädigte ELSTER-Stapelliste beiseitegelegt: ") + aside);
+    QorServices::Message::warning(nullptr, QStringLiteral("Die Liste des ELSTER-Stapels war beschädigt. Sie wurde unverändert als "
+                                                          "\"%1\" aufbewahrt; der Stapel beginnt mit dieser Erklärung neu.")
+                                               .arg(aside.toHtmlEscaped()));
+    return true;
+}
+
+bool qorElsterStapelData::write()
+{
+    QJsonArray rows;
+    for (DatenBase* r : m_table->rows()) {
+        QJsonObject o;
+        for (const StapelFeld& f : stapelFelder) {
+            const DatenTyp value = r->getValue(QLatin1String(f.field));
+            if (f.art == StapelFeld::Zahl)
+                o.insert(QLatin1String(f.key), value.toInt());
+            else if (f.art == StapelFeld::Wahr)
+                o.insert(QLatin1String(f.key), value.toInt() != 0);
+            else
+                o.insert(QLatin1String(f.key), value.getText());
+        }
+        rows << o;
+    }
+    QDir().mkpath(QorPlatformApi::Folders::elsterOutbox());
+    return QOR::FileSystemHelper::writeFile(fileName(), QJsonDocument(rows).toJson());
 }
 
 bool qorElsterStapelData::addEntry(const QString& caseFile, int owner)
 {
-    if (m_damaged) {
-        // The earlier entries stay in the damaged file; it is moved aside, never overwritten.
-        const QString stamp = zDateTime::currentDateTime().toQDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QString aside = fileName() + QStringLiteral(".beschaedigt-") + stamp;
-        for (int n = 2; QFileInfo::exists(aside); ++n)
-            aside = fileName() + QStringLiteral(".beschaedigt-%1-%2").arg(stamp).arg(n);
-        if (!QFile::rename(fileName(), aside)) {
-            QorServices::Message::error(nullptr, QStringLiteral("Die Liste des ELSTER-Stapels \"%1\" ist beschädigt und kann nicht "
-                                                                "beiseitegelegt werden. Die Erklärung wurde nicht auf den Stapel gelegt.")
-                                                     .arg(fileName().toHtmlEscaped()));
-            return false;
-        }
-        m_damaged = false;
-        m_keptAside = aside;
-        rs_logWarning(QStringLiteral("Beschädigte ELSTER-Stapelliste beiseitegelegt: ") + aside);
-        QorServices::Message::warning(nullptr, QStringLiteral("Die Liste des ELSTER-Stapels war beschädigt. Sie wurde unverändert als "
-                                                              "\"%1\" aufbewahrt; der Stapel beginnt mit dieser Erklärung neu.")
-                                                   .arg(aside.toHtmlEscaped()));
-    }
+    if (!keepDamagedAside())
+        return false;
     if (!m_table)
         m_table.reset(new TabListe(&m_root, rowName));
     DatenBase* row = m_table->append();
     row->setValue(QStringLiteral("stp_Datei"), DatenTyp(caseFile));
     row->setValue(QStringLiteral("stp_Besitzer"), DatenTyp(owner));
     row->setValue(QStringLiteral("stp_Zeitpunkt"), DatenTyp(zDateTime::currentDateTime().toString()));
-    QJsonArray rows;
-    for (DatenBase* r : m_table->rows())
-        rows << QJsonObject{{QStringLiteral("datei"), r->getValue(QStringLiteral("stp_Datei")).getText()},
-                            {QStringLiteral("besitzer"), r->getValue(QStringLiteral("stp_Besitzer")).toInt()},
-                            {QStringLiteral("zeitpunkt"), r->getValue(QStringLiteral("stp_Zeitpunkt")).getText()}};
-    QDir().mkpath(QorPlatformApi::Folders::elsterOutbox());
-    return QOR::FileSystemHelper::writeFile(fileName(), QJsonDocument(rows).toJson());
+    return write();
+}
+
+bool qorElsterStapelData::storeProjekt(const ElsterAPI::Erklaerungsdatensatz& data, bool zusammen, int owner, const QString& caseFile,
+                                       const QString& title)
+{
+    if (!keepDamagedAside())
+        return false;
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString name = id + QStringLiteral(".xml");
+    const QString path = QorPlatformApi::Folders::confined(stapelFolder(), name);
+    // Until it is sent, the set carries the batch entry's id and time; the transmission gives its own.
+    ElsterAPI::Erklaerungsdatensatz kept = data;
+    kept.ticket = id;
+    kept.zeitpunkt = zDateTime::currentDateTime().toQDateTime();
+    if (path.isEmpty() || !QDir().mkpath(stapelFolder()) || !QOR::WholeFileWriter::writeAll(path, kept.toXml(), nullptr,
+                                                                                               QOR::WholeFileWriter::Access::Private))
+        return false;
+    if (!m_table)
+        m_table.reset(new TabListe(&m_root, rowName));
+    DatenBase* row = m_table->append();
+    row->setValue(QStringLiteral("stp_Datei"), DatenTyp(caseFile));
+    row->setValue(QStringLiteral("stp_Besitzer"), DatenTyp(owner));
+    row->setValue(QStringLiteral("stp_Zeitpunkt"), DatenTyp(zDateTime::currentDateTime().toString()));
+    row->setValue(QStringLiteral("stp_Titel"), DatenTyp(title));
+    row->setValue(QStringLiteral("stp_Datensatz"), DatenTyp(name));
+    row->setValue(QStringLiteral("stp_Zusammen"), DatenTyp(zusammen ? 1 : 0));
+    if (write())
+        return true;
+    m_table->removeRow(m_table->size());
+    QFile::remove(path);
+    return false;
+}
+
+bool qorElsterStapelData::datensatz(int row, ElsterAPI::Erklaerungsdatensatz* out, QString* error) const
+{
+    DatenBase* r = m_table ? m_table->row(row) : nullptr;
+    const QString name = r ? r->getValue(QStringLiteral("stp_Datensatz")).getText() : QString();
+    const QString path = name.isEmpty() ? QString() : QorPlatformApi::Folders::confined(stapelFolder(), name);
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Die Daten der Erklärung fehlen im ELSTER-Stapel.");
+        return false;
+    }
+    QString why;
+    *out = ElsterAPI::Erklaerungsdatensatz::fromXml(f.readAll(), &why);
+    if (out->isEmpty()) {
+        *error = QStringLiteral("Die Daten der Erklärung im ELSTER-Stapel sind beschädigt (%1).").arg(why);
+        return false;
+    }
+    return true;
+}
+
+bool qorElsterStapelData::markSent(int row, const QString& ticket, const QDateTime& at, const QString& report)
+{
+    DatenBase* r = m_table ? m_table->row(row) : nullptr;
+    if (!r)
+        return false;
+    r->setValue(QStringLiteral("stp_Ticket"), DatenTyp(ticket));
+    r->setValue(QStringLiteral("stp_Versendet"), DatenTyp(at.toString(Qt::ISODate)));
+    r->setValue(QStringLiteral("stp_Sendebericht"), DatenTyp(report));
+    return write();
 }
 
 bool qorElsterStapelData::isBackstageBatchingSupported(unsigned long modi)

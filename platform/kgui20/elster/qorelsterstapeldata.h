@@ -1,16 +1,23 @@
 #pragma once
 #include "kcore20/data/datenbase.h"
 #include "kcore20/data/tabliste.h"
+#include <QDateTime>
 #include <memory>
 
+namespace ElsterAPI {
+class Erklaerungsdatensatz;
+}
+
 // The ELSTER batch: returns placed for a later joint transmission, kept as "stapel.json" in
-// the ELSTER outbox. A damaged batch file is refused whole (no table) and never overwritten.
+// the ELSTER outbox, each return's data set beside it ("stapel/<id>.xml"). A damaged batch file
+// is refused whole (no table) and never overwritten.
 class qorElsterStapelData
 {
 public:
     qorElsterStapelData();
-    // The batch's rows (fields "stp_Datei", "stp_Besitzer", "stp_Zeitpunkt"); null without a
-    // batch file or for a damaged one.
+    // The batch's rows (fields "stp_Datei", "stp_Besitzer", "stp_Zeitpunkt", "stp_Titel",
+    // "stp_Datensatz", "stp_Zusammen", "stp_Ticket", "stp_Versendet", "stp_Sendebericht",
+    // "stp_Gedruckt"); null without a batch file or for a damaged one.
     TabListe* getTableDataPtr() { return m_table.get(); }
     // A batch file exists but cannot be read as a batch.
     bool isDamaged() const { return m_damaged; }
@@ -18,6 +25,14 @@ public:
     // file is first kept aside under a name of its own (the user is told which), and the batch
     // begins anew; when it cannot be kept aside nothing is written.
     bool addEntry(const QString& caseFile, int owner);
+    // Puts a return on the batch: its data set (written whole) and a row naming the case file,
+    // owner and title. False (nothing left behind) when either could not be written.
+    bool storeProjekt(const ElsterAPI::Erklaerungsdatensatz& data, bool zusammen, int owner, const QString& caseFile,
+                      const QString& title);
+    // The data set of a row (from 1); false with a reason when it is missing or damaged.
+    bool datensatz(int row, ElsterAPI::Erklaerungsdatensatz* out, QString* error) const;
+    // Marks a row as sent (ticket, time, the send report's PDF) and writes the file.
+    bool markSent(int row, const QString& ticket, const QDateTime& at, const QString& report);
     // The name a damaged batch file was kept aside under; empty before.
     QString keptAside() const { return m_keptAside; }
     // Program modes whose returns the backstage puts on the batch.
@@ -25,6 +40,8 @@ public:
     static QString fileName();
 
 private:
+    bool keepDamagedAside();
+    bool write();
     DatenBase m_root;
     std::unique_ptr<TabListe> m_table;
     bool m_damaged = false;

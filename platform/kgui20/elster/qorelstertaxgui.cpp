@@ -27,6 +27,8 @@
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/message.h"
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include "kcore20/casefile/projektindex.h"
@@ -112,6 +114,33 @@ int takeNew(Vezave* v, QorServices::BesitzerType owner, const QString& folder, i
 }
 } // namespace
 
+namespace {
+// The dispatch service passes each return of the account ("versand/ausgang/erklaerung_<ticket>.xml")
+// on to the tax office; the office's answers to them go into the account's notices, each once.
+void collectDispatchedNotices(const QString& accountFolder, const QString& bescheide)
+{
+    const QString ausgang = accountFolder + QStringLiteral("/versand/ausgang");
+    const QStringList sent = QDir(ausgang).entryList({QStringLiteral("erklaerung_*.xml")}, QDir::Files);
+    // A return the service has not passed on yet reaches the office now.
+    const QString outbox = QorPlatformApi::Folders::elsterOutbox();
+    for (const QString& file : sent) {
+        const QString target = outbox + QStringLiteral("/Erklaerung_") + file.mid(11);
+        if (!QFileInfo::exists(target) && QDir().mkpath(outbox))
+            QOR::WholeFileWriter::copy(ausgang + QLatin1Char('/') + file, target);
+    }
+    ElsterAPI::LocalTaxOffice::answerDue();
+    const QString inbox = QorPlatformApi::Folders::elsterInbox();
+    for (const QString& file : sent) {
+        const QString ticket = file.mid(11, file.size() - 15);
+        for (const QString& notice : QDir(inbox).entryList({QStringLiteral("Bescheid_") + ticket + QStringLiteral(".*")}, QDir::Files)) {
+            const QString target = bescheide + QLatin1Char('/') + notice;
+            if (!QFileInfo::exists(target) && QDir().mkpath(bescheide))
+                QOR::WholeFileWriter::copy(inbox + QLatin1Char('/') + notice, target);
+        }
+    }
+}
+} // namespace
+
 int qorElsterVezavebescheidData::getSearchQueryFromOptions()
 {
     return rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("ElsterBescheidabholungsfilter"), QStringLiteral("Printer")).toInt();
@@ -179,7 +208,10 @@ int qorKXATaxGui::kxaGetAssessment(QorServices::BesitzerType owner, const QOR::U
     const QString folder = cloud->accountFolder();
     if (!v || folder.isEmpty())
         return Fehler;
-    const int n = takeNew(v, owner, folder + QStringLiteral("/versand/bescheide"), 0);
+    const QString bescheide = folder + QStringLiteral("/versand/bescheide");
+    collectDispatchedNotices(folder, bescheide);
+    const QList<qorAbgabeDaten> filings = AbgabeContainer().getSortedAbgabeList(qorAbgabeDaten::ElsterAbgabeKXA, owner, true);
+    const int n = takeNew(v, owner, bescheide, 0, filings);
     rs_logInfo(QStringLiteral("Bescheidabruf über den Versanddienst für Besitzer %1: %2 neue Bescheide").arg(int(owner)).arg(n));
     if (n == 0) {
         QorServices::Message::message(m_parent, kTitle, QStringLiteral("<p>Es liegt kein neuer ELSTER - Steuerbescheid vor.</p>"));

@@ -196,6 +196,7 @@ public:
                          const QString& loggedInId, bool showMessages);
     // Failure switch of the dispatch: while not 0, every dispatch answers this status.
     static void setSendFailure(int status);
+    static int sendFailure();
 
 private:
     QWidget* m_parent;

@@ -4,6 +4,8 @@
 #include "kgui20/backstage/rsbackstagewidgetnative.h"
 #include "kgui20/mainwindow/rscentralwidget.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/mainwindow/rsevents.h"
+#include <QRegularExpression>
 #include "kgui20/help/rshelppage.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "kgui20/navigation/rsnaviview.h"
@@ -88,9 +90,37 @@ void rsMainWidgetFactory::hideBackStage()
         w->deactivate(false);
 }
 
+namespace {
+// The filing pages of the return: "VEZAVE[M]\Y500".."Y502" file by ELSTER, "Y800".."Y802" through
+// the dispatch service (both persons, the taxpayer, the spouse), "Y400" prints the forms. Each
+// starts its wizard once the caller (a choice box, a link) has returned.
+bool openFilingPage(const QString& path)
+{
+    static const QRegularExpression re(QStringLiteral("^VEZAVE\\[M\\]\\\\Y(400|50[012]|80[012])$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(path);
+    rsCommonMainWindow* w = rs_getCommonMainWindow();
+    if (!m.hasMatch() || !w)
+        return false;
+    const QString code = m.captured(1);
+    if (code == QLatin1String("400")) {
+        QOR::global::PostQtWmCommand(3065, 0L, w);
+        return true;
+    }
+    const QChar person = code.at(2);
+    const QorServices::BesitzerType owner = person == QLatin1Char('1')   ? QorServices::BesitzerStpfl
+                                            : person == QLatin1Char('2') ? QorServices::BesitzerEhegatte
+                                                                         : QorServices::BesitzerBeide;
+    const int type = code.startsWith(QLatin1Char('5')) ? 1 : 4;
+    QMetaObject::invokeMethod(w, [w, type, owner] { w->startWizzard(type, QString(), owner); }, Qt::QueuedConnection);
+    return true;
+}
+} // namespace
+
 bool rsMainWidgetFactory::openDialogByDlgPath(const QString& path)
 {
     g_openedPaths << path;
+    if (openFilingPage(path))
+        return true;
     getMainWidgetFactory()->setLastDlgPath(path);
     rsNaviTreeBase_* tree = rs_getNaviTree();
     rsNaviNode* node = tree ? tree->getNode(path) : nullptr;

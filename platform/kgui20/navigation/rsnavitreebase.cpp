@@ -195,9 +195,10 @@ QVector<NodeDef> definition()
         {2, "AA0001", "AA[M]\\AA0001", "Steuerpflichtiger", "Aa_[M]\\Aa0001_", 4112, 1,
          "aa1_Anrede=Anrede;aa1_Vorname=Vorname;aa1_Name=Nachname;aa1_Geburtsdatum=Geburtsdatum;"
          "aa1_Strasse_Zusammengesetzt=Straße und Hausnummer;aa1_Postleitzahl=Postleitzahl;aa1_Wohnort=Wohnort;"
-         "aa1_Telefon=Telefon"},
+         "aa1_Telefon=Telefon;aa1_IdentifikationsnummerString=Steuer-Identifikationsnummer"},
         {2, "AA0006", "AA[F]\\AA0006", "Ehegatte / Lebenspartner", "Aa_[M]\\Aa0006_", 4120, 2,
-         "aa6_Vorname=Vorname;aa6_abweichenderFName=Nachname;aa6_Geburtsdatum=Geburtsdatum"},
+         "aa6_Vorname=Vorname;aa6_abweichenderFName=Nachname;aa6_Geburtsdatum=Geburtsdatum;"
+         "aa6_IdentifikationsnummerString=Steuer-Identifikationsnummer"},
         {2, "KI0000", "AA[M]\\KI0000", "Kinder", themeData(0x2000), 4368, 3, "ki1_Vorname=Vorname;ki1_Geburtsdatum=Geburtsdatum"},
         {1, "EK", "EA[M]", "Einkünfte", QString(), 0, 3, QString()},
         {2, "EA", "EA[M]\\EA0001", "Arbeitslohn", Ea0001_::elementPath(), 4608, 1,

@@ -1,27 +1,5 @@
 #include "kgui20/wizards/filingwizards.h"
 #include "qorservices512/message.h"
-#include <QTimer>
-
-namespace QOR {
-
-FilingWizardBase::FilingWizardBase(const QString& title, const QString& text, QorServices::BesitzerType owner, QWidget* parent)
-    : Wizard(parent, Qt::Horizontal, false, title), m_text(text), m_owner(owner)
-{
-}
-
-void FilingWizardBase::showEvent(QShowEvent* event)
-{
-    Wizard::showEvent(event);
-    if (m_told)
-        return;
-    m_told = true;
-    QTimer::singleShot(0, this, [this] {
-        QorServices::Message::notAvailable(this);
-        cancel();
-    });
-}
-
-} // namespace QOR
 
 // ---- ELSTER filing of the annual return --------------------------------------------------------
 
@@ -31,6 +9,7 @@ void FilingWizardBase::showEvent(QShowEvent* event)
 #include "kcore20/data/personenlist.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/elster/abgabecontainer.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "QorSdkCore/knownbuttonstrings.h"
 #include "qorplatformapi512/rslog.h"
 #include <QButtonGroup>
@@ -39,14 +18,24 @@ void FilingWizardBase::showEvent(QShowEvent* event)
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <memory>
+#include "kgui20/elster/qorelsterstapeldata.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/elster/prt_.h"
+#include "kcore20/text/zdate.h"
+#include "kcore20/parser/replacedefbase.h"
+#include "QorSdkCore/wholefilewriter.h"
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace QOR {
 
 namespace {
+template <class W>
 class AbgabeSeite : public WizardDialogInterface
 {
 public:
-    AbgabeSeite(ElsterabgabeWizard* w, const QString& name, const QString& title) : WizardDialogInterface(nullptr, w, name), m_w(w)
+    AbgabeSeite(W* w, const QString& name, const QString& title) : WizardDialogInterface(nullptr, w, name), m_w(w)
     {
         auto* l = new QVBoxLayout(this);
         auto* t = new QLabel(QStringLiteral("<h2>%1</h2>").arg(title.toHtmlEscaped()), this);
@@ -55,13 +44,13 @@ public:
 
 protected:
     QVBoxLayout* box() const { return static_cast<QVBoxLayout*>(layout()); }
-    ElsterabgabeWizard* m_w;
+    W* m_w;
 };
 
-class AbgabePruefung : public AbgabeSeite
+class AbgabePruefung : public AbgabeSeite<FilingWizardBase>
 {
 public:
-    explicit AbgabePruefung(ElsterabgabeWizard* w) : AbgabeSeite(w, QStringLiteral("elsterabgabe-pruefung"), QStringLiteral("Prüfung"))
+    explicit AbgabePruefung(FilingWizardBase* w) : AbgabeSeite(w, QStringLiteral("elsterabgabe-pruefung"), QStringLiteral("Prüfung"))
     {
         m_text = new QLabel(this);
         m_text->setObjectName(QStringLiteral("pruefungErgebnis"));
@@ -100,10 +89,10 @@ private:
     QLabel* m_text;
 };
 
-class AbgabeVorschau : public AbgabeSeite
+class AbgabeVorschau : public AbgabeSeite<FilingWizardBase>
 {
 public:
-    explicit AbgabeVorschau(ElsterabgabeWizard* w) : AbgabeSeite(w, QStringLiteral("elsterabgabe-vorschau"), QStringLiteral("Vorschau"))
+    explicit AbgabeVorschau(FilingWizardBase* w) : AbgabeSeite(w, QStringLiteral("elsterabgabe-vorschau"), QStringLiteral("Vorschau"))
     {
         m_view = new QTextBrowser(this);
         m_view->setObjectName(QStringLiteral("vorschau"));
@@ -115,7 +104,7 @@ private:
     QTextBrowser* m_view;
 };
 
-class AbgabeAuthentifizierung : public AbgabeSeite
+class AbgabeAuthentifizierung : public AbgabeSeite<ElsterabgabeWizard>
 {
 public:
     explicit AbgabeAuthentifizierung(ElsterabgabeWizard* w)
@@ -150,7 +139,7 @@ private:
     QButtonGroup* m_group;
 };
 
-class AbgabeVersand : public AbgabeSeite
+class AbgabeVersand : public AbgabeSeite<ElsterabgabeWizard>
 {
 public:
     explicit AbgabeVersand(ElsterabgabeWizard* w) : AbgabeSeite(w, QStringLiteral("elsterabgabe-versand"), QStringLiteral("Versand"))
@@ -177,63 +166,86 @@ private:
     QLabel* m_text;
 };
 
-class AbgabeSendebericht : public AbgabeSeite
+// The send report of a transmission; W has uebermittlung().
+template <class W>
+class AbgabeSendebericht : public AbgabeSeite<W>
 {
 public:
-    explicit AbgabeSendebericht(ElsterabgabeWizard* w)
-        : AbgabeSeite(w, QStringLiteral("elsterabgabe-sendebericht"), QStringLiteral("Sendebericht"))
+    AbgabeSendebericht(W* w, const QString& weg)
+        : AbgabeSeite<W>(w, QStringLiteral("elsterabgabe-sendebericht"), QStringLiteral("Sendebericht")), m_weg(weg)
     {
         m_text = new QLabel(this);
         m_text->setObjectName(QStringLiteral("sendebericht"));
         m_text->setWordWrap(true);
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        box()->addWidget(m_text);
-        box()->addStretch();
+        this->box()->addWidget(m_text);
+        this->box()->addStretch();
     }
     void build() override
     {
-        const qorElsterTaxGui::Uebermittlung& u = m_w->uebermittlung();
-        m_text->setText(QStringLiteral("<p><b>Ihre Steuererklärung wurde erfolgreich an das Finanzamt übermittelt.</b></p>"
+        const qorElsterTaxGui::Uebermittlung& u = this->m_w->uebermittlung();
+        m_text->setText(QStringLiteral("<p><b>Ihre Steuererklärung wurde %4 erfolgreich an das Finanzamt übermittelt.</b></p>"
                                        "<p>Übermittelt am %1 um %2 Uhr<br>Transferticket: %3</p>"
                                        "<p>Den Sendebericht finden Sie unter \"Sendebericht\" in der Gruppe ELSTER. "
                                        "Sobald der Bescheid des Finanzamts vorliegt, können Sie ihn mit \"Steuerbescheid prüfen\" abrufen und prüfen.</p>")
                             .arg(u.zeitpunkt.toString(QStringLiteral("dd.MM.yyyy")), u.zeitpunkt.toString(QStringLiteral("hh:mm")),
-                                 u.ticket.toHtmlEscaped()));
+                                 u.ticket.toHtmlEscaped(), m_weg));
     }
     // Once sent, there is no way back to the sending.
     bool checkInput(WizardStepDirections direction) override { return direction != WizardBackward; }
 
 private:
     QLabel* m_text;
+    QString m_weg;
 };
 } // namespace
 
-ElsterabgabeWizard::ElsterabgabeWizard(const QString& text, QorServices::BesitzerType owner, QWidget* parent)
-    : Wizard(parent, Qt::Horizontal, false, QStringLiteral("Steuererklärung mit ELSTER versenden")), m_text(text), m_owner(owner)
+FilingWizardBase::FilingWizardBase(const QString& title, const QString& text, QorServices::BesitzerType owner, QWidget* parent)
+    : Wizard(parent, Qt::Horizontal, false, title), m_text(text), m_owner(owner)
 {
-    setObjectName(QStringLiteral("elsterabgabewizard"));
-    setWindowTitle(QStringLiteral("Steuererklärung mit ELSTER versenden"));
+    setWindowTitle(title);
     const ProjektIndex index = ProjektIndex::activeIndex();
     PersonenList* pn = PN(index);
     m_zusammen = owner == QorServices::BesitzerBeide && pn && pn->isStpflVeranlagung_Abgabe(PersonenList::ZUSAMMENVERANLAGUNG);
     m_datensatz = ElsterAPI::Erklaerungsdatensatz::fromCase(GetVezavePtrGlobal(index), int(owner));
+}
+
+void FilingWizardBase::addStep(QList<WizardStep>& steps, WizardDialogInterface* page, const QString& key, const QString& title)
+{
+    WizardStep s(QString(), -1, 0, QString(), nullptr, true, true, false, false);
+    prepareWizardStep(page, key, title, s);
+    steps << s;
+}
+
+void FilingWizardBase::addCheckSteps(QList<WizardStep>& steps)
+{
+    addStep(steps, new AbgabePruefung(this), keyPruefung(), QStringLiteral("Prüfung"));
+    addStep(steps, new AbgabeVorschau(this), keyVorschau(), QStringLiteral("Vorschau"));
+}
+
+QString FilingWizardBase::caseFile()
+{
+    if (auto* w = qobject_cast<rsProjectMainWindow*>(rs_getCommonMainWindow()))
+        return w->getFName();
+    return QString();
+}
+
+ElsterabgabeWizard::ElsterabgabeWizard(const QString& text, QorServices::BesitzerType owner, QWidget* parent)
+    : FilingWizardBase(QStringLiteral("Steuererklärung mit ELSTER versenden"), text, owner, parent)
+{
+    setObjectName(QStringLiteral("elsterabgabewizard"));
     QList<WizardStep> steps;
-    auto add = [&](WizardDialogInterface* page, const QString& key, const QString& title) {
-        WizardStep s(QString(), -1, 0, QString(), nullptr, true, true, false, false);
-        prepareWizardStep(page, key, title, s);
-        steps << s;
-    };
-    add(new AbgabePruefung(this), keyPruefung(), QStringLiteral("Prüfung"));
-    add(new AbgabeVorschau(this), keyVorschau(), QStringLiteral("Vorschau"));
-    add(new AbgabeAuthentifizierung(this), keyAuthentifizierung(), QStringLiteral("Authentifizierung"));
-    add(new AbgabeVersand(this), keyVersand(), QStringLiteral("Versand"));
-    add(new AbgabeSendebericht(this), keySendebericht(), QStringLiteral("Sendebericht"));
+    addCheckSteps(steps);
+    addStep(steps, new AbgabeAuthentifizierung(this), keyAuthentifizierung(), QStringLiteral("Authentifizierung"));
+    addStep(steps, new AbgabeVersand(this), keyVersand(), QStringLiteral("Versand"));
+    addStep(steps, new AbgabeSendebericht<ElsterabgabeWizard>(this, QStringLiteral("mit ELSTER")), keySendebericht(),
+            QStringLiteral("Sendebericht"));
     setSteps(steps);
 }
 
 ElsterabgabeWizard::~ElsterabgabeWizard() = default;
 
-QStringList ElsterabgabeWizard::pruefen() const
+QStringList FilingWizardBase::pruefen() const
 {
     QStringList out;
     const bool spouse = m_owner == QorServices::BesitzerEhegatte;
@@ -250,30 +262,193 @@ QStringList ElsterabgabeWizard::pruefen() const
     return out;
 }
 
-bool ElsterabgabeWizard::senden()
+void recordFiling(const ProjektIndex& index, int kind, QorServices::BesitzerType owner, const ElsterAPI::Erklaerungsdatensatz& data,
+                  bool zusammen, const qorElsterTaxGui::Uebermittlung& sent, const QString& description)
 {
-    qorElsterTaxGui gui(this);
-    if (!gui.sendErklaerung(m_datensatz, m_zusammen, m_zertifikat, m_uebermittlung))
-        return false;
-    const ProjektIndex index = ProjektIndex::activeIndex();
-    qorAbgabeDaten record(qorAbgabeDaten::ElsterAbgabe, m_owner, zDateTime(m_uebermittlung.zeitpunkt));
-    record.setTicket(m_uebermittlung.ticket);
-    record.setElsterVezavenummer(m_datensatz.steuernummer);
-    record.setElsterBescheidRueck(m_datensatz.bescheidRueck);
-    record.setDescription(QStringLiteral("Steuererklärung per ELSTER"));
+    qorAbgabeDaten record(qorAbgabeDaten::Vorgangstyp(kind), owner, zDateTime(sent.zeitpunkt));
+    record.setTicket(sent.ticket);
+    record.setElsterVezavenummer(data.steuernummer);
+    record.setElsterBescheidRueck(data.bescheidRueck);
+    record.setDescription(description);
     record.setStatus(2);
     record.addFile(qorAbgabeDaten::Erklaerung);
     std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(index.documentContainer(1, 1, 2));
     if (store && store->isOpen()) {
-        const QString print = store->addFile(m_uebermittlung.erklaerungPdf, qorElsterDatensatzAnsicht::titel(m_datensatz, m_zusammen));
-        const QString report = store->addFile(m_uebermittlung.sendeberichtPdf, QStringLiteral("ELSTER Sendebericht"));
+        const QString print = store->addFile(sent.erklaerungPdf, qorElsterDatensatzAnsicht::titel(data, zusammen));
+        const QString report = store->addFile(sent.sendeberichtPdf, QStringLiteral("ELSTER Sendebericht"));
         if (!print.isEmpty())
             record.addDocument(2, 0, print);
         if (!report.isEmpty())
             record.addDocument(4, 0, report);
     }
     AbgabeContainer(index).addAbgabe(record);
-    rs_logInfo(QStringLiteral("ELSTER-Abgabe für Besitzer %1 gespeichert").arg(int(m_owner)));
+    rs_logInfo(QStringLiteral("Abgabe (Art %1) für Besitzer %2 gespeichert").arg(kind).arg(int(owner)));
+}
+
+bool ElsterabgabeWizard::senden()
+{
+    qorElsterTaxGui gui(this);
+    if (!gui.sendErklaerung(datensatz(), isZusammen(), m_zertifikat, m_uebermittlung))
+        return false;
+    recordFiling(ProjektIndex::activeIndex(), qorAbgabeDaten::ElsterAbgabe, owner(), datensatz(), isZusammen(), m_uebermittlung,
+                 QStringLiteral("Steuererklärung per ELSTER"));
+    return true;
+}
+
+// ---- ELSTER batch -------------------------------------------------------------------------------
+
+namespace {
+class StapelAblegen : public AbgabeSeite<ElsterstapelWizard>
+{
+public:
+    explicit StapelAblegen(ElsterstapelWizard* w) : AbgabeSeite(w, QStringLiteral("elsterstapel-ablegen"), QStringLiteral("Auf den Stapel legen"))
+    {
+        auto* text = new QLabel(QStringLiteral("Mit \"Auf den Stapel legen\" wird Ihre geprüfte Steuererklärung auf den ELSTER-Stapel "
+                                               "gelegt. Von dort versenden Sie sie später, auch zusammen mit weiteren Erklärungen, "
+                                               "über \"ELSTER-Stapel\" in der Gruppe ELSTER."),
+                                this);
+        text->setWordWrap(true);
+        box()->addWidget(text);
+        box()->addStretch();
+        setNavigationButtonTexts(WizardNavigationButtonTexts(ButtonText(QStringLiteral("Auf den Stapel legen")),
+                                                             ButtonText(QStringLiteral("Auf den Stapel legen")), ButtonText(), ButtonText()));
+    }
+    bool checkInput(WizardStepDirections direction) override
+    {
+        return direction == WizardBackward || m_w->isAbgelegt() || m_w->ablegen();
+    }
+};
+} // namespace
+
+ElsterstapelWizard::ElsterstapelWizard(const QString& text, QorServices::BesitzerType owner, QWidget* parent)
+    : FilingWizardBase(QStringLiteral("Daten auf den ELSTER-Stapel legen"), text, owner, parent)
+{
+    setObjectName(QStringLiteral("elsterstapelwizard"));
+    QList<WizardStep> steps;
+    addCheckSteps(steps);
+    addStep(steps, new StapelAblegen(this), keyAblegen(), QStringLiteral("Ablegen"));
+    setSteps(steps);
+    connect(this, &Wizard::finished, this, [this](int result) {
+        if (result == Finished && m_abgelegt)
+            emit wizardClosingSuccessfully();
+    });
+}
+
+bool ElsterstapelWizard::ablegen()
+{
+    const QString file = caseFile();
+    if (file.isEmpty()) {
+        QorServices::Message::message(this, QStringLiteral("ELSTER-Stapel"),
+                                      QStringLiteral("Bitte speichern Sie den Fall, bevor Sie die Steuererklärung auf den ELSTER-Stapel legen. "
+                                                     "Beim Versand wird die Abgabe in dieser Datei vermerkt."));
+        return false;
+    }
+    const QString who = (datensatz().wert(QStringLiteral("Aa_[M]\\Aa0001_"), QStringLiteral("aa1_Vorname")).getText() + QLatin1Char(' ')
+                         + datensatz().wert(QStringLiteral("Aa_[M]\\Aa0001_"), PersonenList::fieldName(0, QStringLiteral("Nachname"))).getText())
+                            .trimmed();
+    const QString title = qorElsterDatensatzAnsicht::titel(datensatz(), isZusammen()) + (who.isEmpty() ? QString() : QStringLiteral(" – ") + who);
+    qorElsterStapelData batch;
+    if (!batch.storeProjekt(datensatz(), isZusammen(), int(owner()), file, title)) {
+        QorServices::Message::error(this, QStringLiteral("Die Steuererklärung konnte nicht auf den ELSTER-Stapel gelegt werden: "
+                                                         "Der ELSTER-Ausgang ist nicht beschreibbar."));
+        return false;
+    }
+    qorAbgabeDaten record(qorAbgabeDaten::ElsterStapel, owner(), zDateTime::currentDateTime());
+    record.setDescription(QStringLiteral("Auf den ELSTER-Stapel gelegt"));
+    record.setStatus(1);
+    AbgabeContainer(ProjektIndex::activeIndex()).addAbgabe(record);
+    m_abgelegt = true;
+    rs_logInfo(QStringLiteral("Steuererklärung für Besitzer %1 auf den ELSTER-Stapel gelegt").arg(int(owner())));
+    return true;
+}
+
+// ---- Dispatch service ---------------------------------------------------------------------------
+
+namespace {
+class KxaVersand : public AbgabeSeite<KXAWizard>
+{
+public:
+    explicit KxaVersand(KXAWizard* w) : AbgabeSeite(w, QStringLiteral("kxa-versand"), QStringLiteral("Versand"))
+    {
+        m_text = new QLabel(this);
+        m_text->setObjectName(QStringLiteral("kxaVersandText"));
+        m_text->setWordWrap(true);
+        box()->addWidget(m_text);
+        box()->addStretch();
+        setNavigationButtonTexts(WizardNavigationButtonTexts(ButtonText(KnownButtonStrings::JetztSenden()), ButtonText(), ButtonText(), ButtonText()));
+    }
+    void build() override
+    {
+        rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+        m_text->setText(cloud->isLoggedIn()
+                            ? rs_replaceMacroText(QStringLiteral("Mit \"Jetzt senden\" wird Ihre Steuererklärung über den $TR(ORVIKVERSAND) mit "
+                                                                 "Ihrem Konto \"%1\" an das Finanzamt übermittelt. Sie unterschreiben nichts auf Papier."))
+                                  .arg(cloud->accountName())
+                            : rs_replaceMacroText(QStringLiteral("Für den $TR(ORVIKVERSAND) melden Sie sich bitte zuerst mit Ihrem Konto an.")));
+    }
+    bool checkInput(WizardStepDirections direction) override
+    {
+        return direction == WizardBackward || !m_w->uebermittlung().ticket.isEmpty() || m_w->senden();
+    }
+
+private:
+    QLabel* m_text;
+};
+} // namespace
+
+KXAWizard::KXAWizard(const QString& text, QorServices::BesitzerType owner, QWidget* parent)
+    : FilingWizardBase(rs_replaceMacroText(QStringLiteral("Steuererklärung über den $TR(ORVIKVERSAND) versenden")), text, owner, parent)
+{
+    setObjectName(QStringLiteral("kxawizard"));
+    QList<WizardStep> steps;
+    addCheckSteps(steps);
+    addStep(steps, new KxaVersand(this), keyVersand(), QStringLiteral("Versand"));
+    addStep(steps, new AbgabeSendebericht<KXAWizard>(this, rs_replaceMacroText(QStringLiteral("über den $TR(ORVIKVERSAND)"))),
+            keySendebericht(), QStringLiteral("Sendebericht"));
+    setSteps(steps);
+}
+
+bool KXAWizard::senden()
+{
+    const QString title = rs_replaceMacroText(QStringLiteral("$TR(ORVIKVERSAND)"));
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    const QString folder = cloud->isLoggedIn() ? cloud->accountFolder() : QString();
+    if (folder.isEmpty()) {
+        QorServices::Message::message(this, title, QStringLiteral("Sie sind nicht angemeldet. Bitte melden Sie sich mit Ihrem Konto an "
+                                                                  "und senden Sie die Steuererklärung dann erneut."));
+        return false;
+    }
+    if (qorKXATaxGui::sendFailure() != qorKXATaxGui::Ok) {
+        QorServices::Message::message(this, title, QStringLiteral("Der Versanddienst ist zurzeit nicht erreichbar. Ihre Steuererklärung "
+                                                                  "wurde nicht versendet. Bitte versuchen Sie es später noch einmal."));
+        return false;
+    }
+    // The service passes the return on to the tax office, which answers it like an ELSTER filing.
+    qorElsterTaxGui gui(this);
+    if (!gui.sendErklaerung(datensatz(), isZusammen(), 0, m_uebermittlung))
+        return false;
+    const QString ausgang = folder + QStringLiteral("/versand/ausgang");
+    const QString ergebnisse = folder + QStringLiteral("/versand/ergebnisse");
+    const QJsonObject result{{QStringLiteral("status"), QStringLiteral("angenommen")},
+                             {QStringLiteral("ticket"), m_uebermittlung.ticket},
+                             {QStringLiteral("meldung"), QStringLiteral("An das Finanzamt weitergeleitet")}};
+    const bool kept = QDir().mkpath(ausgang) && QDir().mkpath(ergebnisse)
+                      && WholeFileWriter::writeAll(ausgang + QStringLiteral("/erklaerung_") + m_uebermittlung.ticket + QStringLiteral(".xml"),
+                                                   datensatz().toXml(), nullptr, WholeFileWriter::Access::Private)
+                      && WholeFileWriter::writeAll(ergebnisse + QStringLiteral("/erklaerung_%1.json").arg(int(owner())),
+                                                   QJsonDocument(result).toJson(), nullptr, WholeFileWriter::Access::Private);
+    if (!kept)
+        rs_logWarning(QStringLiteral("Versanddienst: Ablage im Konto nicht geschrieben (Ticket %1)").arg(m_uebermittlung.ticket));
+    const ProjektIndex index = ProjektIndex::activeIndex();
+    if (Vezave* v = GetVezavePtrGlobal(index)) {
+        v->GetDB(QStringLiteral("Prt_[M]"));   // the filing area of a case that has none yet
+        if (Prt_* prt = v->Prt()) {
+            prt->setKXAKonto(owner(), cloud->accountId().toString(), cloud->accountName());
+            prt->setKXAStatus(false, owner(), KXADatenEntry::Versendet);
+        }
+    }
+    recordFiling(index, qorAbgabeDaten::ElsterAbgabeKXA, owner(), datensatz(), isZusammen(), m_uebermittlung,
+                 rs_replaceMacroText(QStringLiteral("Steuererklärung über den $TR(ORVIKVERSAND)")));
     return true;
 }
 

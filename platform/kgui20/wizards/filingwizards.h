@@ -5,10 +5,12 @@
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include <QStringList>
 
+class ProjektIndex;
+
 namespace QOR {
 
-// The framework's filing wizards: ELSTER filing, the ELSTER batch and the dispatch service.
-// Their steps are not part of this build: a wizard that is shown says so and ends cancelled.
+// The framework's filing wizards over the local tax office: ELSTER filing, the ELSTER batch and
+// the dispatch service. Each builds the owner's data set from the active case and checks it first.
 class FilingWizardBase : public Wizard
 {
     Q_OBJECT
@@ -16,32 +18,44 @@ public:
     FilingWizardBase(const QString& title, const QString& text, QorServices::BesitzerType owner, QWidget* parent);
     QString text() const { return m_text; }
     QorServices::BesitzerType owner() const { return m_owner; }
+    ElsterAPI::Erklaerungsdatensatz& datensatz() { return m_datensatz; }
+    bool isZusammen() const { return m_zusammen; }
+    // What the checks found; empty when the return may be sent.
+    QStringList pruefen() const;
+    // The active case's file; empty for a case not saved yet.
+    static QString caseFile();
+
+    // Step keys.
+    static QString keyPruefung() { return QStringLiteral("ElsterabgabePruefung"); }
+    static QString keyVorschau() { return QStringLiteral("ElsterabgabeVorschau"); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // Adds the check and the preview, the first two steps of each filing wizard.
+    void addCheckSteps(QList<WizardStep>& steps);
+    void addStep(QList<WizardStep>& steps, WizardDialogInterface* page, const QString& key, const QString& title);
 
 private:
     QString m_text;
     QorServices::BesitzerType m_owner;
-    bool m_told = false;
+    ElsterAPI::Erklaerungsdatensatz m_datensatz;
+    bool m_zusammen = false;
 };
+
+// Records a transmitted return in a case: a filing of the kind with ticket, tax number, the
+// print and the send report in the case's document store.
+void recordFiling(const ProjektIndex& index, int kind, QorServices::BesitzerType owner, const ElsterAPI::Erklaerungsdatensatz& data,
+                  bool zusammen, const qorElsterTaxGui::Uebermittlung& sent, const QString& description);
 
 // The ELSTER filing of the annual return: checks, preview of the data set, the way of
 // authentication, the transmission to the tax office and the send report. A transmission is
 // recorded in the case as a filing (ticket, tax number, send report and print in the case's
 // document store).
-class ElsterabgabeWizard : public Wizard
+class ElsterabgabeWizard : public FilingWizardBase
 {
     Q_OBJECT
 public:
     ElsterabgabeWizard(const QString& text, QorServices::BesitzerType owner, QWidget* parent);
     ~ElsterabgabeWizard() override;
-    QString text() const { return m_text; }
-    QorServices::BesitzerType owner() const { return m_owner; }
-    ElsterAPI::Erklaerungsdatensatz& datensatz() { return m_datensatz; }
-    bool isZusammen() const { return m_zusammen; }
-    // What the checks found; empty when the return may be sent.
-    QStringList pruefen() const;
     // The chosen certificate (registry index from 1), 0 for no authentication.
     int zertifikat() const { return m_zertifikat; }
     void setZertifikat(int index) { m_zertifikat = index; }
@@ -49,40 +63,50 @@ public:
     bool senden();
     const qorElsterTaxGui::Uebermittlung& uebermittlung() const { return m_uebermittlung; }
 
-    // Step keys.
-    static QString keyPruefung() { return QStringLiteral("ElsterabgabePruefung"); }
-    static QString keyVorschau() { return QStringLiteral("ElsterabgabeVorschau"); }
     static QString keyAuthentifizierung() { return QStringLiteral("ElsterabgabeAuthentifizierung"); }
     static QString keyVersand() { return QStringLiteral("ElsterabgabeVersand"); }
     static QString keySendebericht() { return QStringLiteral("ElsterabgabeSendebericht"); }
 
 private:
-    QString m_text;
-    QorServices::BesitzerType m_owner;
-    ElsterAPI::Erklaerungsdatensatz m_datensatz;
-    bool m_zusammen = false;
     int m_zertifikat = 0;
     qorElsterTaxGui::Uebermittlung m_uebermittlung;
 };
 
+// Puts the checked return on the ELSTER batch (its data set kept with the batch) and records in
+// the case that it lies there; the batch dialog sends it later.
 class ElsterstapelWizard : public FilingWizardBase
 {
     Q_OBJECT
 public:
-    ElsterstapelWizard(const QString& text, QorServices::BesitzerType owner, QWidget* parent)
-        : FilingWizardBase(QStringLiteral("Daten auf den ELSTER-Stapel legen"), text, owner, parent) {}
+    ElsterstapelWizard(const QString& text, QorServices::BesitzerType owner, QWidget* parent);
+    // Puts the return on the batch; false (with a message) when it could not be stored.
+    bool ablegen();
+    bool isAbgelegt() const { return m_abgelegt; }
+    static QString keyAblegen() { return QStringLiteral("ElsterstapelAblegen"); }
 
 signals:
     // The data went onto the batch.
     void wizardClosingSuccessfully();
+
+private:
+    bool m_abgelegt = false;
 };
 
+// The dispatch service: the return goes through the logged-in user account to the tax office
+// (the local office answers it like an ELSTER filing); checks, preview, sending and send report.
 class KXAWizard : public FilingWizardBase
 {
     Q_OBJECT
 public:
-    KXAWizard(const QString& text, QorServices::BesitzerType owner, QWidget* parent)
-        : FilingWizardBase(QStringLiteral("$TR(ORVIKVERSAND)"), text, owner, parent) {}
+    KXAWizard(const QString& text, QorServices::BesitzerType owner, QWidget* parent);
+    // Sends through the dispatch service and records the filing; false (with a message) when not sent.
+    bool senden();
+    const qorElsterTaxGui::Uebermittlung& uebermittlung() const { return m_uebermittlung; }
+    static QString keyVersand() { return QStringLiteral("KXAVersand"); }
+    static QString keySendebericht() { return QStringLiteral("KXASendebericht"); }
+
+private:
+    qorElsterTaxGui::Uebermittlung m_uebermittlung;
 };
 
 } // namespace QOR

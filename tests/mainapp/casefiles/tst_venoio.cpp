@@ -419,7 +419,7 @@ private slots:
         v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Bundesland", DatenTyp(1));
         v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Familienstand", DatenTyp(1));
         v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Strasse", DatenTyp("Hauptstr."));
-        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Ort", DatenTyp("Ulm"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Wohnort", DatenTyp("Ulm"));
         v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp("Max"));
         v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Bundesland", DatenTyp(3));
         v->setValueAt("Ad_[M]\\Ad0031_[1]\\ad31_StNr", DatenTyp("9181081508155"));
@@ -434,7 +434,7 @@ private slots:
         QCOMPARE(rsInet::actionsOnStartCalls(), startActions + 1);
         // Taxpayer 1, taxpayer's EÜR element 1 (BW from 2893), spouse 3; the empty spouse EÜR element is gone.
         QCOMPARE(QOR::global::GetGlobal()->getBundesland(), 3);
-        QCOMPARE(v->value("Aa_[M]\\Aa0006_\\aa6_Ort").getText(), QStringLiteral("Ulm"));
+        QCOMPARE(v->value("Aa_[M]\\Aa0006_\\aa6_Wohnort").getText(), QStringLiteral("Ulm"));
         QCOMPARE(v->value("Ad_[M]\\Ad0031_[1]\\ad31_FaNr").getText(), QStringLiteral("9181"));
         QCOMPARE(v->value("Ad_[M]\\Ad0031_[1]\\ad31_Bundesland").toInt(), 2);
         QVERIFY(!v->GetDB("Ad_[M]\\Ad0031_[2]", true));

@@ -563,7 +563,7 @@ private slots:
         Vezave* v = active();
         v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Bundesland", DatenTyp(1));
         v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Familienstand", DatenTyp(1));
-        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Ort", DatenTyp("Ulm"));
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Wohnort", DatenTyp("Ulm"));
         v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp("Max"));
         v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Bundesland", DatenTyp(3));
         v->setValueAt("Eur_[M]\\Ad0031_[1]\\ad31_StNr", DatenTyp("2893081508155"));   // Baden-Württemberg
@@ -571,7 +571,7 @@ private slots:
         QCOMPARE(m_win->initNewCase(nullptr), 1);
         QCOMPARE(QOR::global::GetGlobal()->getBundesland(), v->value("Eur_[M]\\Ad0031_[2]\\ad31_Bundesland").toInt());
         QVERIFY(QOR::global::GetGlobal()->getBundesland() != 3);
-        QCOMPARE(v->value("Aa_[M]\\Aa0006_\\aa6_Ort").getText(), QStringLiteral("Ulm"));
+        QCOMPARE(v->value("Aa_[M]\\Aa0006_\\aa6_Wohnort").getText(), QStringLiteral("Ulm"));
     }
 };
 

@@ -331,7 +331,11 @@ private slots:
         w.switchToOrvikVersand(QStringLiteral("2"));
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("AbgabeartEhegatte", "Printer"), int(QOR::AbgabeChoiceCore::KXA));
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("FromSwitchToOrvikVersand", "Private"), 1);
-        QVERIFY(testkit::logLines().join('\n').contains("slot:///main/abgabeKxa"));
+        // The dispatch method's link starts the dispatch with its checks for the spouse.
+        QCOMPARE(QOR::AbgabeChoiceCore::instance()->getAbgabeChoiceElement(QorServices::BesitzerEhegatte, QOR::AbgabeChoiceCore::Command,
+                                                                           QOR::AbgabeChoiceCore::KXA, false),
+                 QStringLiteral("slot:///main/startKXA(QString=.person1)"));
+        QVERIFY(testkit::logLines().join('\n').contains("startKXA(QString=.person1)"));
     }
 };
 

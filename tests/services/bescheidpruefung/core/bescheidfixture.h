@@ -33,10 +33,9 @@ inline void setPerson(int person, const QString& vorname, const QString& nachnam
     fall()->setValueAt(PersonenList::elementPath(person) + "\\" + PersonenList::fieldName(person, "Nachname"), DatenTyp(nachname));
     if (!titel.isEmpty())
         fall()->setValueAt(pre + "Titel", DatenTyp(titel));
-    fall()->setValueAt(pre + "Strasse", DatenTyp("Hauptstr."));
-    fall()->setValueAt(pre + "Hausnummer", DatenTyp("5"));
-    fall()->setValueAt(pre + "PLZ", DatenTyp("10115"));
-    fall()->setValueAt(pre + "Ort", DatenTyp("Berlin"));
+    fall()->setValueAt(pre + "Strasse_Zusammengesetzt", DatenTyp("Hauptstr. 5"));
+    fall()->setValueAt(pre + "Postleitzahl", DatenTyp("10115"));
+    fall()->setValueAt(pre + "Wohnort", DatenTyp("Berlin"));
 }
 
 // The computation's result: balance below 0 is a payment.

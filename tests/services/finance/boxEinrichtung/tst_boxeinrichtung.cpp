@@ -10,6 +10,7 @@
 #include "testkit/testkit.h"
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -86,6 +87,37 @@ private slots:
         QCOMPARE(rsZuzudiDozarUtils::getOrvikBoxZelmkontoId(), cloud.id());
         QCOMPARE(ids(p->getBoxItems(true)), QStringList({"r1", "r2"}));
         QVERIFY(script.asked().isEmpty());
+    }
+
+    // The login form's own "Anmelden" goes on as the wizard's button does; a wrong password stays
+    // on the page with the reason.
+    void loginFormButtonGoesOn()
+    {
+        testkit::TempHome home;
+        freshCase();
+        testkit::LocalCloud cloud(QStringLiteral("anna.beispiel@example.de"), QStringLiteral("Sommer2020!"), false);
+        cloud.setStatus(1, 1, 0, 1);
+        testkit::InteractionScript script;
+        QList<int> path;
+        QString wrong;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) {
+            QCOMPARE(w->goForward(), 1);
+            auto* p2 = dynamic_cast<BoxEinrichtungPage2*>(w->getCurrentPage());
+            QVERIFY(p2);
+            auto* button = p2->loginWidget()->findChild<QPushButton*>(QStringLiteral("CloudLoginButton"));
+            QVERIFY(button);
+            p2->loginWidget()->nameEdit()->setText(cloud.name());
+            p2->loginWidget()->passwordEdit()->setText(QStringLiteral("falsch"));
+            button->click();
+            path << current(w);
+            wrong = p2->loginWidget()->errorText();
+            p2->loginWidget()->passwordEdit()->setText(cloud.password());
+            button->click();
+            path << current(w);
+        });
+        startBoxEinrichtung(nullptr);
+        QCOMPARE(path, QList<int>({21537, 21538}));
+        QVERIFY2(wrong.contains(QStringLiteral("nicht korrekt")), qPrintable(wrong));
     }
 
     // Leaving page 3 stops the polling; a second visit polls with the one connection, and a

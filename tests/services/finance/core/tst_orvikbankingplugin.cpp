@@ -343,7 +343,17 @@ private slots:
         testkit::TempHome home;
         QOR::OrvikBankingPlugin* p = freshCase();
         const auto cats = p->getCategories(true, true);
-        QCOMPARE(cats.first().getId(), BoxItem::TaxCategory_Unkategorisiert);
+        // The receipts' fixed entry first; "not categorised" once, as the tree names it.
+        QCOMPARE(cats.first().getId(), BoxItem::TaxCategory_Belege);
+        int uncategorised = 0;
+        std::function<void(const QVector<QOR::BookingTaxCategory>&)> count = [&](const QVector<QOR::BookingTaxCategory>& list) {
+            for (const QOR::BookingTaxCategory& c : list) {
+                uncategorised += c.getId() == BoxItem::TaxCategory_Unkategorisiert;
+                count(c.getSubCategories());
+            }
+        };
+        count(cats);
+        QCOMPARE(uncategorised, 1);
         QVERIFY(cats.size() > 6);
         QVERIFY(p->getTaxCategoriesForDialog("Anlage N").contains(1021280ul));
         QCOMPARE(p->getDatapathFragmentListForTaxCategory("1020256").size(), 1);

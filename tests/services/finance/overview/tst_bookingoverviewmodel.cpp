@@ -74,6 +74,8 @@ private slots:
         QTest::newRow("checked receipt") << receipt("x", "1010000", true) << Holders{{a, 2}, {f, 2}} << false;
         QTest::newRow("not tax relevant") << booking("x", "1") << Holders{{a, 2}, {n, 2}} << false;
         QTest::newRow("receipt not relevant") << receipt("x", "1") << Holders{{u, 2}, {a, 2}, {n, 2}} << false;
+        QTest::newRow("not categorised") << booking("x", "0") << Holders{{a, 2}, {f, 2}} << false;
+        QTest::newRow("new receipt not categorised") << receipt("x", "0") << Holders{{u, 2}, {a, 2}, {f, 2}} << false;
         QTest::newRow("deepest category") << booking("x", "1020273") << Holders{{a, 2}, {f, 2}} << false;
         QTest::newRow("top-level category") << booking("x", "1000000") << Holders() << true;
         QTest::newRow("unknown category") << booking("x", "4711000") << Holders() << true;

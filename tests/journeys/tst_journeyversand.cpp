@@ -1,0 +1,286 @@
+// The two other ways of filing: onto the ELSTER batch and sent from there, and through the
+// dispatch service of the user account. Each from a fresh home: a new case with personal data
+// and wage, saved, filed, and the filing kept with the case.
+#include "journey.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/elster/qorelsterstapeldata.h"
+#include "kgui20/elster/qorelstertaxgui.h"
+#include "kgui20/wizards/filingwizards.h"
+#include "qorplatformapi512/folders.h"
+#include "testkit/testkit.h"
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <algorithm>
+
+namespace {
+const QString kUser = QStringLiteral("erika.mustermann@example.de");
+const QString kPassword = QStringLiteral("Versand2021!");
+
+QStringList filesIn(const QString& folder, const QString& pattern)
+{
+    return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+void enterCase(QMainWindow* w, const QString& shots)
+{
+    QVERIFY(journey::command(w, 3060));   // Neu
+    QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Erika")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Name"), QStringLiteral("Mustermann")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Geburtsdatum"), QStringLiteral("12.04.1985")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_IdentifikationsnummerString"), QStringLiteral("12 345 678 901")));
+    journey::shot(w, shots + QStringLiteral("-01-persoenliche-daten"));
+    QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));
+    QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("42000")));
+    QVERIFY(journey::type(w, QStringLiteral("ea1_Lohnsteuer"), QStringLiteral("6100")));
+}
+
+// Check and preview, the first two steps of each filing wizard.
+void checkAndPreview(QOR::Wizard* wizard, const QString& shots)
+{
+    wizard->resize(1000, 700);
+    wizard->show();
+    QCOMPARE(wizard->currentStepKey(), QOR::FilingWizardBase::keyPruefung());
+    journey::shot(wizard, shots + QStringLiteral("-02-pruefung"));
+    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
+    QCOMPARE(wizard->currentStepKey(), QOR::FilingWizardBase::keyVorschau());
+    auto* preview = wizard->findChild<QTextBrowser*>(QStringLiteral("vorschau"));
+    QVERIFY(preview && preview->toPlainText().contains(QStringLiteral("42.000,00 €")));
+    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
+}
+
+QList<int> kinds()
+{
+    QList<int> out;
+    for (const qorAbgabeDaten& a : AbgabeContainer().getAbgabeList())
+        out << int(a.getVorgang());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Waits for work the program queued (the confirmation after the batch wizard, a page opened from a link).
+void settleLonger()
+{
+    for (int i = 0; i < 4; ++i) {
+        journey::settle();
+        QTest::qWait(20);
+    }
+}
+} // namespace
+
+class TestJourneyVersand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // "In den ELSTER-Stapel": an unsaved case is refused, the saved one lies on the batch; the
+    // batch dialog sends it, the send report is kept and the filing noted in the case.
+    void batchFilingSentFromTheBatch()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
+        const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
+        testkit::InteractionScript script;
+        int attempt = 0;
+        QString refusal, report;
+        QStringList statusAfterSend;
+        QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() != QLatin1String("elsterstapelwizard"))
+                return;
+            ++attempt;
+            checkAndPreview(wizard, QStringLiteral("stapel"));
+            QCOMPARE(wizard->currentStepKey(), QOR::ElsterstapelWizard::keyAblegen());
+            QCOMPARE(wizard->forwardButtonText(), QStringLiteral("Auf den Stapel legen"));
+            journey::shot(wizard, QStringLiteral("stapel-03-ablegen"));
+            QVERIFY(journey::click(wizard, QStringLiteral("Auf den Stapel legen")));
+            if (attempt == 1) {
+                refusal = script.last().text;   // not saved yet: the wizard stays on the step
+                QCOMPARE(wizard->currentStepKey(), QOR::ElsterstapelWizard::keyAblegen());
+                return;
+            }
+            QCOMPARE(wizard->result(), int(QOR::Wizard::Finished));
+        });
+        const int rc = journey::run([&](QMainWindow* w) {
+            enterCase(w, QStringLiteral("stapel"));
+            if (QTest::currentTestFailed())
+                return;
+            script.answerButton(0);   // "Bitte speichern Sie den Fall ..."
+            QVERIFY(journey::command(w, 1415));   // In den ELSTER-Stapel
+            settleLonger();
+            QCOMPARE(attempt, 1);
+            QVERIFY(qorElsterStapelData().getTableDataPtr() == nullptr);   // nothing on the batch
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3064));   // Speichern
+
+            // Onto the batch, then "ELSTER-Stapel öffnen" from the confirmation; one return sent.
+            script.answerButton(QStringLiteral("ELSTER-Stapel öffnen"));
+            script.answerDialog([&](QDialog* d) {
+                auto* table = d->findChild<QTableWidget*>(QStringLiteral("stapelTabelle"));
+                QVERIFY(table && table->rowCount() == 1);
+                QCOMPARE(table->item(0, 3)->text(), QStringLiteral("Noch nicht versendet"));
+                table->item(0, 0)->setCheckState(Qt::Checked);
+                journey::shot(d, QStringLiteral("stapel-04-stapel"));
+                QVERIFY(journey::click(d, QStringLiteral("stapelVersenden")));
+                report = script.last().text;
+                statusAfterSend << table->item(0, 3)->text();
+                journey::shot(d, QStringLiteral("stapel-05-versendet"));
+            });
+            script.answerButton(0);   // the send report of the batch
+            QVERIFY(journey::command(w, 1415));
+            settleLonger();
+            QCOMPARE(attempt, 2);
+            QVERIFY(journey::command(w, 3064));   // the filing noted in the case is saved
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY2(refusal.contains(QStringLiteral("Bitte speichern Sie den Fall")), qPrintable(refusal));
+        QVERIFY2(report.contains(QStringLiteral("versendet, Transferticket")), qPrintable(report));
+        QVERIFY2(statusAfterSend.value(0).startsWith(QStringLiteral("Versendet am 10.03.2021")), qPrintable(statusAfterSend.join(',')));
+        const QString outbox = QorPlatformApi::Folders::elsterOutbox();
+        QCOMPARE(filesIn(outbox, QStringLiteral("Erklaerung_*.xml")).size(), 1);
+        QCOMPARE(filesIn(outbox, QStringLiteral("Sendebericht_*.pdf")).size(), 1);
+        qorElsterStapelData batch;
+        QVERIFY(batch.getTableDataPtr() && batch.getTableDataPtr()->size() == 1);
+        QVERIFY(!batch.getTableDataPtr()->row(1)->getValue(QStringLiteral("stp_Ticket")).getText().isEmpty());
+        QCOMPARE(script.unexpected(), 0);
+
+        // The saved case holds both: the batch entry and the filing.
+        QList<int> saved;
+        const int rc2 = journey::run([&](QMainWindow* w) {
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3061));   // Öffnen
+            saved = kinds();
+        });
+        QCOMPARE(rc2, 0);
+        QCOMPARE(saved, (QList<int>{qorAbgabeDaten::ElsterAbgabe, qorAbgabeDaten::ElsterStapel}));
+    }
+
+    // A damaged data set on the batch is not sent; its row says why and stays unsent.
+    void damagedBatchDataIsNotSent()
+    {
+        testkit::TempHome home;
+        QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() == QLatin1String("elsterstapelwizard")) {
+                checkAndPreview(wizard, QStringLiteral("stapel-fehler"));
+                QVERIFY(journey::click(wizard, QStringLiteral("Auf den Stapel legen")));
+            }
+        });
+        testkit::InteractionScript script;
+        QString report;
+        const int rc = journey::run([&](QMainWindow* w) {
+            enterCase(w, QStringLiteral("stapel-fehler"));
+            script.answerText(home.path() + QStringLiteral("/Fall.tl20"));
+            QVERIFY(journey::command(w, 3064));
+            script.answerClose();   // the confirmation closed without opening the batch
+            QVERIFY(journey::command(w, 1415));
+            settleLonger();
+            const QStringList sets = QDir(QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/stapel")).entryList({"*.xml"});
+            QCOMPARE(sets.size(), 1);
+            QFile damaged(QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/stapel/") + sets.first());
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write("<Erklaerung jahr=");
+            damaged.close();
+            script.answerDialog([&](QDialog* d) {
+                auto* table = d->findChild<QTableWidget*>(QStringLiteral("stapelTabelle"));
+                QVERIFY(table);
+                QCOMPARE(table->item(0, 0)->checkState(), Qt::Checked);   // "ELSTER-Stapel" preselects what was not printed
+                QVERIFY(journey::click(d, QStringLiteral("stapelVersenden")));
+                report = script.last().text;
+            });
+            script.answerButton(0);
+            QVERIFY(journey::command(w, 1416));   // ELSTER-Stapel
+            QVERIFY(journey::command(w, 3064));   // the batch entry noted in the case is kept
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY2(report.contains(QStringLiteral("Nicht übermittelt")) && report.contains(QStringLiteral("beschädigt")), qPrintable(report));
+        QCOMPARE(filesIn(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("Erklaerung_*.xml")).size(), 0);
+        qorElsterStapelData batch;
+        QVERIFY(batch.getTableDataPtr()->row(1)->getValue(QStringLiteral("stp_Ticket")).getText().isEmpty());
+    }
+
+    // "Steuererklärung über den Versanddienst versenden": the login offered first (a new local
+    // account), the dispatch with the service down refused with its message, then sent; the
+    // tax office's notice answers it.
+    void dispatchThroughTheUserAccount()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
+        const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
+        testkit::InteractionScript script;
+        QString downMessage, report;
+        int runs = 0;
+        bool checkShown = false;
+        QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() == QLatin1String("bescheidpruefungwizard"))
+                checkShown = true;
+            if (wizard->objectName() != QLatin1String("kxawizard"))
+                return;
+            ++runs;
+            checkAndPreview(wizard, QStringLiteral("versanddienst"));
+            QCOMPARE(wizard->currentStepKey(), QOR::KXAWizard::keyVersand());
+            auto* text = wizard->findChild<QLabel*>(QStringLiteral("kxaVersandText"));
+            QVERIFY(text && text->text().contains(kUser));
+            QVERIFY(!text->text().contains(QLatin1Char('$')));
+            journey::shot(wizard, QStringLiteral("versanddienst-03-versand"));
+            if (runs == 1) {
+                qorKXATaxGui::setSendFailure(qorKXATaxGui::Fehler);
+                QVERIFY(journey::click(wizard, QStringLiteral("Jetzt senden")));
+                qorKXATaxGui::setSendFailure(qorKXATaxGui::Ok);
+                downMessage = script.last().text;
+                QCOMPARE(wizard->currentStepKey(), QOR::KXAWizard::keyVersand());
+                return;
+            }
+            QVERIFY(journey::click(wizard, QStringLiteral("Jetzt senden")));
+            QCOMPARE(wizard->currentStepKey(), QOR::KXAWizard::keySendebericht());
+            auto* label = wizard->findChild<QLabel*>(QStringLiteral("sendebericht"));
+            QVERIFY(label);
+            report = label->text();
+            journey::shot(wizard, QStringLiteral("versanddienst-04-sendebericht"));
+            QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
+            QCOMPARE(wizard->result(), int(QOR::Wizard::Finished));
+        });
+        QList<int> afterDown, afterSend;
+        bool notice = false;
+        const int rc = journey::run([&](QMainWindow* w) {
+            enterCase(w, QStringLiteral("versanddienst"));
+            if (QTest::currentTestFailed())
+                return;
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3064));
+            script.answerTextWithButton(kUser, QStringLiteral("Neues Konto anlegen")).answerText(kPassword).answerText(kPassword);
+            script.answerButton(0);   // "Der Versanddienst ist zurzeit nicht erreichbar."
+            QVERIFY(journey::command(w, 25653));
+            settleLonger();
+            QVERIFY(rsCloudAccessManager::getInstance()->isLoggedIn());
+            afterDown = kinds();
+            QVERIFY(journey::command(w, 25653));   // logged in: no login asked
+            settleLonger();
+            afterSend = kinds();
+            // The office's notice comes back through the service.
+            QVERIFY(journey::command(w, 9320));   // Steuerbescheid prüfen
+            notice = GetVezavePtrGlobal(ProjektIndex::activeIndex())->existBescheid(QorServices::BesitzerStpfl);
+            QVERIFY(journey::command(w, 3064));
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QCOMPARE(runs, 2);
+        QVERIFY2(downMessage.contains(QStringLiteral("nicht erreichbar")), qPrintable(downMessage));
+        QVERIFY(afterDown.isEmpty());   // nothing recorded while the service was down
+        QCOMPARE(afterSend, QList<int>{qorAbgabeDaten::ElsterAbgabeKXA});
+        QVERIFY2(report.contains(QStringLiteral("über den Orvik Versand erfolgreich an das Finanzamt übermittelt")), qPrintable(report));
+        QCOMPARE(filesIn(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("Erklaerung_*.xml")).size(), 1);
+        QVERIFY(notice);
+        QVERIFY(checkShown);
+        QCOMPARE(script.unexpected(), 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestJourneyVersand)
+#include "tst_journeyversand.moc"
