@@ -109,11 +109,6 @@ void rsDroMainWindow::checkResourcen()
     notHandled("checkResourcen");
 }
 
-void rsDroMainWindow::checkELSTERBescheid()
-{
-    notHandled("checkELSTERBescheid");
-}
-
 void rsDroMainWindow::testRenewSearchIndex()
 {
     notHandled("testRenewSearchIndex");
