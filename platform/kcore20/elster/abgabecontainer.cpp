@@ -4,7 +4,7 @@
 #include "kcore20/data/vezave.h"
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPasswordDigestor>
+#include "kcore20/elster/elsterapidata.h"
 #include <QRandomGenerator>
 
 namespace {
@@ -58,10 +58,7 @@ QStringList qorAbgabeDaten::getDocumentContainerUUIDList(int dokumenttyp) const
 }
 
 namespace {
-QByteArray pinHash(const QString& pin, const QByteArray& salt)
-{
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, pin.toUtf8(), salt, 10000, 32);
-}
+QByteArray pinHash(const QString& pin, const QByteArray& salt) { return ElsterAPI::pinCheckValue(pin, salt); }
 } // namespace
 
 void qorAbgabeDaten::setElsterBescheidPIN(const QString& pin)

@@ -2,6 +2,7 @@
 #include "kcore20/globalinst.h"
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QPasswordDigestor>
 
 namespace ElsterAPI {
 
@@ -124,6 +125,11 @@ QString BelegnachreichungData::toJson(QJsonDocument::JsonFormat format, bool wit
     o.insert(QStringLiteral("steuerdaten"), m_data.toJsonObject());
     o.insert(QStringLiteral("version"), m_version.toString());
     return render(o, m_version, withVersion, format);
+}
+
+QByteArray pinCheckValue(const QString& pin, const QByteArray& salt)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, pin.toUtf8(), salt, 10000, 32);
 }
 
 Producer currentProducer()

@@ -218,6 +218,10 @@ private:
     VersionInfo m_version;
 };
 
+// The salted check value of a PIN (PBKDF2, SHA-256): what certificates and filing records keep
+// instead of the PIN.
+QByteArray pinCheckValue(const QString& pin, const QByteArray& salt);
+
 // The producer and library version this program puts into its sends.
 Producer currentProducer();
 VersionInfo currentEricVersion();

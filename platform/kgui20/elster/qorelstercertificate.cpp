@@ -3,12 +3,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPasswordDigestor>
 #include <QRegularExpression>
 
 QByteArray qorElsterCertificate::pinPruefwert(const QString& pin, const QByteArray& salt)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, pin.toUtf8(), salt, 10000, 32);
+    return ElsterAPI::pinCheckValue(pin, salt);
 }
 
 bool qorElsterCertificate::open(QString* why) const

@@ -586,9 +586,10 @@ bool qorElsterTaxCore::download(qorElsterVezavebescheidData& data)
     for (const qorElsterVezavebescheidDataItem& item : data.getItemList())
         if (!item.getKey().isEmpty())
             filings << item.getAbgabe();
+    // Without a key nothing can be fetched; the caller has said why for each filing.
     if (filings.isEmpty()) {
-        addError(QStringLiteral("Für den Bescheidabruf liegt kein Schlüssel einer Abgabe vor."), int(data.getBesitzer()));
-        return false;
+        rs_logInfo(QStringLiteral("ELSTER-Bescheidabruf für Besitzer %1: keine Abgabe mit Schlüssel").arg(int(data.getBesitzer())));
+        return true;
     }
     // The local tax office answers what is due before the inbox is read.
     ElsterAPI::LocalTaxOffice::answerDue();

@@ -217,6 +217,10 @@ qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, con
     const bool test = kxaCoreTestversand();
     const QString base = kxaCoreOutbox() + QStringLiteral("/erklaerung_") + ticket;
     QStringList written;
+    if (!QDir().mkpath(kxaCoreOutbox())) {
+        kxaCoreLines(m_errors, {QStringLiteral("Die Erklärung konnte nicht an den Versanddienst übergeben werden.")}, data.owner);
+        return qorKXATaxCoreResult(QOR::KXAUebertragungFehlgeschlagen);
+    }
     for (int i = 0; i < data.items().size(); ++i) {
         qorElsterJahresvezaveItem& item = data.items()[i];
         bool zusammen = false;

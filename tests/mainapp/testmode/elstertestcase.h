@@ -67,8 +67,13 @@ inline bool build(const QString& account, bool spouses, QString* error)
     check.readProgrammwerte();
     check.loadVezavebescheid();
     check.processBescheiddaten();
-    if (Bds003_* e = check.getBescheidDaten())
-        e->setBetreffUndAnrede(QStringLiteral("Gegen den Bescheid lege ich Einspruch ein: die Werbungskosten sind vollständig anzuerkennen."));
+    // The user objects to the first line of the check (status 3 with a text).
+    if (Bds003_* e = check.getBescheidDaten()) {
+        const QStringList names = e->variablenNamen();
+        BescheidPosten p = names.isEmpty() ? BescheidPosten() : e->getPosten(names.first());
+        p.setStatus(3);
+        p.setEinspruchText(QStringLiteral("Die Werbungskosten sind vollständig anzuerkennen."));
+    }
     Prt_* prt = GetVezavePtrGlobal(index)->Prt(true);
     QOR::KXADaten kxa(QOR::KXADatenEntry::Versendet);
     kxa.addAbgabeEntry({QStringLiteral("12345678903"), account, QStringLiteral("kxa-fixture-1"), QStringLiteral("2021-03-01T10:00:00")});

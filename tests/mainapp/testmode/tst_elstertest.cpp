@@ -302,8 +302,8 @@ private slots:
             std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(index.documentContainer(1, 1, 2));
             QVERIFY(store->remove(record.getDocumentContainerUUID(qorAbgabeDaten::ElsterHauptvordruck, 0)));
         } else if (defect == QLatin1String("json")) {
-            // A lone surrogate does not survive JSON.
-            record.setTicket(QString(QChar(0xD800)) + record.getTicket());
+            // An owner the record's JSON form does not take.
+            record.setBesitzer(QorServices::BesitzerType(7));
         } else if (defect == QLatin1String("pin")) {
             items[0].pin = QStringLiteral("000000");
             items[0].request.setPIN(QStringLiteral("000000"));
