@@ -104,11 +104,6 @@ void rsDroMainWindow::exportElsterDataToJSON() {}
 bool rsDroMainWindow::existImportBuchungen() { return false; }
 
 
-void rsDroMainWindow::checkELSTERBescheid()
-{
-    notHandled("checkELSTERBescheid");
-}
-
 void rsDroMainWindow::importCoinTracking() { CoinTrackingImportAssi::start(this); }
 
 

@@ -2,6 +2,12 @@
 #include "kcore20/data/datenbase.h"
 #include "kcore20/elster/elsterapi.h"
 
+struct Identifikator;
+template <class T>
+class declSlist;
+class qorElsterTaxData;
+class FormularTypeBase;
+
 // One VAT advance return as it is filed: the child of each advance-return list item
 // ("Va_[M]\Va0010_[n]\Va0000_").
 class Va0000_ : public DatenBase
@@ -13,4 +19,10 @@ public:
     void initVars() override;
     ElsterAPI::TaxDataType getElsterDatenart() const;
     int getKorrigierteVoranmeldung() const { return getValue(QLatin1String(Korrigiert)).toInt(); }
+    // The filing of this advance return: initAbgabe adds the identifiers of its forms to the
+    // list (false, nothing added, for an element outside an advance-return item);
+    // buildElsterData makes its ELSTER data for the form type (the caller deletes it). Both are
+    // defined with the ELSTER data (kgui20/elster/qorelstertaxdata.cpp).
+    bool initAbgabe(declSlist<Identifikator>* list) const;
+    qorElsterTaxData* buildElsterData(declSlist<Identifikator>* list, FormularTypeBase* formType) const;
 };

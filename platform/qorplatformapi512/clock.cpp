@@ -1,4 +1,5 @@
 #include "clock.h"
+#include <QThread>
 
 namespace QorPlatformApi {
 
@@ -13,5 +14,16 @@ QDateTime& fixedAt()
 QDateTime Clock::now() { return fixedAt().isValid() ? fixedAt() : QDateTime::currentDateTime(); }
 QDate Clock::today() { return now().date(); }
 void Clock::setFixed(const QDateTime& at) { fixedAt() = at; }
+bool Clock::isFixed() { return fixedAt().isValid(); }
+
+void Clock::sleep(int ms)
+{
+    if (ms <= 0)
+        return;
+    if (isFixed())
+        fixedAt() = fixedAt().addMSecs(ms);
+    else
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
 
 } // namespace QorPlatformApi

@@ -267,10 +267,39 @@ QStringList ProjektIndex::DocumentContainerOpenRAII::getUUIDList() const
     return m_open && !dir.isEmpty() ? readDocumentIndex(dir).keys() : QStringList();
 }
 
+bool ProjektIndex::DocumentContainerOpenRAII::getFileTemporary(const QString& uuid, QString& path) const
+{
+    path.clear();
+    const QString dir = QorPlatformApi::Folders::privateDocuments();
+    if (dir.isEmpty() || !m_open || !isDocumentId(uuid))
+        return false;
+    const QString target = dir + QStringLiteral("/dc-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp");
+    if (!getFile(uuid, target))
+        return false;
+    path = target;
+    return true;
+}
+
+bool ProjektIndex::DocumentContainerOpenRAII::ioInputTest()
+{
+    const QString dir = folder();
+    const QByteArray probe = QUuid::createUuid().toByteArray();
+    const QString file = dir + QStringLiteral("/.ioprobe");
+    bool ok = m_open && !dir.isEmpty() && QDir().mkpath(dir) && QOR::FileSystemHelper::writeFile(file, probe);
+    if (ok) {
+        QFile f(file);
+        ok = f.open(QIODevice::ReadOnly) && f.readAll() == probe;
+    }
+    if (!dir.isEmpty())
+        ok = QFile::remove(file) && ok;
+    m_ioFailed = m_ioFailed || !ok;
+    return ok;
+}
+
 bool ProjektIndex::DocumentContainerOpenRAII::isValid() const
 {
     const QString dir = folder();
-    if (!m_open || dir.isEmpty())
+    if (!m_open || dir.isEmpty() || m_ioFailed)
         return false;
     QFile f(dir + QStringLiteral("/dokumente.json"));
     if (!f.exists())

@@ -131,6 +131,13 @@ public:
         // Takes the document out of the index and deletes its file; false when it was not there
         // or the index could not be rewritten (the document then stays).
         bool remove(const QString& uuid);
+        // Copies a document into a new temporary file of the user's own (mode 600, in the
+        // private documents folder); path receives its name. False when the document is missing
+        // or could not be copied (path then empty). The caller removes the file.
+        bool getFileTemporary(const QString& uuid, QString& path) const;
+        // Writes a probe into the store, reads it back and removes it; false (and the store
+        // counts as invalid from then on) when any of it fails.
+        bool ioInputTest();
         // Stores a copy of source under a new id; answers the id, "" when it could not be written.
         QString addFile(const QString& source, const QString& name);
         // The same with the id through the out text; true when the file was stored.
@@ -144,6 +151,7 @@ public:
         QString folder() const;
         int m_slot;
         bool m_open;
+        bool m_ioFailed = false;
     };
     DocumentContainerOpenRAII* documentContainer(int a, int b, int c) const;   // caller owns the guard
     bool isDocumentContainerOpen() const;

@@ -2,6 +2,8 @@
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/options/tellumarparameter.h"
+#include "kcore20/globalinst.h"
 #include <QTimer>
 #include <QNetworkReply>
 #include "kcore20/cloud/rszuzudidozarutils.h"
@@ -26,7 +28,7 @@
 
 namespace {
 
-QString cloudPath(const QString& name) { return QorPlatformApi::Folders::cloudRoot() + "/" + name; }
+QString cloudPath(const QString& name) { return rsCloudAccessManager::getInstance()->getCloudServers()->cloudRoot() + "/" + name; }
 
 QJsonObject readObject(const QString& path)
 {
@@ -139,10 +141,52 @@ QString FinanzenStatus::sourceToString(int source)
     }
 }
 
+int rsCloudServers::serverFromString(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    for (int server : {ServerProduktion, ServerTest, ServerAbnahme})
+        if (n == serverName(server))
+            return server;
+    return ServerUnbekannt;
+}
+
+int rsCloudServers::MemberShipTestModeFromString(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    return n == QLatin1String("keine") ? MitgliedschaftKeine
+           : n == QLatin1String("abgelaufen") ? MitgliedschaftAbgelaufen
+           : n == QLatin1String("aktiv") ? MitgliedschaftAktiv
+                                         : MitgliedschaftUnbekannt;
+}
+
+QString rsCloudServers::serverName(int server)
+{
+    switch (server) {
+    case ServerProduktion: return QStringLiteral("produktion");
+    case ServerTest: return QStringLiteral("test");
+    case ServerAbnahme: return QStringLiteral("abnahme");
+    default: return QString();
+    }
+}
+
+QStringList rsCloudServers::testServerNames() { return {serverName(ServerTest), serverName(ServerAbnahme)}; }
+
+QString rsCloudServers::cloudRoot() const
+{
+    if (!isTestServer(m_server))
+        return QorPlatformApi::Folders::cloudRoot();
+    const TellumarParameter* params = rs_getConstTellumarParameterPtr();
+    const QString root = params ? params->getTestDataRootDir() : QString();
+    const QString folder = root.isEmpty() ? QString() : QorPlatformApi::Folders::confined(root, QStringLiteral("zelm.") + serverName(m_server));
+    // Without the test environment's folder the server has no accounts; nothing is written
+    // into the user's cloud in its place.
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QStringLiteral("/nonexistent/zelm.") + serverName(m_server);
+}
+
 rsCloudServers::Server rsCloudServers::getCurrentServer() const
 {
     Server s;
-    s.name = QStringLiteral("local");
+    s.name = isTestServer(m_server) ? serverName(m_server) : QStringLiteral("local");
     s.WebBrowserUrl = rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("CloudWebBrowserUrl"), QStringLiteral("Private"),
                                                                       QStringLiteral("https://web.orvik-konto.de"));
     return s;
@@ -554,6 +598,31 @@ rsCloudAccessManager::Error rsCloudAccessManager::identify(const QMap<QString, Q
         return Error::fromType(Error::ServerError);
     return Error();
 }
+
+rsCloudAccessManager::Error rsCloudAccessManager::setAgreement(const QString& document)
+{
+    const Error e = check("setAgreement", true);
+    if (!e.isOk())
+        return e;
+    if (document.trimmed().isEmpty())
+        return Error::fromType(Error::InvalidData);
+    const QString path = accountFolder() + "/status.json";
+    QJsonObject o = readObject(path);
+    QJsonObject agreements = o.value("zustimmungen").toObject();
+    agreements[document] = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    o["zustimmungen"] = agreements;
+    if (!writeBytes(path, QJsonDocument(o).toJson()))
+        return Error::fromType(Error::ServerError);
+    return Error();
+}
+
+bool rsCloudAccessManager::hasAgreement(const QString& document) const
+{
+    const QString folder = accountFolder();
+    return !folder.isEmpty() && readObject(folder + "/status.json").value("zustimmungen").toObject().contains(document);
+}
+
+QByteArray rsCloudAccessManager::getDerivateAppId() const { return QOR::global::GetGlobal()->getProgramId().toUtf8(); }
 
 rsCloudAccessManager::Error rsCloudAccessManager::setDesLernfeedbackStatus(const QString& status)
 {

@@ -78,6 +78,34 @@ public:
         QString WebBrowserUrl;
     };
     Server getCurrentServer() const;
+
+    // The servers: 1 the service itself (the local cloud of the user), 2 and 3 the servers of
+    // the test environment; 0 an unknown name.
+    enum ServerType { ServerUnbekannt = 0, ServerProduktion = 1, ServerTest = 2, ServerAbnahme = 3 };
+    // Membership as the server treats a test account: 0 unknown, 1 none, 2 expired, 3 active.
+    enum MembershipTestMode { MitgliedschaftUnbekannt = 0, MitgliedschaftKeine = 1, MitgliedschaftAbgelaufen = 2,
+                              MitgliedschaftAktiv = 3 };
+    // "produktion" 1, "test" 2, "abnahme" 3 (case-insensitive, blanks around ignored), else 0.
+    static int serverFromString(const QString& name);
+    // "keine" 1, "abgelaufen" 2, "aktiv" 3, else 0.
+    static int MemberShipTestModeFromString(const QString& name);
+    static QString serverName(int server);
+    static bool isTestServer(int server) { return server == ServerTest || server == ServerAbnahme; }
+    // The names of the test environment's servers.
+    static QStringList testServerNames();
+    void setServer(int server) { m_server = server; }
+    int getServer() const { return m_server; }
+    void setMembershipTestMode(int mode) { m_membership = mode; }
+    int getMembershipTestMode() const { return m_membership; }
+    // Where the service keeps its accounts: the user's local cloud for the service itself; for a
+    // test server the folder "zelm.<name>" of the test-data root (start parameter
+    // TESTDATAROOTDIR), the test environment's stand-in of that server. A test server without
+    // that folder has no accounts (an empty root that is never created).
+    QString cloudRoot() const;
+
+private:
+    int m_server = ServerProduktion;
+    int m_membership = MitgliedschaftAktiv;
 };
 
 // The cloud account: a local, folder-backed service below the cloud root.
@@ -177,6 +205,11 @@ public:
     // last name, date of birth "dd.MM.yyyy", street, postcode, town; all required). The local
     // service records them with the account and marks it identified ("identifiziert").
     Error identify(const QMap<QString, QString>& person);
+    // The logged-in account agrees to a document ("DATENSCHUTZ"); kept in its status.
+    Error setAgreement(const QString& document);
+    bool hasAgreement(const QString& document) const;
+    // The program's id as the service knows it.
+    QByteArray getDerivateAppId() const;
     // Stores the consent ("AGREED" or "DECLINED") in the account's status.
     Error setDesLernfeedbackStatus(const QString& status);
     // Asks the account for the state of its automatic services. The local service reads the

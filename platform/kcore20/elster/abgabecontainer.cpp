@@ -2,6 +2,10 @@
 #include "kcore20/elster/abgabecontainer.h"
 #include "kcore20/data/tabliste.h"
 #include "kcore20/data/vezave.h"
+#include <QJsonArray>
+#include <QJsonObject>
+#include "kcore20/elster/elsterapidata.h"
+#include <QRandomGenerator>
 
 namespace {
 const QString recordsThisYear = QStringLiteral("Abg0001_");
@@ -42,6 +46,115 @@ QString qorAbgabeDaten::getDocumentContainerUUID(int dokumenttyp, int index) con
     return m_documentIds.value(qMakePair(dokumenttyp, index));
 }
 
+QStringList qorAbgabeDaten::getDocumentContainerUUIDList() const { return m_documentIds.values(); }
+
+QStringList qorAbgabeDaten::getDocumentContainerUUIDList(int dokumenttyp) const
+{
+    QStringList out;
+    for (auto it = m_documentIds.cbegin(); it != m_documentIds.cend(); ++it)
+        if (it.key().first == dokumenttyp)
+            out << it.value();
+    return out;
+}
+
+namespace {
+QByteArray pinHash(const QString& pin, const QByteArray& salt) { return ElsterAPI::pinCheckValue(pin, salt); }
+} // namespace
+
+void qorAbgabeDaten::setElsterBescheidPIN(const QString& pin)
+{
+    if (pin.isEmpty()) {
+        m_pinVerifier.clear();
+        return;
+    }
+    QByteArray salt(16, '\0');
+    for (char& c : salt)
+        c = char(QRandomGenerator::system()->bounded(256));
+    m_pinVerifier = QString::fromLatin1(salt.toBase64()) + QLatin1Char(':') + QString::fromLatin1(pinHash(pin, salt).toBase64());
+}
+
+bool qorAbgabeDaten::matchesElsterBescheidPIN(const QString& pin) const
+{
+    const int colon = m_pinVerifier.indexOf(QLatin1Char(':'));
+    if (pin.isEmpty() || colon <= 0)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(m_pinVerifier.left(colon).toLatin1());
+    return pinHash(pin, salt).toBase64() == m_pinVerifier.mid(colon + 1).toLatin1();
+}
+
+QString qorAbgabeDaten::toJson(QJsonDocument::JsonFormat format) const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("vorgang"), int(m_vorgang));
+    o.insert(QStringLiteral("besitzer"), int(m_besitzer));
+    o.insert(QStringLiteral("zeitpunkt"), m_zeitpunkt.toQDateTime().toString(Qt::ISODate));
+    o.insert(QStringLiteral("dokumente"), qint64(m_dokumente));
+    QJsonArray ids;
+    for (auto it = m_documentIds.cbegin(); it != m_documentIds.cend(); ++it)
+        ids.append(QJsonObject{{QStringLiteral("typ"), it.key().first}, {QStringLiteral("index"), it.key().second},
+                               {QStringLiteral("id"), it.value()}});
+    o.insert(QStringLiteral("dokumentIds"), ids);
+    o.insert(QStringLiteral("bescheidRueck"), m_bescheidRueck);
+    o.insert(QStringLiteral("medium"), m_medium);
+    o.insert(QStringLiteral("ticket"), m_ticket);
+    o.insert(QStringLiteral("status"), m_status);
+    o.insert(QStringLiteral("pinVerifier"), m_pinVerifier);
+    o.insert(QStringLiteral("zertifikatTyp"), m_certificateType);
+    o.insert(QStringLiteral("belegnachreichung"), m_belegnachreichung);
+    o.insert(QStringLiteral("testversand"), m_test);
+    QJsonObject texts;
+    for (auto it = m_text.cbegin(); it != m_text.cend(); ++it)
+        texts.insert(it.key(), it.value());
+    o.insert(QStringLiteral("texte"), texts);
+    return QString::fromUtf8(QJsonDocument(o).toJson(format));
+}
+
+bool qorAbgabeDaten::fromJson(const QString& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    qorAbgabeDaten d;
+    const int vorgang = o.value(QStringLiteral("vorgang")).toInt(-1);
+    const int owner = o.value(QStringLiteral("besitzer")).toInt(-1);
+    if (vorgang < Keiner || vorgang > BelegnachreichungKXA || owner < 0 || owner > 3)
+        return false;
+    d.m_vorgang = Vorgangstyp(vorgang);
+    d.m_besitzer = QorServices::BesitzerType(owner);
+    d.m_zeitpunkt = zDateTime(QDateTime::fromString(o.value(QStringLiteral("zeitpunkt")).toString(), Qt::ISODate));
+    d.m_dokumente = unsigned(o.value(QStringLiteral("dokumente")).toDouble());
+    for (const QJsonValue& v : o.value(QStringLiteral("dokumentIds")).toArray()) {
+        const QJsonObject e = v.toObject();
+        d.m_documentIds.insert(qMakePair(e.value(QStringLiteral("typ")).toInt(), e.value(QStringLiteral("index")).toInt()),
+                               e.value(QStringLiteral("id")).toString());
+    }
+    d.m_bescheidRueck = o.value(QStringLiteral("bescheidRueck")).toBool();
+    d.m_medium = o.value(QStringLiteral("medium")).toInt();
+    d.m_ticket = o.value(QStringLiteral("ticket")).toString();
+    d.m_status = o.value(QStringLiteral("status")).toInt();
+    d.m_pinVerifier = o.value(QStringLiteral("pinVerifier")).toString();
+    d.m_certificateType = o.value(QStringLiteral("zertifikatTyp")).toInt();
+    d.m_belegnachreichung = o.value(QStringLiteral("belegnachreichung")).toBool();
+    d.m_test = o.value(QStringLiteral("testversand")).toBool();
+    const QJsonObject texts = o.value(QStringLiteral("texte")).toObject();
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+        d.m_text.insert(it.key(), it.value().toString());
+    *this = d;
+    return true;
+}
+
+bool qorAbgabeDaten::operator==(const qorAbgabeDaten& o) const
+{
+    return m_vorgang == o.m_vorgang && m_besitzer == o.m_besitzer
+           && m_zeitpunkt.toQDateTime().toSecsSinceEpoch() == o.m_zeitpunkt.toQDateTime().toSecsSinceEpoch()
+           && m_dokumente == o.m_dokumente && m_documentIds == o.m_documentIds && m_bescheidRueck == o.m_bescheidRueck
+           && m_medium == o.m_medium && m_ticket == o.m_ticket && m_text == o.m_text && m_status == o.m_status
+           && m_pinVerifier == o.m_pinVerifier && m_certificateType == o.m_certificateType
+           && m_belegnachreichung == o.m_belegnachreichung && m_test == o.m_test;
+}
+
 void qorAbgabeDaten::storeInto(DatenBase* e) const
 {
     QStringList ids;
@@ -56,6 +169,10 @@ void qorAbgabeDaten::storeInto(DatenBase* e) const
     e->setValue(QStringLiteral("abg_Medium"), DatenTyp(m_medium));
     e->setValue(QStringLiteral("abg_Ticket"), DatenTyp(m_ticket));
     e->setValue(QStringLiteral("abg_Status"), DatenTyp(m_status));
+    e->setValue(QStringLiteral("abg_BescheidPINVerifier"), DatenTyp(m_pinVerifier));
+    e->setValue(QStringLiteral("abg_ZertifikatTyp"), DatenTyp(m_certificateType));
+    e->setValue(QStringLiteral("abg_Belegnachreichung"), DatenTyp::fromBool(m_belegnachreichung));
+    e->setValue(QStringLiteral("abg_Testversand"), DatenTyp::fromBool(m_test));
     for (auto it = m_text.cbegin(); it != m_text.cend(); ++it)
         e->setValue(QStringLiteral("abg_") + it.key(), DatenTyp(it.value()));
 }
@@ -76,7 +193,11 @@ qorAbgabeDaten qorAbgabeDaten::fromElement(const DatenBase* e)
     d.m_medium = e->getValue(QStringLiteral("abg_Medium")).toInt();
     d.m_ticket = e->getValue(QStringLiteral("abg_Ticket")).getText();
     d.m_status = e->getValue(QStringLiteral("abg_Status")).toInt();
-    for (const char* key : {"Beschreibung", "Vezavenummer", "Person", "Fall", "Derivat", "Version"}) {
+    d.m_pinVerifier = e->getValue(QStringLiteral("abg_BescheidPINVerifier")).getText();
+    d.m_certificateType = e->getValue(QStringLiteral("abg_ZertifikatTyp")).toInt();
+    d.m_belegnachreichung = e->getValue(QStringLiteral("abg_Belegnachreichung")).toBool();
+    d.m_test = e->getValue(QStringLiteral("abg_Testversand")).toBool();
+    for (const char* key : {"Beschreibung", "Vezavenummer", "Person", "Fall", "Derivat", "Version", "BescheidEmail", "KontoEmail", "KontoId"}) {
         const QString value = e->getValue(QStringLiteral("abg_") + QLatin1String(key)).getText();
         if (!value.isEmpty())
             d.m_text.insert(QLatin1String(key), value);

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QPair>
 #include <QObject>
+#include <QJsonDocument>
+#include <QStringList>
 
 class DatenBase;
 class Varlist;
@@ -31,7 +33,15 @@ public:
         Einspruch = 6, EinspruchElster = 7, ElsterAbgabeKXA = 8, BescheidabrufKXA = 9, EinspruchKXA = 10,
         Belegnachreichung = 11, BelegnachreichungElster = 12, BelegnachreichungKXA = 13
     };
-    enum Dokumenttyp { KeinDokument = 0, Erklaerung = 1, AkteFinanzamt = 2, Protokoll = 3, EinspruchDokument = 9 };
+    enum Dokumenttyp {
+        KeinDokument = 0, Erklaerung = 1, AkteFinanzamt = 2, Protokoll = 3, EinspruchDokument = 9,
+        // The documents of a sent return by type: cover letter, main form of the ELSTER print (one
+        // per return), forms and annexes, send report (one per return), the two keys of the notice
+        // retrieval, forms with own documents, the taxpayer's tax computation.
+        Begleitschreiben = 1, ElsterHauptvordruck = 2, FormulareUndAnlagen = 3, ElsterSendebericht = 4,
+        BescheidOeffentlicherSchluessel = 5, BescheidPrivaterSchluessel = 6, FormulareUndAnlagenEigeneUnterlagen = 7,
+        VezaveberechnungVezavepflichtiger = 8
+    };
     Q_ENUM(Dokumenttyp)
 
     qorAbgabeDaten() = default;
@@ -48,6 +58,38 @@ public:
     // A document kept in the case's document container: its id there, by type and index.
     void addDocument(int dokumenttyp, int index, const QString& containerUuid);
     QString getDocumentContainerUUID(int dokumenttyp, int index) const;
+    // The ids of all the record's documents / of one type, by type and index.
+    QStringList getDocumentContainerUUIDList() const;
+    QStringList getDocumentContainerUUIDList(int dokumenttyp) const;
+
+    // The notice retrieval the filing asked for: the address told, the PIN of its keys (kept only
+    // as a salted verifier: hasElsterBescheidPIN / matchesElsterBescheidPIN), the kind of
+    // certificate the keys belong to (0 not set, 2 a certificate file).
+    QString getElsterBescheidEmail() const { return m_text.value(QStringLiteral("BescheidEmail")); }
+    void setElsterBescheidEmail(const QString& email) { m_text.insert(QStringLiteral("BescheidEmail"), email); }
+    void setElsterBescheidPIN(const QString& pin);
+    bool hasElsterBescheidPIN() const { return !m_pinVerifier.isEmpty(); }
+    bool matchesElsterBescheidPIN(const QString& pin) const;
+    int getBescheidZertifikatType() const { return m_certificateType; }
+    void setBescheidZertifikatType(int type) { m_certificateType = type; }
+    // Receipts are sent later.
+    bool getElsterBelegnachreichung() const { return m_belegnachreichung; }
+    void setElsterBelegnachreichung(bool on) { m_belegnachreichung = on; }
+    // The dispatch-service account the filing was made under.
+    QString getUserAccountEmail() const { return m_text.value(QStringLiteral("KontoEmail")); }
+    void setUserAccountEmail(const QString& email) { m_text.insert(QStringLiteral("KontoEmail"), email); }
+    QString getUserGlobalId() const { return m_text.value(QStringLiteral("KontoId")); }
+    void setUserGlobalId(const QString& id) { m_text.insert(QStringLiteral("KontoId"), id); }
+    // A test send: the office does not process it.
+    bool isTestversand() const { return m_test; }
+    void setTestversand(bool on) { m_test = on; }
+
+    // JSON form of the whole record (keys sorted); fromJson fills an empty record and refuses
+    // (false, record unchanged) a text that is no record.
+    QString toJson(QJsonDocument::JsonFormat format) const;
+    bool fromJson(const QString& text);
+    bool operator==(const qorAbgabeDaten& o) const;
+    bool operator!=(const qorAbgabeDaten& o) const { return !(*this == o); }
     bool getElsterBescheidRueck() const { return m_bescheidRueck; }
     void setElsterBescheidRueck(bool on) { m_bescheidRueck = on; }
     ElsterAPI::CertificateMedium getElsterMedium() const { return ElsterAPI::CertificateMedium(m_medium); }
@@ -102,6 +144,10 @@ private:
     QString m_ticket;
     QMap<QString, QString> m_text;
     int m_status = 0;
+    QString m_pinVerifier;   // "salt:hash", base64
+    int m_certificateType = 0;
+    bool m_belegnachreichung = false;
+    bool m_test = false;
     const DatenBase* m_element = nullptr;
 };
 

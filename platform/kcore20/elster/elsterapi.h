@@ -10,10 +10,14 @@ class CertificateMedium
 {
 public:
     explicit CertificateMedium(int type = 0) : m_type(type) {}
+    // A certificate file on that path (type 2).
+    explicit CertificateMedium(const QString& path) : m_type(2), m_path(path) {}
     int getType() const { return m_type; }
+    QString getPath() const { return m_path; }
 
 private:
     int m_type;
+    QString m_path;
 };
 
 } // namespace ElsterAPI
@@ -120,6 +124,18 @@ public:
     QString getVezavenummer() const { return m_stnr; }
     QDateTime getZeitstempel() const { return m_zeit; }
     QMap<QString, QString> getRecords() const { return m_records; }
+    // Header values of the notice, read from its records ("Vorauszahlungsart", "Datenart" as the
+    // short name of the data type, "FinanzamtNr", "IdNrEhemann", "IdNrEhegatte",
+    // "Veranlagungsjahr", "Rechenzentrum.<Name|ID|Ort|PLZ|StrasseHsNr>", "Telefon"): the
+    // prepayment kind "keine", the income tax, and empty or 0 when the notice has none.
+    QString getVorauszahlungTypeString() const { return m_records.value(QStringLiteral("Vorauszahlungsart"), QStringLiteral("keine")); }
+    int getDatatype() const;
+    quint32 getFinanzamtNr() const { return m_records.value(QStringLiteral("FinanzamtNr")).toUInt(); }
+    quint64 getIdNrEhemann() const { return m_records.value(QStringLiteral("IdNrEhemann")).toULongLong(); }
+    quint64 getIdNrEhegatte() const { return m_records.value(QStringLiteral("IdNrEhegatte")).toULongLong(); }
+    quint32 getVeranlagungsJahr() const { return m_records.value(QStringLiteral("Veranlagungsjahr")).toUInt(); }
+    QString getRechenzentrum(const QString& part) const { return m_records.value(QStringLiteral("Rechenzentrum.") + part); }
+    QString getTelenummer() const { return m_records.value(QStringLiteral("Telefon")); }
     // The text of a data set that could not be read, kept with it.
     QString getUnparsedText() const { return m_unparsed; }
     void setUnparsedText(const QString& text) { m_unparsed = text; }

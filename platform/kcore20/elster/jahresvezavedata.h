@@ -1,20 +1,10 @@
 #pragma once
+#include "kcore20/elster/elsterapidata.h"
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include <QList>
 #include <QString>
 
 namespace ElsterAPI {
-
-// Whether the notice is to come back electronically with a return; empty: not asked for.
-class VezavebescheidRequest
-{
-public:
-    explicit VezavebescheidRequest(bool requested = false) : m_requested(requested) {}
-    bool isEmpty() const { return !m_requested; }
-
-private:
-    bool m_requested;
-};
 
 // The data of an annual return as the ELSTER interface reads it from XML: the data set (its
 // year, tax number, authentication and notice request) and its records, the filed inputs.

@@ -1,3 +1,4 @@
+#include "kcore20/cloud/rscloudaccessmanager.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,13 +83,73 @@ void Prt_::setLastVaStData(const qorVaStDaten& data, bool vorjahr)
                 data.isEmpty() ? QList<qorVaStDaten>() : QList<qorVaStDaten>{data});
 }
 
+namespace {
+QJsonArray entriesToJson(const QList<QOR::KXADaten::AbgabeEntry>& entries)
+{
+    QJsonArray a;
+    for (const QOR::KXADaten::AbgabeEntry& e : entries)
+        a.append(QJsonObject{{QStringLiteral("idnr"), e.vezaveId}, {QStringLiteral("konto"), e.konto},
+                             {QStringLiteral("ticket"), e.ticket}, {QStringLiteral("zeit"), e.zeit}});
+    return a;
+}
+
+// Entries of a stored array; false when it is no array of entries.
+bool entriesFromJson(const QJsonValue& value, QList<QOR::KXADaten::AbgabeEntry>& out)
+{
+    out.clear();
+    if (value.isUndefined())
+        return true;
+    if (!value.isArray())
+        return false;
+    for (const QJsonValue& v : value.toArray()) {
+        if (!v.isObject())
+            return false;
+        const QJsonObject o = v.toObject();
+        out << QOR::KXADaten::AbgabeEntry{o.value(QStringLiteral("idnr")).toString(), o.value(QStringLiteral("konto")).toString(),
+                                          o.value(QStringLiteral("ticket")).toString(), o.value(QStringLiteral("zeit")).toString()};
+    }
+    return true;
+}
+} // namespace
+
 QOR::KXADaten Prt_::kxa(const QString& name, QorServices::BesitzerType owner) const
 {
     const DatenBase* e = m_area ? m_area->child(QStringLiteral("%1[%2]").arg(name).arg(int(owner))) : nullptr;
     const int status = e ? e->getValue(QStringLiteral("kxa_Status")).toInt() : 0;
     if (status < QOR::KXADatenEntry::Keiner || status > QOR::KXADatenEntry::Fehler)
         return QOR::KXADaten();
-    return QOR::KXADaten(QOR::KXADatenEntry::Status(status));
+    QOR::KXADaten record{QOR::KXADatenEntry::Status(status)};
+    QList<QOR::KXADaten::AbgabeEntry> entries;
+    const QString text = e ? e->getValue(QStringLiteral("kxa_Eintraege")).getText() : QString();
+    if (!text.isEmpty() && entriesFromJson(QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("eintraege")), entries))
+        record.setAbgabeEntries(entries);
+    return record;
+}
+
+void Prt_::setKXA(const QString& name, QorServices::BesitzerType owner, const QOR::KXADaten& record)
+{
+    if (!m_area)
+        return;
+    DatenBase* e = m_area->GetDB(QStringLiteral("%1[%2]").arg(name).arg(int(owner)));
+    e->setValue(QStringLiteral("kxa_Status"), DatenTyp(int(record.getStatus())));
+    e->setValue(QStringLiteral("kxa_Eintraege"),
+                DatenTyp(record.getAbgabeEntries().isEmpty()
+                             ? QString()
+                             : QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("eintraege"), entriesToJson(record.getAbgabeEntries())}})
+                                                     .toJson(QJsonDocument::Compact))));
+}
+
+QMap<QString, QList<QOR::KXADaten::AbgabeEntry>> QOR::KXADaten::getVezaveIdsWithAbgabeEntries() const
+{
+    QMap<QString, QList<AbgabeEntry>> out;
+    const rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    const QString account = cloud->isLoggedIn() ? cloud->accountId().toString() : QString();
+    if (account.isEmpty())
+        return out;
+    for (const AbgabeEntry& e : m_entries)
+        if (e.konto == account && !e.vezaveId.isEmpty())
+            out[e.vezaveId] << e;
+    return out;
 }
 
 void Prt_::setKXAStatus(bool belegnachreichung, QorServices::BesitzerType owner, QOR::KXADatenEntry::Status status)
@@ -130,7 +191,10 @@ void Prt_::setKXAKonto(QorServices::BesitzerType owner, const QString& id, const
 
 QString QOR::KXADaten::toJSON() const
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("status"), int(m_status)}}).toJson(QJsonDocument::Indented));
+    QJsonObject o{{QStringLiteral("status"), int(m_status)}};
+    if (!m_entries.isEmpty())
+        o.insert(QStringLiteral("eintraege"), entriesToJson(m_entries));
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
 }
 
 bool QOR::KXADaten::fromJSON(const QString& text)
@@ -145,6 +209,10 @@ bool QOR::KXADaten::fromJSON(const QString& text)
     const double d = v.toDouble();
     if (d != int(d) || d < KXADatenEntry::Keiner || d > KXADatenEntry::Fehler)
         return false;
+    QList<AbgabeEntry> entries;
+    if (!entriesFromJson(doc.object().value(QStringLiteral("eintraege")), entries))
+        return false;
     m_status = KXADatenEntry::Status(int(d));
+    m_entries = entries;
     return true;
 }

@@ -3,6 +3,7 @@
 #include "kcore20/elster/vastbeleg.h"
 #include "qorservices512/besitzer.h"
 #include <QList>
+#include <QMap>
 #include <QStringList>
 
 // One retrieval of pre-filled receipts from the tax authority: the receipts and how many of
@@ -42,10 +43,28 @@ public:
 class KXADaten
 {
 public:
+    // One dispatch of the owner's return: the tax id it was for, the account it went through,
+    // the dispatch ticket and the time (ISO).
+    struct AbgabeEntry
+    {
+        QString vezaveId;
+        QString konto;
+        QString ticket;
+        QString zeit;
+        bool operator==(const AbgabeEntry& o) const
+        {
+            return vezaveId == o.vezaveId && konto == o.konto && ticket == o.ticket && zeit == o.zeit;
+        }
+    };
     KXADaten() = default;
     explicit KXADaten(KXADatenEntry::Status status) : m_status(status) {}
-    bool isEmpty() const { return m_status == KXADatenEntry::Keiner; }
+    bool isEmpty() const { return m_status == KXADatenEntry::Keiner && m_entries.isEmpty(); }
     KXADatenEntry::Status getStatus() const { return m_status; }
+    QList<AbgabeEntry> getAbgabeEntries() const { return m_entries; }
+    void addAbgabeEntry(const AbgabeEntry& entry) { m_entries << entry; }
+    void setAbgabeEntries(const QList<AbgabeEntry>& entries) { m_entries = entries; }
+    // The tax ids with dispatches made through the logged-in account (none without a login).
+    QMap<QString, QList<AbgabeEntry>> getVezaveIdsWithAbgabeEntries() const;
     // Text form: {"status": <0..4>}; fromJSON takes it back and refuses (false, record unchanged)
     // anything else.
     QString toJSON() const;
@@ -53,6 +72,7 @@ public:
 
 private:
     KXADatenEntry::Status m_status = KXADatenEntry::Keiner;
+    QList<AbgabeEntry> m_entries;
 };
 } // namespace QOR
 
@@ -86,9 +106,11 @@ public:
         return kxa(QStringLiteral("Kxa0002_"), owner);
     }
     void setKXAStatus(bool belegnachreichung, QorServices::BesitzerType owner, QOR::KXADatenEntry::Status status);
-    void setKXAVersandData(const QOR::KXADaten& record, QorServices::BesitzerType owner)
+    // The whole record: status and dispatch entries.
+    void setKXAVersandData(const QOR::KXADaten& record, QorServices::BesitzerType owner) { setKXA(QStringLiteral("Kxa0001_"), owner, record); }
+    void setKXABelegnachreichungData(const QOR::KXADaten& record, QorServices::BesitzerType owner)
     {
-        setKXAStatus(false, owner, record.getStatus());
+        setKXA(QStringLiteral("Kxa0002_"), owner, record);
     }
     // The dispatch-service account that sent the owner's return (id and name), set at dispatch.
     QString getKXAKonto(QorServices::BesitzerType owner, QString* name = nullptr) const;
@@ -99,5 +121,6 @@ private:
     QList<qorVaStDaten> vaStList(const QString& name) const;
     void setVaStList(const QString& name, const QList<qorVaStDaten>& list);
     QOR::KXADaten kxa(const QString& name, QorServices::BesitzerType owner) const;
+    void setKXA(const QString& name, QorServices::BesitzerType owner, const QOR::KXADaten& record);
     DatenBase* m_area;
 };

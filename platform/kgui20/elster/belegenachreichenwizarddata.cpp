@@ -5,7 +5,12 @@
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "qorplatformapi512/rslog.h"
+#include <QFile>
 #include <QFileInfo>
+#include <memory>
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/tellumarpersoninfo.h"
+#include "kcore20/data/vezave.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -136,8 +141,51 @@ void BelegeNachreichenWizardDataGui::buildBegleitschreiben()
 void BelegeNachreichenWizardDataGui::convertSelectedDocuments()
 {
     m_converted.clear();
-    for (const DocumentItemData& d : m_selection.items)
+    m_belege.clear();
+    for (const DocumentItemData& d : m_selection.items) {
         m_converted << d.name();
+        QByteArray content;
+        QString path;
+        if (d.kind() == DocumentItemData::LokaleDatei) {
+            QFile f(d.id());
+            if (f.open(QIODevice::ReadOnly))
+                content = f.readAll();
+            path = d.id();
+        } else if (d.kind() == DocumentItemData::Anlage) {
+            // The return as it was filed: its main form in the case's document store.
+            const qorAbgabeDaten last = AbgabeContainer().getLastAbgabe(
+                QList<qorAbgabeDaten::Vorgangstyp>{qorAbgabeDaten::ElsterAbgabe, qorAbgabeDaten::ElsterAbgabeKXA}, m_owner);
+            const QString id = last.getDocumentContainerUUID(qorAbgabeDaten::ElsterHauptvordruck, 0);
+            std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(ProjektIndex::activeIndex().documentContainer(1, 1, 2));
+            if (!id.isEmpty() && store)
+                content = store->get(id);
+        }
+        if (!content.isEmpty())
+            m_belege << ElsterAPI::BelegPDFFile(ElsterAPI::PDFFile(path, content, d.name()));
+    }
+}
+
+ElsterAPI::BelegnachreichungData BelegeNachreichenWizardDataGui::record() const
+{
+    ElsterAPI::BelegnachreichungData r;
+    r.setBesitzer(int(m_owner));
+    r.setBelege(m_belege);
+    r.setBeschreibungen(m_converted);
+    QString stnr;
+    if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+        stnr = TellumarPersonInfo(v).getPersonRecord(m_owner == QorServices::BesitzerEhegatte ? 1 : 0).vezavenummer;
+    ElsterAPI::VezaveData tax(ElsterAPI::DatenartESt, QOR::global::GetGlobal()->getVezavejahr_4(0), stnr);
+    tax.setHersteller(ElsterAPI::currentProducer());
+    r.setVezaveData(tax);
+    r.setEricVersion(ElsterAPI::currentEricVersion());
+    return r;
+}
+
+qorElsterBelegnachreichungData BelegeNachreichenWizardDataGui::getElsterBelegnachreichungData(QList<DocumentItemData>* list) const
+{
+    if (list)
+        *list = m_selection.items;
+    return qorElsterBelegnachreichungData(m_owner, record());
 }
 
 void BelegeNachreichenWizardDataGui::addBegleitschreibenToSelectedDocuments()
@@ -153,7 +201,7 @@ qorKXABelegnachreichungData BelegeNachreichenWizardDataGui::getKXABelegnachreich
 {
     if (list)
         *list = m_selection.items;
-    return qorKXABelegnachreichungData(m_owner, m_converted);
+    return qorKXABelegnachreichungData(m_owner, m_converted, record());
 }
 
 } // namespace QOR

@@ -82,6 +82,9 @@ public:
     void convertSelectedDocuments();
     void addBegleitschreibenToSelectedDocuments();
     qorKXABelegnachreichungData getKXABelegnachreichungData(QList<DocumentItemData>* list) const;
+    // The same selection as ELSTER sends it: local files and the return's stored annexes as
+    // receipts with their content, the other documents by name.
+    qorElsterBelegnachreichungData getElsterBelegnachreichungData(QList<DocumentItemData>* list) const;
     void clearSelectedDocumentsOption() const { DocumentItemDataContainerReference::clearOption(1, m_owner); }
 
 private:
@@ -90,7 +93,9 @@ private:
     DocumentItemDataContainer m_annexes;
     DocumentItemDataContainer m_selection;
     QStringList m_converted;
+    QList<ElsterAPI::BelegPDFFile> m_belege;
     QString m_coverLetter;
+    ElsterAPI::BelegnachreichungData record() const;
 };
 
 } // namespace QOR

@@ -1,4 +1,5 @@
 #include "kgui20/elster/qorelstercore.h"
+#include "kcore20/elster/elsterapidata.h"
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
@@ -60,18 +61,4 @@ QString qorElsterCoreHelper::toString(ElsterAPI::TaxDataType type, bool withYear
     return withYear ? name + QLatin1Char(' ') + QString::number(ElsterAPI::Service::componentYear()) : name;
 }
 
-QString qorElsterCoreHelper::toShortString(ElsterAPI::TaxDataType type)
-{
-    switch (type) {
-    case ElsterAPI::DatenartESt: return QStringLiteral("ESt");
-    case ElsterAPI::DatenartEUER: return QStringLiteral("EUER");
-    case ElsterAPI::DatenartFeststellung: return QStringLiteral("Fest");
-    case ElsterAPI::DatenartUSt: return QStringLiteral("USt");
-    case ElsterAPI::DatenartLStErm: return QStringLiteral("LStErm");
-    case ElsterAPI::DatenartGewSt: return QStringLiteral("GewSt");
-    case ElsterAPI::DatenartUStVA: return QStringLiteral("UStVA");
-    case ElsterAPI::DatenartUStSVZ: return QStringLiteral("UStSVZ");
-    case ElsterAPI::DatenartUnbekannt: break;
-    }
-    return QStringLiteral("Datenart%1").arg(int(type));
-}
+QString qorElsterCoreHelper::toShortString(ElsterAPI::TaxDataType type) { return ElsterAPI::shortName(type); }

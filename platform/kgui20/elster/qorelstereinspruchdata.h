@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/elster/elsterapi.h"
+#include "kcore20/elster/elsterapidata.h"
 #include "kcore20/elster/elsterbds.h"
 #include "qorservices512/besitzer.h"
 #include <QDate>
@@ -29,6 +30,26 @@ public:
     void setPreviewPDFItemList(const QList<qorElsterPDFPrintItem>& list) { m_preview = list; }
     QList<qorElsterPDFPrintItem> getSendingPDFItemList() const { return m_sending; }
     void setSendingPDFItemList(const QList<qorElsterPDFPrintItem>& list) { m_sending = list; }
+    // The PDFs of the last preview and of the last transmission as they were made (their bytes).
+    QList<ElsterAPI::PDFFile> getPreviewPDFFiles() const { return m_previewFiles; }
+    void setPreviewPDFFiles(const QList<ElsterAPI::PDFFile>& list) { m_previewFiles = list; }
+    QList<ElsterAPI::PDFFile> getSendingPDFFiles() const { return m_sendingFiles; }
+    void setSendingPDFFiles(const QList<ElsterAPI::PDFFile>& list) { m_sendingFiles = list; }
+    // The objection as the ELSTER interface takes it (with this program as producer).
+    ElsterAPI::EinspruchData getEinspruchData() const
+    {
+        ElsterAPI::EinspruchData d;
+        d.setBesitzer(int(m_owner));
+        d.setBescheiddatum(m_datum);
+        d.setPerson(m_person);
+        d.setBegruendungen(m_gruende);
+        d.setAdV(m_adv);
+        ElsterAPI::VezaveData tax(ElsterAPI::DatenartESt, ElsterAPI::Service::componentYear(), m_stnr);
+        tax.setHersteller(ElsterAPI::currentProducer());
+        d.setVezaveData(tax);
+        d.setEricVersion(ElsterAPI::currentEricVersion());
+        return d;
+    }
 
 private:
     QorServices::BesitzerType m_owner = QorServices::BesitzerKeiner;
@@ -40,6 +61,8 @@ private:
     bool m_test = false;
     QList<qorElsterPDFPrintItem> m_preview;
     QList<qorElsterPDFPrintItem> m_sending;
+    QList<ElsterAPI::PDFFile> m_previewFiles;
+    QList<ElsterAPI::PDFFile> m_sendingFiles;
 };
 
 // The same objection for the dispatch service.

@@ -1,15 +1,53 @@
 #pragma once
+#include "kgui20/elster/elstererrorzeile.h"
+#include "kcore20/elster/elsterapidata.h"
 #include <QDateTime>
+#include <QList>
 #include <QStringList>
 
 class qorElsterEinspruchData;
 class qorElsterJahresvezaveData;
+class qorJahresvezaveData;
+class qorElsterBelegnachreichungData;
+class qorElsterVezavebescheidData;
+class qorElsterCertificate;
+class qorElsterTaxData;
 
-// The ELSTER core of the objection: checks the record as the transmission would and writes the
-// objection as a PDF.
+// The ELSTER core without a user interface. The objection's record check and PDF (static), and
+// the operations of the test and batch sends: validate, preview, send and download. A send
+// opens the given certificate (never the user's own), writes the data set, its PDFs and the send
+// report to the ELSTER outbox, and records the filing in the case (annual return 1, objection 6,
+// later submission of receipts 12) with its PDFs in the case's document store; a filing made
+// while "ElsterTestversandAnwender" of "Printer" is 1 is a test send. Each operation answers true
+// on success and keeps its error lines (getErrorList).
 class qorElsterTaxCore
 {
 public:
+    bool validate(qorElsterJahresvezaveData& data, bool showMessages);
+    bool preview(qorElsterJahresvezaveData& data);
+    // An advance return's data (Va0000_::buildElsterData): checked, and its PDF as the preview.
+    bool validate(qorElsterTaxData& data, bool showMessages);
+    bool preview(qorElsterTaxData& data);
+    bool preview(qorElsterEinspruchData& data);
+    bool preview(qorElsterBelegnachreichungData& data);
+    bool send(qorElsterJahresvezaveData& data, const qorElsterCertificate& certificate);
+    bool send(qorElsterEinspruchData& data, const qorElsterCertificate& certificate);
+    bool send(qorElsterBelegnachreichungData& data, const qorElsterCertificate& certificate);
+    // Takes the owner's new notices of the ELSTER inbox into the case, for the filings of the
+    // request's item list (a filing without key cannot be fetched); no new notice is no error.
+    bool download(qorElsterVezavebescheidData& data);
+    const QList<ElsterErrorZeile>& getErrorList() const { return m_errors; }
+    // Failure switch: while not empty, the operation ("validate", "preview", "send", "download")
+    // fails with these lines.
+    static void setFailure(const QString& operation, const QStringList& lines);
+    static void clearFailures();
+    // The checks of an annual return before it goes (the owner's persons, the tax year), and of a
+    // later submission of receipts (receipts present, each a PDF); one German line per fault.
+    static QStringList checkJahresvezave(int owner);
+    static QStringList checkBelegnachreichung(const ElsterAPI::BelegnachreichungData& record);
+    // The returns of the filing from its data sets (one item each).
+    static void buildItems(qorJahresvezaveData& data);
+
     // True when the record would be accepted; otherwise errors holds one line per fault.
     static bool check(const qorElsterEinspruchData& data, QStringList& errors);
     // check, then writes the preview PDF ("ELSTER-Vorschau" in the writable home) and sets it as
@@ -35,4 +73,9 @@ public:
     static bool writePDF(const qorElsterEinspruchData& data, const QString& path, const QString& title, const Receipt& receipt);
     // The objection data set as ELSTER XML.
     static QByteArray toXml(const qorElsterEinspruchData& data, const Receipt& receipt);
+
+private:
+    bool failed(const char* operation);
+    void addError(const QString& text, int owner);
+    QList<ElsterErrorZeile> m_errors;
 };

@@ -2,6 +2,34 @@
 #include "kgui20/elster/abgabechoicecore.h"
 #include "kgui20/dataview/formularapp.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/elster/erklaerungsdatensatz.h"
+#include "kgui20/elster/qorelstercore.h"
+#include "kbae20/va0000_.h"
+
+bool Va0000_::initAbgabe(declSlist<Identifikator>* list) const
+{
+    // An advance return is filed from its list item ("Va_[M]\Va0010_[n]\Va0000_").
+    if (!list || !parent() || !parent()->parent())
+        return false;
+    const int number = parent()->index();
+    list->append(Identifikator(int(getElsterDatenart()), number < 0 ? 0 : number, 1, 1, 0));
+    return true;
+}
+
+qorElsterTaxData* Va0000_::buildElsterData(declSlist<Identifikator>* list, FormularTypeBase*) const
+{
+    const ElsterAPI::TaxDataType type = getElsterDatenart();
+    Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    const ElsterAPI::Erklaerungsdatensatz d =
+        ElsterAPI::Erklaerungsdatensatz::fromCase(fall, 1, ElsterAPI::Erklaerungsdatensatz::bereiche(type));
+    QList<Identifikator> forms;
+    if (list)
+        forms = *list;
+    QString title = qorElsterCoreHelper::toString(type, false);
+    if (getKorrigierteVoranmeldung() == 1)
+        title += QStringLiteral(" (berichtigt)");
+    return new qorElsterTaxData(type, 1, d.toJson(type, qorElsterCoreHelper::toShortString(type)), title, forms);
+}
 
 bool qorElsterTaxData::isAuthenticationNecessary(QorServices::BesitzerType owner, FormularTypeBase* contents,
                                                  const ProjektIndex&, bool* reason)

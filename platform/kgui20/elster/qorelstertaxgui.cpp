@@ -148,6 +148,13 @@ int qorElsterVezavebescheidData::getSearchQueryFromOptions()
 
 void qorElsterTaxGui::setFailure(const QString& message) { elsterFailure() = message; }
 
+int qorElsterTaxGui::takeNewBescheide(QorServices::BesitzerType owner, const QString& folder, int query,
+                                      const QList<qorAbgabeDaten>& filings, QStringList* damaged)
+{
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    return v ? takeNew(v, owner, folder, query, filings, damaged) : 0;
+}
+
 bool qorElsterTaxGui::download(const qorElsterVezavebescheidData& data)
 {
     if (!elsterFailure().isEmpty()) {

@@ -4,6 +4,7 @@
 #include "qorservices512/besitzer.h"
 #include "kgui20/dataview/identifikator.h"
 #include "kgui20/elster/qorelstergui.h"
+#include "kgui20/elster/elstererrorzeile.h"
 #include "kgui20/dataview/rsfviewtreenode.h"
 #include "kgui20/elster/qorelstereinspruchdata.h"
 #include "kgui20/elster/qorjahresvezavedata.h"
@@ -16,15 +17,51 @@
 class QWidget;
 class FormularTypeBase;
 
+// What the ELSTER data objects share: the case they belong to (the active one when made).
+class qorElsterData
+{
+public:
+    ProjektIndex getProjektIndex() const { return m_index; }
+
+private:
+    ProjektIndex m_index = ProjektIndex::activeIndex();
+};
+
+// One filing whose notice is fetched: the filing and the private key of its retrieval, read from
+// the case's document store (document type 6).
+class qorElsterVezavebescheidDataItem
+{
+public:
+    qorElsterVezavebescheidDataItem(const qorAbgabeDaten& filing, const ProjektIndex::DocumentContainerOpenRAII* store);
+    qorAbgabeDaten getAbgabe() const { return m_filing; }
+    ElsterAPI::VezavebescheidKey getKey() const { return m_key; }
+
+private:
+    qorAbgabeDaten m_filing;
+    ElsterAPI::VezavebescheidKey m_key;
+};
+
 // What an ELSTER notice retrieval looks for: the owner, the owner's ELSTER filings (newest
 // first) and the retrieval filter.
-class qorElsterVezavebescheidData
+class qorElsterVezavebescheidData : public qorElsterData
 {
 public:
     qorElsterVezavebescheidData(QorServices::BesitzerType owner, const QList<qorAbgabeDaten>& filings, int query)
         : m_owner(owner), m_filings(filings), m_query(query)
     {
     }
+    // The filings that asked for their notice to be fetched.
+    QList<qorAbgabeDaten> getAbholungsList() const
+    {
+        QList<qorAbgabeDaten> out;
+        for (const qorAbgabeDaten& a : m_filings)
+            if (a.getElsterBescheidRueck())
+                out << a;
+        return out;
+    }
+    // The filings with their keys for the retrieval (the core's download reads them).
+    void setItemList(const QList<qorElsterVezavebescheidDataItem>& items) { m_items = items; }
+    QList<qorElsterVezavebescheidDataItem> getItemList() const { return m_items; }
     QorServices::BesitzerType getBesitzer() const { return m_owner; }
     QList<qorAbgabeDaten> getAbgaben() const { return m_filings; }
     int getSearchQuery() const { return m_query; }
@@ -36,6 +73,7 @@ private:
     QorServices::BesitzerType m_owner;
     QList<qorAbgabeDaten> m_filings;
     int m_query;
+    QList<qorElsterVezavebescheidDataItem> m_items;
 };
 
 // The filing data of the annual return for ELSTER, built from the page tree.
@@ -46,6 +84,14 @@ public:
                               bool second, bool, bool both, bool bescheidRueck)
         : qorJahresvezaveData(contents, owner), tree(tree), authenticated(authenticated), second(second), both(both),
           bescheidRueck(bescheidRueck) {}
+    // The same for a filing that asks for the notice retrieval with this request.
+    qorElsterJahresvezaveData(rsFviewTreeNode* tree, FormularTypeBase* contents, int owner, bool authenticated,
+                              bool second, bool, bool both, const ElsterAPI::VezavebescheidRequest& request)
+        : qorJahresvezaveData(contents, owner), tree(tree), authenticated(authenticated), second(second), both(both),
+          bescheidRueck(request.isRequested())
+    {
+        setVezavebescheidRequest(request);
+    }
     ~qorElsterJahresvezaveData() override { m_handler.finish(); }
     // The PDFs of the last preview (qorElsterTaxCore::preview).
     QList<qorElsterPDFPrintItem> getPreviewPDFItemList() const { return m_preview; }
@@ -83,6 +129,11 @@ public:
     bool download(const qorElsterVezavebescheidData& data);
     // Failure switch: while set, every retrieval fails with this message.
     static void setFailure(const QString& message);
+    // Stores the notices of a notice folder for the owner that are newer than the case's (the
+    // owner's by tax number or by a filing's transfer ticket); answers how many. query: the
+    // retrieval filter; damaged receives the notices refused whole.
+    static int takeNewBescheide(QorServices::BesitzerType owner, const QString& folder, int query,
+                                const QList<qorAbgabeDaten>& filings, QStringList* damaged);
 
     // Shows the filing as it would be sent; false when there was nothing to show (tests script
     // the answer with setPreviewAnswer, -1 the real one).
@@ -140,30 +191,107 @@ public:
     static QList<Call>& exportCalls();
 };
 
-// A later submission of receipts through the dispatch service: the documents sent with it.
-class qorKXABelegnachreichungData
+// A later submission of receipts by ELSTER: the record the interface takes, and the PDFs of the
+// last preview and transmission (print items and their bytes).
+class qorElsterBelegnachreichungData
+{
+public:
+    qorElsterBelegnachreichungData() = default;
+    qorElsterBelegnachreichungData(QorServices::BesitzerType owner, const ElsterAPI::BelegnachreichungData& record)
+        : m_owner(owner), m_record(record) {}
+    QorServices::BesitzerType getBesitzer() const { return m_owner; }
+    ElsterAPI::BelegnachreichungData getBelegnachreichungData() const { return m_record; }
+    QList<qorElsterPDFPrintItem> getPreviewPDFItemList() const { return m_preview; }
+    void setPreviewPDFItemList(const QList<qorElsterPDFPrintItem>& list) { m_preview = list; }
+    QList<qorElsterPDFPrintItem> getSendingPDFItemList() const { return m_sending; }
+    void setSendingPDFItemList(const QList<qorElsterPDFPrintItem>& list) { m_sending = list; }
+    QList<ElsterAPI::PDFFile> getPreviewPDFFiles() const { return m_previewFiles; }
+    void setPreviewPDFFiles(const QList<ElsterAPI::PDFFile>& list) { m_previewFiles = list; }
+    QList<ElsterAPI::PDFFile> getSendingPDFFiles() const { return m_sendingFiles; }
+    void setSendingPDFFiles(const QList<ElsterAPI::PDFFile>& list) { m_sendingFiles = list; }
+
+private:
+    QorServices::BesitzerType m_owner = QorServices::BesitzerKeiner;
+    ElsterAPI::BelegnachreichungData m_record;
+    QList<qorElsterPDFPrintItem> m_preview, m_sending;
+    QList<ElsterAPI::PDFFile> m_previewFiles, m_sendingFiles;
+};
+
+// A later submission of receipts through the dispatch service: the documents sent with it and,
+// as for ELSTER, its record and PDFs.
+class qorKXABelegnachreichungData : public qorElsterBelegnachreichungData
 {
 public:
     qorKXABelegnachreichungData() = default;
     qorKXABelegnachreichungData(QorServices::BesitzerType owner, const QStringList& documents)
-        : m_owner(owner), m_documents(documents) {}
-    QorServices::BesitzerType getBesitzer() const { return m_owner; }
+        : qorElsterBelegnachreichungData(owner, ElsterAPI::BelegnachreichungData()), m_documents(documents) {}
+    qorKXABelegnachreichungData(QorServices::BesitzerType owner, const QStringList& documents, const ElsterAPI::BelegnachreichungData& record)
+        : qorElsterBelegnachreichungData(owner, record), m_documents(documents) {}
     QStringList getDokumente() const { return m_documents; }
 
 private:
-    QorServices::BesitzerType m_owner = QorServices::BesitzerKeiner;
     QStringList m_documents;
 };
 
-// Credentials and log of the dispatch service for a case.
+namespace QOR {
+// Result of a dispatch-service operation of the core: 0 success.
+enum KXAErrorCode {
+    KXAOk = 0, KXANichtAngemeldet = 1, KXAAnderesKonto = 2, KXAUngueltigeDaten = 3, KXAUebertragungFehlgeschlagen = 4,
+    KXAKeineAbgabe = 5
+};
+} // namespace QOR
+
+class qorKXATaxCoreResult
+{
+public:
+    explicit qorKXATaxCoreResult(QOR::KXAErrorCode code = QOR::KXAOk) : m_code(code) {}
+    QOR::KXAErrorCode getKXAError() const { return m_code; }
+
+private:
+    QOR::KXAErrorCode m_code;
+};
+
+// Credentials and log of the dispatch service for a case, and the dispatch itself without a user
+// interface: validate and send an annual return, an objection or a later submission of receipts
+// through the logged-in account (its folder "versand/ausgang"), fetch the notices the service
+// holds for the account ("versand/bescheide"). Each send records the filing (kinds 8, 10, 13)
+// with its PDFs in the case's document store. Error lines of the last operation: getErrorList.
 class qorKXATaxCore
 {
 public:
+    qorKXATaxCore() = default;
+    qorKXATaxCore(const QString& appId, const QString& logFilePath) : m_appId(appId), m_logFile(logFilePath) {}
+    bool validate(qorKXAJahresvezaveData& data, bool showMessages);
+    bool validate(qorKXAEinspruchData& data, bool showMessages);
+    bool validate(qorKXABelegnachreichungData& data, bool showMessages);
+    // account: the account the case's dispatches belong to (may be empty); senderName and
+    // loggedInId: the logged-in account's name and id (text 2 and text 4 of getCredentials).
+    qorKXATaxCoreResult kxaSend(const QOR::UserGlobalId& account, const QString& senderName, const QString& loggedInId,
+                                qorKXAJahresvezaveData& data);
+    qorKXATaxCoreResult kxaSend(const QOR::UserGlobalId& account, const QString& senderName, const QString& loggedInId,
+                                qorKXAEinspruchData& data);
+    qorKXATaxCoreResult kxaSend(const QOR::UserGlobalId& account, const QString& senderName, const QString& loggedInId,
+                                qorKXABelegnachreichungData& data);
+    // Takes the account's notices for the owner into the case (none new is no error).
+    qorKXATaxCoreResult kxaGetAssessmentComplete(const QOR::UserGlobalId& account, QorServices::BesitzerType owner,
+                                                 const QString& loggedInId, const QString& ticket);
+    const QList<ElsterErrorZeile>& getErrorList() const { return m_errors; }
+    // Failure switch: while not 0, the operation ("validate", "kxaSend", "kxaGetAssessmentComplete")
+    // answers that code (validate: false) with one error line.
+    static void setFailure(const QString& operation, int code);
+
     // account: the account that sent the owner's return; texts: the logged-in account's name,
     // the sender account's name, the dispatch ticket and the logged-in account's id.
     static bool getCredentials(const ProjektIndex& index, QorServices::BesitzerType owner, QOR::UserGlobalId& account, QString& text1,
                                QString& text2, QString& text3, QString& text4);
     static QString getLogFilePath();
+
+private:
+    QOR::KXAErrorCode checkAccount(const QOR::UserGlobalId& account, const QString& loggedInId);
+    void logLine(const QString& text) const;
+    QString m_appId;
+    QString m_logFile;
+    QList<ElsterErrorZeile> m_errors;
 };
 
 // The dispatch-service front end of the notice retrieval: the dispatch inbox of the

@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/elster/elsterapi.h"
+#include "kcore20/elster/elsterapidata.h"
 #include "qorservices512/besitzer.h"
 #include <QList>
 #include <QString>
@@ -15,6 +16,32 @@ struct ApiRecord
     QString json;
 };
 } // namespace ElsterAPI
+
+// One return of an annual filing (one per data set of the filing): its data set, its PDF as the
+// preview or the transmission returned it (path, name, content), the send report, the PIN and
+// the request of the notice retrieval, and the two retrieval keys (path and content each).
+struct qorElsterJahresvezaveItem
+{
+    ElsterAPI::ApiRecord datensatz;
+    int owner = 0;
+    // Receipts of this return are sent later (a flag of its ELSTER data set).
+    bool belegnachreichung = false;
+    ElsterAPI::PDFFile pdf;
+    QString sendeberichtPath;
+    QString pin;
+    ElsterAPI::VezavebescheidRequest request;
+    ElsterAPI::PDFFile publicKey;
+    ElsterAPI::PDFFile privateKey;
+
+    QString getPDFPath() const { return pdf.getFilePath(); }
+    QString getPDFName() const { return pdf.getName(); }
+    QByteArray getPDFContent() const { return pdf.getContent(); }
+    QString getSendeberichtPath() const { return sendeberichtPath; }
+    QString getPIN() const { return pin; }
+    ElsterAPI::VezavebescheidRequest getVezavebescheidRequest() const { return request; }
+    bool getElsterDatensatzBelegnachreichung() const { return belegnachreichung; }
+    ElsterAPI::TaxDataType getDatenart() const { return datensatz.datenart; }
+};
 
 // What the ELSTER and the dispatch-service filings of an annual return share: the form
 // contents and the owner they are filed for.
@@ -33,6 +60,18 @@ public:
 
     FormularTypeBase* contents;
     int owner;
+
+    // The returns of the filing, made by the core's validation (one per data set) and filled by
+    // preview and send.
+    QList<qorElsterJahresvezaveItem> getItemList() const { return m_items; }
+    QList<qorElsterJahresvezaveItem>& items() { return m_items; }
+    // The notice retrieval the filing asks for.
+    ElsterAPI::VezavebescheidRequest getVezavebescheidRequest() const { return m_request; }
+    void setVezavebescheidRequest(const ElsterAPI::VezavebescheidRequest& request) { m_request = request; }
+
+private:
+    QList<qorElsterJahresvezaveItem> m_items;
+    ElsterAPI::VezavebescheidRequest m_request;
 };
 
 // The filing of the annual return through the dispatch service.

@@ -9,11 +9,18 @@
 #include "QorSdkCore/wholefilewriter.h"
 #include "QorSdkCrypto/aescrypt.h"
 #include "testkit/palufixtures.h"
+#include "kcore20/options/tellumarparameter.h"
+#include "elstertestcase.h"
+#include "testkit/elstertestumgebung.h"
 #include "testkit/testkit.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QTextDocument>
 #include <cstdio>
 #include <cstdlib>
 
@@ -138,6 +145,36 @@ int main(int argc, char** argv)
     set("Ki_[M]\\Ki0001_[1](1)\\ki1_Vorname", DatenTyp("Paul"));
     set("Ki_[M]\\Ki0001_[1](1)\\ki1_Geburtsdatum", DatenTyp(zDate(2012, 5, 3)));
     save(target, "kinder.tl20");
+
+    // The ELSTER test case: a return filed without notice retrieval, the local tax office's
+    // notice with an objection's salutation, a dispatch through the test account; beside it the
+    // test environment and the receipts of the later submission ("pdf").
+    rs_initTellumarParameter({QStringLiteral("make_regression_cases"), QStringLiteral("-TESTDATAROOTDIR=") + target.absolutePath()});
+    const QString account = testkit::writeElsterTestumgebung(target.absolutePath(), QStringLiteral("testkonto@testumgebung.invalid"),
+                                                             QStringLiteral("Test-Passwort-2020!"));
+    QString why;
+    if (!elstertestcase::build(account, false, &why)) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 1;
+    }
+    // One case per scenario: the objection's and the receipts' references share their names.
+    for (const char* name : {"elsterbescheid.tl20", "elstereinspruch.tl20", "elsterbelege.tl20", "elsterneu.tl20"})
+        save(target, name);
+    QDir(target).mkpath(QStringLiteral("pdf"));
+    for (int n = 1; n <= 2; ++n) {
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setCreator(QStringLiteral("Tellumar Testumgebung"));
+            QTextDocument doc;
+            doc.setPlainText(QStringLiteral("Beleg %1 der Testumgebung").arg(n));
+            doc.print(&writer);
+        }
+        QOR::WholeFileWriter::writeAll(target.filePath(QStringLiteral("pdf/beleg%1.pdf").arg(n)), bytes);
+    }
+    QOR::WholeFileWriter::writeAll(target.filePath(QStringLiteral("pdf/notiz.txt")), "kein Beleg\n");
 
     // Its reference is changed on purpose after the Prepare run: a compare must fail.
     testkit::freshIncomeTaxCase();
