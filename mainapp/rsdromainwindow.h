@@ -633,6 +633,9 @@ public:
     // data version: backup beside each file, load into a slot of its own, recompute, save in
     // place, result page. False when nothing was found, a backup failed or a run is going.
     bool korrigiereDatenversion(const QString& path);
+    // Puts the returns of the case files below a chosen folder on the ELSTER batch, person by
+    // person, and saves each case whose return was taken; result page.
+    void elsterStapelSammeln();
 
 private:
     void debugExportVezaveXML();

@@ -27,7 +27,7 @@
 #include "kgui20/cloud/rscloudlogin2factordialog.h"
 #include "kgui20/dataview/formviewer.h"
 #include "kgui20/dialogs/qorprintdialog.h"
-#include "kgui20/documents/qorprintcollection.h"
+#include "kgui20/elster/qorprintcollection.h"
 #include "kgui20/elster/abgabeagent.h"
 #include "kgui20/elster/abgabeformmodel.h"
 #include "kgui20/mainwindow/rslinkaction.h"
@@ -178,6 +178,65 @@ void debugWidgetSampler(rsDroMainWindow* w)
     change.exec();
 }
 
+// 105: the active case's last delivery through the dispatch service as a JSON file on the desktop.
+bool debugLirapaxJson(rsDroMainWindow* w, const ProjektIndex& active, Vezave* root)
+{
+    const Prt_* prt = root->Prt();
+    const QList<QOR::KXADaten::AbgabeEntry> entries = prt ? prt->getKXAVersandData(QorServices::BesitzerType(1)).getAbgabeEntries()
+                                                          : QList<QOR::KXADaten::AbgabeEntry>();
+    if (entries.isEmpty())
+        return false;
+    QOR::KXADaten::AbgabeEntry entry;
+    for (int i = entries.size() - 1; i >= 0; --i)
+        if (entries.at(i).getDatenArt() == ElsterAPI::TaxDataType(1)) {
+            entry = entries.at(i);
+            break;
+        }
+    if (!entry.isValid())
+        return false;
+    const qorAbgabeDaten filing = AbgabeContainer(active).getLastAbgabe(QList<qorAbgabeDaten::Vorgangstyp>{qorAbgabeDaten::Vorgangstyp(8)},
+                                                                       QorServices::BesitzerType(3));
+    if (filing.isEmpty())
+        return false;
+    qorPrintPageList pages;
+    {
+        std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(active.documentContainer(1, 1, 2));
+        for (int i = 0; filing.hasFile(2, i); ++i) {
+            const QString target = QDir::toNativeSeparators(
+                QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(QStringLiteral("ELSTER_%1.pdf").arg(i + 1)));
+            if (store && store->getFile(filing.getDocumentContainerUUID(2, i), target))
+                pages << qorPrintCollection::pagesOf(PdfDokument(target, i + 1, 1, 0));
+        }
+    }
+    if (pages.isEmpty())
+        return false;
+    QString compressed;
+    if (!qorPrintCollection::createTemporaryPdf(pages, QStringLiteral("lirapax - Komprimiert"), compressed, false))
+        return false;
+    QFile pdf(compressed);
+    if (!pdf.open(QIODevice::ReadOnly)) {
+        QFile::remove(compressed);
+        return false;
+    }
+    const QByteArray base64 = pdf.readAll().toBase64();
+    pdf.close();
+    QFile::remove(compressed);
+    const QJsonObject json{{QStringLiteral("anlieferungsUuid"), entry.getAnlieferungsUuid()},
+                           {QStringLiteral("besitzer"), QStringLiteral("BEIDE")},
+                           {QStringLiteral("datum"), double(entry.getAbgegebenAm().toMSecsSinceEpoch())},
+                           {QStringLiteral("fallUuid"), QOR::global::getFallUuid(active)},
+                           {QStringLiteral("pdf"), QString::fromLatin1(base64)},
+                           {QStringLiteral("vezaveIdentifikationsnummer"), entry.getVezaveIdentifikationsNummer()},
+                           {QStringLiteral("userGlobalId"), entry.getUserGlobalID().toString()}};
+    const QString target = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QDir::separator()
+                           + QStringLiteral("lirapaxAbgabe.json");
+    if (!QOR::WholeFileWriter::writeAll(target, QJsonDocument(json).toJson(QJsonDocument::Indented), nullptr,
+                                        QOR::WholeFileWriter::Access::Private))
+        return false;
+    Hinweis(w, QStringLiteral("Hinweis"), QStringLiteral("Das lirapaxAbgabe-JSON wurde auf dem Desktop abgelegt."));
+    return true;
+}
+
 // 150: new form models of the filing agent for the printout for the tax office and the copy.
 void debugAbgabeFormModels()
 {
@@ -241,6 +300,7 @@ bool rsDroMainWindow::debugSecondBlock(int id)
     const ProjektIndex active = ProjektIndex::activeIndex();
     Vezave* root = GetVezavePtrGlobal(active);
     switch (id) {
+    case 105:
     case 106:
     case 109:
     case 132:
@@ -276,6 +336,10 @@ bool rsDroMainWindow::debugSecondBlock(int id)
     }
     case 104:
         debugWidgetSampler(this);
+        return true;
+    case 105:
+        if (!debugLirapaxJson(this, active, root))
+            Hinweis(this, QStringLiteral("Fehler"), QStringLiteral("Fehler beim Erzeugen des lirapaxAbgabe-JSON."));
         return true;
     case 106: {
         QStringList hashes;
@@ -392,6 +456,18 @@ bool rsDroMainWindow::debugSecondBlock(int id)
                                     keep, persons && persons->getBeideErklaerungenAbgabe(), 3);
         return true;
     }
+    case 122:
+    case 123:
+    case 124:
+    case 125:
+    case 126:
+    case 127:
+    case 128:
+        debugElsterTestAction(this, id);
+        return true;
+    case 135:
+        elsterStapelSammeln();
+        return true;
     case 160:
         korrigiereDatenversion(QString());
         return true;

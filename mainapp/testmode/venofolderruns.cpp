@@ -1,4 +1,5 @@
-// Developer runs over folder trees of case files: the data-version correction (command 160).
+// Developer runs over folder trees of case files: the data-version correction (command 160) and
+// the collection of their returns into the ELSTER batch (command 135).
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/testmode/venotest.h"
 #include "kcore20/casefile/dateifabrik.h"
@@ -16,6 +17,14 @@
 #include "kgui20/mainwindow/rsmainprogressbar.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/widgets/rswaitcursor.h"
+#include "kcore20/data/personenlist.h"
+#include "kcore20/elster/erklaerungsdatensatz.h"
+#include "kgui20/dataview/formularapp.h"
+#include "kgui20/dataview/rsfviewtreenode.h"
+#include "kgui20/elster/qorelsterstapeldata.h"
+#include "kgui20/elster/qorelstertaxcore.h"
+#include "kgui20/elster/qorelstertaxgui.h"
+#include <memory>
 #include "QorSdkCore/wholefilewriter.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
@@ -184,4 +193,156 @@ bool rsDroMainWindow::korrigiereDatenversion(const QString& path)
     if (listed > 0)
         RS_MessageEx(pageParent(this), page, UpdateTitle, UpdatePage, 9, -1);
     return skipped.isEmpty();
+}
+
+namespace {
+const QString BatchTitle = QStringLiteral("Ergebnis der Stapeldatenübernahme");
+const QString BatchPage = QStringLiteral("StapeldatenübernahmeErgebnis.html");
+const QString PrinterSection = QStringLiteral("Printer");
+
+// "AuswahlStpfl" and "AuswahlGatte" name one person for a turn and are set back when it ends.
+class BatchPersonChoice
+{
+public:
+    explicit BatchPersonChoice(int owner)
+        : m_stpfl(rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("AuswahlStpfl"), PrinterSection)),
+          m_gatte(rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("AuswahlGatte"), PrinterSection))
+    {
+        set(owner == 1, owner == 2);
+    }
+    ~BatchPersonChoice() { set(m_stpfl, m_gatte); }
+    BatchPersonChoice(const BatchPersonChoice&) = delete;
+    BatchPersonChoice& operator=(const BatchPersonChoice&) = delete;
+
+private:
+    static void set(bool stpfl, bool gatte)
+    {
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AuswahlStpfl"), PrinterSection, stpfl ? 1 : 0);
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AuswahlGatte"), PrinterSection, gatte ? 1 : 0);
+    }
+    bool m_stpfl, m_gatte;
+};
+
+struct BatchLists
+{
+    QStringList loadErrors, saveErrors, takenOver;
+};
+
+QString batchEntry(const QString& path, const QString& why)
+{
+    return QStringLiteral("Fehler1: %1 [%2]").arg(path.toHtmlEscaped(), why.toHtmlEscaped());
+}
+
+// One person's return of a loaded case: built, validated, put on the batch, the case saved.
+void collectOwner(const QString& file, const ProjektIndex& slot, qorElsterStapelData* stapel, FormularType* contents, int owner, bool both,
+                  BatchLists& lists)
+{
+    std::unique_ptr<BatchPersonChoice> choice;
+    if (both) {
+        rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+        if ((owner == 1 && !o->getBoolOption(QStringLiteral("AuswahlStpfl"), PrinterSection))
+            || (owner == 2 && !o->getBoolOption(QStringLiteral("AuswahlGatte"), PrinterSection)))
+            return;
+        choice.reset(new BatchPersonChoice(owner));
+    }
+    ElsterAPI::VezavebescheidRequest request(false);
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    if (o->getBoolOption(QStringLiteral("ElsterBescheidrueck"), PrinterSection)) {
+        request = ElsterAPI::VezavebescheidRequest(true);
+        request.setEmail(o->getOptionString(owner == 2 ? QStringLiteral("ElsterBescheidrueckEhepartner") : QStringLiteral("ElsterBescheidrueckEmail"),
+                                            QStringLiteral("FileProperties")));
+    }
+    std::unique_ptr<rsFviewTreeNode> tree(rs_buildAndInitFviewTree(contents));
+    if (!tree)
+        return;
+    if (both)
+        tree->cleanupOtherBesitzer(owner);
+    tree->select(13, true);
+    tree->prepareTree(3);
+    int asked = owner;
+    const bool later = contents->isBelegeNotwendig(owner) || contents->isFormularAnlagenNotwendig(asked);
+    qorElsterJahresvezaveData data(tree.get(), contents, owner, true, later, true, both, request);
+    qorElsterTaxCore core;
+    if (!core.validate(data, false)) {
+        lists.loadErrors << batchEntry(file, QStringLiteral("Elster-Daten nicht valide."));
+        return;
+    }
+    // The batch keeps the row only once the return is stored with it.
+    qorElsterStapelData& batch = *stapel;
+    const bool zusammen = owner == 3 && PN(slot) && PN(slot)->isStpflVeranlagung_Abgabe(PersonenList::ZUSAMMENVERANLAGUNG);
+    const QString title = QFileInfo(file).completeBaseName();
+    if (!batch.storeProjekt(ElsterAPI::Erklaerungsdatensatz::fromCase(GetVezavePtrGlobal(slot), owner), zusammen, owner, file, title)) {
+        lists.loadErrors << batchEntry(file, batch.getLastErrorStr());
+        return;
+    }
+    FallInfo::StoreIntoDict(file, 1, nullptr, slot);
+    if (slot.sichern(file) != 0)
+        lists.saveErrors << entryFor(file);
+    else
+        lists.takenOver << file.toHtmlEscaped();
+}
+} // namespace
+
+void rsDroMainWindow::elsterStapelSammeln()
+{
+    rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
+    const QString proposal = o->hasOption(QStringLiteral("SaveDir"), QStringLiteral("Vorjahr"))
+                                 ? o->getOptionString(QStringLiteral("SaveDir"), QStringLiteral("Vorjahr"))
+                                 : QString();
+    const QString folder = rsFileDialog::getExistingDirectory(
+        this, QStringLiteral("Bitte wählen Sie das Startverzeichnis der rekursiven Suche der Dateien für ihre Datenübernahme aus."), proposal,
+        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    QOR::filterList filters;
+    rs_fillFiletypeByModeAndYear(filters, 0x189, false);
+    QStringList files;
+    if (!folder.isEmpty())
+        findFilesRecursive(QDir::cleanPath(folder), filters, &files);
+    if (files.isEmpty())
+        RS_MessageEx(pageParent(this),
+                     QStringLiteral("In dem angegeben Verzeichnis [%1] sowie den Unterverzeichnissen konnte keine übernahmefähige Datei "
+                                    "gefunden werden.\n").arg(folder.toHtmlEscaped()),
+                     BatchTitle, BatchPage, 9, -1);
+    rs_setWaitCursor();
+    rsMainProgressBar::start(QStringLiteral("Stapeldatenübernahme der Dateien ..."), 0, files.size() - 1, true, true);
+    const ProjektIndex savedActive = ProjektIndex::activeIndex();
+    o->updateOptionData(QStringLiteral("Abgabeart"), PrinterSection, 4u);
+    const unsigned long savedMode = QOR::Project::getCurrentModi();
+    const QFontMetrics metrics(font());
+    BatchLists lists;
+    for (const QString& file : files) {
+        rsMainProgressBar::setText(QStringLiteral("Übernehme: ") + metrics.elidedText(file, Qt::ElideMiddle, 550));
+        const DateiFabrik::TellumarProjectInfo header(file, false);
+        QOR::Project::setCurrentModi(header.getModiToLoadWithAbs());
+        const ProjektIndex slot = ProjektIndex::neu(3).restorable();
+        const ProjektIndexAutoRemove remove(slot);
+        ProjektIndex::setActiveIndex(slot);
+        if (QOR::global::rs_ladenDB(file, slot, VORJAHRESDATEN_NEIN, nullptr, 0x52) != 0 || !GetVezavePtrGlobal(slot)) {
+            lists.loadErrors << entryFor(file);
+        } else {
+            PersonenList* persons = PN(slot);
+            const bool both = persons && persons->getBeideErklaerungenAbgabe();
+            EPA_* epa = EPA(slot);
+            auto* contents = dynamic_cast<FormularType*>(epa ? epa->getFInhalt(true) : nullptr);
+            qorElsterStapelData stapel;
+            if (contents) {
+                const QList<int> owners = both && contents->isAnyFlag(0x35) ? QList<int>{1, 2} : QList<int>{3};
+                for (int owner : owners)
+                    collectOwner(file, slot, &stapel, contents, owner, owners.size() == 2, lists);
+            }
+        }
+        slot.deleteVezaveberechnungPtr();
+        DeleteVezavePtr(true, slot);
+        rsMainProgressBar::step(1);
+        ProjektIndex::setActiveIndex(savedActive);
+    }
+    QOR::Project::setCurrentModi(savedMode);
+    ProjektIndex::setActiveIndex(savedActive);
+    rsMainProgressBar::close();
+    rs_unsetWaitCursor();
+    QString page;
+    int listed = appendHtmlList(lists.loadErrors, QStringLiteral("Bei folgenden Dateien sind Fehler beim Einladen aufgetreten"), page);
+    listed += appendHtmlList(lists.saveErrors, QStringLiteral("Bei folgenden Dateien sind Fehler beim Speichern aufgetreten"), page);
+    listed += appendHtmlList(lists.takenOver, QStringLiteral("Folgende Dateien wurden erfolgreich übernommen"), page);
+    if (listed > 0)
+        RS_MessageEx(pageParent(this), page, BatchTitle, BatchPage, 9, -1);
 }

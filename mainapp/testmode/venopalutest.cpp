@@ -408,7 +408,7 @@ void rsDroMainWindow::runElsterFormularImportTest(const QStringList& files)
             // A preview that fails is a finding of the test, not a silent pass.
             rs_logError(QStringLiteral("ELSTER-Vorschau fehlgeschlagen [%1]: %2").arg(p, previewErrors.join(QStringLiteral(" "))));
         }
-        filing.handler()->finish();
+        filing.handler().cleanup();
     }
 }
 

@@ -67,6 +67,10 @@ bool erzeugeBackupKopie(const QString& path);
 // The numbered form ids (key to number text) as "number;key" lines, ascending, short gaps filled
 // with "___LEER___"; false when no key has a number or the file was not written.
 bool writeFormIdCsv(const QHash<QString, QString>& ids, const QString& path);
+class rsDroMainWindow;
+// Developer commands 122-128: sample or JSON objections and annual returns, previewed,
+// validated or sent as a test and printed.
+void debugElsterTestAction(rsDroMainWindow* w, int id);
 int appendHtmlList(const QStringList& items, const QString& title, QString& target);
 
 // Developer slots are reached by name; outside developer mode they only log the refusal.

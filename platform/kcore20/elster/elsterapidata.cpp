@@ -109,6 +109,43 @@ QString EinspruchData::toJson(QJsonDocument::JsonFormat format, bool withVersion
     return render(o, m_version, withVersion, format);
 }
 
+EinspruchData EinspruchData::fromJson(const QString& text, QJsonParseError& error)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return EinspruchData();
+    auto refuse = [&error] {
+        error.error = QJsonParseError::IllegalValue;
+        error.offset = 0;
+        return EinspruchData();
+    };
+    const QJsonObject o = doc.object();
+    const int owner = o.value(QStringLiteral("besitzer")).toInt(0);
+    if (!doc.isObject() || owner < 1 || owner > 3 || !o.value(QStringLiteral("begruendungen")).isArray())
+        return refuse();
+    QList<BegruendungItem> reasons;
+    for (const QJsonValue& v : o.value(QStringLiteral("begruendungen")).toArray()) {
+        const QJsonObject r = v.toObject();
+        if (!r.value(QStringLiteral("text")).isString() || r.value(QStringLiteral("text")).toString().trimmed().isEmpty())
+            return refuse();
+        reasons << BegruendungItem(r.value(QStringLiteral("titel")).toString(), r.value(QStringLiteral("text")).toString(),
+                                   r.value(QStringLiteral("kennzeichen")).toBool());
+    }
+    if (reasons.isEmpty())
+        return refuse();
+    const QJsonObject p = o.value(QStringLiteral("person")).toObject();
+    EinspruchData d;
+    d.m_owner = owner;
+    d.m_datum = QDate::fromString(o.value(QStringLiteral("bescheiddatum")).toString(), Qt::ISODate);
+    d.m_person = Person(p.value(QStringLiteral("name")).toString(), p.value(QStringLiteral("strasse")).toString(),
+                        p.value(QStringLiteral("plz")).toString(), p.value(QStringLiteral("ort")).toString());
+    d.m_reasons = reasons;
+    d.m_adv = o.value(QStringLiteral("aussetzungDerVollziehung")).toBool();
+    d.m_data = VezaveData::fromJsonObject(o.value(QStringLiteral("steuerdaten")).toObject());
+    d.m_version = VersionInfo(o.value(QStringLiteral("version")).toString());
+    return d;
+}
+
 QString BelegnachreichungData::toJson(QJsonDocument::JsonFormat format, bool withVersion) const
 {
     QJsonArray belege;

@@ -182,6 +182,10 @@ public:
     bool isEmpty() const { return m_reasons.isEmpty(); }
     // Keys in a fixed order, so the same data give the same text.
     QString toJson(QJsonDocument::JsonFormat format, bool withVersion) const;
+    // The text toJson writes. A syntax error sets error as the parser left it; an objection of
+    // another layout (no owner 1-3, no reasons, a reason without text) sets
+    // QJsonParseError::IllegalValue. Either way the result is empty.
+    static EinspruchData fromJson(const QString& text, QJsonParseError& error);
 
 private:
     int m_owner = 0;

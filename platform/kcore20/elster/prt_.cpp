@@ -89,7 +89,8 @@ QJsonArray entriesToJson(const QList<QOR::KXADaten::AbgabeEntry>& entries)
     QJsonArray a;
     for (const QOR::KXADaten::AbgabeEntry& e : entries)
         a.append(QJsonObject{{QStringLiteral("idnr"), e.vezaveId}, {QStringLiteral("konto"), e.konto},
-                             {QStringLiteral("ticket"), e.ticket}, {QStringLiteral("zeit"), e.zeit}});
+                             {QStringLiteral("ticket"), e.ticket}, {QStringLiteral("zeit"), e.zeit},
+                             {QStringLiteral("datenart"), e.datenart}});
     return a;
 }
 
@@ -106,7 +107,8 @@ bool entriesFromJson(const QJsonValue& value, QList<QOR::KXADaten::AbgabeEntry>&
             return false;
         const QJsonObject o = v.toObject();
         out << QOR::KXADaten::AbgabeEntry{o.value(QStringLiteral("idnr")).toString(), o.value(QStringLiteral("konto")).toString(),
-                                          o.value(QStringLiteral("ticket")).toString(), o.value(QStringLiteral("zeit")).toString()};
+                                          o.value(QStringLiteral("ticket")).toString(), o.value(QStringLiteral("zeit")).toString(),
+                                          o.value(QStringLiteral("datenart")).toInt()};
     }
     return true;
 }

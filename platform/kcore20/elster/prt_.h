@@ -1,6 +1,9 @@
 #pragma once
 #include "kcore20/data/datenbase.h"
 #include "kcore20/elster/vastbeleg.h"
+#include "kcore20/elster/elsterapi.h"
+#include "kcore20/cloud/userglobalid.h"
+#include <QDateTime>
 #include "qorservices512/besitzer.h"
 #include <QList>
 #include <QMap>
@@ -51,10 +54,20 @@ public:
         QString konto;
         QString ticket;
         QString zeit;
+        // The ELSTER data type of the return delivered (0: not known).
+        int datenart = 0;
         bool operator==(const AbgabeEntry& o) const
         {
-            return vezaveId == o.vezaveId && konto == o.konto && ticket == o.ticket && zeit == o.zeit;
+            return vezaveId == o.vezaveId && konto == o.konto && ticket == o.ticket && zeit == o.zeit && datenart == o.datenart;
         }
+        // The same as the dispatch service names them: data type, delivery id (the dispatch
+        // ticket), time of the delivery, tax id and account; valid with a data type and a ticket.
+        ElsterAPI::TaxDataType getDatenArt() const { return ElsterAPI::TaxDataType(datenart); }
+        QString getAnlieferungsUuid() const { return ticket; }
+        QDateTime getAbgegebenAm() const { return QDateTime::fromString(zeit, Qt::ISODate); }
+        QString getVezaveIdentifikationsNummer() const { return vezaveId; }
+        UserGlobalId getUserGlobalID() const { return UserGlobalId(konto); }
+        bool isValid() const { return datenart != 0 && !ticket.isEmpty(); }
     };
     KXADaten() = default;
     explicit KXADaten(KXADatenEntry::Status status) : m_status(status) {}

@@ -130,8 +130,11 @@ bool qorElsterStapelData::addEntry(const QString& caseFile, int owner)
 bool qorElsterStapelData::storeProjekt(const ElsterAPI::Erklaerungsdatensatz& data, bool zusammen, int owner, const QString& caseFile,
                                        const QString& title)
 {
-    if (!keepDamagedAside())
+    m_lastError.clear();
+    if (!keepDamagedAside()) {
+        m_lastError = QStringLiteral("Die beschädigte Liste des ELSTER-Stapels konnte nicht beiseitegelegt werden.");
         return false;
+    }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString name = id + QStringLiteral(".xml");
     const QString path = QorPlatformApi::Folders::confined(stapelFolder(), name);
@@ -139,9 +142,12 @@ bool qorElsterStapelData::storeProjekt(const ElsterAPI::Erklaerungsdatensatz& da
     ElsterAPI::Erklaerungsdatensatz kept = data;
     kept.ticket = id;
     kept.zeitpunkt = zDateTime::currentDateTime().toQDateTime();
-    if (path.isEmpty() || !QDir().mkpath(stapelFolder()) || !QOR::WholeFileWriter::writeAll(path, kept.toXml(), nullptr,
-                                                                                               QOR::WholeFileWriter::Access::Private))
+    QString why;
+    if (path.isEmpty() || !QDir().mkpath(stapelFolder())
+        || !QOR::WholeFileWriter::writeAll(path, kept.toXml(), &why, QOR::WholeFileWriter::Access::Private)) {
+        m_lastError = QStringLiteral("Der Datensatz der Erklärung konnte nicht in den ELSTER-Stapel geschrieben werden. %1").arg(why).trimmed();
         return false;
+    }
     if (!m_table)
         m_table.reset(new TabListe(&m_root, rowName));
     DatenBase* row = m_table->append();
@@ -155,6 +161,7 @@ bool qorElsterStapelData::storeProjekt(const ElsterAPI::Erklaerungsdatensatz& da
         return true;
     m_table->removeRow(m_table->size());
     QFile::remove(path);
+    m_lastError = QStringLiteral("Die Liste des ELSTER-Stapels \"%1\" konnte nicht geschrieben werden.").arg(fileName());
     return false;
 }
 

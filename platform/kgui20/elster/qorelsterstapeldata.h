@@ -29,6 +29,8 @@ public:
     // owner and title. False (nothing left behind) when either could not be written.
     bool storeProjekt(const ElsterAPI::Erklaerungsdatensatz& data, bool zusammen, int owner, const QString& caseFile,
                       const QString& title);
+    // Why the last storeProjekt failed (German); empty after a success.
+    QString getLastErrorStr() const { return m_lastError; }
     // The data set of a row (from 1); false with a reason when it is missing or damaged.
     bool datensatz(int row, ElsterAPI::Erklaerungsdatensatz* out, QString* error) const;
     // Marks a row as sent (ticket, time, the send report's PDF) and writes the file.
@@ -46,4 +48,5 @@ private:
     std::unique_ptr<TabListe> m_table;
     bool m_damaged = false;
     QString m_keptAside;
+    QString m_lastError;
 };

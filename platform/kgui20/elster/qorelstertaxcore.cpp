@@ -66,13 +66,6 @@ bool qorElsterTaxCore::preview(qorElsterEinspruchData& data, QStringList& errors
     return ok && !list.isEmpty();
 }
 
-void qorElsterJahresvezaveData::Handler::finish()
-{
-    for (const QString& f : m_files)
-        QFile::remove(f);
-    m_files.clear();
-}
-
 bool qorElsterTaxCore::preview(qorElsterJahresvezaveData& data, QStringList& errors)
 {
     errors.clear();
@@ -109,7 +102,7 @@ bool qorElsterTaxCore::preview(qorElsterJahresvezaveData& data, QStringList& err
         errors << QStringLiteral("Die Vorschau der Erklärung konnte nicht geschrieben werden.");
         return false;
     }
-    data.handler()->addFile(path);
+    data.handler().addFile(path);
     data.setPreviewPDFItemList({qorElsterPDFPrintItem(path, title)});
     return true;
 }

@@ -44,6 +44,9 @@ public:
     // The checks of an annual return before it goes (the owner's persons, the tax year), and of a
     // later submission of receipts (receipts present, each a PDF); one German line per fault.
     static QStringList checkJahresvezave(int owner);
+    // The same for a filing: the case's checks, or for data sets brought with the filing
+    // (isDataCollected) the checks of those data sets.
+    static QStringList checkJahresvezaveData(const qorJahresvezaveData& data);
     static QStringList checkBelegnachreichung(const ElsterAPI::BelegnachreichungData& record);
     // The returns of the filing from its data sets (one item each).
     static void buildItems(qorJahresvezaveData& data);

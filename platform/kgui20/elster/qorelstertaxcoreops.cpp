@@ -1,3 +1,4 @@
+#include "kcore20/elster/elsterjahresvezavedata.h"
 // The ELSTER core's operations without a user interface: validate, preview, send and download
 // of annual returns, objections and later submissions of receipts.
 #include "kgui20/elster/qorelstertaxcore.h"
@@ -173,6 +174,23 @@ QStringList qorElsterTaxCore::checkJahresvezave(int owner)
     return out;
 }
 
+QStringList qorElsterTaxCore::checkJahresvezaveData(const qorJahresvezaveData& data)
+{
+    if (!data.isDataCollected())
+        return checkJahresvezave(data.owner);
+    // Data sets brought with the filing: each one must be a data set of the component's year.
+    QStringList out;
+    for (const qorElsterJahresvezaveItem& item : data.getItemList()) {
+        QJsonParseError error{};
+        const ElsterAPI::JahresvezaveData set = ElsterAPI::JahresvezaveData::fromJson(item.datensatz.json, error);
+        if (set.isEmpty())
+            out << QStringLiteral("Ein Datensatz der Erklärung ist nicht lesbar.");
+        else if (set.getDatensatz().jahr != ElsterAPI::Service::componentYear())
+            out << QStringLiteral("ELSTER nimmt nur Erklärungen für das Steuerjahr %1 an.").arg(ElsterAPI::Service::componentYear());
+    }
+    return out;
+}
+
 void qorElsterTaxCore::buildItems(qorJahresvezaveData& data)
 {
     data.items().clear();
@@ -183,6 +201,7 @@ void qorElsterTaxCore::buildItems(qorJahresvezaveData& data)
         item.owner = data.owner;
         item.belegnachreichung = belege;
         item.request = data.getVezavebescheidRequest();
+        item.collected = data.isDataCollected();
         data.items() << item;
     }
 }
@@ -191,6 +210,13 @@ namespace {
 // The data set of one return of the filing.
 ElsterAPI::Erklaerungsdatensatz coreOpsDatensatz(const qorElsterJahresvezaveItem& item, bool* zusammen)
 {
+    if (item.collected) {
+        QJsonParseError error{};
+        const ElsterAPI::Erklaerungsdatensatz d = ElsterAPI::JahresvezaveData::fromJson(item.datensatz.json, error).getDatensatz();
+        if (zusammen)
+            *zusammen = d.besitzer == 3;
+        return d;
+    }
     ElsterAPI::Erklaerungsdatensatz d = qorElsterTaxGui::datensatz(item.owner, zusammen);
     if (item.datensatz.datenart != ElsterAPI::DatenartESt && item.datensatz.datenart != ElsterAPI::DatenartUnbekannt) {
         const Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
@@ -212,9 +238,9 @@ bool qorElsterTaxCore::validate(qorElsterJahresvezaveData& data, bool)
 {
     if (failed("validate"))
         return false;
-    for (const QString& line : checkJahresvezave(data.owner))
-        addError(line, data.owner);
     buildItems(data);
+    for (const QString& line : checkJahresvezaveData(data))
+        addError(line, data.owner);
     if (data.items().isEmpty())
         addError(QStringLiteral("Für diese Erklärung gibt es keinen ELSTER-Datensatz."), data.owner);
     return m_errors.isEmpty();
@@ -252,10 +278,10 @@ bool qorElsterTaxCore::send(qorElsterJahresvezaveData& data, const qorElsterCert
         addError(why, data.owner);
         return false;
     }
-    for (const QString& line : checkJahresvezave(data.owner))
-        addError(line, data.owner);
     if (data.items().isEmpty())
         buildItems(data);
+    for (const QString& line : checkJahresvezaveData(data))
+        addError(line, data.owner);
     if (!m_errors.isEmpty() || data.items().isEmpty()) {
         if (m_errors.isEmpty())
             addError(QStringLiteral("Für diese Erklärung gibt es keinen ELSTER-Datensatz."), data.owner);

@@ -8,6 +8,7 @@
 #include "kgui20/dataview/rsfviewtreenode.h"
 #include "kgui20/elster/qorelstereinspruchdata.h"
 #include "kgui20/elster/qorjahresvezavedata.h"
+#include "kcore20/elster/elsterjahresvezavedata.h"
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include <QDateTime>
 #include <QStringList>
@@ -16,6 +17,9 @@
 
 class QWidget;
 class FormularTypeBase;
+class Vezave;
+class qorElsterCertificate;
+class qorPrintJobOptions;
 
 // What the ELSTER data objects share: the case they belong to (the active one when made).
 class qorElsterData
@@ -92,21 +96,32 @@ public:
     {
         setVezavebescheidRequest(request);
     }
-    ~qorElsterJahresvezaveData() override { m_handler.finish(); }
+    // A filing of data sets read elsewhere (the ELSTER JSON of each return) for the case and
+    // owner; it carries them (isDataCollected) and is checked and sent as they are.
+    qorElsterJahresvezaveData(const QList<ElsterAPI::JahresvezaveData>& sets, Vezave* fall, int owner);
+    ~qorElsterJahresvezaveData() override;
+    QList<ElsterAPI::ApiRecord> getElsterAPIRecords() const override;
     // The PDFs of the last preview (qorElsterTaxCore::preview).
     QList<qorElsterPDFPrintItem> getPreviewPDFItemList() const { return m_preview; }
     void setPreviewPDFItemList(const QList<qorElsterPDFPrintItem>& list) { m_preview = list; }
-    // The ELSTER handler of the data: it owns the preview files, which finish() removes.
+    // The files a preview made for the filing (its PDFs in the preview folder); the handler
+    // removes them, by itself when the filing goes unless automatic clean-up is switched off.
     class Handler
     {
     public:
+        explicit Handler(qorElsterJahresvezaveData* data) : m_data(data) {}
         void addFile(const QString& path) { m_files << path; }
-        void finish();
+        void cleanup();
 
     private:
+        qorElsterJahresvezaveData* m_data;
         QStringList m_files;
     };
-    Handler* handler() { return &m_handler; }
+    Handler& handler() { return m_handler; }
+    void setAutoCleanupEnabled(bool on) { m_autoCleanup = on; }
+    bool isAutoCleanupEnabled() const { return m_autoCleanup; }
+    Vezave* getVezave() const { return m_fall; }
+
     rsFviewTreeNode* tree;
     bool authenticated;
     bool second;
@@ -115,7 +130,10 @@ public:
 
 private:
     QList<qorElsterPDFPrintItem> m_preview;
-    Handler m_handler;
+    QList<ElsterAPI::JahresvezaveData> m_sets;
+    Vezave* m_fall = nullptr;
+    bool m_autoCleanup = true;
+    Handler m_handler{this};
 };
 
 // The ELSTER front end of the annual return: the notice retrieval (takes the owner's new
@@ -189,6 +207,22 @@ public:
     // user is told why). Each call is kept in exportCalls (viewerType -1).
     bool exportElsterPDF(const qorElsterJahresvezaveData& data);
     static QList<Call>& exportCalls();
+
+    // Test actions of the developer tools on objections and on filings of data sets from JSON.
+    // preview shows the core's preview PDFs; validate reports the core's findings. A send is a
+    // test send only: refused outside test mode and developer builds, the test sender forced for
+    // this send alone, the filing marked as a test; without a certificate given the user picks
+    // the certificate file and its PIN. Each answers whether it went through (messages when
+    // showMessages).
+    bool preview(qorElsterEinspruchData& data, int viewerType);
+    bool previewFiling(qorElsterJahresvezaveData& data, int viewerType);
+    bool validate(qorElsterJahresvezaveData& data, bool showMessages);
+    bool send(qorElsterEinspruchData& data, const qorElsterCertificate& certificate, bool showMessages, bool, bool);
+    bool send(qorElsterJahresvezaveData& data, const qorElsterCertificate& certificate, bool showMessages, bool, bool);
+    // Prints the PDFs of the last send on the options' printer (a PDF printer writes its file),
+    // or, without one, hands them to the user as a PDF file; false when nothing was printed.
+    bool print(const qorElsterEinspruchData& data, const qorPrintJobOptions& options);
+    bool print(const qorElsterJahresvezaveData& data, const qorPrintJobOptions& options);
 };
 
 // A later submission of receipts by ELSTER: the record the interface takes, and the PDFs of the

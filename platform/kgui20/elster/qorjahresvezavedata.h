@@ -24,6 +24,8 @@ struct qorElsterJahresvezaveItem
 {
     ElsterAPI::ApiRecord datensatz;
     int owner = 0;
+    // The data set came with the filing (its JSON), not from the case.
+    bool collected = false;
     // Receipts of this return are sent later (a flag of its ELSTER data set).
     bool belegnachreichung = false;
     ElsterAPI::PDFFile pdf;
@@ -68,10 +70,15 @@ public:
     // The notice retrieval the filing asks for.
     ElsterAPI::VezavebescheidRequest getVezavebescheidRequest() const { return m_request; }
     void setVezavebescheidRequest(const ElsterAPI::VezavebescheidRequest& request) { m_request = request; }
+    // The filing carries its data sets already (read from JSON): the cores check and send them
+    // instead of the case's.
+    bool isDataCollected() const { return m_collected; }
+    void setDataCollected(bool on) { m_collected = on; }
 
 private:
     QList<qorElsterJahresvezaveItem> m_items;
     ElsterAPI::VezavebescheidRequest m_request;
+    bool m_collected = false;
 };
 
 // The filing of the annual return through the dispatch service.

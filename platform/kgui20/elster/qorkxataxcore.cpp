@@ -268,7 +268,7 @@ qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, con
             QOR::KXADaten kxa(QOR::KXADatenEntry::Versendet);
             kxa.setAbgabeEntries(prt->getKXAVersandData(data.getBesitzer()).getAbgabeEntries());
             for (const QString& id : kxaCoreVezaveIds(data.getBesitzer()))
-                kxa.addAbgabeEntry({id, cloud->accountId().toString(), ticket, at.toString(Qt::ISODate)});
+                kxa.addAbgabeEntry({id, cloud->accountId().toString(), ticket, at.toString(Qt::ISODate), int(data.items().first().getDatenart())});
             prt->setKXAVersandData(kxa, data.getBesitzer());
             prt->setKXAKonto(data.getBesitzer(), cloud->accountId().toString(), cloud->accountName());
         }

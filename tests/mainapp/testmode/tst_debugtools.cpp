@@ -1,5 +1,5 @@
 // Developer commands of the second block that show framework dialogs or write developer files:
-// the overview-page test (103), the widget sampler (104), the
+// the overview-page test (103), the widget sampler (104), the dispatch-data JSON (105), the
 // previous year's receipts (106), the form-id list (142) and the filing agent's models (150).
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/testmode/venotest.h"
@@ -10,7 +10,7 @@
 #include "kcore20/resources/rstranslate.h"
 #include "kcore20/text/rsglobalpath.h"
 #include "kgui20/dialogs/qorprintdialog.h"
-#include "kgui20/documents/qorprintcollection.h"
+#include "kgui20/elster/qorprintcollection.h"
 #include "kgui20/elster/abgabeagent.h"
 #include "kgui20/elster/abgabeformmodel.h"
 #include "kgui20/mainwindow/rslinkaction.h"
@@ -49,6 +49,42 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+// A PDF of one page with a line of text.
+QByteArray onePagePdf(const QString& text)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter p(&writer);
+    p.drawText(QPointF(200, 200), text);
+    p.end();
+    return bytes;
+}
+int pdfPages(const QByteArray& pdf) { return pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "); }
+
+QOR::KXADaten::AbgabeEntry delivery(int art, const QString& uuid)
+{
+    return QOR::KXADaten::AbgabeEntry{QStringLiteral("12345678901"), QStringLiteral("konto-%1").arg(art), uuid,
+                                      QStringLiteral("2021-06-01T12:00:00Z"), art};
+}
+void addDelivery(Prt_* prt, const QOR::KXADaten::AbgabeEntry& entry)
+{
+    QOR::KXADaten record = prt->getKXAVersandData(QorServices::BesitzerStpfl);
+    record.addAbgabeEntry(entry);
+    prt->setKXAVersandData(record, QorServices::BesitzerStpfl);
+}
+
+// Runs a function with HOME on a folder of the test, so that the desktop lies there.
+class HomeOn
+{
+public:
+    explicit HomeOn(const QString& home) : m_old(qgetenv("HOME")) { qputenv("HOME", home.toUtf8()); }
+    ~HomeOn() { qputenv("HOME", m_old); }
+
+private:
+    QByteArray m_old;
+};
 } // namespace
 
 class TestDebugTools : public QObject
@@ -168,6 +204,106 @@ private slots:
         QCOMPARE(QOR::PrintDialog::parsePages(text, 1, 67, out), ok);
         if (ok)
             QCOMPARE(out, pages);
+    }
+
+    // 105: the delivery of data type 1 found from the end, the pages of the documents that could
+    // be extracted, one file on the desktop; every failure gets the one error box and no file.
+    void lirapaxJson_data()
+    {
+        QTest::addColumn<QList<int>>("arts");
+        QTest::addColumn<QString>("uuid");
+        QTest::newRow("2, 1, 3 takes the 1") << QList<int>{2, 1, 3} << "uuid-1";
+        QTest::newRow("1 at 0 and 2 takes the last") << QList<int>{1, 2, 1} << "uuid-2";
+        QTest::newRow("no type 1") << QList<int>{2, 3} << "";
+        QTest::newRow("no deliveries") << QList<int>{} << "";
+    }
+    void lirapaxJson()
+    {
+        QFETCH(QList<int>, arts);
+        QFETCH(QString, uuid);
+        if (!qorPrintCollection::canRenderPdf())
+            QSKIP("PDF pages cannot be drawn in this build");
+        testkit::TempHome home;
+        const HomeOn desktopHome(home.path());
+        QDir().mkpath(home.path() + QStringLiteral("/Desktop"));
+        rsDroMainWindow w;
+        const ProjektIndex active = ProjektIndex::activeIndex();
+        Vezave* v = GetVezavePtrGlobal(active);
+        Prt_* prt = v->Prt(true);
+        for (int i = 0; i < arts.size(); ++i)
+            addDelivery(prt, delivery(arts.at(i), QStringLiteral("uuid-%1").arg(i)));
+        // Three documents of type 2; the second is no longer in the store.
+        QStringList ids;
+        {
+            std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(active.documentContainer(1, 1, 2));
+            for (int i = 0; i < 3; ++i) {
+                const QString file = home.path() + QStringLiteral("/doc%1.pdf").arg(i);
+                writeBytes(file, onePagePdf(QStringLiteral("Seite %1").arg(i)));
+                ids << store->addFile(file, QStringLiteral("Dokument %1").arg(i));
+            }
+            QVERIFY(store->remove(ids[1]));
+        }
+        qorAbgabeDaten filing(qorAbgabeDaten::ElsterAbgabeKXA, QorServices::BesitzerBeide, zDateTime(QDateTime(QDate(2021, 6, 1), QTime(12, 0))));
+        for (int i = 0; i < 3; ++i)
+            filing.addDocument(qorAbgabeDaten::AkteFinanzamt, i, ids[i]);
+        AbgabeContainer(active).addAbgabe(filing);
+
+        const QString target = home.path() + QStringLiteral("/Desktop/lirapaxAbgabe.json");
+        testkit::InteractionScript script;
+        script.answerButton(0);
+        w.debugHistory(105);
+        QCOMPARE(script.asked().size(), 1);
+        if (uuid.isEmpty()) {
+            QCOMPARE(script.last().title, QStringLiteral("Fehler"));
+            QCOMPARE(script.last().text, QStringLiteral("Fehler beim Erzeugen des lirapaxAbgabe-JSON."));
+            QVERIFY(!QFileInfo::exists(target));
+            return;
+        }
+        QCOMPARE(script.last().text, QStringLiteral("Das lirapaxAbgabe-JSON wurde auf dem Desktop abgelegt."));
+        const QJsonObject json = QJsonDocument::fromJson(readAll(target)).object();
+        QCOMPARE(json.value(QStringLiteral("anlieferungsUuid")).toString(), uuid);
+        QCOMPARE(json.value(QStringLiteral("besitzer")).toString(), QStringLiteral("BEIDE"));
+        QCOMPARE(qint64(json.value(QStringLiteral("datum")).toDouble()), QDateTime(QDate(2021, 6, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+        QCOMPARE(json.value(QStringLiteral("fallUuid")).toString(), QOR::global::getFallUuid(active));
+        QCOMPARE(json.value(QStringLiteral("vezaveIdentifikationsnummer")).toString(), QStringLiteral("12345678901"));
+        QCOMPARE(json.value(QStringLiteral("userGlobalId")).toString(), QStringLiteral("konto-1"));
+        const QByteArray pdf = QByteArray::fromBase64(json.value(QStringLiteral("pdf")).toString().toLatin1());
+        QVERIFY(pdf.startsWith("%PDF"));
+        QCOMPARE(pdfPages(pdf), 2);
+        QVERIFY(QFileInfo::exists(QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(QStringLiteral("ELSTER_1.pdf"))));
+        QVERIFY(!QFileInfo::exists(QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(QStringLiteral("ELSTER_2.pdf"))));
+        QVERIFY(QFileInfo::exists(QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(QStringLiteral("ELSTER_3.pdf"))));
+    }
+
+    // No filing of the dispatch service, or a desktop that cannot take the file: the error box.
+    void lirapaxJsonFailures()
+    {
+        if (!qorPrintCollection::canRenderPdf())
+            QSKIP("PDF pages cannot be drawn in this build");
+        testkit::TempHome home;
+        const HomeOn desktopHome(home.path());
+        rsDroMainWindow w;
+        const ProjektIndex active = ProjektIndex::activeIndex();
+        addDelivery(GetVezavePtrGlobal(active)->Prt(true), delivery(1, QStringLiteral("uuid-x")));
+        testkit::InteractionScript script;
+        script.answerButton(0).answerButton(0);
+        w.debugHistory(105);
+        QCOMPARE(script.last().text, QStringLiteral("Fehler beim Erzeugen des lirapaxAbgabe-JSON."));
+
+        QString id;
+        {
+            std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(active.documentContainer(1, 1, 2));
+            writeBytes(home.path() + QStringLiteral("/doc.pdf"), onePagePdf(QStringLiteral("Seite")));
+            id = store->addFile(home.path() + QStringLiteral("/doc.pdf"), QStringLiteral("Dokument"));
+        }
+        qorAbgabeDaten filing(qorAbgabeDaten::ElsterAbgabeKXA, QorServices::BesitzerBeide, zDateTime(QDateTime(QDate(2021, 6, 1), QTime(12, 0))));
+        filing.addDocument(qorAbgabeDaten::AkteFinanzamt, 0, id);
+        AbgabeContainer(active).addAbgabe(filing);
+        writeBytes(home.path() + QStringLiteral("/Desktop"), "eine Datei, kein Ordner");
+        w.debugHistory(105);
+        QCOMPARE(script.asked().size(), 2);
+        QCOMPARE(script.last().text, QStringLiteral("Fehler beim Erzeugen des lirapaxAbgabe-JSON."));
+        QCOMPARE(readAll(home.path() + QStringLiteral("/Desktop")), QByteArray("eine Datei, kein Ordner"));
     }
 
     // 106 hands the previous year's retrievals and the hashes found in the case to the view.

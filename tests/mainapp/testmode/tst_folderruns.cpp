@@ -1,4 +1,5 @@
-// The developer runs over folder trees of case files: the data-version correction.
+// The developer runs over folder trees of case files: the data-version correction and the
+// collection of their returns into the ELSTER batch.
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/testmode/venotest.h"
 #include "kcore20/casefile/projektindex.h"
@@ -9,6 +10,10 @@
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/text/zdate.h"
+#include "kgui20/elster/qorelsterstapeldata.h"
+#include "qorplatformapi512/folders.h"
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -26,6 +31,26 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+// A case file whose taxpayer has what ELSTER needs (name and birth date), or an empty one.
+QString writeReturnCase(const QString& path, bool complete)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    rs_neuesProjekt(ProjektIndex::activeIndex());
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (complete) {
+        v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp(QStringLiteral("Erika")));
+        v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Nachname"), DatenTyp(QStringLiteral("Muster")));
+        v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum"), DatenTyp(zDate(1985, 4, 12)));
+    }
+    if (DateiFabrik::save(path, ProjektIndex::activeIndex(), false) != 0)
+        qFatal("case file not written");
+    return path;
+}
+int batchRows()
+{
+    qorElsterStapelData batch;
+    return batch.getTableDataPtr() ? batch.getTableDataPtr()->size() : 0;
 }
 QVariant blockAutoSave() { return rsOptionsGlobal::getInstance()->getOptionData(QStringLiteral("BlockAutoSave"), QStringLiteral("Private"), -1); }
 } // namespace
@@ -154,6 +179,91 @@ private slots:
         w.debugHistory(160);
         QCOMPARE(script.asked().size(), 3);
         QCOMPARE(script.last().title, QStringLiteral("Ergebnis der Aktualisierung"));
+    }
+
+    // 135 over a tree with a good case, a damaged one, one in a folder where saving fails and one
+    // whose return does not validate: every file named on the page, rows only for stored returns,
+    // "Abgabeart" 4 afterwards, mode and active case as before.
+    void batchCollectionOverATree()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        const QString root = home.path() + QStringLiteral("/stapel");
+        const QString good = writeReturnCase(root + QStringLiteral("/a/gut & recht.tl20"), true);
+        const QString blocked = writeReturnCase(root + QStringLiteral("/c/gesperrt.tl20"), true);
+        const QString invalid = writeReturnCase(root + QStringLiteral("/d/leer.tl20"), false);
+        writeBytes(root + QStringLiteral("/b/kaputt.tl20"), "kein Fall");
+        testkit::freshIncomeTaxCase();
+        const ProjektIndex active = ProjektIndex::activeIndex();
+        const unsigned long mode = QOR::Project::getCurrentModi();
+        const QByteArray invalidBefore = readAll(invalid);
+        DateiFabrik::setSaveInterruptHook([](const QString& file) { return !file.contains(QLatin1String("/c/")); });
+
+        testkit::InteractionScript script;
+        script.answerText(root).answerButton(0);
+        w.debugHistory(135);
+        DateiFabrik::setSaveInterruptHook(nullptr);
+
+        QCOMPARE(script.asked().size(), 2);
+        QCOMPARE(script.asked().at(0).title,
+                 QStringLiteral("Bitte wählen Sie das Startverzeichnis der rekursiven Suche der Dateien für ihre Datenübernahme aus."));
+        const QorServices::Question page = script.last();
+        QCOMPARE(page.title, QStringLiteral("Ergebnis der Stapeldatenübernahme"));
+        QCOMPARE(page.detail, QStringLiteral("StapeldatenübernahmeErgebnis.html"));
+        const QString esc = QDir::cleanPath(root).toHtmlEscaped();
+        QVERIFY2(page.text.contains(QStringLiteral("<li>Fehler1: %1/b/kaputt.tl20</li>").arg(esc)), qPrintable(page.text));
+        QVERIFY(page.text.contains(QStringLiteral("<li>Fehler1: %1/d/leer.tl20 [Elster-Daten nicht valide.]</li>").arg(esc)));
+        QVERIFY(page.text.contains(QStringLiteral("Fehler beim Speichern aufgetreten</b></p><ol><li>Fehler1: %1/c/gesperrt.tl20</li>").arg(esc)));
+        QVERIFY(page.text.contains(QStringLiteral("erfolgreich übernommen</b></p><ol><li>%1/a/gut &amp; recht.tl20</li></ol>").arg(esc)));
+        QVERIFY(!page.text.contains(QStringLiteral("<li></li>")));
+        QCOMPARE(batchRows(), 2);   // the good case and the one whose save failed
+        QCOMPARE(readAll(invalid), invalidBefore);
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionData(QStringLiteral("Abgabeart"), QStringLiteral("Printer")).toInt(), 4);
+        QCOMPARE(QOR::Project::getCurrentModi(), mode);
+        QVERIFY(ProjektIndex::activeIndex() == active);
+        Q_UNUSED(good)
+        Q_UNUSED(blocked)
+    }
+
+    // A batch that cannot take the return: the entry names the file and the batch's reason; no
+    // row, no data set and no save are left behind.
+    void batchRefusesTheReturn()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        const QString root = home.path() + QStringLiteral("/stapel");
+        const QString file = writeReturnCase(root + QStringLiteral("/gut.tl20"), true);
+        testkit::freshIncomeTaxCase();
+        const QByteArray before = readAll(file);
+        // A file where the batch keeps its data sets.
+        writeBytes(QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/stapel"), "keine Ablage");
+        testkit::InteractionScript script;
+        script.answerText(root).answerButton(0);
+        w.debugHistory(135);
+        QVERIFY2(script.last().text.contains(QStringLiteral("<li>Fehler1: %1 [").arg(QDir::cleanPath(file).toHtmlEscaped())),
+                 qPrintable(script.last().text));
+        QVERIFY(!script.last().text.contains(QStringLiteral(" []</li>")));
+        QVERIFY(!script.last().text.contains(QStringLiteral("erfolgreich übernommen")));
+        QCOMPARE(readAll(file), before);
+        QVERIFY(script.last().text.contains(QStringLiteral("konnte nicht in den ELSTER-Stapel geschrieben werden")));
+        QCOMPARE(batchRows(), 0);
+    }
+
+    // A folder without case files: the message of the search, "Abgabeart" 4, no result page.
+    void batchCollectionFindsNothing()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        const QString empty = home.path() + QStringLiteral("/leer");
+        QDir().mkpath(empty);
+        testkit::InteractionScript script;
+        script.answerText(empty).answerButton(0);
+        w.debugHistory(135);
+        QCOMPARE(script.asked().size(), 2);
+        QCOMPARE(script.last().text, QStringLiteral("In dem angegeben Verzeichnis [%1] sowie den Unterverzeichnissen konnte keine "
+                                                    "übernahmefähige Datei gefunden werden.\n").arg(empty));
+        QCOMPARE(rsOptionsGlobal::getInstance()->getOptionData(QStringLiteral("Abgabeart"), QStringLiteral("Printer")).toInt(), 4);
+        QCOMPARE(script.unexpected(), 0);
     }
 };
 
