@@ -3,7 +3,7 @@
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
-#include "kcore20/elster/elsterjahresvezavedata.h"
+#include "kcore20/elster/jahresvezavedata.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/dataview/formularapp.h"
 #include "kgui20/dataview/viewcontrollerbase.h"

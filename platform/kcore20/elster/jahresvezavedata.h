@@ -1,6 +1,9 @@
 #pragma once
+#include "kcore20/elster/elsterapi.h"
 #include "kcore20/elster/elsterapidata.h"
 #include "kcore20/elster/erklaerungsdatensatz.h"
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QList>
 #include <QString>
 
@@ -11,6 +14,11 @@ namespace ElsterAPI {
 class JahresvezaveData
 {
 public:
+    JahresvezaveData() = default;
+    JahresvezaveData(TaxDataType type, const QString& shortName, const Erklaerungsdatensatz& data)
+        : m_type(type), m_shortName(shortName), m_data(data)
+    {
+    }
     // The data set of an ELSTER document (inside an "Elster" root or bare); empty when the text
     // holds none.
     static JahresvezaveData fromXML(const QString& xml);
@@ -26,7 +34,20 @@ public:
     bool operator==(const JahresvezaveData& o) const;
     bool operator!=(const JahresvezaveData& o) const { return !(*this == o); }
 
+    // The data set in the JSON form the program writes for it (Erklaerungsdatensatz::toJson):
+    // "datenart" (short name), "datenartNummer", "jahr", "besitzer", "steuernummer", "felder".
+    TaxDataType getDatenart() const { return m_type; }
+    QString getDatenartName() const { return m_shortName; }
+    Erklaerungsdatensatz getDatensatz() const { return m_data; }
+    QString toJson(QJsonDocument::JsonFormat format = QJsonDocument::Indented) const;
+    // A syntax error sets error as the parser left it; a text that is no data set (another
+    // layout, an unknown data type, a field without element, name or readable value, no fields)
+    // sets error to QJsonParseError::IllegalValue at its offset 0. Either way the result is empty.
+    static JahresvezaveData fromJson(const QString& text, QJsonParseError& error);
+
 private:
+    TaxDataType m_type = DatenartUnbekannt;
+    QString m_shortName;
     Erklaerungsdatensatz m_data;
     QString m_error;
 };

@@ -1,4 +1,4 @@
-#include "kcore20/elster/elsterjahresvezavedata.h"
+#include "kcore20/elster/jahresvezavedata.h"
 // The ELSTER core's operations without a user interface: validate, preview, send and download
 // of annual returns, objections and later submissions of receipts.
 #include "kgui20/elster/qorelstertaxcore.h"

@@ -8,7 +8,7 @@
 #include "kgui20/dataview/rsfviewtreenode.h"
 #include "kgui20/elster/qorelstereinspruchdata.h"
 #include "kgui20/elster/qorjahresvezavedata.h"
-#include "kcore20/elster/elsterjahresvezavedata.h"
+#include "kcore20/elster/jahresvezavedata.h"
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include <QDateTime>
 #include <QStringList>

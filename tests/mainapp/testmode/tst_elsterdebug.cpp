@@ -4,7 +4,7 @@
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/elster/elsterapidata.h"
-#include "kcore20/elster/elsterjahresvezavedata.h"
+#include "kcore20/elster/jahresvezavedata.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/text/zdate.h"
 #include "kgui20/dataview/formviewer.h"
