@@ -16,6 +16,7 @@ allowed=(
   "platform/kgui20/dialogs/secretprotector.cpp|the key file: made exclusively with mode 600, synced, removed when short"
   "platform/kcore20/casefile/dateifabrik.cpp|the case file: its own temporary file, synced, then renamed"
   "services/bescheidpruefung/core/bescheidpruefungpdf.cpp|printer output in the private folder, then copied whole"
+  "platform/kgui20/elster/qorelstertaxguiactions.cpp|the ELSTER printout in a temporary folder, then copied whole"
   "platform/kgui20/dataview/rsformprint.cpp|the printer dialog's proposed PDF name only; the printout's PDF goes through the whole-file writer"
 )
 

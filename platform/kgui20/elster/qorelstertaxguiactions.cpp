@@ -14,6 +14,7 @@
 #include "qorservices512/message.h"
 #include "QorSdkCore/wholefilewriter.h"
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -136,9 +137,21 @@ bool printSent(QWidget* parent, const QStringList& files, const qorPrintJobOptio
     if (files.isEmpty())
         return false;
     if (QPrinter* printer = options.getPrinter()) {
-        // A PDF printer without a file of its own writes into the ELSTER outbox.
-        if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty())
-            printer->setOutputFileName(QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/Druck.pdf"));
+        // A PDF printer without a file of its own prints into a temporary file, which goes into
+        // the ELSTER outbox whole.
+        if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
+            QTemporaryDir temp;
+            const QString printed = temp.filePath(QStringLiteral("Druck.pdf"));
+            const QString target = QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/Druck.pdf");
+            printer->setOutputFileName(printed);
+            bool ok = temp.isValid() && printPdfsOn(printer, files);
+            printer->setOutputFileName(QString());
+            QString why;
+            ok = ok && QDir().mkpath(QorPlatformApi::Folders::elsterOutbox())
+                 && QOR::WholeFileWriter::copy(printed, target, &why, QOR::WholeFileWriter::Access::Private);
+            rs_logInfo(QStringLiteral("ELSTER-Druck auf %1: %2").arg(target, ok ? QStringLiteral("gedruckt") : QStringLiteral("fehlgeschlagen")));
+            return ok;
+        }
         const bool ok = printPdfsOn(printer, files);
         rs_logInfo(QStringLiteral("ELSTER-Druck auf %1: %2").arg(printer->outputFileName(), ok ? QStringLiteral("gedruckt") : QStringLiteral("fehlgeschlagen")));
         return ok;
