@@ -1,6 +1,7 @@
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include "kcore20/data/datenbase.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/globalinst.h"
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QJsonArray>
@@ -70,6 +71,9 @@ Erklaerungsdatensatz Erklaerungsdatensatz::fromCase(const DatenBase* fall, int o
 {
     Erklaerungsdatensatz d;
     d.besitzer = owner;
+    // The return is for the tax year the case is kept in, not the program's year.
+    if (const GlobalInst* g = QOR::global::GetGlobal())
+        d.jahr = g->getVezavejahr_4(0);
     if (!fall)
         return d;
     for (const DatenBase* area : fall->children())

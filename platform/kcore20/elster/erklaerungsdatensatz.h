@@ -27,7 +27,7 @@ class Erklaerungsdatensatz
 {
 public:
     // The inputs of the case for the owner (1 taxpayer, 2 spouse, 3 both); variables without a
-    // value are left out.
+    // value are left out. The year is the case's tax year (GlobalInst::getVezavejahr_4).
     static Erklaerungsdatensatz fromCase(const DatenBase* fall, int owner);
     // The same from the given areas of the case only.
     static Erklaerungsdatensatz fromCase(const DatenBase* fall, int owner, const QStringList& areas);

@@ -150,6 +150,17 @@ void qorElsterTaxCore::addError(const QString& text, int owner)
     m_errors << ElsterErrorZeile(QStringLiteral("ELSTER"), text, owner, ElsterAPI::ValidationRecord());
 }
 
+namespace {
+// ELSTER takes a return of each year from the first its component knows up to its own.
+QString jahrNichtAngenommen(int jahr)
+{
+    return QStringLiteral("ELSTER nimmt Erklärungen für die Steuerjahre %1 bis %2 an, nicht für %3.")
+        .arg(ElsterAPI::Service::firstSupportedYear(ElsterAPI::DatenartESt))
+        .arg(ElsterAPI::Service::componentYear())
+        .arg(jahr);
+}
+} // namespace
+
 QStringList qorElsterTaxCore::checkJahresvezave(int owner)
 {
     QStringList out;
@@ -169,8 +180,8 @@ QStringList qorElsterTaxCore::checkJahresvezave(int owner)
         if (d.wert(element, PersonenList::fieldName(person, QStringLiteral("Geburtsdatum"))).isEmpty())
             out << QStringLiteral("Das Geburtsdatum%1 fehlt in den persönlichen Daten.").arg(who);
     }
-    if (d.jahr != ElsterAPI::Service::componentYear())
-        out << QStringLiteral("ELSTER nimmt nur Erklärungen für das Steuerjahr %1 an.").arg(ElsterAPI::Service::componentYear());
+    if (!ElsterAPI::Service().isDataTypeSupported(ElsterAPI::DatenartESt, d.jahr))
+        out << jahrNichtAngenommen(d.jahr);
     return out;
 }
 
@@ -185,8 +196,8 @@ QStringList qorElsterTaxCore::checkJahresvezaveData(const qorJahresvezaveData& d
         const ElsterAPI::JahresvezaveData set = ElsterAPI::JahresvezaveData::fromJson(item.datensatz.json, error);
         if (set.isEmpty())
             out << QStringLiteral("Ein Datensatz der Erklärung ist nicht lesbar.");
-        else if (set.getDatensatz().jahr != ElsterAPI::Service::componentYear())
-            out << QStringLiteral("ELSTER nimmt nur Erklärungen für das Steuerjahr %1 an.").arg(ElsterAPI::Service::componentYear());
+        else if (!ElsterAPI::Service().isDataTypeSupported(ElsterAPI::DatenartESt, set.getDatensatz().jahr))
+            out << jahrNichtAngenommen(set.getDatensatz().jahr);
     }
     return out;
 }

@@ -423,7 +423,7 @@ bool qorElsterTaxGui::exportElsterPDF(const qorElsterJahresvezaveData& data)
     QTextDocument plain;
     plain.setHtml(qorElsterDatensatzAnsicht::html(d, zusammen, kopf));
     exportCalls().last().text = plain.toPlainText();
-    const QString path = rsFileDialog::getSaveFileName(m_parent, title, QStringLiteral("ELSTER-Erklaerung-2020-%1.pdf").arg(who),
+    const QString path = rsFileDialog::getSaveFileName(m_parent, title, QStringLiteral("ELSTER-Erklaerung-%1-%2.pdf").arg(d.jahr).arg(who),
                                                        QStringLiteral("PDF-Dateien (*.pdf)"));
     if (path.isEmpty())
         return false;

@@ -257,8 +257,12 @@ QStringList FilingWizardBase::pruefen() const
         out << QStringLiteral("den Nachnamen in den persönlichen Daten");
     if (m_datensatz.wert(pre, f + QStringLiteral("Geburtsdatum")).isEmpty())
         out << QStringLiteral("das Geburtsdatum in den persönlichen Daten");
-    if (m_datensatz.jahr != 2020)
-        out << QStringLiteral("eine Erklärung für das Steuerjahr 2020");
+    // ELSTER takes the returns of the years its component knows; the case's own year decides.
+    if (!ElsterAPI::Service().isDataTypeSupported(ElsterAPI::DatenartESt, m_datensatz.jahr))
+        out << QStringLiteral("eine Erklärung für ein Steuerjahr von %1 bis %2 (dieser Fall gilt für %3)")
+                   .arg(ElsterAPI::Service::firstSupportedYear(ElsterAPI::DatenartESt))
+                   .arg(ElsterAPI::Service::componentYear())
+                   .arg(m_datensatz.jahr);
     return out;
 }
 

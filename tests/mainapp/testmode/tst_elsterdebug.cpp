@@ -88,7 +88,9 @@ private slots:
         QTest::addColumn<int>("year");
         QTest::addColumn<QString>("text");
         QTest::newRow("2020") << 2020 << "Die Erklärung ist gültig.";
-        QTest::newRow("2019") << 2019 << "ELSTER nimmt nur Erklärungen für das Steuerjahr 2020 an.";
+        QTest::newRow("2019, the return mode's year") << 2019 << "Die Erklärung ist gültig.";
+        QTest::newRow("2021, after the component's year") << 2021 << "ELSTER nimmt Erklärungen für die Steuerjahre 2010 bis 2020 an, nicht für 2021.";
+        QTest::newRow("2009, before its first") << 2009 << "ELSTER nimmt Erklärungen für die Steuerjahre 2010 bis 2020 an, nicht für 2009.";
     }
     void validateFromJson()
     {

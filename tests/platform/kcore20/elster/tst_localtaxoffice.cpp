@@ -1,5 +1,6 @@
 // The return's data set and the local tax office that answers it.
 #include "kcore20/data/vezave.h"
+#include "kcore20/globalinst.h"
 #include "kcore20/elster/elsterapi.h"
 #include "kcore20/elster/elsterinbox.h"
 #include "kcore20/elster/erklaerungsdatensatz.h"
@@ -80,6 +81,28 @@ private slots:
         QVERIFY(own.wert(QStringLiteral("aa6_Vorname")).isEmpty());
         QVERIFY(own.wert(QStringLiteral("ea1_Bruttoarbeitslohn")).isEmpty());
         QCOMPARE(own.wert(QStringLiteral("aa1_Vorname")).getText(), QStringLiteral("Erika"));
+    }
+
+    // The set is for the case's tax year (the return modes keep 2019, the program's year is 2020),
+    // and the year survives the transmission.
+    void dataSetCarriesTheCasesYear_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::newRow("income-tax return") << 2019;
+        QTest::newRow("wage-tax reduction") << 2020;
+    }
+    void dataSetCarriesTheCasesYear()
+    {
+        QFETCH(int, year);
+        GlobalInst* g = QOR::global::GetGlobal();
+        const int before = g->getVezavejahr();
+        g->setVezavejahr(year);
+        const ElsterAPI::Erklaerungsdatensatz d = filed();
+        g->setVezavejahr(before);
+        QCOMPARE(d.jahr, year);
+        QString error;
+        QCOMPARE(ElsterAPI::Erklaerungsdatensatz::fromXml(d.toXml(), &error).jahr, year);
+        QVERIFY(d.toJson(ElsterAPI::DatenartESt, QStringLiteral("ESt")).contains(QStringLiteral("\"jahr\": %1").arg(year)));
     }
 
     // The notice follows the program's computation of the filed data, with the planted correction
