@@ -142,9 +142,9 @@ void kxaPendingBody(AssiCall& call)
 void kxaPossibleBody(AssiCall& call)
 {
     const BesitzerType owner = QorServices::Besitzer::fromString(call.args, QorServices::BesitzerBeide);
-    bool keinLogin = false, ust = false, eur = false, ausstehend = false, gst = false;
-    const bool possible = qor_isKXAPossible(owner, keinLogin, ust, eur, ausstehend, gst);
-    call.setTruth(call.id == isKXAPossible ? possible : (ust || eur || gst));
+    bool gst = false, ust = false, eur = false, stb = false, pv = false;
+    const bool possible = qor_isKXAPossible(owner, gst, ust, eur, stb, pv);
+    call.setTruth(call.id == isKXAPossible ? possible : (ust || eur || pv));
 }
 
 void choiceBody(AssiCall& call)

@@ -170,13 +170,25 @@ private slots:
         prt->setKXAStatus(true, QorServices::BesitzerEhegatte, QOR::KXADatenEntry::Versendet);
         QCOMPARE(call("kxaBelegnachreichungIsPending", "2").text, QString("0"));
 
-        // Not logged in: no dispatch service; the VAT-related reasons come from the mode alone.
-        QCOMPARE(call("isKXAPossible", "").text, QString("0"));
+        // The reasons are the case's: neither the missing login nor the pending dispatch above rule
+        // the service out. The VAT-related ones (VAT, EÜR) come from the mode; trade tax and an
+        // adviser rule it out without being VAT-related.
+        QCOMPARE(call("isKXAPossible", "").text, QString("1"));
         QCOMPARE(call("hasKXAUSt", "").text, QString("0"));
         QOR::Project::setCurrentModi(0x200);
+        QCOMPARE(call("isKXAPossible", "").text, QString("0"));
         QCOMPARE(call("hasKXAUSt", "").text, QString("1"));
-        QOR::Project::setCurrentModi(0x100);
+        QOR::Project::setCurrentModi(0x80);
         QCOMPARE(call("hasKXAUSt", "1").text, QString("1"));
+        QOR::Project::setCurrentModi(0x100);
+        QCOMPARE(call("isKXAPossible", "").text, QString("0"));
+        QCOMPARE(call("hasKXAUSt", "1").text, QString("0"));
+        QOR::Project::setCurrentModi(0x1);
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_SteuerberatenderBeruf"), DatenTyp(true));
+        QCOMPARE(call("isKXAPossible", "1").text, QString("1"));
+        QCOMPARE(call("isKXAPossible", "2").text, QString("0"));
+        QCOMPARE(call("isKXAPossible", "").text, QString("0"));   // both persons, the default
+        QCOMPARE(call("hasKXAUSt", "2").text, QString("0"));
     }
 
     void filingChoice()

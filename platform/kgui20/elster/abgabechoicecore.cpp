@@ -1,6 +1,7 @@
 #include "kgui20/elster/abgabechoicecore.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/elster/qorkxa.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
 
 namespace QOR {
 
@@ -21,7 +22,8 @@ QList<AbgabeChoiceCore::AbgabeValueType> AbgabeChoiceCore::getAllowedAbgaben(Qor
 {
     QList<AbgabeValueType> allowed{ElsterZertifikat};
     bool a = false, b = false, c = false, d = false, e = false;
-    if (qor_isKXAPossible(owner, a, b, c, d, e))
+    // The dispatch service goes through the user account: it is a way to choose once logged in.
+    if (rsCloudAccessManager::getInstance()->isLoggedIn() && qor_isKXAPossible(owner, a, b, c, d, e))
         allowed << KXA;
     allowed << Formular;
     return allowed;

@@ -5,6 +5,9 @@
 #include "kcore20/text/datehelper.h"
 #include "kcore20/globalinst.h"
 #include "kgui20/elster/abgabechoicecore.h"
+#include "kgui20/elster/qorkxa.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/program/project.h"
 #include "kgui20/wizards/filingwizards.h"
 #include "kgui20/elster/qorabgabechoicedialog.h"
 #include "kcore20/elster/prt_.h"
@@ -179,22 +182,68 @@ private slots:
         QCOMPARE(rsMainWidgetFactory::openedDialogPaths().mid(before.size()), QStringList{"AA[M]\\AA0001"});
     }
 
-    // Without the dispatch service the explanation offers ELSTER for the owner, and the
-    // dispatch dialog does not open.
-    void notPossibleOffersElster()
+    // What rules the dispatch service out is explained by its reason, and ELSTER is offered for
+    // the owner instead; the dispatch dialog does not open and type 4 refuses.
+    void notPossibleExplainsTheReason_data()
     {
+        QTest::addColumn<unsigned long>("mode");
+        QTest::addColumn<QString>("adviser");   // the person whose personal data name the profession
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("owner");
+        QTest::newRow("adviser, spouse") << 0x1ul << "aa6" << "person1" << "Angehöriger eines steuerberatenden Berufes" << "VEZAVE[M]\\Y502" << 2;
+        QTest::newRow("adviser, both") << 0x1ul << "aa1" << ".person" << "Angehöriger eines steuerberatenden Berufes" << "VEZAVE[M]\\Y500" << 3;
+        QTest::newRow("VAT return") << 0x81ul << "" << "person0" << "Angaben zur Umsatzsteuer" << "VEZAVE[M]\\Y501" << 1;
+        QTest::newRow("EÜR") << 0x201ul << "" << "person0" << "Angaben zur Umsatzsteuer" << "VEZAVE[M]\\Y501" << 1;
+    }
+    void notPossibleExplainsTheReason()
+    {
+        QFETCH(unsigned long, mode);
+        QFETCH(QString, adviser);
+        QFETCH(QString, person);
+        QFETCH(QString, reason);
+        QFETCH(QString, dialog);
+        QFETCH(int, owner);
         testkit::TempHome home;
+        testkit::LocalCloud cloud;
+        QOR::Project::setCurrentModi(mode);
+        if (!adviser.isEmpty())
+            fall()->setValueAt(QStringLiteral("Aa_[M]\\%1_\\%2_SteuerberatenderBeruf").arg(adviser == QLatin1String("aa1") ? "Aa0001" : "Aa0006", adviser),
+                               DatenTyp(true));
         testkit::InteractionScript script;
         script.answerButton(QStringLiteral("Steuererklärung per ELSTER versenden"));
         CommandTestWindow w;
         const QStringList before = rsMainWidgetFactory::openedDialogPaths();
-        w.startKXA(QStringLiteral("person1"));
+        w.startKXA(person);
         QCOMPARE(script.asked().size(), 1);
+        QVERIFY2(script.last().text.contains(reason), qPrintable(script.last().text));
         QVERIFY(script.last().text.contains(QStringLiteral("Bitte verwenden Sie Ihr persönliches ELSTER-Zertifikat.")));
-        QCOMPARE(rsMainWidgetFactory::openedDialogPaths().mid(before.size()), QStringList{"VEZAVE[M]\\Y502"});
-        // Type 4 refuses without the service.
+        QCOMPARE(rsMainWidgetFactory::openedDialogPaths().mid(before.size()), QStringList{dialog});
         script.answerClose();
-        QVERIFY(!w.createWizzard(4, QString(), QorServices::BesitzerStpfl));
+        QVERIFY(!w.createWizzard(4, QString(), QorServices::BesitzerType(owner)));
+    }
+
+    // Neither a missing login nor a dispatch still pending rule the service out: startKXA goes
+    // on to its number check, and the adviser of one spouse does not stop the other's dispatch.
+    void loginAndPendingAreNoReason()
+    {
+        testkit::TempHome home;
+        QVERIFY(!rsCloudAccessManager::getInstance()->isLoggedIn());
+        setPerson(0, QStringLiteral("Erika"), QStringLiteral("Muster"));
+        fall()->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_SteuerberatenderBeruf"), DatenTyp(true));
+        fall()->Prt(true)->setKXAStatus(false, QorServices::BesitzerStpfl, QOR::KXADatenEntry::Ausstehend);
+        bool f1 = true, f2 = true, f3 = true, f4 = true, f5 = true;
+        QVERIFY(qor_isKXAPossible(QorServices::BesitzerStpfl, f1, f2, f3, f4, f5));
+        QVERIFY(!f1 && !f2 && !f3 && !f4 && !f5);
+        QVERIFY(!qor_isKXAPossible(QorServices::BesitzerEhegatte, f1, f2, f3, f4, f5));
+        QVERIFY(f4 && !f5);
+        testkit::InteractionScript script;
+        script.answerClose();
+        CommandTestWindow w;
+        w.startKXA(QStringLiteral(".person0"));
+        QCOMPARE(script.asked().size(), 1);
+        QVERIFY2(script.last().text.contains(QStringLiteral("Steuer-Identifikationsnummer")), qPrintable(script.last().text));   // the missing number
     }
 
     // The pending checks read the person text their own way, ask the service for that owner's
@@ -253,15 +302,24 @@ private slots:
     void abgabeChoice_data()
     {
         QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<bool>("adviser");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("form") << int(QOR::AbgabeChoiceCore::Formular) << true;
-        QTest::newRow("dispatch without login") << int(QOR::AbgabeChoiceCore::KXA) << false;
+        QTest::newRow("form") << int(QOR::AbgabeChoiceCore::Formular) << false << false << true;
+        QTest::newRow("dispatch without login") << int(QOR::AbgabeChoiceCore::KXA) << false << false << false;
+        QTest::newRow("dispatch, logged in") << int(QOR::AbgabeChoiceCore::KXA) << true << false << true;
+        QTest::newRow("dispatch with an adviser") << int(QOR::AbgabeChoiceCore::KXA) << true << true << false;
     }
     void abgabeChoice()
     {
         QFETCH(int, method);
+        QFETCH(bool, login);
+        QFETCH(bool, adviser);
         QFETCH(bool, stored);
         testkit::TempHome home;
+        std::unique_ptr<testkit::LocalCloud> cloud(login ? new testkit::LocalCloud : nullptr);
+        if (adviser)
+            fall()->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_SteuerberatenderBeruf"), DatenTyp(true));
         testkit::InteractionScript script;
         script.answerDialog([method](QDialog* d) {
             auto* choice = qobject_cast<QOR::AbgabeChoiceDialog*>(d);
