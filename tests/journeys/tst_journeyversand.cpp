@@ -4,6 +4,7 @@
 #include "journey.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/elster/prt_.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kgui20/elster/qorelsterstapeldata.h"
@@ -230,9 +231,9 @@ private slots:
             QVERIFY(!text->text().contains(QLatin1Char('$')));
             journey::shot(wizard, QStringLiteral("versanddienst-03-versand"));
             if (runs == 1) {
-                qorKXATaxGui::setSendFailure(qorKXATaxGui::Fehler);
+                qorKXATaxCore::setFailure(QStringLiteral("kxaSend"), QOR::KXAUebertragungFehlgeschlagen);
                 QVERIFY(journey::click(wizard, QStringLiteral("Jetzt senden")));
-                qorKXATaxGui::setSendFailure(qorKXATaxGui::Ok);
+                qorKXATaxCore::setFailure(QStringLiteral("kxaSend"), 0);
                 downMessage = script.last().text;
                 QCOMPARE(wizard->currentStepKey(), QOR::KXAWizard::keyVersand());
                 return;
@@ -247,7 +248,9 @@ private slots:
             QCOMPARE(wizard->result(), int(QOR::Wizard::Finished));
         });
         QList<int> afterDown, afterSend;
-        bool notice = false;
+        bool notice = false, hasReport = false;
+        int dispatchNumbers = 0;
+        QString sentTicket, accepted;
         const int rc = journey::run([&](QMainWindow* w) {
             enterCase(w, QStringLiteral("versanddienst"));
             if (QTest::currentTestFailed())
@@ -263,6 +266,15 @@ private slots:
             QVERIFY(journey::command(w, 25653));   // logged in: no login asked
             settleLonger();
             afterSend = kinds();
+            // The dispatch went the service's one road: its dispatch number in the case, the send
+            // report among the filing's documents, the result left once the service passed it on.
+            const qorAbgabeDaten sent = AbgabeContainer().getLastAbgabe(qorAbgabeDaten::ElsterAbgabeKXA, QorServices::BesitzerStpfl);
+            dispatchNumbers = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt()->getKXAVersandData(QorServices::BesitzerStpfl).getAbgabeEntries().size();
+            sentTicket = sent.getTicket();
+            hasReport = !sent.getDocumentContainerUUID(qorAbgabeDaten::ElsterSendebericht, 0).isEmpty();
+            script.answerButton(0);   // "Ihre Steuererklärung wurde vom Finanzamt angenommen."
+            QVERIFY(QMetaObject::invokeMethod(w, "checkKXAPending", Q_ARG(QString, QStringLiteral(".person0"))));
+            accepted = script.last().text;
             // The office's notice comes back through the service.
             QVERIFY(journey::command(w, 9320));   // Steuerbescheid prüfen
             notice = GetVezavePtrGlobal(ProjektIndex::activeIndex())->existBescheid(QorServices::BesitzerStpfl);
@@ -275,6 +287,10 @@ private slots:
         QVERIFY(afterDown.isEmpty());   // nothing recorded while the service was down
         QCOMPARE(afterSend, QList<int>{qorAbgabeDaten::ElsterAbgabeKXA});
         QVERIFY2(report.contains(QStringLiteral("über den Orvik Versand erfolgreich an das Finanzamt übermittelt")), qPrintable(report));
+        QVERIFY2(!sentTicket.isEmpty() && report.contains(sentTicket), qPrintable(report));
+        QCOMPARE(dispatchNumbers, 1);
+        QVERIFY(hasReport);
+        QVERIFY2(accepted.contains(QStringLiteral("angenommen")), qPrintable(accepted));
         QCOMPARE(filesIn(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("Erklaerung_*.xml")).size(), 1);
         QVERIFY(notice);
         QVERIFY(checkShown);

@@ -116,21 +116,47 @@ int takeNew(Vezave* v, QorServices::BesitzerType owner, const QString& folder, i
 
 namespace {
 // The dispatch service passes each return of the account ("versand/ausgang/erklaerung_<ticket>.xml")
-// on to the tax office; the office's answers to them go into the account's notices, each once.
-void collectDispatchedNotices(const QString& accountFolder, const QString& bescheide)
+// on to the tax office once and leaves its result for the return's owner in the account
+// ("versand/ergebnisse/erklaerung_<owner>.json"). A return it cannot read stays where it is.
+void passDispatchedReturnsOn(const QString& accountFolder)
 {
     const QString ausgang = accountFolder + QStringLiteral("/versand/ausgang");
-    const QStringList sent = QDir(ausgang).entryList({QStringLiteral("erklaerung_*.xml")}, QDir::Files);
-    // A return the service has not passed on yet reaches the office now.
     const QString outbox = QorPlatformApi::Folders::elsterOutbox();
-    for (const QString& file : sent) {
-        const QString target = outbox + QStringLiteral("/Erklaerung_") + file.mid(11);
-        if (!QFileInfo::exists(target) && QDir().mkpath(outbox))
-            QOR::WholeFileWriter::copy(ausgang + QLatin1Char('/') + file, target);
+    for (const QString& file : QDir(ausgang).entryList({QStringLiteral("erklaerung_*.xml")}, QDir::Files, QDir::Name)) {
+        const QString ticket = file.mid(11, file.size() - 15);
+        const QString target = outbox + QStringLiteral("/Erklaerung_") + ticket + QStringLiteral(".xml");
+        if (QFileInfo::exists(target))
+            continue;
+        QFile f(ausgang + QLatin1Char('/') + file);
+        QString why;
+        const ElsterAPI::Erklaerungsdatensatz d =
+            f.open(QIODevice::ReadOnly) ? ElsterAPI::Erklaerungsdatensatz::fromXml(f.readAll(), &why) : ElsterAPI::Erklaerungsdatensatz();
+        if (d.isEmpty()) {
+            rs_logWarning(QStringLiteral("Versanddienst: Erklärung %1 nicht lesbar, nicht weitergeleitet: %2").arg(file, why));
+            continue;
+        }
+        if (!QDir().mkpath(outbox) || !QOR::WholeFileWriter::copy(f.fileName(), target)) {
+            rs_logWarning(QStringLiteral("Versanddienst: Erklärung %1 nicht an das Finanzamt weitergeleitet").arg(file));
+            continue;
+        }
+        const QJsonObject result{{QStringLiteral("status"), QStringLiteral("angenommen")},
+                                 {QStringLiteral("ticket"), ticket},
+                                 {QStringLiteral("meldung"), QStringLiteral("An das Finanzamt weitergeleitet")}};
+        const QString ergebnisse = accountFolder + QStringLiteral("/versand/ergebnisse");
+        if (!QDir().mkpath(ergebnisse)
+            || !QOR::WholeFileWriter::writeAll(ergebnisse + QStringLiteral("/erklaerung_%1.json").arg(d.besitzer), QJsonDocument(result).toJson(),
+                                               nullptr, QOR::WholeFileWriter::Access::Private))
+            rs_logWarning(QStringLiteral("Versanddienst: Ergebnis zu %1 nicht geschrieben").arg(file));
     }
+}
+
+// The office's answers to the returns the service passed on go into the account's notices, each once.
+void collectDispatchedNotices(const QString& accountFolder, const QString& bescheide)
+{
+    passDispatchedReturnsOn(accountFolder);
     ElsterAPI::LocalTaxOffice::answerDue();
     const QString inbox = QorPlatformApi::Folders::elsterInbox();
-    for (const QString& file : sent) {
+    for (const QString& file : QDir(accountFolder + QStringLiteral("/versand/ausgang")).entryList({QStringLiteral("erklaerung_*.xml")}, QDir::Files)) {
         const QString ticket = file.mid(11, file.size() - 15);
         for (const QString& notice : QDir(inbox).entryList({QStringLiteral("Bescheid_") + ticket + QStringLiteral(".*")}, QDir::Files)) {
             const QString target = bescheide + QLatin1Char('/') + notice;
@@ -344,6 +370,9 @@ int kxaResult(QWidget* parent, int kind, QorServices::BesitzerType owner, const 
                                           QStringLiteral("Der Versanddienst ist zurzeit nicht erreichbar. Bitte versuchen Sie es später noch einmal."));
         return qorKXATaxGui::NichtErreichbar;
     }
+    // What the service holds for the account is passed on before its results are read.
+    if (kind == 0)
+        passDispatchedReturnsOn(folder);
     const QString file = folder + QStringLiteral("/versand/ergebnisse/%1_%2.json").arg(resultKind(kind)).arg(int(owner));
     QFile f(file);
     if (!f.exists()) {

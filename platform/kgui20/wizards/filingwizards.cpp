@@ -20,13 +20,10 @@
 #include <memory>
 #include "kgui20/elster/qorelsterstapeldata.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kgui20/cloud/rscloudlogindialog.h"
 #include "kcore20/elster/prt_.h"
 #include "kcore20/text/zdate.h"
 #include "kcore20/parser/replacedefbase.h"
-#include "QorSdkCore/wholefilewriter.h"
-#include <QDir>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace QOR {
 
@@ -388,7 +385,9 @@ public:
                             ? rs_replaceMacroText(QStringLiteral("Mit \"Jetzt senden\" wird Ihre Steuererklärung über den $TR(ORVIKVERSAND) mit "
                                                                  "Ihrem Konto \"%1\" an das Finanzamt übermittelt. Sie unterschreiben nichts auf Papier."))
                                   .arg(cloud->accountName())
-                            : rs_replaceMacroText(QStringLiteral("Für den $TR(ORVIKVERSAND) melden Sie sich bitte zuerst mit Ihrem Konto an.")));
+                            : rs_replaceMacroText(QStringLiteral("Für den $TR(ORVIKVERSAND) melden Sie sich mit Ihrem Konto an: Mit \"Jetzt "
+                                                                 "senden\" werden Sie nach Ihrer Anmeldung gefragt, danach wird Ihre "
+                                                                 "Steuererklärung an das Finanzamt übermittelt.")));
     }
     bool checkInput(WizardStepDirections direction) override
     {
@@ -416,43 +415,69 @@ bool KXAWizard::senden()
 {
     const QString title = rs_replaceMacroText(QStringLiteral("$TR(ORVIKVERSAND)"));
     rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
-    const QString folder = cloud->isLoggedIn() ? cloud->accountFolder() : QString();
-    if (folder.isEmpty()) {
+    // The dispatch goes through the user account: the login is offered where it is missing.
+    if (!cloud->isLoggedIn())
+        rsCloudLoginDialog::showIfNeed(this, 0);
+    if (!cloud->isLoggedIn()) {
         QorServices::Message::message(this, title, QStringLiteral("Sie sind nicht angemeldet. Bitte melden Sie sich mit Ihrem Konto an "
                                                                   "und senden Sie die Steuererklärung dann erneut."));
         return false;
     }
-    if (qorKXATaxGui::sendFailure() != qorKXATaxGui::Ok) {
-        QorServices::Message::message(this, title, QStringLiteral("Der Versanddienst ist zurzeit nicht erreichbar. Ihre Steuererklärung "
-                                                                  "wurde nicht versendet. Bitte versuchen Sie es später noch einmal."));
-        return false;
-    }
-    // The service passes the return on to the tax office, which answers it like an ELSTER filing.
-    qorElsterTaxGui gui(this);
-    if (!gui.sendErklaerung(datensatz(), isZusammen(), 0, m_uebermittlung))
-        return false;
-    const QString ausgang = folder + QStringLiteral("/versand/ausgang");
-    const QString ergebnisse = folder + QStringLiteral("/versand/ergebnisse");
-    const QJsonObject result{{QStringLiteral("status"), QStringLiteral("angenommen")},
-                             {QStringLiteral("ticket"), m_uebermittlung.ticket},
-                             {QStringLiteral("meldung"), QStringLiteral("An das Finanzamt weitergeleitet")}};
-    const bool kept = QDir().mkpath(ausgang) && QDir().mkpath(ergebnisse)
-                      && WholeFileWriter::writeAll(ausgang + QStringLiteral("/erklaerung_") + m_uebermittlung.ticket + QStringLiteral(".xml"),
-                                                   datensatz().toXml(), nullptr, WholeFileWriter::Access::Private)
-                      && WholeFileWriter::writeAll(ergebnisse + QStringLiteral("/erklaerung_%1.json").arg(int(owner())),
-                                                   QJsonDocument(result).toJson(), nullptr, WholeFileWriter::Access::Private);
-    if (!kept)
-        rs_logWarning(QStringLiteral("Versanddienst: Ablage im Konto nicht geschrieben (Ticket %1)").arg(m_uebermittlung.ticket));
     const ProjektIndex index = ProjektIndex::activeIndex();
-    if (Vezave* v = GetVezavePtrGlobal(index)) {
-        v->GetDB(QStringLiteral("Prt_[M]"));   // the filing area of a case that has none yet
-        if (Prt_* prt = v->Prt()) {
-            prt->setKXAKonto(owner(), cloud->accountId().toString(), cloud->accountName());
-            prt->setKXAStatus(false, owner(), KXADatenEntry::Versendet);
-        }
+    Vezave* v = GetVezavePtrGlobal(index);
+    // The filing area keeps the dispatch; a case that has none yet gets it now.
+    Prt_* prt = v ? v->Prt(true) : nullptr;
+    if (prt && prt->getKXAVersandData(owner()).getStatus() == KXADatenEntry::Ausstehend) {
+        QorServices::Message::message(this, title, QStringLiteral("Ihre Steuererklärung liegt bereits beim Versanddienst und wird noch "
+                                                                  "bearbeitet. Bitte warten Sie das Ergebnis ab, bevor Sie sie erneut senden."));
+        return false;
     }
-    recordFiling(index, qorAbgabeDaten::ElsterAbgabeKXA, owner(), datensatz(), isZusammen(), m_uebermittlung,
-                 rs_replaceMacroText(QStringLiteral("Steuererklärung über den $TR(ORVIKVERSAND)")));
+    QOR::UserGlobalId account;
+    QString loggedInName, senderName, ticket, loggedInId;
+    qorKXATaxCore::getCredentials(index, owner(), account, loggedInName, senderName, ticket, loggedInId);
+    qorKXATaxCore core(QString(), qorKXATaxCore::getLogFilePath());
+    qorKXAJahresvezaveData data(nullptr, int(owner()));
+    const QOR::KXAErrorCode code = core.kxaSend(account, senderName, loggedInId, data).getKXAError();
+    if (code != KXAOk) {
+        QStringList lines;
+        for (const ElsterErrorZeile& e : core.getErrorList())
+            lines << e.getText().toHtmlEscaped();
+        QString text;
+        switch (code) {
+        case KXANichtAngemeldet:
+            text = QStringLiteral("Sie sind nicht angemeldet. Bitte melden Sie sich mit Ihrem Konto an und senden Sie die "
+                                  "Steuererklärung dann erneut.");
+            break;
+        case KXAAnderesKonto:
+            text = QStringLiteral("Die Steuererklärung wurde bereits mit dem Konto \"%1\" versendet. Bitte melden Sie sich mit "
+                                  "diesem Konto an, um sie erneut zu senden.")
+                       .arg(senderName.toHtmlEscaped());
+            break;
+        case KXAUngueltigeDaten:
+            text = QStringLiteral("<p>Ihre Steuererklärung wurde nicht versendet:</p><ul><li>%1</li></ul>").arg(lines.join(QStringLiteral("</li><li>")));
+            break;
+        default:
+            text = QStringLiteral("Der Versanddienst ist zurzeit nicht erreichbar. Ihre Steuererklärung wurde nicht versendet. "
+                                  "Bitte versuchen Sie es später noch einmal.");
+            break;
+        }
+        rs_logWarning(QStringLiteral("Versanddienst: Steuererklärung für Besitzer %1 nicht versendet (Fehler %2): %3")
+                          .arg(int(owner()))
+                          .arg(int(code))
+                          .arg(lines.join(QStringLiteral("; "))));
+        QorServices::Message::message(this, title, text);
+        return false;
+    }
+    // The send report shows what the service took: its dispatch number, time and documents.
+    const qorAbgabeDaten sent = AbgabeContainer(index).getLastAbgabe(qorAbgabeDaten::ElsterAbgabeKXA, owner());
+    m_uebermittlung.ticket = sent.getTicket();
+    m_uebermittlung.zeitpunkt = sent.getZeitpunkt().toQDateTime();
+    if (!data.items().isEmpty()) {
+        m_uebermittlung.erklaerungPdf = data.items().first().getPDFPath();
+        m_uebermittlung.sendeberichtPdf = data.items().first().getSendeberichtPath();
+    }
+    for (const ElsterErrorZeile& e : core.getErrorList())
+        rs_logWarning(QStringLiteral("Versanddienst: %1").arg(e.getText()));
     return true;
 }
 
