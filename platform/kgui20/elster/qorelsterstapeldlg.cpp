@@ -157,9 +157,9 @@ void qorElsterStapelDlg::showDlg(QWidget* parent, const QString& preselection)
     dialog.setObjectName(QStringLiteral("elsterstapeldlg"));
     dialog.setWindowTitle(QStringLiteral("ELSTER-Stapel"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* intro = new QLabel(QStringLiteral("Im ELSTER-Stapel liegen %1 Erklärungen. Wählen Sie die Erklärungen, die Sie jetzt an das "
-                                            "Finanzamt übermitteln möchten.")
-                                 .arg(rows.size()),
+    const QString count = rows.size() == 1 ? QStringLiteral("Im ELSTER-Stapel liegt 1 Erklärung.")
+                                           : QStringLiteral("Im ELSTER-Stapel liegen %1 Erklärungen.").arg(rows.size());
+    auto* intro = new QLabel(count + QStringLiteral(" Wählen Sie die Erklärungen, die Sie jetzt an das Finanzamt übermitteln möchten."),
                              &dialog);
     intro->setWordWrap(true);
     layout->addWidget(intro);
@@ -167,13 +167,21 @@ void qorElsterStapelDlg::showDlg(QWidget* parent, const QString& preselection)
     table->setObjectName(QStringLiteral("stapelTabelle"));
     table->setHorizontalHeaderLabels({QStringLiteral("Erklärung"), QStringLiteral("Datei"), QStringLiteral("Abgelegt am"), QStringLiteral("Status")});
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The status keeps its whole width (a narrow window scrolls); the return's title takes what
+    // is left and is shortened in the middle, its whole text in the tooltip as for every cell.
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideMiddle);
+    auto cell = [](const QString& text) {
+        auto* item = new QTableWidgetItem(text);
+        item->setToolTip(text);
+        return item;
+    };
     for (int i = 0; i < rows.size(); ++i) {
         DatenBase* r = rows.at(i);
         const QString file = r->getValue(QStringLiteral("stp_Datei")).getText();
         const QString title = r->getValue(QStringLiteral("stp_Titel")).getText();
-        auto* first = new QTableWidgetItem(title.isEmpty() ? QFileInfo(file).completeBaseName() : title);
+        auto* first = cell(title.isEmpty() ? QFileInfo(file).completeBaseName() : title);
         const bool notSent = r->getValue(QStringLiteral("stp_Ticket")).getText().isEmpty();
         const bool notPrinted = r->getValue(QStringLiteral("stp_Gedruckt")).toInt() == 0;
         const bool checked = (preselection == QLatin1String("selectNotSent") && notSent)
@@ -181,11 +189,15 @@ void qorElsterStapelDlg::showDlg(QWidget* parent, const QString& preselection)
         first->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         first->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
         table->setItem(i, 0, first);
-        table->setItem(i, 1, new QTableWidgetItem(QFileInfo(file).fileName()));
-        table->setItem(i, 2, new QTableWidgetItem(r->getValue(QStringLiteral("stp_Zeitpunkt")).getText()));
-        table->setItem(i, 3, new QTableWidgetItem(statusText(r)));
+        table->setItem(i, 1, cell(QFileInfo(file).fileName()));
+        table->setItem(i, 2, cell(r->getValue(QStringLiteral("stp_Zeitpunkt")).getText()));
+        table->setItem(i, 3, cell(statusText(r)));
     }
     table->resizeColumnsToContents();
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     layout->addWidget(table, 1);
     auto* auth = new QComboBox(&dialog);
     auth->setObjectName(QStringLiteral("stapelAuthentifizierung"));
@@ -215,7 +227,9 @@ void qorElsterStapelDlg::showDlg(QWidget* parent, const QString& preselection)
         qorElsterStapelData now;
         if (TabListe* t = now.getTableDataPtr())
             for (int i = 0; i < table->rowCount() && i < t->size(); ++i) {
-                table->item(i, 3)->setText(statusText(t->row(i + 1)));
+                const QString status = statusText(t->row(i + 1));
+                table->item(i, 3)->setText(status);
+                table->item(i, 3)->setToolTip(status);
                 if (!t->row(i + 1)->getValue(QStringLiteral("stp_Ticket")).getText().isEmpty())
                     table->item(i, 0)->setCheckState(Qt::Unchecked);
             }

@@ -18,6 +18,11 @@
 #include "kgui20/elster/qorelstertaxgui.h"
 #include "kgui20/wizards/qorbelegabrufassistent.h"
 #include "kgui20/elster/qorelsterstapeldlg.h"
+#include "kgui20/elster/qorelsterstapeldata.h"
+#include "kcore20/elster/erklaerungsdatensatz.h"
+#include <QDialog>
+#include <QPushButton>
+#include <QTableWidget>
 #include "kgui20/elster/rselstercheckoptions.h"
 #include "kgui20/dataview/verwaltung.h"
 #include "qorplatformapi512/folders.h"
@@ -262,6 +267,50 @@ private slots:
             QCOMPARE(send(w, id), 1L);
         QCOMPARE(qorElsterStapelDlg::calls(),
                  (QStringList{QStringLiteral("selectNotPrinted"), QStringLiteral("selectNotSent"), QStringLiteral("selectNone")}));
+    }
+
+    // The batch counts one return in the singular; after the send the status with date and
+    // transfer ticket stays whole in a narrow window, and every cell carries its text as tooltip.
+    void batchDialogTexts()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        fall->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp("Erika"));
+        const QString file = home.path() + QStringLiteral("/Fall.tl20");
+        const ElsterAPI::Erklaerungsdatensatz d = ElsterAPI::Erklaerungsdatensatz::fromCase(fall, 1);
+        const QString title = QStringLiteral("Einkommensteuererklärung 2019 – Erika Mustermann aus Beispielstadt");
+        QVERIFY(qorElsterStapelData().storeProjekt(d, false, 1, file, title));
+        QString status, tip, titleTip;
+        int statusWidth = 0, statusNeeded = 0;
+        script.answerDialog([&](QDialog* dialog) {
+            auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("stapelTabelle"));
+            QVERIFY(table);
+            dialog->resize(420, 300);
+            dialog->show();
+            table->item(0, 0)->setCheckState(Qt::Checked);
+            QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("stapelVersenden")));
+            dialog->findChild<QPushButton*>(QStringLiteral("stapelVersenden"))->click();
+            QCoreApplication::processEvents();
+            status = table->item(0, 3)->text();
+            tip = table->item(0, 3)->toolTip();
+            titleTip = table->item(0, 0)->toolTip();
+            statusWidth = table->columnWidth(3);
+            statusNeeded = table->fontMetrics().horizontalAdvance(status);
+        });
+        script.answerButton(0);   // the send report
+        qorElsterStapelDlg::showDlg(nullptr, QStringLiteral("selectNone"));
+        QCOMPARE(script.asked().first().text,
+                 QStringLiteral("Im ELSTER-Stapel liegt 1 Erklärung. Wählen Sie die Erklärungen, die Sie jetzt an das Finanzamt übermitteln möchten."));
+        QVERIFY2(status.startsWith(QStringLiteral("Versendet am ")) && status.contains(QStringLiteral("Transferticket ")), qPrintable(status));
+        QCOMPARE(tip, status);
+        QCOMPARE(titleTip, title);
+        QVERIFY2(statusWidth >= statusNeeded, qPrintable(QStringLiteral("%1 < %2").arg(statusWidth).arg(statusNeeded)));
+
+        QVERIFY(qorElsterStapelData().storeProjekt(d, false, 1, file, title));
+        script.answerClose();
+        qorElsterStapelDlg::showDlg(nullptr, QStringLiteral("selectNone"));
+        QVERIFY2(script.last().text.startsWith(QStringLiteral("Im ELSTER-Stapel liegen 2 Erklärungen. Wählen Sie")), qPrintable(script.last().text));
     }
 
     // 1431 hands the retrieved data to the receipt view and names the receipts for the user.
