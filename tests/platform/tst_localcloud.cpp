@@ -129,6 +129,43 @@ private slots:
         QCOMPARE(c->getOrvikBoxItem(BoxItem::All, "nix", one).type(), int(Error::NotFound));
     }
 
+    // Receipts stored with "3" before the category tree's version 2 are "Ohne Kategorie" ("0")
+    // once the box is read; the file is written back whole, bookings keep their category, and a
+    // receipt the user files under "3" afterwards keeps it. A damaged file is left as it is.
+    void oldReceiptsMoveToUncategorisedOnce()
+    {
+        testkit::TempHome home;
+        testkit::LocalCloud cloud;
+        auto with = [](BoxItem b, const char* category) {
+            b.setCategory(QString::fromLatin1(category));
+            return b;
+        };
+        cloud.putRawItems(BoxItem::Receipt, "[{\"id\":\"r1\",");
+        auto* c = rsCloudAccessManager::getInstance();
+        QByteArray bytes;
+        int n = 0;
+        QVERIFY(c->getOrvikBoxItems(BoxItem::All, QOR::BookingSource::All, bytes, n).isOk());
+        QCOMPARE(bytes, QByteArray("[{\"id\":\"r1\","));   // damaged: untouched, tried again later
+
+        cloud.putItems(BoxItem::Receipt, {with(item("r1", BoxItem::Receipt), "3"), with(item("r2", BoxItem::Receipt), "4030000")});
+        cloud.putItems(BoxItem::Booking, {with(item("b1", BoxItem::Booking), "3")});
+        QByteArray one;
+        QVERIFY(c->getOrvikBoxItem(BoxItem::Receipt, "r1", one).isOk());
+        QCOMPARE(BoxItem(QString::fromUtf8(one), true).getCategory(), QStringLiteral("0"));
+        auto categories = [&](BoxItem::Type t) {
+            QStringList out;
+            for (const BoxItem& b : cloud.items(t))
+                out << b.getID() + "=" + b.getCategory();
+            return out;
+        };
+        QCOMPARE(categories(BoxItem::Receipt), (QStringList{"r1=0", "r2=4030000"}));
+        QCOMPARE(categories(BoxItem::Booking), QStringList{"b1=3"});
+
+        QVERIFY(c->changeOrvikBoxCategory(cloud.items(BoxItem::Receipt).first(), BoxItem::TaxCategory_Belege).isOk());
+        QVERIFY(c->getOrvikBoxItems(BoxItem::All, QOR::BookingSource::All, bytes, n).isOk());
+        QCOMPARE(categories(BoxItem::Receipt), (QStringList{"r1=3", "r2=4030000"}));
+    }
+
     void damagedItemsArePassedOn()
     {
         testkit::TempHome home;

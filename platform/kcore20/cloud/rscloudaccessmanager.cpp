@@ -657,6 +657,58 @@ QString rsCloudAccessManager::itemsFile(QOR::BoxItem::Type type) const
     return folder + (type == QOR::BoxItem::Receipt ? "/box/items.json" : "/banking/items.json");
 }
 
+namespace {
+// Receipts stored before the tax categories' version 2 carry "3" where they mean "not
+// categorised yet"; since then that is "0" ("Sonstiges" > "Ohne Kategorie"). The box is moved
+// over once, when it is first read: the items file written back whole, then the account's
+// status notes it, so that a receipt the user files under "3" later keeps it. A damaged file
+// is left as it is and tried again at the next read.
+void cloudMigrateReceiptCategories(const QString& accountFolder, const QString& itemsPath)
+{
+    if (accountFolder.isEmpty())
+        return;
+    const QString statusPath = accountFolder + "/status.json";
+    QByteArray statusBytes;
+    QJsonObject status;
+    if (readBytes(statusPath, statusBytes)) {
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(statusBytes, &err);
+        if (err.error != QJsonParseError::NoError || !doc.isObject())
+            return;
+        status = doc.object();
+    }
+    if (status.value("belegKategorienVersion").toInt() >= 2)
+        return;
+    QByteArray bytes;
+    if (readBytes(itemsPath, bytes)) {
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+        if (err.error != QJsonParseError::NoError || !doc.isArray())
+            return;
+        QJsonArray items = doc.array();
+        int moved = 0;
+        for (int i = 0; i < items.size(); ++i) {
+            QJsonObject o = items[i].toObject();
+            if (o.value("taxCategoryId").toString() != QOR::BoxItem::TaxCategory_Belege)
+                continue;
+            o["taxCategoryId"] = QOR::BoxItem::TaxCategory_Unkategorisiert;
+            items[i] = o;
+            ++moved;
+        }
+        if (moved > 0) {
+            if (!writeBytes(itemsPath, QJsonDocument(items).toJson())) {
+                rs_logWarning(QStringLiteral("Belegbox: Kategorien der Belege nicht umgestellt (Datei nicht geschrieben)"));
+                return;
+            }
+            rs_logInfo(QStringLiteral("Belegbox: %1 Belege nach \"Ohne Kategorie\" umgestellt").arg(moved));
+        }
+    }
+    status["belegKategorienVersion"] = 2;
+    if (!writeBytes(statusPath, QJsonDocument(status).toJson()))
+        rs_logWarning(QStringLiteral("Belegbox: Umstellung der Kategorien nicht vermerkt"));
+}
+} // namespace
+
 rsCloudAccessManager::Error rsCloudAccessManager::getOrvikBoxItems(QOR::BoxItem::Type type,
                                                                    QOR::BookingSource source, QByteArray& out,
                                                                    int& n)
@@ -666,6 +718,8 @@ rsCloudAccessManager::Error rsCloudAccessManager::getOrvikBoxItems(QOR::BoxItem:
     Error e = check("getOrvikBoxItems", true);
     if (!e.isOk())
         return e;
+    if (type == QOR::BoxItem::All || type == QOR::BoxItem::Receipt)
+        cloudMigrateReceiptCategories(accountFolder(), itemsFile(QOR::BoxItem::Receipt));
     QByteArray tree;
     getTaxCategories(tree, n);
     const QList<QOR::BoxItem::Type> types = type == QOR::BoxItem::All
@@ -718,6 +772,8 @@ rsCloudAccessManager::Error rsCloudAccessManager::getOrvikBoxItem(QOR::BoxItem::
     Error e = check("getOrvikBoxItem", true);
     if (!e.isOk())
         return e;
+    if (type == QOR::BoxItem::All || type == QOR::BoxItem::Receipt)
+        cloudMigrateReceiptCategories(accountFolder(), itemsFile(QOR::BoxItem::Receipt));
     const QList<QOR::BoxItem::Type> types = type == QOR::BoxItem::All
                                                 ? QList<QOR::BoxItem::Type>{QOR::BoxItem::Booking, QOR::BoxItem::Receipt}
                                                 : QList<QOR::BoxItem::Type>{type};
