@@ -223,6 +223,11 @@ public:
     // or, without one, hands them to the user as a PDF file; false when nothing was printed.
     bool print(const qorElsterEinspruchData& data, const qorPrintJobOptions& options);
     bool print(const qorElsterJahresvezaveData& data, const qorPrintJobOptions& options);
+    // Checks the objection (its findings shown), then writes it in the interface's JSON form into
+    // a folder the user picks, as "ElsterEinspruch_<owner>.json", whole or not at all. False when
+    // cancelled or not written; the JSON reads back with the developer tools' JSON objection test.
+    bool exportToJSONFile(const qorElsterEinspruchData& data);
+    static ElsterAPI::EinspruchData einspruchRecord(const qorElsterEinspruchData& data);
 };
 
 // A later submission of receipts by ELSTER: the record the interface takes, and the PDFs of the

@@ -7,6 +7,7 @@
 #include "kgui20/dataview/formviewer.h"
 #include "kgui20/dialogs/rsfiledialog.h"
 #include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/globalinst.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
@@ -306,4 +307,47 @@ void qorElsterJahresvezaveData::Handler::cleanup()
             QFile::remove(item.getPDFPath());
             item.pdf = ElsterAPI::PDFFile();
         }
+}
+
+ElsterAPI::EinspruchData qorElsterTaxGui::einspruchRecord(const qorElsterEinspruchData& data)
+{
+    ElsterAPI::EinspruchData record;
+    record.setBesitzer(int(data.getBesitzer()));
+    record.setBescheiddatum(data.getBescheiddatum());
+    record.setPerson(data.getPerson());
+    record.setBegruendungen(data.getBegruendungen());
+    record.setAdV(data.isAdV());
+    const int year = QOR::global::GetGlobal() ? QOR::global::GetGlobal()->getVezavejahr() : GlobalInst::ProgramYear;
+    record.setVezaveData(ElsterAPI::VezaveData(ElsterAPI::DatenartESt, year, data.getVezavenummer()));
+    return record;
+}
+
+bool qorElsterTaxGui::exportToJSONFile(const qorElsterEinspruchData& data)
+{
+    const QString title = QStringLiteral("Einspruchsdaten exportieren");
+    QStringList errors;
+    if (!qorElsterTaxCore::check(data, errors)) {
+        QString html = QStringLiteral("<p>Die ELSTER-Prüfung meldet:</p><ul>");
+        for (const QString& e : errors)
+            html += QStringLiteral("<li>%1</li>").arg(e.toHtmlEscaped());
+        QorServices::Message::message(m_parent, title, html + QStringLiteral("</ul>"));
+    }
+    const QString folder = rsFileDialog::getExistingDirectory(m_parent, QStringLiteral("Ordner für die JSON-Datei wählen"),
+                                                              QorPlatformApi::Folders::userHome());
+    if (folder.isEmpty())
+        return false;
+    const QString path = QDir(folder).filePath(QStringLiteral("ElsterEinspruch_%1.json").arg(int(data.getBesitzer())));
+    QString why;
+    // The record holds the tax number and the person: private to the user.
+    if (!QOR::WholeFileWriter::writeAll(path, einspruchRecord(data).toJson(QJsonDocument::Indented, true).toUtf8(), &why,
+                                        QOR::WholeFileWriter::Access::Private)) {
+        QorServices::Message::message(m_parent, title,
+                                      QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2")
+                                          .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), why.toHtmlEscaped()));
+        return false;
+    }
+    QorServices::Message::message(m_parent, title,
+                                  QStringLiteral("Die Einspruchsdaten wurden in „%1“ gespeichert.")
+                                      .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
+    return true;
 }

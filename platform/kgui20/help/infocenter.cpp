@@ -5,6 +5,21 @@
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/mainwindow/rsevents.h"
 #include "qorservices512/message.h"
+#include "qorservices512/interaction.h"
+#include "qorplatformapi512/folders.h"
+#include "QorSdkCore/wholefilewriter.h"
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -132,8 +147,71 @@ void InfocenterPanel::mainWindowAction(const QString& action)
 }
 
 SurveyInfoCenter::SurveyInfoCenter(QWidget* parent)
-    : InfocenterPanel(QStringLiteral("Umfrage"), parent, [this] { QorServices::Message::notAvailable(window()); })
+    : InfocenterPanel(QStringLiteral("Umfrage"), parent, [this] { runSurvey(window()); })
 {
+}
+
+QString SurveyInfoCenter::answerFile()
+{
+    return QDir(QorPlatformApi::Folders::writableHome()).filePath(QStringLiteral("umfrage.json"));
+}
+
+bool SurveyInfoCenter::runSurvey(QWidget* parent)
+{
+    static const char* const grades[] = {"sehr zufrieden", "zufrieden", "teils, teils", "unzufrieden", "sehr unzufrieden"};
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("Umfrage"));
+    dialog.setWindowTitle(QStringLiteral("Umfrage"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* question = new QLabel(QStringLiteral("Wie zufrieden sind Sie mit dem Programm?"), &dialog);
+    layout->addWidget(question);
+    auto* group = new QButtonGroup(&dialog);
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QRadioButton(QString::fromUtf8(grades[i]), &dialog);
+        b->setObjectName(QStringLiteral("note%1").arg(i + 1));
+        group->addButton(b, i + 1);
+        layout->addWidget(b);
+    }
+    layout->addWidget(new QLabel(QStringLiteral("Was können wir besser machen? (freiwillig)"), &dialog));
+    auto* comment = new QPlainTextEdit(&dialog);
+    comment->setObjectName(QStringLiteral("kommentar"));
+    layout->addWidget(comment);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* send = buttons->addButton(QStringLiteral("Absenden"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    send->setEnabled(false);
+    QObject::connect(group, &QButtonGroup::idClicked, send, [send] { send->setEnabled(true); });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (QorServices::execDialog(&dialog) != QDialog::Accepted || group->checkedId() < 1)
+        return false;
+
+    // Earlier answers stay; a damaged file is not overwritten with a list that lost them.
+    QJsonArray answers;
+    QFile f(answerFile());
+    if (f.exists()) {
+        QJsonParseError error{};
+        const QJsonDocument doc = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll(), &error) : QJsonDocument();
+        if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+            QorServices::Message::message(parent, QStringLiteral("Umfrage"),
+                                          QStringLiteral("Die Antworten der Umfrage in „%1“ sind beschädigt; Ihre Antwort wurde nicht gespeichert.")
+                                              .arg(QDir::toNativeSeparators(answerFile()).toHtmlEscaped()));
+            return false;
+        }
+        answers = doc.array();
+    }
+    answers.append(QJsonObject{{QStringLiteral("zeitpunkt"), QDateTime::currentDateTime().toString(Qt::ISODate)},
+                               {QStringLiteral("note"), group->checkedId()},
+                               {QStringLiteral("kommentar"), comment->toPlainText().trimmed()}});
+    QString why;
+    if (!QOR::WholeFileWriter::writeAll(answerFile(), QJsonDocument(answers).toJson(), &why)) {
+        QorServices::Message::message(parent, QStringLiteral("Umfrage"),
+                                      QStringLiteral("Ihre Antwort konnte nicht gespeichert werden: %1").arg(why.toHtmlEscaped()));
+        return false;
+    }
+    QorServices::Message::message(parent, QStringLiteral("Umfrage"), QStringLiteral("Vielen Dank für Ihre Teilnahme an der Umfrage."));
+    return true;
 }
 
 VezaveTachoTool::VezaveTachoTool(QWidget* parent)

@@ -113,8 +113,12 @@ class SurveyInfoCenter : public InfocenterPanel
 {
     Q_OBJECT
 public:
-    // The survey is not part of this version: its heading says so.
+    // The heading opens a short survey on the program; the answer is kept in the writable home
+    // ("umfrage.json", one entry per answer), since no survey server is reached.
     explicit SurveyInfoCenter(QWidget* parent = nullptr);
+    static QString answerFile();
+    // Runs the survey through the dialog seam; true when an answer was stored.
+    static bool runSurvey(QWidget* parent);
 };
 // The gauge panel: its button ("VezaveTachoButton") opens the gauge flyout ("rsTachoOpen").
 class VezaveTachoTool : public InfocenterPanel

@@ -462,8 +462,24 @@ void BescheidpruefungStepEinspruch::buildTestBlock(QGridLayout* grid, int row)
 {
     QWidget* p = grid->parentWidget();
     if (global::rs_getTestFlags() & 0x4) {
-        QPushButton* exportLink = link(QStringLiteral("TF4: Elster-Einspruch-Daten in JSON-Datei exportieren"), p);
-        connect(exportLink, &QPushButton::clicked, this, [this] { QorServices::Message::notAvailable(this); });
+        const QString caption = QStringLiteral("TF4: Elster-Einspruch-Daten in JSON-Datei exportieren");
+        QPushButton* exportLink = link(caption, p);
+        exportLink->setObjectName(QStringLiteral("einspruch-jsonexport"));
+        // Always the ELSTER record, also on the dispatch-service channel.
+        connect(exportLink, &QPushButton::clicked, this, [this] {
+            if (BescheidpruefungWizardData* d = data()) {
+                qorElsterTaxGui gui(this);
+                gui.exportToJSONFile(d->getElsterEinspruchData());
+            }
+        });
+        auto* tip = new QLabel(QStringLiteral("<a href=\"info\">?</a>"), p);
+        tip->setToolTip(QStringLiteral("<b>%1</b><p>Erzeugt aus den aktuellen Einspruchsdaten eine JSON-Datei. Diese JSON-Struktur wird von der "
+                                       "Elster-API verarbeitet und enthält sämtliche Daten, die <nobr>z. B.</nobr> für eine ELSTER-Vorschau "
+                                       "oder einen ELSTER-Versand notwendig wären. Vor der Erzeugung wird eine Elster-Validierung ausgeführt, "
+                                       "die eventuell Fehler anzeigt. Am Ende wird die JSON-Dateien in einen auszusuchenden Ordner "
+                                       "gespeichert.</p>")
+                            .arg(caption));
+        grid->addWidget(tip, row, 1, Qt::AlignCenter);
         grid->addWidget(exportLink, row++, 2, 1, 2);
     }
     const bool test = BescheidpruefungWizardData::isElsterTestversand();

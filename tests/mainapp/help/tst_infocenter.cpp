@@ -14,6 +14,13 @@
 #include "testkit/testkit.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QtTest>
 
 typedef QVector<int> Types;
@@ -151,8 +158,7 @@ private slots:
         QTest::newRow("Eingabehilfe: help on the current work") << "InfocenterHeading" << "Eingabehilfe" << "help:";
         QTest::newRow("Infosystem: help contents") << "InfocenterHeading" << "Infosystem" << "help:";
         QTest::newRow("Neuigkeiten: release notes") << "InfocenterHeading" << "Neuigkeiten" << "help:vers";
-        QTest::newRow("Umfrage: not in this version")
-            << "InfocenterHeading" << "Umfrage" << "question:noch nicht zur Verfügung";
+        QTest::newRow("Umfrage: the survey") << "InfocenterHeading" << "Umfrage" << "dialog:Umfrage";
         QTest::newRow("Videos: the video browser") << "InfocenterHeading" << "Videos" << "video:0";
         QTest::newRow("video tile plays its video") << "videoTile" << "Einkommensteuererklärung" << "video:101";
         QTest::newRow("Steuer-Tacho: the gauge") << "InfocenterHeading" << "Steuer-Tacho" << "window";
@@ -190,6 +196,9 @@ private slots:
             QVERIFY2((c.helpFile + QLatin1Char(' ') + c.page).contains(what), qPrintable(c.helpFile + QLatin1Char(' ') + c.page));
         } else if (kind == QLatin1String("question")) {
             QVERIFY(script.last().text.contains(what));
+        } else if (kind == QLatin1String("dialog")) {
+            QCOMPARE(script.last().kind, QorServices::Question::Dialog);
+            QCOMPARE(script.last().title, what);
         } else if (kind == QLatin1String("video")) {
             QCOMPARE(rsVideoBrowser::instance()->playedIds(), QList<int>{what.toInt()});
             QVERIFY(script.last().text.contains(QStringLiteral("installiert")));   // none ships
@@ -199,6 +208,51 @@ private slots:
                 shown = shown || (!before.contains(top) && top->isVisible()) || (top != &w && top->isVisible());
             QVERIFY(shown);
         }
+    }
+
+    // Each answer of the survey is added to the file; a cancelled survey or a damaged file keeps
+    // what is there.
+    void surveyKeepsEachAnswer()
+    {
+        testkit::TempHome home;
+        auto answer = [](int note, const QString& comment) {
+            return [note, comment](QDialog* d) {
+                d->findChild<QRadioButton*>(QStringLiteral("note%1").arg(note))->click();
+                d->findChild<QPlainTextEdit*>(QStringLiteral("kommentar"))->setPlainText(comment);
+                d->accept();
+            };
+        };
+        const QString file = QOR::SurveyInfoCenter::answerFile();
+        {
+            testkit::InteractionScript script;
+            script.answerClose();
+            QVERIFY(!QOR::SurveyInfoCenter::runSurvey(nullptr));
+            QVERIFY(!QFile::exists(file));
+        }
+        for (int note : {2, 5}) {
+            testkit::InteractionScript script;
+            script.answerDialog(answer(note, QStringLiteral("Mehr Hilfe zu Kindern"))).answerButton(0);
+            QVERIFY(QOR::SurveyInfoCenter::runSurvey(nullptr));
+            QVERIFY(script.last().text.contains(QStringLiteral("Vielen Dank")));
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonArray answers = QJsonDocument::fromJson(f.readAll()).array();
+        f.close();
+        QCOMPARE(answers.size(), 2);
+        QCOMPARE(answers[0].toObject().value("note").toInt(), 2);
+        QCOMPARE(answers[1].toObject().value("note").toInt(), 5);
+        QCOMPARE(answers[1].toObject().value("kommentar").toString(), QStringLiteral("Mehr Hilfe zu Kindern"));
+
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[{\"note\": 1");
+        f.close();
+        testkit::InteractionScript script;
+        script.answerDialog(answer(1, QString())).answerButton(0);
+        QVERIFY(!QOR::SurveyInfoCenter::runSurvey(nullptr));
+        QVERIFY(script.last().text.contains(QStringLiteral("beschädigt")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[{\"note\": 1"));
     }
 };
 

@@ -15,6 +15,7 @@
 #include "kgui20/documents/rsmailto.h"
 #include "kgui20/dataview/viewcontrollerbase.h"
 #include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/testflags.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungeinspruchdialogs.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungstepeinspruch.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungstepergebnispruefung.h"
@@ -407,6 +408,47 @@ private slots:
         QCOMPARE(filed.getPersonName(), QStringLiteral("Max Mustermann"));
         QCOMPARE(filed.getStatus(), 2);
         QVERIFY(!filed.getDocumentContainerUUID(qorAbgabeDaten::EinspruchDokument, 0).isEmpty());
+    }
+
+    // Test flag 4 offers the objection as interface JSON; the file reads back as the same record,
+    // a cancelled folder question writes nothing.
+    void jsonExportLinkWritesTheRecord()
+    {
+        const unsigned long flags = QOR::global::rs_getTestFlags();
+        QOR::global::rs_setTestFlags(flags | 0x4);
+        Step* s = step(1);
+        QOR::global::rs_setTestFlags(flags);
+        QVERIFY(s);
+        QPushButton* link = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("einspruch-jsonexport"))
+                link = qobject_cast<QPushButton*>(w);
+        QVERIFY(link);
+        const QString folder = m_home.path() + QStringLiteral("/json");
+        QDir().mkpath(folder);
+        {
+            testkit::InteractionScript script;
+            script.answerText(QString());
+            link->click();
+            QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+        }
+        testkit::InteractionScript script;
+        script.answerText(folder).answerButton(0);
+        link->click();
+        QCOMPARE(script.asked().first().kind, QorServices::Question::Folder);
+        QVERIFY2(script.last().text.contains(QStringLiteral("gespeichert")), qPrintable(script.last().text));
+        QJsonParseError error{};
+        const ElsterAPI::EinspruchData back =
+            ElsterAPI::EinspruchData::fromJson(QString::fromUtf8(read(folder + QStringLiteral("/ElsterEinspruch_1.json"))), error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(back.getBesitzer(), 1);
+        const qorElsterEinspruchData shown = m_wizard->data()->getElsterEinspruchData();
+        QCOMPARE(back.getVezaveData().getVezavenummer(), shown.getVezavenummer());
+        QCOMPARE(back.getBescheiddatum(), QDate(2021, 3, 1));
+        QCOMPARE(back.getBegruendungen().size(), 1);
+        QVERIFY(back.getBegruendungen().first().getText().contains(kReason));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/ElsterEinspruch_1.json")).permissions() & QFileDevice::ReadOwner);
+        QVERIFY(!(QFileInfo(folder + QStringLiteral("/ElsterEinspruch_1.json")).permissions() & QFileDevice::ReadOther));
     }
 
     // The test-send notice's link opens the settings at the data transmission, where the test
