@@ -4,44 +4,18 @@
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/testmode/venotest.h"
 #include "kgui20/rscommonapplication.h"
-#include "qorplatformapi512/rslog.h"
-#include "qorplatformapi512/testflags.h"
-#include "testkit/testkit.h"
-#include <QTimer>
+#include "looptestfixture.h"
 #include <QtTest>
 
 using QorPlatformApi::LogSink;
-
-namespace {
-// Ends a loop that the test under way left running, so that a fault fails instead of hanging.
-struct LoopWatchdog
-{
-    bool fired = false;
-    QTimer timer;
-    explicit LoopWatchdog(int ms)
-    {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            fired = true;
-            QCoreApplication::exit(0);
-        });
-        timer.start(ms);
-    }
-};
-} // namespace
+using looptest::LoopWatchdog;
 
 class TstPrintTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        rs_setAnyTest(true);
-        testkit::resetProgram(0x10037);
-        testkit::freshIncomeTaxCase();
-        LogSink::clear();
-    }
+    void init() { looptest::freshStart(); }
 
     // The print test returns once the print slot has ended the loop, and asks nobody.
     void printTest()
