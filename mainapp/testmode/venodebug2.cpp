@@ -130,39 +130,33 @@ void debugWidgetSampler(rsDroMainWindow* w)
     const QString intro = QStringLiteral("<b>Ich bin eine Headline</b><p>Lorem ipsum dolor sit amet, consetetur sadipscing elitr. "
                                          "Mehr dazu <a href=\"https://www.example.org/passwort\">hier</a>.</p>");
     const QString follow = QStringLiteral("<p>Noch Fragen? <a href=\"https://www.example.org/hilfe\">Zur Hilfe</a>.</p>");
+    // The three login dialogs: asking for the password, removing it, a full login.
     struct LoginSample
     {
-        QString caption, intro, okText;
+        QString caption, intro, follow, userLabel, passwordLabel, saveText, hint, okText;
+        bool withUser;
     };
     const LoginSample samples[] = {
-        {QStringLiteral("Passwort-Abfrage"), QStringLiteral("Geben Sie bitte das Passwort ein:"), QOR::KnownButtonStrings::OK()},
-        {QStringLiteral("Passwort entfernen"), QStringLiteral("Geben Sie bitte das bestehende Passwort ein:"),
-         QOR::KnownButtonStrings::PasswortEntfernen()},
+        {QStringLiteral("Passwort-Abfrage"), QStringLiteral("Geben Sie bitte das Passwort ein:"), QString(), QString(), QString(),
+         QString(), QString(), QOR::KnownButtonStrings::OK(), false},
+        {QStringLiteral("Passwort entfernen"), QStringLiteral("Geben Sie bitte das bestehende Passwort ein:"), QString(), QString(),
+         QString(), QString(), QString(), QOR::KnownButtonStrings::PasswortEntfernen(), false},
+        {QStringLiteral("Login Dialog"), intro, follow, QStringLiteral("Username"), QStringLiteral("Passwort"),
+         QStringLiteral("Passwort speichern"), QStringLiteral("Name der Katze, die meinen Hamster gefressen hat."),
+         QOR::KnownButtonStrings::Anmelden(), true},
     };
     for (const LoginSample& sample : samples) {
         QorServices::LoginDialog login(w);
         login.setCaption(sample.caption);
         login.setIntroText(sample.intro);
-        login.setUserNameVisible(false);
-        login.setPasswordLabel(QString());
+        login.setFollowText(sample.follow);
+        login.setUserNameLabel(sample.userLabel);
+        login.setUserNameVisible(sample.withUser);
+        login.setPasswordLabel(sample.passwordLabel);
         login.setPasswordVisible(true);
+        login.setSavePasswordText(sample.saveText);
+        login.setPasswordHint(sample.hint);
         login.setOkText(sample.okText);
-        login.setCancelText(QOR::KnownButtonStrings::Abbrechen());
-        login.setWindowFilePath(help);
-        login.exec();
-    }
-    {
-        QorServices::LoginDialog login(w);
-        login.setCaption(QStringLiteral("Login Dialog"));
-        login.setIntroText(intro);
-        login.setFollowText(follow);
-        login.setUserNameLabel(QStringLiteral("Username"));
-        login.setUserNameVisible(true);
-        login.setPasswordLabel(QStringLiteral("Passwort"));
-        login.setPasswordVisible(true);
-        login.setSavePasswordText(QStringLiteral("Passwort speichern"));
-        login.setPasswordHint(QStringLiteral("Name der Katze, die meinen Hamster gefressen hat."));
-        login.setOkText(QOR::KnownButtonStrings::Anmelden());
         login.setCancelText(QOR::KnownButtonStrings::Abbrechen());
         login.setWindowFilePath(help);
         login.exec();

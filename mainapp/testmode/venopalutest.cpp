@@ -115,6 +115,24 @@ void paluCompareComputation(const QString& testFile)
         rs_logError(QStringLiteral("Vezaveberechnung ist nicht initialisiert."));
 }
 
+// The tax result of the active case, computed afresh; false (with the error line) when there is
+// no computation.
+bool paluComputedResult(double* value)
+{
+    ZeigeVezave* zv = ProjektIndex::activeIndex().getVezaveberechnungPtr();
+    TVezave* tv = nullptr;
+    if (zv) {
+        zv->setBerechnungNoetig(true);
+        tv = zv->VezaveBerechnungAusFall(true);
+    }
+    if (!tv) {
+        rs_logError(QStringLiteral("Vezaveberechnung JSON ist nicht initialisiert."));
+        return false;
+    }
+    *value = tv->getErgebnis();
+    return true;
+}
+
 // Writes text as UTF-8, whole or not at all; its folder is made first.
 bool paluWriteText(const QString& path, const QString& text)
 {
@@ -441,18 +459,7 @@ void rsDroMainWindow::runPaluVergleich()
         if (!paluReadText(path, text)) {
             rs_logFatalError(QStringLiteral("JSON %1 kann nicht geoeffnet werden.").arg(path));
         } else if (paluImportIntoCase(text)) {
-            ZeigeVezave* zv = ProjektIndex::activeIndex().getVezaveberechnungPtr();
-            TVezave* tv = nullptr;
-            if (zv) {
-                zv->setBerechnungNoetig(true);
-                tv = zv->VezaveBerechnungAusFall(true);
-            }
-            if (!tv) {
-                rs_logError(QStringLiteral("Vezaveberechnung JSON ist nicht initialisiert."));
-            } else {
-                jsonValue = tv->getErgebnis();
-                jsonOk = true;
-            }
+            jsonOk = paluComputedResult(&jsonValue);
         }
         const QFileInfo fi(path);
         // With a separator at its end, a file right in the Formular folder maps as well.
@@ -470,18 +477,7 @@ void rsDroMainWindow::runPaluVergleich()
             if (openFileFlow(refPath, 1, false) == 0) {
                 rs_logError(QStringLiteral("Tellumar-Referenzdatei %1 konnte nicht geladen werden.").arg(refPath));
             } else {
-                ZeigeVezave* zv = ProjektIndex::activeIndex().getVezaveberechnungPtr();
-                TVezave* tv = nullptr;
-                if (zv) {
-                    zv->setBerechnungNoetig(true);
-                    tv = zv->VezaveBerechnungAusFall(true);
-                }
-                if (!tv) {
-                    rs_logError(QStringLiteral("Vezaveberechnung JSON ist nicht initialisiert."));
-                } else {
-                    refValue = tv->getErgebnis();
-                    refOk = true;
-                }
+                refOk = paluComputedResult(&refValue);
             }
         }
         const double deviation = jsonValue - refValue;
