@@ -327,11 +327,27 @@ private slots:
         QVERIFY(shown.at(1).names.isEmpty());
     }
 
-    // 142 over the program's table: the forms from the first number to the last, gaps filled.
-    void formIdsOfTheProgram()
+    // 142 over a translation table: the program's gives its forms from the first number to the
+    // last, gaps filled; a table without numeric form keys writes nothing (an older list stays)
+    // and opens nothing.
+    void formIdsCommand_data()
     {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QStringList>("expected");   // first, third and last line, then the count
+        QTest::newRow("program's table") << QByteArray() << QStringList{"2101;IDM_FORM_EST1A", "2103;___LEER___", "2180;IDM_FORM_GEWST1A", "80"};
+        QTest::newRow("no numeric keys") << QByteArray("ANDERES=5\n[formular.h]\nIDM_A=abc\nIDM_B=\nIDM_FORMSTART=1\n") << QStringList{};
+    }
+    void formIdsCommand()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QStringList, expected);
         testkit::TempHome home;
         rsDroMainWindow w;
+        const QString file = QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(QStringLiteral("formulare.csv"));
+        writeBytes(file, "alt\n");
+        const QString own = home.path() + QStringLiteral("/tabelle.txt");
+        writeBytes(own, table);
+        QVERIFY(QOR::Translate::getInstance()->load(table.isEmpty() ? QStringLiteral(":/translations/translations.txt") : own));
         QStringList opened;
         QOR::global::setRunFileRecorder([&opened](const QString& path, int, const QStringList&) {
             opened << path;
@@ -339,13 +355,18 @@ private slots:
         });
         w.debugHistory(142);
         QOR::global::setRunFileRecorder(nullptr);
-        const QString file = QOR_ApplicationDirectories::getFilenameInWriteableHomeDir(QStringLiteral("formulare.csv"));
+        QVERIFY(QOR::Translate::getInstance()->load(QStringLiteral(":/translations/translations.txt")));
+        if (expected.isEmpty()) {
+            QVERIFY(opened.isEmpty());
+            QCOMPARE(readAll(file), QByteArray("alt\n"));
+            return;
+        }
         QCOMPARE(opened, QStringList{file});
         const QStringList lines = QString::fromUtf8(readAll(file)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.first(), QStringLiteral("2101;IDM_FORM_EST1A"));
-        QCOMPARE(lines.at(2), QStringLiteral("2103;___LEER___"));
-        QCOMPARE(lines.last(), QStringLiteral("2180;IDM_FORM_GEWST1A"));
-        QCOMPARE(lines.size(), 80);
+        QCOMPARE(lines.first(), expected.at(0));
+        QCOMPARE(lines.at(2), expected.at(1));
+        QCOMPARE(lines.last(), expected.at(2));
+        QCOMPARE(lines.size(), expected.at(3).toInt());
         QVERIFY(!lines.filter(QStringLiteral("IDM_FORMSTART")).size());
     }
 

@@ -9,6 +9,7 @@
 #include "kcore20/text/zdate.h"
 #include "kgui20/dataview/formviewer.h"
 #include "kgui20/elster/qorelstercertificate.h"
+#include "kgui20/elster/qorelstertaxcore.h"
 #include "kgui20/elster/qorelstertaxgui.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/testflags.h"
@@ -50,13 +51,15 @@ private slots:
         testkit::freshIncomeTaxCase();
     }
 
-    // Cancelled dialog, a file that is not JSON, JSON of another layout: the texts of the box.
+    // Cancelled dialog, a folder in place of a file, a file that is not JSON, JSON of another
+    // layout: the texts of the box, and nothing sent.
     void badFiles_data()
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("text");
         QTest::newRow("126 cancelled") << 126 << QByteArray() << "Datei ist nicht vorhanden. [Datei:]";
+        QTest::newRow("125 a folder") << 125 << QByteArray("/") << "Datei konnte leider nicht lesend geladen werden. [Datei:%1]";
         QTest::newRow("124 not JSON") << 124 << QByteArray("kein JSON") << "Beim Lesen der JSON-Daten ist ein Fehler aufgetreten: illegal value";
         QTest::newRow("127 other layout") << 127 << QByteArray("{\"felder\": 3}") << "Beim Lesen der JSON-Daten ist ein Fehler aufgetreten: illegal value";
         QTest::newRow("125 no reasons") << 125 << QByteArray("{\"besitzer\": 1, \"begruendungen\": []}")
@@ -70,7 +73,9 @@ private slots:
         testkit::TempHome home;
         rsDroMainWindow w;
         const QString file = home.path() + QStringLiteral("/daten.json");
-        if (!content.isEmpty())
+        if (content == "/")
+            QDir().mkpath(file);
+        else if (!content.isEmpty())
             writeText(file, content);
         testkit::InteractionScript script;
         script.answerText(content.isEmpty() ? QString() : file).answerButton(0);
@@ -78,7 +83,7 @@ private slots:
         QCOMPARE(script.asked().size(), 2);
         QCOMPARE(script.asked().at(0).title, id < 126 ? QStringLiteral("Einspruch-Daten öffnen ...") : QStringLiteral("Jahresvezave-Daten öffnen ..."));
         QCOMPARE(script.last().title, QStringLiteral("Fehler"));
-        QCOMPARE(script.last().text, text);
+        QCOMPARE(script.last().text, text.contains(QLatin1String("%1")) ? text.arg(file) : text);
         QVERIFY(!QDir(QorPlatformApi::Folders::elsterOutbox()).exists() || QDir(QorPlatformApi::Folders::elsterOutbox()).isEmpty());
     }
 
@@ -122,9 +127,17 @@ private slots:
     }
 
     // 128 sends the file's return as a test with the certificate the user picks, the test sender
-    // back at its value afterwards, and prints on "JSON-TestPrinter".
+    // back at its value afterwards, and prints on "JSON-TestPrinter" only when the send went
+    // through.
+    void sendFromJsonIsATestSend_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("sent") << QString();
+        QTest::newRow("send fails") << QStringLiteral("Der ELSTER-Server antwortet nicht.");
+    }
     void sendFromJsonIsATestSend()
     {
+        QFETCH(QString, failure);
         testkit::TempHome home;
         rsDroMainWindow w;
         testkit::writeElsterTestumgebung(home.path(), QStringLiteral("konto"), QStringLiteral("geheim"));
@@ -132,19 +145,30 @@ private slots:
         const QString file = home.path() + QStringLiteral("/erklaerung.json");
         writeText(file, returnJson(2020));
         rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("ElsterTestversandAnwender"), QStringLiteral("Printer"), 0);
+        if (!failure.isEmpty())
+            qorElsterTaxCore::setFailure(QStringLiteral("send"), {failure});
         testkit::InteractionScript script;
         script.answerText(file).answerText(certificate).answerText(QStringLiteral("123456"));
+        if (!failure.isEmpty())
+            script.answerButton(0);
         w.debugHistory(128);
+        qorElsterTaxCore::clearFailures();
         QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(testSender(), 0);
         const QStringList sent = QDir(QorPlatformApi::Folders::elsterOutbox()).entryList({QStringLiteral("Erklaerung_*.xml")});
+        QFile printed(QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/Druck.pdf"));
+        if (!failure.isEmpty()) {
+            QVERIFY(script.last().text.contains(failure));
+            QVERIFY(sent.isEmpty());
+            QVERIFY(!printed.exists());
+            return;
+        }
         QCOMPARE(sent.size(), 1);
         QFile xml(QorPlatformApi::Folders::elsterOutbox() + QLatin1Char('/') + sent.first());
         QVERIFY(xml.open(QIODevice::ReadOnly));
         const QByteArray bytes = xml.readAll();
         QVERIFY(bytes.contains("testfall=\"1\""));
         QVERIFY(bytes.contains("Erika"));
-        QCOMPARE(testSender(), 0);
-        QFile printed(QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/Druck.pdf"));
         QVERIFY(printed.open(QIODevice::ReadOnly));
         QVERIFY(printed.readAll().startsWith("%PDF"));
     }

@@ -12,6 +12,7 @@
 #include "testkit/testkit.h"
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/text/zdate.h"
+#include "kgui20/dataview/formularapp.h"
 #include "kgui20/elster/qorelsterstapeldata.h"
 #include "qorplatformapi512/folders.h"
 #include <QDir>
@@ -32,8 +33,12 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
-// A case file whose taxpayer has what ELSTER needs (name and birth date), or an empty one.
-QString writeReturnCase(const QString& path, bool complete)
+// What a case holds of the spouse, who files a return of their own.
+enum Spouse { NoSpouse, SpouseComplete, SpouseWithoutBirthDate };
+
+// A case file whose taxpayer has what ELSTER needs (name and birth date), or an empty one; with a
+// spouse, both file separately.
+QString writeReturnCase(const QString& path, bool complete, Spouse spouse = NoSpouse)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     rs_neuesProjekt(ProjektIndex::activeIndex());
@@ -43,6 +48,13 @@ QString writeReturnCase(const QString& path, bool complete)
         v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Nachname"), DatenTyp(QStringLiteral("Muster")));
         v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum"), DatenTyp(zDate(1985, 4, 12)));
     }
+    if (spouse != NoSpouse) {
+        v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_beideErklaerungen"), DatenTyp(1));
+        v->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname"), DatenTyp(QStringLiteral("Max")));
+        v->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Nachname"), DatenTyp(QStringLiteral("Muster")));
+        if (spouse == SpouseComplete)
+            v->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Geburtsdatum"), DatenTyp(zDate(1984, 2, 1)));
+    }
     if (DateiFabrik::save(path, ProjektIndex::activeIndex(), false) != 0)
         qFatal("case file not written");
     return path;
@@ -51,6 +63,21 @@ int batchRows()
 {
     qorElsterStapelData batch;
     return batch.getTableDataPtr() ? batch.getTableDataPtr()->size() : 0;
+}
+// The owner of each batch row, in order.
+QList<int> batchOwners()
+{
+    qorElsterStapelData batch;
+    QList<int> owners;
+    if (TabListe* table = batch.getTableDataPtr())
+        for (DatenBase* row : table->rows())
+            owners << row->getValue(QStringLiteral("stp_Besitzer")).toInt();
+    return owners;
+}
+bool printerOption(const char* key) { return rsOptionsGlobal::getInstance()->getBoolOption(QLatin1String(key), QStringLiteral("Printer")); }
+void setPrinterOption(const char* key, bool on)
+{
+    rsOptionsGlobal::getInstance()->updateOptionData(QLatin1String(key), QStringLiteral("Printer"), on ? 1 : 0);
 }
 QVariant blockAutoSave() { return rsOptionsGlobal::getInstance()->getOptionData(QStringLiteral("BlockAutoSave"), QStringLiteral("Private"), -1); }
 } // namespace
@@ -249,13 +276,85 @@ private slots:
         QCOMPARE(batchRows(), 0);
     }
 
-    // A folder without case files: the message of the search, "Abgabeart" 4, no result page.
-    void batchCollectionFindsNothing()
+    // A case whose spouses file separately: one row per chosen person, the path once per person
+    // among the files taken over, both choices as before afterwards. A return that does not
+    // validate or that the batch refuses is named with its reason and leaves no row; the case
+    // file is saved only for the persons whose return went on the batch.
+    void batchTwoReturns_data()
     {
+        QTest::addColumn<bool>("stpfl");
+        QTest::addColumn<bool>("gatte");
+        QTest::addColumn<int>("spouse");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QList<int>>("owners");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::newRow("both chosen") << true << true << int(SpouseComplete) << false << QList<int>{1, 2} << QStringList{};
+        QTest::newRow("spouse only") << false << true << int(SpouseComplete) << false << QList<int>{2} << QStringList{};
+        QTest::newRow("spouse does not validate") << true << true << int(SpouseWithoutBirthDate) << false << QList<int>{1}
+                                                  << QStringList{QStringLiteral("Elster-Daten nicht valide.")};
+        QTest::newRow("batch refuses both") << true << true << int(SpouseComplete) << true << QList<int>{}
+                                            << QStringList{QStringLiteral("konnte nicht in den ELSTER-Stapel geschrieben werden"),
+                                                           QStringLiteral("konnte nicht in den ELSTER-Stapel geschrieben werden")};
+    }
+    void batchTwoReturns()
+    {
+        QFETCH(bool, stpfl);
+        QFETCH(bool, gatte);
+        QFETCH(int, spouse);
+        QFETCH(bool, refused);
+        QFETCH(QList<int>, owners);
+        QFETCH(QStringList, reasons);
         testkit::TempHome home;
         rsDroMainWindow w;
-        const QString empty = home.path() + QStringLiteral("/leer");
-        QDir().mkpath(empty);
+        const QString root = home.path() + QStringLiteral("/stapel");
+        const QString file = QDir::cleanPath(writeReturnCase(root + QStringLiteral("/paar.tl20"), true, Spouse(spouse)));
+        testkit::freshIncomeTaxCase();
+        int saves = 0;
+        DateiFabrik::setSaveInterruptHook([&saves](const QString&) { return ++saves > 0; });
+        if (refused)
+            writeBytes(QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/stapel"), "keine Ablage");
+        setPrinterOption("AuswahlStpfl", stpfl);
+        setPrinterOption("AuswahlGatte", gatte);
+        // Contents that mark returns of their own for each spouse.
+        EPA_::setBuilder([] {
+            auto* contents = new FormularType;
+            contents->set(0x1);
+            return contents;
+        });
+        testkit::InteractionScript script;
+        script.answerText(root).answerButton(0);
+        w.debugHistory(135);
+        EPA_::setBuilder(nullptr);
+        DateiFabrik::setSaveInterruptHook(nullptr);
+
+        QCOMPARE(script.unexpected(), 0);
+        const QString page = script.last().text;
+        QCOMPARE(batchOwners(), owners);
+        QCOMPARE(page.count(QStringLiteral("<li>%1</li>").arg(file.toHtmlEscaped())), owners.size());
+        QCOMPARE(page.count(QStringLiteral("<li>Fehler1: %1 [").arg(file.toHtmlEscaped())), reasons.size());
+        for (const QString& reason : reasons)
+            QVERIFY2(page.contains(reason), qPrintable(page));
+        QCOMPARE(saves, owners.size());
+        QCOMPARE(printerOption("AuswahlStpfl"), stpfl);
+        QCOMPARE(printerOption("AuswahlGatte"), gatte);
+    }
+
+    // A folder without case files, or a cancelled folder dialog: the message of the search with
+    // the folder (empty when cancelled), "Abgabeart" 4, no result page.
+    void batchCollectionFindsNothing_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("empty folder") << false;
+        QTest::newRow("dialog cancelled") << true;
+    }
+    void batchCollectionFindsNothing()
+    {
+        QFETCH(bool, cancelled);
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        const QString empty = cancelled ? QString() : home.path() + QStringLiteral("/leer");
+        if (!cancelled)
+            QDir().mkpath(empty);
         testkit::InteractionScript script;
         script.answerText(empty).answerButton(0);
         w.debugHistory(135);
@@ -264,6 +363,7 @@ private slots:
                                                     "übernahmefähige Datei gefunden werden.\n").arg(empty));
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionData(QStringLiteral("Abgabeart"), QStringLiteral("Printer")).toInt(), 4);
         QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(batchRows(), 0);
     }
 };
 
