@@ -7,27 +7,13 @@
 #include "kcore20/data/vezave.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "qorplatformapi512/testflags.h"
-#include "testkit/testkit.h"
-#include <QApplication>
+#include "bench/benchkit.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QShortcut>
 #include <cstdio>
-#include <malloc.h>
-#include <unistd.h>
 
 namespace {
-// Resident memory after freed heap pages went back to the system, so growth shows as growth.
-long residentKb()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
 QShortcut* shortcut(QWidget* w, const char* keys)
 {
     for (QShortcut* s : w->findChildren<QShortcut*>())
@@ -39,12 +25,8 @@ QShortcut* shortcut(QWidget* w, const char* keys)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testkit::TempHome home;
-    rs_setAnyTest(true);
+    const benchkit::Start start(argc, argv);
     QOR::global::rs_setTestFlags(1);
-    testkit::freshIncomeTaxCase();
     rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("UseNewVarlistDlg"), QStringLiteral("Private"), 1);
     Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     // 20,000 elements of five variables each.
@@ -72,12 +54,12 @@ int main(int argc, char** argv)
     for (int i = 0; i < viewer->sectionCount(); ++i)
         shown += viewer->sectionModel(i)->variableCount();
     std::printf("Strg+Alt+S bis sichtbar: %.1f ms (%d Abschnitte, %d Variablen gezeigt), %ld kB belegt\n",
-                double(t.nsecsElapsed()) / 1e6, viewer->sectionCount(), shown, residentKb());
+                benchkit::msSince(t), viewer->sectionCount(), shown, benchkit::residentKb());
     for (int round = 1; round <= 10; ++round) {
         t.restart();
         emit keys->activated();
         QCoreApplication::processEvents();
-        std::printf("  Öffnen %2d: %7.1f ms, %7ld kB belegt\n", round, double(t.nsecsElapsed()) / 1e6, residentKb());
+        std::printf("  Öffnen %2d: %7.1f ms, %7ld kB belegt\n", round, benchkit::msSince(t), benchkit::residentKb());
     }
     delete viewer;
     return 0;

@@ -3,8 +3,7 @@
 #include "mainapp/rsdromainwindow.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "qorplatformapi512/testflags.h"
-#include "testkit/testkit.h"
-#include <QApplication>
+#include "bench/benchkit.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -14,12 +13,7 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testkit::TempHome home;
-    rs_setAnyTest(true);
-    testkit::resetProgram(0x10037);
-    testkit::freshIncomeTaxCase();
+    const benchkit::Start start(argc, argv);
     rsDroMainWindow w;
 
     rsNaviTreeBase_ tree;
@@ -50,20 +44,20 @@ int main(int argc, char** argv)
         QJsonArray dialogs;
         for (rsNaviNode* top : tree.topLevelNodes())
             w.collectDialogsAsJson(top, dialogs);
-        const double collectMs = double(t.nsecsElapsed()) / 1e6;
+        const double collectMs = benchkit::msSince(t);
         t.restart();
         const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("dialogs"), dialogs}}).toJson();
         std::printf("  Durchgang %d: Sammeln %.1f ms (%d Dialoge), JSON %.1f ms (%.1f MB)\n", round, collectMs,
-                    int(dialogs.size()), double(t.nsecsElapsed()) / 1e6, json.size() / 1e6);
+                    int(dialogs.size()), benchkit::msSince(t), json.size() / 1e6);
     }
 
-    const QString target = home.path() + QStringLiteral("/dialoge.json");
+    const QString target = start.home() + QStringLiteral("/dialoge.json");
     testkit::InteractionScript script;
     script.answerText(target).answerButton(0);
     QElapsedTimer t;
     t.start();
     w.createJsonFileOfControlsFromDialogs();
-    std::printf("  Entwicklerbefehl mit Datei: %.1f ms, %.1f MB, Meldung \"%s\"\n", double(t.nsecsElapsed()) / 1e6,
+    std::printf("  Entwicklerbefehl mit Datei: %.1f ms, %.1f MB, Meldung \"%s\"\n", benchkit::msSince(t),
                 QFileInfo(target).size() / 1e6, qPrintable(script.last().text));
     rs_setNaviTree(nullptr);
     return QFileInfo::exists(target) ? 0 : 1;

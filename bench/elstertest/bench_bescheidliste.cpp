@@ -6,20 +6,13 @@
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/elster/elsterbds.h"
-#include "testkit/testkit.h"
-#include <QApplication>
+#include "bench/benchkit.h"
 #include <QElapsedTimer>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QApplication app(argc, argv);
-    testkit::TempHome home;
-    testkit::resetProgram(0x10037);
-    testkit::freshIncomeTaxCase();
+    const benchkit::Start start(argc, argv);
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     DatenBase* list = v->GetDB(QStringLiteral("Losst_[M]\\Bds0001_"));
     for (int n = 0; n < 5; ++n) {
@@ -32,9 +25,9 @@ int main(int argc, char** argv)
         for (int l = 0; l < 50; ++l)
             e->GetDB(QStringLiteral("Bds0004_[%1]").arg(l))->setValue(QStringLiteral("bds_Text"), DatenTyp(QStringLiteral("Erläuterung %1").arg(l)));
     }
-    const QString caseFile = home.path() + QStringLiteral("/fall.tl20");
-    const QString ref = home.path() + QStringLiteral("/Referenz.txt");
-    const QString gen = home.path() + QStringLiteral("/Generiert.txt");
+    const QString caseFile = start.home() + QStringLiteral("/fall.tl20");
+    const QString ref = start.home() + QStringLiteral("/Referenz.txt");
+    const QString gen = start.home() + QStringLiteral("/Generiert.txt");
     for (int run = 0; run < 2; ++run) {
         QElapsedTimer t;
         t.start();

@@ -7,8 +7,7 @@
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/elster/abgabecontainer.h"
 #include "QorSdkCore/wholefilewriter.h"
-#include "testkit/testkit.h"
-#include <QApplication>
+#include "bench/benchkit.h"
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <cstdio>
@@ -16,13 +15,7 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QApplication app(argc, argv);
-    testkit::TempHome home;
-    testkit::resetProgram(0x10037);
-    testkit::freshIncomeTaxCase();
+    const benchkit::Start start(argc, argv);
     testkit::FixedClock clock(QDateTime(QDate(2021, 5, 3), QTime(9, 0)));
     const ProjektIndex index = ProjektIndex::activeIndex();
     std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(index.documentContainer(1, 1, 2));
@@ -40,7 +33,7 @@ int main(int argc, char** argv)
             QByteArray bytes((1 + random.bounded(5)) * 1024 * 1024, '\0');
             for (int i = 0; i < bytes.size(); i += 64)
                 bytes[i] = char(random.bounded(256));
-            const QString file = home.path() + QStringLiteral("/doc-%1-%2.pdf").arg(r).arg(d);
+            const QString file = start.home() + QStringLiteral("/doc-%1-%2.pdf").arg(r).arg(d);
             QOR::WholeFileWriter::writeAll(file, bytes);
             bytesStored += bytes.size();
             const int type = d == 0 ? qorAbgabeDaten::ElsterHauptvordruck : d == 1 ? qorAbgabeDaten::ElsterSendebericht : qorAbgabeDaten::FormulareUndAnlagen;

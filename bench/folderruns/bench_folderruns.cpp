@@ -1,8 +1,9 @@
 // The developer folder runs and the filing reset: the recursive search over 100,000 entries,
-// the data-version correction over 1,000 case files in 50 folders (time and resident memory per
-// 100 files, which should both stay flat) and the reset of the filings over 10,000 stored
-// documents.
+// the data-version correction and the ELSTER batch collection over 1,000 case files in 50 folders
+// each (time and resident memory per 100 files, which should both stay flat) and the reset of the
+// filings over 10,000 stored documents.
 #include "mainapp/rsdromainwindow.h"
+#include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/elster/abgabecontainer.h"
@@ -11,25 +12,17 @@
 #include "kgui20/rscommonapplication.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
-#include "testkit/testkit.h"
-#include <QApplication>
+#include "bench/benchkit.h"
+#include "kcore20/text/zdate.h"
+#include "kgui20/elster/qorelsterstapeldata.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-long residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
 // 100 folders of 1,000 entries, one in ten a case file.
 int searchBench(rsDroMainWindow& window, const QString& root)
 {
@@ -68,7 +61,50 @@ int correctionBench(rsDroMainWindow& window, const QString& root)
         if (!window.korrigiereDatenversion(QString()))
             return 3;
         std::printf("  files %4d-%4d: %6lld ms, resident %ld kB\n", g * 100 + 1, g * 100 + 100, static_cast<long long>(t.elapsed()),
-                    residentKb());
+                    benchkit::residentKb());
+    }
+    return 0;
+}
+
+// A tree of the same shape whose returns validate (name and birth date of the taxpayer); the collection
+// runs once per group, the batch growing to 1,000 rows.
+int batchBench(rsDroMainWindow& window, const QString& root)
+{
+    const QString model = root + QStringLiteral("/muster.tl20");
+    QDir().mkpath(root);
+    rs_neuesProjekt(ProjektIndex::activeIndex());
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp(QStringLiteral("Erika")));
+    v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Nachname"), DatenTyp(QStringLiteral("Muster")));
+    v->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum"), DatenTyp(zDate(1985, 4, 12)));
+    if (DateiFabrik::save(model, ProjektIndex::activeIndex(), false) != 0)
+        return 6;
+    testkit::freshIncomeTaxCase();
+    for (int g = 0; g < 10; ++g)
+        for (int d = 0; d < 5; ++d) {
+            const QString dir = QStringLiteral("%1/g%2/d%3").arg(root).arg(g).arg(d);
+            QDir().mkpath(dir);
+            for (int c = 0; c < 20; ++c)
+                if (!QFile::copy(model, QStringLiteral("%1/fall%2.tl20").arg(dir).arg(c)))
+                    return 6;
+        }
+    QFile::remove(model);
+    std::printf("ELSTER batch collection: 1,000 case files in 50 folders\n");
+    for (int g = 0; g < 10; ++g) {
+        testkit::InteractionScript script;
+        script.answerText(QStringLiteral("%1/g%2").arg(root).arg(g)).answerButton(0);
+        QElapsedTimer t;
+        t.start();
+        window.debugHistory(135);
+        const qint64 ms = t.elapsed();
+        qorElsterStapelData batch;
+        const int rows = batch.getTableDataPtr() ? batch.getTableDataPtr()->size() : 0;
+        // The batch list is read and written whole for every return stored, so both grow with it.
+        std::printf("  files %4d-%4d: %6lld ms, resident %ld kB, %d rows on the batch (list %lld kB)\n", g * 100 + 1, g * 100 + 100,
+                    static_cast<long long>(ms), benchkit::residentKb(), rows,
+                    static_cast<long long>(QFileInfo(qorElsterStapelData::fileName()).size() / 1024));
+        if (rows != (g + 1) * 100)
+            return 7;
     }
     return 0;
 }
@@ -111,17 +147,14 @@ int resetBench(rsDroMainWindow& window, const QString& root)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testkit::TempHome home;
-    rs_setAnyTest(true);
-    testkit::freshIncomeTaxCase();
+    const benchkit::Start start(argc, argv);
     rsDroMainWindow window;
-    int rc = searchBench(window, home.path() + QStringLiteral("/suche"));
+    int rc = searchBench(window, start.home() + QStringLiteral("/suche"));
     if (rc == 0)
-        rc = correctionBench(window, home.path() + QStringLiteral("/korrektur"));
+        rc = correctionBench(window, start.home() + QStringLiteral("/korrektur"));
     if (rc == 0)
-        rc = resetBench(window, home.path() + QStringLiteral("/reset"));
+        rc = batchBench(window, start.home() + QStringLiteral("/stapel"));
+    if (rc == 0)
+        rc = resetBench(window, start.home() + QStringLiteral("/reset"));
     return rc;
 }

@@ -7,16 +7,13 @@
 #include "kcore20/data/vezave.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
-#include "testkit/testkit.h"
-#include <QApplication>
+#include "bench/benchkit.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
 
 namespace {
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
 // A page file as the page writer makes it: 60 lines of labels and amounts.
 QByteArray pageText(int page)
 {
@@ -51,15 +48,10 @@ void fillFolders(const QString& ref, const QString& gen, int changed)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testkit::TempHome home;
-    rs_setAnyTest(true);
-    testkit::resetProgram(0x10037);
-    testkit::freshIncomeTaxCase();
+    const benchkit::Start start(argc, argv);
 
-    const QString ref = home.path() + QStringLiteral("/Referenz/fall.tl20");
-    const QString gen = home.path() + QStringLiteral("/testgen/fall.tl20");
+    const QString ref = start.home() + QStringLiteral("/Referenz/fall.tl20");
+    const QString gen = start.home() + QStringLiteral("/testgen/fall.tl20");
     std::printf("Formulartest: Vergleich von 300 Seiten mit 300 Referenzdateien\n");
     for (int changed : {0, 3}) {
         for (int round = 1; round <= 3; ++round) {
@@ -68,7 +60,7 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             compareFormularFolders(ref, gen, QString());
-            const double ms = msSince(t);
+            const double ms = benchkit::msSince(t);
             std::printf("  %d geändert, Durchgang %d: %.1f ms (%.3f ms je Seite), %d Fehlerzeilen, %d Dateien übrig\n", changed,
                         round, ms, ms / 300, int(QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Error).size()),
                         int(QDir(gen).entryList(QDir::Files).size()));
@@ -76,7 +68,7 @@ int main(int argc, char** argv)
     }
 
     rsDroMainWindow w;
-    const QString path = testkit::writeCaseFile(home.path() + QStringLiteral("/faelle/fall.tl20"));
+    const QString path = testkit::writeCaseFile(start.home() + QStringLiteral("/faelle/fall.tl20"));
     if (!w.openFileFlow(path, 1, false)) {
         std::printf("  Fall nicht geöffnet\n");
         return 1;
@@ -88,7 +80,7 @@ int main(int argc, char** argv)
         t.start();
         w.runFormularTest(QLatin1String(test), QString(), 0);
         const QStringList found = QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Info).filter(QStringLiteral("Dokumente gefunden"));
-        std::printf("  %s auf einem Fall: %.1f ms (%s)\n", test, msSince(t), found.isEmpty() ? "keine Seiten" : qPrintable(found.first()));
+        std::printf("  %s auf einem Fall: %.1f ms (%s)\n", test, benchkit::msSince(t), found.isEmpty() ? "keine Seiten" : qPrintable(found.first()));
     }
     return 0;
 }

@@ -8,16 +8,13 @@
 #include "kgui20/help/helpsearch.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
-#include "testkit/testkit.h"
-#include <QApplication>
+#include "bench/benchkit.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
 #include <cstdio>
 
 namespace {
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
 // 200 words: single terms of the help pages, pairs of them, and words without any hit.
 QStringList benchWords()
 {
@@ -43,28 +40,23 @@ QStringList benchWords()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testkit::TempHome home;
-    rs_setAnyTest(true);
-    testkit::resetProgram(0x10037);
-    testkit::freshIncomeTaxCase();
+    const benchkit::Start start(argc, argv);
     QOR::Project::setCurrentModi(0x1);
     rsDroMainWindow w;
-    w.setFName(home.path() + QStringLiteral("/fall.tl20"));
+    w.setFName(start.home() + QStringLiteral("/fall.tl20"));
     const QStringList words = benchWords();
     QOR::HelpSearch::setTestSearchWords(words);
     std::printf("Hilfeindex-Test über %d Suchwörter\n", int(words.size()));
 
-    const QString folder = home.path() + QStringLiteral("/index/");
+    const QString folder = start.home() + QStringLiteral("/index/");
     QOR::HelpIndexer::setPathToIndex(folder);
     QElapsedTimer t;
     t.start();
     const bool helpBuilt = QOR::HelpIndexer().callIndexGeneration(true);
-    const double helpMs = msSince(t);
+    const double helpMs = benchkit::msSince(t);
     t.restart();
     const bool xmlBuilt = QOR::SearchXmlIndexer(folder).startGeneration();
-    const double xmlMs = msSince(t);
+    const double xmlMs = benchkit::msSince(t);
     std::printf("  Indexaufbau: Hilfeseiten %.1f ms, Dialoge %.1f ms (%s)\n", helpMs, xmlMs,
                 helpBuilt && xmlBuilt ? "erstellt" : "FEHLER");
 
@@ -77,7 +69,7 @@ int main(int argc, char** argv)
             hits += results.size();
             results.clear();
         }
-        const double ms = msSince(t);
+        const double ms = benchkit::msSince(t);
         std::printf("  Suchen und Blöcke, Durchgang %d: %.1f ms gesamt, %.3f ms je Wort, %d Treffer\n", round, ms,
                     ms / words.size(), hits);
     }
@@ -86,14 +78,14 @@ int main(int argc, char** argv)
     script.answerButton(0);
     t.restart();
     w.exportReferenzSearchResult();
-    std::printf("  Referenz schreiben (Entwicklerbefehl): %.1f ms\n", msSince(t));
+    std::printf("  Referenz schreiben (Entwicklerbefehl): %.1f ms\n", benchkit::msSince(t));
 
     TellumarParameter params({QStringLiteral("tellumar"), QStringLiteral("-TEST=Regression"), QStringLiteral("-IOTEST"),
                               QStringLiteral("-SUBMODE=HelpSearchIndexTest")});
     QorPlatformApi::LogSink::clear();
     t.restart();
     const int fatal = runHelpSearchIndexTest(&w, &params);
-    const double testMs = msSince(t);
+    const double testMs = benchkit::msSince(t);
     std::printf("  ganzer Testschritt (Aufbau, Suchen, Vergleich): %.1f ms, %s, %d Warnungen\n", testMs,
                 fatal ? "abgebrochen" : "beendet", int(QorPlatformApi::LogSink::texts(QorPlatformApi::LogSink::Warning).size()));
     QOR::HelpIndexer::setPathToIndex(QString());

@@ -14,25 +14,15 @@
 #include "kgui20/rscommonapplication.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
-#include "testkit/testkit.h"
+#include "bench/benchkit.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-long residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
 // 1,000 elements of five variables each.
 void fillCase(Vezave* fall, int seed)
 {
@@ -61,7 +51,7 @@ public:
     {
         if (m_timer.isValid()) {
             ms.push_back(double(m_timer.nsecsElapsed()) / 1e6);
-            kb.push_back(residentKb());
+            kb.push_back(benchkit::residentKb());
         }
         m_timer.start();
     }
