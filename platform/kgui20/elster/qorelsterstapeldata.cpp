@@ -55,9 +55,11 @@ qorElsterStapelData::qorElsterStapelData() : m_root(QStringLiteral("Stapel"))
             return;
         }
     m_table.reset(new TabListe(&m_root, rowName));
+    // Rows by their number: appending searches the rows so far, which grows with every row read.
+    int number = 0;
     for (const QJsonValue& v : items) {
         const QJsonObject o = v.toObject();
-        DatenBase* row = m_table->append();
+        DatenBase* row = m_table->row(++number, true);
         for (const StapelFeld& f : stapelFelder) {
             const QJsonValue value = o.value(QLatin1String(f.key));
             if (f.art == StapelFeld::Zahl)
