@@ -67,7 +67,6 @@ void debugElsterTestAction(rsDroMainWindow* w, int id)
     // Copies of the filing: owner 1, the copy kinds 8, with the computation, one each.
     qorPrintJobOptions printing(1, 8, true, 1, QString());
     if (id == 122 || id == 123) {
-        Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
         if (EPA_* epa = EPA(ProjektIndex::activeIndex()))
             epa->getFInhalt(true);
         QList<ElsterAPI::BegruendungItem> reasons;
@@ -76,7 +75,6 @@ void debugElsterTestAction(rsDroMainWindow* w, int id)
         ElsterAPI::Person person = qorElsterSettings::getEmpfangsbevollmaechtigten(QorServices::BesitzerType(1));
         if (person.isEmpty())
             person = qorElsterSettings::getMitwirkenden(QorServices::BesitzerType(1), false, true);
-        Q_UNUSED(fall)
         qorElsterEinspruchData data(QorServices::BesitzerType(1), QString(), QDate::currentDate(), person, reasons, false);
         if (id == 122)
             gui.preview(data, 18);
