@@ -58,11 +58,11 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 # A bank export in the program's CSV format, imported below so that the overview has bookings.
 cat >"$work/home/konto.csv" <<'CSV'
 Datum;Betrag;Empfänger/Auftraggeber;Verwendungszweck;IBAN;BIC
-02.01.2020;-84,00;Stadtwerke Musterstadt;Strom Januar;DE02120300000000202051;BYLADEM1001
-15.01.2020;-850,00;Hausverwaltung Lind;Miete Januar;DE12500105170648489890;INGDDEFFXXX
-31.01.2020;2.650,00;Firma Beispiel GmbH;Gehalt Januar;DE89370400440532013000;COBADEFFXXX
-05.02.2020;-120,00;Caritas;Spende;DE44500105175407324931;INGDDEFFXXX
-20.03.2020;-310,00;Malermeister Kurz;Handwerkerleistung Rechnung 2020-114;DE27100777770209299700;
+02.01.2019;-84,00;Stadtwerke Musterstadt;Strom Januar;DE02120300000000202051;BYLADEM1001
+15.01.2019;-850,00;Hausverwaltung Lind;Miete Januar;DE12500105170648489890;INGDDEFFXXX
+31.01.2019;2.650,00;Firma Beispiel GmbH;Gehalt Januar;DE89370400440532013000;COBADEFFXXX
+05.02.2019;-120,00;Caritas;Spende;DE44500105175407324931;INGDDEFFXXX
+20.03.2019;-310,00;Malermeister Kurz;Handwerkerleistung Rechnung 2019-114;DE27100777770209299700;
 CSV
 
 rm -f "$out"/*.png

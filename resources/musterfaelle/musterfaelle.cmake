@@ -2,8 +2,8 @@
 # folder (beside the program: <build>/resources), written by the program's own code at build time.
 #   konfigurator_ledig.conf2019, konfigurator_verheiratet.conf2019, konfigurator_vast.conf2019,
 #   konfigurator_bescheid.conf2019, konfigurator_banking.conf2019
-#                                    "Musterfall Ledig", "Verheiratet", "Mit Steuerdaten", "Mit Bescheid"
-#                                    and "Mit Banking" of the sample-case page
+#                                    "Musterfall Ledig", "Verheiratet", "mit Steuerdaten", "mit Bescheid"
+#                                    and "mit Banking" of the sample-case page
 #   Vorjahr/Musterfall Vorjahr.tl19  a case of the previous year, for the data takeover
 set(_mf_dir ${CMAKE_CURRENT_SOURCE_DIR}/musterfaelle)
 set(_mf_out ${CMAKE_CURRENT_BINARY_DIR})

@@ -1,4 +1,4 @@
-// Check the notice of the sample case: a new user opens "Musterfall Mit Bescheid" from the start
+// Check the notice of the sample case: a new user opens "Musterfall mit Bescheid" from the start
 // center's open dialog, runs "Steuerbescheid prüfen", finds the office's correction and makes the
 // objection letter.
 #include "journey.h"
@@ -46,7 +46,7 @@ private slots:
             QVERIFY(d);
             QVERIFY(journey::openDialogPage(d, QStringLiteral("Musterfälle")));
             journey::shot(d, QStringLiteral("musterbescheid-02-musterfaelle"));
-            QVERIFY(journey::click(d, QStringLiteral("Musterfall Mit Bescheid")));
+            QVERIFY(journey::click(d, QStringLiteral("Musterfall mit Bescheid")));
             QTRY_VERIFY(!journey::visibleWindow<OpenDialog>());
             QTRY_VERIFY(rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties")));
             journey::settle();
@@ -81,8 +81,8 @@ private slots:
         QTest::addColumn<int>("bookings");       // brought by the banking service
         QTest::newRow("ledig") << "Musterfall Ledig" << "Hanna" << "" << 0 << 0;
         QTest::newRow("verheiratet") << "Musterfall Verheiratet" << "Paul" << "Marie" << 0 << 0;
-        QTest::newRow("mit Steuerdaten") << "Musterfall Mit Steuerdaten" << "Jonas" << "" << 2 << 0;
-        QTest::newRow("mit Banking") << "Musterfall Mit Banking" << "Clara" << "" << 0 << 10;
+        QTest::newRow("mit Steuerdaten") << "Musterfall mit Steuerdaten" << "Jonas" << "" << 2 << 0;
+        QTest::newRow("mit Banking") << "Musterfall mit Banking" << "Clara" << "" << 0 << 10;
     }
     void sampleCasesOpen()
     {

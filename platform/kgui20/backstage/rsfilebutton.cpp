@@ -70,7 +70,7 @@ rsFileButton::rsFileButton(const cloudFile& file, QWidget* parent, int style)
 
 rsFileButton* rsFileButton::musterfall(int kind, QWidget* parent, int style)
 {
-    static const char* const names[] = {"Ledig", "Verheiratet", "Mit Steuerdaten", "Mit Bescheid", "Mit Banking"};
+    static const char* const names[] = {"Ledig", "Verheiratet", "mit Steuerdaten", "mit Bescheid", "mit Banking"};
     const QString name = kind >= 1 && kind <= 5 ? QString::fromUtf8(names[kind - 1]) : QString();
     auto* b = new rsFileButton(qorDateiXmlEntry(QStringLiteral("Musterfall ") + name, 0x1, QDateTime()), parent, style);
     b->m_musterfallType = kind;

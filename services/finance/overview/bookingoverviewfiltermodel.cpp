@@ -252,6 +252,9 @@ bool BookingOverviewFilterModel::lessThan(const QModelIndex& left, const QModelI
 
 QVariant BookingOverviewFilterModel::data(const QModelIndex& index, int role) const
 {
+    // The navigation shortens long category names to its width; the whole name is the tooltip.
+    if (role == Qt::ToolTipRole && index.isValid() && typeOf(index) == ItemData::CategoryData)
+        return data(index, CategoryNameRole);
     if (role == Qt::DisplayRole || role == CategoryNameRole || role == Qt::DecorationRole) {
         if (index.isValid() && typeOf(index) == ItemData::CategoryData
             && index.data(CategoryIdRole).toString() == TaxCategory_AlleBuchungen) {

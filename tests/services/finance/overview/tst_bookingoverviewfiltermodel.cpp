@@ -316,6 +316,9 @@ private slots:
         const QModelIndex fuer = group(f.proxy, QOR::TaxCategory_FuerMeineVezave);
         QCOMPARE(fuer.data(QOR::CategoryNameRole).toString(), QStringLiteral("Für meine Steuer"));
         QVERIFY(!fuer.data(Qt::DecorationRole).isValid());
+        // A name the navigation shortens is whole in the tooltip.
+        QCOMPARE(fuer.data(Qt::ToolTipRole).toString(), QStringLiteral("Für meine Steuer"));
+        QCOMPARE(f.alle().data(Qt::ToolTipRole).toString(), QStringLiteral("Alle Belege"));
     }
 
     void countsFollowTheFilter()
