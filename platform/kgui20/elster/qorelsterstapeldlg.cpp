@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -74,14 +75,50 @@ bool recordInCase(const QString& file, QorServices::BesitzerType owner, const El
     return ok;
 }
 
-QString statusText(DatenBase* row)
+// The title takes the width the other columns leave, shortened in the middle with its whole
+// text in the tooltip; file, date and status keep their whole texts (a narrow window scrolls).
+class StapelTitleFit : public QObject
+{
+public:
+    explicit StapelTitleFit(QTableWidget* table) : QObject(table), m_table(table) { table->viewport()->installEventFilter(this); }
+    void fit()
+    {
+        m_table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        int others = 0;
+        for (int c = 1; c < m_table->columnCount(); ++c)
+            others += m_table->columnWidth(c);
+        m_table->setColumnWidth(0, qMax(120, m_table->viewport()->width() - others));
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    QTableWidget* m_table;
+};
+
+// The row's status; full adds the transfer ticket of a sent return (the cell shows the short
+// form, its tooltip the full one).
+QString statusText(DatenBase* row, bool full)
 {
     const QString ticket = row->getValue(QStringLiteral("stp_Ticket")).getText();
     if (ticket.isEmpty())
         return row->getValue(QStringLiteral("stp_Datensatz")).getText().isEmpty() ? QStringLiteral("Ohne Daten: bitte erneut ablegen")
                                                                                  : QStringLiteral("Noch nicht versendet");
     const QDateTime at = QDateTime::fromString(row->getValue(QStringLiteral("stp_Versendet")).getText(), Qt::ISODate);
-    return QStringLiteral("Versendet am %1, Transferticket %2").arg(at.toString(QStringLiteral("dd.MM.yyyy hh:mm")), ticket);
+    const QString sent = QStringLiteral("Versendet am %1").arg(at.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    return full ? sent + QStringLiteral(", Transferticket ") + ticket : sent;
+}
+
+void setStatus(QTableWidgetItem* item, DatenBase* row)
+{
+    item->setText(statusText(row, false));
+    item->setToolTip(statusText(row, true));
 }
 } // namespace
 
@@ -168,8 +205,7 @@ void qorElsterStapelDlg::showDlg(QWidget* parent, const QString& preselection)
     table->setHorizontalHeaderLabels({QStringLiteral("Erklärung"), QStringLiteral("Datei"), QStringLiteral("Abgelegt am"), QStringLiteral("Status")});
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The status keeps its whole width (a narrow window scrolls); the return's title takes what
-    // is left and is shortened in the middle, its whole text in the tooltip as for every cell.
+    // Every cell carries its whole text as tooltip.
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideMiddle);
     auto cell = [](const QString& text) {
@@ -191,13 +227,14 @@ void qorElsterStapelDlg::showDlg(QWidget* parent, const QString& preselection)
         table->setItem(i, 0, first);
         table->setItem(i, 1, cell(QFileInfo(file).fileName()));
         table->setItem(i, 2, cell(r->getValue(QStringLiteral("stp_Zeitpunkt")).getText()));
-        table->setItem(i, 3, cell(statusText(r)));
+        table->setItem(i, 3, new QTableWidgetItem);
+        setStatus(table->item(i, 3), r);
     }
     table->resizeColumnsToContents();
     QHeaderView* header = table->horizontalHeader();
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    for (int c = 1; c < table->columnCount(); ++c)
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    auto* fit = new StapelTitleFit(table);
     layout->addWidget(table, 1);
     auto* auth = new QComboBox(&dialog);
     auth->setObjectName(QStringLiteral("stapelAuthentifizierung"));
@@ -227,12 +264,11 @@ void qorElsterStapelDlg::showDlg(QWidget* parent, const QString& preselection)
         qorElsterStapelData now;
         if (TabListe* t = now.getTableDataPtr())
             for (int i = 0; i < table->rowCount() && i < t->size(); ++i) {
-                const QString status = statusText(t->row(i + 1));
-                table->item(i, 3)->setText(status);
-                table->item(i, 3)->setToolTip(status);
+                setStatus(table->item(i, 3), t->row(i + 1));
                 if (!t->row(i + 1)->getValue(QStringLiteral("stp_Ticket")).getText().isEmpty())
                     table->item(i, 0)->setCheckState(Qt::Unchecked);
             }
+        fit->fit();
         QorServices::Message::message(&dialog, QStringLiteral("Versandbericht ELSTER-Stapel"), page);
     });
     layout->addWidget(buttons);

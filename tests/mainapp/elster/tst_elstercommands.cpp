@@ -269,8 +269,9 @@ private slots:
                  (QStringList{QStringLiteral("selectNotPrinted"), QStringLiteral("selectNotSent"), QStringLiteral("selectNone")}));
     }
 
-    // The batch counts one return in the singular; after the send the status with date and
-    // transfer ticket stays whole in a narrow window, and every cell carries its text as tooltip.
+    // The batch counts one return in the singular; after the send the status (its date, the
+    // transfer ticket in the tooltip) stays whole in a narrow window and in view in the dialog's
+    // own width, where the title gives way; every cell carries its whole text as tooltip.
     void batchDialogTexts()
     {
         testkit::TempHome home;
@@ -282,7 +283,7 @@ private slots:
         const QString title = QStringLiteral("Einkommensteuererklärung 2019 – Erika Mustermann aus Beispielstadt");
         QVERIFY(qorElsterStapelData().storeProjekt(d, false, 1, file, title));
         QString status, tip, titleTip;
-        int statusWidth = 0, statusNeeded = 0;
+        int statusWidth = 0, statusNeeded = 0, statusEnd = 0, viewWidth = 0;
         script.answerDialog([&](QDialog* dialog) {
             auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("stapelTabelle"));
             QVERIFY(table);
@@ -297,15 +298,21 @@ private slots:
             titleTip = table->item(0, 0)->toolTip();
             statusWidth = table->columnWidth(3);
             statusNeeded = table->fontMetrics().horizontalAdvance(status);
+            // In the dialog's own width the title gives way and the whole status is in view.
+            dialog->resize(900, 450);
+            QCoreApplication::processEvents();
+            statusEnd = table->columnViewportPosition(3) + table->columnWidth(3);
+            viewWidth = table->viewport()->width();
         });
         script.answerButton(0);   // the send report
         qorElsterStapelDlg::showDlg(nullptr, QStringLiteral("selectNone"));
         QCOMPARE(script.asked().first().text,
                  QStringLiteral("Im ELSTER-Stapel liegt 1 Erklärung. Wählen Sie die Erklärungen, die Sie jetzt an das Finanzamt übermitteln möchten."));
-        QVERIFY2(status.startsWith(QStringLiteral("Versendet am ")) && status.contains(QStringLiteral("Transferticket ")), qPrintable(status));
-        QCOMPARE(tip, status);
+        QVERIFY2(status.startsWith(QStringLiteral("Versendet am ")), qPrintable(status));
+        QVERIFY2(tip.startsWith(status + QStringLiteral(", Transferticket ")), qPrintable(tip));
         QCOMPARE(titleTip, title);
         QVERIFY2(statusWidth >= statusNeeded, qPrintable(QStringLiteral("%1 < %2").arg(statusWidth).arg(statusNeeded)));
+        QVERIFY2(statusEnd <= viewWidth, qPrintable(QStringLiteral("%1 > %2").arg(statusEnd).arg(viewWidth)));
 
         QVERIFY(qorElsterStapelData().storeProjekt(d, false, 1, file, title));
         script.answerClose();
