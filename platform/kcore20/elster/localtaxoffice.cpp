@@ -40,13 +40,14 @@ struct OfficeLine
     QString wert;
 };
 
-QByteArray officePdf(const QString& stnr, const QDate& datum, const QList<OfficeLine>& lines, const QStringList& explanations)
+QByteArray officePdf(int jahr, const QString& stnr, const QDate& datum, const QList<OfficeLine>& lines, const QStringList& explanations)
 {
+    const QString title = QStringLiteral("Bescheid für %1 über Einkommensteuer").arg(jahr);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&buffer);
-    pdf.setTitle(QStringLiteral("Bescheid für 2020 über Einkommensteuer"));
+    pdf.setTitle(title);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setResolution(150);
     QPainter p(&pdf);
@@ -59,7 +60,7 @@ QByteArray officePdf(const QString& stnr, const QDate& datum, const QList<Office
         y += size * 4;
     };
     write(QStringLiteral("Finanzamt (lokaler Dienst)"), 9, false);
-    write(QStringLiteral("Bescheid für 2020 über Einkommensteuer"), 14, true);
+    write(title, 14, true);
     write(QStringLiteral("Steuernummer: %1    Bescheiddatum: %2").arg(stnr, datum.toString(QStringLiteral("dd.MM.yyyy"))), 10, false);
     y += 40;
     for (const OfficeLine& l : lines)
@@ -229,8 +230,12 @@ int LocalTaxOffice::answerDue()
         for (const OfficeLine& t : kTitles)
             lines << OfficeLine{t.satz, t.titel,
                                 EuroType::fromDouble(data.getRecords().value(QLatin1String(t.satz)).toDouble()).getText() + QStringLiteral(" €")};
+        // The result after the withheld taxes, as the notice check reads it: above 0 to be paid.
+        const double result = data.getRecords().value(QStringLiteral("bds_Festsetzung")).toDouble();
+        lines << OfficeLine{"bds_Festsetzung", result > 0 ? "Abschlusszahlung" : "Erstattung",
+                            EuroType::fromDouble(qAbs(result)).getText() + QStringLiteral(" €")};
         const QString stnr = officeDigits(filed.steuernummer);
-        const VezavebescheidPDF pdf(officePdf(stnr, at.date(), lines, explanations), at.date(), stnr, at);
+        const VezavebescheidPDF pdf(officePdf(filed.jahr, stnr, at.date(), lines, explanations), at.date(), stnr, at);
         const QString base = inbox + QStringLiteral("/Bescheid_") + filed.ticket;
         if (!QDir().mkpath(inbox) || !QOR::FileSystemHelper::writeFile(base + QStringLiteral(".001"), text.toUtf8())
             || !QOR::FileSystemHelper::writeFile(base + QStringLiteral(".json"), pdf.toJson(QJsonDocument::Indented).toUtf8())) {

@@ -225,6 +225,9 @@ void BescheidpruefungWizardData::readProgrammwerte()
         double saldo;
         if (c->find(saldoName))
             saldo = c->get(saldoName).toDouble();
+        else if (!alt && c->find(QStringLiteral("ZahlungErstattungAbschlusszahlung")))
+            // The program's own computation: what was paid (the withheld wage tax) against what is assessed.
+            saldo = c->get(QStringLiteral("ZahlungErstattungAbschlusszahlung")).toDouble();
         else   // a computation without prepayments: the whole tax is to be paid
             saldo = -(c->get(QStringLiteral("ESt")).toDouble() + c->get(QStringLiteral("SolZ")).toDouble());
         const double erstattung = c->get(erstName).toDouble();

@@ -148,6 +148,26 @@ private slots:
         QCOMPARE(d.isProgrammwertAbweichend(), qAbs(notice) != qAbs(saldo));
     }
 
+    // The program's own computation of the case counts the withheld wage tax: what is left to
+    // pay is the assessed tax less the 6,100 withheld, not the whole tax.
+    void programValueCountsTheWithheldWageTax()
+    {
+        fall()->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), DatenTyp(EuroType::fromDouble(42000)));
+        fall()->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Werbungskosten"), DatenTyp(EuroType::fromDouble(2600)));
+        fall()->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Lohnsteuer"), DatenTyp(EuroType::fromDouble(6100)));
+        ZeigeVezave* holder = ProjektIndex::activeIndex().getVezaveberechnungPtr();
+        holder->clear();   // the case's own computation, not one an earlier test set
+        holder->setFall(fall());
+        const TVezave* t = holder->VezaveBerechnungAusFall(true);
+        QVERIFY(t);
+        const double tax = t->get(QStringLiteral("ESt")).toDouble() + t->get(QStringLiteral("SolZ")).toDouble();
+        QVERIFY2(tax > 6100, qPrintable(QString::number(tax)));
+        Data d;
+        d.readProgrammwerte();
+        QVERIFY(!d.isProgrammErstattung());
+        QCOMPARE(d.getProgrammwert().getCent(), qRound64((tax - 6100) * 100));
+    }
+
     void firstCheckFreezesTheProgramValue()
     {
         storeNotice(0, zDate(2021, 3, 1), -300);
