@@ -243,6 +243,7 @@ private slots:
             auto* label = wizard->findChild<QLabel*>(QStringLiteral("sendebericht"));
             QVERIFY(label);
             report = label->text();
+            QVERIFY(!wizard->isBackEnabled() && !wizard->isCancelOffered());   // sent is sent
             journey::shot(wizard, QStringLiteral("versanddienst-04-sendebericht"));
             QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
             QCOMPARE(wizard->result(), int(QOR::Wizard::Finished));

@@ -177,6 +177,7 @@ public:
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         this->box()->addWidget(m_text);
         this->box()->addStretch();
+        this->setFinal(true);   // sent is sent: no way back, nothing to cancel
     }
     void build() override
     {
@@ -188,7 +189,6 @@ public:
                             .arg(u.zeitpunkt.toString(QStringLiteral("dd.MM.yyyy")), u.zeitpunkt.toString(QStringLiteral("hh:mm")),
                                  u.ticket.toHtmlEscaped(), m_weg));
     }
-    // Once sent, there is no way back to the sending.
     bool checkInput(WizardStepDirections direction) override { return direction != WizardBackward; }
 
 private:

@@ -46,6 +46,14 @@ WizardStepsDataInterface* WizardDialogInterface::DataPointer() const
     return w ? w->DataPointer() : nullptr;
 }
 
+void WizardDialogInterface::setFinal(bool final)
+{
+    m_final = final;
+    if (Wizard* w = wizard())
+        if (w->currentPage() == this)
+            w->updateNavigationButtons();
+}
+
 void WizardDialogInterface::setNavigationButtonTexts(const WizardNavigationButtonTexts& texts)
 {
     m_texts = texts;
@@ -372,12 +380,15 @@ void Wizard::updateNavigationButtons()
     m_forward->setText(fwd.isEmpty() ? (last ? kFinish : kForward) : fwd.text());
     m_forward->setToolTip(fwd.toolTip());
     m_back->setText(t.back().isEmpty() ? kBack : t.back().text());
-    m_back->setEnabled(nextVisible(m_current, -1) >= 0);
+    const bool final = page && page->isFinal();
+    m_back->setEnabled(!final && nextVisible(m_current, -1) >= 0);
+    m_cancel->setHidden(final);
 }
 
 QString Wizard::forwardButtonText() const { return m_forward->text(); }
 QString Wizard::backButtonText() const { return m_back->text(); }
 bool Wizard::isBackEnabled() const { return m_back->isEnabled(); }
+bool Wizard::isCancelOffered() const { return !m_cancel->isHidden(); }
 
 void Wizard::start()
 {

@@ -84,6 +84,10 @@ public:
     WizardNavigationButtonTexts navigationButtonTexts() const { return m_texts; }
     // Takes effect on the wizard's buttons at once while the page is current.
     void setNavigationButtonTexts(const WizardNavigationButtonTexts& texts);
+    // A page after which nothing can be undone (the report of a transmission): there is no way
+    // back from it and nothing left to cancel, so the wizard offers neither.
+    void setFinal(bool final);
+    bool isFinal() const { return m_final; }
     // A zoom slider (percent) that drives the viewer's "zoom" property when it has one.
     QSlider* createZoomSlider(QWidget* viewer);
     // Puts the page's own widget (its zoom slider) into the wizard's left side and shows it.
@@ -111,6 +115,7 @@ public slots:
 private:
     QPointer<Wizard> m_wizard;
     bool m_built = false;
+    bool m_final = false;
     WizardNavigationButtonTexts m_texts;
 };
 
@@ -210,6 +215,7 @@ public:
     QString forwardButtonText() const;
     QString backButtonText() const;
     bool isBackEnabled() const;
+    bool isCancelOffered() const;
     QStringList visibleStepTitles() const;
     Qt::Orientation orientation() const { return m_orientation; }
 

@@ -93,6 +93,21 @@ private slots:
         QVERIFY(f.wizard.currentStepKey().isEmpty());
     }
 
+    // A final page (a transmission's report) offers neither the way back nor the cancel.
+    void finalPageOffersNoWayBack()
+    {
+        Fixture f;
+        f.pages[1]->setFinal(true);
+        f.wizard.start();
+        QVERIFY(f.wizard.isCancelOffered());
+        QVERIFY(f.wizard.showNextStep());
+        QVERIFY(!f.wizard.isBackEnabled());
+        QVERIFY(!f.wizard.isCancelOffered());
+        QVERIFY(f.wizard.showNextStep());
+        QVERIFY(f.wizard.isBackEnabled());
+        QVERIFY(f.wizard.isCancelOffered());
+    }
+
     void refusedInputKeepsTheStep()
     {
         Fixture f;
