@@ -1,5 +1,6 @@
 #include "kgui20/dataview/viewcontrollerbase.h"
 #include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/resources/rstranslate.h"
 #include "qorservices512/interaction.h"
 #include <QMap>
 #include <QPageSetupDialog>
@@ -36,7 +37,8 @@ QStringList systemPrinters()
 bool hasPdfPrinter() { return !testPrinters().active || testPrinters().withPdf; }
 } // namespace
 
-QString rsPrinter::pdfPrinterName() { return QStringLiteral("VENO PDF Drucker"); }
+// The program's own PDF printer goes by its translated name: that is what the user reads.
+QString rsPrinter::pdfPrinterName() { return rs_translate(QStringLiteral("VENO PDF Drucker")); }
 
 QString rsPrinter::getProgramDefaultPrinterName()
 {

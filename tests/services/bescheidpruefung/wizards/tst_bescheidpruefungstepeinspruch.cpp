@@ -187,7 +187,7 @@ private slots:
     {
         Step* s = step(2);
         QVERIFY(s);
-        QCOMPARE(s->printerComboBox()->currentText(), QStringLiteral("VENO PDF Drucker"));
+        QCOMPARE(s->printerComboBox()->currentText(), QStringLiteral("Tellumar PDF-Drucker"));   // its name as the user reads it
         const QString target = m_home.path() + QStringLiteral("/Brief.pdf");
         {
             testkit::InteractionScript script;
