@@ -54,10 +54,18 @@ qorElsterStapelData::qorElsterStapelData() : m_root(QStringLiteral("Stapel"))
             m_damaged = true;
             return;
         }
+    m_items = items;
+    m_haveItems = true;
+}
+
+TabListe* qorElsterStapelData::table()
+{
+    if (m_table || !m_haveItems)
+        return m_table.get();
     m_table.reset(new TabListe(&m_root, rowName));
     // Rows by their number: appending searches the rows so far, which grows with every row read.
     int number = 0;
-    for (const QJsonValue& v : items) {
+    for (const QJsonValue& v : qAsConst(m_items)) {
         const QJsonObject o = v.toObject();
         DatenBase* row = m_table->row(++number, true);
         for (const StapelFeld& f : stapelFelder) {
@@ -70,6 +78,8 @@ qorElsterStapelData::qorElsterStapelData() : m_root(QStringLiteral("Stapel"))
                 row->setValue(QLatin1String(f.field), DatenTyp(value.toString()));
         }
     }
+    m_items = QJsonArray();
+    return m_table.get();
 }
 
 bool qorElsterStapelData::keepDamagedAside()
@@ -99,34 +109,69 @@ bool qorElsterStapelData::keepDamagedAside()
 bool qorElsterStapelData::write()
 {
     QJsonArray rows;
-    for (DatenBase* r : m_table->rows()) {
-        QJsonObject o;
-        for (const StapelFeld& f : stapelFelder) {
-            const DatenTyp value = r->getValue(QLatin1String(f.field));
-            if (f.art == StapelFeld::Zahl)
-                o.insert(QLatin1String(f.key), value.toInt());
-            else if (f.art == StapelFeld::Wahr)
-                o.insert(QLatin1String(f.key), value.toInt() != 0);
-            else
-                o.insert(QLatin1String(f.key), value.getText());
+    if (!m_table) {
+        rows = m_items;
+    } else {
+        for (DatenBase* r : m_table->rows()) {
+            QJsonObject o;
+            for (const StapelFeld& f : stapelFelder) {
+                const DatenTyp value = r->getValue(QLatin1String(f.field));
+                if (f.art == StapelFeld::Zahl)
+                    o.insert(QLatin1String(f.key), value.toInt());
+                else if (f.art == StapelFeld::Wahr)
+                    o.insert(QLatin1String(f.key), value.toInt() != 0);
+                else
+                    o.insert(QLatin1String(f.key), value.getText());
+            }
+            rows << o;
         }
-        rows << o;
     }
     QDir().mkpath(QorPlatformApi::Folders::elsterOutbox());
     return QOR::FileSystemHelper::writeFile(fileName(), QJsonDocument(rows).toJson());
+}
+
+// The entry holds every field, the empty ones as the table gives them back.
+bool qorElsterStapelData::appendRow(const QJsonObject& given)
+{
+    QJsonObject entry;
+    for (const StapelFeld& f : stapelFelder) {
+        const QJsonValue v = given.value(QLatin1String(f.key));
+        if (f.art == StapelFeld::Zahl)
+            entry.insert(QLatin1String(f.key), v.toInt());
+        else if (f.art == StapelFeld::Wahr)
+            entry.insert(QLatin1String(f.key), v.toBool());
+        else
+            entry.insert(QLatin1String(f.key), v.toString());
+    }
+    if (!m_table) {
+        m_haveItems = true;
+        m_items.append(entry);
+        if (write())
+            return true;
+        m_items.removeLast();
+        return false;
+    }
+    DatenBase* row = m_table->append();
+    for (const StapelFeld& f : stapelFelder) {
+        const QJsonValue v = entry.value(QLatin1String(f.key));
+        if (f.art == StapelFeld::Text)
+            row->setValue(QLatin1String(f.field), DatenTyp(v.toString()));
+        else
+            row->setValue(QLatin1String(f.field), DatenTyp(f.art == StapelFeld::Zahl ? v.toInt() : (v.toBool() ? 1 : 0)));
+    }
+    if (write())
+        return true;
+    m_table->removeRow(m_table->size());
+    return false;
 }
 
 bool qorElsterStapelData::addEntry(const QString& caseFile, int owner)
 {
     if (!keepDamagedAside())
         return false;
-    if (!m_table)
-        m_table.reset(new TabListe(&m_root, rowName));
-    DatenBase* row = m_table->append();
-    row->setValue(QStringLiteral("stp_Datei"), DatenTyp(caseFile));
-    row->setValue(QStringLiteral("stp_Besitzer"), DatenTyp(owner));
-    row->setValue(QStringLiteral("stp_Zeitpunkt"), DatenTyp(zDateTime::currentDateTime().toString()));
-    return write();
+    return appendRow(QJsonObject{{QStringLiteral("datei"), caseFile},
+                                 {QStringLiteral("besitzer"), owner},
+                                 {QStringLiteral("zeitpunkt"), zDateTime::currentDateTime().toString()}});
 }
 
 bool qorElsterStapelData::storeProjekt(const ElsterAPI::Erklaerungsdatensatz& data, bool zusammen, int owner, const QString& caseFile,
@@ -150,26 +195,22 @@ bool qorElsterStapelData::storeProjekt(const ElsterAPI::Erklaerungsdatensatz& da
         m_lastError = QStringLiteral("Der Datensatz der Erklärung konnte nicht in den ELSTER-Stapel geschrieben werden. %1").arg(why).trimmed();
         return false;
     }
-    if (!m_table)
-        m_table.reset(new TabListe(&m_root, rowName));
-    DatenBase* row = m_table->append();
-    row->setValue(QStringLiteral("stp_Datei"), DatenTyp(caseFile));
-    row->setValue(QStringLiteral("stp_Besitzer"), DatenTyp(owner));
-    row->setValue(QStringLiteral("stp_Zeitpunkt"), DatenTyp(zDateTime::currentDateTime().toString()));
-    row->setValue(QStringLiteral("stp_Titel"), DatenTyp(title));
-    row->setValue(QStringLiteral("stp_Datensatz"), DatenTyp(name));
-    row->setValue(QStringLiteral("stp_Zusammen"), DatenTyp(zusammen ? 1 : 0));
-    if (write())
+    if (appendRow(QJsonObject{{QStringLiteral("datei"), caseFile},
+                              {QStringLiteral("besitzer"), owner},
+                              {QStringLiteral("zeitpunkt"), zDateTime::currentDateTime().toString()},
+                              {QStringLiteral("titel"), title},
+                              {QStringLiteral("datensatz"), name},
+                              {QStringLiteral("zusammen"), zusammen}}))
         return true;
-    m_table->removeRow(m_table->size());
     QFile::remove(path);
     m_lastError = QStringLiteral("Die Liste des ELSTER-Stapels \"%1\" konnte nicht geschrieben werden.").arg(fileName());
     return false;
 }
 
-bool qorElsterStapelData::datensatz(int row, ElsterAPI::Erklaerungsdatensatz* out, QString* error) const
+bool qorElsterStapelData::datensatz(int row, ElsterAPI::Erklaerungsdatensatz* out, QString* error)
 {
-    DatenBase* r = m_table ? m_table->row(row) : nullptr;
+    TabListe* rows = table();
+    DatenBase* r = rows ? rows->row(row) : nullptr;
     const QString name = r ? r->getValue(QStringLiteral("stp_Datensatz")).getText() : QString();
     const QString path = name.isEmpty() ? QString() : QorPlatformApi::Folders::confined(stapelFolder(), name);
     QFile f(path);
@@ -188,7 +229,8 @@ bool qorElsterStapelData::datensatz(int row, ElsterAPI::Erklaerungsdatensatz* ou
 
 bool qorElsterStapelData::markSent(int row, const QString& ticket, const QDateTime& at, const QString& report)
 {
-    DatenBase* r = m_table ? m_table->row(row) : nullptr;
+    TabListe* rows = table();
+    DatenBase* r = rows ? rows->row(row) : nullptr;
     if (!r)
         return false;
     r->setValue(QStringLiteral("stp_Ticket"), DatenTyp(ticket));

@@ -2,6 +2,8 @@
 #include "kcore20/data/datenbase.h"
 #include "kcore20/data/tabliste.h"
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <memory>
 
 namespace ElsterAPI {
@@ -18,7 +20,7 @@ public:
     // The batch's rows (fields "stp_Datei", "stp_Besitzer", "stp_Zeitpunkt", "stp_Titel",
     // "stp_Datensatz", "stp_Zusammen", "stp_Ticket", "stp_Versendet", "stp_Sendebericht",
     // "stp_Gedruckt"); null without a batch file or for a damaged one.
-    TabListe* getTableDataPtr() { return m_table.get(); }
+    TabListe* getTableDataPtr() { return table(); }
     // A batch file exists but cannot be read as a batch.
     bool isDamaged() const { return m_damaged; }
     // Adds a row and writes the file whole; false when it could not be written. A damaged batch
@@ -32,7 +34,7 @@ public:
     // Why the last storeProjekt failed (German); empty after a success.
     QString getLastErrorStr() const { return m_lastError; }
     // The data set of a row (from 1); false with a reason when it is missing or damaged.
-    bool datensatz(int row, ElsterAPI::Erklaerungsdatensatz* out, QString* error) const;
+    bool datensatz(int row, ElsterAPI::Erklaerungsdatensatz* out, QString* error);
     // Marks a row as sent (ticket, time, the send report's PDF) and writes the file.
     bool markSent(int row, const QString& ticket, const QDateTime& at, const QString& report);
     // The name a damaged batch file was kept aside under; empty before.
@@ -44,7 +46,13 @@ public:
 private:
     bool keepDamagedAside();
     bool write();
+    // The rows as a table, made from the file's entries when first asked for; until then a
+    // stored return only adds its entry, so a batch run does not rebuild every row per return.
+    TabListe* table();
+    bool appendRow(const QJsonObject& entry);
     DatenBase m_root;
+    QJsonArray m_items;
+    bool m_haveItems = false;
     std::unique_ptr<TabListe> m_table;
     bool m_damaged = false;
     QString m_keptAside;
