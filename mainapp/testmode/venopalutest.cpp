@@ -411,8 +411,8 @@ void rsDroMainWindow::runElsterFormularImportTest(const QStringList& files)
         const ElsterAPI::VezavebescheidRequest request(!data.getVezavebescheidRequest().isEmpty());
         qorElsterJahresvezaveData filing(nullptr, epa ? epa->getFInhalt(true) : nullptr, owner, authentication, confirmed, true, both,
                                          !request.isEmpty());
-        QStringList previewErrors;
-        if (qorElsterTaxCore::preview(filing, previewErrors)) {
+        qorElsterTaxCore core;
+        if (core.preview(filing)) {
             if (!QFileInfo::exists(programPdf)) {
                 const QList<qorElsterPDFPrintItem> items = filing.getPreviewPDFItemList();
                 if (items.size() == 1 && QFileInfo::exists(items.first().getPath()))
@@ -424,6 +424,9 @@ void rsDroMainWindow::runElsterFormularImportTest(const QStringList& files)
             }
         } else {
             // A preview that fails is a finding of the test, not a silent pass.
+            QStringList previewErrors;
+            for (const ElsterErrorZeile& line : core.getErrorList())
+                previewErrors << line.getText();
             rs_logError(QStringLiteral("ELSTER-Vorschau fehlgeschlagen [%1]: %2").arg(p, previewErrors.join(QStringLiteral(" "))));
         }
         filing.handler().cleanup();

@@ -116,7 +116,13 @@ public:
     int getStatus() const { return m_status; }
     void setStatus(int status) { m_status = status; }
     void setDocumentContainerUUID(int dokumenttyp, const QString& containerUuid, int index) { addDocument(dokumenttyp, index, containerUuid); }
-    bool isSameRecord(const qorAbgabeDaten& o) const { return m_vorgang == o.m_vorgang && m_besitzer == o.m_besitzer && m_zeitpunkt.toQDateTime().toSecsSinceEpoch() == o.m_zeitpunkt.toQDateTime().toSecsSinceEpoch(); }
+    // Kind, owner and second; two filings of one second are told apart by their tickets.
+    bool isSameRecord(const qorAbgabeDaten& o) const
+    {
+        return m_vorgang == o.m_vorgang && m_besitzer == o.m_besitzer
+               && m_zeitpunkt.toQDateTime().toSecsSinceEpoch() == o.m_zeitpunkt.toQDateTime().toSecsSinceEpoch()
+               && (getTicket().isEmpty() || o.getTicket().isEmpty() || getTicket() == o.getTicket());
+    }
 
     int getVorgangNr() const { return m_vorgang; }
     int getBesitzerNr() const { return m_besitzer; }

@@ -73,6 +73,9 @@ public:
     explicit KXADaten(KXADatenEntry::Status status) : m_status(status) {}
     bool isEmpty() const { return m_status == KXADatenEntry::Keiner && m_entries.isEmpty(); }
     KXADatenEntry::Status getStatus() const { return m_status; }
+    void setStatus(KXADatenEntry::Status status) { m_status = status; }
+    // The service has filed the return (status 3).
+    bool isAbgegeben() const { return m_status == KXADatenEntry::Versendet; }
     QList<AbgabeEntry> getAbgabeEntries() const { return m_entries; }
     void addAbgabeEntry(const AbgabeEntry& entry) { m_entries << entry; }
     void setAbgabeEntries(const QList<AbgabeEntry>& entries) { m_entries = entries; }

@@ -79,6 +79,18 @@ bool rsOptionsGlobal::hasOption(const QString& key, const QString& section) cons
     return m_runOnly.contains(k) || m_settings->contains(k);
 }
 
+bool rsOptionsGlobal::hasRunOnlyValue(const QString& key, const QString& section) const
+{
+    return !getOptionsDict(section) && m_runOnly.contains(fullKey(key, section));
+}
+
+void rsOptionsGlobal::dropRunOnlyValue(const QString& key, const QString& section)
+{
+    if (getOptionsDict(section) || m_runOnly.remove(fullKey(key, section)) == 0)
+        return;
+    emit getOptionObserver()->optionsDataChanged();
+}
+
 QVariant rsOptionsGlobal::getOptionData(const QString& key, const QString& section, const QVariant& def) const
 {
     if (rsOptionsDict* d = getOptionsDict(section))

@@ -26,6 +26,10 @@ public:
     // Changes the value for this run only.
     void updateOptionDataNotPersistent(const QString& key, const QString& section, const QVariant& value);
     void removeOption(const QString& key, const QString& section);
+    // The run-only value of a key (sections of the options store only; the case's sections have
+    // none): whether there is one, and forgetting it so that the stored value shows again.
+    bool hasRunOnlyValue(const QString& key, const QString& section) const;
+    void dropRunOnlyValue(const QString& key, const QString& section);
     static rsOptionObserver* getOptionObserver();
     bool getBoolOption(const QString& key, const QString& section) const;
     // The key is stored (persistently or for this run).

@@ -4,6 +4,8 @@
 #include "QorSdkCore/wholefilewriter.h"
 #include <QBuffer>
 #include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
 
@@ -118,4 +120,29 @@ bool qorElsterDatensatzAnsicht::writePdf(const ElsterAPI::Erklaerungsdatensatz& 
     }
     // The return's data: the user's alone.
     return QOR::WholeFileWriter::writeAll(path, bytes, error, QOR::WholeFileWriter::Access::Private);
+}
+
+QByteArray qorElsterDatensatzAnsicht::pdf(const QString& title, const QString& html)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(25, 20, 20, 20), QPageLayout::Millimeter);
+        QTextDocument doc;
+        doc.setHtml(html);
+        doc.print(&writer);
+    }
+    return bytes;
+}
+
+QByteArray qorElsterDatensatzAnsicht::textPdf(const QString& title, const QStringList& lines)
+{
+    QString html = QStringLiteral("<h2>%1</h2>").arg(title.toHtmlEscaped());
+    for (const QString& l : lines)
+        html += QStringLiteral("<p>%1</p>").arg(l.toHtmlEscaped());
+    return pdf(title, html);
 }

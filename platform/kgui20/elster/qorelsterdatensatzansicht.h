@@ -24,4 +24,9 @@ public:
     // The same as a PDF, written whole or not at all.
     static bool writePdf(const ElsterAPI::Erklaerungsdatensatz& d, bool zusammen, const QString& path, const QStringList& kopf,
                          QString* error = nullptr);
+
+    // An HTML page as the bytes of an A4 PDF with the title; the lines version makes the page
+    // from the title and one escaped paragraph per line.
+    static QByteArray pdf(const QString& title, const QString& html);
+    static QByteArray textPdf(const QString& title, const QStringList& lines);
 };

@@ -1,16 +1,10 @@
 #include "kgui20/elster/qorelstertaxcore.h"
 #include "kgui20/elster/qorelstereinspruchdata.h"
 #include "kgui20/elster/qorelsterdatensatzansicht.h"
-#include "kgui20/elster/qorelstertaxgui.h"
 #include <QFile>
-#include <QUuid>
 #include "qorplatformapi512/folders.h"
 #include <QDir>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include "QorSdkCore/wholefilewriter.h"
-#include <QBuffer>
 #include <QTextDocument>
 #include <QXmlStreamWriter>
 
@@ -66,46 +60,7 @@ bool qorElsterTaxCore::preview(qorElsterEinspruchData& data, QStringList& errors
     return ok && !list.isEmpty();
 }
 
-bool qorElsterTaxCore::preview(qorElsterJahresvezaveData& data, QStringList& errors)
-{
-    errors.clear();
-    data.setPreviewPDFItemList({});
-    if (!failure().isEmpty()) {
-        errors = failure();
-        return false;
-    }
-    bool zusammen = false;
-    const ElsterAPI::Erklaerungsdatensatz d = qorElsterTaxGui::datensatz(data.owner, &zusammen);
-    if (d.isEmpty()) {
-        errors << QStringLiteral("Die Erklärung enthält keine Angaben, die übermittelt würden.");
-        return false;
-    }
-    const QString title = QStringLiteral("ELSTER-Vorschau Einkommensteuererklärung");
-    const QString html = qorElsterDatensatzAnsicht::html(
-        d, zusammen,
-        {data.authenticated ? QStringLiteral("Übermittlung mit Authentifizierung") : QStringLiteral("Übermittlung ohne Authentifizierung")});
-    const QString folder = QorPlatformApi::Folders::writableHome() + QStringLiteral("/ELSTER-Vorschau");
-    const QString path = folder + QStringLiteral("/Erklaerung-Vorschau-%1.pdf").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setTitle(title);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(25, 20, 20, 20), QPageLayout::Millimeter);
-        QTextDocument doc;
-        doc.setHtml(html);
-        doc.print(&writer);
-    }
-    if (!QDir().mkpath(folder) || !QOR::WholeFileWriter::writeAll(path, bytes, nullptr, QOR::WholeFileWriter::Access::Private)) {
-        errors << QStringLiteral("Die Vorschau der Erklärung konnte nicht geschrieben werden.");
-        return false;
-    }
-    data.handler().addFile(path);
-    data.setPreviewPDFItemList({qorElsterPDFPrintItem(path, title)});
-    return true;
-}
+QStringList qorElsterTaxCore::previewFailure() { return failure(); }
 
 bool qorElsterTaxCore::writePDF(const qorElsterEinspruchData& data, const QString& path, const QString& title, const Receipt& receipt)
 {
@@ -128,18 +83,7 @@ bool qorElsterTaxCore::writePDF(const qorElsterEinspruchData& data, const QStrin
     if (data.isAdV())
         html += QStringLiteral("<p>Aussetzung der Vollziehung wird beantragt.</p>");
 
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setTitle(title);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(25, 20, 20, 20), QPageLayout::Millimeter);
-        QTextDocument doc;
-        doc.setHtml(html);
-        doc.print(&writer);
-    }
+    const QByteArray bytes = qorElsterDatensatzAnsicht::pdf(title, html);
     return QOR::WholeFileWriter::writeAll(path, bytes, nullptr, QOR::WholeFileWriter::Access::Private);
 }
 

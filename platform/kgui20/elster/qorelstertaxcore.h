@@ -12,6 +12,8 @@ class qorElsterBelegnachreichungData;
 class qorElsterVezavebescheidData;
 class qorElsterCertificate;
 class qorElsterTaxData;
+class qorPrintJobOptions;
+class QPrinter;
 
 // The ELSTER core without a user interface. The objection's record check and PDF (static), and
 // the operations of the test and batch sends: validate, preview, send and download. A send
@@ -24,20 +26,38 @@ class qorElsterTaxCore
 {
 public:
     bool validate(qorElsterJahresvezaveData& data, bool showMessages);
+    // The annual return's preview: one PDF per return of the filing in the writable home
+    // ("ELSTER-Vorschau"), set as the items' PDFs and the data's preview list and handed to its
+    // handler, which removes them when it finishes. False (error lines) when a return holds no
+    // input or a PDF could not be written; the preview failure switch applies too.
     bool preview(qorElsterJahresvezaveData& data);
     // An advance return's data (Va0000_::buildElsterData): checked, and its PDF as the preview.
     bool validate(qorElsterTaxData& data, bool showMessages);
     bool preview(qorElsterTaxData& data);
     bool preview(qorElsterEinspruchData& data);
     bool preview(qorElsterBelegnachreichungData& data);
+    // A filing that is not marked for authentication goes without a certificate when none is
+    // configured (the default-constructed one); every other send opens the certificate.
     bool send(qorElsterJahresvezaveData& data, const qorElsterCertificate& certificate);
+    // An advance return: its data set, PDF and send report into the outbox, always signed; the
+    // PDF becomes the data's print item.
+    bool send(qorElsterTaxData& data, const qorElsterCertificate& certificate);
+    // The print of a sent filing (ELSTER kind 1, or 8 for the dispatch service's data): the print
+    // package (own documents with the tax computation and the forms) goes into the last filing
+    // record of the kind and owner and onto the data; the filing's PDFs and the package are
+    // printed on the options' printer, without one written to "ELSTER-Ausdruck" in the
+    // writable home. False (error lines) without a sent filing or when a part fails.
+    bool print(qorJahresvezaveData& data, const qorPrintJobOptions& options);
+    bool print(qorElsterTaxData& data, const qorPrintJobOptions& options);
+    // Draws the PDFs' pages on the printer; false when a document cannot be drawn.
+    static bool printPdfs(QPrinter* printer, const QStringList& files);
     bool send(qorElsterEinspruchData& data, const qorElsterCertificate& certificate);
     bool send(qorElsterBelegnachreichungData& data, const qorElsterCertificate& certificate);
     // Takes the owner's new notices of the ELSTER inbox into the case, for the filings of the
     // request's item list (a filing without key cannot be fetched); no new notice is no error.
     bool download(qorElsterVezavebescheidData& data);
     const QList<ElsterErrorZeile>& getErrorList() const { return m_errors; }
-    // Failure switch: while not empty, the operation ("validate", "preview", "send", "download")
+    // Failure switch: while not empty, the operation ("validate", "preview", "send", "print", "download")
     // fails with these lines.
     static void setFailure(const QString& operation, const QStringList& lines);
     static void clearFailures();
@@ -56,13 +76,9 @@ public:
     // check, then writes the preview PDF ("ELSTER-Vorschau" in the writable home) and sets it as
     // the record's preview list; a record that fails the check still gets its preview.
     static bool preview(qorElsterEinspruchData& data, QStringList& errors);
-    // The annual return's preview: the owner's data set as a PDF in the writable home
-    // ("ELSTER-Vorschau"), set as the data's preview list and handed to its handler, which removes
-    // it when it finishes. False (errors filled) when the return holds no input or the PDF could
-    // not be written.
-    static bool preview(qorElsterJahresvezaveData& data, QStringList& errors);
     // Failure switch: while not empty, every preview fails with these lines.
     static void setPreviewFailure(const QStringList& lines);
+    static QStringList previewFailure();
 
     // The objection as a PDF: its data, its reasons and, for a transmission, the receipt (ticket,
     // time, test flag). Written whole or not at all.

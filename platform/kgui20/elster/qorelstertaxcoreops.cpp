@@ -7,6 +7,9 @@
 #include "kgui20/elster/qorelstereinspruchdata.h"
 #include "kgui20/elster/qorelstertaxgui.h"
 #include "kgui20/elster/qorelstertaxdata.h"
+#include "kgui20/elster/qorprintcollection.h"
+#include "kgui20/elster/qorprintjoboptions.h"
+#include "kgui20/dataview/rsfviewtreenode.h"
 #include <QJsonArray>
 #include "kgui20/elster/qoreinspruchabgabe.h"
 #include "kcore20/casefile/projektindex.h"
@@ -21,17 +24,14 @@
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
 #include "QorSdkCore/wholefilewriter.h"
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QRandomGenerator>
-#include <QTextDocument>
 #include <QUuid>
 #include <memory>
 
@@ -45,27 +45,6 @@ QMap<QString, QStringList>& coreOpsFailures()
 bool coreOpsTestversand()
 {
     return rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("ElsterTestversandAnwender"), QStringLiteral("Printer")) == QLatin1String("1");
-}
-
-// A page of text as PDF bytes.
-QByteArray coreOpsTextPdf(const QString& title, const QStringList& lines)
-{
-    QString html = QStringLiteral("<h2>%1</h2>").arg(title.toHtmlEscaped());
-    for (const QString& l : lines)
-        html += QStringLiteral("<p>%1</p>").arg(l.toHtmlEscaped());
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(title);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(25, 20, 20, 20), QPageLayout::Millimeter);
-        QTextDocument doc;
-        doc.setHtml(html);
-        doc.print(&writer);
-    }
-    return bytes;
 }
 
 bool coreOpsWrite(const QString& path, const QByteArray& bytes)
@@ -205,7 +184,7 @@ QStringList qorElsterTaxCore::checkJahresvezaveData(const qorJahresvezaveData& d
 void qorElsterTaxCore::buildItems(qorJahresvezaveData& data)
 {
     data.items().clear();
-    const bool belege = rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("ElsterBelegnachreichung"), QStringLiteral("FileProperties"));
+    const bool belege = data.getBelegnachreichung();
     for (const ElsterAPI::ApiRecord& record : data.getElsterAPIRecords()) {
         qorElsterJahresvezaveItem item;
         item.datensatz = record;
@@ -259,24 +238,39 @@ bool qorElsterTaxCore::validate(qorElsterJahresvezaveData& data, bool)
 
 bool qorElsterTaxCore::preview(qorElsterJahresvezaveData& data)
 {
+    data.setPreviewPDFItemList({});
     if (failed("preview"))
+        return false;
+    for (const QString& l : previewFailure())
+        addError(l, data.owner);
+    if (!m_errors.isEmpty())
         return false;
     if (data.items().isEmpty())
         buildItems(data);
     const QString folder = QorPlatformApi::Folders::writableHome() + QStringLiteral("/ELSTER-Vorschau");
+    const QString how = data.authenticated ? QStringLiteral("Übermittlung mit Authentifizierung") : QStringLiteral("Übermittlung ohne Authentifizierung");
+    QList<qorElsterPDFPrintItem> previews;
     for (int i = 0; i < data.items().size(); ++i) {
         qorElsterJahresvezaveItem& item = data.items()[i];
         bool zusammen = false;
         const ElsterAPI::Erklaerungsdatensatz d = coreOpsDatensatz(item, &zusammen);
+        if (d.isEmpty()) {
+            addError(QStringLiteral("Die Erklärung enthält keine Angaben, die übermittelt würden."), item.owner);
+            continue;
+        }
         const QString title = qorElsterDatensatzAnsicht::titel(d, zusammen);
         const QString path = folder + QStringLiteral("/Vorschau_") + coreOpsItemSuffix(item, i) + QStringLiteral(".pdf");
         QString why;
-        if (!QDir().mkpath(folder) || !qorElsterDatensatzAnsicht::writePdf(d, zusammen, path, {QStringLiteral("ELSTER-Vorschau")}, &why)) {
+        if (!QDir().mkpath(folder) || !qorElsterDatensatzAnsicht::writePdf(d, zusammen, path, {QStringLiteral("ELSTER-Vorschau"), how}, &why)) {
             addError(QStringLiteral("Die Vorschau \"%1\" konnte nicht geschrieben werden. %2").arg(title, why), item.owner);
             continue;
         }
         item.pdf = ElsterAPI::PDFFile(path, coreOpsRead(path), title);
+        // The handler removes the preview when the filing is done with it.
+        data.handler().addFile(path);
+        previews << qorElsterPDFPrintItem(path, title);
     }
+    data.setPreviewPDFItemList(previews);
     return m_errors.isEmpty() && !data.items().isEmpty();
 }
 
@@ -285,7 +279,10 @@ bool qorElsterTaxCore::send(qorElsterJahresvezaveData& data, const qorElsterCert
     if (failed("send"))
         return false;
     QString why;
-    if (!certificate.open(&why)) {
+    // Without the authentication mark and without a configured certificate the return goes
+    // unsigned; anything else must open.
+    const bool signedSend = data.authenticated || !certificate.getConfiguration().getMedium().getPath().isEmpty();
+    if (signedSend && !certificate.open(&why)) {
         addError(why, data.owner);
         return false;
     }
@@ -316,7 +313,7 @@ bool qorElsterTaxCore::send(qorElsterJahresvezaveData& data, const qorElsterCert
         ElsterAPI::Erklaerungsdatensatz d = coreOpsDatensatz(item, &zusammen);
         d.ticket = data.items().size() == 1 ? ticket : ticket + QStringLiteral("-%1").arg(i);
         d.zeitpunkt = at;
-        d.authentifiziert = true;
+        d.authentifiziert = signedSend;
         d.test = test;
         d.bescheidRueck = request.isRequested();
         const QString base = outbox + QLatin1Char('/');
@@ -326,7 +323,8 @@ bool qorElsterTaxCore::send(qorElsterJahresvezaveData& data, const qorElsterCert
         const QString title = qorElsterDatensatzAnsicht::titel(d, zusammen);
         const QStringList head{QStringLiteral("Übermittelt am %1 um %2 Uhr").arg(at.toString(QStringLiteral("dd.MM.yyyy")), at.toString(QStringLiteral("hh:mm"))),
                                QStringLiteral("Transferticket: %1").arg(d.ticket),
-                               QStringLiteral("Authentifiziert mit dem ELSTER-Zertifikat \"%1\"").arg(certificate.getName()),
+                               signedSend ? QStringLiteral("Authentifiziert mit dem ELSTER-Zertifikat \"%1\"").arg(certificate.getName())
+                                          : QStringLiteral("Ohne Authentifizierung übermittelt"),
                                test ? QStringLiteral("Testversand: Die Erklärung wird vom Finanzamt nicht verarbeitet.") : QString()};
         // The data set goes last: the office answers only a complete transmission.
         if (!QDir().mkpath(outbox) || !qorElsterDatensatzAnsicht::writePdf(d, zusammen, print, {}, &why)
@@ -434,12 +432,165 @@ bool qorElsterTaxCore::preview(qorElsterTaxData& data)
     const QString path = QorPlatformApi::Folders::writableHome() + QStringLiteral("/ELSTER-Vorschau/Vorschau_%1.pdf")
                                                                     .arg(ElsterAPI::shortName(data.getDatatype()));
     const QString title = QStringLiteral("ELSTER-Vorschau ") + data.getTitle();
-    if (!coreOpsWrite(path, coreOpsTextPdf(title, coreOpsJsonLines(data.getJson())))) {
+    if (!coreOpsWrite(path, qorElsterDatensatzAnsicht::textPdf(title, coreOpsJsonLines(data.getJson())))) {
         addError(QStringLiteral("Die Vorschau \"%1\" konnte nicht geschrieben werden.").arg(data.getTitle()), data.getBesitzer());
         data.setPDFPrintItem(qorElsterPDFPrintItem());
         return false;
     }
     data.setPDFPrintItem(qorElsterPDFPrintItem(path, title));
+    return m_errors.isEmpty();
+}
+
+bool qorElsterTaxCore::send(qorElsterTaxData& data, const qorElsterCertificate& certificate)
+{
+    data.setPDFPrintItem(qorElsterPDFPrintItem());
+    data.setSendeberichtPath(QString());
+    if (failed("send"))
+        return false;
+    QString why;
+    if (!certificate.open(&why)) {
+        addError(why, data.getBesitzer());
+        return false;
+    }
+    QJsonObject o = QJsonDocument::fromJson(data.getJson().toUtf8()).object();
+    if (o.isEmpty())
+        addError(QStringLiteral("Für die Voranmeldung gibt es keinen ELSTER-Datensatz."), data.getBesitzer());
+    else if (o.value(QStringLiteral("steuernummer")).toString().trimmed().isEmpty())
+        addError(QStringLiteral("Die Steuernummer fehlt."), data.getBesitzer());
+    if (!m_errors.isEmpty())
+        return false;
+    const QString ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QDateTime at = QorPlatformApi::Clock::now();
+    const bool test = coreOpsTestversand();
+    o.insert(QStringLiteral("ticket"), ticket);
+    o.insert(QStringLiteral("zeitpunkt"), at.toString(Qt::ISODate));
+    o.insert(QStringLiteral("test"), test);
+    const QString base = QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/Voranmeldung_") + ticket;
+    const QString title = test ? data.getTitle() + QStringLiteral(" (Testversand)") : data.getTitle();
+    const QStringList head{QStringLiteral("Übermittelt am %1").arg(at.toString(QStringLiteral("dd.MM.yyyy hh:mm"))),
+                           QStringLiteral("Transferticket: %1").arg(ticket),
+                           QStringLiteral("Authentifiziert mit dem ELSTER-Zertifikat \"%1\"").arg(certificate.getName())};
+    const QString pdf = base + QStringLiteral(".pdf");
+    const QString report = base + QStringLiteral("_Sendebericht.pdf");
+    // The data set goes last: only a complete transmission counts.
+    if (!coreOpsWrite(pdf, qorElsterDatensatzAnsicht::textPdf(title, coreOpsJsonLines(data.getJson())))
+        || !coreOpsWrite(report, qorElsterDatensatzAnsicht::textPdf(QStringLiteral("ELSTER-Sendebericht ") + data.getTitle(), head))
+        || !coreOpsWrite(base + QStringLiteral(".json"), QJsonDocument(o).toJson())) {
+        QFile::remove(pdf);
+        QFile::remove(report);
+        addError(QStringLiteral("Die Voranmeldung konnte nicht in den ELSTER-Ausgang geschrieben werden."), data.getBesitzer());
+        return false;
+    }
+    data.setPDFPrintItem(qorElsterPDFPrintItem(pdf, title));
+    data.setSendeberichtPath(report);
+    const ProjektIndex index = ProjektIndex::activeIndex();
+    qorAbgabeDaten record(qorAbgabeDaten::ElsterAbgabe, QorServices::BesitzerType(data.getBesitzer()), zDateTime(at));
+    record.setTicket(ticket);
+    record.setElsterVezavenummer(o.value(QStringLiteral("steuernummer")).toString());
+    record.setElsterMedium(2);
+    record.setDescription(title + QStringLiteral(" per ELSTER"));
+    record.setTestversand(test);
+    record.setStatus(2);
+    std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(index.documentContainer(1, 1, 2));
+    if (!coreOpsStore(store.get(), pdf, title, record, qorAbgabeDaten::ElsterHauptvordruck, 0)
+        || !coreOpsStore(store.get(), report, QStringLiteral("ELSTER Sendebericht"), record, qorAbgabeDaten::ElsterSendebericht, 0))
+        addError(QStringLiteral("Die Dokumente der Abgabe konnten nicht vollständig im Fall gespeichert werden."), data.getBesitzer());
+    AbgabeContainer(index).addAbgabe(record);
+    if (Vezave* v = GetVezavePtrGlobal(index))
+        v->SetSichernNoetig();
+    rs_logInfo(QStringLiteral("%1 übermittelt, Ticket %2%3").arg(data.getTitle(), ticket, test ? QStringLiteral(" (Testversand)") : QString()));
+    return m_errors.isEmpty();
+}
+
+// ---- Print of a sent filing ----------------------------------------------------------------
+
+namespace {
+// Prints the files on the options' printer; without one they are written, each whole, to a
+// folder of their own below "ELSTER-Ausdruck" in the writable home. printed receives the files
+// that went out.
+bool coreOpsPrintFiles(const QStringList& files, const qorPrintJobOptions& options, const QString& name, QStringList& printed)
+{
+    if (QPrinter* printer = options.getPrinter()) {
+        if (!qorElsterTaxCore::printPdfs(printer, files))
+            return false;
+        printed = files;
+        return true;
+    }
+    const QString folder = QorPlatformApi::Folders::writableHome() + QStringLiteral("/ELSTER-Ausdruck/") + name;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString target = folder + QStringLiteral("/%1_%2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QFileInfo(files.at(i)).fileName());
+        const QByteArray bytes = coreOpsRead(files.at(i));
+        if (bytes.isEmpty() || !coreOpsWrite(target, bytes))
+            return false;
+        printed << target;
+    }
+    return true;
+}
+} // namespace
+
+bool qorElsterTaxCore::print(qorJahresvezaveData& data, const qorPrintJobOptions& options)
+{
+    if (failed("print"))
+        return false;
+    const bool kxa = dynamic_cast<qorKXAJahresvezaveData*>(&data) != nullptr;
+    const qorAbgabeDaten::Vorgangstyp kind = kxa ? qorAbgabeDaten::ElsterAbgabeKXA : qorAbgabeDaten::ElsterAbgabe;
+    const ProjektIndex index = ProjektIndex::activeIndex();
+    AbgabeContainer container(index);
+    qorAbgabeDaten last = container.getLastAbgabe(kind, data.getBesitzer());
+    QStringList files;
+    for (const qorElsterJahresvezaveItem& item : data.items())
+        if (QFileInfo::exists(item.getPDFPath()))
+            files << item.getPDFPath();
+    if (last.isEmpty() || files.isEmpty()) {
+        addError(QStringLiteral("Es gibt keine übermittelte Erklärung, die gedruckt werden könnte."), data.owner);
+        return false;
+    }
+    auto package = std::make_shared<qorElsterDruckpaket>();
+    package->contents = data.contents;
+    QTemporaryDir temp;
+    {
+        std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(index.documentContainer(1, 1, 2));
+        std::unique_ptr<rsFviewTreeNode> tree(data.contents ? rs_buildAndInitFviewTree(data.contents) : nullptr);
+        if (tree) {
+            tree->select(1, true);
+            if (qorPrintCollection::addAkteEigeneUnterlagen(last, tree.get(), store.get()))
+                container.update(last);
+            else
+                addError(QStringLiteral("Die eigenen Unterlagen der Abgabe konnten nicht im Fall gespeichert werden."), data.owner);
+        }
+        for (int type : {int(qorAbgabeDaten::FormulareUndAnlagenEigeneUnterlagen), int(qorAbgabeDaten::VezaveberechnungVezavepflichtiger)}) {
+            if (!last.hasFile(type, 0))
+                continue;
+            const QString path = temp.filePath(QStringLiteral("Unterlagen_%1.pdf").arg(type));
+            const QByteArray bytes = store ? store->get(last.getDocumentContainerUUID(type, 0)) : QByteArray();
+            if (!temp.isValid() || bytes.isEmpty() || !coreOpsWrite(path, bytes)) {
+                addError(QStringLiteral("Ein Dokument des Druckpakets ist nicht im Fall gespeichert."), data.owner);
+                continue;
+            }
+            package->documents << type;
+            files << path;
+        }
+    }
+    if (!coreOpsPrintFiles(files, options, last.getTicket().isEmpty() ? QStringLiteral("Abgabe") : last.getTicket(), package->files))
+        addError(QStringLiteral("Die Abgabe konnte nicht gedruckt werden."), data.owner);
+    data.setDruckpaket(package);
+    return m_errors.isEmpty();
+}
+
+bool qorElsterTaxCore::print(qorElsterTaxData& data, const qorPrintJobOptions& options)
+{
+    if (failed("print"))
+        return false;
+    const QString pdf = data.getPDFPrintItem().getPath();
+    if (pdf.isEmpty() || !QFileInfo::exists(pdf)) {
+        addError(QStringLiteral("Es gibt keine übermittelte Voranmeldung, die gedruckt werden könnte."), data.getBesitzer());
+        return false;
+    }
+    QStringList printed;
+    if (!coreOpsPrintFiles({pdf}, options, QFileInfo(pdf).completeBaseName(), printed)) {
+        addError(QStringLiteral("Die Voranmeldung konnte nicht gedruckt werden."), data.getBesitzer());
+        return false;
+    }
     return m_errors.isEmpty();
 }
 
@@ -542,7 +693,7 @@ bool qorElsterTaxCore::preview(qorElsterBelegnachreichungData& data)
     const QString path = QorPlatformApi::Folders::writableHome() + QStringLiteral("/ELSTER-Vorschau/Belegnachreichung-Vorschau_%1.pdf")
                                                                     .arg(int(data.getBesitzer()));
     const QString title = QStringLiteral("ELSTER-Vorschau Belegnachreichung");
-    const QByteArray pdf = coreOpsTextPdf(title, coreOpsBelegZeilen(data.getBelegnachreichungData()));
+    const QByteArray pdf = qorElsterDatensatzAnsicht::textPdf(title, coreOpsBelegZeilen(data.getBelegnachreichungData()));
     if (!coreOpsWrite(path, pdf)) {
         addError(QStringLiteral("Die Vorschau der Belegnachreichung konnte nicht geschrieben werden."), int(data.getBesitzer()));
         data.setPreviewPDFItemList({});
@@ -576,7 +727,7 @@ bool qorElsterTaxCore::send(qorElsterBelegnachreichungData& data, const qorElste
     const QString title = test ? QStringLiteral("ELSTER-Belegnachreichung (Testversand)") : QStringLiteral("ELSTER-Belegnachreichung");
     QStringList lines = coreOpsBelegZeilen(data.getBelegnachreichungData());
     lines << QStringLiteral("Transferticket: %1").arg(ticket) << QStringLiteral("Übermittelt am %1").arg(at.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
-    const QByteArray pdf = coreOpsTextPdf(title, lines);
+    const QByteArray pdf = qorElsterDatensatzAnsicht::textPdf(title, lines);
     QJsonObject o = QJsonDocument::fromJson(data.getBelegnachreichungData().toJson(QJsonDocument::Compact, true).toUtf8()).object();
     o.insert(QStringLiteral("ticket"), ticket);
     o.insert(QStringLiteral("test"), test);

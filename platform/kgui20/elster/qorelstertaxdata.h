@@ -23,6 +23,9 @@ public:
     QList<Identifikator> getFormulare() const { return m_forms; }
     qorElsterPDFPrintItem getPDFPrintItem() const { return m_pdf; }
     void setPDFPrintItem(const qorElsterPDFPrintItem& item) { m_pdf = item; }
+    // The send report of the last send.
+    QString getSendeberichtPath() const { return m_sendebericht; }
+    void setSendeberichtPath(const QString& path) { m_sendebericht = path; }
 
     // The filing must be authenticated: the contents demand it, or ELSTER with a certificate is
     // the chosen filing method. reason (may be null) says whether the contents were the cause.
@@ -38,4 +41,5 @@ private:
     QString m_title;
     QList<Identifikator> m_forms;
     qorElsterPDFPrintItem m_pdf;
+    QString m_sendebericht;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/elster/prt_.h"
 #include "kcore20/cloud/userglobalid.h"
 #include "qorservices512/besitzer.h"
 #include "kgui20/dataview/identifikator.h"
@@ -273,10 +274,11 @@ private:
 };
 
 namespace QOR {
-// Result of a dispatch-service operation of the core: 0 success.
+// Result of a dispatch-service operation of the core: 0 success, 7 the service has taken the
+// return but not finished yet (ask kxaGetStatus until it has).
 enum KXAErrorCode {
     KXAOk = 0, KXANichtAngemeldet = 1, KXAAnderesKonto = 2, KXAUngueltigeDaten = 3, KXAUebertragungFehlgeschlagen = 4,
-    KXAKeineAbgabe = 5
+    KXAKeineAbgabe = 5, KXAAusstehend = 7
 };
 } // namespace QOR
 
@@ -311,12 +313,27 @@ public:
                                 qorKXAEinspruchData& data);
     qorKXATaxCoreResult kxaSend(const QOR::UserGlobalId& account, const QString& senderName, const QString& loggedInId,
                                 qorKXABelegnachreichungData& data);
+    // The state of the owner's last dispatch (the last entry of the case's record, which takes
+    // the state): 7 with status 2 while the service works on it, else 0 with its final status.
+    qorKXATaxCoreResult kxaGetStatus(const QOR::UserGlobalId& account, QorServices::BesitzerType owner,
+                                     QOR::KXADatenEntry::Status& status, QOR::KXADaten& record);
+    // The result of the dispatch of the record's last entry: 0 and the record filed (status 3)
+    // once the service has finished, 7 while it has not.
+    qorKXATaxCoreResult kxaGetSendResult(const QOR::UserGlobalId& account, qorKXAJahresvezaveData& data, QOR::KXADaten& record);
+    // The print of a dispatched return, as the ELSTER core prints (qorElsterTaxCore::print).
+    bool print(qorKXAJahresvezaveData& data, const qorPrintJobOptions& options);
+    // The dispatch service works asynchronously: a dispatch answers 7 and stays pending for that
+    // many status queries, then ends with the final status. Below 0 (the default) it answers at
+    // once, unless the service's settings ("versanddienst.ini" of the server's cloud root,
+    // [Versand] Ausstehend=<n>) say otherwise.
+    static void setPendingAnswers(int count, QOR::KXADatenEntry::Status last = QOR::KXADatenEntry::Versendet);
     // Takes the account's notices for the owner into the case (none new is no error).
     qorKXATaxCoreResult kxaGetAssessmentComplete(const QOR::UserGlobalId& account, QorServices::BesitzerType owner,
                                                  const QString& loggedInId, const QString& ticket);
     const QList<ElsterErrorZeile>& getErrorList() const { return m_errors; }
-    // Failure switch: while not 0, the operation ("validate", "kxaSend", "kxaGetAssessmentComplete")
-    // answers that code (validate: false) with one error line.
+    // Failure switch: while not 0, the operation ("validate", "kxaSend", "kxaGetStatus",
+    // "kxaGetSendResult", "print", "kxaGetAssessmentComplete") answers that code (validate and
+    // print: false) with one error line.
     static void setFailure(const QString& operation, int code);
 
     // account: the account that sent the owner's return; texts: the logged-in account's name,

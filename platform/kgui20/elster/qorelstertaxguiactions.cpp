@@ -103,8 +103,9 @@ bool chosenCertificate(QWidget* parent, const qorElsterCertificate& given, qorEl
     return true;
 }
 
-// Draws the PDFs' pages on the printer; false when a document cannot be drawn.
-bool printPdfsOn(QPrinter* printer, const QStringList& files)
+} // namespace
+
+bool qorElsterTaxCore::printPdfs(QPrinter* printer, const QStringList& files)
 {
 #ifdef TELLUMAR_HAVE_POPPLER
     QPainter painter;
@@ -133,6 +134,7 @@ bool printPdfsOn(QPrinter* printer, const QStringList& files)
 #endif
 }
 
+namespace {
 bool printSent(QWidget* parent, const QStringList& files, const qorPrintJobOptions& options)
 {
     if (files.isEmpty())
@@ -145,7 +147,7 @@ bool printSent(QWidget* parent, const QStringList& files, const qorPrintJobOptio
             const QString printed = temp.filePath(QStringLiteral("Druck.pdf"));
             const QString target = QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/Druck.pdf");
             printer->setOutputFileName(printed);
-            bool ok = temp.isValid() && printPdfsOn(printer, files);
+            bool ok = temp.isValid() && qorElsterTaxCore::printPdfs(printer, files);
             printer->setOutputFileName(QString());
             QString why;
             ok = ok && QDir().mkpath(QorPlatformApi::Folders::elsterOutbox())
@@ -153,7 +155,7 @@ bool printSent(QWidget* parent, const QStringList& files, const qorPrintJobOptio
             rs_logInfo(QStringLiteral("ELSTER-Druck auf %1: %2").arg(target, ok ? QStringLiteral("gedruckt") : QStringLiteral("fehlgeschlagen")));
             return ok;
         }
-        const bool ok = printPdfsOn(printer, files);
+        const bool ok = qorElsterTaxCore::printPdfs(printer, files);
         rs_logInfo(QStringLiteral("ELSTER-Druck auf %1: %2").arg(printer->outputFileName(), ok ? QStringLiteral("gedruckt") : QStringLiteral("fehlgeschlagen")));
         return ok;
     }

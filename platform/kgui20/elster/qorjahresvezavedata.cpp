@@ -4,6 +4,7 @@
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include "kgui20/dataview/formularapp.h"
 #include "kgui20/elster/qorelstercore.h"
+#include "kcore20/options/rsoptionsglobal.h"
 
 QList<ElsterAPI::ApiRecord> qorJahresvezaveData::getElsterAPIRecords() const
 {
@@ -40,4 +41,11 @@ QList<ElsterAPI::ApiRecord> qorJahresvezaveData::getElsterAPIRecords(const Proje
         out << ElsterAPI::ApiRecord{set.first, d.toJson(set.first, qorElsterCoreHelper::toShortString(set.first))};
     }
     return out;
+}
+
+bool qorJahresvezaveData::getBelegnachreichung() const
+{
+    if (m_belege >= 0)
+        return m_belege == 1;
+    return rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("ElsterBelegnachreichung"), QStringLiteral("FileProperties"));
 }

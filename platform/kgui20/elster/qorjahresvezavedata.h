@@ -4,6 +4,8 @@
 #include "qorservices512/besitzer.h"
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 class FormularTypeBase;
 class ProjektIndex;
@@ -45,6 +47,15 @@ struct qorElsterJahresvezaveItem
     ElsterAPI::TaxDataType getDatenart() const { return datensatz.datenart; }
 };
 
+// The print package of a sent filing, made by the core's print: the forms it was printed from,
+// the documents the print added to the filing record (document types) and the files printed.
+struct qorElsterDruckpaket
+{
+    FormularTypeBase* contents = nullptr;
+    QList<int> documents;
+    QStringList files;
+};
+
 // What the ELSTER and the dispatch-service filings of an annual return share: the form
 // contents and the owner they are filed for.
 class qorJahresvezaveData
@@ -74,9 +85,20 @@ public:
     // instead of the case's.
     bool isDataCollected() const { return m_collected; }
     void setDataCollected(bool on) { m_collected = on; }
+    void setItemList(const QList<qorElsterJahresvezaveItem>& items) { m_items = items; }
+    // Receipts are sent later: as set for this filing, else as the case's setting
+    // ("ElsterBelegnachreichung" of "FileProperties") says.
+    bool getBelegnachreichung() const;
+    void setBelegnachreichung(bool on) { m_belege = on ? 1 : 0; }
+    // The print package of the last print (null before one).
+    qorElsterDruckpaket* getDruckpaket() const { return m_druckpaket.get(); }
+    void setDruckpaket(const std::shared_ptr<qorElsterDruckpaket>& package) { m_druckpaket = package; }
+    void deleteDruckpaket() { m_druckpaket.reset(); }
 
 private:
     QList<qorElsterJahresvezaveItem> m_items;
+    std::shared_ptr<qorElsterDruckpaket> m_druckpaket;
+    int m_belege = -1;
     ElsterAPI::VezavebescheidRequest m_request;
     bool m_collected = false;
 };

@@ -12,17 +12,15 @@
 #include "qorplatformapi512/clock.h"
 #include "qorplatformapi512/rslog.h"
 #include "QorSdkCore/wholefilewriter.h"
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QTextDocument>
+#include <QSettings>
+#include "kgui20/elster/qorprintjoboptions.h"
+#include "qorplatformapi512/folders.h"
 #include <QUuid>
 #include <memory>
 
@@ -31,6 +29,43 @@ QMap<QString, int>& kxaCoreFailures()
 {
     static QMap<QString, int> f;
     return f;
+}
+
+struct KxaCorePending
+{
+    int count = -1;
+    QOR::KXADatenEntry::Status final = QOR::KXADatenEntry::Versendet;
+};
+
+KxaCorePending& kxaCorePendingSwitch()
+{
+    static KxaCorePending p;
+    return p;
+}
+
+// How long a dispatch stays pending: the switch, else the service's settings; below 0 the
+// service answers at once.
+KxaCorePending kxaCorePending()
+{
+    if (kxaCorePendingSwitch().count >= 0)
+        return kxaCorePendingSwitch();
+    KxaCorePending p;
+    const QString ini = rsCloudAccessManager::getInstance()->getCloudServers()->cloudRoot() + QStringLiteral("/versanddienst.ini");
+    if (QFileInfo(ini).isFile()) {
+        QSettings s(ini, QSettings::IniFormat);
+        bool ok = false;
+        const int n = s.value(QStringLiteral("Versand/Ausstehend")).toInt(&ok);
+        if (ok)
+            p.count = qBound(0, n, 1000);
+    }
+    return p;
+}
+
+// The service's state of one dispatch: how many status queries it stays pending, its final status.
+QString kxaCoreStateFile(const QString& ticket)
+{
+    return QorPlatformApi::Folders::confined(rsCloudAccessManager::getInstance()->accountFolder() + QStringLiteral("/versand/status"),
+                                             ticket + QStringLiteral(".json"));
 }
 
 bool kxaCoreWrite(const QString& path, const QByteArray& bytes)
@@ -43,26 +78,6 @@ QByteArray kxaCoreRead(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray kxaCorePdf(const QString& title, const QStringList& lines)
-{
-    QString html = QStringLiteral("<h2>%1</h2>").arg(title.toHtmlEscaped());
-    for (const QString& l : lines)
-        html += QStringLiteral("<p>%1</p>").arg(l.toHtmlEscaped());
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(title);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(25, 20, 20, 20), QPageLayout::Millimeter);
-        QTextDocument doc;
-        doc.setHtml(html);
-        doc.print(&writer);
-    }
-    return bytes;
 }
 
 bool kxaCoreTestversand()
@@ -263,9 +278,16 @@ qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, con
             kxaCoreLines(m_errors, {QStringLiteral("Die Dokumente der Abgabe konnten nicht vollständig im Fall gespeichert werden.")}, item.owner);
     }
     AbgabeContainer(index).addAbgabe(record);
+    // An asynchronous service keeps the dispatch pending until its status queries have run out.
+    const KxaCorePending pending = kxaCorePending();
+    if (pending.count >= 0
+        && !kxaCoreWrite(kxaCoreStateFile(ticket), QJsonDocument(QJsonObject{{QStringLiteral("ausstehend"), pending.count},
+                                                                             {QStringLiteral("status"), int(pending.final)}})
+                                                       .toJson()))
+        kxaCoreLines(m_errors, {QStringLiteral("Der Versanddienst hat den Stand der Übergabe nicht festgehalten.")}, data.owner);
     if (Vezave* v = GetVezavePtrGlobal(index)) {
         if (Prt_* prt = v->Prt()) {
-            QOR::KXADaten kxa(QOR::KXADatenEntry::Versendet);
+            QOR::KXADaten kxa(pending.count >= 0 ? QOR::KXADatenEntry::Ausstehend : QOR::KXADatenEntry::Versendet);
             kxa.setAbgabeEntries(prt->getKXAVersandData(data.getBesitzer()).getAbgabeEntries());
             for (const QString& id : kxaCoreVezaveIds(data.getBesitzer()))
                 kxa.addAbgabeEntry({id, cloud->accountId().toString(), ticket, at.toString(Qt::ISODate), int(data.items().first().getDatenart())});
@@ -275,7 +297,104 @@ qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, con
         v->SetSichernNoetig();
     }
     logLine(QStringLiteral("Erklärung für Besitzer %1 übergeben, Versandnummer %2").arg(int(data.getBesitzer())).arg(ticket));
+    return qorKXATaxCoreResult(pending.count >= 0 ? QOR::KXAAusstehend : QOR::KXAOk);
+}
+
+void qorKXATaxCore::setPendingAnswers(int count, QOR::KXADatenEntry::Status last)
+{
+    kxaCorePendingSwitch() = KxaCorePending{count, last};
+}
+
+namespace {
+// The service's state of the record's last dispatch; false when it keeps none (answered at once).
+bool kxaCoreReadState(const QOR::KXADaten& record, QString& ticket, int& pending, QOR::KXADatenEntry::Status& final)
+{
+    const QList<QOR::KXADaten::AbgabeEntry> entries = record.getAbgabeEntries();
+    ticket = entries.isEmpty() ? QString() : entries.last().ticket;
+    if (ticket.isEmpty())
+        return false;
+    const QJsonObject o = QJsonDocument::fromJson(kxaCoreRead(kxaCoreStateFile(ticket))).object();
+    if (o.isEmpty())
+        return false;
+    pending = o.value(QStringLiteral("ausstehend")).toInt();
+    const int status = o.value(QStringLiteral("status")).toInt(QOR::KXADatenEntry::Versendet);
+    final = status >= 0 && status <= 4 ? QOR::KXADatenEntry::Status(status) : QOR::KXADatenEntry::Fehler;
+    return true;
+}
+} // namespace
+
+qorKXATaxCoreResult qorKXATaxCore::kxaGetStatus(const QOR::UserGlobalId& account, QorServices::BesitzerType owner,
+                                                QOR::KXADatenEntry::Status& status, QOR::KXADaten& record)
+{
+    m_errors.clear();
+    if (const int code = kxaCoreSwitched("kxaGetStatus", m_errors))
+        return qorKXATaxCoreResult(QOR::KXAErrorCode(code));
+    if (const QOR::KXAErrorCode code = checkAccount(account, QString()))
+        return qorKXATaxCoreResult(code);
+    QString ticket;
+    int pending = 0;
+    QOR::KXADatenEntry::Status final = QOR::KXADatenEntry::Versendet;
+    if (record.getAbgabeEntries().isEmpty()) {
+        kxaCoreLines(m_errors, {QStringLiteral("Für diese Person gibt es keine Übergabe an den Versanddienst.")}, int(owner));
+        return qorKXATaxCoreResult(QOR::KXAKeineAbgabe);
+    }
+    if (!kxaCoreReadState(record, ticket, pending, final)) {
+        // The service answered at once: the state is the record's.
+        status = record.getStatus();
+        return qorKXATaxCoreResult(QOR::KXAOk);
+    }
+    if (pending > 0) {
+        kxaCoreWrite(kxaCoreStateFile(ticket), QJsonDocument(QJsonObject{{QStringLiteral("ausstehend"), pending - 1},
+                                                                         {QStringLiteral("status"), int(final)}})
+                                                   .toJson());
+        status = QOR::KXADatenEntry::Ausstehend;
+        record.setStatus(status);
+        logLine(QStringLiteral("Status der Versandnummer %1: ausstehend").arg(ticket));
+        return qorKXATaxCoreResult(QOR::KXAAusstehend);
+    }
+    status = final;
+    record.setStatus(status);
+    logLine(QStringLiteral("Status der Versandnummer %1: %2").arg(ticket).arg(int(status)));
     return qorKXATaxCoreResult(QOR::KXAOk);
+}
+
+qorKXATaxCoreResult qorKXATaxCore::kxaGetSendResult(const QOR::UserGlobalId& account, qorKXAJahresvezaveData& data, QOR::KXADaten& record)
+{
+    m_errors.clear();
+    if (const int code = kxaCoreSwitched("kxaGetSendResult", m_errors))
+        return qorKXATaxCoreResult(QOR::KXAErrorCode(code));
+    if (const QOR::KXAErrorCode code = checkAccount(account, QString()))
+        return qorKXATaxCoreResult(code);
+    QString ticket;
+    int pending = 0;
+    QOR::KXADatenEntry::Status final = QOR::KXADatenEntry::Versendet;
+    if (record.getAbgabeEntries().isEmpty()) {
+        kxaCoreLines(m_errors, {QStringLiteral("Für diese Person gibt es keine Übergabe an den Versanddienst.")}, data.owner);
+        return qorKXATaxCoreResult(QOR::KXAKeineAbgabe);
+    }
+    if (kxaCoreReadState(record, ticket, pending, final)) {
+        if (pending > 0)
+            return qorKXATaxCoreResult(QOR::KXAAusstehend);
+        if (final == QOR::KXADatenEntry::Fehler) {
+            kxaCoreLines(m_errors, {QStringLiteral("Der Versanddienst konnte die Erklärung nicht übermitteln.")}, data.owner);
+            return qorKXATaxCoreResult(QOR::KXAUebertragungFehlgeschlagen);
+        }
+        QFile::remove(kxaCoreStateFile(ticket));
+    }
+    record.setStatus(QOR::KXADatenEntry::Versendet);
+    logLine(QStringLiteral("Ergebnis der Versandnummer %1 abgeholt").arg(ticket));
+    return qorKXATaxCoreResult(QOR::KXAOk);
+}
+
+bool qorKXATaxCore::print(qorKXAJahresvezaveData& data, const qorPrintJobOptions& options)
+{
+    m_errors.clear();
+    if (kxaCoreSwitched("print", m_errors) != 0)
+        return false;
+    qorElsterTaxCore core;
+    const bool ok = core.print(data, options);
+    m_errors = core.getErrorList();
+    return ok;
 }
 
 namespace {
@@ -289,7 +408,7 @@ QOR::KXAErrorCode kxaCoreDispatch(QList<ElsterErrorZeile>& errors, QorServices::
     const bool test = kxaCoreTestversand();
     const QString base = kxaCoreOutbox() + QLatin1Char('/') + prefix + ticket;
     const QString fullTitle = test ? title + QStringLiteral(" (Testversand)") : title;
-    const QByteArray pdf = kxaCorePdf(fullTitle, QStringList(lines) << QStringLiteral("Versandnummer: %1").arg(ticket));
+    const QByteArray pdf = qorElsterDatensatzAnsicht::textPdf(fullTitle, QStringList(lines) << QStringLiteral("Versandnummer: %1").arg(ticket));
     if (!kxaCoreWrite(base + QStringLiteral(".pdf"), pdf) || !kxaCoreWrite(base + QStringLiteral(".json"), json)) {
         QFile::remove(base + QStringLiteral(".pdf"));
         kxaCoreLines(errors, {QStringLiteral("Die Daten konnten nicht an den Versanddienst übergeben werden.")}, int(owner));
