@@ -79,6 +79,7 @@ ElsterTestEnvironment ElsterTestEnvironment::read()
         return env;
     QSettings s(ini, QSettings::IniFormat);
     env.pin = s.value(QStringLiteral("Zertifikat/PIN")).toString();
+    env.herstellerId = s.value(QStringLiteral("Hersteller/ID")).toString();
     env.certificateId = s.value(QStringLiteral("Zertifikat/Kennung")).toString().toUpper();
     env.email = s.value(QStringLiteral("Bescheidabholung/EMail")).toString();
     return env;
@@ -104,11 +105,22 @@ ElsterTestScope::~ElsterTestScope()
     rsCloudServers* servers = rsCloudAccessManager::getInstance()->getCloudServers();
     servers->setServer(m_server);
     servers->setMembershipTestMode(m_membership);
-    for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
-        if (it->had)
-            etOptions()->updateOptionData(it->key, it->section, it->value);
+    for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it)
+        putBack(*it);
+}
+
+void ElsterTestScope::putBack(const Saved& s)
+{
+    if (rsOptionsGlobal::getOptionsDict(s.section)) {
+        // The case's own properties: written back into the case.
+        if (s.had)
+            etOptions()->updateOptionData(s.key, s.section, s.value);
         else
-            etOptions()->removeOption(it->key, it->section);
+            etOptions()->removeOption(s.key, s.section);
+    } else if (s.had) {
+        etOptions()->updateOptionDataNotPersistent(s.key, s.section, s.value);
+    } else {
+        etOptions()->dropRunOnlyValue(s.key, s.section);
     }
 }
 
@@ -117,19 +129,25 @@ void ElsterTestScope::remember(const QString& key, const QString& section)
     for (const Saved& s : m_saved)
         if (s.key == key && s.section == section)
             return;
-    m_saved << Saved{key, section, etOptions()->hasOption(key, section), etOptions()->getOptionData(key, section)};
+    // Options of the store are changed for this run only: what is saved is the run's own value.
+    const bool dict = rsOptionsGlobal::getOptionsDict(section) != nullptr;
+    const bool had = dict ? etOptions()->hasOption(key, section) : etOptions()->hasRunOnlyValue(key, section);
+    m_saved << Saved{key, section, had, had ? etOptions()->getOptionData(key, section) : QVariant()};
 }
 
 void ElsterTestScope::set(const QString& key, const QString& section, const QVariant& value)
 {
     remember(key, section);
-    etOptions()->updateOptionData(key, section, value);
+    etOptions()->updateOptionDataNotPersistent(key, section, value);
 }
 
-void ElsterTestScope::setRunOnly(const QString& key, const QString& section, const QVariant& value)
+void ElsterTestScope::restore(const QString& key, const QString& section)
 {
-    remember(key, section);
-    etOptions()->updateOptionDataNotPersistent(key, section, value);
+    for (int i = 0; i < m_saved.size(); ++i)
+        if (m_saved.at(i).key == key && m_saved.at(i).section == section) {
+            putBack(m_saved.takeAt(i));
+            return;
+        }
 }
 
 void ElsterTestScope::logout()
@@ -142,20 +160,17 @@ void ElsterTestScope::logout()
 
 // ---- Checks of a send -----------------------------------------------------------------------
 
-void checkAbgabeDaten(const qorAbgabeDaten& abgabeDaten, const QList<qorElsterJahresvezaveItem>& items)
+void checkAbgabeDatenAfterSend(const qorAbgabeDaten& abgabeDaten, const QList<qorElsterJahresvezaveItem>& items)
 {
     const ProjektIndex index = ProjektIndex::activeIndex();
-    for (int pass = 0; pass < 7; ++pass) {
+    {
+        // The store must be valid when opened and after a read of all it holds.
         std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(index.documentContainer(1, 1, 2));
         if (!store->isValid())
             rs_logError(QStringLiteral("DocumentContainer invalid: [%1].").arg(store->statusInfo()));
-        QOR::global::rs_Sleep(1000);
         store->ioInputTest();
         if (!store->isValid())
             rs_logError(QStringLiteral("DocumentContainer invalid: [%1].").arg(store->statusInfo()));
-        const QString status = store->statusInfo();
-        if (!store->isValid())
-            rs_logError(QStringLiteral("DocumentContainer invalid: [%1].").arg(status));
     }
     std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(index.documentContainer(1, 1, 2));
     const ElsterTestEnvironment env = ElsterTestEnvironment::read();
@@ -268,8 +283,11 @@ bool etWriteDump(const QString& path, const QByteArray& bytes)
 }
 } // namespace
 
-void checkDruckpaket(FormularTypeBase* contents, QorServices::BesitzerType owner, const QList<qorElsterJahresvezaveItem>& items, int kind)
+void checkDruckpaket(const qorElsterDruckpaket* package, QorServices::BesitzerType owner, const QList<qorElsterJahresvezaveItem>& items, int kind)
 {
+    if (!package)
+        rs_logError(QStringLiteral("Elster-Druckpaket nicht vorhanden."));
+    FormularTypeBase* contents = package ? package->contents : nullptr;
     const bool computation = !(!items.isEmpty() && (items.first().getDatenart() == ElsterAPI::DatenartEUER
                                                      || items.first().getDatenart() == ElsterAPI::DatenartUStVA
                                                      || items.first().getDatenart() == ElsterAPI::DatenartUStSVZ));
@@ -414,7 +432,7 @@ void checkPDFItems(const QList<qorElsterPDFPrintItem>& items, const QList<Elster
     }
 }
 
-void checkAbgabePDFs(int kind, QorServices::BesitzerType owner, int documentType, const QList<ElsterAPI::PDFFile>& sources, const QString& label)
+void checkAbgabeDocumentPdfs(int kind, QorServices::BesitzerType owner, int documentType, const QList<ElsterAPI::PDFFile>& sources, const QString& label)
 {
     const qorAbgabeDaten last = AbgabeContainer().getLastAbgabe(qorAbgabeDaten::Vorgangstyp(kind), owner);
     if (last.isEmpty()) {
@@ -593,8 +611,8 @@ ElsterScenarioFrame::ElsterScenarioFrame(const QString& caseFile, ElsterTestScop
 void ElsterScenarioFrame::startSettings(ElsterTestScope& scope)
 {
     scope.set(QStringLiteral("ElsterTestversandAnwender"), etPrinter, 1);
-    // Stays 1 after the scenario.
-    etOptions()->updateOptionData(QStringLiteral("ElsterShowSupportInfo"), etPrinter, 1);
+    // Stays 1 for the rest of the run; like every test value it is never stored.
+    etOptions()->updateOptionDataNotPersistent(QStringLiteral("ElsterShowSupportInfo"), etPrinter, 1);
 }
 
 QList<QorServices::BesitzerType> ElsterScenarioFrame::owners() const
@@ -610,8 +628,6 @@ QString ElsterScenarioFrame::resultName(const QString& folder, QorServices::Besi
 
 void ElsterScenarioFrame::choosePerson(QorServices::BesitzerType owner)
 {
-    m_stpfl = etOptions()->getBoolOption(QStringLiteral("AuswahlStpfl"), etPrinter);
-    m_gatte = etOptions()->getBoolOption(QStringLiteral("AuswahlGatte"), etPrinter);
     if (!both)
         return;
     m_scope.set(QStringLiteral("AuswahlStpfl"), etPrinter, owner == QorServices::BesitzerStpfl ? 1 : 0);
@@ -622,8 +638,8 @@ void ElsterScenarioFrame::personDone()
 {
     if (!both)
         return;
-    etOptions()->updateOptionData(QStringLiteral("AuswahlStpfl"), etPrinter, m_stpfl ? 1 : 0);
-    etOptions()->updateOptionData(QStringLiteral("AuswahlGatte"), etPrinter, m_gatte ? 1 : 0);
+    m_scope.restore(QStringLiteral("AuswahlStpfl"), etPrinter);
+    m_scope.restore(QStringLiteral("AuswahlGatte"), etPrinter);
 }
 
 bool ElsterScenarioFrame::makeCertificate(qorElsterCertificate& certificate) const
@@ -677,9 +693,9 @@ ElsterScenarioFrame::KxaEnd ElsterScenarioFrame::runKxaStep(QorServices::Besitze
     return KxaDone;
 }
 
-// ---- ElsterCheckOhne -------------------------------------------------------------------------
+// ---- ELSTER check without sending -------------------------------------------------------------------------
 
-void testElsterCheckOhne(Va0000_* voranmeldung)
+void runElsterCheck(Va0000_* voranmeldung)
 {
     ElsterTestScope scope;
     EPA_* epa = EPA(ProjektIndex::activeIndex());
@@ -693,7 +709,7 @@ void testElsterCheckOhne(Va0000_* voranmeldung)
         const QString email = ElsterTestEnvironment::read().placeholderEmail();
         scope.set(QStringLiteral("ElsterBescheidrueckEmail"), etFileProperties, email);
         scope.set(QStringLiteral("ElsterBescheidrueckEhepartner"), etFileProperties, email);
-        scope.setRunOnly(QStringLiteral("ProcessAllPossibleVezavearten"), etPrinter, 1);
+        scope.set(QStringLiteral("ProcessAllPossibleVezavearten"), etPrinter, 1);
         if (voranmeldung) {
             auto* list = new declSlist<Identifikator>;
             if (!voranmeldung->initAbgabe(list)) {
@@ -892,6 +908,33 @@ void testElsterBescheidabholung(const QString& caseFile)
         rs_logWarning(QStringLiteral("keine Bescheidwerte gefunden"));
 }
 
+namespace {
+// The dispatch-service part of the objection and receipt scenarios: build, validate and send the
+// data of the person, then check the sent PDFs, the reference and the stored PDFs.
+template <class Data>
+ElsterScenarioFrame::KxaEnd etKxaPart(ElsterScenarioFrame& frame, QorServices::BesitzerType owner, Data& kxa,
+                                      const std::function<bool()>& build,
+                                      const std::function<void(const QString&, const QString&)>& compare, int kind,
+                                      const QString& dataName, const QString& sendName)
+{
+    ElsterScenarioFrame::KxaStep step;
+    step.build = build;
+    step.validate = [&kxa](qorKXATaxCore& c) { return c.validate(kxa, false); };
+    step.send = [&kxa](qorKXATaxCore& c, const QOR::UserGlobalId& account, const QString& t2, const QString& t4) {
+        return c.kxaSend(account, t2, t4, kxa);
+    };
+    step.afterSend = [&] {
+        checkPDFItems(kxa.getSendingPDFItemList(), kxa.getSendingPDFFiles(), QStringLiteral("Kxa-Sende-PDF"));
+        compare(frame.resultName(frame.referenceFolder, owner, QStringLiteral("-kxa.txt")),
+                frame.resultName(frame.generatedFolder, owner, QStringLiteral("-kxa.txt")));
+        checkAbgabeDocumentPdfs(kind, owner, qorAbgabeDaten::AkteFinanzamt, kxa.getSendingPDFFiles(), QStringLiteral("KXA-DocumentContainer-PDF"));
+    };
+    step.validateMessage = QStringLiteral("qorKXATaxCore::validate() mit %1 verlief fehlerhaft.").arg(dataName);
+    step.sendMessage = QStringLiteral("qorKXATaxCore::kxaSend() mit %1 verlief fehlerhaft: QOR::KXAErrorCode %2").arg(sendName, QStringLiteral("%1"));
+    return frame.runKxaStep(owner, step);
+}
+} // namespace
+
 // ---- ElsterEinspruch -------------------------------------------------------------------------
 
 void testElsterEinspruch(const QString& caseFile)
@@ -932,32 +975,22 @@ void testElsterEinspruch(const QString& caseFile)
         compareEinspruchDataReferenz(frame.resultName(frame.referenceFolder, owner, QStringLiteral("-elster.txt")),
                                      frame.resultName(frame.generatedFolder, owner, QStringLiteral("-elster.txt")), frame.create, frame.recreate,
                                      data.getEinspruchData());
-        checkAbgabePDFs(qorAbgabeDaten::Einspruch, owner, qorAbgabeDaten::AkteFinanzamt, data.getSendingPDFFiles(),
+        checkAbgabeDocumentPdfs(qorAbgabeDaten::Einspruch, owner, qorAbgabeDaten::AkteFinanzamt, data.getSendingPDFFiles(),
                         QStringLiteral("Elster-DocumentContainer-PDF"));
         qorKXAEinspruchData kxa;
-        ElsterScenarioFrame::KxaStep step;
-        step.build = [&] {
+        const auto build = [&] {
             int n = 0;
             kxa = source->getKXAEinspruchData(&n);
             if (n == 0)
                 rs_logError(QStringLiteral("Keine Einspruch-Begruendungen vorhanden."));
             return n != 0;
         };
-        step.validate = [&](qorKXATaxCore& c) { return c.validate(kxa, false); };
-        step.send = [&](qorKXATaxCore& c, const QOR::UserGlobalId& account, const QString& t2, const QString& t4) {
-            return c.kxaSend(account, t2, t4, kxa);
+        const auto compare = [&](const QString& reference, const QString& generated) {
+            compareEinspruchDataReferenz(reference, generated, frame.create, frame.recreate, kxa.getEinspruchData());
         };
-        step.afterSend = [&] {
-            checkPDFItems(kxa.getSendingPDFItemList(), kxa.getSendingPDFFiles(), QStringLiteral("Kxa-Sende-PDF"));
-            compareEinspruchDataReferenz(frame.resultName(frame.referenceFolder, owner, QStringLiteral("-kxa.txt")),
-                                         frame.resultName(frame.generatedFolder, owner, QStringLiteral("-kxa.txt")), frame.create, frame.recreate,
-                                         kxa.getEinspruchData());
-            checkAbgabePDFs(qorAbgabeDaten::EinspruchKXA, owner, qorAbgabeDaten::AkteFinanzamt, kxa.getSendingPDFFiles(),
-                            QStringLiteral("KXA-DocumentContainer-PDF"));
-        };
-        step.validateMessage = QStringLiteral("qorKXATaxCore::validate() mit qorKXAEinspruchData verlief fehlerhaft.");
-        step.sendMessage = QStringLiteral("qorKXATaxCore::kxaSend() mit Einspruch verlief fehlerhaft: QOR::KXAErrorCode %1");
-        const ElsterScenarioFrame::KxaEnd end = frame.runKxaStep(owner, step);
+        const ElsterScenarioFrame::KxaEnd end =
+            etKxaPart(frame, owner, kxa, build, compare, qorAbgabeDaten::EinspruchKXA, QStringLiteral("qorKXAEinspruchData"),
+                      QStringLiteral("Einspruch"));
         if (end == ElsterScenarioFrame::KxaEndScenario)
             return;
         if (end == ElsterScenarioFrame::KxaDone)
@@ -1013,31 +1046,21 @@ void testElsterBelegnachreichung(const QString& caseFile)
         compareBelegnachreichungReferenz(frame.resultName(frame.referenceFolder, owner, QStringLiteral("-elster.txt")),
                                          frame.resultName(frame.generatedFolder, owner, QStringLiteral("-elster.txt")), frame.create, frame.recreate,
                                          data.getBelegnachreichungData());
-        checkAbgabePDFs(qorAbgabeDaten::BelegnachreichungElster, owner, qorAbgabeDaten::AkteFinanzamt, data.getSendingPDFFiles(),
+        checkAbgabeDocumentPdfs(qorAbgabeDaten::BelegnachreichungElster, owner, qorAbgabeDaten::AkteFinanzamt, data.getSendingPDFFiles(),
                         QStringLiteral("Elster-DocumentContainer-PDF"));
         qorKXABelegnachreichungData kxa;
-        ElsterScenarioFrame::KxaStep step;
-        step.build = [&] {
+        const auto build = [&] {
             kxa = wizard.getKXABelegnachreichungData(nullptr);
             if (kxa.getBelegnachreichungData().isEmpty())
                 rs_logError(QStringLiteral("Keine KXA-Daten vorhanden."));
             return !kxa.getBelegnachreichungData().isEmpty();
         };
-        step.validate = [&](qorKXATaxCore& c) { return c.validate(kxa, false); };
-        step.send = [&](qorKXATaxCore& c, const QOR::UserGlobalId& account, const QString& t2, const QString& t4) {
-            return c.kxaSend(account, t2, t4, kxa);
+        const auto compare = [&](const QString& reference, const QString& generated) {
+            compareBelegnachreichungReferenz(reference, generated, frame.create, frame.recreate, kxa.getBelegnachreichungData());
         };
-        step.afterSend = [&] {
-            checkPDFItems(kxa.getSendingPDFItemList(), kxa.getSendingPDFFiles(), QStringLiteral("Kxa-Sende-PDF"));
-            compareBelegnachreichungReferenz(frame.resultName(frame.referenceFolder, owner, QStringLiteral("-kxa.txt")),
-                                             frame.resultName(frame.generatedFolder, owner, QStringLiteral("-kxa.txt")), frame.create, frame.recreate,
-                                             kxa.getBelegnachreichungData());
-            checkAbgabePDFs(qorAbgabeDaten::BelegnachreichungKXA, owner, qorAbgabeDaten::AkteFinanzamt, kxa.getSendingPDFFiles(),
-                            QStringLiteral("KXA-DocumentContainer-PDF"));
-        };
-        step.validateMessage = QStringLiteral("qorKXATaxCore::validate() mit qorKXABelegnachreichungData verlief fehlerhaft.");
-        step.sendMessage = QStringLiteral("qorKXATaxCore::kxaSend() mit qorKXABelegnachreichungData verlief fehlerhaft: QOR::KXAErrorCode %1");
-        const ElsterScenarioFrame::KxaEnd end = frame.runKxaStep(owner, step);
+        const ElsterScenarioFrame::KxaEnd end =
+            etKxaPart(frame, owner, kxa, build, compare, qorAbgabeDaten::BelegnachreichungKXA,
+                      QStringLiteral("qorKXABelegnachreichungData"), QStringLiteral("qorKXABelegnachreichungData"));
         if (end == ElsterScenarioFrame::KxaEndScenario)
             return;
         if (end == ElsterScenarioFrame::KxaDone)

@@ -19,11 +19,13 @@ class qorElsterCertificate;
 
 // Values of the test environment, read from "testumgebung.ini" beside the test certificate
 // (test-data root, "elster.test"): [Zertifikat] PIN and Kennung (the 32-digit id of the test
-// certificate), [Bescheidabholung] EMail (the placeholder address of the notice retrieval).
+// certificate), [Hersteller] ID (the manufacturer id of the test environment), [Bescheidabholung]
+// EMail (the placeholder address of the notice retrieval).
 struct ElsterTestEnvironment
 {
     QString certificatePath;
     QString pin;
+    QString herstellerId;
     QString certificateId;
     QString email;
     static ElsterTestEnvironment read();
@@ -32,8 +34,8 @@ struct ElsterTestEnvironment
 };
 
 // What a scenario changes it puts back on every exit, the early ones included: every option it
-// set (to the value it had, or removed when it had none), the cloud server and membership test
-// mode, and the test account's login (logged out when the scenario logged in).
+// set (to the run's value it had, or the stored value again when it had none), the cloud server
+// and membership test mode, and the test account's login (logged out when the scenario logged in).
 class ElsterTestScope
 {
 public:
@@ -42,8 +44,11 @@ public:
     ElsterTestScope(const ElsterTestScope&) = delete;
     ElsterTestScope& operator=(const ElsterTestScope&) = delete;
     void remember(const QString& key, const QString& section);
+    // Sets the option for this run only (the case's own properties: in the case); nothing a
+    // scope sets reaches the options store, so a run that ends early leaves none of it there.
     void set(const QString& key, const QString& section, const QVariant& value);
-    void setRunOnly(const QString& key, const QString& section, const QVariant& value);
+    // Puts one option back now (as the end of the scope would).
+    void restore(const QString& key, const QString& section);
     void markLoggedIn() { m_loggedIn = true; }
     void logout();
 
@@ -54,6 +59,7 @@ private:
         bool had;
         QVariant value;
     };
+    void putBack(const Saved& saved);
     QList<Saved> m_saved;
     int m_server;
     int m_membership;
@@ -93,17 +99,16 @@ public:
 
 private:
     ElsterTestScope& m_scope;
-    bool m_stpfl = false;
-    bool m_gatte = false;
 };
 
 // After a test send of an annual return: store, stored PDFs, retrieval settings, maker account
 // and the record's JSON round trip. Findings are error lines.
-void checkAbgabeDaten(const qorAbgabeDaten& abgabeDaten, const QList<qorElsterJahresvezaveItem>& items);
-// The print packages of a sent annual return (kind 1 or 8) and of the paper filing.
-void checkDruckpaket(FormularTypeBase* contents, QorServices::BesitzerType owner, const QList<qorElsterJahresvezaveItem>& items, int kind);
+void checkAbgabeDatenAfterSend(const qorAbgabeDaten& abgabeDaten, const QList<qorElsterJahresvezaveItem>& items);
+// The print package the print attached to a sent annual return (kind 1 or 8), and the paper
+// filing's package.
+void checkDruckpaket(const qorElsterDruckpaket* package, QorServices::BesitzerType owner, const QList<qorElsterJahresvezaveItem>& items, int kind);
 // The stored PDFs of the last filing of a kind against the PDFs of the send.
-void checkAbgabePDFs(int kind, QorServices::BesitzerType owner, int documentType, const QList<ElsterAPI::PDFFile>& sources, const QString& label);
+void checkAbgabeDocumentPdfs(int kind, QorServices::BesitzerType owner, int documentType, const QList<ElsterAPI::PDFFile>& sources, const QString& label);
 void checkPDFItems(const QList<qorElsterPDFPrintItem>& items, const QList<ElsterAPI::PDFFile>& sources, const QString& label);
 // Logs the test account of a credentials file in (test mode and test servers only).
 bool loginWithTestAccount(const QString& path, qorElsterBelegAbruf::Error& error);
@@ -116,8 +121,20 @@ QStringList bescheidListingLines(const ElsterBDSListe_* list, const QString& cas
 // The current notices' records without a value ("Mann"/"Frau" lines).
 QStringList bescheidLeereWerte();
 
+// The test sends of the calculation test: by ELSTER (the annual return, or the advance return
+// given), and through the dispatch service with the test account of the login file beside the
+// case; one send through the dispatch service for an owner, with or without later receipts.
+// Both run in test mode only.
+void runElsterTestSends(Va0000_* voranmeldung);
+void runKxaTestSends(const QString& caseFile);
+void kxaTestSend(QorServices::BesitzerType owner, bool belegnachreichung);
+// The ELSTER sub-tests of the calculation test ("ElsterCheckOhne", "ElsterCheckVersand",
+// "ElsterCheckKXAVersand"): the options of a test filing around one check or send per return
+// the program mode has.
+void runElsterCheckSubTests(const QString& caseFile);
+
 // The four scenarios of the calculation test.
-void testElsterCheckOhne(Va0000_* voranmeldung);
+void runElsterCheck(Va0000_* voranmeldung);
 void testElsterBescheidabholung(const QString& caseFile);
 void testElsterEinspruch(const QString& caseFile);
 void testElsterBelegnachreichung(const QString& caseFile);

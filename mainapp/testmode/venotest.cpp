@@ -641,14 +641,9 @@ void RegressionRunner::calculationTest()
         }
     }
 
-    // The check of the annual return; the advance returns and the test sends are not built yet.
-    if (rs_isSubTest(QStringLiteral("ElsterCheckOhne")) && QOR::Project::isModiActive(0x101bd))
-        testElsterCheckOhne(nullptr);
-    else if (rs_isSubTest(QStringLiteral("ElsterCheckOhne")))
-        missingTest(QStringLiteral("ElsterCheckOhne"));
-    for (const char* check : {"ElsterCheckVersand", "ElsterCheckKXAVersand"})
-        if (rs_isSubTest(QLatin1String(check)) && !rs_isSubTest(QStringLiteral("ElsterCheckOhne")))
-            missingTest(QLatin1String(check));
+    if (rs_isSubTest(QStringLiteral("ElsterCheckOhne")) || rs_isSubTest(QStringLiteral("ElsterCheckVersand"))
+        || rs_isSubTest(QStringLiteral("ElsterCheckKXAVersand")))
+        runElsterCheckSubTests(casePath);
 
     if (prepare && incomeTax && zv) {
         logTry(QStringLiteral("writeDOMTree"));

@@ -18,6 +18,7 @@ class TellumarParameter;
 class VenoIni;
 class Va0000_;
 class qorJahresvezaveData;
+class qorElsterTaxData;
 
 // The text under which the tests log a test file (the context of rs_logSetKontext): the path
 // itself; on the developers' Windows machines also the form of the path on their second
@@ -134,6 +135,8 @@ bool checkElsterDatenart(const Va0000_* voranmeldung, bool checkSenden);
 // Sub-test "createElsterAPIJSON": each ELSTER API data set of a filing as a file beside the
 // case, <case file>.<owner>.<type>[_n].json (n: the earlier sets of that type).
 void createElsterAPIJSON(const qorJahresvezaveData& data);
+// The same for the one data set of an advance return.
+void createElsterAPIJSON(const qorElsterTaxData& data);
 QString elsterApiJsonName(const QString& casePath, int owner, const QString& typeName, int earlier);
 
 // Protocol files of the active case. request is KIND or KIND#path; without a path the file is

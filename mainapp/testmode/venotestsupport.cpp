@@ -14,6 +14,7 @@
 #include "kgui20/elster/elstererrorzeile.h"
 #include "kgui20/elster/qorelstercore.h"
 #include "kgui20/elster/qorjahresvezavedata.h"
+#include "kgui20/elster/qorelstertaxdata.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "qorplatformapi512/testflags.h"
 #include <QHash>
@@ -117,7 +118,8 @@ QString elsterApiJsonName(const QString& casePath, int owner, const QString& typ
                                earlier == 0 ? QString() : QStringLiteral("_%1").arg(earlier));
 }
 
-void createElsterAPIJSON(const qorJahresvezaveData& data)
+namespace {
+void writeElsterAPIJSON(const QList<ElsterAPI::ApiRecord>& records, int owner)
 {
     if (!rs_isSubTest(QStringLiteral("createElsterAPIJSON")))
         return;
@@ -129,14 +131,26 @@ void createElsterAPIJSON(const qorJahresvezaveData& data)
     if (!name.isEmpty() && QFileInfo(casePath).isDir())
         casePath = QDir(casePath).absoluteFilePath(name);
     QHash<int, int> earlier;
-    for (const ElsterAPI::ApiRecord& record : data.getElsterAPIRecords()) {
+    for (const ElsterAPI::ApiRecord& record : records) {
         int& count = earlier[record.datenart];
-        const QString file = elsterApiJsonName(casePath, data.owner, qorElsterCoreHelper::toShortString(record.datenart), count);
+        const QString file = elsterApiJsonName(casePath, owner, qorElsterCoreHelper::toShortString(record.datenart), count);
         ++count;
         QString why;
         if (!QOR::WholeFileWriter::writeAll(file, record.json.toUtf8(), &why))
             rs_logError(QStringLiteral("JSON-Datei %1 konnte nicht geschrieben werden").arg(file));
     }
+}
+} // namespace
+
+void createElsterAPIJSON(const qorJahresvezaveData& data)
+{
+    if (rs_isSubTest(QStringLiteral("createElsterAPIJSON")))
+        writeElsterAPIJSON(data.getElsterAPIRecords(), data.owner);
+}
+
+void createElsterAPIJSON(const qorElsterTaxData& data)
+{
+    writeElsterAPIJSON({ElsterAPI::ApiRecord{data.getDatatype(), data.getJson()}}, data.getBesitzer());
 }
 
 // ---- Protocol files ----------------------------------------------------------------------

@@ -23,6 +23,7 @@ QString writeElsterTestumgebung(const QString& root, const QString& account, con
         QSettings ini(root + QStringLiteral("/elster.test/testumgebung.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Zertifikat/PIN"), pin);
         ini.setValue(QStringLiteral("Zertifikat/Kennung"), elsterTestCertificateId());
+        ini.setValue(QStringLiteral("Hersteller/ID"), elsterTestHerstellerId());
         ini.setValue(QStringLiteral("Bescheidabholung/EMail"), elsterTestEmail());
     }
     rsCloudServers* servers = rsCloudAccessManager::getInstance()->getCloudServers();

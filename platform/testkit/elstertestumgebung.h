@@ -5,13 +5,14 @@ namespace testkit {
 
 // The test environment of the ELSTER test sends below root, which must be the run's test-data
 // root (-TESTDATAROOTDIR): the test certificate "elster.test/test-vast-soft-pse2.pfx" with its
-// PIN, "elster.test/testumgebung.ini" (PIN, certificate id, placeholder address), the test
+// PIN, "elster.test/testumgebung.ini" (PIN, certificate id, manufacturer id, placeholder address), the test
 // server's cloud "zelm.test" holding the test account, and the credentials file "zelm.info"
 // (account, password, server "test"). Answers the account's id.
 QString writeElsterTestumgebung(const QString& root, const QString& account, const QString& password,
                                 const QString& pin = QStringLiteral("123456"));
 // The id of the test certificate written there.
 inline QString elsterTestCertificateId() { return QStringLiteral("7E57CE47A0000000000000000000C0DE"); }
+inline QString elsterTestHerstellerId() { return QStringLiteral("740001"); }
 inline QString elsterTestEmail() { return QStringLiteral("bescheid@testumgebung.invalid"); }
 
 } // namespace testkit

@@ -152,6 +152,9 @@ int main(int argc, char** argv)
     rs_initTellumarParameter({QStringLiteral("make_regression_cases"), QStringLiteral("-TESTDATAROOTDIR=") + target.absolutePath()});
     const QString account = testkit::writeElsterTestumgebung(target.absolutePath(), QStringLiteral("testkonto@testumgebung.invalid"),
                                                              QStringLiteral("Test-Passwort-2020!"));
+    // The test server's dispatch service works asynchronously: each annual return stays pending
+    // for one status query, so the runs show the pending wait.
+    QOR::WholeFileWriter::writeAll(target.filePath(QStringLiteral("zelm.test/versanddienst.ini")), "[Versand]\nAusstehend=1\n");
     QString why;
     if (!elstertestcase::build(account, false, &why)) {
         std::fprintf(stderr, "%s\n", qPrintable(why));

@@ -131,7 +131,7 @@ class TestElsterHarness : public QObject
         else if (name == QLatin1String("bescheid"))
             testElsterBescheidabholung(m_case);
         else
-            testElsterCheckOhne(nullptr);
+            runElsterCheck(nullptr);
     }
 
     // An annual return sent through the core with the test certificate.
@@ -329,9 +329,13 @@ private slots:
             record.addDocument(qorAbgabeDaten::ElsterHauptvordruck, 0, store->addFile(file, QStringLiteral("gross")));
             AbgabeContainer(index).update(record);
             items[0].pdf = ElsterAPI::PDFFile(file, big, QStringLiteral("gross"));
-            checkDruckpaket(epa->getFInhalt(false), QorServices::BesitzerBeide, items, 1);
+            {
+                qorElsterDruckpaket package;
+                package.contents = epa->getFInhalt(false);
+                checkDruckpaket(&package, QorServices::BesitzerBeide, items, 1);
+            }
         } else {
-            checkAbgabeDaten(record, items);
+            checkAbgabeDatenAfterSend(record, items);
         }
         if (line.isEmpty()) {
             QVERIFY2(errorLines().isEmpty(), qPrintable(errorLines().join(QLatin1Char('\n'))));
@@ -352,7 +356,9 @@ private slots:
         QVERIFY(!sendAnnual(data).isEmpty());
         const QString before = rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("Abgabeart"), kPrinter);
         QorPlatformApi::LogSink::clear();
-        checkDruckpaket(epa->getFInhalt(false), QorServices::BesitzerBeide, data.getItemList(), 1);
+        qorElsterDruckpaket package;
+        package.contents = epa->getFInhalt(false);
+        checkDruckpaket(&package, QorServices::BesitzerBeide, data.getItemList(), 1);
         QVERIFY2(errorLines().isEmpty(), qPrintable(errorLines().join(QLatin1Char('\n'))));
         QVERIFY(logHas(QStringLiteral("Elster-Druckpaket-ElsterHauptvordruck-Größe:")));
         QVERIFY(logHas(QStringLiteral("Formulare-Druckpaket-FormulareUndAnlagen-Größe:")));
