@@ -1,8 +1,7 @@
 // The checks after a test send: 4 returns whose filing records hold 40 stored documents of 1 to
 // 5 MB each (10 per return: main form and send report of each return, the rest its print
-// package). Prints the ms of the send-result check (the store's seven passes run on a fixed
-// clock, so only the work is timed), of the stored-PDF check per return and of the print-item
-// check, with the MB read.
+// package). Prints the ms of the send-result check, of the stored-PDF check per return and of
+// the print-item check, with the MB read.
 #include "mainapp/testmode/venoelstertest.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/elster/abgabecontainer.h"
@@ -56,11 +55,11 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     for (int r = 0; r < 4; ++r)
-        checkAbgabeDaten(records[r], itemsOf[r]);
+        checkAbgabeDatenAfterSend(records[r], itemsOf[r]);
     std::printf("send-result check of 4 returns: %lld ms\n", static_cast<long long>(t.elapsed()));
     t.restart();
     for (int r = 0; r < 4; ++r)
-        checkAbgabePDFs(qorAbgabeDaten::ElsterAbgabe, records[r].getBesitzer(), qorAbgabeDaten::ElsterHauptvordruck, sourcesOf[r],
+        checkAbgabeDocumentPdfs(qorAbgabeDaten::ElsterAbgabe, records[r].getBesitzer(), qorAbgabeDaten::ElsterHauptvordruck, sourcesOf[r],
                         QStringLiteral("Bench-PDF"));
     std::printf("stored-PDF check of 4 returns: %lld ms\n", static_cast<long long>(t.elapsed()));
     t.restart();
