@@ -163,6 +163,10 @@ int main(int argc, char** argv)
     // One case per scenario: the objection's and the receipts' references share their names.
     for (const char* name : {"elsterbescheid.tl20", "elstereinspruch.tl20", "elsterbelege.tl20", "elsterneu.tl20"})
         save(target, name);
+    // The case of the test sends: the tax id as the user enters it, which loading derives the
+    // dispatch service's id from.
+    elstertestcase::setValue(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_IdentifikationsnummerString"), DatenTyp("12345678903"));
+    save(target, "elsterversand.tl20");
     QDir(target).mkpath(QStringLiteral("pdf"));
     for (int n = 1; n <= 2; ++n) {
         QByteArray bytes;
