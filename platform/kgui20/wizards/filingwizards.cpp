@@ -438,7 +438,8 @@ bool KXAWizard::senden()
     qorKXATaxCore core(QString(), qorKXATaxCore::getLogFilePath());
     qorKXAJahresvezaveData data(nullptr, int(owner()));
     const QOR::KXAErrorCode code = core.kxaSend(account, senderName, loggedInId, data).getKXAError();
-    if (code != KXAOk) {
+    // A service that answers later (pending) has taken the return as well.
+    if (code != KXAOk && code != KXAAusstehend) {
         QStringList lines;
         for (const ElsterErrorZeile& e : core.getErrorList())
             lines << e.getText().toHtmlEscaped();
