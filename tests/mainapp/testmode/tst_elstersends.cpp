@@ -372,6 +372,8 @@ private slots:
         QTest::newRow("Voranmeldungen geprüft") << 0x20000 << "Calculation.ElsterCheckOhne" << "try qorElsterTaxCore::validate" << 3;
         QTest::newRow("Voranmeldungen gesendet") << 0x20000 << "Calculation.ElsterCheckVersand" << "Umsatzsteuer-Voranmeldung übermittelt" << 3;
         QTest::newRow("Voranmeldungen nicht per KXA") << 0x20000 << "Calculation.ElsterCheckKXAVersand" << "try " << 0;
+        QTest::newRow("EÜR ohne Voranmeldungen") << 0x200 << "Calculation.ElsterCheckOhne" << "try qorElsterTaxCore::preview" << 1;
+        QTest::newRow("Zusatzmodul") << 0x100000 << "Calculation.ElsterCheckOhne" << "try qorElsterTaxCore::validate" << 2;
         QTest::newRow("Fahrtenbuch") << 0x4000000 << "Calculation.ElsterCheckVersand" << "CALC_elster_versand wird für dieses Modul nicht unterstützt." << 1;
     }
     void subTests()
@@ -388,6 +390,12 @@ private slots:
             v->GetDB(QStringLiteral("Va_[M]\\Va0010_[0]\\Va0000_"));
             v->GetDB(QStringLiteral("Va_[M]\\Va0010_[1]"));
             v->GetDB(QStringLiteral("Va_[M]\\Va0031_"));
+        } else if (mode == 0x100000) {
+            // The add-on module's returns are the items of count 16 only.
+            Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+            v->GetDB(QStringLiteral("Zmm_[M]\\Va0020_[0](16)"));
+            v->GetDB(QStringLiteral("Zmm_[M]\\Va0020_[1](16)"));
+            v->GetDB(QStringLiteral("Zmm_[M]\\Va0020_[2](3)"));
         }
         QOR::global::rs_setTestFlags(0x4000);
         VenoIni::writeInt(QStringLiteral("TestFlags"), 0x4000, true);
@@ -407,6 +415,11 @@ private slots:
         QCOMPARE(VenoIni::getInstance()->readInt(QStringLiteral("TestFlags"), -1), 0x4000);
         QVERIFY(!rsOptionsGlobal::getInstance()->hasOption(QStringLiteral("ElsterDateForTesting"), kPrinter));
         QCOMPARE(dates.contains(QVariant(QDate(2021, 12, 31))), subMode.contains(QLatin1String("SILVESTERPLUS")));
+        if (mode == 0x200) {
+            // The EÜR's data type was the last one asked for.
+            FormularTypeBase* contents = EPA(ProjektIndex::activeIndex())->getFInhalt(false);
+            QCOMPARE(contents->flags() & 0x78000000ul, 0x40000000ul);
+        }
     }
 };
 
