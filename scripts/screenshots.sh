@@ -45,14 +45,17 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 # The whole screen, each window read on its own: reading the root window alone misses the
 # contents of windows mapped over others on this server.
 shot() { sleep "${2:-1}"; import -window root "$out/$1.png"; echo "  $1.png"; }
+# Polls for the window: a search that waits (--sync) can fail on an X error while menus and
+# dialogs come and go, which ended the run without a word.
 wait_window() {
-  xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1 &
-  local w=$!
-  for _ in $(seq 200); do kill -0 "$w" 2>/dev/null || { wait "$w"; return 0; }; sleep 0.1; done
-  kill "$w" 2>/dev/null || true
+  for _ in $(seq 300); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
   echo "Fenster \"$1\" erscheint nicht" >&2
   exit 1
 }
+trap 'echo "Abbruch in Zeile $LINENO" >&2' ERR
 click() { xdotool mousemove "$1" "$2" click 1; }
 
 # A bank export in the program's CSV format, imported below so that the overview has bookings.
