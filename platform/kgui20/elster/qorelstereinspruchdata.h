@@ -2,6 +2,7 @@
 #include "kcore20/elster/elsterapi.h"
 #include "kcore20/elster/elsterapidata.h"
 #include "kcore20/elster/elsterbds.h"
+#include "kcore20/globalinst.h"
 #include "qorservices512/besitzer.h"
 #include <QDate>
 #include <QList>
@@ -44,7 +45,8 @@ public:
         d.setPerson(m_person);
         d.setBegruendungen(m_gruende);
         d.setAdV(m_adv);
-        ElsterAPI::VezaveData tax(ElsterAPI::DatenartESt, ElsterAPI::Service::componentYear(), m_stnr);
+        // The objection is against the notice of the case's tax year.
+        ElsterAPI::VezaveData tax(ElsterAPI::DatenartESt, QOR::global::GetGlobal()->getVezavejahr_4(0), m_stnr);
         tax.setHersteller(ElsterAPI::currentProducer());
         d.setVezaveData(tax);
         d.setEricVersion(ElsterAPI::currentEricVersion());
