@@ -677,7 +677,9 @@ QStringList qorElsterTaxCore::checkBelegnachreichung(const ElsterAPI::Belegnachr
 namespace {
 QStringList coreOpsBelegZeilen(const ElsterAPI::BelegnachreichungData& record)
 {
-    QStringList lines{QStringLiteral("Nachgereichte Belege zur Steuererklärung %1").arg(ElsterAPI::Service::componentYear())};
+    // The return's own year; a record without one (older JSON) names the program's.
+    const int year = record.getVezaveData().getJahr() > 0 ? record.getVezaveData().getJahr() : ElsterAPI::Service::componentYear();
+    QStringList lines{QStringLiteral("Nachgereichte Belege zur Steuererklärung %1").arg(year)};
     for (const ElsterAPI::BelegPDFFile& b : record.getBelege())
         lines << QStringLiteral("- %1 (%2 Byte)").arg(b.getPDFFile().getName()).arg(b.getPDFFile().getContent().size());
     return lines;
