@@ -232,6 +232,7 @@ qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, con
     const bool test = kxaCoreTestversand();
     const QString base = kxaCoreOutbox() + QStringLiteral("/erklaerung_") + ticket;
     QStringList written;
+    QString stnr;
     if (!QDir().mkpath(kxaCoreOutbox())) {
         kxaCoreLines(m_errors, {QStringLiteral("Die Erklärung konnte nicht an den Versanddienst übergeben werden.")}, data.owner);
         return qorKXATaxCoreResult(QOR::KXAUebertragungFehlgeschlagen);
@@ -240,6 +241,8 @@ qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, con
         qorElsterJahresvezaveItem& item = data.items()[i];
         bool zusammen = false;
         ElsterAPI::Erklaerungsdatensatz d = qorElsterTaxGui::datensatz(item.owner, &zusammen);
+        if (stnr.isEmpty())
+            stnr = d.steuernummer;
         d.ticket = ticket;
         d.zeitpunkt = at;
         d.test = test;
@@ -269,6 +272,8 @@ qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, con
                                                : QStringLiteral("Steuererklärung über den Versanddienst"),
                                           test);
     record.setElsterBelegnachreichung(data.items().first().belegnachreichung);
+    // The notice is matched to the filing by its tax number, as for an ELSTER filing.
+    record.setElsterVezavenummer(stnr);
     std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(index.documentContainer(1, 1, 2));
     for (int i = 0; i < data.items().size(); ++i) {
         const qorElsterJahresvezaveItem& item = data.items().at(i);

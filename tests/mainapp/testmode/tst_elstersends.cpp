@@ -26,6 +26,7 @@
 #include "testkit/testkit.h"
 #include <QDir>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 
@@ -280,6 +281,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(bool, filed);
         prepare(false);
+        elstertestcase::setValue(QStringLiteral("Ad_[M]\\Ad0031_[0]\\ad31_StNr"), DatenTyp("93/815/08152"));
         const QDateTime start(QDate(2021, 4, 1), QTime(8, 0));
         QorPlatformApi::Clock::setFixed(start);
         qorKXATaxCore::setPendingAnswers(pending, QOR::KXADatenEntry::Status(status));
@@ -291,6 +293,10 @@ private slots:
         // Two sends, each waiting one second per pending answer (at most 45).
         QCOMPARE(start.msecsTo(QorPlatformApi::Clock::now()), qint64(2 * qMin(pending, 45) * 1000));
         QCOMPARE(filings(qorAbgabeDaten::ElsterAbgabeKXA, QorServices::BesitzerBeide) - kxaBefore, 2);
+        // The dispatch's record names the return's tax number, by which its notice is matched.
+        QCOMPARE(AbgabeContainer().getLastAbgabe(qorAbgabeDaten::ElsterAbgabeKXA, QorServices::BesitzerBeide)
+                     .getElsterVezavenummer().remove(QRegularExpression(QStringLiteral("\\D"))),
+                 QStringLiteral("9381508152"));
         const QOR::KXADaten record = GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt()->getKXAVersandData(QorServices::BesitzerBeide);
         QCOMPARE(record.isAbgegeben(), filed);
         if (filed)
