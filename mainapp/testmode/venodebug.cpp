@@ -238,13 +238,8 @@ void rsDroMainWindow::debugHistory(int id)
     if (id < 1 || id > 160)
         return;
     if (id >= 93) {
-        if (debugSecondBlock(id))
-            return;
         // Numbers of the second block without a command return at once.
-        static const QSet<int> withCommand = {94,  95,  103, 104, 105, 106, 107, 108, 109, 110, 117, 122, 123, 124, 125,
-                                              126, 127, 128, 132, 133, 135, 136, 137, 138, 139, 140, 142, 150, 160};
-        if (withCommand.contains(id))
-            QorServices::Message::notAvailable(this);
+        debugSecondBlock(id);
         return;
     }
     for (const DebugSwitch& sw : DebugSwitches) {

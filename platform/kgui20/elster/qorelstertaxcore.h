@@ -71,6 +71,12 @@ public:
     // The returns of the filing from its data sets (one item each).
     static void buildItems(qorJahresvezaveData& data);
 
+    // Files of a filing hold the user's data: written whole and private, their folder made first.
+    static bool writeFilingFile(const QString& path, const QByteArray& bytes);
+    static QByteArray readFilingFile(const QString& path);
+    // A send while "ElsterTestversandAnwender" of "Printer" is 1 is a test send.
+    static bool isTestversand();
+
     // True when the record would be accepted; otherwise errors holds one line per fault.
     static bool check(const qorElsterEinspruchData& data, QStringList& errors);
     // check, then writes the preview PDF ("ELSTER-Vorschau" in the writable home) and sets it as

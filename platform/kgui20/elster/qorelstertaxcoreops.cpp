@@ -42,23 +42,6 @@ QMap<QString, QStringList>& coreOpsFailures()
     return f;
 }
 
-bool coreOpsTestversand()
-{
-    return rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("ElsterTestversandAnwender"), QStringLiteral("Printer")) == QLatin1String("1");
-}
-
-bool coreOpsWrite(const QString& path, const QByteArray& bytes)
-{
-    return QDir().mkpath(QFileInfo(path).absolutePath())
-           && QOR::WholeFileWriter::writeAll(path, bytes, nullptr, QOR::WholeFileWriter::Access::Private);
-}
-
-QByteArray coreOpsRead(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A key of the notice retrieval: which certificate it belongs to and random key material.
 QByteArray coreOpsKey(const QString& art, const qorElsterCertificate& certificate)
 {
@@ -265,7 +248,7 @@ bool qorElsterTaxCore::preview(qorElsterJahresvezaveData& data)
             addError(QStringLiteral("Die Vorschau \"%1\" konnte nicht geschrieben werden. %2").arg(title, why), item.owner);
             continue;
         }
-        item.pdf = ElsterAPI::PDFFile(path, coreOpsRead(path), title);
+        item.pdf = ElsterAPI::PDFFile(path, qorElsterTaxCore::readFilingFile(path), title);
         // The handler removes the preview when the filing is done with it.
         data.handler().addFile(path);
         previews << qorElsterPDFPrintItem(path, title);
@@ -297,7 +280,7 @@ bool qorElsterTaxCore::send(qorElsterJahresvezaveData& data, const qorElsterCert
     }
     const QString ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QDateTime at = QorPlatformApi::Clock::now();
-    const bool test = coreOpsTestversand();
+    const bool test = qorElsterTaxCore::isTestversand();
     const ElsterAPI::VezavebescheidRequest request = data.getVezavebescheidRequest();
     const QString pin = request.getPIN().isEmpty() ? coreOpsPin() : request.getPIN();
     const QString outbox = QorPlatformApi::Folders::elsterOutbox();
@@ -329,13 +312,13 @@ bool qorElsterTaxCore::send(qorElsterJahresvezaveData& data, const qorElsterCert
         // The data set goes last: the office answers only a complete transmission.
         if (!QDir().mkpath(outbox) || !qorElsterDatensatzAnsicht::writePdf(d, zusammen, print, {}, &why)
             || (written << print, !qorElsterDatensatzAnsicht::writePdf(d, zusammen, report, QStringList{QStringLiteral("ELSTER-Sendebericht")} + head, &why))
-            || (written << report, !coreOpsWrite(xml, d.toXml()))) {
+            || (written << report, !qorElsterTaxCore::writeFilingFile(xml, d.toXml()))) {
             undo();
             addError(QStringLiteral("Die Erklärung konnte nicht in den ELSTER-Ausgang geschrieben werden. %1").arg(why), item.owner);
             return false;
         }
         written << xml;
-        item.pdf = ElsterAPI::PDFFile(print, coreOpsRead(print), title);
+        item.pdf = ElsterAPI::PDFFile(print, qorElsterTaxCore::readFilingFile(print), title);
         item.sendeberichtPath = report;
         item.pin = pin;
         item.request = request;
@@ -345,7 +328,7 @@ bool qorElsterTaxCore::send(qorElsterJahresvezaveData& data, const qorElsterCert
     const QByteArray publicKey = coreOpsKey(QStringLiteral("oeffentlich"), certificate);
     const QByteArray privateKey = coreOpsKey(QStringLiteral("privat"), certificate);
     if (request.isRequested()
-        && (!coreOpsWrite(keys + QStringLiteral(".oeffentlich"), publicKey) || !coreOpsWrite(keys + QStringLiteral(".privat"), privateKey))) {
+        && (!qorElsterTaxCore::writeFilingFile(keys + QStringLiteral(".oeffentlich"), publicKey) || !qorElsterTaxCore::writeFilingFile(keys + QStringLiteral(".privat"), privateKey))) {
         undo();
         addError(QStringLiteral("Die Schlüssel für den Bescheidabruf konnten nicht geschrieben werden."), data.owner);
         return false;
@@ -432,7 +415,7 @@ bool qorElsterTaxCore::preview(qorElsterTaxData& data)
     const QString path = QorPlatformApi::Folders::writableHome() + QStringLiteral("/ELSTER-Vorschau/Vorschau_%1.pdf")
                                                                     .arg(ElsterAPI::shortName(data.getDatatype()));
     const QString title = QStringLiteral("ELSTER-Vorschau ") + data.getTitle();
-    if (!coreOpsWrite(path, qorElsterDatensatzAnsicht::textPdf(title, coreOpsJsonLines(data.getJson())))) {
+    if (!qorElsterTaxCore::writeFilingFile(path, qorElsterDatensatzAnsicht::textPdf(title, coreOpsJsonLines(data.getJson())))) {
         addError(QStringLiteral("Die Vorschau \"%1\" konnte nicht geschrieben werden.").arg(data.getTitle()), data.getBesitzer());
         data.setPDFPrintItem(qorElsterPDFPrintItem());
         return false;
@@ -461,7 +444,7 @@ bool qorElsterTaxCore::send(qorElsterTaxData& data, const qorElsterCertificate& 
         return false;
     const QString ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QDateTime at = QorPlatformApi::Clock::now();
-    const bool test = coreOpsTestversand();
+    const bool test = qorElsterTaxCore::isTestversand();
     o.insert(QStringLiteral("ticket"), ticket);
     o.insert(QStringLiteral("zeitpunkt"), at.toString(Qt::ISODate));
     o.insert(QStringLiteral("test"), test);
@@ -473,9 +456,9 @@ bool qorElsterTaxCore::send(qorElsterTaxData& data, const qorElsterCertificate& 
     const QString pdf = base + QStringLiteral(".pdf");
     const QString report = base + QStringLiteral("_Sendebericht.pdf");
     // The data set goes last: only a complete transmission counts.
-    if (!coreOpsWrite(pdf, qorElsterDatensatzAnsicht::textPdf(title, coreOpsJsonLines(data.getJson())))
-        || !coreOpsWrite(report, qorElsterDatensatzAnsicht::textPdf(QStringLiteral("ELSTER-Sendebericht ") + data.getTitle(), head))
-        || !coreOpsWrite(base + QStringLiteral(".json"), QJsonDocument(o).toJson())) {
+    if (!qorElsterTaxCore::writeFilingFile(pdf, qorElsterDatensatzAnsicht::textPdf(title, coreOpsJsonLines(data.getJson())))
+        || !qorElsterTaxCore::writeFilingFile(report, qorElsterDatensatzAnsicht::textPdf(QStringLiteral("ELSTER-Sendebericht ") + data.getTitle(), head))
+        || !qorElsterTaxCore::writeFilingFile(base + QStringLiteral(".json"), QJsonDocument(o).toJson())) {
         QFile::remove(pdf);
         QFile::remove(report);
         addError(QStringLiteral("Die Voranmeldung konnte nicht in den ELSTER-Ausgang geschrieben werden."), data.getBesitzer());
@@ -519,8 +502,8 @@ bool coreOpsPrintFiles(const QStringList& files, const qorPrintJobOptions& optio
     const QString folder = QorPlatformApi::Folders::writableHome() + QStringLiteral("/ELSTER-Ausdruck/") + name;
     for (int i = 0; i < files.size(); ++i) {
         const QString target = folder + QStringLiteral("/%1_%2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QFileInfo(files.at(i)).fileName());
-        const QByteArray bytes = coreOpsRead(files.at(i));
-        if (bytes.isEmpty() || !coreOpsWrite(target, bytes))
+        const QByteArray bytes = qorElsterTaxCore::readFilingFile(files.at(i));
+        if (bytes.isEmpty() || !qorElsterTaxCore::writeFilingFile(target, bytes))
             return false;
         printed << target;
     }
@@ -563,7 +546,7 @@ bool qorElsterTaxCore::print(qorJahresvezaveData& data, const qorPrintJobOptions
                 continue;
             const QString path = temp.filePath(QStringLiteral("Unterlagen_%1.pdf").arg(type));
             const QByteArray bytes = store ? store->get(last.getDocumentContainerUUID(type, 0)) : QByteArray();
-            if (!temp.isValid() || bytes.isEmpty() || !coreOpsWrite(path, bytes)) {
+            if (!temp.isValid() || bytes.isEmpty() || !qorElsterTaxCore::writeFilingFile(path, bytes)) {
                 addError(QStringLiteral("Ein Dokument des Druckpakets ist nicht im Fall gespeichert."), data.owner);
                 continue;
             }
@@ -606,7 +589,7 @@ bool qorElsterTaxCore::preview(qorElsterEinspruchData& data)
         addError(e, int(data.getBesitzer()));
     QList<ElsterAPI::PDFFile> files;
     for (const qorElsterPDFPrintItem& item : data.getPreviewPDFItemList())
-        files << ElsterAPI::PDFFile(item.getPath(), coreOpsRead(item.getPath()), item.getTitle());
+        files << ElsterAPI::PDFFile(item.getPath(), qorElsterTaxCore::readFilingFile(item.getPath()), item.getTitle());
     data.setPreviewPDFFiles(files);
     return ok;
 }
@@ -631,10 +614,10 @@ bool qorElsterTaxCore::send(qorElsterEinspruchData& data, const qorElsterCertifi
     Receipt receipt;
     receipt.ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
     receipt.time = QorPlatformApi::Clock::now();
-    receipt.test = coreOpsTestversand() || data.isTestfall();
+    receipt.test = qorElsterTaxCore::isTestversand() || data.isTestfall();
     const QString base = QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/Einspruch_") + receipt.ticket;
     const QString title = receipt.test ? QStringLiteral("ELSTER-Einspruch (Testversand)") : QStringLiteral("ELSTER-Einspruch");
-    if (!QDir().mkpath(QorPlatformApi::Folders::elsterOutbox()) || !coreOpsWrite(base + QStringLiteral(".xml"), toXml(data, receipt))
+    if (!QDir().mkpath(QorPlatformApi::Folders::elsterOutbox()) || !qorElsterTaxCore::writeFilingFile(base + QStringLiteral(".xml"), toXml(data, receipt))
         || !writePDF(data, base + QStringLiteral(".pdf"), title, receipt)) {
         QFile::remove(base + QStringLiteral(".xml"));
         addError(QStringLiteral("Der Einspruch konnte nicht in den ELSTER-Ausgang geschrieben werden."), int(data.getBesitzer()));
@@ -642,7 +625,7 @@ bool qorElsterTaxCore::send(qorElsterEinspruchData& data, const qorElsterCertifi
     }
     const QString pdf = base + QStringLiteral(".pdf");
     data.setSendingPDFItemList({qorElsterPDFPrintItem(pdf, title)});
-    data.setSendingPDFFiles({ElsterAPI::PDFFile(pdf, coreOpsRead(pdf), title)});
+    data.setSendingPDFFiles({ElsterAPI::PDFFile(pdf, qorElsterTaxCore::readFilingFile(pdf), title)});
 
     const ProjektIndex index = ProjektIndex::activeIndex();
     qorAbgabeDaten record(qorAbgabeDaten::Einspruch, data.getBesitzer(), zDateTime(receipt.time));
@@ -696,7 +679,7 @@ bool qorElsterTaxCore::preview(qorElsterBelegnachreichungData& data)
                                                                     .arg(int(data.getBesitzer()));
     const QString title = QStringLiteral("ELSTER-Vorschau Belegnachreichung");
     const QByteArray pdf = qorElsterDatensatzAnsicht::textPdf(title, coreOpsBelegZeilen(data.getBelegnachreichungData()));
-    if (!coreOpsWrite(path, pdf)) {
+    if (!qorElsterTaxCore::writeFilingFile(path, pdf)) {
         addError(QStringLiteral("Die Vorschau der Belegnachreichung konnte nicht geschrieben werden."), int(data.getBesitzer()));
         data.setPreviewPDFItemList({});
         data.setPreviewPDFFiles({});
@@ -724,7 +707,7 @@ bool qorElsterTaxCore::send(qorElsterBelegnachreichungData& data, const qorElste
         return false;
     const QString ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QDateTime at = QorPlatformApi::Clock::now();
-    const bool test = coreOpsTestversand();
+    const bool test = qorElsterTaxCore::isTestversand();
     const QString base = QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/Belegnachreichung_") + ticket;
     const QString title = test ? QStringLiteral("ELSTER-Belegnachreichung (Testversand)") : QStringLiteral("ELSTER-Belegnachreichung");
     QStringList lines = coreOpsBelegZeilen(data.getBelegnachreichungData());
@@ -733,7 +716,7 @@ bool qorElsterTaxCore::send(qorElsterBelegnachreichungData& data, const qorElste
     QJsonObject o = QJsonDocument::fromJson(data.getBelegnachreichungData().toJson(QJsonDocument::Compact, true).toUtf8()).object();
     o.insert(QStringLiteral("ticket"), ticket);
     o.insert(QStringLiteral("test"), test);
-    if (!coreOpsWrite(base + QStringLiteral(".pdf"), pdf) || !coreOpsWrite(base + QStringLiteral(".json"), QJsonDocument(o).toJson())) {
+    if (!qorElsterTaxCore::writeFilingFile(base + QStringLiteral(".pdf"), pdf) || !qorElsterTaxCore::writeFilingFile(base + QStringLiteral(".json"), QJsonDocument(o).toJson())) {
         QFile::remove(base + QStringLiteral(".pdf"));
         addError(QStringLiteral("Die Belegnachreichung konnte nicht in den ELSTER-Ausgang geschrieben werden."), int(data.getBesitzer()));
         return false;
@@ -790,4 +773,21 @@ bool qorElsterTaxCore::download(qorElsterVezavebescheidData& data)
     for (const QString& d : damaged)
         addError(QStringLiteral("Beschädigter Bescheid im ELSTER-Posteingang: %1").arg(d), int(data.getBesitzer()));
     return n > 0 || damaged.isEmpty();
+}
+
+bool qorElsterTaxCore::writeFilingFile(const QString& path, const QByteArray& bytes)
+{
+    return QDir().mkpath(QFileInfo(path).absolutePath())
+           && QOR::WholeFileWriter::writeAll(path, bytes, nullptr, QOR::WholeFileWriter::Access::Private);
+}
+
+QByteArray qorElsterTaxCore::readFilingFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool qorElsterTaxCore::isTestversand()
+{
+    return rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("ElsterTestversandAnwender"), QStringLiteral("Printer")) == QLatin1String("1");
 }

@@ -345,6 +345,12 @@ public:
 private:
     QOR::KXAErrorCode checkAccount(const QOR::UserGlobalId& account, const QString& loggedInId);
     void logLine(const QString& text) const;
+    // The road an objection and a later submission of receipts share: the account, the data's
+    // faults, the dispatch of its document, its PDFs and the log line naming what was handed over.
+    template <class Data>
+    qorKXATaxCoreResult sendDocument(const QOR::UserGlobalId& account, const QString& loggedInId, Data& data, const QStringList& faults,
+                                     const QString& prefix, const QString& title, const QStringList& lines, const QByteArray& json,
+                                     qorAbgabeDaten::Vorgangstyp kind, const QString& what);
     QString m_appId;
     QString m_logFile;
     QList<ElsterErrorZeile> m_errors;

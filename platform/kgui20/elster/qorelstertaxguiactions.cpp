@@ -25,6 +25,7 @@
 #ifdef TELLUMAR_HAVE_POPPLER
 #include <poppler-qt5.h>
 #endif
+#include <functional>
 #include <memory>
 
 namespace {
@@ -100,6 +101,25 @@ bool chosenCertificate(QWidget* parent, const qorElsterCertificate& given, qorEl
         return false;
     out.setConfiguration(ElsterAPI::CertificateConfiguration(ElsterAPI::CertificateMedium(file), pin));
     pin.fill(QLatin1Char('\0'));
+    return true;
+}
+
+// A developer's test send: refused outside developer mode, the certificate given or picked, the
+// test sender forced for this send alone; the core's findings shown when it fails.
+template <class Data>
+bool testSend(QWidget* parent, Data& data, const qorElsterCertificate& certificate, bool showMessages, const std::function<void()>& mark)
+{
+    qorElsterCertificate chosen;
+    if (!testSendAllowed(parent, showMessages) || !chosenCertificate(parent, certificate, chosen))
+        return false;
+    const ForcedTestSender test;
+    mark();
+    qorElsterTaxCore core;
+    if (!core.send(data, chosen)) {
+        if (showMessages)
+            showCoreErrors(parent, TestSendTitle, core.getErrorList());
+        return false;
+    }
     return true;
 }
 
@@ -227,33 +247,12 @@ bool qorElsterTaxGui::validate(qorElsterJahresvezaveData& data, bool showMessage
 
 bool qorElsterTaxGui::send(qorElsterEinspruchData& data, const qorElsterCertificate& certificate, bool showMessages, bool, bool)
 {
-    qorElsterCertificate chosen;
-    if (!testSendAllowed(m_parent, showMessages) || !chosenCertificate(m_parent, certificate, chosen))
-        return false;
-    const ForcedTestSender test;
-    data.setTestfall(true);
-    qorElsterTaxCore core;
-    if (!core.send(data, chosen)) {
-        if (showMessages)
-            showCoreErrors(m_parent, TestSendTitle, core.getErrorList());
-        return false;
-    }
-    return true;
+    return testSend(m_parent, data, certificate, showMessages, [&data] { data.setTestfall(true); });
 }
 
 bool qorElsterTaxGui::send(qorElsterJahresvezaveData& data, const qorElsterCertificate& certificate, bool showMessages, bool, bool)
 {
-    qorElsterCertificate chosen;
-    if (!testSendAllowed(m_parent, showMessages) || !chosenCertificate(m_parent, certificate, chosen))
-        return false;
-    const ForcedTestSender test;
-    qorElsterTaxCore core;
-    if (!core.send(data, chosen)) {
-        if (showMessages)
-            showCoreErrors(m_parent, TestSendTitle, core.getErrorList());
-        return false;
-    }
-    return true;
+    return testSend(m_parent, data, certificate, showMessages, [] {});
 }
 
 bool qorElsterTaxGui::print(const qorElsterEinspruchData& data, const qorPrintJobOptions& options)

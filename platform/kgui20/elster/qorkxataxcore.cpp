@@ -68,23 +68,6 @@ QString kxaCoreStateFile(const QString& ticket)
                                              ticket + QStringLiteral(".json"));
 }
 
-bool kxaCoreWrite(const QString& path, const QByteArray& bytes)
-{
-    return QDir().mkpath(QFileInfo(path).absolutePath())
-           && QOR::WholeFileWriter::writeAll(path, bytes, nullptr, QOR::WholeFileWriter::Access::Private);
-}
-
-QByteArray kxaCoreRead(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool kxaCoreTestversand()
-{
-    return rsOptionsGlobal::getInstance()->getOptionString(QStringLiteral("ElsterTestversandAnwender"), QStringLiteral("Printer")) == QLatin1String("1");
-}
-
 QString kxaCoreOutbox() { return rsCloudAccessManager::getInstance()->accountFolder() + QStringLiteral("/versand/ausgang"); }
 
 // The record of a dispatch: kind, owner, time, ticket, the account it went through.
@@ -229,7 +212,7 @@ qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, con
     rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
     const QString ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QDateTime at = QorPlatformApi::Clock::now();
-    const bool test = kxaCoreTestversand();
+    const bool test = qorElsterTaxCore::isTestversand();
     const QString base = kxaCoreOutbox() + QStringLiteral("/erklaerung_") + ticket;
     QStringList written;
     QString stnr;
@@ -255,7 +238,7 @@ qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, con
                                test ? QStringLiteral("Testversand: Die Erklärung wird vom Finanzamt nicht verarbeitet.") : QString()};
         const bool ok = qorElsterDatensatzAnsicht::writePdf(d, zusammen, print, {}) && (written << print, true)
                         && qorElsterDatensatzAnsicht::writePdf(d, zusammen, report, QStringList{QStringLiteral("Sendebericht des Versanddienstes")} + head)
-                        && (written << report, true) && kxaCoreWrite(base + suffix + QStringLiteral(".xml"), d.toXml());
+                        && (written << report, true) && qorElsterTaxCore::writeFilingFile(base + suffix + QStringLiteral(".xml"), d.toXml());
         if (!ok) {
             for (const QString& f : written)
                 QFile::remove(f);
@@ -263,7 +246,7 @@ qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, con
             return qorKXATaxCoreResult(QOR::KXAUebertragungFehlgeschlagen);
         }
         written << base + suffix + QStringLiteral(".xml");
-        item.pdf = ElsterAPI::PDFFile(print, kxaCoreRead(print), title);
+        item.pdf = ElsterAPI::PDFFile(print, qorElsterTaxCore::readFilingFile(print), title);
         item.sendeberichtPath = report;
     }
     const ProjektIndex index = ProjektIndex::activeIndex();
@@ -286,7 +269,7 @@ qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, con
     // An asynchronous service keeps the dispatch pending until its status queries have run out.
     const KxaCorePending pending = kxaCorePending();
     if (pending.count >= 0
-        && !kxaCoreWrite(kxaCoreStateFile(ticket), QJsonDocument(QJsonObject{{QStringLiteral("ausstehend"), pending.count},
+        && !qorElsterTaxCore::writeFilingFile(kxaCoreStateFile(ticket), QJsonDocument(QJsonObject{{QStringLiteral("ausstehend"), pending.count},
                                                                              {QStringLiteral("status"), int(pending.final)}})
                                                        .toJson()))
         kxaCoreLines(m_errors, {QStringLiteral("Der Versanddienst hat den Stand der Übergabe nicht festgehalten.")}, data.owner);
@@ -318,7 +301,7 @@ bool kxaCoreReadState(const QOR::KXADaten& record, QString& ticket, int& pending
     ticket = entries.isEmpty() ? QString() : entries.last().ticket;
     if (ticket.isEmpty())
         return false;
-    const QJsonObject o = QJsonDocument::fromJson(kxaCoreRead(kxaCoreStateFile(ticket))).object();
+    const QJsonObject o = QJsonDocument::fromJson(qorElsterTaxCore::readFilingFile(kxaCoreStateFile(ticket))).object();
     if (o.isEmpty())
         return false;
     pending = o.value(QStringLiteral("ausstehend")).toInt();
@@ -349,7 +332,7 @@ qorKXATaxCoreResult qorKXATaxCore::kxaGetStatus(const QOR::UserGlobalId& account
         return qorKXATaxCoreResult(QOR::KXAOk);
     }
     if (pending > 0) {
-        kxaCoreWrite(kxaCoreStateFile(ticket), QJsonDocument(QJsonObject{{QStringLiteral("ausstehend"), pending - 1},
+        qorElsterTaxCore::writeFilingFile(kxaCoreStateFile(ticket), QJsonDocument(QJsonObject{{QStringLiteral("ausstehend"), pending - 1},
                                                                          {QStringLiteral("status"), int(final)}})
                                                    .toJson());
         status = QOR::KXADatenEntry::Ausstehend;
@@ -410,11 +393,11 @@ QOR::KXAErrorCode kxaCoreDispatch(QList<ElsterErrorZeile>& errors, QorServices::
 {
     const QString ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QDateTime at = QorPlatformApi::Clock::now();
-    const bool test = kxaCoreTestversand();
+    const bool test = qorElsterTaxCore::isTestversand();
     const QString base = kxaCoreOutbox() + QLatin1Char('/') + prefix + ticket;
     const QString fullTitle = test ? title + QStringLiteral(" (Testversand)") : title;
     const QByteArray pdf = qorElsterDatensatzAnsicht::textPdf(fullTitle, QStringList(lines) << QStringLiteral("Versandnummer: %1").arg(ticket));
-    if (!kxaCoreWrite(base + QStringLiteral(".pdf"), pdf) || !kxaCoreWrite(base + QStringLiteral(".json"), json)) {
+    if (!qorElsterTaxCore::writeFilingFile(base + QStringLiteral(".pdf"), pdf) || !qorElsterTaxCore::writeFilingFile(base + QStringLiteral(".json"), json)) {
         QFile::remove(base + QStringLiteral(".pdf"));
         kxaCoreLines(errors, {QStringLiteral("Die Daten konnten nicht an den Versanddienst übergeben werden.")}, int(owner));
         return QOR::KXAUebertragungFehlgeschlagen;
@@ -434,8 +417,11 @@ QOR::KXAErrorCode kxaCoreDispatch(QList<ElsterErrorZeile>& errors, QorServices::
 }
 } // namespace
 
-qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, const QString&, const QString& loggedInId,
-                                           qorKXAEinspruchData& data)
+template <class Data>
+qorKXATaxCoreResult qorKXATaxCore::sendDocument(const QOR::UserGlobalId& account, const QString& loggedInId, Data& data,
+                                                const QStringList& faults, const QString& prefix, const QString& title,
+                                                const QStringList& lines, const QByteArray& json, qorAbgabeDaten::Vorgangstyp kind,
+                                                const QString& what)
 {
     m_errors.clear();
     data.setSendingPDFItemList({});
@@ -444,57 +430,45 @@ qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, con
         return qorKXATaxCoreResult(QOR::KXAErrorCode(code));
     if (const QOR::KXAErrorCode code = checkAccount(account, loggedInId))
         return qorKXATaxCoreResult(code);
-    QStringList errors;
-    if (!qorElsterTaxCore::check(data, errors)) {
-        kxaCoreLines(m_errors, errors, int(data.getBesitzer()));
+    if (!faults.isEmpty()) {
+        kxaCoreLines(m_errors, faults, int(data.getBesitzer()));
         return qorKXATaxCoreResult(QOR::KXAUngueltigeDaten);
     }
+    QList<qorElsterPDFPrintItem> items;
+    QList<ElsterAPI::PDFFile> files;
+    QString ticket;
+    const QOR::KXAErrorCode code = kxaCoreDispatch(m_errors, data.getBesitzer(), prefix, title, lines, json, kind, items, files, ticket);
+    data.setSendingPDFItemList(items);
+    data.setSendingPDFFiles(files);
+    if (code == QOR::KXAOk)
+        logLine(QStringLiteral("%1 für Besitzer %2 übergeben, Versandnummer %3").arg(what).arg(int(data.getBesitzer())).arg(ticket));
+    return qorKXATaxCoreResult(code);
+}
+
+qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, const QString&, const QString& loggedInId,
+                                           qorKXAEinspruchData& data)
+{
+    QStringList faults;
+    qorElsterTaxCore::check(data, faults);
     QStringList lines{QStringLiteral("Steuernummer: %1").arg(data.getVezavenummer()),
                       QStringLiteral("Bescheid vom: %1").arg(data.getBescheiddatum().toString(QStringLiteral("dd.MM.yyyy")))};
     for (const ElsterAPI::BegruendungItem& r : data.getBegruendungen())
         lines << r.getTitel();
-    QList<qorElsterPDFPrintItem> items;
-    QList<ElsterAPI::PDFFile> files;
-    QString ticket;
-    const QOR::KXAErrorCode code =
-        kxaCoreDispatch(m_errors, data.getBesitzer(), QStringLiteral("einspruch_"), QStringLiteral("Einspruch über den Versanddienst"), lines,
-                        data.getEinspruchData().toJson(QJsonDocument::Indented, true).toUtf8(), qorAbgabeDaten::EinspruchKXA, items, files, ticket);
-    data.setSendingPDFItemList(items);
-    data.setSendingPDFFiles(files);
-    if (code == QOR::KXAOk)
-        logLine(QStringLiteral("Einspruch für Besitzer %1 übergeben, Versandnummer %2").arg(int(data.getBesitzer())).arg(ticket));
-    return qorKXATaxCoreResult(code);
+    return sendDocument(account, loggedInId, data, faults, QStringLiteral("einspruch_"), QStringLiteral("Einspruch über den Versanddienst"), lines,
+                        data.getEinspruchData().toJson(QJsonDocument::Indented, true).toUtf8(), qorAbgabeDaten::EinspruchKXA,
+                        QStringLiteral("Einspruch"));
 }
 
 qorKXATaxCoreResult qorKXATaxCore::kxaSend(const QOR::UserGlobalId& account, const QString&, const QString& loggedInId,
                                            qorKXABelegnachreichungData& data)
 {
-    m_errors.clear();
-    data.setSendingPDFItemList({});
-    data.setSendingPDFFiles({});
-    if (const int code = kxaCoreSwitched("kxaSend", m_errors))
-        return qorKXATaxCoreResult(QOR::KXAErrorCode(code));
-    if (const QOR::KXAErrorCode code = checkAccount(account, loggedInId))
-        return qorKXATaxCoreResult(code);
-    const QStringList errors = qorElsterTaxCore::checkBelegnachreichung(data.getBelegnachreichungData());
-    if (!errors.isEmpty()) {
-        kxaCoreLines(m_errors, errors, int(data.getBesitzer()));
-        return qorKXATaxCoreResult(QOR::KXAUngueltigeDaten);
-    }
     QStringList lines;
     for (const ElsterAPI::BelegPDFFile& b : data.getBelegnachreichungData().getBelege())
         lines << QStringLiteral("- %1").arg(b.getPDFFile().getName());
-    QList<qorElsterPDFPrintItem> items;
-    QList<ElsterAPI::PDFFile> files;
-    QString ticket;
-    const QOR::KXAErrorCode code = kxaCoreDispatch(
-        m_errors, data.getBesitzer(), QStringLiteral("belegnachreichung_"), QStringLiteral("Belegnachreichung über den Versanddienst"), lines,
-        data.getBelegnachreichungData().toJson(QJsonDocument::Indented, true).toUtf8(), qorAbgabeDaten::BelegnachreichungKXA, items, files, ticket);
-    data.setSendingPDFItemList(items);
-    data.setSendingPDFFiles(files);
-    if (code == QOR::KXAOk)
-        logLine(QStringLiteral("Belegnachreichung für Besitzer %1 übergeben, Versandnummer %2").arg(int(data.getBesitzer())).arg(ticket));
-    return qorKXATaxCoreResult(code);
+    return sendDocument(account, loggedInId, data, qorElsterTaxCore::checkBelegnachreichung(data.getBelegnachreichungData()),
+                        QStringLiteral("belegnachreichung_"), QStringLiteral("Belegnachreichung über den Versanddienst"), lines,
+                        data.getBelegnachreichungData().toJson(QJsonDocument::Indented, true).toUtf8(), qorAbgabeDaten::BelegnachreichungKXA,
+                        QStringLiteral("Belegnachreichung"));
 }
 
 qorKXATaxCoreResult qorKXATaxCore::kxaGetAssessmentComplete(const QOR::UserGlobalId& account, QorServices::BesitzerType owner,

@@ -125,6 +125,17 @@ bool helpIndexLoad(const QString& file, HelpIndexCacheEntry& out)
 }
 
 QString helpPagesRoot() { return QStringLiteral(":/help/pages/"); }
+
+// The files of a folder in a fixed order, so an index comes out the same on every build.
+QStringList sortedFiles(const QString& root, const QString& pattern, QDirIterator::IteratorFlags flags = QDirIterator::NoIteratorFlags)
+{
+    QStringList files;
+    QDirIterator it(root, QStringList{pattern}, QDir::Files, flags);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
 } // namespace
 
 namespace QOR {
@@ -298,12 +309,7 @@ QList<SearchIndexEntry> SearchXmlIndexer::resourceEntries()
 {
     QList<SearchIndexEntry> out;
     static const QRegularExpression caption(QStringLiteral("<dialog[^>]*caption=\"([^\"]*)\""));
-    QStringList files;
-    QDirIterator it(QStringLiteral(":/xmlres"), QStringList{QStringLiteral("*.xml")}, QDir::Files);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    for (const QString& path : files) {
+    for (const QString& path : sortedFiles(QStringLiteral(":/xmlres"), QStringLiteral("*.xml"))) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             continue;
@@ -372,12 +378,7 @@ QList<SearchIndexEntry> HelpIndexer::pageEntries(QList<SearchIndexEntry>* headin
                                             QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"));
     QList<SearchIndexEntry> pages;
-    QStringList files;
-    QDirIterator it(helpPagesRoot(), QStringList{QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    for (const QString& path : files) {
+    for (const QString& path : sortedFiles(helpPagesRoot(), QStringLiteral("*.html"), QDirIterator::Subdirectories)) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             continue;
