@@ -170,30 +170,24 @@ void RepStrFuncSpGetErstattung(RepNode* node, const QString&)
         rsOptionsGlobal::getInstance()->getOptionData(QStringLiteral("performanceVezaveberechnung"), QStringLiteral("Private")).toInt() != 0;
     TVezave* st = switchedOff ? nullptr : currentComputation(pi);
     node->clearDest();
-    // Without a computation there is nothing to tell: no refund of 0.
-    if (!st)
-        return;
 
+    // Without a computation (or with it switched off) the phrase is a refund of 0.
     QList<TVezave*> chosen;
-    PersonenList* pl = PN(pi);
-    TVezave* joint = st->MultiVezavePtr[0];
-    if (joint && pl && pl->isStpflVeranlagung_Abgabe(TVezave::ZV))
-        chosen << joint;
-    else if (joint && pl && pl->isStpflVeranlagung_Abgabe(TVezave::BV) && st->grunddaten().getBesondereVeranlagungMoeglich() &&
-             st->MultiVezavePtr[3] && st->MultiVezavePtr[4])
-        chosen << st->MultiVezavePtr[3] << st->MultiVezavePtr[4];
-    else
-        chosen << st;
-
+    if (st) {
+        PersonenList* pl = PN(pi);
+        TVezave* joint = st->MultiVezavePtr[0];
+        if (joint && pl && pl->isStpflVeranlagung_Abgabe(TVezave::ZV))
+            chosen << joint;
+        else if (joint && pl && pl->isStpflVeranlagung_Abgabe(TVezave::BV) && st->grunddaten().getBesondereVeranlagungMoeglich() &&
+                 st->MultiVezavePtr[3] && st->MultiVezavePtr[4])
+            chosen << st->MultiVezavePtr[3] << st->MultiVezavePtr[4];
+        else
+            chosen << st;
+    }
     double total = 0.0;
-    bool found = false;
     for (TVezave* c : chosen)
-        if (Variable* v = c->getVar(QStringLiteral("ZahlungErstattungAbschlusszahlung"), QString(), false)) {
+        if (Variable* v = c->getVar(QStringLiteral("ZahlungErstattungAbschlusszahlung"), QString(), false))
             total += v->toDouble();
-            found = true;
-        }
-    if (!found)
-        return;
     const int flags = EuroType::TextGrouped | EuroType::TextNullAsZero;
     if (total < 0) {
         node->setDest(QStringLiteral("Nachzahlung "));

@@ -21,6 +21,9 @@ TVezave& TVezave::operator=(const TVezave& other)
     m_gewaehlteVeranlagungsart = other.m_gewaehlteVeranlagungsart;
     m_grunddaten = other.m_grunddaten;
     m_personen = other.m_personen;
+    m_eingaben = other.m_eingaben;
+    m_nurPerson = other.m_nurPerson;
+    m_ergebnis = other.m_ergebnis;
     for (int i = 0; i < VariantCount; ++i) {
         TVezave* copy = nullptr;
         if (m_copyMitMannFrau && other.MultiVezavePtr[i]) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/data/varlist.h"
+#include "kreli20/est/estberechnung.h"
 #include <QFileInfo>
 
 class DatenBase;
@@ -56,9 +57,10 @@ private:
 };
 
 // One income-tax computation: a variable list with the basic data, five variant computations
-// (0 joint, 1 and 2 separate, 3 and 4 special assessment of taxpayer and spouse) and the
-// computation of the following year. The only tax law computed here is the 2020 tariff:
-// from "zvE" (taxable income) it derives "ESt" (income tax) and "SolZ" (solidarity surcharge).
+// (0 joint, 1 and 2 separate, 3 and 4 each spouse on their own) and the computation of the
+// following year. The law is the core of kreli20/est for the computation's year: the case is read
+// into its inputs (LeseFalldaten), the core computes the sheet, and the sheet's figures become the
+// variables the displays, macros and parser functions read.
 class TVezave : public Varlist
 {
 public:
@@ -66,6 +68,7 @@ public:
     enum { GRV = 1, ZV = 2, BV = 4, GV = 8 };
     static const int VariantCount = 5;
 
+    // Year 0: the program's tax year when computed.
     explicit TVezave(int year = 0);
     ~TVezave();
     TVezave(const TVezave&) = delete;
@@ -78,6 +81,8 @@ public:
     Variable* getVar(const QString& name, const QString& unused = QString(), bool create = false);
 
     int getJahr() const { return m_year; }
+    // The year whose law the computation applies.
+    int rechenjahr() const;
     TGrunddaten& grunddaten() { return m_grunddaten; }
     const TGrunddaten& grunddaten() const { return m_grunddaten; }
 
@@ -104,8 +109,14 @@ public:
     // With case data read: the whole computation from its inputs (and, in delta mode, the
     // change variables), in this computation and its variants; the variables are listed in
     // docs/ARCHITECTURE.md. Without case data: "ESt" and "SolZ" from a "zvE" set by hand
-    // (splitting for the joint assessment).
+    // (splitting for the joint assessment), by the tariff of the computation's year.
     void Vezaveberechnung();
+    // The inputs of the law core and the sheet of the last computation (every step with its
+    // amount and section). A variant of one spouse computes that spouse alone (§ 26a).
+    const est::Fall& eingaben() const { return m_eingaben; }
+    void setEingaben(const est::Fall& f, int nurPerson = -1);
+    int nurPerson() const { return m_nurPerson; }
+    const est::Ergebnis& ergebnis() const { return m_ergebnis; }
     // Computes the assessment types of the case (the variants are computed with the main one).
     void VezaveberechnungAlleVeranlagungsarten(bool) { Vezaveberechnung(); }
     // The calculation reference of a case file: "<case file>.testref" beside it, an XML list of
@@ -127,9 +138,8 @@ public:
     // The own form of the computation into xml; 0 when there is nothing to write.
     int writeDOMTree(QString& xml, bool, bool) const;
 
-    // Takes the inputs from a case (both persons, children, special expenses, extraordinary
-    // burdens, household services), builds the variants of a married couple and computes.
-    // Reading never changes the case.
+    // Takes the inputs from a case (the data paths are listed in docs/ARCHITECTURE.md), builds the
+    // variants of a married couple. Reading never changes the case.
     void LeseFalldaten(DatenBase* fall);
 
     // Threshold query of the tax slider: for a change kind (delta kind) and a person (0, 1;
@@ -171,12 +181,19 @@ private:
     bool m_copyMitMannFrau = false;
     int m_personen = 1;
 
-    void berechneAusEingaben();
+    est::Fall m_eingaben;
+    int m_nurPerson = -1;
+    est::Ergebnis m_ergebnis;
+
+    est::Fall mitAenderungen() const;
+    void schreibeErgebnis();
+    void schreibePerson(int index, const est::PersonErgebnis& r, const est::Person& in);
+    void schreibeVorauszahlungen();
     // Per-person amounts the computation only carries (foreign income, parliament pay, the
     // rental properties one by one): read from the person's income area, null for none.
     void leseNebenwerte(DatenBase* ea, int person);
-    double wert(const QString& name) const;
     double delta(const QString& name) const;
     void setzeEuro(const QString& name, double euro);
+    void setzeCent(const QString& name, qint64 cent);
 };
 

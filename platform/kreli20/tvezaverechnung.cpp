@@ -1,136 +1,220 @@
-// The income-tax computation of a case: inputs read from the case, the 2020 rules in a
-// simplified form (allowances, caps, reasonable burden, tax credits) and the refund.
+// The income-tax computation of a case: the case read into the inputs of the law core
+// (kreli20/est), the core's sheet written back as the computation's variables.
 #include "tvezave.h"
-#include "vezaveberechnungstatic.h"
+#include "kreli20/est/esttarif.h"
+#include "kreli20/lst/lohnfall.h"
 #include "kcore20/data/datenbase.h"
 #include "kcore20/data/eurotype.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/resources/address.h"
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-// Limits of 2020 in euro.
-const double kArbeitnehmerPauschbetrag = 1000;
-const double kVersorgungsPauschbetrag = 102;
-const double kSonderausgabenPauschbetrag = 36;
-const double kAltersvorsorgeHoechstbetrag = 25046;
-const double kUebrigeVorsorgeHoechstbetrag = 1900;
-const double kKinderbetreuungHoechstbetrag = 4000;   // per child, two thirds of the costs
-const double kSpendenAnteil = 0.2;                    // of the total of income
-const double kParteispendenHoechstbetrag = 1650;      // per person, once for the credit, once deducted
-const double kFreigrenzeVeraeusserung = 600;
-const double kFreigrenzeLeistungen = 256;
-const double kMinijobHoechstbetrag = 510;
-const double kDienstleistungHoechstbetrag = 4000;
-const double kHandwerkerHoechstbetrag = 1200;
-const double kKirchensteuersatz = 0.09;
-
 // The four income types whose income is entered as one profit, with their case element and
 // field and the name of their change variable.
-struct Einkunftsart
+struct TvEinkunftsart
 {
     const char* name;
     const char* element;
     const char* feld;
     const char* delta;
+    int art;
 };
-const Einkunftsart kArten[] = {
-    {"LandUndForstwirtschaft", "Lf0001_", "lf1_Gewinn", "delta_Ausgaben"},
-    {"Gewerbebetrieb", "Ge0001_", "ge1_Gewinn", "delta_Ausgaben"},
-    {"SelbstaendigeArbeit", "Fb0001_", "fb1_Gewinn", "delta_Ausgaben"},
-    {"VermietungUndVerpachtung", "Vv0001_", "", "delta_AusgabenBebauteGrundstuecke"},
+const TvEinkunftsart kTvArten[] = {
+    {"LandUndForstwirtschaft", "Lf0001_", "lf1_Gewinn", "delta_Ausgaben", est::LandForst},
+    {"Gewerbebetrieb", "Ge0001_", "ge1_Gewinn", "delta_Ausgaben", est::Gewerbe},
+    {"SelbstaendigeArbeit", "Fb0001_", "fb1_Gewinn", "delta_Ausgaben", est::Selbstaendig},
+    {"VermietungUndVerpachtung", "Vv0001_", "", "delta_AusgabenBebauteGrundstuecke", est::Vermietung},
 };
 
-QString idx(const char* name, int person) { return QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(person); }
-QString personPfad(const QString& area, int person) { return area + (person == 1 ? QStringLiteral("_[F]") : QStringLiteral("_[M]")); }
+QString tvIdx(const char* name, int person) { return QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(person); }
+QString tvPersonPfad(const QString& area, int person) { return area + (person == 1 ? QStringLiteral("_[F]") : QStringLiteral("_[M]")); }
 
-double euroAt(DatenBase* e, const QString& field)
+qint64 tvCent(const DatenBase* e, const QString& field)
 {
     if (!e)
         return 0;
     const DatenTyp v = e->getValue(field);
-    return v.isEmpty() ? 0.0 : v.toDouble();
+    if (v.isEmpty())
+        return 0;
+    const EuroType x = v.toEuro();
+    return x.isNull() ? qRound64(v.toDouble() * 100) : x.getCent();
+}
+int tvZahl(const DatenBase* e, const QString& field) { return e ? e->getValue(field).toInt() : 0; }
+bool tvJa(const DatenBase* e, const QString& field) { return e && e->getValue(field).toBool(); }
+// A year given as a date or as a number.
+int tvJahr(const DatenBase* e, const QString& field)
+{
+    if (!e)
+        return 0;
+    const DatenTyp v = e->getValue(field);
+    if (v.isEmpty())
+        return 0;
+    if (v.typ() == DatenTyp::Datum)
+        return v.toDate().isValid() ? v.toDate().year() : 0;
+    return v.toInt();
 }
 
 // Looks without creating: reading the case never changes it.
-DatenBase* look(DatenBase* fall, const QString& path) { return fall->GetDB(path, false, false, true); }
-
-double sumNamed(DatenBase* area, const QString& name, const QString& field, const QString& minus = QString())
+DatenBase* tvLook(DatenBase* fall, const QString& path) { return fall ? fall->GetDB(path, false, false, true) : nullptr; }
+DatenBase* tvUnter(DatenBase* area, const char* name) { return area ? area->GetDB(QLatin1String(name), false, false, true) : nullptr; }
+QList<DatenBase*> tvAlle(DatenBase* area, const char* name) { return area ? area->childrenNamed(QLatin1String(name)) : QList<DatenBase*>(); }
+qint64 tvSumme(DatenBase* area, const char* name, const char* field)
 {
-    double sum = 0;
-    if (!area)
-        return 0;
-    for (DatenBase* e : area->childrenNamed(name))
-        sum += euroAt(e, field) - (minus.isEmpty() ? 0.0 : euroAt(e, minus));
-    return sum;
+    qint64 s = 0;
+    for (DatenBase* e : tvAlle(area, name))
+        s += tvCent(e, QLatin1String(field));
+    return s;
 }
 
-// Reasonable burden of § 33 (3) EStG, stage by stage.
-double zumutbareBelastung(double gde, bool splitting, int kinder)
+// Religion keys that levy no church tax.
+bool tvKirchensteuerpflichtig(const DatenBase* person, const QString& prefix)
 {
-    static const double grenzen[] = {15340, 51130};
-    double saetze[3];
-    if (kinder >= 3)
-        saetze[0] = 1, saetze[1] = 1, saetze[2] = 2;
-    else if (kinder >= 1)
-        saetze[0] = 2, saetze[1] = 3, saetze[2] = 4;
-    else if (splitting)
-        saetze[0] = 4, saetze[1] = 5, saetze[2] = 6;
-    else
-        saetze[0] = 5, saetze[1] = 6, saetze[2] = 7;
-    if (gde <= 0)
-        return 0;
-    double result = 0, unten = 0;
-    for (int i = 0; i < 3; ++i) {
-        const double oben = i < 2 ? grenzen[i] : gde;
-        const double teil = std::min(gde, oben) - unten;
-        if (teil > 0)
-            result += teil * saetze[i] / 100;
-        unten = oben;
-        if (gde <= oben)
-            break;
+    if (!person)
+        return false;
+    if (person->getValue(prefix + QStringLiteral("Kirchensteuerpflichtig")).toBool())
+        return true;
+    const QString r = person->getValue(prefix + QStringLiteral("Religion")).getText().trimmed().toLower();
+    static const QStringList keine = {QString(), QStringLiteral("vd"), QStringLiteral("--"), QStringLiteral("0"),
+                                      QStringLiteral("keine"), QStringLiteral("ohne"), QStringLiteral("konfessionslos")};
+    return !keine.contains(r);
+}
+
+void tvPersonAus(est::Person& p, const DatenBase* e, const QString& prefix)
+{
+    p.vorhanden = true;
+    if (!e)
+        return;
+    const zDate geb = e->getValue(prefix + QStringLiteral("Geburtsdatum")).toDate();
+    if (geb.isValid()) {
+        p.geburtsjahr = geb.year();
+        p.geburtsmonat = geb.month();
+        p.geburtstag = geb.day();
     }
-    return std::floor(result);
+    p.kirchensteuerpflichtig = tvKirchensteuerpflichtig(e, prefix);
+    p.gradBehinderung = e->getValue(prefix + QStringLiteral("GradBehinderung")).toInt();
+    // Marks "Bl" (1) and "H" (2) of the disability card, or the yes/no of the form.
+    p.blindOderHilflos = (e->getValue(prefix + QStringLiteral("Behinderungsmerkmale")).toInt() & 0x3) != 0
+                         || e->getValue(prefix + QStringLiteral("BlindOderHilflos")).toBool();
+    p.hinterbliebenenBezuege = e->getValue(prefix + QStringLiteral("Hinterbliebenenbezuege")).toBool();
 }
 
-double cent(double euro) { return std::round(euro * 100) / 100; }
+void tvEinkuenfteAus(est::Person& p, DatenBase* ea, int jahr)
+{
+    if (!ea)
+        return;
+    // Wage certificates, one per employer.
+    for (DatenBase* lohn : tvAlle(ea, "Ea0001_")) {
+        p.arbeitslohn += tvCent(lohn, QStringLiteral("ea1_Bruttoarbeitslohn"));
+        p.lohnsteuer += tvCent(lohn, QStringLiteral("ea1_Lohnsteuer"));
+        p.solzLohn += tvCent(lohn, QStringLiteral("ea1_Solidaritaetszuschlag"));
+        p.kistLohn += tvCent(lohn, QStringLiteral("ea1_Kirchensteuer"));
+        p.rvArbeitnehmer += tvCent(lohn, QStringLiteral("ea1_RVArbeitnehmer"));
+        p.rvArbeitgeber += tvCent(lohn, QStringLiteral("ea1_RVArbeitgeber"));
+        p.kvArbeitnehmer += tvCent(lohn, QStringLiteral("ea1_KVArbeitnehmer"));
+        p.pvArbeitnehmer += tvCent(lohn, QStringLiteral("ea1_PVArbeitnehmer"));
+        p.avArbeitnehmer += tvCent(lohn, QStringLiteral("ea1_AVArbeitnehmer"));
+        p.kvZuschussSteuerfrei += tvCent(lohn, QStringLiteral("ea1_KVZuschuss"));
+        p.lohnersatzleistungen += tvCent(lohn, QStringLiteral("ea1_Lohnersatzleistungen"));
+        p.fahrtkostenersatz += tvCent(lohn, QStringLiteral("ea1_Fahrtkostenersatz"));
+        p.weitereWerbungskosten += tvCent(lohn, QStringLiteral("ea1_Werbungskosten"));
+        p.werbungskostenVersorgung += tvCent(lohn, QStringLiteral("ea1_WerbungskostenVersorgungsbezuege"));
+        p.entfernungKm = std::max(p.entfernungKm, tvCent(lohn, QStringLiteral("ea1_EntfernungKm")));
+        p.arbeitstage += tvZahl(lohn, QStringLiteral("ea1_Arbeitstage"));
+        p.homeofficeTage += tvZahl(lohn, QStringLiteral("ea1_HomeofficeTage"));
+        p.mitEigenemPkw = p.mitEigenemPkw || tvJa(lohn, QStringLiteral("ea1_EigenerPkw"));
+        p.ohneRentenversicherung = p.ohneRentenversicherung || tvJa(lohn, QStringLiteral("ea1_Beamter"));
+        const qint64 vers = tvCent(lohn, QStringLiteral("ea1_Versorgungsbezuege"));
+        if (vers > 0) {
+            est::Versorgungsbezug v;
+            v.bezuege = vers;
+            v.bemessungsgrundlage = tvCent(lohn, QStringLiteral("ea1_VersorgungBemessungsgrundlage"));
+            v.beginnJahr = tvJahr(lohn, QStringLiteral("ea1_VersorgungBeginn"));
+            const int monate = tvZahl(lohn, QStringLiteral("ea1_VersorgungMonate"));
+            v.monate = monate > 0 ? std::min(monate, 12) : 12;
+            p.versorgung.push_back(v);
+        }
+    }
+    p.lohnersatzleistungen += tvSumme(ea, "Ea0008_", "ea8_Betrag");
+    // Pensions with the year they began and the increases since the exempt part was fixed.
+    for (DatenBase* r : tvAlle(ea, "Re0001_")) {
+        est::Rente rente;
+        rente.jahresbetrag = tvCent(r, QStringLiteral("re1_Rentenbetrag"));
+        rente.anpassungsbetrag = tvCent(r, QStringLiteral("re1_Anpassungsbetrag"));
+        rente.beginnJahr = tvJahr(r, QStringLiteral("re1_Rentenbeginn"));
+        if (rente.beginnJahr <= 0)
+            rente.beginnJahr = jahr;
+        p.renten.push_back(rente);
+        p.kvArbeitnehmer += tvCent(r, QStringLiteral("re1_KVBeitrag"));
+        p.pvArbeitnehmer += tvCent(r, QStringLiteral("re1_PVBeitrag"));
+    }
+    p.werbungskostenRenten += tvSumme(ea, "Re0001_", "re1_Werbungskosten");
+    p.unterhaltErhalten += tvSumme(ea, "Unt0001_", "unt1_Betrag");
+    p.wiederkehrendeBezuege += tvSumme(ea, "Wbz0001_", "wbz1_Betrag");
+    p.abgeordnetenbezuege += tvSumme(ea, "Po0001_", "po1_Betrag");
+    p.leistungen += tvSumme(ea, "Le0001_", "le1_Betrag");
+    p.veraeusserungsgewinne += tvSumme(ea, "Spe0001_", "spe1_Gewinn");
+    p.steuerfreieAuslandseinkuenfte += tvSumme(ea, "Aus0001_", "aus1_Betrag");
+    // Capital income and the taxes withheld from it.
+    for (DatenBase* k : tvAlle(ea, "Kv0001_")) {
+        p.kapitalertraegeMitSteuerabzug += tvCent(k, QStringLiteral("kv1_Kapitalertraege"));
+        p.kapitalertraegeOhneSteuerabzug += tvCent(k, QStringLiteral("kv1_OhneSteuerabzug"));
+        p.sparerPauschbetragGenutzt += tvCent(k, QStringLiteral("kv1_SparerPauschbetrag"));
+        p.kapest += tvCent(k, QStringLiteral("kv1_Kapitalertragsteuer"));
+        p.solzKapital += tvCent(k, QStringLiteral("kv1_Solidaritaetszuschlag"));
+        p.kistKapital += tvCent(k, QStringLiteral("kv1_Kirchensteuer"));
+    }
+    // Profits, the trade tax for § 35, rentals object by object.
+    p.gewinnLandForst += tvSumme(ea, "Lf0001_", "lf1_Gewinn");
+    p.gewinnGewerbe += tvSumme(ea, "Ge0001_", "ge1_Gewinn");
+    p.gewinnSelbstaendig += tvSumme(ea, "Fb0001_", "fb1_Gewinn");
+    p.gewerbesteuerMessbetrag += tvSumme(ea, "Ge0001_", "ge1_Messbetrag");
+    p.gewerbesteuerGezahlt += tvSumme(ea, "Ge0001_", "ge1_Gewerbesteuer");
+    for (DatenBase* o : tvAlle(ea, "Vv0001_"))
+        p.mietobjekte.push_back({tvCent(o, QStringLiteral("vv1_Mieteinnahmen")),
+                                 tvCent(o, QStringLiteral("vv1_Werbungskosten")) + tvCent(o, QStringLiteral("vv1_AfA"))
+                                     + tvCent(o, QStringLiteral("vv1_Schuldzinsen"))});
+}
 } // namespace
 
-double TVezave::wert(const QString& name) const { return get(name).toDouble(); }
+void TVezave::setzeEuro(const QString& name, double euro) { set(name, DatenTyp(EuroType::fromCent(qRound64(euro * 100)))); }
+void TVezave::setzeCent(const QString& name, qint64 cent) { set(name, DatenTyp(EuroType::fromCent(cent))); }
 
 double TVezave::delta(const QString& name) const { return m_grunddaten.getDeltamodus() ? get(name).toDouble() : 0.0; }
 
-void TVezave::setzeEuro(const QString& name, double euro) { set(name, DatenTyp(EuroType::fromCent(qRound64(euro * 100)))); }
+int TVezave::rechenjahr() const { return m_year != 0 ? m_year : QOR::global::GetGlobal()->getVezavejahr_4(0); }
 
 void TVezave::leseNebenwerte(DatenBase* ea, int p)
 {
     // Foreign income: the table of single amounts and the further amounts of Anlage AUS.
     DatenBase* aus = ea ? ea->GetDB(QStringLiteral("Aus0001_"), false, false, true) : nullptr;
-    const QString ausl = idx("AuslaendischeEinkuenfte", p);
+    const QString ausl = tvIdx("AuslaendischeEinkuenfte", p);
     const QList<DatenBase*> tabelle = aus ? aus->childrenNamed(QStringLiteral("Aus0002_")) : QList<DatenBase*>();
     set(ausl + QStringLiteral(".Anzahl"), DatenTyp(tabelle.size()));
     for (int i = 0; i < tabelle.size(); ++i)
-        setzeEuro(QStringLiteral("%1.Tabelle[%2]").arg(ausl).arg(i), euroAt(tabelle.at(i), QStringLiteral("aus2_Einkuenfte")));
-    setzeEuro(ausl + QStringLiteral(".Hinzurechnungsbetrag"), euroAt(aus, QStringLiteral("aus1_Hinzurechnungsbetrag")));
-    setzeEuro(ausl + QStringLiteral(".Investmentertraege"), euroAt(aus, QStringLiteral("aus1_Investmentertraege")));
-    setzeEuro(ausl + QStringLiteral(".Progressionsvorbehalt"), euroAt(aus, QStringLiteral("aus1_Progressionsvorbehalt")));
-    setzeEuro(ausl + QStringLiteral(".NichtDeutscheEinkuenfte"), euroAt(aus, QStringLiteral("aus1_NichtDeutscheEinkuenfte")));
-    setzeEuro(ausl + QStringLiteral(".SummeNichtDeutscheEinkuenfte"), euroAt(aus, QStringLiteral("aus1_SummeNichtDeutscheEinkuenfte")));
-    setzeEuro(idx("NichtselbstaendigeArbeit", p) + QStringLiteral(".ArbeitslohnFremdwaehrung"),
-              euroAt(aus, QStringLiteral("aus1_ArbeitslohnFremdwaehrung")));
+        setzeCent(QStringLiteral("%1.Tabelle[%2]").arg(ausl).arg(i), tvCent(tabelle.at(i), QStringLiteral("aus2_Einkuenfte")));
+    setzeCent(ausl + QStringLiteral(".Hinzurechnungsbetrag"), tvCent(aus, QStringLiteral("aus1_Hinzurechnungsbetrag")));
+    setzeCent(ausl + QStringLiteral(".Investmentertraege"), tvCent(aus, QStringLiteral("aus1_Investmentertraege")));
+    setzeCent(ausl + QStringLiteral(".Progressionsvorbehalt"), tvCent(aus, QStringLiteral("aus1_Progressionsvorbehalt")));
+    setzeCent(ausl + QStringLiteral(".NichtDeutscheEinkuenfte"), tvCent(aus, QStringLiteral("aus1_NichtDeutscheEinkuenfte")));
+    setzeCent(ausl + QStringLiteral(".SummeNichtDeutscheEinkuenfte"), tvCent(aus, QStringLiteral("aus1_SummeNichtDeutscheEinkuenfte")));
+    setzeCent(tvIdx("NichtselbstaendigeArbeit", p) + QStringLiteral(".ArbeitslohnFremdwaehrung"),
+              tvCent(aus, QStringLiteral("aus1_ArbeitslohnFremdwaehrung")));
     // Members of parliament: their pay and their pension (Anlage SO of the person).
     DatenBase* soe = ea ? ea->GetDB(QStringLiteral("Soe0001_"), false, false, true) : nullptr;
-    const QString so = idx("SonstigeEinkuenfte", p);
-    setzeEuro(so + QStringLiteral(".Abgeordnetenbezuege"), euroAt(soe, QStringLiteral("soe1_Abgeordnetenbezuege")));
-    setzeEuro(so + QStringLiteral(".Abgeordnetenversorgung"), euroAt(soe, QStringLiteral("soe1_Abgeordnetenversorgung")));
+    const QString so = tvIdx("SonstigeEinkuenfte", p);
+    setzeCent(so + QStringLiteral(".Abgeordnetenbezuege"), tvCent(soe, QStringLiteral("soe1_Abgeordnetenbezuege")));
+    setzeCent(so + QStringLiteral(".Abgeordnetenversorgung"), tvCent(soe, QStringLiteral("soe1_Abgeordnetenversorgung")));
     // Rental properties one by one.
-    const QString vv = idx("VermietungUndVerpachtung", p);
+    const QString vv = tvIdx("VermietungUndVerpachtung", p);
     const QList<DatenBase*> objekte = ea ? ea->childrenNamed(QStringLiteral("Vv0001_")) : QList<DatenBase*>();
     set(vv + QStringLiteral(".Anzahl"), DatenTyp(objekte.size()));
     for (int i = 0; i < objekte.size(); ++i) {
         const QString o = QStringLiteral("%1.Objekt[%2]").arg(vv).arg(i);
-        setzeEuro(o + QStringLiteral(".Einnahmen"), euroAt(objekte.at(i), QStringLiteral("vv1_Mieteinnahmen")));
-        setzeEuro(o + QStringLiteral(".Werbungskosten"), euroAt(objekte.at(i), QStringLiteral("vv1_Werbungskosten")));
+        setzeCent(o + QStringLiteral(".Einnahmen"), tvCent(objekte.at(i), QStringLiteral("vv1_Mieteinnahmen")));
+        setzeCent(o + QStringLiteral(".Werbungskosten"), tvCent(objekte.at(i), QStringLiteral("vv1_Werbungskosten")));
     }
 }
 
@@ -138,68 +222,228 @@ void TVezave::LeseFalldaten(DatenBase* fall)
 {
     if (!fall)
         return;
-    DatenBase* aa1 = look(fall, QStringLiteral("Aa_[M]\\Aa0001_"));
-    DatenBase* aa6 = look(fall, QStringLiteral("Aa_[M]\\Aa0006_"));
-    const int familienstand = aa1 ? aa1->getValue(QStringLiteral("aa1_Familienstand")).toInt() : 0;
+    const int jahr = rechenjahr();
+    est::Fall f;
+    f.jahr = jahr;
+    DatenBase* aa1 = tvLook(fall, QStringLiteral("Aa_[M]\\Aa0001_"));
+    DatenBase* aa6 = tvLook(fall, QStringLiteral("Aa_[M]\\Aa0006_"));
+    const int familienstand = tvZahl(aa1, QStringLiteral("aa1_Familienstand"));
     const bool spouse = aa6 && !aa6->IstLeer();
     const bool verheiratet = (familienstand == 1 || familienstand == 5) && spouse;
-    int art = aa1 ? aa1->getValue(QStringLiteral("aa1_Veranlagungsart")).toInt() : 0;
+    // Widowed in the year or the one before: splitting (§ 26 in the year of death, § 32a (6) Nr. 1 after it).
+    const zDate verwitwet = aa1 ? aa1->getValue(QStringLiteral("aa1_VerwitwetSeit")).toDate() : zDate();
+    const bool witwe = (familienstand == 2 || familienstand == 9) && verwitwet.isValid()
+                       && (verwitwet.year() == jahr || verwitwet.year() == jahr - 1);
+    int art = tvZahl(aa1, QStringLiteral("aa1_Veranlagungsart"));
     if (!verheiratet)
         art = GRV;
     else if (art != BV && art != GV)
         art = ZV;
-    DatenBase* kinder = look(fall, QStringLiteral("Ki_[M]"));
+    f.veranlagung = !verheiratet ? (witwe ? est::Veranlagung::Witwensplitting : est::Veranlagung::Einzel)
+                                 : (art == ZV ? est::Veranlagung::Zusammen : est::Veranlagung::Einzelveranlagung);
+
+    // The federal state of the church tax: the person's entry, else its postcode, else the program's.
+    int land = tvZahl(aa1, QStringLiteral("aa1_Bundesland"));
+    if (land < 1 || land > 16) {
+        QString ort;
+        QOR::BundeslandType bl = QOR::KEINBUNDESLAND;
+        QOR::Address::getOrtUndLandFromPlz(aa1 ? aa1->getValue(QStringLiteral("aa1_Postleitzahl")).getText() : QString(), ort, bl);
+        land = bl != QOR::KEINBUNDESLAND ? int(bl) : QOR::global::GetGlobal()->getBundesland();
+    }
+    f.bundesland = land;
+
+    const int personen = verheiratet ? 2 : 1;
+    for (int p = 0; p < personen; ++p) {
+        est::Person& in = f.person[p];
+        tvPersonAus(in, p == 0 ? aa1 : aa6, p == 0 ? QStringLiteral("aa1_") : QStringLiteral("aa6_"));
+        DatenBase* ea = tvLook(fall, tvPersonPfad(QStringLiteral("Ea"), p));
+        tvEinkuenfteAus(in, ea, jahr);
+        // Church tax withheld makes the person a member even without the entry.
+        if (in.kistLohn > 0 || in.kistKapital > 0)
+            in.kirchensteuerpflichtig = true;
+        DatenBase* riester = tvLook(fall, tvPersonPfad(QStringLiteral("So"), p) + QStringLiteral("\\Sa0012_"));
+        if (p == 0 && !riester)
+            riester = tvLook(fall, QStringLiteral("So_[M]\\Sa0012_"));
+        in.riesterBeitraege = tvCent(riester, QStringLiteral("sa12_Beitraege"));
+        in.riesterVorjahreseinnahmen = tvCent(riester, QStringLiteral("sa12_Vorjahreseinnahmen"));
+        in.riesterBerechtigt = in.riesterBeitraege > 0;
+        in.ausbildungskosten = tvSumme(tvLook(fall, tvPersonPfad(QStringLiteral("So"), p)), "Sa0009_", "sa9_Kosten");
+        // § 10 (4): without wage or pension the health insurance is paid wholly by the person.
+        in.vorsorgeOhneZuschuss = in.arbeitslohn <= 0 && in.renten.empty() && !in.ohneRentenversicherung;
+        // No wage certificate: the person's own contributions are taken without sick pay.
+        if (in.arbeitslohn <= 0)
+            in.kvMitKrankengeld = false;
+    }
+
+    // § 35: without a base amount on the trade page, the case's own trade-tax return gives it.
+    if (f.person[0].gewerbesteuerMessbetrag == 0 && f.person[0].gewinnGewerbe > 0) {
+        DatenBase* gst = tvLook(fall, QStringLiteral("Gst_[M]\\Gst0001_"));
+        f.person[0].gewerbesteuerMessbetrag = tvCent(gst, QStringLiteral("gst_Messbetrag"));
+        f.person[0].gewerbesteuerGezahlt = tvCent(gst, QStringLiteral("gst_Gewerbesteuer"));
+    }
+
+    // Case-wide special expenses: one entry for both, half each for spouses.
+    DatenBase* so = tvLook(fall, QStringLiteral("So_[M]"));
+    DatenBase* so1 = tvUnter(so, "So0001_");
+    auto teile = [&](qint64 betrag, qint64 est::Person::*feld) {
+        if (personen == 1) {
+            f.person[0].*feld += betrag;
+            return;
+        }
+        f.person[0].*feld += betrag - betrag / 2;
+        f.person[1].*feld += betrag / 2;
+    };
+    teile(tvCent(so1, QStringLiteral("so1_Vorsorgeaufwendungen")), &est::Person::ruerup);
+    teile(tvCent(so1, QStringLiteral("so1_KVBasis")), &est::Person::kvPrivatBasis);
+    teile(tvCent(so1, QStringLiteral("so1_PVBeitraege")), &est::Person::pvPrivat);
+    teile(tvCent(so1, QStringLiteral("so1_KVErstattung")), &est::Person::kvErstattung);
+    teile(tvCent(so1, QStringLiteral("so1_UebrigeVersicherungsbeitraege")), &est::Person::weitereVersicherungen);
+    teile(tvCent(so1, QStringLiteral("so1_Kirchensteuer")), &est::Person::kirchensteuerGezahlt);
+    teile(tvCent(so1, QStringLiteral("so1_KirchensteuerErstattet")), &est::Person::kirchensteuerErstattet);
+    teile(tvSumme(so, "Sa0007_", "sa7_Betrag"), &est::Person::realsplittingGezahlt);
+    f.spenden = tvCent(so1, QStringLiteral("so1_Spenden"));
+    f.parteispenden = tvCent(so1, QStringLiteral("so1_Parteispenden"));
+    f.waehlervereinigungen = tvCent(so1, QStringLiteral("so1_Waehlervereinigungen"));
+    // Prepayments made for the year.
+    DatenBase* vz = tvLook(fall, QStringLiteral("Aa_[M]\\Vz0001_"));
+    teile(tvCent(vz, QStringLiteral("vz1_ESt")), &est::Person::vorauszahlungESt);
+    teile(tvCent(vz, QStringLiteral("vz1_SolZ")), &est::Person::vorauszahlungSolZ);
+    teile(tvCent(vz, QStringLiteral("vz1_KiSt")), &est::Person::vorauszahlungKiSt);
+
+    // Children, oldest first; the months of the year in which they count.
+    DatenBase* ki = tvLook(fall, QStringLiteral("Ki_[M]"));
+    QList<DatenBase*> kinder = tvAlle(ki, "Ki0001_");
+    std::stable_sort(kinder.begin(), kinder.end(), [](DatenBase* a, DatenBase* b) {
+        const zDate da = a->getValue(QStringLiteral("ki1_Geburtsdatum")).toDate(), db = b->getValue(QStringLiteral("ki1_Geburtsdatum")).toDate();
+        return da.isValid() && (!db.isValid() || da < db);
+    });
+    QStringList vornamen;
+    for (DatenBase* k : kinder) {
+        est::Kind c;
+        const zDate geb = k->getValue(QStringLiteral("ki1_Geburtsdatum")).toDate();
+        c.geburtsjahr = geb.isValid() ? geb.year() : jahr - 10;
+        c.monatVon = tvZahl(k, QStringLiteral("ki1_MonatVon"));
+        c.monatBis = tvZahl(k, QStringLiteral("ki1_MonatBis"));
+        if (c.monatVon < 1 || c.monatVon > 12)
+            c.monatVon = geb.isValid() && geb.year() == jahr ? geb.month() : 1;
+        if (c.monatBis < 1 || c.monatBis > 12)
+            c.monatBis = 12;
+        if (geb.isValid() && geb.year() > jahr)
+            c.monatVon = 13;   // not yet born in the year computed
+        const int zuordnung = tvZahl(k, QStringLiteral("ki1_Elternteil"));   // 1 taxpayer's, 2 spouse's only
+        c.elternteil = personen == 1 ? 0 : (zuordnung == 1 ? 0 : (zuordnung == 2 ? 1 : 2));
+        c.volleFreibetraege = tvJa(k, QStringLiteral("ki1_VolleFreibetraege"));
+        const DatenTyp haushalt = k->getValue(QStringLiteral("ki1_ImHaushalt"));
+        c.imHaushalt = haushalt.isEmpty() || haushalt.toBool();
+        c.monateAuswaertigeAusbildung = tvZahl(k, QStringLiteral("ki1_AuswaertigeAusbildungMonate"));
+        c.gradBehinderung = tvZahl(k, QStringLiteral("ki1_GradBehinderung"));
+        c.blindOderHilflos = tvJa(k, QStringLiteral("ki1_BlindOderHilflos"));
+        c.kinderbetreuung = tvCent(k, QStringLiteral("ki1_Kinderbetreuungskosten"));
+        c.schulgeld = tvCent(k, QStringLiteral("ki1_Schulgeld"));
+        // The allowance of § 85 goes to the mother (the second person of a couple by default).
+        c.riesterZulageAn = personen == 2 && c.elternteil != 0 ? 1 : 0;
+        vornamen << k->getValue(QStringLiteral("ki1_Vorname")).getText().trimmed();
+        f.kinder.push_back(c);
+    }
+    // Child care and school fees entered on their own pages: to the child named, else the
+    // youngest child under 14 (child care) or the oldest (school fees).
+    auto kindNamens = [&](const QString& name, bool betreuung) -> est::Kind* {
+        const int i = name.isEmpty() ? -1 : vornamen.indexOf(name.trimmed());
+        if (i >= 0)
+            return &f.kinder[size_t(i)];
+        for (size_t j = f.kinder.size(); j-- > 0;)
+            if (!betreuung || f.kinder[j].geburtsjahr > jahr - 14)
+                return &f.kinder[j];
+        return nullptr;
+    };
+    for (DatenBase* e : tvAlle(so, "Sa0019_"))
+        if (est::Kind* c = kindNamens(e->getValue(QStringLiteral("sa19_Kind")).getText(), true))
+            c->kinderbetreuung += tvCent(e, QStringLiteral("sa19_Kosten"));
+    for (DatenBase* e : tvAlle(so, "Sa0004_"))
+        if (est::Kind* c = f.kinder.empty() ? nullptr : &f.kinder.front())
+            c->schulgeld += tvCent(e, QStringLiteral("sa4_Betrag"));
+    f.alleinerziehend = personen == 1 && !witwe && familienstand != 1 && familienstand != 5 && !f.kinder.empty()
+                        && !tvJa(aa1, QStringLiteral("aa1_HaushaltsgemeinschaftMitErwachsenen"));
+    const int monate = tvZahl(aa1, QStringLiteral("aa1_MonateAlleinerziehend"));
+    f.monateAlleinerziehend = monate > 0 ? std::min(monate, 12) : 12;
+
+    // Household services, renovation, burdens.
+    f.dienstleistungen = tvSumme(so, "Sa0017_", "sa17_Kosten");
+    f.handwerker = tvSumme(so, "Sa0017_", "sa17_Handwerkerkosten");
+    f.minijobs = tvSumme(so, "Sa0017_", "sa17_Minijobkosten");
+    // The mini-jobs of the household kept with the household cheque (the add-on module) count in
+    // place of an amount entered on the page of household services.
+    const qint64 haushaltsscheck = QOR::Lst::minijob35a(fall, jahr).aufwendungen;
+    if (haushaltsscheck > 0)
+        f.minijobs = haushaltsscheck;
+    for (DatenBase* e : tvAlle(so, "Sa0018_")) {
+        const int abschluss = tvJahr(e, QStringLiteral("sa18_Abschlussjahr"));
+        f.sanierungen.push_back({tvCent(e, QStringLiteral("sa18_Kosten")), abschluss > 0 ? abschluss : QOR::global::GetGlobal()->getVezavejahr_4(0)});
+    }
+    DatenBase* ab = tvLook(fall, QStringLiteral("Ab_[M]"));
+    f.krankheitskosten = tvSumme(ab, "Ab0023_", "ab23_Kosten") + tvSumme(ab, "Ab0025_", "ab25_Kosten");
+    for (DatenBase* e : tvAlle(ab, "Ab0007_")) {
+        const int grad = tvZahl(e, QStringLiteral("ab7_Pflegegrad"));
+        if (grad > 0 || tvJa(e, QStringLiteral("ab7_MerkzeichenH")))
+            f.gepflegtePersonen.push_back(tvJa(e, QStringLiteral("ab7_MerkzeichenH")) ? 6 : grad);
+    }
+    for (DatenBase* e : tvAlle(ab, "Ab0030_")) {
+        est::Unterhaltsempfaenger u;
+        u.aufwendungen = tvCent(e, QStringLiteral("ab30_Aufwendungen"));
+        u.kvPvBeitraege = tvCent(e, QStringLiteral("ab30_KVPVBeitraege"));
+        u.eigeneEinkuenfte = tvCent(e, QStringLiteral("ab30_EigeneEinkuenfte"));
+        const int m = tvZahl(e, QStringLiteral("ab30_Monate"));
+        u.monate = m > 0 ? std::min(m, 12) : 12;
+        f.unterhalt.push_back(u);
+    }
+    for (int p = 0; p < personen; ++p)
+        for (DatenBase* k : tvAlle(tvLook(fall, tvPersonPfad(QStringLiteral("Ea"), p)), "Kv0001_")) {
+            f.guenstigerpruefungKapital = f.guenstigerpruefungKapital || tvJa(k, QStringLiteral("kv1_Guenstigerpruefung"));
+            f.pruefungSteuereinbehalt = f.pruefungSteuereinbehalt || tvJa(k, QStringLiteral("kv1_Ueberpruefung"));
+        }
+
+    // Basic data the displays read.
     m_grunddaten.setVerheiratet(verheiratet);
     m_grunddaten.setVeranlagungsart(art);
-    m_grunddaten.setKinder(kinder ? kinder->childrenNamed(QStringLiteral("Ki0001_")).size() : 0);
+    m_grunddaten.setKinder(int(f.kinder.size()));
     m_grunddaten.setFalldaten(true);
+    m_grunddaten.setBesondereVeranlagungMoeglich(verheiratet);
+    for (int p = 0; p < 2; ++p)
+        m_grunddaten.setKirchensteuerpflichtig(p, p < personen && f.person[p].kirchensteuerpflichtig);
     m_veranlagungsart = art;
+    m_gewaehlteVeranlagungsart = art;
     m_personen = verheiratet ? 3 : 1;
+    for (int p = 0; p < 2; ++p)
+        leseNebenwerte(p < personen ? tvLook(fall, tvPersonPfad(QStringLiteral("Ea"), p)) : nullptr, p);
+    setEingaben(f, -1);
 
-    for (int p = 0; p < 2; ++p) {
-        const bool counted = p == 0 || verheiratet;
-        DatenBase* ea = counted ? look(fall, personPfad(QStringLiteral("Ea"), p)) : nullptr;
-        DatenBase* lohn = ea ? ea->GetDB(QStringLiteral("Ea0001_"), false, false, true) : nullptr;
-        const QString karte = idx("Lohnvezavekarte", p);
-        setzeEuro(karte + QStringLiteral(".Bruttolohn"), euroAt(lohn, QStringLiteral("ea1_Bruttoarbeitslohn")));
-        setzeEuro(karte + QStringLiteral(".Lohnsteuer"), euroAt(lohn, QStringLiteral("ea1_Lohnsteuer")));
-        setzeEuro(karte + QStringLiteral(".Solidaritaetszuschlag"), euroAt(lohn, QStringLiteral("ea1_Solidaritaetszuschlag")));
-        setzeEuro(karte + QStringLiteral(".Kirchensteuer"), euroAt(lohn, QStringLiteral("ea1_Kirchensteuer")));
-        const QString na = idx("NichtselbstaendigeArbeit", p);
-        setzeEuro(na + QStringLiteral(".Werbungskosten.Erfasst"), euroAt(lohn, QStringLiteral("ea1_Werbungskosten")));
-        setzeEuro(na + QStringLiteral(".Werbungskosten.VersorgungsbezuegeErfasst"),
-                  euroAt(lohn, QStringLiteral("ea1_WerbungskostenVersorgungsbezuege")));
-        for (const Einkunftsart& a : kArten) {
-            double gewinn = 0;
-            if (*a.feld)
-                gewinn = sumNamed(ea, QLatin1String(a.element), QLatin1String(a.feld));
-            else   // rentals: every object's rents less its expenses
-                gewinn = sumNamed(ea, QLatin1String(a.element), QStringLiteral("vv1_Mieteinnahmen"), QStringLiteral("vv1_Werbungskosten"));
-            setzeEuro(idx(a.name, p) + QStringLiteral(".Erfasst"), gewinn);
+    // A married couple's variants: joint (0), each spouse on their own (3, 4; 1 and 2 the same
+    // under § 26a since 2013).
+    for (int i = 0; i < VariantCount; ++i)
+        setVariante(i, nullptr);
+    if (verheiratet) {
+        struct V { int index, mask, art, person; };
+        const V vs[] = {{0, 3, ZV, -1}, {1, 1, GV, 0}, {2, 2, GV, 1}, {3, 1, BV, 0}, {4, 2, BV, 1}};
+        for (const V& v : vs) {
+            auto* t = new TVezave(m_year);
+            static_cast<Varlist&>(*t) = *this;
+            t->m_grunddaten = m_grunddaten;
+            t->m_personen = v.mask;
+            t->m_veranlagungsart = v.art;
+            t->m_grunddaten.setVeranlagungsart(v.art);
+            est::Fall vf = f;
+            vf.veranlagung = v.person < 0 ? est::Veranlagung::Zusammen : est::Veranlagung::Einzelveranlagung;
+            t->setEingaben(vf, v.person);
+            setVariante(v.index, t);
         }
-        const QString so = idx("SonstigeEinkuenfte", p);
-        setzeEuro(so + QStringLiteral(".Veraeusserungsgeschaefte.Erfasst"), sumNamed(ea, QStringLiteral("Spe0001_"), QStringLiteral("spe1_Gewinn")));
-        setzeEuro(so + QStringLiteral(".Leistungen.Erfasst"), sumNamed(ea, QStringLiteral("Le0001_"), QStringLiteral("le1_Betrag")));
-        leseNebenwerte(ea, p);
-        DatenBase* person = p == 0 ? aa1 : aa6;
-        const QString kiField = p == 0 ? QStringLiteral("aa1_Kirchensteuerpflichtig") : QStringLiteral("aa6_Kirchensteuerpflichtig");
-        m_grunddaten.setKirchensteuerpflichtig(p, counted && ((person && person->getValue(kiField).toBool())
-                                                              || euroAt(lohn, QStringLiteral("ea1_Kirchensteuer")) > 0));
     }
-    DatenBase* so = look(fall, QStringLiteral("So_[M]"));
-    DatenBase* so1 = so ? so->GetDB(QStringLiteral("So0001_"), false, false, true) : nullptr;
-    setzeEuro(QStringLiteral("Sonderausgaben.Erfasst.Altersvorsorge"), euroAt(so1, QStringLiteral("so1_Vorsorgeaufwendungen")));
-    setzeEuro(QStringLiteral("Sonderausgaben.Erfasst.UebrigeVersicherungen"), euroAt(so1, QStringLiteral("so1_UebrigeVersicherungsbeitraege")));
-    setzeEuro(QStringLiteral("Sonderausgaben.Erfasst.Kirchensteuer"), euroAt(so1, QStringLiteral("so1_Kirchensteuer")));
-    setzeEuro(QStringLiteral("Sonderausgaben.Erfasst.Spenden"), euroAt(so1, QStringLiteral("so1_Spenden")));
-    setzeEuro(QStringLiteral("Sonderausgaben.Erfasst.Parteispenden"), euroAt(so1, QStringLiteral("so1_Parteispenden")));
-    setzeEuro(QStringLiteral("Sonderausgaben.Erfasst.Kinderbetreuung"), sumNamed(so, QStringLiteral("Sa0019_"), QStringLiteral("sa19_Kosten")));
-    DatenBase* ab = look(fall, QStringLiteral("Ab_[M]"));
-    setzeEuro(QStringLiteral("AussergewoehnlicheBelastungen.Erfasst"), sumNamed(ab, QStringLiteral("Ab0023_"), QStringLiteral("ab23_Kosten")));
-    setzeEuro(QStringLiteral("Par35a.Erfasst.Dienstleister"), sumNamed(so, QStringLiteral("Sa0017_"), QStringLiteral("sa17_Kosten")));
-    setzeEuro(QStringLiteral("Par35a.Erfasst.Handwerker"), sumNamed(so, QStringLiteral("Sa0017_"), QStringLiteral("sa17_Handwerkerkosten")));
-    setzeEuro(QStringLiteral("Par35a.Erfasst.Minijobs"), sumNamed(so, QStringLiteral("Sa0017_"), QStringLiteral("sa17_Minijobkosten")));
+}
 
+void TVezave::setEingaben(const est::Fall& f, int nurPerson)
+{
+    m_eingaben = f;
+    m_nurPerson = nurPerson;
+    m_grunddaten.setFalldaten(true);
     // Every change variable exists (0) so that the slider always finds it.
     static const char* const deltas[] = {
         "Sonderausgaben.delta_BeguenstigteAltersvorsorgeaufwendungen", "Sonderausgaben.delta_UebrigeVersicherungsbeitraege",
@@ -209,232 +453,264 @@ void TVezave::LeseFalldaten(DatenBase* fall)
     for (const char* d : deltas)
         set(QLatin1String(d), DatenTyp(0.0));
     for (int p = 0; p < 2; ++p) {
-        set(idx("Lohnvezavekarte", p) + QStringLiteral(".delta_Bruttolohn"), DatenTyp(0.0));
-        set(idx("NichtselbstaendigeArbeit", p) + QStringLiteral(".Werbungskosten.delta_Werbungskosten"), DatenTyp(0.0));
-        set(idx("NichtselbstaendigeArbeit", p) + QStringLiteral(".Werbungskosten.delta_WerbungskostenVersorgungsbezuege"), DatenTyp(0.0));
-        for (const Einkunftsart& a : kArten)
-            set(idx(a.name, p) + QLatin1Char('.') + QLatin1String(a.delta), DatenTyp(0.0));
-        set(idx("SonstigeEinkuenfte", p) + QStringLiteral(".Veraeusserungsgeschaefte.delta_ZuBevezaven"), DatenTyp(0.0));
-        set(idx("SonstigeEinkuenfte", p) + QStringLiteral(".Leistungen.delta_ZuBevezaven"), DatenTyp(0.0));
-    }
-
-    // A married couple's variants: joint (0), separate (1, 2) and special assessment (3, 4).
-    for (int i = 0; i < VariantCount; ++i)
-        setVariante(i, nullptr);
-    if (verheiratet) {
-        struct V { int index, mask, art; };
-        const V vs[] = {{0, 3, ZV}, {1, 1, GV}, {2, 2, GV}, {3, 1, BV}, {4, 2, BV}};
-        for (const V& v : vs) {
-            auto* t = new TVezave(m_year);
-            *t = *this;
-            t->m_personen = v.mask;
-            t->m_veranlagungsart = v.art;
-            t->m_grunddaten.setVeranlagungsart(v.art);
-            setVariante(v.index, t);
-        }
+        set(tvIdx("Lohnvezavekarte", p) + QStringLiteral(".delta_Bruttolohn"), DatenTyp(0.0));
+        set(tvIdx("NichtselbstaendigeArbeit", p) + QStringLiteral(".Werbungskosten.delta_Werbungskosten"), DatenTyp(0.0));
+        set(tvIdx("NichtselbstaendigeArbeit", p) + QStringLiteral(".Werbungskosten.delta_WerbungskostenVersorgungsbezuege"), DatenTyp(0.0));
+        for (const TvEinkunftsart& a : kTvArten)
+            set(tvIdx(a.name, p) + QLatin1Char('.') + QLatin1String(a.delta), DatenTyp(0.0));
+        set(tvIdx("SonstigeEinkuenfte", p) + QStringLiteral(".Veraeusserungsgeschaefte.delta_ZuBevezaven"), DatenTyp(0.0));
+        set(tvIdx("SonstigeEinkuenfte", p) + QStringLiteral(".Leistungen.delta_ZuBevezaven"), DatenTyp(0.0));
     }
 }
 
-namespace {
-struct Ergebnis
+est::Fall TVezave::mitAenderungen() const
 {
-    double summeEinkuenfte = 0, sonderausgaben = 0, agb = 0, zvE = 0, tarif = 0, p34g = 0, p35a = 0;
-    double est = 0, solz = 0, kist = 0, gezahlt = 0;
-    double lst = 0, solzGezahlt = 0, kistGezahlt = 0;   // withheld
-    double festgesetzt() const { return est + solz + kist; }
-};
-} // namespace
+    est::Fall f = m_eingaben;
+    f.jahr = rechenjahr();
+    if (!m_grunddaten.getDeltamodus())
+        return f;
+    auto c = [this](const QString& name) { return qRound64(delta(name) * 100); };
+    for (int p = 0; p < 2; ++p) {
+        est::Person& in = f.person[p];
+        in.arbeitslohn += c(tvIdx("Lohnvezavekarte", p) + QStringLiteral(".delta_Bruttolohn"));
+        in.weitereWerbungskosten += c(tvIdx("NichtselbstaendigeArbeit", p) + QStringLiteral(".Werbungskosten.delta_Werbungskosten"));
+        in.werbungskostenVersorgung += c(tvIdx("NichtselbstaendigeArbeit", p) + QStringLiteral(".Werbungskosten.delta_WerbungskostenVersorgungsbezuege"));
+        // Income kinds: the change is written negated (income = input less delta).
+        in.gewinnLandForst -= c(tvIdx("LandUndForstwirtschaft", p) + QStringLiteral(".delta_Ausgaben"));
+        in.gewinnGewerbe -= c(tvIdx("Gewerbebetrieb", p) + QStringLiteral(".delta_Ausgaben"));
+        in.gewinnSelbstaendig -= c(tvIdx("SelbstaendigeArbeit", p) + QStringLiteral(".delta_Ausgaben"));
+        const qint64 vv = c(tvIdx("VermietungUndVerpachtung", p) + QStringLiteral(".delta_AusgabenBebauteGrundstuecke"));
+        if (vv != 0)
+            in.mietobjekte.push_back({0, vv});
+        in.veraeusserungsgewinne -= c(tvIdx("SonstigeEinkuenfte", p) + QStringLiteral(".Veraeusserungsgeschaefte.delta_ZuBevezaven"));
+        in.leistungen -= c(tvIdx("SonstigeEinkuenfte", p) + QStringLiteral(".Leistungen.delta_ZuBevezaven"));
+    }
+    f.person[0].ruerup += c(QStringLiteral("Sonderausgaben.delta_BeguenstigteAltersvorsorgeaufwendungen"));
+    f.person[0].weitereVersicherungen += c(QStringLiteral("Sonderausgaben.delta_UebrigeVersicherungsbeitraege"));
+    const qint64 kb = c(QStringLiteral("Sonderausgaben.Aktuell.delta_KinderbetreuungskostenPar10Nr5_Aufwand"));
+    if (kb != 0)
+        for (auto it = f.kinder.rbegin(); it != f.kinder.rend(); ++it)
+            if (it->geburtsjahr > f.jahr - 14) {
+                it->kinderbetreuung += kb;
+                break;
+            }
+    f.spenden += c(QStringLiteral("Sonderausgaben.Aktuell.Spenden.delta_Vezavebeguenstigt"));
+    f.parteispenden += c(QStringLiteral("Sonderausgaben.Aktuell.Spenden.delta_Partei"));
+    f.krankheitskosten += c(QStringLiteral("AussergewoehnlicheBelastungen.Aktuell.delta_mitZumutbareEigenbelastung"));
+    f.minijobs += c(QStringLiteral("Par35a.delta_AufwendungenMinijobsAufwand"));
+    f.dienstleistungen += c(QStringLiteral("Par35a.delta_AufwendungenDienstleisterAufwand"));
+    f.handwerker += c(QStringLiteral("Par35a.delta_AufwendungenHandwerkerAufwand"));
+    return f;
+}
 
 void TVezave::Vezaveberechnung()
 {
     for (TVezave* v : MultiVezavePtr)
         if (v)
             v->Vezaveberechnung();
+    const est::Parameter* p = est::parameter(rechenjahr());
     if (m_grunddaten.IstLeer()) {
         if (const Variable* zvE = find(QStringLiteral("zvE"))) {
             const bool splitting = m_veranlagungsart == ZV;
             const qint64 income = static_cast<qint64>(zvE->value().toDouble());
-            const qint64 est = QOR::VezaveberechnungStatic::einkommensteuer2020(income, splitting);
-            set(QStringLiteral("ESt"), DatenTyp(EuroType::fromCent(est * 100)));
-            set(QStringLiteral("SolZ"),
-                DatenTyp(EuroType::fromCent(QOR::VezaveberechnungStatic::solidaritaetszuschlag2020Cent(est, splitting))));
+            const qint64 est = p ? est::tarif(*p, income, splitting) : 0;
+            setzeCent(QStringLiteral("ESt"), est * 100);
+            setzeCent(QStringLiteral("SolZ"), p ? est::solidaritaetszuschlag(*p, est * 100, 0, splitting) : 0);
         }
         return;
     }
-    berechneAusEingaben();
+    est::Fall f = mitAenderungen();
+    if (m_nurPerson >= 0)
+        f = est::einzelveranlagungsfall(f, m_nurPerson);
+    m_ergebnis = est::berechne(f);
+    schreibeErgebnis();
+    // Each spouse's variant also carries the other's income lines (the gauge reads both there).
+    TVezave* a = MultiVezavePtr[3];
+    TVezave* b = MultiVezavePtr[4];
+    if (a && b && a->m_ergebnis.gueltig && b->m_ergebnis.gueltig) {
+        a->schreibePerson(1, b->m_ergebnis.person[0], b->m_eingaben.person[1]);
+        b->schreibePerson(0, a->m_ergebnis.person[0], a->m_eingaben.person[0]);
+    }
 }
 
-void TVezave::berechneAusEingaben()
+void TVezave::schreibePerson(int p, const est::PersonErgebnis& r, const est::Person& in)
 {
-    const bool verheiratet = m_grunddaten.IstVerheiratet();
-    const int kinder = m_grunddaten.getKinder();
+    const QString karte = tvIdx("Lohnvezavekarte", p), na = tvIdx("NichtselbstaendigeArbeit", p);
+    setzeCent(karte + QStringLiteral(".Bruttolohn"), in.arbeitslohn);
+    setzeCent(karte + QStringLiteral(".Lohnsteuer"), in.lohnsteuer);
+    setzeCent(karte + QStringLiteral(".Solidaritaetszuschlag"), in.solzLohn);
+    setzeCent(karte + QStringLiteral(".Kirchensteuer"), in.kistLohn);
+    setzeCent(na + QStringLiteral(".Bruttoarbeitslohn"), in.arbeitslohn);
+    // The expenses as entered (the slider measures them against the lump sum) and as deducted.
+    setzeCent(na + QStringLiteral(".SummeWerbungskosten"), r.werbungskostenTatsaechlich);
+    setzeCent(na + QStringLiteral(".AbziehbareWerbungskosten"), r.werbungskostenLohn);
+    setzeCent(na + QStringLiteral(".Werbungskosten.WerbungskostenVersorgungsbezuege"), in.werbungskostenVersorgung);
+    setzeCent(na + QStringLiteral(".Werbungskosten.AbziehbarVersorgungsbezuege"), r.werbungskostenVersorgung);
+    setzeCent(na + QStringLiteral(".Werbungskosten.Entfernungspauschale"), r.entfernungspauschale);
+    setzeCent(na + QStringLiteral(".Versorgungsbezuege"), r.versorgungsbezuege);
+    setzeCent(na + QStringLiteral(".Versorgungsfreibetrag"), r.versorgungsfreibetrag);
+    setzeCent(na + QStringLiteral(".Einkuenfte"), r.einkuenfte[est::Nichtselbstaendig]);
+    for (const TvEinkunftsart& a : kTvArten)
+        setzeCent(tvIdx(a.name, p) + QStringLiteral(".Einkuenfte"), r.einkuenfte[a.art]);
+    setzeCent(tvIdx("KapitalVermoegen", p) + QStringLiteral(".Einkuenfte"), r.einkuenfte[est::Kapital]);
+    setzeCent(tvIdx("KapitalVermoegen", p) + QStringLiteral(".Kapitalertraege"), r.kapitalertraege);
+    setzeCent(tvIdx("KapitalVermoegen", p) + QStringLiteral(".GesonderterTarif"), r.kapitalGesondert);
+    const QString so = tvIdx("SonstigeEinkuenfte", p);
+    setzeCent(so + QStringLiteral(".Einkuenfte"), r.einkuenfte[est::Sonstige]);
+    setzeCent(so + QStringLiteral(".Renten.SteuerpflichtigerTeil"), r.rentenSteuerpflichtig);
+    setzeCent(so + QStringLiteral(".Veraeusserungsgeschaefte.ZuBevezaven"), r.veraeusserungSteuerpflichtig);
+    setzeCent(so + QStringLiteral(".Leistungen.ZuBevezaven"), r.leistungenSteuerpflichtig);
+    setzeCent(tvIdx("Person", p) + QStringLiteral(".SummeEinkuenfte"), r.summeEinkuenfte);
+    setzeCent(tvIdx("Person", p) + QStringLiteral(".Altersentlastungsbetrag"), r.altersentlastung);
+    setzeCent(tvIdx("Person", p) + QStringLiteral(".Kirchensteuer"), r.kirchensteuer);
+    set(QStringLiteral("KiSt\\KIST_Monatszahl[%1]").arg(p), DatenTyp(in.vorhanden && in.kirchensteuerpflichtig ? 12 : 0));
+}
 
-    // Amounts of the persons (written for both, counted for those of the mask).
-    double summe[2] = {0, 0};
+void TVezave::schreibeErgebnis()
+{
+    const est::Ergebnis& e = m_ergebnis;
+    const est::Fall f = mitAenderungen();
+    const est::Person leer;
     for (int p = 0; p < 2; ++p) {
-        const QString karte = idx("Lohnvezavekarte", p), na = idx("NichtselbstaendigeArbeit", p);
-        const double brutto = wert(karte + QStringLiteral(".Bruttolohn")) + delta(karte + QStringLiteral(".delta_Bruttolohn"));
-        const double wk = wert(na + QStringLiteral(".Werbungskosten.Erfasst")) + delta(na + QStringLiteral(".Werbungskosten.delta_Werbungskosten"));
-        const double wkv = wert(na + QStringLiteral(".Werbungskosten.VersorgungsbezuegeErfasst"))
-                           + delta(na + QStringLiteral(".Werbungskosten.delta_WerbungskostenVersorgungsbezuege"));
-        // The allowance never makes wage income negative; higher real expenses may.
-        const double ean = brutto > 0 ? (wk > kArbeitnehmerPauschbetrag ? brutto - wk : std::max(0.0, brutto - kArbeitnehmerPauschbetrag)) : -wk;
-        setzeEuro(na + QStringLiteral(".Bruttoarbeitslohn"), brutto);
-        setzeEuro(na + QStringLiteral(".SummeWerbungskosten"), wk);
-        setzeEuro(na + QStringLiteral(".Werbungskosten.WerbungskostenVersorgungsbezuege"), wkv);
-        setzeEuro(na + QStringLiteral(".Einkuenfte"), ean);
-        double s = ean;
-        for (const Einkunftsart& a : kArten) {
-            const QString n = idx(a.name, p);
-            const double e = wert(n + QStringLiteral(".Erfasst")) - delta(n + QLatin1Char('.') + QLatin1String(a.delta));
-            setzeEuro(n + QStringLiteral(".Einkuenfte"), e);
-            s += e;
-        }
-        const QString so = idx("SonstigeEinkuenfte", p);
-        const double spe = wert(so + QStringLiteral(".Veraeusserungsgeschaefte.Erfasst")) - delta(so + QStringLiteral(".Veraeusserungsgeschaefte.delta_ZuBevezaven"));
-        const double le = wert(so + QStringLiteral(".Leistungen.Erfasst")) - delta(so + QStringLiteral(".Leistungen.delta_ZuBevezaven"));
-        setzeEuro(so + QStringLiteral(".Veraeusserungsgeschaefte.ZuBevezaven"), spe);
-        setzeEuro(so + QStringLiteral(".Leistungen.ZuBevezaven"), le);
-        // Exemption limits: below them nothing is taxed; losses are not set off here.
-        s += spe >= kFreigrenzeVeraeusserung ? spe : 0;
-        s += le >= kFreigrenzeLeistungen ? le : 0;
-        summe[p] = s;
-        setzeEuro(idx("Person", p) + QStringLiteral(".SummeEinkuenfte"), s);
+        // The result's persons: the spouse alone sits at index 0 of a one-spouse variant.
+        const bool zaehlt = m_nurPerson < 0 ? p < e.personen : p == m_nurPerson;
+        const int r = m_nurPerson < 0 ? p : 0;
+        schreibePerson(p, zaehlt ? e.person[r] : est::PersonErgebnis(), zaehlt ? f.person[p] : leer);
     }
-
-    const double av = wert(QStringLiteral("Sonderausgaben.Erfasst.Altersvorsorge")) + delta(QStringLiteral("Sonderausgaben.delta_BeguenstigteAltersvorsorgeaufwendungen"));
-    const double ub = wert(QStringLiteral("Sonderausgaben.Erfasst.UebrigeVersicherungen")) + delta(QStringLiteral("Sonderausgaben.delta_UebrigeVersicherungsbeitraege"));
-    const double kbk = wert(QStringLiteral("Sonderausgaben.Erfasst.Kinderbetreuung")) + delta(QStringLiteral("Sonderausgaben.Aktuell.delta_KinderbetreuungskostenPar10Nr5_Aufwand"));
-    const double sp = wert(QStringLiteral("Sonderausgaben.Erfasst.Spenden")) + delta(QStringLiteral("Sonderausgaben.Aktuell.Spenden.delta_Vezavebeguenstigt"));
-    const double pa = wert(QStringLiteral("Sonderausgaben.Erfasst.Parteispenden")) + delta(QStringLiteral("Sonderausgaben.Aktuell.Spenden.delta_Partei"));
-    const double kist = wert(QStringLiteral("Sonderausgaben.Erfasst.Kirchensteuer"));
-    const double ab = wert(QStringLiteral("AussergewoehnlicheBelastungen.Erfasst")) + delta(QStringLiteral("AussergewoehnlicheBelastungen.Aktuell.delta_mitZumutbareEigenbelastung"));
-    const double mj = wert(QStringLiteral("Par35a.Erfasst.Minijobs")) + delta(QStringLiteral("Par35a.delta_AufwendungenMinijobsAufwand"));
-    const double dl = wert(QStringLiteral("Par35a.Erfasst.Dienstleister")) + delta(QStringLiteral("Par35a.delta_AufwendungenDienstleisterAufwand"));
-    const double hw = wert(QStringLiteral("Par35a.Erfasst.Handwerker")) + delta(QStringLiteral("Par35a.delta_AufwendungenHandwerkerAufwand"));
-    setzeEuro(QStringLiteral("Sonderausgaben.Aktuell.BeguenstigteAltersvorsorgeaufwendungen"), av);
-    setzeEuro(QStringLiteral("Sonderausgaben.Aktuell.UebrigeVersicherungsbeitraege"), ub);
-    setzeEuro(QStringLiteral("Sonderausgaben.Aktuell.KinderbetreuungskostenPar10Nr5_Aufwand"), kbk);
-    setzeEuro(QStringLiteral("Sonderausgaben.Aktuell.Spenden.Vezavebeguenstigt"), sp);
-    setzeEuro(QStringLiteral("Sonderausgaben.Aktuell.Spenden.Partei"), pa);
-    setzeEuro(QStringLiteral("AussergewoehnlicheBelastungen.Aktuell.ZwischensummeMitZumutbarerEigenbelastung"), ab);
-    setzeEuro(QStringLiteral("Par35a.AufwendungenMiniJobsSumme"), mj);
-    setzeEuro(QStringLiteral("Par35a.AufwendungenPflegeUndDienstleisterSumme"), dl);
-    setzeEuro(QStringLiteral("Par35a.AufwendungenHandwerkerSumme"), hw);
-
-    // One computation over the persons of mask: joint (splitting) or for one person alone.
-    auto rechne = [&](int mask, bool splitting) {
-        Ergebnis r;
-        const int n = (mask & 1 ? 1 : 0) + (mask & 2 ? 1 : 0);
-        // The case-wide amounts are shared half and half when one spouse is assessed alone.
-        const double f = verheiratet && mask != 3 ? 0.5 : 1.0;
-        for (int p = 0; p < 2; ++p)
-            if (mask & (1 << p)) {
-                r.summeEinkuenfte += summe[p];
-                const QString karte = idx("Lohnvezavekarte", p);
-                r.lst += wert(karte + QStringLiteral(".Lohnsteuer"));
-                r.solzGezahlt += wert(karte + QStringLiteral(".Solidaritaetszuschlag"));
-                r.kistGezahlt += wert(karte + QStringLiteral(".Kirchensteuer"));
-            }
-        const double gde = r.summeEinkuenfte;
-        double sa = std::min(av * f, kAltersvorsorgeHoechstbetrag * n) + std::min(ub * f, kUebrigeVorsorgeHoechstbetrag * n)
-                    + (kinder > 0 ? std::min(kbk * f * 2 / 3, kKinderbetreuungHoechstbetrag * kinder * f) : 0.0)
-                    + std::min(sp * f, std::max(0.0, kSpendenAnteil * gde))
-                    + std::min(std::max(0.0, pa * f - kParteispendenHoechstbetrag * n), kParteispendenHoechstbetrag * n) + kist * f;
-        r.sonderausgaben = std::max(sa, kSonderausgabenPauschbetrag * n);
-        r.agb = std::max(0.0, ab * f - zumutbareBelastung(gde, splitting, kinder));
-        r.zvE = std::floor(std::max(0.0, gde - r.sonderausgaben - r.agb));
-        r.tarif = static_cast<double>(QOR::VezaveberechnungStatic::einkommensteuer2020(static_cast<qint64>(r.zvE), splitting));
-        r.p34g = 0.5 * std::min(pa * f, kParteispendenHoechstbetrag * n);
-        r.p35a = std::min(0.2 * mj * f, kMinijobHoechstbetrag) + std::min(0.2 * dl * f, kDienstleistungHoechstbetrag)
-                 + std::min(0.2 * hw * f, kHandwerkerHoechstbetrag);
-        r.est = std::floor(std::max(0.0, r.tarif - r.p34g - r.p35a));
-        r.solz = QOR::VezaveberechnungStatic::solidaritaetszuschlag2020Cent(static_cast<qint64>(r.est), splitting) / 100.0;
-        int pflichtig = 0;
-        for (int p = 0; p < 2; ++p)
-            if (mask & (1 << p) && m_grunddaten.IstKirchensteuerpflichtig(p))
-                ++pflichtig;
-        r.kist = cent(r.est * kKirchensteuersatz * pflichtig / std::max(1, n));
-        r.gezahlt = r.lst + r.solzGezahlt + r.kistGezahlt;
-        return r;
-    };
-
-    Ergebnis r;
-    if (m_personen == 3 && m_veranlagungsart != ZV) {
-        // Separate or special assessment of both: the sum of the two computations.
-        const Ergebnis a = rechne(1, false), b = rechne(2, false);
-        r.summeEinkuenfte = a.summeEinkuenfte + b.summeEinkuenfte;
-        r.sonderausgaben = a.sonderausgaben + b.sonderausgaben;
-        r.agb = a.agb + b.agb;
-        r.zvE = a.zvE + b.zvE;
-        r.tarif = a.tarif + b.tarif;
-        r.p34g = a.p34g + b.p34g;
-        r.p35a = a.p35a + b.p35a;
-        r.est = a.est + b.est;
-        r.solz = a.solz + b.solz;
-        r.kist = a.kist + b.kist;
-        r.gezahlt = a.gezahlt + b.gezahlt;
-        r.lst = a.lst + b.lst;
-        r.solzGezahlt = a.solzGezahlt + b.solzGezahlt;
-        r.kistGezahlt = a.kistGezahlt + b.kistGezahlt;
-    } else {
-        r = rechne(m_personen, m_veranlagungsart == ZV);
+    setzeCent(QStringLiteral("SummeEinkuenfte"), e.summeEinkuenfte);
+    setzeCent(QStringLiteral("Altersentlastungsbetrag"), e.altersentlastung);
+    setzeCent(QStringLiteral("EntlastungsbetragAlleinerziehende"), e.entlastungAlleinerziehende);
+    setzeCent(QStringLiteral("GesamtbetragEinkuenfte"), e.gesamtbetrag);
+    qint64 altersvorsorge = 0, uebrige = 0;
+    for (int p = 0; p < 2; ++p) {
+        const est::Person& in = f.person[p];
+        altersvorsorge += in.rvArbeitnehmer + in.rvArbeitgeber + in.ruerup;
+        uebrige += in.kvArbeitnehmer + in.pvArbeitnehmer + in.avArbeitnehmer + in.kvPrivatBasis + in.pvPrivat + in.weitereVersicherungen
+                   + in.kvWahlleistungen;
     }
-    const bool splitting = m_veranlagungsart == ZV;
-    setzeEuro(QStringLiteral("SummeEinkuenfte"), r.summeEinkuenfte);
-    setzeEuro(QStringLiteral("GesamtbetragEinkuenfte"), r.summeEinkuenfte);
-    setzeEuro(QStringLiteral("Sonderausgaben"), r.sonderausgaben);
-    setzeEuro(QStringLiteral("AussergewoehnlicheBelastungen.Aktuell.ZumutbareBelastung"),
-              zumutbareBelastung(r.summeEinkuenfte, splitting, kinder));
-    setzeEuro(QStringLiteral("AussergewoehnlicheBelastungen"), r.agb);
-    setzeEuro(QStringLiteral("Einkommen"), r.summeEinkuenfte - r.sonderausgaben - r.agb);
-    setzeEuro(QStringLiteral("zvE"), r.zvE);
-    setzeEuro(QStringLiteral("TariflicheESt"), r.tarif);
-    setzeEuro(QStringLiteral("Par34g.Steuerermaessigung"), r.p34g);
-    setzeEuro(QStringLiteral("Par35a.Steuerermaessigung"), r.p35a);
-    setzeEuro(QStringLiteral("ESt"), r.est);
-    setzeEuro(QStringLiteral("SolZ"), r.solz);
-    setzeEuro(QStringLiteral("KiSt"), r.kist);
-    setzeEuro(QStringLiteral("Summe.Festgesetzt"), r.festgesetzt());
-    setzeEuro(QStringLiteral("Summe.Gezahlt"), r.gezahlt);
-    setzeEuro(QStringLiteral("ZahlungErstattungAbschlusszahlung"), r.gezahlt - r.festgesetzt());
-    setzeEuro(QStringLiteral("Ergebnis.ESt"), r.lst - r.est);
-    setzeEuro(QStringLiteral("Ergebnis.SolZ"), r.solzGezahlt - r.solz);
-    setzeEuro(QStringLiteral("Ergebnis.KiSt"), r.kistGezahlt - r.kist);
+    setzeCent(QStringLiteral("Sonderausgaben.Aktuell.BeguenstigteAltersvorsorgeaufwendungen"), altersvorsorge);
+    setzeCent(QStringLiteral("Sonderausgaben.Aktuell.UebrigeVersicherungsbeitraege"), uebrige);
+    qint64 kinderbetreuung = 0;
+    for (const est::Kind& k : f.kinder)
+        kinderbetreuung += k.kinderbetreuung;
+    setzeCent(QStringLiteral("Sonderausgaben.Aktuell.KinderbetreuungskostenPar10Nr5_Aufwand"), kinderbetreuung);
+    setzeCent(QStringLiteral("Sonderausgaben.Aktuell.Spenden.Vezavebeguenstigt"), f.spenden);
+    setzeCent(QStringLiteral("Sonderausgaben.Aktuell.Spenden.Partei"), f.parteispenden);
+    setzeCent(QStringLiteral("Sonderausgaben.Altersvorsorgeaufwendungen"), e.altersvorsorge);
+    setzeCent(QStringLiteral("Sonderausgaben.UebrigeVorsorgeaufwendungen"), e.uebrigeVorsorge);
+    setzeCent(QStringLiteral("Vorsorgeaufwendungen"), e.vorsorge);
+    setzeCent(QStringLiteral("Sonderausgaben.Kinderbetreuungskosten"), e.kinderbetreuung);
+    setzeCent(QStringLiteral("Sonderausgaben.Spenden"), e.spendenAbzug + e.parteispendenAbzug);
+    setzeCent(QStringLiteral("Sonderausgaben.Kirchensteuer"), e.kirchensteuerAbzug);
+    setzeCent(QStringLiteral("Sonderausgaben.Altersvorsorgebeitraege"), e.riesterAbzug);
+    setzeCent(QStringLiteral("Sonderausgaben"), e.sonderausgaben);
+    setzeCent(QStringLiteral("AussergewoehnlicheBelastungen.Aktuell.ZwischensummeMitZumutbarerEigenbelastung"), f.krankheitskosten);
+    setzeCent(QStringLiteral("AussergewoehnlicheBelastungen.Aktuell.ZumutbareBelastung"), e.zumutbareBelastung);
+    setzeCent(QStringLiteral("AussergewoehnlicheBelastungen.Aktuell.Unterhalt"), e.agb33a);
+    setzeCent(QStringLiteral("AussergewoehnlicheBelastungen.Aktuell.Pauschbetraege"), e.agb33b);
+    setzeCent(QStringLiteral("AussergewoehnlicheBelastungen"), e.agb);
+    setzeCent(QStringLiteral("Par35a.AufwendungenMiniJobsSumme"), f.minijobs);
+    setzeCent(QStringLiteral("Par35a.AufwendungenPflegeUndDienstleisterSumme"), f.dienstleistungen);
+    setzeCent(QStringLiteral("Par35a.AufwendungenHandwerkerSumme"), f.handwerker);
+    setzeCent(QStringLiteral("Einkommen"), e.einkommen);
+    setzeCent(QStringLiteral("Kinderfreibetraege"), e.kinderfreibetraege);
+    setzeCent(QStringLiteral("Kindergeld"), e.kindergeld);
+    setzeCent(QStringLiteral("KindergeldHinzurechnung"), e.kindergeldHinzu);
+    setzeCent(QStringLiteral("zvE"), e.zvE);
+    setzeCent(QStringLiteral("Progressionseinkuenfte"), e.progression);
+    set(QStringLiteral("Steuersatz"), DatenTyp(double(e.steuersatz) / 10000.0));
+    setzeCent(QStringLiteral("TariflicheESt"), e.tarif);
+    setzeCent(QStringLiteral("Par35.Steuerermaessigung"), e.ermaessigung35);
+    setzeCent(QStringLiteral("Par34g.Steuerermaessigung"), e.ermaessigung34g);
+    setzeCent(QStringLiteral("Par35a.Steuerermaessigung"), e.ermaessigung35a);
+    setzeCent(QStringLiteral("Par35c.Steuerermaessigung"), e.ermaessigung35c);
+    setzeCent(QStringLiteral("Par32d.Steuer"), e.steuerGesondert);
+    setzeCent(QStringLiteral("Altersvorsorgezulage"), e.riesterZulage);
+    setzeCent(QStringLiteral("ESt"), e.festzusetzendeESt);
+    setzeCent(QStringLiteral("BemessungSolZ"), e.bemessungSolz);
+    setzeCent(QStringLiteral("SolZ"), e.solz);
+    setzeCent(QStringLiteral("BemessungKiSt"), e.bemessungKiSt);
+    setzeCent(QStringLiteral("KiSt"), e.kist);
+    setzeCent(QStringLiteral("KIStLautTabelle"), e.kist);
+    setzeCent(QStringLiteral("Summe.Festgesetzt"), e.festzusetzendeESt + e.solz + e.kist);
+    setzeCent(QStringLiteral("Summe.Einbehalten"), e.einbehaltenESt + e.einbehaltenSolz + e.einbehaltenKiSt);
+    setzeCent(QStringLiteral("Summe.Vorauszahlungen"), e.vorausgezahltESt + e.vorausgezahltSolz + e.vorausgezahltKiSt);
+    setzeCent(QStringLiteral("Summe.Gezahlt"), e.gezahltESt + e.gezahltSolz + e.gezahltKiSt);
+    setzeCent(QStringLiteral("ZahlungErstattungAbschlusszahlung"), e.ergebnis);
+    setzeCent(QStringLiteral("Ergebnis.ESt"), e.ergebnisESt);
+    setzeCent(QStringLiteral("Ergebnis.SolZ"), e.ergebnisSolz);
+    setzeCent(QStringLiteral("Ergebnis.KiSt"), e.ergebnisKiSt);
+    // The advance deduction of the comparison with the law of 2004 (what remains of it).
+    setzeCent(QStringLiteral("Vorwegabzug"), e.vorwegabzug);
+    setzeCent(QStringLiteral("VorwegabzugKuerzung"), e.vorwegabzugKuerzung);
+    setzeCent(QStringLiteral("VorwegabzugGenutzt"), e.vorwegabzugGenutzt);
+    schreibeVorauszahlungen();
+}
+
+void TVezave::schreibeVorauszahlungen()
+{
+    // § 37: the prepayments this computation gives for its year, a quarter each, due on the 10th of
+    // March, June, September and December.
+    const est::Vorauszahlungen v = est::vorauszahlungen(m_ergebnis);
+    const int jahr = rechenjahr();
+    const QString pre = QStringLiteral("EStVorausberechnung\\");
+    for (int q = 1; q <= 4; ++q) {
+        const QString n = pre + QStringLiteral("Quartal%1Vorauszahlung").arg(q);
+        setzeCent(n + QStringLiteral("ESt"), v.quartalEst);
+        setzeCent(n + QStringLiteral("KiSt"), v.quartalKist);
+        setzeCent(n + QStringLiteral("Solz"), v.quartalSolz);
+        set(n + QStringLiteral("Datum"), DatenTyp(zDate(jahr, 3 * q, 10)));
+    }
+    setzeCent(pre + QStringLiteral("BemessungsgrundlageVorauszahlungESt"), v.est);
+    setzeCent(pre + QStringLiteral("BemessungsgrundlageVorauszahlungKiSt"), v.kist);
+    setzeCent(pre + QStringLiteral("BemessungsgrundlageVorauszahlungSolz"), v.solz);
 }
 
 unsigned long TVezave::get_delta_Schwellwert(int kind, int person, double& schwelle1, double& schwelle2)
 {
     schwelle1 = schwelle2 = 0;
-    const int n = m_personen == 3 ? 2 : 1;
+    const est::Parameter* par = est::parameter(rechenjahr());
+    if (!par)
+        return 16;
+    const int n = m_personen == 3 && m_veranlagungsart == ZV ? 2 : 1;
     // A person the computation does not count: nothing changes.
     if ((person == 0 || person == 1) && !(m_personen & (1 << person)))
         return 16;
     const int p = person == 1 ? 1 : 0;
+    const est::Fall& f = m_eingaben;
+    auto euro = [](qint64 cent) { return double(cent) / 100.0; };
     switch (kind) {
     case 0: return 0;   // gross wage: every euro counts
     case 1:             // expenses count above the employee allowance
-        schwelle1 = wert(idx("Lohnvezavekarte", p) + QStringLiteral(".Bruttolohn")) > 0 ? kArbeitnehmerPauschbetrag : 0;
+        schwelle1 = f.person[p].arbeitslohn > 0 ? euro(par->arbeitnehmerPauschbetrag) : 0;
         return 1;
-    case 2:             // no pensions are entered: the allowance of pensions is never passed
-        schwelle1 = kVersorgungsPauschbetrag;
-        return 16;
-    case 3: schwelle2 = kFreigrenzeLeistungen; return 4;
-    case 4: schwelle2 = kFreigrenzeVeraeusserung; return 4;
-    case 30: case 31: case 32: case 33: return 4;
-    case 11: schwelle2 = kAltersvorsorgeHoechstbetrag * n; return 2;
-    case 12: schwelle2 = kUebrigeVorsorgeHoechstbetrag * n; return 2;
-    case 41:
-        if (m_grunddaten.getKinder() <= 0)
+    case 2:             // expenses of civil-servant pensions above their lump sum
+        if (f.person[p].versorgung.empty())
             return 16;
-        schwelle2 = kKinderbetreuungHoechstbetrag * 1.5 * m_grunddaten.getKinder();
+        schwelle1 = euro(par->versorgungPauschbetrag);
+        return 1;
+    case 3: schwelle2 = euro(par->freigrenzeLeistungen); return 4;
+    case 4: schwelle2 = euro(par->freigrenzeVeraeusserung); return 4;
+    case 30: case 31: case 32: case 33: return 4;
+    case 11: schwelle2 = euro(par->altersvorsorgeHoechstbetrag) * n; return 2;
+    case 12: schwelle2 = euro(par->vorsorgeHoechstbetragZuschuss) * n; return 2;
+    case 41: {
+        int unter14 = 0;
+        for (const est::Kind& k : f.kinder)
+            if (k.geburtsjahr > f.jahr - 14)
+                ++unter14;
+        if (unter14 == 0)
+            return 16;
+        // Two thirds count up to the cap: the costs that reach it.
+        schwelle2 = euro(par->kinderbetreuungHoechstbetrag) * 3 / double(par->kinderbetreuungAnteil) * unter14;
         return 2;
-    case 9: schwelle2 = std::max(0.0, kSpendenAnteil * wert(QStringLiteral("GesamtbetragEinkuenfte"))); return 2;
-    case 7: schwelle2 = 2 * kParteispendenHoechstbetrag * n; return 2;
-    case 13: schwelle1 = wert(QStringLiteral("AussergewoehnlicheBelastungen.Aktuell.ZumutbareBelastung")); return 1;
-    case 52: schwelle2 = kMinijobHoechstbetrag * 5; return 2;
-    case 50: schwelle2 = kDienstleistungHoechstbetrag * 5; return 2;
-    case 51: schwelle2 = kHandwerkerHoechstbetrag * 5; return 2;
+    }
+    case 9: schwelle2 = std::max(0.0, par->spendenAnteil / 10000.0 * get(QStringLiteral("GesamtbetragEinkuenfte")).toDouble()); return 2;
+    case 7: schwelle2 = 2 * euro(par->parteispendenHoechstbetrag) * n; return 2;
+    case 13: schwelle1 = get(QStringLiteral("AussergewoehnlicheBelastungen.Aktuell.ZumutbareBelastung")).toDouble(); return 1;
+    case 52: schwelle2 = euro(par->minijobHoechstbetrag) * 5; return 2;
+    case 50: schwelle2 = euro(par->dienstleistungHoechstbetrag) * 5; return 2;
+    case 51: schwelle2 = euro(par->handwerkerHoechstbetrag) * 5; return 2;
     default: return 16;
     }
 }

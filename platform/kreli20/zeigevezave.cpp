@@ -11,28 +11,40 @@
 ZeigeVezave::ZeigeVezave() = default;
 ZeigeVezave::~ZeigeVezave() = default;
 
-TVezave* ZeigeVezave::VezaveBerechnungAusFall(bool recalc)
-{
-    if (!m_vezave && m_fall) {
-        m_vezave.reset(new TVezave(QOR::global::GetGlobal()->getVezavejahr_4(0)));
-        m_fromFall = true;
-        m_noetig = true;
-    }
-    return VezaveBerechnung(recalc);
-}
-
 TVezave* ZeigeVezave::VezaveBerechnung(bool recalc)
 {
+    const int jahr = QOR::global::GetGlobal()->getVezavejahr_4(0);
+    // A mode of another tax year computes the case by that year's law.
+    if (m_vezave && m_fromFall && m_vezave->getJahr() != jahr)
+        m_vezave.reset();
+    if (!m_vezave && m_fall) {
+        m_vezave.reset(new TVezave(jahr));
+        m_fromFall = true;
+        m_noetig = true;
+        recalc = true;
+    }
     // A computation read from the case follows every change of the case.
     if (m_vezave && recalc && m_fromFall && m_fall && m_fall->root()->changeStamp() != m_gelesenStamp)
         m_noetig = true;
     if (m_vezave && recalc && m_noetig) {
+        m_noetig = false;
         if (m_fromFall && m_fall) {
-            m_vezave->LeseFalldaten(m_fall);
             m_gelesenStamp = m_fall->root()->changeStamp();
+            m_vezave->LeseFalldaten(m_fall);
+            // The years the parser functions and macros ask for: the next one and the two before.
+            auto* neu = new TVezave(jahr + 1);
+            neu->LeseFalldaten(m_fall);
+            neu->Vezaveberechnung();
+            m_vezave->setNeujahr(neu);
+            if (m_jahre)
+                for (int y = jahr - 2; y < jahr; ++y) {
+                    auto* t = new TVezave(y);
+                    t->LeseFalldaten(m_fall);
+                    t->Vezaveberechnung();
+                    m_jahre->setBerechnet(t);
+                }
         }
         m_vezave->Vezaveberechnung();
-        m_noetig = false;
     }
     return m_vezave.get();
 }
@@ -42,6 +54,9 @@ void ZeigeVezave::setVezave(TVezave* computation)
     m_vezave.reset(computation);
     m_fromFall = false;
     m_noetig = true;
+    // The years built from the case go with the case's computation.
+    if (m_jahre)
+        m_jahre->clearBerechnet();
 }
 
 TVezaveListe_::TVezaveListe_() = default;
@@ -50,7 +65,21 @@ TVezaveListe_::~TVezaveListe_() = default;
 TVezave* TVezaveListe_::getJahr(int year) const
 {
     const auto it = m_years.constFind(year);
-    return it == m_years.constEnd() ? nullptr : it.value().get();
+    if (it != m_years.constEnd())
+        return it.value().get();
+    // The built years follow the case: the holder reads it again when it changed.
+    if (m_halter)
+        m_halter->VezaveBerechnung(true);
+    const auto b = m_berechnet.constFind(year);
+    return b == m_berechnet.constEnd() ? nullptr : b.value().get();
+}
+
+void TVezaveListe_::clearBerechnet() { m_berechnet.clear(); }
+
+void TVezaveListe_::setBerechnet(TVezave* computation)
+{
+    if (computation)
+        m_berechnet.insert(computation->getJahr(), std::shared_ptr<TVezave>(computation));
 }
 
 void TVezaveListe_::add(TVezave* computation)
@@ -68,6 +97,8 @@ void ZeigeVezave::setModus(unsigned long modus)
 
 void ZeigeVezave::clear()
 {
+    if (m_jahre)
+        m_jahre->clearBerechnet();
     m_vezave.reset();
     m_fromFall = false;
     m_noetig = true;
@@ -112,6 +143,8 @@ CaseComputations* of(const ProjektIndex& index)
         it = c.insert(index.toInt(), std::make_shared<CaseComputations>());
         it.value()->vezave = index.vezave();
         it.value()->current.setFall(index.vezave());
+        it.value()->current.setJahresliste(&it.value()->years);
+        it.value()->years.setHalter(&it.value()->current);
     }
     return it.value().get();
 }

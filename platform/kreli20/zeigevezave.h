@@ -8,7 +8,12 @@ class ProjektIndex;
 class TVezave;
 class Varlist;
 
-// Holder of a case's current computation; computes it again when asked and needed.
+class TVezaveListe_;
+
+// Holder of a case's current computation; computes it again when asked and needed. A holder that
+// knows its case builds the computation from the case's data when first asked, with the computation
+// of the following year (TVezave::getNeujahr) and those of the two years before (in the case's
+// year list), each by the law of its year.
 class ZeigeVezave
 {
 public:
@@ -18,11 +23,11 @@ public:
     // when a recalculation is pending or (for a computation read from the case) the case changed
     // since it was read; without recalc as it stands.
     TVezave* VezaveBerechnung(bool recalc);
-    // As VezaveBerechnung; a holder without a computation that knows its case builds one from the
-    // case's data first (the displays of the computation, the tax slider and the gauge ask this way).
-    TVezave* VezaveBerechnungAusFall(bool recalc);
-    // The case whose data the computation reads (not owned).
+    // The same (kept for the callers that name the case's data as the source).
+    TVezave* VezaveBerechnungAusFall(bool recalc) { return VezaveBerechnung(recalc); }
+    // The case whose data the computation reads (not owned), and its year list.
     void setFall(DatenBase* fall) { m_fall = fall; }
+    void setJahresliste(TVezaveListe_* liste) { m_jahre = liste; }
     void setBerechnungNoetig(bool on) { m_noetig = on; }
     bool isBerechnungNoetig() const { return m_noetig; }
     // Takes ownership; marks a recalculation as pending.
@@ -37,6 +42,7 @@ public:
 private:
     std::unique_ptr<TVezave> m_vezave;
     DatenBase* m_fall = nullptr;
+    TVezaveListe_* m_jahre = nullptr;
     bool m_fromFall = false;
     bool m_noetig = true;
     quint64 m_gelesenStamp = 0;
@@ -44,7 +50,8 @@ private:
     unsigned long m_ranModus = 0;
 };
 
-// The stored computations of other years of a case.
+// The computations of other years of a case: those built from the case's data (kept current with
+// it through the case's holder) and those added from outside (which win over a built one).
 class TVezaveListe_
 {
 public:
@@ -54,9 +61,16 @@ public:
     TVezave* getJahr(int year) const;
     // Takes ownership; replaces a computation of the same year.
     void add(TVezave* computation);
+    // The holder whose case the built years follow.
+    void setHalter(ZeigeVezave* halter) { m_halter = halter; }
+    // Takes ownership of a computation built from the case (replaces the built one of its year).
+    void setBerechnet(TVezave* computation);
+    void clearBerechnet();
 
 private:
     QMap<int, std::shared_ptr<TVezave>> m_years;
+    QMap<int, std::shared_ptr<TVezave>> m_berechnet;
+    ZeigeVezave* m_halter = nullptr;
 };
 
 // The year list of a case, created on first use (null for a slot that does not exist).

@@ -187,7 +187,8 @@ void resetProgram(int availableModi)
 void freshIncomeTaxCase()
 {
     QOR::Project::setCurrentModi(ProgramMode::EST);
-    QOR::global::GetGlobal()->setVezavejahr(2020);
+    // The income-tax return of the program works on 2019 (the mode setter's year).
+    QOR::global::GetGlobal()->setVezavejahr(2019);
     rs_neuesProjekt(ProjektIndex::activeIndex());
     GetFensterStack(1)->KillAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

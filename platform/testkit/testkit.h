@@ -112,7 +112,7 @@ private:
 // these modes available and the income-tax mode current.
 void resetProgram(int availableModi);
 
-// A fresh start for a command test: the income-tax mode of 2020, a new empty case in the
+// A fresh start for a command test: the income-tax mode (tax year 2019), a new empty case in the
 // active slot and no dialog window left open.
 void freshIncomeTaxCase();
 

@@ -132,7 +132,9 @@ private slots:
         VezaveDatenBase dialogData("Dlg_", element);
         parseStruct ctx(QString(), &dialogData);
         QCOMPARE(call("existVezave", "2017", &ctx).text, QString("1"));
-        QCOMPARE(call("existVezave", "2019", &ctx).text, QString("0"));
+        // Its own years beside the current one come from its data.
+        QCOMPARE(call("existVezave", "2019", &ctx).text, QString("1"));
+        QCOMPARE(call("existVezave", "2016", &ctx).text, QString("0"));
         QCOMPARE(call("existVezave", "2017").text, QString("0"));
         // A plain data element as base: the active case.
         parseStruct plain(QString(), element);
@@ -280,31 +282,36 @@ private slots:
         QCOMPARE(testkit::asserts(), assertion.isEmpty() ? QStringList() : QStringList{assertion});
     }
 
-    void missingComputations_data()
+    // An empty case still has its computations, of this year, the next one and the two before,
+    // all of them 0; what is missing is a variant of a single person and the wage-tax computation.
+    void emptyCaseComputations_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("assertion");
-        QTest::newRow("existVezave") << "existVezave" << "2019" << "";
-        QTest::newRow("getVezave") << "getVezave" << "ESt,M,GRV" << "";
-        QTest::newRow("getVezave variant") << "getVezave" << "ESt,F,ZV" << "st && st->MultiVezavePtr[index]";
-        QTest::newRow("getNeujahrVezave") << "getNeujahrVezave" << "ESt,,GRV" << "";
-        QTest::newRow("getGemerkteVezave") << "getGemerkteVezave" << "ESt,,GRV" << "";
-        QTest::newRow("getVezaveberechnung") << "getVezaveberechnung" << "ESt"
-                                             << "st || vezaveJahr != QOR::global::GetGlobal()->getVezavejahr_4()";
-        QTest::newRow("getVorjahresberechnung") << "getVorjahresberechnung" << "ESt,1" << "";
-        QTest::newRow("getVorjahr") << "getVorjahr" << "ESt" << "st";
-        QTest::newRow("getVorjahr with variant") << "getVorjahr" << "ESt,F,GV" << "st";
-        QTest::newRow("getLohnvezaveberechnung") << "getLohnvezaveberechnung" << "LSt" << "st";
+        QTest::newRow("existVezave") << "existVezave" << "2019" << "1" << "";
+        QTest::newRow("existVezave three years back") << "existVezave" << "2017" << "0" << "";
+        QTest::newRow("getVezave") << "getVezave" << "ESt,M,GRV" << "0" << "";
+        QTest::newRow("getVezave variant") << "getVezave" << "ESt,F,ZV" << "0" << "st && st->MultiVezavePtr[index]";
+        QTest::newRow("getNeujahrVezave") << "getNeujahrVezave" << "ESt,,GRV" << "0" << "";
+        QTest::newRow("getGemerkteVezave") << "getGemerkteVezave" << "ESt,,GRV" << "0" << "";
+        QTest::newRow("getVezaveberechnung") << "getVezaveberechnung" << "ESt" << "0" << "";
+        QTest::newRow("getVorjahresberechnung") << "getVorjahresberechnung" << "ESt,1" << "0"
+                                                << "st->MultiVezavePtr[index] || ( index == 0 )";
+        QTest::newRow("getVorjahr") << "getVorjahr" << "ESt" << "0" << "";
+        QTest::newRow("getVorjahr with variant") << "getVorjahr" << "ESt,F,GV" << "0" << "";
+        QTest::newRow("getLohnvezaveberechnung") << "getLohnvezaveberechnung" << "LSt" << "0" << "st";
     }
-    void missingComputations()
+    void emptyCaseComputations()
     {
         QFETCH(QString, name);
         QFETCH(QString, args);
+        QFETCH(QString, text);
         QFETCH(QString, assertion);
         const Outcome o = call(name, args);
         QVERIFY(o.handled);
-        QCOMPARE(o.text, QString("0"));
+        QCOMPARE(o.text, text);
         QCOMPARE(o.kind, 1);
         QCOMPARE(testkit::asserts(), assertion.isEmpty() ? QStringList() : QStringList{assertion});
     }

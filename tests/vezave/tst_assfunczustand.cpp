@@ -145,7 +145,7 @@ private slots:
 
     void advanceDeduction()
     {
-        QCOMPARE(call("isHBausgen", "").text, QString("0"));   // no computation
+        QCOMPARE(call("isHBausgen", "").text, QString("1"));   // the empty case's 2020: no advance deduction (§ 10 (4a))
         buildCase();
         TVezave* st = ProjektIndex::activeIndex().getVezaveberechnungPtr()->VezaveBerechnung(true);
         QCOMPARE(call("isHBausgen", "").text, QString("1"));

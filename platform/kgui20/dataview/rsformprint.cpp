@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QPdfWriter>
 #include "QorSdkCore/wholefilewriter.h"
+#include <QLocale>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <memory>
@@ -151,10 +152,25 @@ QString mainForm(int owner)
     return html;
 }
 
-QString money(TVezave* st, const QString& name)
+// One assessment of the sheet: every step with its amount and legal section; detail lines only
+// where they hold an amount.
+QString sheetRows(const est::Ergebnis& e, bool couple)
 {
-    const EuroType e = st->get(name).toEuro();
-    return (e.isNull() ? EuroType::fromCent(0) : e).getText() + QStringLiteral(" €");
+    QString rows;
+    for (const est::Schritt& s : e.blatt) {
+        if (s.ebene > 0 && s.cent == 0)
+            continue;
+        QString label = QString::fromUtf8(s.text);
+        if (couple && s.person >= 0)
+            label += s.person == 0 ? QStringLiteral(" (Steuerpflichtige Person)") : QStringLiteral(" (Ehegatte/Lebenspartner)");
+        const QString amount = QByteArray(s.schluessel) == "Steuersatz"
+                                   ? QLocale(QLocale::German).toString(s.cent / 10000.0, 'f', 4) + QStringLiteral(" %")
+                                   : EuroType::fromCent(s.cent).getText() + QStringLiteral(" €");
+        const QString cell = s.ebene > 0 ? QStringLiteral("&nbsp;&nbsp;&nbsp;%1").arg(esc(label)) : QStringLiteral("<b>%1</b>").arg(esc(label));
+        rows += QStringLiteral("<tr><td width=\"50%\">%1</td><td align=\"right\">%2</td><td><small>%3</small></td></tr>")
+                    .arg(cell, esc(amount), esc(QString::fromUtf8(s.norm)));
+    }
+    return rows;
 }
 
 QString computation()
@@ -162,28 +178,19 @@ QString computation()
     QString html = QStringLiteral("<h2>Steuerberechnung %1</h2>").arg(year());
     TVezave* st = nullptr;
     if (ZeigeVezave* z = ProjektIndex::activeIndex().getVezaveberechnungPtr())
-        st = z->VezaveBerechnungAusFall(true);
-    if (!st)
+        st = z->VezaveBerechnung(true);
+    if (!st || !st->ergebnis().gueltig)
         return html + QStringLiteral("<p>Für diesen Fall liegt keine Steuerberechnung vor.</p>");
-    static const char* const lines[][2] = {
-        {"SummeEinkuenfte", "Summe der Einkünfte"},
-        {"GesamtbetragEinkuenfte", "Gesamtbetrag der Einkünfte"},
-        {"Sonderausgaben", "Sonderausgaben"},
-        {"AussergewoehnlicheBelastungen", "Außergewöhnliche Belastungen"},
-        {"Einkommen", "Einkommen"},
-        {"zvE", "Zu versteuerndes Einkommen"},
-        {"TariflicheESt", "Tarifliche Einkommensteuer"},
-        {"ESt", "Festzusetzende Einkommensteuer"},
-        {"SolZ", "Solidaritätszuschlag"},
-        {"KiSt", "Kirchensteuer"},
-        {"Summe.Festgesetzt", "Summe der festgesetzten Beträge"},
-        {"Summe.Gezahlt", "Summe der gezahlten Beträge"},
-        {"ZahlungErstattungAbschlusszahlung", "Erstattung (+) / Nachzahlung (−)"},
-    };
-    QString rows;
-    for (const auto& l : lines)
-        rows += row(QString::fromUtf8(l[1]), money(st, QLatin1String(l[0])));
-    return html + table(rows);
+    const est::Ergebnis& e = st->ergebnis();
+    if (e.einzel.empty())
+        return html + table(sheetRows(e, e.personen == 2));
+    // Spouses assessed each on their own: both assessments and their sum.
+    static const char* const titles[2] = {"Einzelveranlagung der steuerpflichtigen Person", "Einzelveranlagung des Ehegatten/Lebenspartners"};
+    for (size_t i = 0; i < e.einzel.size() && i < 2; ++i)
+        html += QStringLiteral("<h3>%1</h3>").arg(QString::fromUtf8(titles[i])) + table(sheetRows(e.einzel[i], false));
+    const double result = e.ergebnis / 100.0;
+    return html + table(row(result < 0 ? QStringLiteral("Nachzahlung insgesamt") : QStringLiteral("Erstattung insgesamt"),
+                            EuroType::fromDouble(qAbs(result)).getText() + QStringLiteral(" €")));
 }
 
 QString otherPage(const Identifikator& page)
@@ -350,7 +357,7 @@ bool rsFormPrint::pageHasContent(const Identifikator& page)
             return true;
         if (page.id == 2553) {
             ZeigeVezave* z = ProjektIndex::activeIndex().getVezaveberechnungPtr();
-            return z && z->VezaveBerechnungAusFall(true);
+            return z && z->VezaveBerechnung(true);
         }
         return false;
     }

@@ -62,12 +62,20 @@ void rsStatusInfo::refresh()
         m_tax->setText(betrieb);
         return;
     }
+    // The income-tax modes show the assessed tax and what the return ends in.
     TVezave* st = nullptr;
-    if (ZeigeVezave* z = active.getVezaveberechnungPtr())
-        st = z->VezaveBerechnungAusFall(true);
-    m_tax->setText(st ? QStringLiteral("Einkommensteuer: %1   Solidaritätszuschlag: %2")
-                            .arg(euro(st->get(QStringLiteral("ESt"))), euro(st->get(QStringLiteral("SolZ"))))
-                      : QString());
+    if (QOR::Project::isModiActive(0x10035))
+        if (ZeigeVezave* z = active.getVezaveberechnungPtr())
+            st = z->VezaveBerechnung(true);
+    if (!st) {
+        m_tax->setText(QString());
+        return;
+    }
+    const double ergebnis = st->get(QStringLiteral("ZahlungErstattungAbschlusszahlung")).toDouble();
+    m_tax->setText(QStringLiteral("Einkommensteuer: %1   Solidaritätszuschlag: %2   %3: %4")
+                       .arg(euro(st->get(QStringLiteral("ESt"))), euro(st->get(QStringLiteral("SolZ"))),
+                            ergebnis < 0 ? QStringLiteral("Nachzahlung") : QStringLiteral("Erstattung"),
+                            EuroType::fromDouble(qAbs(ergebnis)).getText() + QStringLiteral(" €")));
 }
 
 QString rsStatusInfo::stateText() const { return m_state->text(); }

@@ -243,7 +243,7 @@ void TestRepdefVezave::refund_data()
     QTest::newRow("special not possible") << 4 << "0=1,3=200,4=-50,own=-5" << false << "Nachzahlung 5,00";
     QTest::newRow("exactly zero") << 1 << "own=0" << false << "Erstattung 0,00";
     QTest::newRow("large refund") << 1 << "own=12345.6" << false << "Erstattung 12.345,60";
-    QTest::newRow("variable missing") << 1 << "" << false << "";
+    QTest::newRow("variable missing counts 0") << 1 << "" << false << "Erstattung 0,00";
 }
 
 void TestRepdefVezave::refund()
@@ -272,12 +272,12 @@ void TestRepdefVezave::refund()
 
 void TestRepdefVezave::wageTax()
 {
-    // No computation, or switched off: no refund of 0, but no text.
-    QCOMPARE(expand("[$GETERSTATTUNG]"), QStringLiteral("[]"));
+    // An empty case is a refund of 0; switched off, the phrase is always a refund of 0.
+    QCOMPARE(expand("[$GETERSTATTUNG]"), QStringLiteral("[Erstattung 0,00]"));
     money(currentComputation(ProjektIndex::activeIndex()), "ZahlungErstattungAbschlusszahlung", 80.0);
     QCOMPARE(expand("$GETERSTATTUNG"), QStringLiteral("Erstattung 80,00"));
     rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent("performanceVezaveberechnung", "Private", 1);
-    QCOMPARE(expand("[$GETERSTATTUNG]"), QStringLiteral("[]"));
+    QCOMPARE(expand("[$GETERSTATTUNG]"), QStringLiteral("[Erstattung 0,00]"));
 
     QCOMPARE(expand("[$GETFBVEZAVE(Freibetrag)]"), QStringLiteral("[]"));   // no wage-tax computation
     auto* lohn = new LohnvezaveBeide;
@@ -355,10 +355,11 @@ void TestRepdefVezave::prepaymentQuarters()
 
 void TestRepdefVezave::prepaymentWithoutComputation()
 {
-    QCOMPARE(expand("[$GETVORAUSZAHLUNGHINT]"), QStringLiteral("[]"));
+    // The case's own computation carries its next year; one set from outside without it gives no hint.
+    QVERIFY(expand("[$GETVORAUSZAHLUNGHINT]").startsWith(QStringLiteral("[<p>Es kann sein")));
     currentComputation(ProjektIndex::activeIndex());
     QCOMPARE(expand("[$GETVORAUSZAHLUNGHINT]"), QStringLiteral("[]"));
-    QCOMPARE(testkit::asserts(), (QStringList{"st", "st"}));
+    QCOMPARE(testkit::asserts(), (QStringList{"st"}));
 }
 
 void TestRepdefVezave::notice_data()

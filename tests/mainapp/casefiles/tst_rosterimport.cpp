@@ -35,10 +35,10 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     return path;
 }
 const QByteArray GoodRoster = "Datum;Beginn;Ende;Dienst;Ort\r\n"
-                              "30.12.2019;22:00;06:00;Nachtdienst;Klinikum Nord\r\n"
-                              "02.01.2020;06:00;14:30;Frühdienst;Klinikum Nord\r\n"
+                              "30.12.2018;22:00;06:00;Nachtdienst;Klinikum Nord\r\n"
+                              "02.01.2019;06:00;14:30;Frühdienst;Klinikum Nord\r\n"
                               "\r\n"
-                              "03.01.2020;22:00;06:00;Nachtdienst;Klinikum Süd\r\n";
+                              "03.01.2019;22:00;06:00;Nachtdienst;Klinikum Süd\r\n";
 } // namespace
 
 class TstRosterImport : public QObject
@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(s.asked().at(0).text, QStringLiteral("21336,21337,21338"));
         QCOMPARE(rows, 3);
         QVERIFY2(pageTexts.contains("Die Datei dienstplan.csv enthält 3 Dienste."), qPrintable(pageTexts.join(" | ")));
-        QVERIFY2(pageTexts.contains("2 Dienste des Jahres 2020 werden übernommen. 1 Dienste anderer Jahre werden nicht übernommen."),
+        QVERIFY2(pageTexts.contains("2 Dienste des Jahres 2019 werden übernommen. 1 Dienste anderer Jahre werden nicht übernommen."),
                  qPrintable(pageTexts.join(" | ")));
         QCOMPARE(s.asked().size(), 2);
         QCOMPARE(s.asked().at(1).title, QStringLiteral("Hinweis"));
@@ -107,7 +107,7 @@ private slots:
 
         QList<QOR::BoxItem> items = rosterItems();
         QCOMPARE(items.size(), 2);
-        QCOMPARE(items.at(0).getDate(), QDate(2020, 1, 2));
+        QCOMPARE(items.at(0).getDate(), QDate(2019, 1, 2));
         QCOMPARE(items.at(0).getPurpose(), (QStringList{"Frühdienst", "06:00 – 14:30 Uhr", "Klinikum Nord"}));
         QCOMPARE(items.at(1).getPerson(), QStringLiteral("Klinikum Süd"));
         QVERIFY(caseBox()->hasDocumentClassBoxItems(QOR::BoxItem::DocumentClass(1)));
@@ -134,12 +134,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no heading") << QByteArray("02.01.2020;06:00;14:30;Frühdienst\n") << "Kopfzeile";
-        QTest::newRow("date") << QByteArray("Datum;Beginn;Ende;Dienst;Ort\n02.01.2020;06:00;14:30;Früh\n31.02.2020;06:00;14:30;Früh\n")
-                              << "Zeile 3: \"31.02.2020\" ist kein Datum";
-        QTest::newRow("time") << QByteArray("Datum;Beginn;Ende;Dienst\n02.01.2020;6 Uhr;14:30;Früh\n") << "Zeile 2: Beginn und Ende";
-        QTest::newRow("no duty") << QByteArray("Datum;Beginn;Ende;Dienst\n02.01.2020;06:00;14:30; \n") << "Zeile 2: Der Dienst";
-        QTest::newRow("columns") << QByteArray("Datum;Beginn;Ende;Dienst\n02.01.2020;06:00;14:30\n") << "Zeile 2: Es werden vier";
+        QTest::newRow("no heading") << QByteArray("02.01.2019;06:00;14:30;Frühdienst\n") << "Kopfzeile";
+        QTest::newRow("date") << QByteArray("Datum;Beginn;Ende;Dienst;Ort\n02.01.2019;06:00;14:30;Früh\n31.02.2019;06:00;14:30;Früh\n")
+                              << "Zeile 3: \"31.02.2019\" ist kein Datum";
+        QTest::newRow("time") << QByteArray("Datum;Beginn;Ende;Dienst\n02.01.2019;6 Uhr;14:30;Früh\n") << "Zeile 2: Beginn und Ende";
+        QTest::newRow("no duty") << QByteArray("Datum;Beginn;Ende;Dienst\n02.01.2019;06:00;14:30; \n") << "Zeile 2: Der Dienst";
+        QTest::newRow("columns") << QByteArray("Datum;Beginn;Ende;Dienst\n02.01.2019;06:00;14:30\n") << "Zeile 2: Es werden vier";
         QTest::newRow("heading only") << QByteArray("Datum;Beginn;Ende;Dienst;Ort\n") << "keinen Dienst";
         QTest::newRow("empty") << QByteArray() << "Sie ist leer";
         QTest::newRow("missing") << QByteArray("-") << "lässt sich nicht öffnen";

@@ -141,7 +141,7 @@ private slots:
         QFETCH(bool, newReceipts);
         QFETCH(QString, start);
         testkit::TempHome home;
-        testkit::FixedClock clock(QDateTime(QDate(2020, 12, 31), QTime(12, 0)));
+        testkit::FixedClock clock(QDateTime(QDate(2019, 12, 31), QTime(12, 0)));
         testkit::InteractionScript script;
         CommandTestWindow w;
         opt()->updateOptionData(QStringLiteral("AstAktiv"), QStringLiteral("Private"), astActive);

@@ -86,7 +86,7 @@ private slots:
         w.exportElsterPDFStpfl();
         QCOMPARE(qorElsterTaxGui::exportCalls().size(), 1);
         const QString text = qorElsterTaxGui::exportCalls().first().text;
-        for (const char* shown : {"Einkommensteuererklärung 2020", "Mustermann", "Erika", "Bruttoarbeitslohn", "42.000,00 €",
+        for (const char* shown : {"Einkommensteuererklärung 2019", "Mustermann", "Erika", "Bruttoarbeitslohn", "42.000,00 €",
                                   "Spenden", "150,00 €"})
             QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
         QVERIFY(!text.contains(QStringLiteral("Zusammenveranlagung")));

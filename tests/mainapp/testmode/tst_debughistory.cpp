@@ -704,14 +704,14 @@ private slots:
     {
         testkit::TempHome home;
         rsDroMainWindow w;
-        testkit::FixedClock clock(QDateTime(QDate(2020, 2, 10), QTime(12, 0)));
+        testkit::FixedClock clock(QDateTime(QDate(2019, 2, 10), QTime(12, 0)));
         auto months = [&w] { return w.findChild<rsMonateVezavejahrDebugDlg*>(); };
         w.debugHistory(75);
         rsMonateVezavejahrDebugDlg* first = months();
         QVERIFY(first && first->isVisible());
         QCOMPARE(first->table()->rowCount(), 12);
         QCOMPARE(first->table()->item(1, 0)->text(), QStringLiteral("Februar (heute)"));
-        QCOMPARE(first->table()->item(1, 2)->text(), QStringLiteral("29.02.2020"));
+        QCOMPARE(first->table()->item(1, 2)->text(), QStringLiteral("28.02.2019"));
         w.debugHistory(75);
         QVERIFY(!first->isVisible());
         w.debugHistory(75);

@@ -428,7 +428,7 @@ private slots:
         QCOMPARE(QOR::global::rs_getTestFlags(), 0ul);
         QCOMPARE(VenoIni::getInstance()->readInt(QStringLiteral("TestFlags"), -1), 0x4000);
         QVERIFY(!rsOptionsGlobal::getInstance()->hasOption(QStringLiteral("ElsterDateForTesting"), kPrinter));
-        QCOMPARE(dates.contains(QVariant(QDate(2021, 12, 31))), subMode.contains(QLatin1String("SILVESTERPLUS")));
+        QCOMPARE(dates.contains(QVariant(QDate(2020, 12, 31))), subMode.contains(QLatin1String("SILVESTERPLUS")));
         if (mode == 0x200) {
             // The EÜR's data type was the last one asked for.
             FormularTypeBase* contents = EPA(ProjektIndex::activeIndex())->getFInhalt(false);

@@ -3,6 +3,8 @@
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/globalinst.h"
+#include "kcore20/program/project.h"
 #include "kgui20/mainwindow/rscentralwidget.h"
 #include "kgui20/dataview/rsdataview.h"
 #include "kgui20/navigation/rsnaviview.h"
@@ -33,6 +35,8 @@ private slots:
     void init()
     {
         m_home.reset(new testkit::TempHome);
+        QOR::Project::setCurrentModi(0x1);
+        QOR::global::GetGlobal()->setVezavejahr(2019);
         ProjektIndex::resetAll();
         m_win.reset(new rsDroMainWindow);
         rs_setCommonMainWindow(m_win.get());
@@ -144,22 +148,23 @@ private slots:
     {
         rsStatusInfo* status = m_win->statusInfo();
         QCOMPARE(status->stateText(), QStringLiteral("Keine ungespeicherten Änderungen"));
-        QCOMPARE(status->taxText(), QStringLiteral("Einkommensteuer: 0,00 €   Solidaritätszuschlag: 0,00 €"));
+        QCOMPARE(status->taxText(), QStringLiteral("Einkommensteuer: 0,00 €   Solidaritätszuschlag: 0,00 €   Erstattung: 0,00 €"));
         QVERIFY(central()->naviView()->selectDlgPath(kWage));
-        // 31.036 euro less the employee allowance and the flat special expenses: 30.000 taxable.
+        // 31.036 euro less the employee allowance and the flat special expenses: 30.000 taxable,
+        // 5,275 € by the 2019 tariff (§ 32a (1)), nothing withheld.
         QVERIFY(view()->setValueText(view()->rowOf(QStringLiteral("ea1_Bruttoarbeitslohn")), QStringLiteral("31.036")));
         QCoreApplication::processEvents();
         QCOMPARE(status->stateText(), QStringLiteral("Ungespeicherte Änderungen"));
-        QVERIFY(status->taxText().startsWith(QStringLiteral("Einkommensteuer: 5.187,00 €")));
+        QCOMPARE(status->taxText(), QStringLiteral("Einkommensteuer: 5.275,00 €   Solidaritätszuschlag: 290,12 €   Nachzahlung: 5.565,12 €"));
 
         QOR::global::SendQtWmCommand(3004, 0L, m_win.get());
         QCoreApplication::processEvents();
         QCOMPARE(view()->valueText(view()->rowOf(QStringLiteral("ea1_Bruttoarbeitslohn"))), QString());
-        QCOMPARE(status->taxText(), QStringLiteral("Einkommensteuer: 0,00 €   Solidaritätszuschlag: 0,00 €"));
+        QCOMPARE(status->taxText(), QStringLiteral("Einkommensteuer: 0,00 €   Solidaritätszuschlag: 0,00 €   Erstattung: 0,00 €"));
         QOR::global::SendQtWmCommand(3005, 0L, m_win.get());
         QCoreApplication::processEvents();
         QCOMPARE(view()->valueText(view()->rowOf(QStringLiteral("ea1_Bruttoarbeitslohn"))), QStringLiteral("31.036,00"));
-        QVERIFY(status->taxText().startsWith(QStringLiteral("Einkommensteuer: 5.187,00 €")));
+        QCOMPARE(status->taxText(), QStringLiteral("Einkommensteuer: 5.275,00 €   Solidaritätszuschlag: 290,12 €   Nachzahlung: 5.565,12 €"));
     }
 
     void statusNamesSampleCaseAndWhatIfMode()

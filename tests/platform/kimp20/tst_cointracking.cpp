@@ -44,11 +44,11 @@ private slots:
         rsDroMainWindow w;
         testkit::InteractionScript script;
         // A sale held longer than a year and one of another year are not taxable here.
-        const QString path = write(home.path(), QByteArray(Header) + "btc;0,5;01.03.2020;01.06.2020;5.000,00;4.000,00\n"
-                                                                   "BTC;0,1;01.02.2020;01.07.2020;900,00;1.000,00\n"
-                                                                   "ETH;2;01.01.2019;15.03.2020;800,00;300,00\n"
-                                                                   "ETH;1;01.05.2020;10.08.2020;\"1.250,50\";1.000,00\n"
-                                                                   "XRP;10;01.01.2020;01.02.2021;10,00;5,00\n");
+        const QString path = write(home.path(), QByteArray(Header) + "btc;0,5;01.03.2019;01.06.2019;5.000,00;4.000,00\n"
+                                                                   "BTC;0,1;01.02.2019;01.07.2019;900,00;1.000,00\n"
+                                                                   "ETH;2;01.01.2018;15.03.2019;800,00;300,00\n"
+                                                                   "ETH;1;01.05.2019;10.08.2019;\"1.250,50\";1.000,00\n"
+                                                                   "XRP;10;01.01.2019;01.02.2020;10,00;5,00\n");
         script.answerText(path).answerButton(0);
         QVERIFY(QMetaObject::invokeMethod(&w, "importCoinTracking"));
         QCOMPARE(script.last().text, QStringLiteral("2 private Veräußerungsgeschäfte wurden übernommen."));
@@ -66,13 +66,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("reason");
-        const QByteArray good = "BTC;1;01.03.2020;01.06.2020;5.000,00;4.000,00\n";
+        const QByteArray good = "BTC;1;01.03.2019;01.06.2019;5.000,00;4.000,00\n";
         QTest::newRow("wrong header") << QByteArray("Datum;Betrag\n") + good << "Zeile 1: ";
-        QTest::newRow("bad amount") << QByteArray(Header) + good + "ETH;1;01.03.2020;01.06.2020;viel;4,00\n" << "Zeile 3: ";
-        QTest::newRow("bad date") << QByteArray(Header) + good + "ETH;1;2020-03-01;01.06.2020;1,00;4,00\n" << "Zeile 3: ";
-        QTest::newRow("sold before bought") << QByteArray(Header) + "ETH;1;01.06.2020;01.03.2020;1,00;4,00\n" << "Zeile 2: ";
-        QTest::newRow("missing field") << QByteArray(Header) + good + "ETH;1;01.03.2020;01.06.2020;1,00\n" << "Zeile 3: ";
-        QTest::newRow("cut off quote") << QByteArray(Header) + good + "ETH;1;01.03.2020;01.06.2020;\"1,00;4,00\n" << "Zeile 3: ";
+        QTest::newRow("bad amount") << QByteArray(Header) + good + "ETH;1;01.03.2019;01.06.2019;viel;4,00\n" << "Zeile 3: ";
+        QTest::newRow("bad date") << QByteArray(Header) + good + "ETH;1;2019-03-01;01.06.2019;1,00;4,00\n" << "Zeile 3: ";
+        QTest::newRow("sold before bought") << QByteArray(Header) + "ETH;1;01.06.2019;01.03.2019;1,00;4,00\n" << "Zeile 2: ";
+        QTest::newRow("missing field") << QByteArray(Header) + good + "ETH;1;01.03.2019;01.06.2019;1,00\n" << "Zeile 3: ";
+        QTest::newRow("cut off quote") << QByteArray(Header) + good + "ETH;1;01.03.2019;01.06.2019;\"1,00;4,00\n" << "Zeile 3: ";
         QTest::newRow("empty file") << QByteArray() << "";
     }
     void damagedFileIsRefusedWhole()

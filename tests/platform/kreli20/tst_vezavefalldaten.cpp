@@ -2,6 +2,7 @@
 #include "kcore20/data/vezave.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
+#include "kcore20/globalinst.h"
 #include <QtTest>
 
 namespace {
@@ -24,28 +25,37 @@ private slots:
     {
         QTest::addColumn<QString>("brutto");
         QTest::addColumn<QString>("werbungskosten");
-        QTest::addColumn<QString>("vorsorge");
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<QString>("betrag");
         QTest::addColumn<QString>("zvE");
-        QTest::newRow("nothing entered") << "" << "" << "" << "0,00";
-        QTest::newRow("employee allowance and flat special expenses") << "31.036" << "" << "" << "30.000,00";
-        QTest::newRow("higher real expenses") << "31.036" << "2.000" << "" << "29.000,00";
-        QTest::newRow("allowance makes no loss") << "500" << "" << "" << "0,00";
-        QTest::newRow("special expenses above the flat amount") << "31.036" << "" << "1.036" << "29.000,00";
-        QTest::newRow("cents of the taxable income dropped") << "31.036,99" << "" << "" << "30.000,00";
-        QTest::newRow("expenses without wage") << "" << "5.000" << "" << "0,00";
+        // 2019: § 9a S. 1 Nr. 1 a (1,000 €), § 10c (36 €), § 10 (1) Nr. 2, 3 with § 10 (3), (4).
+        QTest::newRow("nothing entered") << "" << "" << "" << "" << "0,00";
+        QTest::newRow("employee allowance and flat special expenses") << "31.036" << "" << "" << "" << "30.000,00";
+        QTest::newRow("higher real expenses") << "31.036" << "2.000" << "" << "" << "29.000,00";
+        QTest::newRow("allowance makes no loss") << "500" << "" << "" << "" << "0,00";
+        // Basic health insurance in full (§ 10 (4) S. 4), the 36 € of § 10c beside it: 30,036 - 1,036 - 36.
+        QTest::newRow("health insurance and the flat amount") << "31.036" << "" << "so1_KVBasis" << "1.036" << "28.964,00";
+        // Basic pension contributions: 88 % = 911.68 by § 10 (3) S. 4, but the law of 2004 with them
+        // in the comparison gives the whole 1,036 within its 1,334 € (§ 10 (4a) S. 2): 28,964.
+        QTest::newRow("basic pension by the law of 2004") << "31.036" << "" << "so1_Vorsorgeaufwendungen" << "1.036" << "28.964,00";
+        QTest::newRow("cents of the taxable income dropped") << "31.036,99" << "" << "" << "" << "30.000,00";
+        QTest::newRow("expenses without wage") << "" << "5.000" << "" << "" << "0,00";
     }
     void taxableIncome()
     {
         QFETCH(QString, brutto);
         QFETCH(QString, werbungskosten);
-        QFETCH(QString, vorsorge);
+        QFETCH(QString, feld);
+        QFETCH(QString, betrag);
         QFETCH(QString, zvE);
+        QOR::global::GetGlobal()->setVezavejahr(2019);
         Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
         fall->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), euro(brutto));
         fall->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Werbungskosten"), euro(werbungskosten));
-        fall->setValueAt(QStringLiteral("So_[M]\\So0001_\\so1_Vorsorgeaufwendungen"), euro(vorsorge));
+        if (!feld.isEmpty())
+            fall->setValueAt(QStringLiteral("So_[M]\\So0001_\\") + feld, euro(betrag));
         const int changesBefore = fall->SichernNoetig();
-        TVezave* st = ProjektIndex::activeIndex().getVezaveberechnungPtr()->VezaveBerechnungAusFall(true);
+        TVezave* st = ProjektIndex::activeIndex().getVezaveberechnungPtr()->VezaveBerechnung(true);
         QVERIFY(st);
         QCOMPARE(st->get(QStringLiteral("zvE")).toEuro().getText(), zvE);
         // Reading the case for the computation is no change of the case.
@@ -54,16 +64,16 @@ private slots:
 
     void followsTheCaseAndKeepsAComputationSetFromOutside()
     {
+        QOR::global::GetGlobal()->setVezavejahr(2019);
         const ProjektIndex idx = ProjektIndex::activeIndex();
         Vezave* fall = GetVezavePtrGlobal(idx);
         ZeigeVezave* z = idx.getVezaveberechnungPtr();
         fall->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), euro(QStringLiteral("31.036")));
-        // Only a display of the computation makes the case build one.
-        QVERIFY(!z->VezaveBerechnung(true));
-        QCOMPARE(z->VezaveBerechnungAusFall(true)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.187,00"));
+        // The case's computation exists at the first request: zvE 30,000 gives 5,275 € (§ 32a 2019).
+        QCOMPARE(z->VezaveBerechnung(true)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.275,00"));
         // A change of the case is computed at the next request, without being asked for.
         fall->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), euro(QStringLiteral("1.000")));
-        QCOMPARE(z->VezaveBerechnung(false)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.187,00"));
+        QCOMPARE(z->VezaveBerechnung(false)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.275,00"));
         QCOMPARE(z->VezaveBerechnung(true)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("0,00"));
 
         auto* own = new TVezave(2019);
@@ -71,6 +81,91 @@ private slots:
         z->setVezave(own);
         fall->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), euro(QStringLiteral("50.000")));
         QCOMPARE(z->VezaveBerechnung(true)->get(QStringLiteral("zvE")).toEuro().getText(), QStringLiteral("30.000,00"));
+        QCOMPARE(z->VezaveBerechnung(true)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.275,00"));
+    }
+
+    // Cases entered by their data paths reach the law: the values worked by hand in
+    // tst_estgesetz (rows 3 and 4) come out of the case's computation.
+    void caseReachesTheLaw_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("est");
+        QTest::addColumn<QString>("kist");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::newRow("family in Bavaria")
+            << QStringList{"Aa_[M]\\Aa0001_\\aa1_Familienstand=1", "Aa_[M]\\Aa0001_\\aa1_Bundesland=9",
+                           "Aa_[M]\\Aa0001_\\aa1_Religion=rk", "Aa_[M]\\Aa0006_\\aa6_Vorname=Eva", "Aa_[M]\\Aa0006_\\aa6_Religion=rk",
+                           "Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn=50000", "Ea_[M]\\Ea0001_\\ea1_Lohnsteuer=5800",
+                           "Ea_[M]\\Ea0001_\\ea1_Solidaritaetszuschlag=150", "Ea_[M]\\Ea0001_\\ea1_Kirchensteuer=460",
+                           "Ea_[M]\\Ea0001_\\ea1_RVArbeitnehmer=4650", "Ea_[M]\\Ea0001_\\ea1_RVArbeitgeber=4650",
+                           "Ea_[M]\\Ea0001_\\ea1_KVArbeitnehmer=4075", "Ea_[M]\\Ea0001_\\ea1_PVArbeitnehmer=762,50",
+                           "Ea_[M]\\Ea0001_\\ea1_AVArbeitnehmer=625",
+                           "Ea_[F]\\Ea0001_\\ea1_Bruttoarbeitslohn=18000", "Ea_[F]\\Ea0001_\\ea1_Lohnsteuer=1900",
+                           "Ea_[F]\\Ea0001_\\ea1_Kirchensteuer=150", "Ea_[F]\\Ea0001_\\ea1_RVArbeitnehmer=1674",
+                           "Ea_[F]\\Ea0001_\\ea1_RVArbeitgeber=1674", "Ea_[F]\\Ea0001_\\ea1_KVArbeitnehmer=1467",
+                           "Ea_[F]\\Ea0001_\\ea1_PVArbeitnehmer=274,50", "Ea_[F]\\Ea0001_\\ea1_AVArbeitnehmer=225",
+                           "Ki_[M]\\Ki0001_\\ki1_Vorname=Lena", "Ki_[M]\\Ki0001_\\ki1_Geburtsdatum=02.05.2015",
+                           "Ki_[M]\\Ki0001_[1]\\ki1_Vorname=Tom", "Ki_[M]\\Ki0001_[1]\\ki1_Geburtsdatum=20.09.2012",
+                           "So_[M]\\Sa0019_\\sa19_Kind=Lena", "So_[M]\\Sa0019_\\sa19_Kosten=3000"}
+            << "8.224,00" << "323,20" << "-309,40";
+        QTest::newRow("pensioner with a flat let")
+            << QStringList{"Aa_[M]\\Aa0001_\\aa1_Geburtsdatum=10.03.1945", "Aa_[M]\\Aa0001_\\aa1_Bundesland=5",
+                           "Aa_[M]\\Aa0001_\\aa1_Religion=ev", "Aa_[M]\\Aa0001_\\aa1_GradBehinderung=50",
+                           "Ea_[M]\\Re0001_\\re1_Rentenbetrag=18000", "Ea_[M]\\Re0001_\\re1_Rentenbeginn=2010",
+                           "Ea_[M]\\Re0001_\\re1_Anpassungsbetrag=1500", "Ea_[M]\\Re0001_\\re1_KVBeitrag=1395",
+                           "Ea_[M]\\Re0001_\\re1_PVBeitrag=549", "Ea_[M]\\Vv0001_\\vv1_Mieteinnahmen=5000",
+                           "Ea_[M]\\Vv0001_\\vv1_Werbungskosten=2000"}
+            << "252,00" << "22,68" << "-274,68";
+    }
+    void caseReachesTheLaw()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, est);
+        QFETCH(QString, kist);
+        QFETCH(QString, ergebnis);
+        QOR::global::GetGlobal()->setVezavejahr(2019);
+        Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        for (const QString& e : entries) {
+            const int eq = e.indexOf(QLatin1Char('='));
+            const QString path = e.left(eq), text = e.mid(eq + 1);
+            const QString field = path.section(QLatin1Char('\\'), -1);
+            DatenTyp value;
+            if (text.count(QLatin1Char('.')) == 2)
+                value = DatenTyp(zDate(QDate::fromString(text, QStringLiteral("dd.MM.yyyy"))));
+            else if (field.contains(QLatin1String("Religion")) || field.contains(QLatin1String("Vorname")) || field == QLatin1String("sa19_Kind"))
+                value = DatenTyp(text);
+            else if (field.contains(QLatin1String("Familienstand")) || field.contains(QLatin1String("Bundesland"))
+                     || field.contains(QLatin1String("GradBehinderung")) || field.contains(QLatin1String("Rentenbeginn")))
+                value = DatenTyp(text.toInt());
+            else
+                value = euro(text);
+            QVERIFY(fall->setValueAt(path, value));
+        }
+        TVezave* st = ProjektIndex::activeIndex().getVezaveberechnungPtr()->VezaveBerechnung(true);
+        QCOMPARE(st->get(QStringLiteral("ESt")).toEuro().getText(), est);
+        QCOMPARE(st->get(QStringLiteral("KiSt")).toEuro().getText(), kist);
+        QCOMPARE(st->get(QStringLiteral("ZahlungErstattungAbschlusszahlung")).toEuro().getText(), ergebnis);
+    }
+
+    // The years beside the current one: the next year and the two before, each by its own law,
+    // from the same data and kept current with it.
+    void yearsBesideTheCurrentOne()
+    {
+        QOR::global::GetGlobal()->setVezavejahr(2019);
+        const ProjektIndex idx = ProjektIndex::activeIndex();
+        Vezave* fall = GetVezavePtrGlobal(idx);
+        // Wage 31,036 less 1,000 less 36: zvE 30,000 in every year.
+        fall->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), euro(QStringLiteral("31.036")));
+        TVezave* current = idx.getVezaveberechnungPtr()->VezaveBerechnung(true);
+        QVERIFY(current->getNeujahr());
+        QCOMPARE(current->getNeujahr()->getJahr(), 2020);
+        QCOMPARE(current->getNeujahr()->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.187,00"));
+        TVezaveListe_* years = rs_getTVezaveListe(idx);
+        QCOMPARE(years->getJahr(2018)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.348,00"));
+        QCOMPARE(years->getJahr(2017)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("5.419,00"));
+        QVERIFY(!years->getJahr(2016));
+        fall->setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), euro(QStringLiteral("1.000")));
+        QCOMPARE(years->getJahr(2018)->get(QStringLiteral("ESt")).toEuro().getText(), QStringLiteral("0,00"));
     }
 };
 

@@ -42,7 +42,7 @@ private slots:
         QFETCH(qint64, zvE);
         QFETCH(bool, splitting);
         QFETCH(qint64, tax);
-        QCOMPARE(VezaveberechnungStatic::einkommensteuer2020(zvE, splitting), tax);
+        QCOMPARE(VezaveberechnungStatic::einkommensteuer(2020, zvE, splitting), tax);
     }
 
     void soli_data()
@@ -63,7 +63,7 @@ private slots:
         QFETCH(qint64, est);
         QFETCH(bool, splitting);
         QFETCH(qint64, cents);
-        QCOMPARE(VezaveberechnungStatic::solidaritaetszuschlag2020Cent(est, splitting), cents);
+        QCOMPARE(VezaveberechnungStatic::solidaritaetszuschlagCent(2020, est, splitting), cents);
     }
 };
 

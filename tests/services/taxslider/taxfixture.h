@@ -4,6 +4,7 @@
 #include "kcore20/data/vezave.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
+#include "kcore20/globalinst.h"
 
 namespace taxfixture {
 
@@ -13,6 +14,7 @@ inline DatenTyp euro(double e) { return DatenTyp(EuroType::fromCent(qRound64(e *
 // employee allowance, donations and household services.
 inline Vezave* couple(int veranlagungsart = 2)
 {
+    QOR::global::GetGlobal()->setVezavejahr(2019);
     ProjektIndex::resetAll();
     rs_resetVezaveberechnungen();
     Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
@@ -34,7 +36,7 @@ inline Vezave* couple(int veranlagungsart = 2)
 // The refund of a full computation of the case as it stands.
 inline double refundOf(Vezave* fall)
 {
-    TVezave st(2020);
+    TVezave st(QOR::global::GetGlobal()->getVezavejahr_4(0));
     st.LeseFalldaten(fall);
     st.Vezaveberechnung();
     return st.get(QStringLiteral("ZahlungErstattungAbschlusszahlung")).toDouble();

@@ -1,7 +1,6 @@
 #include "taxfixture.h"
 #include "services/taxslider/core/taxcategorydata.h"
 #include "services/taxslider/core/vezaveschieberkategorien.h"
-#include "kreli20/vezaveberechnungstatic.h"
 #include "testkit/testkit.h"
 #include <QtTest>
 
@@ -27,13 +26,12 @@ private slots:
         // Expenses below the allowance: the allowance counts.
         QCOMPARE(at(st, "SummeEinkuenfte"), 39000.0 + 29000.0);
         QCOMPARE(at(st, "zvE"), 68000.0 - 500.0);
-        const double tarif = QOR::VezaveberechnungStatic::einkommensteuer2020(67500, true);
-        QCOMPARE(at(st, "TariflicheESt"), tarif);
+        // 2019, splitting (§ 32a (5)): 2 x 6,460 = 12,920; § 35a: 20 % of 1,000; SolZ 5.5 % of 12,720.
+        QCOMPARE(at(st, "TariflicheESt"), 12920.0);
         QCOMPARE(at(st, "Par35a.Steuerermaessigung"), 200.0);
-        QCOMPARE(at(st, "ESt"), tarif - 200);
-        const double solz = QOR::VezaveberechnungStatic::solidaritaetszuschlag2020Cent(qint64(tarif - 200), true) / 100.0;
-        QCOMPARE(at(st, "SolZ"), solz);
-        QCOMPARE(at(st, "ZahlungErstattungAbschlusszahlung"), 9500.0 - (tarif - 200 + solz));
+        QCOMPARE(at(st, "ESt"), 12720.0);
+        QCOMPARE(at(st, "SolZ"), 699.60);
+        QCOMPARE(at(st, "ZahlungErstattungAbschlusszahlung"), 9500.0 - 12720.0 - 699.60);
         QVERIFY(st->getZusammenveranlagung());
         QVERIFY(st->getEinzelveranlagung(1));
 

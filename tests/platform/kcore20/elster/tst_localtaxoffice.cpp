@@ -147,6 +147,42 @@ private slots:
         QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 0);
     }
 
+    // The office assesses a return by the law of the year it is for: the filed 2019 return by the
+    // 2019 tariff, a return for 2020 by that of 2020 (zvE 42,000 - 2,600 - 36 = 39,364; § 32a (1)
+    // of each year; SolZ 5.5 %; 6,100 withheld).
+    void noticeByTheLawOfTheYear_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("est");
+        QTest::addColumn<QString>("solz");
+        QTest::addColumn<QString>("festsetzung");
+        QTest::newRow("2019") << 2019 << "8347.00" << "459.08" << "2706.08";
+        QTest::newRow("2020") << 2020 << "8232.00" << "452.76" << "2584.76";
+    }
+    void noticeByTheLawOfTheYear()
+    {
+        QFETCH(int, year);
+        QFETCH(QString, est);
+        QFETCH(QString, solz);
+        QFETCH(QString, festsetzung);
+        testkit::TempHome home;
+        testkit::FixedClock clock(kFiled.addDays(14));
+        GlobalInst* g = QOR::global::GetGlobal();
+        const int before = g->getVezavejahr();
+        g->setVezavejahr(year);
+        const QByteArray xml = filed(QStringLiteral("jahr")).toXml();
+        // The office answers whatever year the program runs in now.
+        g->setVezavejahr(year == 2019 ? 2020 : 2019);
+        fileIntoOutbox(xml, QStringLiteral("jahr"));
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 1);
+        g->setVezavejahr(before);
+        const QMap<QString, QString> r = noticeRecords(QStringLiteral("jahr"));
+        QCOMPARE(r.value(QStringLiteral("0600301")), QStringLiteral("39364.00"));
+        QCOMPARE(r.value(QStringLiteral("0600401")), est);
+        QCOMPARE(r.value(QStringLiteral("0600501")), solz);
+        QCOMPARE(r.value(QStringLiteral("bds_Festsetzung")), festsetzung);
+    }
+
     // A damaged return is refused whole: no notice, a log line, and it is not tried again.
     void damagedReturnIsRefused_data()
     {
