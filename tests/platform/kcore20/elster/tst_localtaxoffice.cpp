@@ -355,10 +355,10 @@ private slots:
         const QString waiting = QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/belege.json");
         qorVaStBeleg other(QStringLiteral("Lohnsteuerbescheinigung"));
         other.setVezaveIdNr(QStringLiteral("55555555555"));
-        other.setJahr(2020);
+        other.setJahr(2019);
         QJsonArray list{other.toJson()};
         QVERIFY(QOR::FileSystemHelper::writeFile(waiting, QJsonDocument(list).toJson()));
-        QOR::global::GetGlobal()->setVezavejahr(2020);
+        QOR::global::GetGlobal()->setVezavejahr(2019);   // the year of the income-tax case below
         fileIntoOutbox(filed().toXml(), QStringLiteral("a1b2c3"));
         QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 1);
         testkit::freshIncomeTaxCase();
