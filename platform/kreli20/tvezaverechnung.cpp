@@ -95,9 +95,11 @@ void tvPersonAus(est::Person& p, const DatenBase* e, const QString& prefix)
     }
     p.kirchensteuerpflichtig = tvKirchensteuerpflichtig(e, prefix);
     p.gradBehinderung = e->getValue(prefix + QStringLiteral("GradBehinderung")).toInt();
-    // Marks "Bl" (1) and "H" (2) of the disability card, or the yes/no of the form.
+    // Marks "Bl" (1) and "H" (2) of the disability card, or the yes/no fields of the form.
     p.blindOderHilflos = (e->getValue(prefix + QStringLiteral("Behinderungsmerkmale")).toInt() & 0x3) != 0
-                         || e->getValue(prefix + QStringLiteral("BlindOderHilflos")).toBool();
+                         || e->getValue(prefix + QStringLiteral("BlindOderHilflos")).toBool()
+                         || e->getValue(prefix + QStringLiteral("MerkzeichenBl")).toBool()
+                         || e->getValue(prefix + QStringLiteral("MerkzeichenH")).toBool();
     p.hinterbliebenenBezuege = e->getValue(prefix + QStringLiteral("Hinterbliebenenbezuege")).toBool();
 }
 
@@ -119,7 +121,8 @@ void tvEinkuenfteAus(est::Person& p, DatenBase* ea, int jahr)
         p.kvZuschussSteuerfrei += tvCent(lohn, QStringLiteral("ea1_KVZuschuss"));
         p.lohnersatzleistungen += tvCent(lohn, QStringLiteral("ea1_Lohnersatzleistungen"));
         p.fahrtkostenersatz += tvCent(lohn, QStringLiteral("ea1_Fahrtkostenersatz"));
-        p.weitereWerbungskosten += tvCent(lohn, QStringLiteral("ea1_Werbungskosten"));
+        p.weitereWerbungskosten += tvCent(lohn, QStringLiteral("ea1_Werbungskosten")) + tvCent(lohn, QStringLiteral("ea1_Arbeitsmittel"))
+                                   + tvCent(lohn, QStringLiteral("ea1_Fortbildung")) + tvCent(lohn, QStringLiteral("ea1_Berufsverbaende"));
         p.werbungskostenVersorgung += tvCent(lohn, QStringLiteral("ea1_WerbungskostenVersorgungsbezuege"));
         p.entfernungKm = std::max(p.entfernungKm, tvCent(lohn, QStringLiteral("ea1_EntfernungKm")));
         p.arbeitstage += tvZahl(lohn, QStringLiteral("ea1_Arbeitstage"));

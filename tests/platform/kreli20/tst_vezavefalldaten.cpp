@@ -116,6 +116,15 @@ private slots:
                            "Ea_[M]\\Re0001_\\re1_PVBeitrag=549", "Ea_[M]\\Vv0001_\\vv1_Mieteinnahmen=5000",
                            "Ea_[M]\\Vv0001_\\vv1_Werbungskosten=2000"}
             << "252,00" << "22,68" << "-274,68";
+        // Wage 40,000 less the itemised expenses 200 + 500 + 400 + 300 = 1,400 (§ 9 (1)), less 36
+        // (§ 10c), less 3,700 for the mark Bl (§ 33b (3) S. 3): zvE 34,864; § 32a (1) 2019: 6,823 €;
+        // SolZ 5.5 % = 375.26; withheld 7,000: back payment 198.26 €.
+        QTest::newRow("itemised expenses and a blind employee")
+            << QStringList{"Aa_[M]\\Aa0001_\\aa1_Geburtsdatum=01.02.1980", "Aa_[M]\\Aa0001_\\aa1_MerkzeichenBl=1",
+                           "Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn=40000", "Ea_[M]\\Ea0001_\\ea1_Lohnsteuer=7000",
+                           "Ea_[M]\\Ea0001_\\ea1_Werbungskosten=200", "Ea_[M]\\Ea0001_\\ea1_Arbeitsmittel=500",
+                           "Ea_[M]\\Ea0001_\\ea1_Fortbildung=400", "Ea_[M]\\Ea0001_\\ea1_Berufsverbaende=300"}
+            << "6.823,00" << "0,00" << "-198,26";
     }
     void caseReachesTheLaw()
     {
@@ -135,7 +144,8 @@ private slots:
             else if (field.contains(QLatin1String("Religion")) || field.contains(QLatin1String("Vorname")) || field == QLatin1String("sa19_Kind"))
                 value = DatenTyp(text);
             else if (field.contains(QLatin1String("Familienstand")) || field.contains(QLatin1String("Bundesland"))
-                     || field.contains(QLatin1String("GradBehinderung")) || field.contains(QLatin1String("Rentenbeginn")))
+                     || field.contains(QLatin1String("GradBehinderung")) || field.contains(QLatin1String("Rentenbeginn"))
+                     || field.contains(QLatin1String("Merkzeichen")))
                 value = DatenTyp(text.toInt());
             else
                 value = euro(text);
