@@ -94,7 +94,7 @@ private slots:
         QTest::addColumn<QString>("ergebnis");
         QTest::newRow("family in Bavaria")
             << QStringList{"Aa_[M]\\Aa0001_\\aa1_Familienstand=1", "Aa_[M]\\Aa0001_\\aa1_Bundesland=9",
-                           "Aa_[M]\\Aa0001_\\aa1_Religion=rk", "Aa_[M]\\Aa0006_\\aa6_Vorname=Eva", "Aa_[M]\\Aa0006_\\aa6_Religion=rk",
+                           "Aa_[M]\\Aa0001_\\aa1_Religion=2", "Aa_[M]\\Aa0006_\\aa6_Vorname=Eva", "Aa_[M]\\Aa0006_\\aa6_Religion=2",
                            "Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn=50000", "Ea_[M]\\Ea0001_\\ea1_Lohnsteuer=5800",
                            "Ea_[M]\\Ea0001_\\ea1_Solidaritaetszuschlag=150", "Ea_[M]\\Ea0001_\\ea1_Kirchensteuer=460",
                            "Ea_[M]\\Ea0001_\\ea1_RVArbeitnehmer=4650", "Ea_[M]\\Ea0001_\\ea1_RVArbeitgeber=4650",
@@ -110,7 +110,7 @@ private slots:
             << "8.224,00" << "323,20" << "-309,40";
         QTest::newRow("pensioner with a flat let")
             << QStringList{"Aa_[M]\\Aa0001_\\aa1_Geburtsdatum=10.03.1945", "Aa_[M]\\Aa0001_\\aa1_Bundesland=5",
-                           "Aa_[M]\\Aa0001_\\aa1_Religion=ev", "Aa_[M]\\Aa0001_\\aa1_GradBehinderung=50",
+                           "Aa_[M]\\Aa0001_\\aa1_Religion=1", "Aa_[M]\\Aa0001_\\aa1_GradBehinderung=50",
                            "Ea_[M]\\Re0001_\\re1_Rentenbetrag=18000", "Ea_[M]\\Re0001_\\re1_Rentenbeginn=2010",
                            "Ea_[M]\\Re0001_\\re1_Anpassungsbetrag=1500", "Ea_[M]\\Re0001_\\re1_KVBeitrag=1395",
                            "Ea_[M]\\Re0001_\\re1_PVBeitrag=549", "Ea_[M]\\Vv0001_\\vv1_Mieteinnahmen=5000",
@@ -141,15 +141,15 @@ private slots:
             DatenTyp value;
             if (text.count(QLatin1Char('.')) == 2)
                 value = DatenTyp(zDate(QDate::fromString(text, QStringLiteral("dd.MM.yyyy"))));
-            else if (field.contains(QLatin1String("Religion")) || field.contains(QLatin1String("Vorname")) || field == QLatin1String("sa19_Kind"))
+            else if (field.contains(QLatin1String("Vorname")) || field == QLatin1String("sa19_Kind"))
                 value = DatenTyp(text);
-            else if (field.contains(QLatin1String("Familienstand")) || field.contains(QLatin1String("Bundesland"))
+            else if (field.contains(QLatin1String("Familienstand")) || field.contains(QLatin1String("Religion")) || field.contains(QLatin1String("Bundesland"))
                      || field.contains(QLatin1String("GradBehinderung")) || field.contains(QLatin1String("Rentenbeginn"))
                      || field.contains(QLatin1String("Merkzeichen")))
                 value = DatenTyp(text.toInt());
             else
                 value = euro(text);
-            QVERIFY(fall->setValueAt(path, value));
+            QVERIFY2(fall->setValueAt(path, value), qPrintable(path));
         }
         TVezave* st = ProjektIndex::activeIndex().getVezaveberechnungPtr()->VezaveBerechnung(true);
         QCOMPARE(st->get(QStringLiteral("ESt")).toEuro().getText(), est);
