@@ -37,8 +37,8 @@ private slots:
         QTest::newRow("Einkommensteuererklärung") << qulonglong(0x1) << "Kapitalerträge" << "kv1_Kapitalertragsteuer" << "Kapitalertragsteuer" << true;
         QTest::newRow("Steuervorschau 2020") << qulonglong(0x10000) << "Arbeitslohn" << "ea1_HomeofficeTage" << "Hause" << true;
         QTest::newRow("Umsatzsteuer-Voranmeldung") << qulonglong(0x20000) << "Voranmeldungen" << "va10_Kz81" << "Voranmeldung" << false;
-        QTest::newRow("Umsatzsteuererklärung") << qulonglong(0x80) << "Umsätze und Vorsteuer" << "ust_Kz177" << "Vorsteuer" << false;
-        QTest::newRow("Gewerbesteuererklärung") << qulonglong(0x100) << "Gewerbeertrag" << "gst_Hebesatz" << "Hebesatz" << false;
+        QTest::newRow("Umsatzsteuererklärung") << qulonglong(0x80) << "Steuerpflichtige Umsätze" << "ust_Kz177" << "Vorsteuer" << false;
+        QTest::newRow("Gewerbesteuererklärung") << qulonglong(0x100) << "Hebesatz und Vorauszahlungen" << "gst_Hebesatz" << "Hebesatz" << false;
         QTest::newRow("Feststellungserklärung") << qulonglong(0x8) << "Beteiligte" << "gef2_Zaehler" << "Sonderbetriebseinnahmen" << false;
     }
     void eachModeShowsItsOwnForms()

@@ -1,0 +1,143 @@
+// A business files the VAT advance return of the third quarter of 2020 in the advance-return
+// mode: a new case, its tax number, the quarter's turnovers at 16 % and 5 % and its input tax,
+// save, send with the ELSTER certificate, the reminder to lock the EÜR bookings; at the next start
+// the office's notice of the advance return.
+#include "journey.h"
+#include "kcore20/elster/abgabecontainer.h"
+#include "kcore20/elster/elsterapi.h"
+#include "kcore20/elster/elsterapidata.h"
+#include "kgui20/elster/qorelstercertificateinfo.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/wizards/voranmeldungwizard.h"
+#include "kgui20/wizards/wizard.h"
+#include "qorplatformapi512/folders.h"
+#include "testkit/testkit.h"
+#include "QorSdkCore/filesystemhelper.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QTextBrowser>
+
+namespace {
+QStringList filesIn(const QString& folder, const QString& pattern) { return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name); }
+
+// The certificate the user installed in the ELSTER service.
+void installCertificate()
+{
+    QDir().mkpath(QorPlatformApi::Folders::elsterInbox());
+    QVERIFY(QOR::FileSystemHelper::writeFile(qorElsterCertificateInfo::fileName(),
+                                             "[{\"name\": \"Eva Beispiel\", \"gueltigBis\": \"31.12.2022\", \"medium\": 1}]"));
+}
+
+// 16 % of 10.000 = 1.600 and 5 % of 2.000 = 100 (§ 12 Abs. 1 and 2 with § 28 Abs. 1 and 2 UStG
+// for July to December 2020), 1.700 on 12.000 in Kz 35/36, less 500 input tax (§ 15 Abs. 1
+// Satz 1 Nr. 1 UStG): 1.200 to pay.
+void enterTheQuarter(QMainWindow* w)
+{
+    QVERIFY(journey::open(w, QStringLiteral("Steuernummer")));
+    QVERIFY(journey::type(w, QStringLiteral("ad31_StNr"), QStringLiteral("2181508150")));
+    QVERIFY(journey::open(w, QStringLiteral("Unternehmen")));
+    QVERIFY(journey::type(w, QStringLiteral("va1_Voranmeldungszeitraum"), QStringLiteral("vierteljährlich")));
+    QVERIFY(journey::open(w, QStringLiteral("Voranmeldungen")));
+    QVERIFY(journey::typeIn(w, 1, QStringLiteral("va10_Zeitraum"), QStringLiteral("III. Kalendervierteljahr")));
+    QVERIFY(journey::typeIn(w, 1, QStringLiteral("va10_Umsatz16"), QStringLiteral("10000")));
+    QVERIFY(journey::typeIn(w, 1, QStringLiteral("va10_Umsatz5"), QStringLiteral("2000")));
+    QVERIFY(journey::typeIn(w, 1, QStringLiteral("va10_Kz66"), QStringLiteral("500")));
+    QCOMPARE(journey::shownIn(w, 1, QStringLiteral("va10_Umsatz16")), QStringLiteral("10.000,00"));
+    journey::shot(w, QStringLiteral("voranmeldung-01-quartal"));
+}
+
+void fileTheQuarter(QOR::Wizard* wizard, testkit::InteractionScript& script, QString* check, QString* preview, QString* report)
+{
+    wizard->resize(1000, 700);
+    wizard->show();
+    QCOMPARE(wizard->currentStepKey(), QOR::VoranmeldungWizard::keyAuswahl());
+    auto* choice = wizard->findChild<QComboBox*>(QStringLiteral("voranmeldungAuswahl"));
+    QVERIFY(choice);
+    QCOMPARE(choice->currentText(), QStringLiteral("Umsatzsteuer-Voranmeldung 3. Kalendervierteljahr 2020"));
+    if (auto* l = wizard->findChild<QLabel*>(QStringLiteral("pruefungErgebnis")))
+        *check = l->text();
+    journey::shot(wizard, QStringLiteral("voranmeldung-02-pruefung"));
+    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
+    QCOMPARE(wizard->currentStepKey(), QOR::VoranmeldungWizard::keyVorschau());
+    auto* view = wizard->findChild<QTextBrowser*>(QStringLiteral("vorschau"));
+    QVERIFY(view);
+    *preview = view->toPlainText();
+    journey::shot(wizard, QStringLiteral("voranmeldung-03-vorschau"));
+    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
+    QCOMPARE(wizard->currentStepKey(), QOR::VoranmeldungWizard::keyAuthentifizierung());
+    QVERIFY(journey::click(wizard, QStringLiteral("authentifizierung_1")));
+    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
+    QCOMPARE(wizard->currentStepKey(), QOR::VoranmeldungWizard::keyVersand());
+    script.answerText(QStringLiteral("123456"));   // the certificate's PIN
+    QVERIFY(journey::click(wizard, QStringLiteral("Jetzt senden")));
+    QCOMPARE(wizard->currentStepKey(), QOR::VoranmeldungWizard::keySendebericht());
+    if (auto* l = wizard->findChild<QLabel*>(QStringLiteral("sendebericht")))
+        *report = l->text();
+    journey::shot(wizard, QStringLiteral("voranmeldung-04-sendebericht"));
+    script.answerButton(0);   // the reminder to lock the bookings, which follows the wizard
+    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));   // Fertig
+}
+} // namespace
+
+class TestJourneyVoranmeldung : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileTheAdvanceReturnAndGetTheNotice()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2020, 10, 5), QTime(9, 0)));
+        installCertificate();
+        const QString casePath = home.path() + QStringLiteral("/Beispiel Design 2020.usv20");
+        testkit::InteractionScript script;
+        QString check, preview, report, reminder;
+        QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() == QLatin1String("voranmeldungwizard"))
+                fileTheQuarter(wizard, script, &check, &preview, &report);
+        });
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QVERIFY(journey::startCenter(QStringLiteral("modiButton_131072")));
+            QVERIFY(journey::startCenter(QStringLiteral("newButton")));
+            journey::settle();
+            enterTheQuarter(w);
+            if (QTest::currentTestFailed())
+                return;
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3064));   // Speichern
+            QVERIFY2(QFile::exists(casePath), qPrintable(QDir(home.path()).entryList().join(',')));
+            QVERIFY(journey::command(w, 1420));   // per ELSTER versenden
+            QTRY_VERIFY(!script.asked().isEmpty() && script.last().title == QStringLiteral("Festschreiben der Buchungen erforderlich"));
+            reminder = script.last().text;
+            QVERIFY(journey::command(w, 3064));
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY2(check.contains(QStringLiteral("keine Fehler")), qPrintable(check));
+        // The form sums the 16 % and 5 % turnovers in Kz 35 with their tax in Kz 36.
+        QVERIFY2(preview.contains(QStringLiteral("12.000,00 €")) && preview.contains(QStringLiteral("1.700,00 €"))
+                     && preview.contains(QStringLiteral("1.200,00 €")),
+                 qPrintable(preview));
+        QVERIFY2(report.contains(QStringLiteral("übermittelt")), qPrintable(report));
+        QVERIFY2(reminder.contains(QStringLiteral("bis zum Ende dieses Umsatzsteuer-Voranmeldungszeitraums fest")), qPrintable(reminder));
+        QCOMPARE(filesIn(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("Voranmeldung_*.json")).size(), 1);
+
+        // The next start: the office has answered with a notice of the advance return, 1.200 € to pay.
+        QMap<QString, QString> notice;
+        const int rc2 = journey::run([&](QMainWindow*) {
+            const QStringList notices = filesIn(QorPlatformApi::Folders::elsterInbox(), QStringLiteral("Bescheid_*.001"));
+            QCOMPARE(notices.size(), 1);
+            QFile f(QorPlatformApi::Folders::elsterInbox() + QLatin1Char('/') + notices.first());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            ElsterAPI::Error error;
+            notice = ElsterAPI::VezavebescheidData::fromString(QString::fromUtf8(f.readAll()), error).getRecords();
+        });
+        QCOMPARE(rc2, 0);
+        QCOMPARE(notice.value(QStringLiteral("bds_Art")), ElsterAPI::shortName(ElsterAPI::DatenartUStVA));
+        QCOMPARE(notice.value(QStringLiteral("bds_Festsetzung")), QStringLiteral("1200.00"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestJourneyVoranmeldung)
+#include "tst_journeyvoranmeldung.moc"
