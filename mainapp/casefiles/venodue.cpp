@@ -325,7 +325,8 @@ bool rsDroMainWindow::openFileWithModeCheck(PROGRAM_MODE mode, const QString& pa
     };
     if (allModes)
         opt()->updateOptionData(QStringLiteral("ShowAllFileTypes"), Private, 1);
-    QOR::Project::setAvailableModi(allModes ? (QOR::global::GetGlobal()->isVELMOVersion() ? 0x4034b8bul : 0x41b5f8bul) : mode);
+    const unsigned long editionModes = QOR::global::GetGlobal()->isVELMOVersion() ? 0x4034b8bul : 0x41b5f8bul;
+    QOR::Project::setAvailableModi(allModes ? editionModes : mode);
     QOR::Project::setCurrentModi(mode);
 
     QString path = pathIn;
@@ -333,6 +334,14 @@ bool rsDroMainWindow::openFileWithModeCheck(PROGRAM_MODE mode, const QString& pa
     if (!path.isEmpty() && !allModes) {
         const DateiFabrik::TellumarProjectInfo info(path, false);
         int value = info.getErrorValue(0);
+        // A case of another mode of this edition (the chooser offers all case files) opens in its
+        // own mode, as its card in the start center does.
+        const unsigned long own = info.getModiToLoadWith();
+        if (value == DateiFabrik::WrongMode && (own & editionModes) == own && own != 0) {
+            QOR::Project::setAvailableModi(own);
+            QOR::Project::setCurrentModi(own);
+            value = info.getErrorValue(0);
+        }
         if (value == DateiFabrik::NewerBuild) {
             value = 0;   // readable: a newer build of this year
         } else if (value == DateiFabrik::OtherEdition) {

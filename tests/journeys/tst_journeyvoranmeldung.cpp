@@ -7,6 +7,7 @@
 #include "kcore20/elster/elsterapi.h"
 #include "kcore20/elster/elsterapidata.h"
 #include "kgui20/elster/qorelstercertificateinfo.h"
+#include "kcore20/program/project.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/wizards/voranmeldungwizard.h"
 #include "kgui20/wizards/wizard.h"
@@ -14,6 +15,7 @@
 #include "testkit/testkit.h"
 #include "QorSdkCore/filesystemhelper.h"
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QTextBrowser>
 
@@ -69,12 +71,12 @@ void fileTheQuarter(QOR::Wizard* wizard, testkit::InteractionScript& script, QSt
     QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
     QCOMPARE(wizard->currentStepKey(), QOR::VoranmeldungWizard::keyVersand());
     script.answerText(QStringLiteral("123456"));   // the certificate's PIN
+    script.answerButton(0);                          // the reminder to lock the bookings, once it is sent
     QVERIFY(journey::click(wizard, QStringLiteral("Jetzt senden")));
     QCOMPARE(wizard->currentStepKey(), QOR::VoranmeldungWizard::keySendebericht());
     if (auto* l = wizard->findChild<QLabel*>(QStringLiteral("sendebericht")))
         *report = l->text();
     journey::shot(wizard, QStringLiteral("voranmeldung-04-sendebericht"));
-    script.answerButton(0);   // the reminder to lock the bookings, which follows the wizard
     QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));   // Fertig
 }
 } // namespace
@@ -123,9 +125,31 @@ private slots:
         QVERIFY2(reminder.contains(QStringLiteral("bis zum Ende dieses Umsatzsteuer-Voranmeldungszeitraums fest")), qPrintable(reminder));
         QCOMPARE(filesIn(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("Voranmeldung_*.json")).size(), 1);
 
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(script.pending(), 0);
+
         // The next start: the office has answered with a notice of the advance return, 1.200 € to pay.
+        // The start center is in the income-tax mode; its "Öffnen" opens the saved case in its own mode.
         QMap<QString, QString> notice;
-        const int rc2 = journey::run([&](QMainWindow*) {
+        unsigned long startMode = 0, reopenedMode = 0;
+        QString reopenedFile, reopened16;
+        const int rc2 = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            startMode = QOR::Project::getCurrentModi();
+            QVERIFY(journey::startCenter(QStringLiteral("openButton")));
+            journey::settle();
+            auto* d = journey::visibleWindow<QDialog>();
+            QVERIFY(d && d->objectName() == QLatin1String("OpenDialog"));
+            QVERIFY(journey::openDialogPage(d, QStringLiteral("Computer")));
+            script.answerText(casePath);   // the file chooser
+            QVERIFY(journey::click(d, QStringLiteral("OrdnerPageBrowse")));
+            QTRY_VERIFY(!qobject_cast<rsProjectMainWindow*>(w)->getFName().isEmpty());
+            journey::settle();
+            reopenedMode = QOR::Project::getCurrentModi();
+            reopenedFile = qobject_cast<rsProjectMainWindow*>(w)->getFName();
+            if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+                reopened16 = v->value(QStringLiteral("Va_[M]\\Va0010_\\va10_Umsatz16")).getText();
+            journey::shot(w, QStringLiteral("voranmeldung-05-wieder-geoeffnet"));
             const QStringList notices = filesIn(QorPlatformApi::Folders::elsterInbox(), QStringLiteral("Bescheid_*.001"));
             QCOMPARE(notices.size(), 1);
             QFile f(QorPlatformApi::Folders::elsterInbox() + QLatin1Char('/') + notices.first());
@@ -134,6 +158,11 @@ private slots:
             notice = ElsterAPI::VezavebescheidData::fromString(QString::fromUtf8(f.readAll()), error).getRecords();
         });
         QCOMPARE(rc2, 0);
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(startMode, 0x1ul);
+        QCOMPARE(reopenedMode, 0x20000ul);
+        QCOMPARE(QFileInfo(reopenedFile), QFileInfo(casePath));
+        QCOMPARE(reopened16, QStringLiteral("10.000,00"));
         QCOMPARE(notice.value(QStringLiteral("bds_Art")), ElsterAPI::shortName(ElsterAPI::DatenartUStVA));
         QCOMPARE(notice.value(QStringLiteral("bds_Festsetzung")), QStringLiteral("1200.00"));
     }
