@@ -30,34 +30,91 @@
 
 namespace QOR {
 
-namespace {
-template <class W>
-class AbgabeSeite : public WizardDialogInterface
+AbgabeSeiteBasis::AbgabeSeiteBasis(Wizard* w, const QString& name, const QString& title) : WizardDialogInterface(nullptr, w, name)
 {
-public:
-    AbgabeSeite(W* w, const QString& name, const QString& title) : WizardDialogInterface(nullptr, w, name), m_w(w)
-    {
-        auto* l = new QVBoxLayout(this);
-        auto* t = new QLabel(QStringLiteral("<h2>%1</h2>").arg(title.toHtmlEscaped()), this);
-        l->addWidget(t);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(new QLabel(QStringLiteral("<h2>%1</h2>").arg(title.toHtmlEscaped()), this));
+}
+
+QVBoxLayout* AbgabeSeiteBasis::box() const { return static_cast<QVBoxLayout*>(layout()); }
+
+QLabel* AbgabeSeiteBasis::addText(const QString& objectName, const QString& text)
+{
+    auto* label = new QLabel(text, this);
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    label->setWordWrap(true);
+    box()->addWidget(label);
+    return label;
+}
+
+QLabel* AbgabeSeiteBasis::addLastText(const QString& objectName, const QString& text)
+{
+    QLabel* label = addText(objectName, text);
+    box()->addStretch();
+    return label;
+}
+
+QLabel* AbgabeSeiteBasis::addPruefungErgebnis()
+{
+    QLabel* label = addLastText(QStringLiteral("pruefungErgebnis"));
+    label->setTextFormat(Qt::RichText);
+    return label;
+}
+
+QTextBrowser* AbgabeSeiteBasis::addVorschau()
+{
+    auto* view = new QTextBrowser(this);
+    view->setObjectName(QStringLiteral("vorschau"));
+    box()->addWidget(view, 1);
+    return view;
+}
+
+QLabel* AbgabeSeiteBasis::addSendebericht()
+{
+    QLabel* label = addLastText(QStringLiteral("sendebericht"));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFinal(true);   // sent is sent: no way back, nothing to cancel
+    return label;
+}
+
+int AbgabeSeiteBasis::addZertifikate(QButtonGroup* group, const QString& fehltText)
+{
+    const qorElsterCertificateInfo certificates;
+    int offered = 0;
+    for (int i = 0; i < certificates.count(); ++i) {
+        if (certificates.isExpired(i))
+            continue;
+        auto* b = new QRadioButton(QStringLiteral("Mit dem ELSTER-Zertifikat \"%1\"").arg(certificates.getName(i)), this);
+        b->setObjectName(QStringLiteral("authentifizierung_%1").arg(i + 1));
+        group->addButton(b, i + 1);
+        box()->addWidget(b);
+        ++offered;
     }
+    if (offered == 0 && !fehltText.isEmpty())
+        addText(QStringLiteral("zertifikatFehlt"), fehltText);
+    return offered;
+}
 
-protected:
-    QVBoxLayout* box() const { return static_cast<QVBoxLayout*>(layout()); }
-    W* m_w;
-};
+void AbgabeSeiteBasis::setJetztSenden()
+{
+    setNavigationButtonTexts(WizardNavigationButtonTexts(ButtonText(KnownButtonStrings::JetztSenden()), ButtonText(), ButtonText(), ButtonText()));
+}
 
+void addAbgabeStep(Wizard* wizard, QList<WizardStep>& steps, WizardDialogInterface* page, const QString& key, const QString& title)
+{
+    WizardStep s(QString(), -1, 0, QString(), nullptr, true, true, false, false);
+    wizard->prepareWizardStep(page, key, title, s);
+    steps << s;
+}
+
+namespace {
 class AbgabePruefung : public AbgabeSeite<FilingWizardBase>
 {
 public:
     explicit AbgabePruefung(FilingWizardBase* w) : AbgabeSeite(w, QStringLiteral("elsterabgabe-pruefung"), QStringLiteral("Prüfung"))
     {
-        m_text = new QLabel(this);
-        m_text->setObjectName(QStringLiteral("pruefungErgebnis"));
-        m_text->setWordWrap(true);
-        m_text->setTextFormat(Qt::RichText);
-        box()->addWidget(m_text);
-        box()->addStretch();
+        m_text = addPruefungErgebnis();
     }
     void build() override
     {
@@ -77,9 +134,7 @@ class AbgabeVorschau : public AbgabeSeite<FilingWizardBase>
 public:
     explicit AbgabeVorschau(FilingWizardBase* w) : AbgabeSeite(w, QStringLiteral("elsterabgabe-vorschau"), QStringLiteral("Vorschau"))
     {
-        m_view = new QTextBrowser(this);
-        m_view->setObjectName(QStringLiteral("vorschau"));
-        box()->addWidget(m_view, 1);
+        m_view = addVorschau();
     }
     void build() override { m_view->setHtml(qorElsterDatensatzAnsicht::html(m_w->datensatz(), m_w->isZusammen())); }
 
@@ -93,8 +148,7 @@ public:
     explicit AbgabeAuthentifizierung(ElsterabgabeWizard* w)
         : AbgabeSeite(w, QStringLiteral("elsterabgabe-authentifizierung"), QStringLiteral("Authentifizierung"))
     {
-        auto* hint = new QLabel(QStringLiteral("Wie möchten Sie Ihre Steuererklärung übermitteln?"), this);
-        box()->addWidget(hint);
+        addText(QString(), QStringLiteral("Wie möchten Sie Ihre Steuererklärung übermitteln?"));
         m_group = new QButtonGroup(this);
         // Business returns are filed authenticated only (§ 18 Abs. 1 and 3 UStG, § 14a GewStG, § 181 Abs. 2a AO).
         m_pflicht = w->isBetriebsteuer();
@@ -103,28 +157,15 @@ public:
         m_group->addButton(ohne, 0);
         box()->addWidget(ohne);
         ohne->setVisible(!m_pflicht);
-        const qorElsterCertificateInfo certificates;
-        for (int i = 0; i < certificates.count(); ++i) {
-            if (certificates.isExpired(i))
-                continue;
-            auto* b = new QRadioButton(QStringLiteral("Mit dem ELSTER-Zertifikat \"%1\"").arg(certificates.getName(i)), this);
-            b->setObjectName(QStringLiteral("authentifizierung_%1").arg(i + 1));
-            m_group->addButton(b, i + 1);
-            box()->addWidget(b);
-        }
+        // Only a return that must be authenticated says that a certificate is missing.
+        addZertifikate(m_group, m_pflicht ? QStringLiteral("Diese Erklärung ist mit einem ELSTER-Zertifikat zu übermitteln. Sie haben noch "
+                                                           "kein gültiges Zertifikat eingerichtet (\"ELSTER-Zertifikat\" in der Gruppe "
+                                                           "ELSTER-Einstellungen).")
+                                          : QString());
         if (m_pflicht && m_group->buttons().size() > 1)
             m_group->buttons().at(1)->setChecked(true);
         else
             ohne->setChecked(true);
-        if (m_pflicht && m_group->buttons().size() < 2) {
-            auto* fehlt = new QLabel(QStringLiteral("Diese Erklärung ist mit einem ELSTER-Zertifikat zu übermitteln. Sie haben noch "
-                                                    "kein gültiges Zertifikat eingerichtet (\"ELSTER-Zertifikat\" in der Gruppe "
-                                                    "ELSTER-Einstellungen)."),
-                                     this);
-            fehlt->setObjectName(QStringLiteral("zertifikatFehlt"));
-            fehlt->setWordWrap(true);
-            box()->addWidget(fehlt);
-        }
         box()->addStretch();
     }
     bool checkInput(WizardStepDirections direction) override
@@ -149,11 +190,8 @@ class AbgabeVersand : public AbgabeSeite<ElsterabgabeWizard>
 public:
     explicit AbgabeVersand(ElsterabgabeWizard* w) : AbgabeSeite(w, QStringLiteral("elsterabgabe-versand"), QStringLiteral("Versand"))
     {
-        m_text = new QLabel(this);
-        m_text->setWordWrap(true);
-        box()->addWidget(m_text);
-        box()->addStretch();
-        setNavigationButtonTexts(WizardNavigationButtonTexts(ButtonText(KnownButtonStrings::JetztSenden()), ButtonText(), ButtonText(), ButtonText()));
+        m_text = addLastText(QString());
+        setJetztSenden();
     }
     void build() override
     {
@@ -179,13 +217,7 @@ public:
     AbgabeSendebericht(W* w, const QString& weg)
         : AbgabeSeite<W>(w, QStringLiteral("elsterabgabe-sendebericht"), QStringLiteral("Sendebericht")), m_weg(weg)
     {
-        m_text = new QLabel(this);
-        m_text->setObjectName(QStringLiteral("sendebericht"));
-        m_text->setWordWrap(true);
-        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        this->box()->addWidget(m_text);
-        this->box()->addStretch();
-        this->setFinal(true);   // sent is sent: no way back, nothing to cancel
+        m_text = this->addSendebericht();
     }
     void build() override
     {
@@ -218,13 +250,6 @@ FilingWizardBase::FilingWizardBase(const QString& title, const QString& text, Qo
 }
 
 bool FilingWizardBase::isBetriebsteuer() const { return m_datensatz.datenart != ElsterAPI::DatenartESt; }
-
-void FilingWizardBase::addStep(QList<WizardStep>& steps, WizardDialogInterface* page, const QString& key, const QString& title)
-{
-    WizardStep s(QString(), -1, 0, QString(), nullptr, true, true, false, false);
-    prepareWizardStep(page, key, title, s);
-    steps << s;
-}
 
 void FilingWizardBase::addCheckSteps(QList<WizardStep>& steps)
 {
@@ -347,13 +372,9 @@ class StapelAblegen : public AbgabeSeite<ElsterstapelWizard>
 public:
     explicit StapelAblegen(ElsterstapelWizard* w) : AbgabeSeite(w, QStringLiteral("elsterstapel-ablegen"), QStringLiteral("Auf den Stapel legen"))
     {
-        auto* text = new QLabel(QStringLiteral("Mit \"Auf den Stapel legen\" wird Ihre geprüfte Steuererklärung auf den ELSTER-Stapel "
+        addLastText(QString(), QStringLiteral("Mit \"Auf den Stapel legen\" wird Ihre geprüfte Steuererklärung auf den ELSTER-Stapel "
                                                "gelegt. Von dort versenden Sie sie später, auch zusammen mit weiteren Erklärungen, "
-                                               "über \"ELSTER-Stapel\" in der Gruppe ELSTER."),
-                                this);
-        text->setWordWrap(true);
-        box()->addWidget(text);
-        box()->addStretch();
+                                               "über \"ELSTER-Stapel\" in der Gruppe ELSTER."));
         setNavigationButtonTexts(WizardNavigationButtonTexts(ButtonText(QStringLiteral("Auf den Stapel legen")),
                                                              ButtonText(QStringLiteral("Auf den Stapel legen")), ButtonText(), ButtonText()));
     }
@@ -414,12 +435,8 @@ class KxaVersand : public AbgabeSeite<KXAWizard>
 public:
     explicit KxaVersand(KXAWizard* w) : AbgabeSeite(w, QStringLiteral("kxa-versand"), QStringLiteral("Versand"))
     {
-        m_text = new QLabel(this);
-        m_text->setObjectName(QStringLiteral("kxaVersandText"));
-        m_text->setWordWrap(true);
-        box()->addWidget(m_text);
-        box()->addStretch();
-        setNavigationButtonTexts(WizardNavigationButtonTexts(ButtonText(KnownButtonStrings::JetztSenden()), ButtonText(), ButtonText(), ButtonText()));
+        m_text = addLastText(QStringLiteral("kxaVersandText"));
+        setJetztSenden();
     }
     void build() override
     {

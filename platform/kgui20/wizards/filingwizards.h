@@ -6,8 +6,53 @@
 #include <QStringList>
 
 class ProjektIndex;
+class QButtonGroup;
+class QLabel;
+class QTextBrowser;
+class QVBoxLayout;
 
 namespace QOR {
+
+// A page of a filing wizard (the annual returns' and the advance returns'): its heading over a
+// column of what it shows; W is the wizard it serves.
+class AbgabeSeiteBasis : public WizardDialogInterface
+{
+public:
+    AbgabeSeiteBasis(Wizard* w, const QString& name, const QString& title);
+
+protected:
+    QVBoxLayout* box() const;
+    // A wrapped text of the page, named for the tests and the help.
+    QLabel* addText(const QString& objectName, const QString& text = QString());
+    // The text the page ends with; the page's remaining room stays below it.
+    QLabel* addLastText(const QString& objectName, const QString& text = QString());
+    // The result of the check (rich text, "pruefungErgebnis"), the page's room below it.
+    QLabel* addPruefungErgebnis();
+    // The preview of what is filed ("vorschau"), taking the page's room.
+    QTextBrowser* addVorschau();
+    // The send report ("sendebericht", selectable), after which nothing can be undone.
+    QLabel* addSendebericht();
+    // A radio button per installed, unexpired ELSTER certificate ("authentifizierung_<n>", id n
+    // from 1) into group; without any, the note "zertifikatFehlt" says so with fehltText (none
+    // when it is empty).
+    // Answers the number of certificates offered.
+    int addZertifikate(QButtonGroup* group, const QString& fehltText);
+    // The navigation of the step that sends: "Jetzt senden".
+    void setJetztSenden();
+};
+
+template <class W>
+class AbgabeSeite : public AbgabeSeiteBasis
+{
+public:
+    AbgabeSeite(W* w, const QString& name, const QString& title) : AbgabeSeiteBasis(w, name, title), m_w(w) {}
+
+protected:
+    W* m_w;
+};
+
+// Appends page to steps as the wizard's step of that key and title.
+void addAbgabeStep(Wizard* wizard, QList<WizardStep>& steps, WizardDialogInterface* page, const QString& key, const QString& title);
 
 // The framework's filing wizards over the local tax office: ELSTER filing, the ELSTER batch and
 // the dispatch service. Each builds the owner's data set from the active case and checks it first.
@@ -35,7 +80,10 @@ public:
 protected:
     // Adds the check and the preview, the first two steps of each filing wizard.
     void addCheckSteps(QList<WizardStep>& steps);
-    void addStep(QList<WizardStep>& steps, WizardDialogInterface* page, const QString& key, const QString& title);
+    void addStep(QList<WizardStep>& steps, WizardDialogInterface* page, const QString& key, const QString& title)
+    {
+        addAbgabeStep(this, steps, page, key, title);
+    }
 
 private:
     QString m_text;

@@ -27,19 +27,7 @@
 namespace QOR {
 
 namespace {
-class VaSeite : public WizardDialogInterface
-{
-public:
-    VaSeite(VoranmeldungWizard* w, const QString& name, const QString& title) : WizardDialogInterface(nullptr, w, name), m_w(w)
-    {
-        auto* l = new QVBoxLayout(this);
-        l->addWidget(new QLabel(QStringLiteral("<h2>%1</h2>").arg(title.toHtmlEscaped()), this));
-    }
-
-protected:
-    QVBoxLayout* box() const { return static_cast<QVBoxLayout*>(layout()); }
-    VoranmeldungWizard* m_w;
-};
+using VaSeite = AbgabeSeite<VoranmeldungWizard>;
 
 // The choice of the return and its check.
 class VaAuswahl : public VaSeite
@@ -52,12 +40,7 @@ public:
         for (const auto& e : w->eintraege())
             m_liste->addItem(e.titel);
         box()->addWidget(m_liste);
-        m_text = new QLabel(this);
-        m_text->setObjectName(QStringLiteral("pruefungErgebnis"));
-        m_text->setWordWrap(true);
-        m_text->setTextFormat(Qt::RichText);
-        box()->addWidget(m_text);
-        box()->addStretch();
+        m_text = addPruefungErgebnis();
         m_liste->setCurrentIndex(qMax(0, w->auswahl()));
         QObject::connect(m_liste, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
             m_w->setAuswahl(i);
@@ -88,9 +71,7 @@ class VaVorschau : public VaSeite
 public:
     explicit VaVorschau(VoranmeldungWizard* w) : VaSeite(w, QStringLiteral("voranmeldung-vorschau"), QStringLiteral("Vorschau"))
     {
-        m_view = new QTextBrowser(this);
-        m_view->setObjectName(QStringLiteral("vorschau"));
-        box()->addWidget(m_view, 1);
+        m_view = addVorschau();
     }
     void build() override
     {
@@ -108,31 +89,12 @@ public:
     explicit VaAuthentifizierung(VoranmeldungWizard* w)
         : VaSeite(w, QStringLiteral("voranmeldung-authentifizierung"), QStringLiteral("Authentifizierung"))
     {
-        auto* hint = new QLabel(QStringLiteral("Umsatzsteuer-Voranmeldungen werden mit Ihrem ELSTER-Zertifikat übermittelt "
-                                               "(§ 18 Abs. 1 Satz 1 UStG). Mit welchem Zertifikat?"),
-                                this);
-        hint->setWordWrap(true);
-        box()->addWidget(hint);
+        addText(QString(), QStringLiteral("Umsatzsteuer-Voranmeldungen werden mit Ihrem ELSTER-Zertifikat übermittelt "
+                                          "(§ 18 Abs. 1 Satz 1 UStG). Mit welchem Zertifikat?"));
         m_group = new QButtonGroup(this);
-        const qorElsterCertificateInfo certificates;
-        for (int i = 0; i < certificates.count(); ++i) {
-            if (certificates.isExpired(i))
-                continue;
-            auto* b = new QRadioButton(QStringLiteral("Mit dem ELSTER-Zertifikat \"%1\"").arg(certificates.getName(i)), this);
-            b->setObjectName(QStringLiteral("authentifizierung_%1").arg(i + 1));
-            m_group->addButton(b, i + 1);
-            box()->addWidget(b);
-        }
-        if (!m_group->buttons().isEmpty()) {
+        if (addZertifikate(m_group, QStringLiteral("Sie haben noch kein gültiges ELSTER-Zertifikat eingerichtet (\"ELSTER-Zertifikat\" "
+                                                   "in der Gruppe ELSTER-Einstellungen).")))
             m_group->buttons().first()->setChecked(true);
-        } else {
-            auto* fehlt = new QLabel(QStringLiteral("Sie haben noch kein gültiges ELSTER-Zertifikat eingerichtet (\"ELSTER-Zertifikat\" "
-                                                    "in der Gruppe ELSTER-Einstellungen)."),
-                                     this);
-            fehlt->setObjectName(QStringLiteral("zertifikatFehlt"));
-            fehlt->setWordWrap(true);
-            box()->addWidget(fehlt);
-        }
         box()->addStretch();
     }
     bool checkInput(WizardStepDirections direction) override
@@ -157,11 +119,8 @@ class VaVersand : public VaSeite
 public:
     explicit VaVersand(VoranmeldungWizard* w) : VaSeite(w, QStringLiteral("voranmeldung-versand"), QStringLiteral("Versand"))
     {
-        auto* text = new QLabel(QStringLiteral("Mit \"Jetzt senden\" wird die Anmeldung mit Ihrem ELSTER-Zertifikat an das Finanzamt übermittelt."), this);
-        text->setWordWrap(true);
-        box()->addWidget(text);
-        box()->addStretch();
-        setNavigationButtonTexts(WizardNavigationButtonTexts(ButtonText(KnownButtonStrings::JetztSenden()), ButtonText(), ButtonText(), ButtonText()));
+        addLastText(QString(), QStringLiteral("Mit \"Jetzt senden\" wird die Anmeldung mit Ihrem ELSTER-Zertifikat an das Finanzamt übermittelt."));
+        setJetztSenden();
     }
     bool checkInput(WizardStepDirections direction) override { return direction == WizardBackward || m_w->isGesendet() || m_w->senden(); }
 };
@@ -171,13 +130,7 @@ class VaSendebericht : public VaSeite
 public:
     explicit VaSendebericht(VoranmeldungWizard* w) : VaSeite(w, QStringLiteral("voranmeldung-sendebericht"), QStringLiteral("Sendebericht"))
     {
-        m_text = new QLabel(this);
-        m_text->setObjectName(QStringLiteral("sendebericht"));
-        m_text->setWordWrap(true);
-        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        box()->addWidget(m_text);
-        box()->addStretch();
-        setFinal(true);
+        m_text = addSendebericht();
     }
     void build() override
     {
@@ -227,19 +180,12 @@ VoranmeldungWizard::VoranmeldungWizard(const QString&, QWidget* parent)
         }
     setAuswahl(start);
     QList<WizardStep> steps;
-    addStep(steps, new VaAuswahl(this), keyAuswahl(), QStringLiteral("Prüfung"));
-    addStep(steps, new VaVorschau(this), keyVorschau(), QStringLiteral("Vorschau"));
-    addStep(steps, new VaAuthentifizierung(this), keyAuthentifizierung(), QStringLiteral("Authentifizierung"));
-    addStep(steps, new VaVersand(this), keyVersand(), QStringLiteral("Versand"));
-    addStep(steps, new VaSendebericht(this), keySendebericht(), QStringLiteral("Sendebericht"));
+    addAbgabeStep(this, steps, new VaAuswahl(this), keyAuswahl(), QStringLiteral("Prüfung"));
+    addAbgabeStep(this, steps, new VaVorschau(this), keyVorschau(), QStringLiteral("Vorschau"));
+    addAbgabeStep(this, steps, new VaAuthentifizierung(this), keyAuthentifizierung(), QStringLiteral("Authentifizierung"));
+    addAbgabeStep(this, steps, new VaVersand(this), keyVersand(), QStringLiteral("Versand"));
+    addAbgabeStep(this, steps, new VaSendebericht(this), keySendebericht(), QStringLiteral("Sendebericht"));
     setSteps(steps);
-}
-
-void VoranmeldungWizard::addStep(QList<WizardStep>& steps, WizardDialogInterface* page, const QString& key, const QString& title)
-{
-    WizardStep s(QString(), -1, 0, QString(), nullptr, true, true, false, false);
-    prepareWizardStep(page, key, title, s);
-    steps << s;
 }
 
 void VoranmeldungWizard::setAuswahl(int index)

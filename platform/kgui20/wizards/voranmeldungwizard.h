@@ -51,8 +51,6 @@ signals:
     void voranmeldungVersendet(int monat, int quartal);
 
 private:
-    void addStep(QList<WizardStep>& steps, WizardDialogInterface* page, const QString& key, const QString& title);
-
     QList<Eintrag> m_eintraege;
     int m_auswahl = -1;
     ElsterAPI::Erklaerungsdatensatz m_datensatz;
