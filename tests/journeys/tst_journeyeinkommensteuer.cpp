@@ -51,7 +51,7 @@ private slots:
     // What the user sees after entering each case through the window (tax year 2019).
     void ergebnisImFenster_data()
     {
-        QTest::addColumn<QStringList>("eingaben");   // page, then field=value pairs, ...
+        QTest::addColumn<QStringList>("eingaben");   // @page, field=value, field#n=value (n-th instance), + (another instance)
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("ergebnis");
         QTest::addColumn<QStringList>("tacho");   // lines of the gauge: text, then its amount
@@ -115,6 +115,63 @@ private slots:
             << QStringList{QStringLiteral("15.600,00 €"), QStringLiteral("704,00 €"), QStringLiteral("§ 24a EStG"),
                            QStringLiteral("18.758,00 €"), QStringLiteral("2.089,00 €"), QStringLiteral("114,89 €"),
                            QStringLiteral("Nachzahlung"), QStringLiteral("2.203,89 €")};
+
+        // Married couple in Munich (postcode 80331: Bavaria, church tax 8 %), both employed, two
+        // children; joint assessment 2019 (§ 26b).
+        // Wages (§ 19, § 9): his 48,000 less commuting 18 km x 220 days x 0.30 = 1,188 (§ 9 (1) S. 3
+        // Nr. 4) and work equipment 250 = 46,562; hers 22,000 less the lump sum 1,000 (her 7 km x 200
+        // x 0.30 = 420 is below it, § 9a S. 1 Nr. 1 a) = 21,000; total of income 67,562 (§ 2 (3)).
+        // Provision (§ 10 (1) Nr. 2, (3)): pension 4,464 + 4,464 + 2,046 + 2,046 = 13,020, 88 % =
+        // 11,457.60 less the employers' 6,510 = 4,947.60; health 96 % of 3,720 + 1,705 = 5,208 plus care
+        // 732 + 335.50 = 6,275.50, above the cap of 2 x 1,900, so in full (§ 10 (1) Nr. 3, (4) S. 4);
+        // the law of 2004 gives less (§ 10 (4a): advance deduction 600 less 16 % of the wages = 0,
+        // 2,668 + 1,334 = 4,002). Church tax withheld 175.20 + 338.88 = 514.08 (§ 10 (1) Nr. 4); child
+        // care for Lena 2/3 of 1,800 = 1,200 (§ 10 (1) Nr. 5). Income 67,562 - 11,223.10 - 514.08 -
+        // 1,200 = 54,624.82 (§ 2 (4)).
+        // § 31 child by child: Lena (all year) 7,620 of allowances (§ 32 (6): 2 x 2,490 + 2 x 1,320)
+        // save 8,928 - 6,734 = 2,194 (splitting, § 32a (5)) < child benefit 6 x 194 + 6 x 204 = 2,388;
+        // Paul (born in September, 4 months) 2,540 save 8,928 - 8,182 = 746 < 4 x 204 = 816 (§ 66 (1)):
+        // the child benefit stays, zvE 54,624, income tax 8,928 €.
+        // Surcharge and church tax on the tax with both children's allowances (§ 51a (2), § 3 (2)
+        // SolzG): zvE 44,464, tax 6,030; SolZ 5.5 % = 331.65 (below 20 % of 6,030 - 1,944, § 4 SolzG);
+        // church tax half each, 8 % of 3,015 = 241.20 twice = 482.40 (Art. 8 BayKiStG).
+        // Withheld 4,980 + 4,236 = 9,216, SolZ 120.45 + 232.98 = 353.43, church tax 514.08: refund
+        // 288 + 21.78 + 31.68 = 341.46 €.
+        QTest::newRow("Ehepaar mit zwei Kindern")
+            << QStringList{QStringLiteral("@Steuerpflichtiger"), QStringLiteral("aa1_Vorname=Thomas"),
+                           QStringLiteral("aa1_Name=Berger"), QStringLiteral("aa1_Geburtsdatum=15.05.1980"),
+                           QStringLiteral("aa1_Religion=evangelisch"), QStringLiteral("aa1_Postleitzahl=80331"),
+                           QStringLiteral("aa1_Familienstand=verheiratet"),
+                           QStringLiteral("aa1_VerheiratetSeit=12.06.2009"), QStringLiteral("aa1_Veranlagungsart=Zusammenveranlagung"),
+                           QStringLiteral("@Ehegatte / Lebenspartner"), QStringLiteral("aa6_Vorname=Anna"),
+                           QStringLiteral("aa6_abweichenderFName=Berger"), QStringLiteral("aa6_Geburtsdatum=22.08.1982"),
+                           QStringLiteral("aa6_Religion=römisch-katholisch"),
+                           QStringLiteral("@Kinder"), QStringLiteral("ki1_Vorname=Lena"), QStringLiteral("ki1_Geburtsdatum=10.03.2012"),
+                           QStringLiteral("ki1_Kinderbetreuungskosten=1800"), QStringLiteral("+"), QStringLiteral("ki1_Vorname#2=Paul"),
+                           QStringLiteral("ki1_Geburtsdatum#2=05.09.2019"), QStringLiteral("ki1_MonatVon#2=9"),
+                           QStringLiteral("@Arbeitslohn"), QStringLiteral("ea1_Steuerklasse=III"),
+                           QStringLiteral("ea1_Bruttoarbeitslohn=48000"), QStringLiteral("ea1_Lohnsteuer=4980"),
+                           QStringLiteral("ea1_Solidaritaetszuschlag=120,45"), QStringLiteral("ea1_Kirchensteuer=175,20"),
+                           QStringLiteral("ea1_RVArbeitnehmer=4464"), QStringLiteral("ea1_RVArbeitgeber=4464"),
+                           QStringLiteral("ea1_KVArbeitnehmer=3720"), QStringLiteral("ea1_PVArbeitnehmer=732"),
+                           QStringLiteral("ea1_AVArbeitnehmer=600"), QStringLiteral("ea1_EntfernungKm=18"),
+                           QStringLiteral("ea1_Arbeitstage=220"), QStringLiteral("ea1_Arbeitsmittel=250"),
+                           QStringLiteral("@Arbeitslohn (Ehegatte/Lebenspartner)"), QStringLiteral("ea1_Steuerklasse=V"),
+                           QStringLiteral("ea1_Bruttoarbeitslohn=22000"), QStringLiteral("ea1_Lohnsteuer=4236"),
+                           QStringLiteral("ea1_Solidaritaetszuschlag=232,98"), QStringLiteral("ea1_Kirchensteuer=338,88"),
+                           QStringLiteral("ea1_RVArbeitnehmer=2046"), QStringLiteral("ea1_RVArbeitgeber=2046"),
+                           QStringLiteral("ea1_KVArbeitnehmer=1705"), QStringLiteral("ea1_PVArbeitnehmer=335,50"),
+                           QStringLiteral("ea1_AVArbeitnehmer=275"), QStringLiteral("ea1_EntfernungKm=7"),
+                           QStringLiteral("ea1_Arbeitstage=200")}
+            << QStringLiteral("Einkommensteuer: 8.928,00 €   Solidaritätszuschlag: 331,65 €   Erstattung: 341,46 €")
+            << QStringLiteral("341,46")
+            << QStringList{QStringLiteral("Erstattung|341,46"), QStringLiteral("Arbeitslohn (Steuerpflichtige Person)|46.562"),
+                           QStringLiteral("Arbeitslohn (Ehegatte)|21.000"), QStringLiteral("Summe der Einkünfte|67.562"),
+                           QStringLiteral("Zu versteuerndes Einkommen|54.624")}
+            << QStringList{QStringLiteral("67.562,00 €"), QStringLiteral("4.947,60 €"), QStringLiteral("6.275,50 €"),
+                           QStringLiteral("54.624,82 €"), QStringLiteral("54.624,00 €"), QStringLiteral("§ 32a Abs. 5 EStG"),
+                           QStringLiteral("8.928,00 €"), QStringLiteral("6.030,00 €"), QStringLiteral("331,65 €"),
+                           QStringLiteral("241,20 €"), QStringLiteral("482,40 €"), QStringLiteral("Erstattung"), QStringLiteral("341,46 €")};
     }
 
     void ergebnisImFenster()
@@ -134,8 +191,14 @@ private slots:
                     QVERIFY2(journey::open(w, e.mid(1)), qPrintable(e));
                     continue;
                 }
+                if (e == QLatin1String("+")) {
+                    QVERIFY2(journey::addInstance(w), "weitere Instanz");
+                    continue;
+                }
                 const int eq = e.indexOf(QLatin1Char('='));
-                QVERIFY2(journey::type(w, e.left(eq), e.mid(eq + 1)), qPrintable(e));
+                const QString feld = e.left(eq).section(QLatin1Char('#'), 0, 0);
+                const int instanz = qMax(1, e.left(eq).section(QLatin1Char('#'), 1).toInt());
+                QVERIFY2(journey::typeIn(w, instanz, feld, e.mid(eq + 1)), qPrintable(e));
             }
             journey::shot(w, QStringLiteral("einkommensteuer-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
             g = gesehen(w);
