@@ -185,12 +185,14 @@ void Rechner::einkuenfte(int p)
         vv += o.einnahmen - o.werbungskosten;
     r.einkuenfte[Vermietung] = vv;
 
-    // § 22 Nr. 1 S. 3 a aa: the taxable share fixed by the year the pension began; the increases
-    // after the exempt part was fixed are taxed in full.
+    // § 22 Nr. 1 S. 3 a aa: the taxable share fixed by the year the pension began. The exempt part
+    // is fixed on the amount of the year after the start; only the regular increases after that
+    // year are taxed in full, so a pension begun this year or last has none yet.
     qint64 renten = 0;
     for (const Rente& rt : in.renten) {
-        const qint64 basis = rt.jahresbetrag - rt.anpassungsbetrag;
-        renten += anteilAb(basis, besteuerungsanteil(rt.beginnJahr > 0 ? rt.beginnJahr : m_f.jahr)) + rt.anpassungsbetrag;
+        const int beginn = rt.beginnJahr > 0 ? rt.beginnJahr : m_f.jahr;
+        const qint64 anpassung = beginn < m_f.jahr - 1 ? rt.anpassungsbetrag : 0;
+        renten += anteilAb(rt.jahresbetrag - anpassung, besteuerungsanteil(beginn)) + anpassung;
     }
     r.rentenSteuerpflichtig = renten;
     const qint64 nr1 = renten + in.wiederkehrendeBezuege + in.unterhaltErhalten;

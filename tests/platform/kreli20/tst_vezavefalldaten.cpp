@@ -157,6 +157,42 @@ private slots:
         QCOMPARE(st->get(QStringLiteral("ZahlungErstattungAbschlusszahlung")).toEuro().getText(), ergebnis);
     }
 
+    // The pension's taxable share by the year it began, entered on the pension page (2019):
+    // § 22 Nr. 1 S. 3 a aa EStG, 50 % for a start in 2005 or before, 2 points more for each year
+    // after, 78 % for 2019. The exempt part is fixed on the amount of the year after the start; the
+    // regular increases since (the adjustment amount) are taxed in full.
+    void pensionShareByStartYear_data()
+    {
+        QTest::addColumn<QString>("beginn");
+        QTest::addColumn<QString>("anpassung");
+        QTest::addColumn<QString>("steuerpflichtig");
+        QTest::newRow("begun 2003: 50 %") << "2003" << "" << "6.000,00";
+        QTest::newRow("begun 2005: 50 %") << "2005" << "" << "6.000,00";
+        QTest::newRow("begun 2010: 60 %") << "2010" << "" << "7.200,00";
+        QTest::newRow("begun 2019: 78 %") << "2019" << "" << "9.360,00";
+        QTest::newRow("no start year: 2019") << "" << "" << "9.360,00";
+        // 60 % of 12,000 - 1,200 = 6,480, the increase 1,200 in full: 7,680.
+        QTest::newRow("begun 2010, increases since") << "2010" << "1.200" << "7.680,00";
+        // Fixed on the amount of 2018: 74 % of 11,500 = 8,510, plus 500.
+        QTest::newRow("begun 2017, increase of 2019") << "2017" << "500" << "9.010,00";
+        // Fixed only on the amount of 2019 itself: no increase yet, 76 % of 12,000.
+        QTest::newRow("begun 2018, nothing fixed before 2019") << "2018" << "500" << "9.120,00";
+    }
+    void pensionShareByStartYear()
+    {
+        QFETCH(QString, beginn);
+        QFETCH(QString, anpassung);
+        QFETCH(QString, steuerpflichtig);
+        QOR::global::GetGlobal()->setVezavejahr(2019);
+        Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        fall->setValueAt(QStringLiteral("Ea_[M]\\Re0001_\\re1_Rentenbetrag"), euro(QStringLiteral("12.000")));
+        if (!beginn.isEmpty())
+            fall->setValueAt(QStringLiteral("Ea_[M]\\Re0001_\\re1_Rentenbeginn"), DatenTyp(beginn.toInt()));
+        fall->setValueAt(QStringLiteral("Ea_[M]\\Re0001_\\re1_Anpassungsbetrag"), euro(anpassung));
+        TVezave* st = ProjektIndex::activeIndex().getVezaveberechnungPtr()->VezaveBerechnung(true);
+        QCOMPARE(st->get(QStringLiteral("SonstigeEinkuenfte[0].Renten.SteuerpflichtigerTeil")).toEuro().getText(), steuerpflichtig);
+    }
+
     // The years beside the current one: the next year and the two before, each by its own law,
     // from the same data and kept current with it.
     void yearsBesideTheCurrentOne()
