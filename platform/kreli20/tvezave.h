@@ -2,6 +2,7 @@
 #include "kcore20/data/varlist.h"
 #include "kreli20/est/estberechnung.h"
 #include <QFileInfo>
+#include <QSet>
 
 class DatenBase;
 #include <QString>
@@ -141,6 +142,9 @@ public:
     // Takes the inputs from a case (the data paths are listed in docs/ARCHITECTURE.md), builds the
     // variants of a married couple. Reading never changes the case.
     void LeseFalldaten(DatenBase* fall);
+    // The names of the case's variables LeseFalldaten reads from this case for the year: what
+    // the computation uses, for the check that every form field either counts or says why not.
+    static QSet<QString> gelesen(DatenBase* fall, int jahr);
 
     // Threshold query of the tax slider: for a change kind (delta kind) and a person (0, 1;
     // 2 none) the flag word (bits 1: a limit to pass first, 2: a cap, 4: reduction/fixed

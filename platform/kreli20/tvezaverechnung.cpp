@@ -7,6 +7,7 @@
 #include "kcore20/data/eurotype.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/resources/address.h"
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -32,24 +33,31 @@ const TvEinkunftsart kTvArten[] = {
 QString tvIdx(const char* name, int person) { return QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(person); }
 QString tvPersonPfad(const QString& area, int person) { return area + (person == 1 ? QStringLiteral("_[F]") : QStringLiteral("_[M]")); }
 
+// The variables read while TVezave::gelesen() asks which they are.
+QSet<QString>* g_gelesen = nullptr;
+
+// Every value the reader takes from the case comes through here.
+DatenTyp tvWert(const DatenBase* e, const QString& field)
+{
+    if (g_gelesen)
+        g_gelesen->insert(field);
+    return e ? e->getValue(field) : DatenTyp();
+}
+
 qint64 tvCent(const DatenBase* e, const QString& field)
 {
-    if (!e)
-        return 0;
-    const DatenTyp v = e->getValue(field);
+    const DatenTyp v = tvWert(e, field);
     if (v.isEmpty())
         return 0;
     const EuroType x = v.toEuro();
     return x.isNull() ? qRound64(v.toDouble() * 100) : x.getCent();
 }
-int tvZahl(const DatenBase* e, const QString& field) { return e ? e->getValue(field).toInt() : 0; }
-bool tvJa(const DatenBase* e, const QString& field) { return e && e->getValue(field).toBool(); }
+int tvZahl(const DatenBase* e, const QString& field) { return tvWert(e, field).toInt(); }
+bool tvJa(const DatenBase* e, const QString& field) { return tvWert(e, field).toBool(); }
 // A year given as a date or as a number.
 int tvJahr(const DatenBase* e, const QString& field)
 {
-    if (!e)
-        return 0;
-    const DatenTyp v = e->getValue(field);
+    const DatenTyp v = tvWert(e, field);
     if (v.isEmpty())
         return 0;
     if (v.typ() == DatenTyp::Datum)
@@ -74,12 +82,11 @@ bool tvKirchensteuerpflichtig(const DatenBase* person, const QString& prefix)
 {
     if (!person)
         return false;
-    if (person->getValue(prefix + QStringLiteral("Kirchensteuerpflichtig")).toBool())
-        return true;
-    const QString r = person->getValue(prefix + QStringLiteral("Religion")).getText().trimmed().toLower();
+    const bool pflichtig = tvJa(person, prefix + QStringLiteral("Kirchensteuerpflichtig"));
+    const QString r = tvWert(person, prefix + QStringLiteral("Religion")).getText().trimmed().toLower();
     static const QStringList keine = {QString(), QStringLiteral("vd"), QStringLiteral("--"), QStringLiteral("0"),
                                       QStringLiteral("keine"), QStringLiteral("ohne"), QStringLiteral("konfessionslos")};
-    return !keine.contains(r);
+    return pflichtig || !keine.contains(r);
 }
 
 void tvPersonAus(est::Person& p, const DatenBase* e, const QString& prefix)
@@ -87,20 +94,21 @@ void tvPersonAus(est::Person& p, const DatenBase* e, const QString& prefix)
     p.vorhanden = true;
     if (!e)
         return;
-    const zDate geb = e->getValue(prefix + QStringLiteral("Geburtsdatum")).toDate();
+    const zDate geb = tvWert(e, prefix + QStringLiteral("Geburtsdatum")).toDate();
     if (geb.isValid()) {
         p.geburtsjahr = geb.year();
         p.geburtsmonat = geb.month();
         p.geburtstag = geb.day();
     }
     p.kirchensteuerpflichtig = tvKirchensteuerpflichtig(e, prefix);
-    p.gradBehinderung = e->getValue(prefix + QStringLiteral("GradBehinderung")).toInt();
+    p.gradBehinderung = tvZahl(e, prefix + QStringLiteral("GradBehinderung"));
     // Marks "Bl" (1) and "H" (2) of the disability card, or the yes/no fields of the form.
-    p.blindOderHilflos = (e->getValue(prefix + QStringLiteral("Behinderungsmerkmale")).toInt() & 0x3) != 0
-                         || e->getValue(prefix + QStringLiteral("BlindOderHilflos")).toBool()
-                         || e->getValue(prefix + QStringLiteral("MerkzeichenBl")).toBool()
-                         || e->getValue(prefix + QStringLiteral("MerkzeichenH")).toBool();
-    p.hinterbliebenenBezuege = e->getValue(prefix + QStringLiteral("Hinterbliebenenbezuege")).toBool();
+    const bool merkmale = (tvZahl(e, prefix + QStringLiteral("Behinderungsmerkmale")) & 0x3) != 0;
+    const bool blindOderHilflos = tvJa(e, prefix + QStringLiteral("BlindOderHilflos"));
+    const bool bl = tvJa(e, prefix + QStringLiteral("MerkzeichenBl"));
+    const bool h = tvJa(e, prefix + QStringLiteral("MerkzeichenH"));
+    p.blindOderHilflos = merkmale || blindOderHilflos || bl || h;
+    p.hinterbliebenenBezuege = tvJa(e, prefix + QStringLiteral("Hinterbliebenenbezuege"));
 }
 
 void tvEinkuenfteAus(est::Person& p, DatenBase* ea, int jahr)
@@ -234,7 +242,7 @@ void TVezave::LeseFalldaten(DatenBase* fall)
     const bool spouse = aa6 && !aa6->IstLeer();
     const bool verheiratet = (familienstand == 1 || familienstand == 5) && spouse;
     // Widowed in the year or the one before: splitting (§ 26 in the year of death, § 32a (6) Nr. 1 after it).
-    const zDate verwitwet = aa1 ? aa1->getValue(QStringLiteral("aa1_VerwitwetSeit")).toDate() : zDate();
+    const zDate verwitwet = tvWert(aa1, QStringLiteral("aa1_VerwitwetSeit")).toDate();
     const bool witwe = (familienstand == 2 || familienstand == 9) && verwitwet.isValid()
                        && (verwitwet.year() == jahr || verwitwet.year() == jahr - 1);
     int art = tvZahl(aa1, QStringLiteral("aa1_Veranlagungsart"));
@@ -247,10 +255,11 @@ void TVezave::LeseFalldaten(DatenBase* fall)
 
     // The federal state of the church tax: the person's entry, else its postcode, else the program's.
     int land = tvZahl(aa1, QStringLiteral("aa1_Bundesland"));
+    const QString plz = tvWert(aa1, QStringLiteral("aa1_Postleitzahl")).getText();
     if (land < 1 || land > 16) {
         QString ort;
         QOR::BundeslandType bl = QOR::KEINBUNDESLAND;
-        QOR::Address::getOrtUndLandFromPlz(aa1 ? aa1->getValue(QStringLiteral("aa1_Postleitzahl")).getText() : QString(), ort, bl);
+        QOR::Address::getOrtUndLandFromPlz(plz, ort, bl);
         land = bl != QOR::KEINBUNDESLAND ? int(bl) : QOR::global::GetGlobal()->getBundesland();
     }
     f.bundesland = land;
@@ -317,13 +326,13 @@ void TVezave::LeseFalldaten(DatenBase* fall)
     DatenBase* ki = tvLook(fall, QStringLiteral("Ki_[M]"));
     QList<DatenBase*> kinder = tvAlle(ki, "Ki0001_");
     std::stable_sort(kinder.begin(), kinder.end(), [](DatenBase* a, DatenBase* b) {
-        const zDate da = a->getValue(QStringLiteral("ki1_Geburtsdatum")).toDate(), db = b->getValue(QStringLiteral("ki1_Geburtsdatum")).toDate();
+        const zDate da = tvWert(a, QStringLiteral("ki1_Geburtsdatum")).toDate(), db = tvWert(b, QStringLiteral("ki1_Geburtsdatum")).toDate();
         return da.isValid() && (!db.isValid() || da < db);
     });
     QStringList vornamen;
     for (DatenBase* k : kinder) {
         est::Kind c;
-        const zDate geb = k->getValue(QStringLiteral("ki1_Geburtsdatum")).toDate();
+        const zDate geb = tvWert(k, QStringLiteral("ki1_Geburtsdatum")).toDate();
         c.geburtsjahr = geb.isValid() ? geb.year() : jahr - 10;
         c.monatVon = tvZahl(k, QStringLiteral("ki1_MonatVon"));
         c.monatBis = tvZahl(k, QStringLiteral("ki1_MonatBis"));
@@ -336,7 +345,7 @@ void TVezave::LeseFalldaten(DatenBase* fall)
         const int zuordnung = tvZahl(k, QStringLiteral("ki1_Elternteil"));   // 1 taxpayer's, 2 spouse's only
         c.elternteil = personen == 1 ? 0 : (zuordnung == 1 ? 0 : (zuordnung == 2 ? 1 : 2));
         c.volleFreibetraege = tvJa(k, QStringLiteral("ki1_VolleFreibetraege"));
-        const DatenTyp haushalt = k->getValue(QStringLiteral("ki1_ImHaushalt"));
+        const DatenTyp haushalt = tvWert(k, QStringLiteral("ki1_ImHaushalt"));
         c.imHaushalt = haushalt.isEmpty() || haushalt.toBool();
         c.monateAuswaertigeAusbildung = tvZahl(k, QStringLiteral("ki1_AuswaertigeAusbildungMonate"));
         c.gradBehinderung = tvZahl(k, QStringLiteral("ki1_GradBehinderung"));
@@ -345,7 +354,7 @@ void TVezave::LeseFalldaten(DatenBase* fall)
         c.schulgeld = tvCent(k, QStringLiteral("ki1_Schulgeld"));
         // The allowance of § 85 goes to the mother (the second person of a couple by default).
         c.riesterZulageAn = personen == 2 && c.elternteil != 0 ? 1 : 0;
-        vornamen << k->getValue(QStringLiteral("ki1_Vorname")).getText().trimmed();
+        vornamen << tvWert(k, QStringLiteral("ki1_Vorname")).getText().trimmed();
         f.kinder.push_back(c);
     }
     // Child care and school fees entered on their own pages: to the child named, else the
@@ -360,13 +369,13 @@ void TVezave::LeseFalldaten(DatenBase* fall)
         return nullptr;
     };
     for (DatenBase* e : tvAlle(so, "Sa0019_"))
-        if (est::Kind* c = kindNamens(e->getValue(QStringLiteral("sa19_Kind")).getText(), true))
+        if (est::Kind* c = kindNamens(tvWert(e, QStringLiteral("sa19_Kind")).getText(), true))
             c->kinderbetreuung += tvCent(e, QStringLiteral("sa19_Kosten"));
     for (DatenBase* e : tvAlle(so, "Sa0004_"))
         if (est::Kind* c = f.kinder.empty() ? nullptr : &f.kinder.front())
             c->schulgeld += tvCent(e, QStringLiteral("sa4_Betrag"));
-    f.alleinerziehend = personen == 1 && !witwe && familienstand != 1 && familienstand != 5 && !f.kinder.empty()
-                        && !tvJa(aa1, QStringLiteral("aa1_HaushaltsgemeinschaftMitErwachsenen"));
+    const bool mitErwachsenen = tvJa(aa1, QStringLiteral("aa1_HaushaltsgemeinschaftMitErwachsenen"));
+    f.alleinerziehend = personen == 1 && !witwe && familienstand != 1 && familienstand != 5 && !f.kinder.empty() && !mitErwachsenen;
     const int monate = tvZahl(aa1, QStringLiteral("aa1_MonateAlleinerziehend"));
     f.monateAlleinerziehend = monate > 0 ? std::min(monate, 12) : 12;
 
@@ -440,6 +449,19 @@ void TVezave::LeseFalldaten(DatenBase* fall)
             setVariante(v.index, t);
         }
     }
+}
+
+QSet<QString> TVezave::gelesen(DatenBase* fall, int jahr)
+{
+    QSet<QString> namen;
+    struct Aufzeichnung
+    {
+        explicit Aufzeichnung(QSet<QString>* n) { g_gelesen = n; }
+        ~Aufzeichnung() { g_gelesen = nullptr; }
+    } aufzeichnung(&namen);
+    TVezave t(jahr);
+    t.LeseFalldaten(fall);
+    return namen;
 }
 
 void TVezave::setEingaben(const est::Fall& f, int nurPerson)
