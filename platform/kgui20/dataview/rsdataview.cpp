@@ -80,14 +80,7 @@ public:
             text = edit->text();
         if (text == index.data(Qt::EditRole).toString())
             return;
-        const int row = index.row();
-        QPointer<rsDataView> view(m_view);
-        QMetaObject::invokeMethod(
-            m_view, [view, row, text] {
-                if (view)
-                    view->setValueText(row, text);
-            },
-            Qt::QueuedConnection);
+        m_view->takeTyped(index.row(), text);
     }
 
 private:
@@ -480,12 +473,39 @@ bool rsDataView::setValueText(int row, const QString& text)
 {
     if (m_readOnly || row < 0 || row >= m_rows.size() || m_rows[row].field.isEmpty())
         return false;
+    return setValue(m_rows[row], row, text);
+}
+
+void rsDataView::takeTyped(int row, const QString& text)
+{
+    if (m_readOnly || row < 0 || row >= m_rows.size() || m_rows[row].field.isEmpty())
+        return;
+    // A click elsewhere closes the editor before it acts: on another page the row number means
+    // another field, so the field and its instance travel with the text.
     const RowInfo info = m_rows[row];
+    QPointer<rsDataView> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, info, text] {
+            if (!self)
+                return;
+            int at = -1;
+            for (int i = 0; i < self->m_rows.size() && at < 0; ++i)
+                if (self->m_rows[i].field == info.field && self->m_rows[i].row.elementPath == info.row.elementPath)
+                    at = i;
+            self->setValue(info, at, text);
+        },
+        Qt::QueuedConnection);
+}
+
+bool rsDataView::setValue(const RowInfo& info, int row, const QString& text)
+{
     DatenTyp value;
     QString error;
     const bool ok = info.row.field ? parseInput(*info.row.field, text, &value, &error) : parseInput(info.typ, text, &value, &error);
     if (!ok) {
-        fillRow(row);
+        if (row >= 0)
+            fillRow(row);
         QorServices::Message::message(this, QStringLiteral("Fehler"), error);
         return false;
     }
@@ -493,7 +513,8 @@ bool rsDataView::setValueText(int row, const QString& text)
     DatenBase* e = element(path, false);
     // Clearing a field of an element that does not exist changes nothing.
     if (!e && value.isEmpty()) {
-        fillRow(row);
+        if (row >= 0)
+            fillRow(row);
         return true;
     }
     const bool created = !e;
@@ -509,9 +530,9 @@ bool rsDataView::setValueText(int row, const QString& text)
         e->postEditDB(info.field, 0);   // the element's values that follow the entry
     }
     // Conditions and instances may change with the entry: the rows follow.
-    if (changed && (created || m_page.page))
+    if (changed && (created || m_page.page || row < 0))
         build();
-    else
+    else if (row >= 0)
         fillRow(row);
     if (changed)
         emit valueEdited(path, info.field);

@@ -42,6 +42,9 @@ public:
     QString unitText(int row) const;
     // Stores the text typed for a row; false (with a message) when it does not parse.
     bool setValueText(int row, const QString& text);
+    // The text an editor of the row leaves: stored once the editor has closed, into the field
+    // and instance the row showed, even when another page is shown by then.
+    void takeTyped(int row, const QString& text);
     // The form viewer only shows.
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_readOnly; }
@@ -82,6 +85,8 @@ private:
         DatenTyp::Typ typ = DatenTyp::Text;
     };
     DatenBase* element(const QString& path, bool create) const;
+    // Stores the text for the field of the row info; row is where it is shown (-1: not shown).
+    bool setValue(const RowInfo& info, int row, const QString& text);
     void build();
     void fillRow(int row);
     void updateHelp(int row);

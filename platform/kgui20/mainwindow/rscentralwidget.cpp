@@ -26,6 +26,9 @@ rsCentralWidget::rsCentralWidget(rsCommonMainWindow* window) : QStackedWidget(wi
     f.setPointSizeF(f.pointSizeF() * 1.4);
     f.setBold(true);
     m_title->setFont(f);
+    // A long page title is cut, not given room by squeezing the navigation beside it.
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->setMinimumWidth(1);
     m_dataView = new rsDataView(viewer);
     m_hint = new QLabel(viewer);
     m_hint->setObjectName(QStringLiteral("planspielmodusHinweis"));
@@ -41,6 +44,7 @@ rsCentralWidget::rsCentralWidget(rsCommonMainWindow* window) : QStackedWidget(wi
     m_workplace->addWidget(m_naviHost);
     m_workplace->addWidget(viewer);
     m_workplace->setStretchFactor(1, 1);
+    m_workplace->setCollapsible(0, false);
     m_workplace->setSizes({260, 700});
     addWidget(m_workplace);
     connect(m_dataView, &rsDataView::valueEdited, this, [this] {
@@ -111,6 +115,7 @@ bool rsCentralWidget::showDlgPath(const QString& dlgPath)
     rsDialogObserver::getDialogObserver()->emit_aboutToShow(m_dataView, dlgPath);
     m_dataView->showNode(node);
     m_title->setText(node ? node->getTitle() : QString());
+    m_title->setToolTip(m_title->text());
     // The interview asks the page's question before it.
     const Forms::Page* page = node ? node->formPage().page : nullptr;
     m_question = page ? page->question : QString();
