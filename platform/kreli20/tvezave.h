@@ -190,7 +190,7 @@ private:
     est::Ergebnis m_ergebnis;
 
     est::Fall mitAenderungen() const;
-    void schreibeErgebnis();
+    void schreibeErgebnis(const est::Fall& f);
     void schreibePerson(int index, const est::PersonErgebnis& r, const est::Person& in);
     void schreibeVorauszahlungen();
     // Per-person amounts the computation only carries (foreign income, parliament pay, the
@@ -199,5 +199,11 @@ private:
     double delta(const QString& name) const;
     void setzeEuro(const QString& name, double euro);
     void setzeCent(const QString& name, qint64 cent);
+    // The sheet writes the same names in the same order on every computation: where each one
+    // was found the last time (its index), checked by name before it is taken (schreibe).
+    void schreibe(const QString& name, const DatenTyp& value);
+    std::vector<int> m_platz;
+    size_t m_naechster = 0;
+    Variable* m_erste = nullptr;   // the first variable while the sheet is written, else null
 };
 

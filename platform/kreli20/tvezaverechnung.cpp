@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <cmath>
 
 namespace {
@@ -31,6 +33,17 @@ const TvEinkunftsart kTvArten[] = {
 };
 
 QString tvIdx(const char* name, int person) { return QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(person); }
+
+// "name[person]suffix": the names of a person's lines, made once for each literal pair (the sheet
+// is written on every keystroke of the slider and the gauge).
+const QString& tvName(const char* name, int person, const char* suffix)
+{
+    thread_local std::map<std::tuple<const char*, const char*, int>, QString> made;
+    QString& n = made[std::make_tuple(name, suffix, person)];
+    if (n.isEmpty())
+        n = tvIdx(name, person) + QLatin1String(suffix);
+    return n;
+}
 QString tvPersonPfad(const QString& area, int person) { return area + (person == 1 ? QStringLiteral("_[F]") : QStringLiteral("_[M]")); }
 
 // The variables read while TVezave::gelesen() asks which they are.
@@ -191,7 +204,40 @@ void tvEinkuenfteAus(est::Person& p, DatenBase* ea, int jahr)
 } // namespace
 
 void TVezave::setzeEuro(const QString& name, double euro) { set(name, DatenTyp(EuroType::fromCent(qRound64(euro * 100)))); }
-void TVezave::setzeCent(const QString& name, qint64 cent) { set(name, DatenTyp(EuroType::fromCent(cent))); }
+void TVezave::setzeCent(const QString& name, qint64 cent) { schreibe(name, DatenTyp(EuroType::fromCent(cent))); }
+
+void TVezave::schreibe(const QString& name, const DatenTyp& value)
+{
+    if (!m_erste) {
+        set(name, value);
+        return;
+    }
+    if (m_naechster < m_platz.size()) {
+        const int i = m_platz[m_naechster];
+        if (i >= 0 && i < size() && at(i).name() == name) {
+            m_erste[i].setValue(value);
+            ++m_naechster;
+            return;
+        }
+    }
+    const int vorher = size();
+    set(name, value);
+    // A new variable may have moved them all.
+    if (size() != vorher) {
+        m_erste = find(at(0).name());
+        if (m_erste != &at(0))
+            m_erste = nullptr;
+    }
+    if (!m_erste)
+        return;
+    const Variable* v = find(name);
+    const int i = v ? int(v - m_erste) : -1;
+    if (m_naechster < m_platz.size())
+        m_platz[m_naechster] = i;
+    else
+        m_platz.push_back(i);
+    ++m_naechster;
+}
 
 double TVezave::delta(const QString& name) const { return m_grunddaten.getDeltamodus() ? get(name).toDouble() : 0.0; }
 
@@ -211,7 +257,7 @@ void TVezave::leseNebenwerte(DatenBase* ea, int p)
     setzeCent(ausl + QStringLiteral(".Progressionsvorbehalt"), tvCent(aus, QStringLiteral("aus1_Progressionsvorbehalt")));
     setzeCent(ausl + QStringLiteral(".NichtDeutscheEinkuenfte"), tvCent(aus, QStringLiteral("aus1_NichtDeutscheEinkuenfte")));
     setzeCent(ausl + QStringLiteral(".SummeNichtDeutscheEinkuenfte"), tvCent(aus, QStringLiteral("aus1_SummeNichtDeutscheEinkuenfte")));
-    setzeCent(tvIdx("NichtselbstaendigeArbeit", p) + QStringLiteral(".ArbeitslohnFremdwaehrung"),
+    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".ArbeitslohnFremdwaehrung"),
               tvCent(aus, QStringLiteral("aus1_ArbeitslohnFremdwaehrung")));
     // Members of parliament: their pay and their pension (Anlage SO of the person).
     DatenBase* soe = ea ? ea->GetDB(QStringLiteral("Soe0001_"), false, false, true) : nullptr;
@@ -478,13 +524,13 @@ void TVezave::setEingaben(const est::Fall& f, int nurPerson)
     for (const char* d : deltas)
         set(QLatin1String(d), DatenTyp(0.0));
     for (int p = 0; p < 2; ++p) {
-        set(tvIdx("Lohnvezavekarte", p) + QStringLiteral(".delta_Bruttolohn"), DatenTyp(0.0));
-        set(tvIdx("NichtselbstaendigeArbeit", p) + QStringLiteral(".Werbungskosten.delta_Werbungskosten"), DatenTyp(0.0));
-        set(tvIdx("NichtselbstaendigeArbeit", p) + QStringLiteral(".Werbungskosten.delta_WerbungskostenVersorgungsbezuege"), DatenTyp(0.0));
+        set(tvName("Lohnvezavekarte", p, ".delta_Bruttolohn"), DatenTyp(0.0));
+        set(tvName("NichtselbstaendigeArbeit", p, ".Werbungskosten.delta_Werbungskosten"), DatenTyp(0.0));
+        set(tvName("NichtselbstaendigeArbeit", p, ".Werbungskosten.delta_WerbungskostenVersorgungsbezuege"), DatenTyp(0.0));
         for (const TvEinkunftsart& a : kTvArten)
             set(tvIdx(a.name, p) + QLatin1Char('.') + QLatin1String(a.delta), DatenTyp(0.0));
-        set(tvIdx("SonstigeEinkuenfte", p) + QStringLiteral(".Veraeusserungsgeschaefte.delta_ZuBevezaven"), DatenTyp(0.0));
-        set(tvIdx("SonstigeEinkuenfte", p) + QStringLiteral(".Leistungen.delta_ZuBevezaven"), DatenTyp(0.0));
+        set(tvName("SonstigeEinkuenfte", p, ".Veraeusserungsgeschaefte.delta_ZuBevezaven"), DatenTyp(0.0));
+        set(tvName("SonstigeEinkuenfte", p, ".Leistungen.delta_ZuBevezaven"), DatenTyp(0.0));
     }
 }
 
@@ -497,18 +543,18 @@ est::Fall TVezave::mitAenderungen() const
     auto c = [this](const QString& name) { return qRound64(delta(name) * 100); };
     for (int p = 0; p < 2; ++p) {
         est::Person& in = f.person[p];
-        in.arbeitslohn += c(tvIdx("Lohnvezavekarte", p) + QStringLiteral(".delta_Bruttolohn"));
-        in.weitereWerbungskosten += c(tvIdx("NichtselbstaendigeArbeit", p) + QStringLiteral(".Werbungskosten.delta_Werbungskosten"));
-        in.werbungskostenVersorgung += c(tvIdx("NichtselbstaendigeArbeit", p) + QStringLiteral(".Werbungskosten.delta_WerbungskostenVersorgungsbezuege"));
+        in.arbeitslohn += c(tvName("Lohnvezavekarte", p, ".delta_Bruttolohn"));
+        in.weitereWerbungskosten += c(tvName("NichtselbstaendigeArbeit", p, ".Werbungskosten.delta_Werbungskosten"));
+        in.werbungskostenVersorgung += c(tvName("NichtselbstaendigeArbeit", p, ".Werbungskosten.delta_WerbungskostenVersorgungsbezuege"));
         // Income kinds: the change is written negated (income = input less delta).
-        in.gewinnLandForst -= c(tvIdx("LandUndForstwirtschaft", p) + QStringLiteral(".delta_Ausgaben"));
-        in.gewinnGewerbe -= c(tvIdx("Gewerbebetrieb", p) + QStringLiteral(".delta_Ausgaben"));
-        in.gewinnSelbstaendig -= c(tvIdx("SelbstaendigeArbeit", p) + QStringLiteral(".delta_Ausgaben"));
-        const qint64 vv = c(tvIdx("VermietungUndVerpachtung", p) + QStringLiteral(".delta_AusgabenBebauteGrundstuecke"));
+        in.gewinnLandForst -= c(tvName("LandUndForstwirtschaft", p, ".delta_Ausgaben"));
+        in.gewinnGewerbe -= c(tvName("Gewerbebetrieb", p, ".delta_Ausgaben"));
+        in.gewinnSelbstaendig -= c(tvName("SelbstaendigeArbeit", p, ".delta_Ausgaben"));
+        const qint64 vv = c(tvName("VermietungUndVerpachtung", p, ".delta_AusgabenBebauteGrundstuecke"));
         if (vv != 0)
             in.mietobjekte.push_back({0, vv});
-        in.veraeusserungsgewinne -= c(tvIdx("SonstigeEinkuenfte", p) + QStringLiteral(".Veraeusserungsgeschaefte.delta_ZuBevezaven"));
-        in.leistungen -= c(tvIdx("SonstigeEinkuenfte", p) + QStringLiteral(".Leistungen.delta_ZuBevezaven"));
+        in.veraeusserungsgewinne -= c(tvName("SonstigeEinkuenfte", p, ".Veraeusserungsgeschaefte.delta_ZuBevezaven"));
+        in.leistungen -= c(tvName("SonstigeEinkuenfte", p, ".Leistungen.delta_ZuBevezaven"));
     }
     f.person[0].ruerup += c(QStringLiteral("Sonderausgaben.delta_BeguenstigteAltersvorsorgeaufwendungen"));
     f.person[0].weitereVersicherungen += c(QStringLiteral("Sonderausgaben.delta_UebrigeVersicherungsbeitraege"));
@@ -544,11 +590,9 @@ void TVezave::Vezaveberechnung()
         }
         return;
     }
-    est::Fall f = mitAenderungen();
-    if (m_nurPerson >= 0)
-        f = est::einzelveranlagungsfall(f, m_nurPerson);
-    m_ergebnis = est::berechne(f);
-    schreibeErgebnis();
+    const est::Fall f = mitAenderungen();
+    m_ergebnis = est::berechne(m_nurPerson >= 0 ? est::einzelveranlagungsfall(f, m_nurPerson) : f);
+    schreibeErgebnis(f);
     // Each spouse's variant also carries the other's income lines (the gauge reads both there).
     TVezave* a = MultiVezavePtr[3];
     TVezave* b = MultiVezavePtr[4];
@@ -560,42 +604,45 @@ void TVezave::Vezaveberechnung()
 
 void TVezave::schreibePerson(int p, const est::PersonErgebnis& r, const est::Person& in)
 {
-    const QString karte = tvIdx("Lohnvezavekarte", p), na = tvIdx("NichtselbstaendigeArbeit", p);
-    setzeCent(karte + QStringLiteral(".Bruttolohn"), in.arbeitslohn);
-    setzeCent(karte + QStringLiteral(".Lohnsteuer"), in.lohnsteuer);
-    setzeCent(karte + QStringLiteral(".Solidaritaetszuschlag"), in.solzLohn);
-    setzeCent(karte + QStringLiteral(".Kirchensteuer"), in.kistLohn);
-    setzeCent(na + QStringLiteral(".Bruttoarbeitslohn"), in.arbeitslohn);
+    setzeCent(tvName("Lohnvezavekarte", p, ".Bruttolohn"), in.arbeitslohn);
+    setzeCent(tvName("Lohnvezavekarte", p, ".Lohnsteuer"), in.lohnsteuer);
+    setzeCent(tvName("Lohnvezavekarte", p, ".Solidaritaetszuschlag"), in.solzLohn);
+    setzeCent(tvName("Lohnvezavekarte", p, ".Kirchensteuer"), in.kistLohn);
+    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Bruttoarbeitslohn"), in.arbeitslohn);
     // The expenses as entered (the slider measures them against the lump sum) and as deducted.
-    setzeCent(na + QStringLiteral(".SummeWerbungskosten"), r.werbungskostenTatsaechlich);
-    setzeCent(na + QStringLiteral(".AbziehbareWerbungskosten"), r.werbungskostenLohn);
-    setzeCent(na + QStringLiteral(".Werbungskosten.WerbungskostenVersorgungsbezuege"), in.werbungskostenVersorgung);
-    setzeCent(na + QStringLiteral(".Werbungskosten.AbziehbarVersorgungsbezuege"), r.werbungskostenVersorgung);
-    setzeCent(na + QStringLiteral(".Werbungskosten.Entfernungspauschale"), r.entfernungspauschale);
-    setzeCent(na + QStringLiteral(".Versorgungsbezuege"), r.versorgungsbezuege);
-    setzeCent(na + QStringLiteral(".Versorgungsfreibetrag"), r.versorgungsfreibetrag);
-    setzeCent(na + QStringLiteral(".Einkuenfte"), r.einkuenfte[est::Nichtselbstaendig]);
+    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".SummeWerbungskosten"), r.werbungskostenTatsaechlich);
+    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".AbziehbareWerbungskosten"), r.werbungskostenLohn);
+    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Werbungskosten.WerbungskostenVersorgungsbezuege"), in.werbungskostenVersorgung);
+    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Werbungskosten.AbziehbarVersorgungsbezuege"), r.werbungskostenVersorgung);
+    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Werbungskosten.Entfernungspauschale"), r.entfernungspauschale);
+    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Versorgungsbezuege"), r.versorgungsbezuege);
+    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Versorgungsfreibetrag"), r.versorgungsfreibetrag);
+    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Einkuenfte"), r.einkuenfte[est::Nichtselbstaendig]);
     for (const TvEinkunftsart& a : kTvArten)
-        setzeCent(tvIdx(a.name, p) + QStringLiteral(".Einkuenfte"), r.einkuenfte[a.art]);
-    setzeCent(tvIdx("KapitalVermoegen", p) + QStringLiteral(".Einkuenfte"), r.einkuenfte[est::Kapital]);
-    setzeCent(tvIdx("KapitalVermoegen", p) + QStringLiteral(".Kapitalertraege"), r.kapitalertraege);
-    setzeCent(tvIdx("KapitalVermoegen", p) + QStringLiteral(".GesonderterTarif"), r.kapitalGesondert);
-    const QString so = tvIdx("SonstigeEinkuenfte", p);
-    setzeCent(so + QStringLiteral(".Einkuenfte"), r.einkuenfte[est::Sonstige]);
-    setzeCent(so + QStringLiteral(".Renten.SteuerpflichtigerTeil"), r.rentenSteuerpflichtig);
-    setzeCent(so + QStringLiteral(".Veraeusserungsgeschaefte.ZuBevezaven"), r.veraeusserungSteuerpflichtig);
-    setzeCent(so + QStringLiteral(".Leistungen.ZuBevezaven"), r.leistungenSteuerpflichtig);
-    setzeCent(tvIdx("Person", p) + QStringLiteral(".SummeEinkuenfte"), r.summeEinkuenfte);
-    setzeCent(tvIdx("Person", p) + QStringLiteral(".Altersentlastungsbetrag"), r.altersentlastung);
-    setzeCent(tvIdx("Person", p) + QStringLiteral(".Kirchensteuer"), r.kirchensteuer);
-    set(QStringLiteral("KiSt\\KIST_Monatszahl[%1]").arg(p), DatenTyp(in.vorhanden && in.kirchensteuerpflichtig ? 12 : 0));
+        setzeCent(tvName(a.name, p, ".Einkuenfte"), r.einkuenfte[a.art]);
+    setzeCent(tvName("KapitalVermoegen", p, ".Einkuenfte"), r.einkuenfte[est::Kapital]);
+    setzeCent(tvName("KapitalVermoegen", p, ".Kapitalertraege"), r.kapitalertraege);
+    setzeCent(tvName("KapitalVermoegen", p, ".GesonderterTarif"), r.kapitalGesondert);
+    setzeCent(tvName("SonstigeEinkuenfte", p, ".Einkuenfte"), r.einkuenfte[est::Sonstige]);
+    setzeCent(tvName("SonstigeEinkuenfte", p, ".Renten.SteuerpflichtigerTeil"), r.rentenSteuerpflichtig);
+    setzeCent(tvName("SonstigeEinkuenfte", p, ".Veraeusserungsgeschaefte.ZuBevezaven"), r.veraeusserungSteuerpflichtig);
+    setzeCent(tvName("SonstigeEinkuenfte", p, ".Leistungen.ZuBevezaven"), r.leistungenSteuerpflichtig);
+    setzeCent(tvName("Person", p, ".SummeEinkuenfte"), r.summeEinkuenfte);
+    setzeCent(tvName("Person", p, ".Altersentlastungsbetrag"), r.altersentlastung);
+    setzeCent(tvName("Person", p, ".Kirchensteuer"), r.kirchensteuer);
+    schreibe(tvName("KiSt\\KIST_Monatszahl", p, ""), DatenTyp(in.vorhanden && in.kirchensteuerpflichtig ? 12 : 0));
 }
 
-void TVezave::schreibeErgebnis()
+void TVezave::schreibeErgebnis(const est::Fall& f)
 {
     const est::Ergebnis& e = m_ergebnis;
-    const est::Fall f = mitAenderungen();
     const est::Person leer;
+    // The non-const look-up makes the variables this computation's own (a copy of the list shares
+    // them until then), so that they can be written in place.
+    m_naechster = 0;
+    m_erste = size() > 0 ? find(at(0).name()) : nullptr;
+    if (m_erste != (size() > 0 ? &at(0) : nullptr))
+        m_erste = nullptr;
     for (int p = 0; p < 2; ++p) {
         // The result's persons: the spouse alone sits at index 0 of a one-spouse variant.
         const bool zaehlt = m_nurPerson < 0 ? p < e.personen : p == m_nurPerson;
@@ -643,7 +690,7 @@ void TVezave::schreibeErgebnis()
     setzeCent(QStringLiteral("KindergeldHinzurechnung"), e.kindergeldHinzu);
     setzeCent(QStringLiteral("zvE"), e.zvE);
     setzeCent(QStringLiteral("Progressionseinkuenfte"), e.progression);
-    set(QStringLiteral("Steuersatz"), DatenTyp(double(e.steuersatz) / 10000.0));
+    schreibe(QStringLiteral("Steuersatz"), DatenTyp(double(e.steuersatz) / 10000.0));
     setzeCent(QStringLiteral("TariflicheESt"), e.tarif);
     setzeCent(QStringLiteral("Par35.Steuerermaessigung"), e.ermaessigung35);
     setzeCent(QStringLiteral("Par34g.Steuerermaessigung"), e.ermaessigung34g);
@@ -670,6 +717,7 @@ void TVezave::schreibeErgebnis()
     setzeCent(QStringLiteral("VorwegabzugKuerzung"), e.vorwegabzugKuerzung);
     setzeCent(QStringLiteral("VorwegabzugGenutzt"), e.vorwegabzugGenutzt);
     schreibeVorauszahlungen();
+    m_erste = nullptr;
 }
 
 void TVezave::schreibeVorauszahlungen()
@@ -678,17 +726,29 @@ void TVezave::schreibeVorauszahlungen()
     // March, June, September and December.
     const est::Vorauszahlungen v = est::vorauszahlungen(m_ergebnis);
     const int jahr = rechenjahr();
-    const QString pre = QStringLiteral("EStVorausberechnung\\");
-    for (int q = 1; q <= 4; ++q) {
-        const QString n = pre + QStringLiteral("Quartal%1Vorauszahlung").arg(q);
-        setzeCent(n + QStringLiteral("ESt"), v.quartalEst);
-        setzeCent(n + QStringLiteral("KiSt"), v.quartalKist);
-        setzeCent(n + QStringLiteral("Solz"), v.quartalSolz);
-        set(n + QStringLiteral("Datum"), DatenTyp(zDate(jahr, 3 * q, 10)));
+    static const struct Namen
+    {
+        QString est[4], kist[4], solz[4], datum[4];
+        Namen()
+        {
+            for (int q = 0; q < 4; ++q) {
+                const QString n = QStringLiteral("EStVorausberechnung\\Quartal%1Vorauszahlung").arg(q + 1);
+                est[q] = n + QStringLiteral("ESt");
+                kist[q] = n + QStringLiteral("KiSt");
+                solz[q] = n + QStringLiteral("Solz");
+                datum[q] = n + QStringLiteral("Datum");
+            }
+        }
+    } namen;
+    for (int q = 0; q < 4; ++q) {
+        setzeCent(namen.est[q], v.quartalEst);
+        setzeCent(namen.kist[q], v.quartalKist);
+        setzeCent(namen.solz[q], v.quartalSolz);
+        schreibe(namen.datum[q], DatenTyp(zDate(jahr, 3 * (q + 1), 10)));
     }
-    setzeCent(pre + QStringLiteral("BemessungsgrundlageVorauszahlungESt"), v.est);
-    setzeCent(pre + QStringLiteral("BemessungsgrundlageVorauszahlungKiSt"), v.kist);
-    setzeCent(pre + QStringLiteral("BemessungsgrundlageVorauszahlungSolz"), v.solz);
+    setzeCent(QStringLiteral("EStVorausberechnung\\BemessungsgrundlageVorauszahlungESt"), v.est);
+    setzeCent(QStringLiteral("EStVorausberechnung\\BemessungsgrundlageVorauszahlungKiSt"), v.kist);
+    setzeCent(QStringLiteral("EStVorausberechnung\\BemessungsgrundlageVorauszahlungSolz"), v.solz);
 }
 
 unsigned long TVezave::get_delta_Schwellwert(int kind, int person, double& schwelle1, double& schwelle2)
