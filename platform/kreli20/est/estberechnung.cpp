@@ -267,10 +267,11 @@ void Rechner::vorsorge()
             kuerzung += anteilAb(std::min(e.person[p].arbeitslohnOhneVersorgung, m_p.rvBeitragsbemessungsgrenze), m_p.rvBeitragssatz);
         if (in.arbeitslohn > 0)
             lohnRV += positiv(e.person[p].arbeitslohnOhneVersorgung);
-        // § 10 (1) Nr. 3 a S. 4: 4 % less for a statutory health insurance with sick pay.
+        // § 10 (1) Nr. 3 a S. 4: 4 % less for a statutory health insurance with sick pay; those
+        // 4 % are further provision expenses of Nr. 3a (health insurance not counted under Nr. 3).
         const qint64 kv = in.kvMitKrankengeld ? anteilAuf(in.kvArbeitnehmer, 9600) : in.kvArbeitnehmer;
         nr3 += kv + in.pvArbeitnehmer + in.kvPrivatBasis + in.pvPrivat - in.kvErstattung - in.kvZuschussSteuerfrei;
-        nr3a += in.avArbeitnehmer + in.weitereVersicherungen + in.kvWahlleistungen;
+        nr3a += in.avArbeitnehmer + in.weitereVersicherungen + in.kvWahlleistungen + (in.kvArbeitnehmer - kv);
         hoechst4 += in.vorsorgeOhneZuschuss ? m_p.vorsorgeHoechstbetragSelbst : m_p.vorsorgeHoechstbetragZuschuss;
     }
     nr3 = positiv(nr3);

@@ -213,6 +213,11 @@ Fall fall(int nr)
             f.unterhalt = {{eur(6000), 0, eur(1000), 12}};
         }
         break;
+    case 18:   // 2019, part-time employee whose health and care contributions stay below the cap
+        f.jahr = 2019;
+        f.bundesland = 5;
+        f.person[0] = arbeitnehmer(14000, 1302, 1085, 213.50, 175, 250);
+        break;
     }
     return f;
 }
@@ -428,6 +433,12 @@ private slots:
         QTest::newRow("16 2020 energetische Sanierung") << 16 << eur(36408) << eur(5831) << eur(320.70) << eur(0) << eur(848.30);
         // 17. 2019, maintenance 6,000 within 9,168 - (1,000 - 624) = 8,792 (§ 33a (1)): zvE 30,576, 5,453 €.
         QTest::newRow("17 2019 Unterhalt an die Mutter") << 17 << eur(30576) << eur(5453) << eur(299.91) << eur(0) << eur(1247.09);
+        // 18. 2019, wage 14,000 - 1,000 = 13,000. Pension 88 % of 2,604 = 2,291.52 less 1,302 = 989.52;
+        //     health 96 % of 1,085 = 1,041.60 + care 213.50 = 1,255.10 (§ 10 (1) Nr. 3), unemployment 175
+        //     and the other 4 % of the health contribution, 43.40 (Nr. 3a): 1,473.50, below the cap of
+        //     1,900 (§ 10 (4)); the law of 2004 gives 2,001. Income 13,000 - 2,463.02 - 36 = 10,500.98;
+        //     zvE 10,500, § 32a (1) 2019: 203 €; no SolZ below 972 €; 250 withheld: refund 47 €.
+        QTest::newRow("18 2019 Teilzeit unter dem Hoechstbetrag") << 18 << eur(10500) << eur(203) << eur(0) << eur(0) << eur(47);
     }
     void faelle()
     {
