@@ -75,13 +75,14 @@ bool savedFileKeepsLock(const QString& path, bool planspiel)
     return path != AutoSave::getAutoSaveName() && !planspiel && !rs_isIOTest(1);
 }
 
-// An EÜR case with accounts books can be saved only once a chart of accounts was chosen.
+// An EÜR case whose books hold nothing yet (no chart, no booking, no turnover) is not saved; books
+// with anything in them always are, so no work is lost.
 bool eurCaseHasData(QWidget* parent)
 {
     if (!QOR::Project::isModiActive(0x200))
         return true;
     KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
-    if (!konto || !konto->isOpen() || !konto->getKontenplanName().isEmpty())
+    if (!konto || !konto->isOpen() || !konto->getKontenplanName().isEmpty() || konto->hatDaten())
         return true;
     qorMessageError(parent, rs_replaceMacroText(QStringLiteral("Sie können die Datei nicht $TR(speichern), da Sie noch keine Daten erfasst haben.")),
                     false, QStringLiteral("Fehler"));

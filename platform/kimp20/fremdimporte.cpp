@@ -3,6 +3,8 @@
 #include "kimp20/importreader.h"
 #include "kkont20/kontframework.h"
 #include "kkont20/eurformuebernahme.h"
+#include "kkont20/eurbuecher.h"
+#include "kkont20/eurfremdbuecher.h"
 #include "kcore20/casefile/caseparts.h"
 #include "kcore20/data/eurotype.h"
 #include "QorSdkCore/wholefilewriter.h"
@@ -182,108 +184,47 @@ int importEST2Investitionsplanung(const QString& path)
 namespace {
 const QString EurQuelle = QStringLiteral("EÜR");
 
-// The books an EÜR case file carries (its part "konten"), copied into scratch; empty when path is
-// no case file with books (it is then read as a books database itself).
-QString eurBooksInCaseFile(const QString& path, const QTemporaryDir& scratch)
-{
-    const QString name = QStringLiteral("eurcase-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QByteArray books;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        QSqlQuery q(db);
-        if (db.open() && q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'parts'")) && q.next()
-            && q.exec(QStringLiteral("SELECT content FROM parts WHERE name = 'konten'")) && q.next())
-            books = q.value(0).toByteArray();
-        q = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!scratch.isValid() || !CaseParts::looksLikeDatabase(books))
-        return QString();
-    const QString copy = scratch.filePath(QStringLiteral("konten.sqlite"));
-    return QOR::WholeFileWriter::writeAll(copy, books, nullptr, QOR::WholeFileWriter::Access::Private) ? copy : QString();
-}
-
-// The books of an EÜR case file, or a books database itself, opened read-only and handed to
-// take with their year. Books that cannot be read or are of another year than the case refuse
-// the file, and so does take (its reason in why). Answers take's result, -1 when refused.
-int withEurBooks(const QString& path, int year, QString& error,
-                 const std::function<int(QSqlDatabase& books, int booksYear, QString& why)>& take)
-{
-    const QString refused = QStringLiteral("Die Datei %1 wurde nicht übernommen: ").arg(QDir::toNativeSeparators(path));
-    if (!QFileInfo(path).isFile()) {
-        error = refused + QStringLiteral("sie existiert nicht.");
-        return -1;
-    }
-    QTemporaryDir scratch;
-    const QString inCase = eurBooksInCaseFile(path, scratch);
-    const QString name = QStringLiteral("eurimport-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool read = false;
-    int booksYear = 0, result = -1;
-    QString why;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(inCase.isEmpty() ? path : inCase);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        QSqlQuery q(db);
-        read = db.open() && q.exec(QStringLiteral("SELECT Wert FROM eurEinstellungen WHERE Schluessel = 'Jahr'"));
-        if (read && q.next())
-            booksYear = q.value(0).toInt();
-        q = QSqlQuery();
-        if (read && booksYear == year)
-            result = take(db, booksYear, why);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!read)
-        error = refused + QStringLiteral("sie ist keine lesbare Buchhaltung einer Einnahmen-Überschuss-Rechnung.");
-    else if (booksYear != year)
-        error = refused + QStringLiteral("die Buchhaltung gilt für %1, der Fall für %2.").arg(booksYear).arg(year);
-    else if (result < 0)
-        error = refused + why;
-    return read && booksYear == year ? result : -1;
-}
-
-// The result of the books into the taxpayer's business income: one Ge0001_ entry named after
-// the business, replacing an earlier one of this import. Bookings without an account refuse.
+// The result of the books into the taxpayer's business income: one entry of income from a trade
+// (Ge0001_) or, for a freelancer's books (setting "Einkunftsart" "selbstaendig"), from
+// self-employment (Fb0001_), named after the business, replacing an earlier one of this import.
+// The profit is the law's (EurBuecher::gewinn): damaged books or lines without accounts refuse.
 int eurErgebnisInDieEinkuenfte(QSqlDatabase& books, int year, DatenBase* fall, QString& why)
 {
-    qint64 income = 0, expenses = 0;
-    int unassigned = 0;
-    if (!rs_eurJahresergebnis(books, year, &income, &expenses, &unassigned)) {
-        why = QStringLiteral("sie ist keine lesbare Buchhaltung einer Einnahmen-Überschuss-Rechnung.");
-        return -1;
-    }
-    if (unassigned > 0) {
-        why = QStringLiteral("%1 Buchungszeilen haben noch kein Konto.").arg(unassigned);
+    const EurGewinn::Blatt blatt = EurBuecher::gewinn(books, year);
+    if (!blatt.ok) {
+        why = blatt.fehler.mid(0, 5).join(QLatin1Char(' '));
         return -1;
     }
     QString business;
+    bool selbstaendig = false;
     QSqlQuery q(books);
     if (q.exec(QStringLiteral("SELECT COALESCE(NULLIF(TRIM(FirmenName), ''), TRIM(UnternehmerName)) FROM eurStammdaten")) && q.next())
         business = q.value(0).toString();
+    if (q.exec(QStringLiteral("SELECT Wert FROM eurEinstellungen WHERE Schluessel = 'Einkunftsart'")) && q.next())
+        selbstaendig = q.value(0).toString() == QLatin1String("selbstaendig");
+    const QString element = selbstaendig ? QStringLiteral("Fb0001_") : QStringLiteral("Ge0001_");
+    const QString prefix = selbstaendig ? QStringLiteral("fb1_") : QStringLiteral("ge1_");
     DatenBase* area = fall->GetDB(QStringLiteral("Ea_[M]"));
     if (!area) {
         why = QStringLiteral("die Einkünfte des Falls können nicht geändert werden.");
         return -1;
     }
     int next = 1;
-    for (DatenBase* e : area->childrenNamed(QStringLiteral("Ge0001_"))) {
-        if (e->getValue(QStringLiteral("ge1_Importquelle")).toQString() == EurQuelle)
+    for (DatenBase* e : area->childrenNamed(element)) {
+        if (e->getValue(prefix + QStringLiteral("Importquelle")).toQString() == EurQuelle)
             e->release();
         else
             next = qMax(next, e->index() + 1);
     }
-    DatenBase* e = area->GetDB(QStringLiteral("Ge0001_[%1]").arg(next));
+    DatenBase* e = area->GetDB(QStringLiteral("%1[%2]").arg(element).arg(next));
     if (!e) {
         why = QStringLiteral("die Einkünfte des Falls können nicht geändert werden.");
         return -1;
     }
-    e->setValue(QStringLiteral("ge1_Betrieb"), DatenTyp(business.isEmpty() ? QStringLiteral("Betrieb laut EÜR") : business));
-    e->setValue(QStringLiteral("ge1_Gewinn"), DatenTyp(EuroType::fromCent(income - expenses)));
-    e->setValue(QStringLiteral("ge1_Importquelle"), DatenTyp(EurQuelle));
+    e->setValue(prefix + (selbstaendig ? QStringLiteral("Taetigkeit") : QStringLiteral("Betrieb")),
+                DatenTyp(business.isEmpty() ? QStringLiteral("Betrieb laut EÜR") : business));
+    e->setValue(prefix + QStringLiteral("Gewinn"), DatenTyp(EuroType::fromCent(blatt.gewinn)));
+    e->setValue(prefix + QStringLiteral("Importquelle"), DatenTyp(EurQuelle));
     return 1;
 }
 
@@ -311,8 +252,8 @@ EurImportZiel eurImportZiel(unsigned long mode)
                 QStringLiteral("<p>Dieser Assistent übernimmt die Umsätze je Kennziffer aus der Buchhaltung Ihrer "
                                "Einnahmen-Überschuss-Rechnung in die Umsatzsteuererklärung. Früher so übernommene Werte "
                                "werden dabei ersetzt.</p>"),
-                [](QSqlDatabase& books, int, DatenBase* fall, QString& why) {
-                    return EurFormUebernahme::inUmsatzvezave(books, fall, &why);
+                [](QSqlDatabase& books, int year, DatenBase* fall, QString& why) {
+                    return EurFormUebernahme::inUmsatzvezave(books, year, fall, &why);
                 }};
     case 0x100:
         return {title,
@@ -353,7 +294,7 @@ int rs_eurimport(unsigned long mode, int flag, const QString& dlgPath)
                                 error = QStringLiteral("Es ist kein Fall geöffnet.");
                                 return -1;
                             }
-                            return withEurBooks(file, taxYear(), error, [&](QSqlDatabase& books, int year, QString& why) {
+                            return EurFremdBuecher::mit(file, taxYear(), error, [&](QSqlDatabase& books, int year, QString& why) {
                                 return ziel.take(books, year, fall, why);
                             });
                         });

@@ -3,6 +3,7 @@
 #include "kontofactory.h"
 #include "kontoglobal.h"
 #include "qorgobd.h"
+#include "eurbuecher.h"
 #include "kcore20/data/eurotype.h"
 #include "kcore20/text/zdate.h"
 #include "qorservices512/dialoghelper.h"
@@ -133,68 +134,21 @@ int rs_rebRechnungenVerbuchenAssi()
 namespace {
 const QString ClosingTitle = QStringLiteral("Jahresabschluss");
 
-struct YearResult
-{
-    qint64 income = 0;     // credit balances of the profit and loss accounts, cents
-    qint64 expenses = 0;   // debit balances, cents
-    int unassigned = 0;    // booking lines of the year without an account
-    bool ok = false;
-};
-
-// The profit and loss accounts (every class but the balance classes 0 and 1) over the bookings
-// whose voucher date lies in the year.
-YearResult yearResult(QSqlDatabase& db, int year)
-{
-    YearResult r;
-    const QString from = QDate(year, 1, 1).toString(Qt::ISODate);
-    const QString to = QDate(year, 12, 31).toString(Qt::ISODate);
-    QSqlQuery open(db);
-    open.prepare(QStringLiteral("SELECT COUNT(*) FROM eurVerbuchtBuchungszeilen z JOIN eurVerbucht v ON v.Buchungsnummer = "
-                                "z.Buchungsnummer WHERE v.Belegdatum BETWEEN ? AND ? AND (COALESCE(z.Konto, 0) = 0 OR "
-                                "COALESCE(z.Gegenkonto, 0) = 0)"));
-    open.addBindValue(from);
-    open.addBindValue(to);
-    if (!open.exec() || !open.next())
-        return r;
-    r.unassigned = open.value(0).toInt();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "SELECT s.Nr, SUM(s.Haben) - SUM(s.Soll) FROM ("
-        "SELECT z.Konto AS Nr, CASE WHEN z.Haben = 0 THEN z.Betrag ELSE 0 END AS Soll, "
-        "CASE WHEN z.Haben <> 0 THEN z.Betrag ELSE 0 END AS Haben, v.Belegdatum AS Datum FROM eurVerbuchtBuchungszeilen z "
-        "JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer "
-        "UNION ALL SELECT z.Gegenkonto, CASE WHEN z.Haben <> 0 THEN z.Betrag ELSE 0 END, "
-        "CASE WHEN z.Haben = 0 THEN z.Betrag ELSE 0 END, v.Belegdatum FROM eurVerbuchtBuchungszeilen z "
-        "JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer) s "
-        "JOIN eurKontenplan kp ON kp.Nummer = s.Nr WHERE kp.Klasse NOT IN (0, 1) AND s.Datum BETWEEN ? AND ? GROUP BY s.Nr"));
-    q.addBindValue(from);
-    q.addBindValue(to);
-    if (!q.exec())
-        return r;
-    while (q.next()) {
-        const qint64 balance = q.value(1).toLongLong();
-        if (balance > 0)
-            r.income += balance;
-        else
-            r.expenses -= balance;
-    }
-    r.ok = true;
-    return r;
-}
-
 QString euro(qint64 cents) { return EuroType::fromCent(cents).getText() + QStringLiteral(" €"); }
 } // namespace
 
 bool rs_eurJahresergebnis(QSqlDatabase& db, int year, qint64* income, qint64* expenses, int* unassigned)
 {
-    const YearResult r = yearResult(db, year);
+    EurBuecher::Gelesen g;
+    EurBuecher::lies(db, year, EurBuecher::kleinunternehmer(db), g);
+    const EurGewinn::Blatt b = EurGewinn::berechne(g.eingaben);
     if (income)
-        *income = r.income;
+        *income = b.einnahmen;
     if (expenses)
-        *expenses = r.expenses;
+        *expenses = b.ausgaben;
     if (unassigned)
-        *unassigned = r.unassigned;
-    return r.ok;
+        *unassigned = g.ohneKonto;
+    return g.lesbar;
 }
 
 int rs_eurJahresabschluss(int code, const QString& text)
@@ -217,25 +171,22 @@ int rs_eurJahresabschluss(int code, const QString& text)
         QorServices::Message::message(parent, ClosingTitle, QStringLiteral("Das Buchungsjahr %1 ist bereits abgeschlossen.").arg(year));
         return 0;
     }
-    const YearResult r = yearResult(*db, year);
+    const EurGewinn::Blatt r = konto->gewinnBlatt();
     if (!r.ok) {
-        QorServices::Message::message(parent, ClosingTitle, QStringLiteral("Die Buchungen konnten nicht gelesen werden. Es wurde nichts geändert."));
+        QStringList lines;
+        for (const QString& f : r.fehler.mid(0, 10))
+            lines << f.toHtmlEscaped();
+        QorServices::Message::message(parent, ClosingTitle, lines.join(QStringLiteral("<br>")));
         return 0;
     }
-    if (r.unassigned > 0) {
-        QorServices::Message::message(parent, ClosingTitle,
-                                      QStringLiteral("%1 Buchungszeilen des Jahres %2 haben noch kein Konto. Bitte ordnen Sie erst "
-                                                     "allen Buchungen ihre Konten zu.").arg(r.unassigned).arg(year));
-        return 0;
-    }
-    const qint64 result = r.income - r.expenses;
+    const qint64 result = r.gewinn;
     const QDate end(year, 12, 31);
     const QString question =
         QStringLiteral("Jahresabschluss %1<br>Betriebseinnahmen: %2<br>Betriebsausgaben: %3<br>%4: %5<br><br>"
                        "Mit dem Abschluss werden alle Buchungen bis einschließlich %6 festgeschrieben und können nicht mehr "
                        "geändert werden. Soll das Jahr jetzt abgeschlossen werden?")
             .arg(year)
-            .arg(euro(r.income), euro(r.expenses), result < 0 ? QStringLiteral("Verlust") : QStringLiteral("Gewinn"),
+            .arg(euro(r.einnahmen), euro(r.ausgaben), result < 0 ? QStringLiteral("Verlust") : QStringLiteral("Gewinn"),
                  euro(result < 0 ? -result : result), end.toString(QStringLiteral("dd.MM.yyyy")));
     if (!QorServices::Message::yesNoQuestion(parent, ClosingTitle, question, false))
         return 0;

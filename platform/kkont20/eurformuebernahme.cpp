@@ -1,5 +1,6 @@
 #include "eurformuebernahme.h"
 #include "kontframework.h"
+#include "eurbuecher.h"
 #include "kbae20/gef_.h"
 #include "kbae20/ust_.h"
 #include "kcore20/data/datenbase.h"
@@ -12,17 +13,49 @@ namespace EurFormUebernahme {
 
 QString bemessungsgrundlageFeld(unsigned long kennziffer) { return QStringLiteral("ust_BemGrdlg_%1").arg(kennziffer); }
 QString vezaveFeld(unsigned long kennziffer) { return QStringLiteral("ust_Vezave_%1").arg(kennziffer); }
+QString eurFeld(int kennzahl) { return QStringLiteral("eur_Kz%1").arg(kennzahl); }
 
-bool umsaetzeJeKennziffer(QSqlDatabase& books, QMap<unsigned long, rsUStKennziffer>& map)
+bool umsaetzeJeKennziffer(QSqlDatabase& books, int year, QMap<unsigned long, rsUStKennziffer>& map, QString* error)
 {
     map.clear();
     QSqlQuery q(books);
-    if (!q.exec(QStringLiteral("SELECT Kennziffer, SUM(Betrag) FROM eurUmsatz GROUP BY Kennziffer ORDER BY Kennziffer")))
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT ID, Kennziffer, typeof(Kennziffer), Betrag, typeof(Betrag), Datum FROM eurUmsatz ORDER BY ID"))) {
+        if (error)
+            *error = QStringLiteral("Die Umsätze der Buchhaltung können nicht gelesen werden.");
         return false;
-    while (q.next()) {
-        const unsigned long number = q.value(0).toULongLong();
-        map.insert(number, rsUStKennziffer(number, q.value(1).toLongLong()));
     }
+    QMap<unsigned long, rsUStKennziffer> out;
+    while (q.next()) {
+        const QString row = QStringLiteral("Umsatz %1").arg(q.value(0).toLongLong());
+        auto refuse = [&](const QString& why) {
+            if (error)
+                *error = row + QStringLiteral(": ") + why;
+            return false;
+        };
+        if (q.value(2).toString() != QLatin1String("integer") || q.value(1).toLongLong() < 0)
+            return refuse(QStringLiteral("Die Kennziffer „%1“ ist ungültig.").arg(q.value(1).toString()));
+        const QDate datum = QDate::fromString(q.value(5).toString(), Qt::ISODate);
+        if (!datum.isValid())
+            return refuse(QStringLiteral("Das Datum „%1“ ist kein gültiges Datum.").arg(q.value(5).toString()));
+        // Turnover of another year belongs to that year's statement.
+        if (datum.year() != year)
+            continue;
+        const unsigned long number = q.value(1).toULongLong();
+        if (number == 0)
+            continue;   // not assigned to a form key yet
+        const qint64 cents = q.value(3).toLongLong();
+        if (q.value(4).toString() != QLatin1String("integer") || cents < -EurGewinn::MaxBetrag || cents > EurGewinn::MaxBetrag)
+            return refuse(QStringLiteral("Der Betrag „%1“ ist kein gültiger Betrag in Cent.").arg(q.value(3).toString()));
+        auto it = out.find(number);
+        if (it == out.end())
+            it = out.insert(number, rsUStKennziffer(number, 0));
+        qint64 sum = it->amountCents();
+        if (!EurGewinn::addiere(sum, cents))
+            return refuse(QStringLiteral("Die Umsätze sind zu groß, um sie zusammenzurechnen."));
+        *it = rsUStKennziffer(number, sum);
+    }
+    map = out;
     return true;
 }
 
@@ -36,14 +69,11 @@ DatenBase* eurFormElement(DatenBase* fall, const QString& path, QString* error)
 }
 } // namespace
 
-int inUmsatzvezave(QSqlDatabase& books, DatenBase* fall, QString* error)
+int inUmsatzvezave(QSqlDatabase& books, int year, DatenBase* fall, QString* error)
 {
     QMap<unsigned long, rsUStKennziffer> map;
-    if (!umsaetzeJeKennziffer(books, map)) {
-        if (error)
-            *error = QStringLiteral("Die Umsätze der Buchhaltung können nicht gelesen werden.");
+    if (!umsaetzeJeKennziffer(books, year, map, error))
         return -1;
-    }
     DatenBase* ust = eurFormElement(fall, Ust_::modulePath(), error);
     if (!ust)
         return -1;
@@ -69,34 +99,57 @@ int inUmsatzvezave(QSqlDatabase& books, DatenBase* fall, QString* error)
 }
 
 namespace {
-// The profit of the books' year into one field of the case; refused while a line has no account.
-int eurGewinnInFeld(QSqlDatabase& books, int year, DatenBase* fall, const QString& path, const QString& field, QString* error)
+// The profit sheet of the books' year; an error text (the case unchanged) when it does not stand.
+bool eurBlatt(QSqlDatabase& books, int year, EurGewinn::Blatt& blatt, QString* error)
 {
-    qint64 income = 0, expenses = 0;
-    int unassigned = 0;
     if (year < 1900) {
         if (error)
             *error = QStringLiteral("Für die Buchhaltung ist kein Buchungsjahr eingetragen.");
-        return -1;
+        return false;
     }
-    if (!rs_eurJahresergebnis(books, year, &income, &expenses, &unassigned)) {
-        if (error)
-            *error = QStringLiteral("Die Buchungen der Buchhaltung können nicht gelesen werden.");
+    blatt = EurBuecher::gewinn(books, year);
+    if (!blatt.ok && error)
+        *error = blatt.fehler.mid(0, 5).join(QLatin1Char(' '));
+    return blatt.ok;
+}
+
+// The profit of the books' year into one field of the case.
+int eurGewinnInFeld(QSqlDatabase& books, int year, DatenBase* fall, const QString& path, const QString& field, QString* error)
+{
+    EurGewinn::Blatt blatt;
+    if (!eurBlatt(books, year, blatt, error))
         return -1;
-    }
-    if (unassigned > 0) {
-        if (error)
-            *error = QStringLiteral("%1 Buchungszeilen des Jahres %2 haben noch kein Konto. Bitte ordnen Sie erst allen "
-                                    "Buchungen ihre Konten zu.").arg(unassigned).arg(year);
-        return -1;
-    }
     DatenBase* e = eurFormElement(fall, path, error);
     if (!e)
         return -1;
-    e->setValue(field, DatenTyp(EuroType::fromCent(income - expenses)));
+    e->setValue(field, DatenTyp(EuroType::fromCent(blatt.gewinn)));
     return 1;
 }
 } // namespace
+
+int inEur(QSqlDatabase& books, int year, DatenBase* fall, QString* error)
+{
+    EurGewinn::Blatt blatt;
+    if (!eurBlatt(books, year, blatt, error))
+        return -1;
+    DatenBase* e = eurFormElement(fall, eurModulePath(), error);
+    if (!e)
+        return -1;
+    // A line the books no longer fill must not keep an earlier takeover's value.
+    for (const QString& name : e->vars().names())
+        if (name.startsWith(QLatin1String("eur_Kz")))
+            e->setValue(name, DatenTyp());
+    int written = 0;
+    for (const EurGewinn::Zeile& z : EurGewinn::zeilen()) {
+        const qint64 betrag = blatt.betrag(z.kennzahl);
+        if (betrag == 0 && z.kennzahl != 219)
+            continue;
+        e->setValue(eurFeld(z.kennzahl), DatenTyp(EuroType::fromCent(betrag)));
+        ++written;
+    }
+    e->setValue(QStringLiteral("eur_Jahr"), DatenTyp(QString::number(year)));
+    return written;
+}
 
 int inGewerbevezave(QSqlDatabase& books, int year, DatenBase* fall, QString* error)
 {

@@ -11,29 +11,36 @@ class QSqlDatabase;
 // trade-tax modes, which reads the books of another file.
 namespace EurFormUebernahme {
 
-// The VAT turnover of the books per form key (table eurUmsatz, keys in ascending order); false
-// when the books cannot be read. An empty map: the books hold no VAT turnover.
-bool umsaetzeJeKennziffer(QSqlDatabase& books, QMap<unsigned long, rsUStKennziffer>& map);
+// The VAT turnover of the books' year per form key (table eurUmsatz, keys in ascending order);
+// false with the reason naming the row when a row cannot be read (key, date, amount). An empty
+// map: the books hold no VAT turnover of the year.
+bool umsaetzeJeKennziffer(QSqlDatabase& books, int year, QMap<unsigned long, rsUStKennziffer>& map, QString* error = nullptr);
 
 // The VAT return ("Ust_[M]\Ust0001_") gets the books' annual VAT statement as the GDPdU export
 // writes it: per form key but 0 the base in whole euros ("ust_BemGrdlg_<key>") and, for the keys
 // with a rate, the tax on it ("ust_Vezave_<key>"). The values of an earlier takeover go first.
 // Answers the values written, -1 (error set, the case unchanged) when the books cannot be read.
-int inUmsatzvezave(QSqlDatabase& books, DatenBase* fall, QString* error);
+int inUmsatzvezave(QSqlDatabase& books, int year, DatenBase* fall, QString* error);
 
-// The trade-tax return ("Gst_[M]\Gst0001_") gets the profit of the books' year ("gst_Gewinn":
-// income less expenses of the profit and loss accounts, as the year-end closing counts them).
-// Refused (-1, error set, the case unchanged) while a booking line of the year has no account,
-// and for books without a year.
+// The trade-tax return ("Gst_[M]\Gst0001_") gets the profit of the books' year by the law
+// ("gst_Gewinn", Kz 219 of the sheet). Refused (-1, error set, the case unchanged) while the sheet
+// does not stand (a damaged booking, a line without its account, an asset outside the law) and
+// for books without a year.
 int inGewerbevezave(QSqlDatabase& books, int year, DatenBase* fall, QString* error);
 
 // The declaration of findings ("Gef_[M]\Gef0001_") gets the same profit as the partnership's
 // ("gef1_Gewinn"), on the same terms.
 int inFeststellung(QSqlDatabase& books, int year, DatenBase* fall, QString* error);
 
+// The EÜR form of the EÜR mode ("Eur_[M]\Eur0001_") gets every line of the sheet ("eur_Kz<n>",
+// earlier values of the takeover go first) and the year ("eur_Jahr"); on the same terms.
+int inEur(QSqlDatabase& books, int year, DatenBase* fall, QString* error);
+inline QString eurModulePath() { return QStringLiteral("Eur_[M]\\Eur0001_"); }
+
 // The field names written (for the tests and the data views).
 QString bemessungsgrundlageFeld(unsigned long kennziffer);
 QString vezaveFeld(unsigned long kennziffer);
+QString eurFeld(int kennzahl);
 inline QString gewinnFeld() { return QStringLiteral("gst_Gewinn"); }
 inline QString feststellungGewinnFeld() { return QStringLiteral("gef1_Gewinn"); }
 

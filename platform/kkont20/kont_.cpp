@@ -46,8 +46,8 @@ bool Kont_::setStamm001(const Stamm001_& r)
 bool Kont_::GetUmsaetzeFuer(int, QMap<unsigned long, rsUStKennziffer>& map, int, int, int)
 {
     map.clear();
-    return m_owner && m_owner->isOpen() && EurFormUebernahme::umsaetzeJeKennziffer(*m_owner->GetDBConnect_Ptr(), map)
-           && !map.isEmpty();
+    return m_owner && m_owner->isOpen()
+           && EurFormUebernahme::umsaetzeJeKennziffer(*m_owner->GetDBConnect_Ptr(), m_owner->getJahr(), map) && !map.isEmpty();
 }
 
 double rsUStKennziffer::vezavesatz(unsigned long number)
@@ -62,7 +62,7 @@ double rsUStKennziffer::vezavesatz(unsigned long number)
 int Kont_::UebernahmeUstGst(int command, int kind, bool embedded)
 {
     m_fehler.clear();
-    if (command != 1221 && command != 1222) {
+    if (command != 1221 && command != 1222 && command != 1223) {
         KontFramework::run(QStringLiteral("UebernahmeUstGst"), QStringLiteral("%1 %2 %3").arg(command).arg(kind).arg(embedded));
         return NichtVerfuegbar;
     }
@@ -74,8 +74,14 @@ int Kont_::UebernahmeUstGst(int command, int kind, bool embedded)
         return -1;
     }
     DatenBase* fall = GetVezavePtrGlobal(active);
-    return command == 1221 ? EurFormUebernahme::inUmsatzvezave(*db, fall, &m_fehler)
-                           : EurFormUebernahme::inGewerbevezave(*db, m_owner->getJahr(), fall, &m_fehler);
+    switch (command) {
+    case 1221:
+        return EurFormUebernahme::inUmsatzvezave(*db, m_owner->getJahr(), fall, &m_fehler);
+    case 1222:
+        return EurFormUebernahme::inGewerbevezave(*db, m_owner->getJahr(), fall, &m_fehler);
+    default:
+        return EurFormUebernahme::inEur(*db, m_owner->getJahr(), fall, &m_fehler);
+    }
 }
 
 int Kont_::LoescheKnotenVorjahr()

@@ -40,7 +40,7 @@ public:
     explicit Kont_(KontoGlobal* owner) : m_owner(owner) {}
 
     // Takes the books' values over into the form of the command (1219-1225) of the active case:
-    // 1221 the VAT return, 1222 the trade-tax return (EurFormUebernahme). Answers the number of
+    // 1221 the VAT return, 1222 the trade-tax return, 1223 the EÜR form (EurFormUebernahme). Answers the number of
     // values taken over, negative when the takeover failed (uebernahmeFehler says why). The other
     // forms have no data area in the case yet: the user is told so and NichtVerfuegbar answered.
     static constexpr int NichtVerfuegbar = -2;

@@ -1,6 +1,7 @@
 #include "kontoglobal.h"
 #include "kont_.h"
 #include "kontofactory.h"
+#include "eurbuecher.h"
 #include "kcore20/database/dbconnect.h"
 #include "kcore20/casefile/caseparts.h"
 #include "kcore20/globalinst.h"
@@ -54,6 +55,11 @@ const QStringList& schema()
         QStringLiteral("CREATE TABLE IF NOT EXISTS eurRegelmaessigeBuchungen (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                        "Buchungstext TEXT, Konto INTEGER, Gegenkonto INTEGER, Betrag INTEGER NOT NULL DEFAULT 0, "
                        "IntervallMonate INTEGER NOT NULL DEFAULT 1, NaechsteFaelligkeit TEXT, Erinnerung INTEGER NOT NULL DEFAULT 0)"),
+        // The asset list: acquisition cost in cents, dates ISO; Art 0 linear, 1 low-value, 2 pool.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS eurAnlagen (ID INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung TEXT, "
+                       "Konto INTEGER NOT NULL DEFAULT 0, Anschaffung TEXT, Kosten INTEGER NOT NULL DEFAULT 0, "
+                       "Nutzungsdauer INTEGER NOT NULL DEFAULT 0, Art INTEGER NOT NULL DEFAULT 0, "
+                       "Kennzahl INTEGER NOT NULL DEFAULT 130, Abgang TEXT, Buchungsnummer INTEGER NOT NULL DEFAULT 0)"),
         // The invoice book: customers, articles and invoices (amounts in cents, dates ISO).
         QStringLiteral("CREATE TABLE IF NOT EXISTS rebKunden (Kundennummer INTEGER PRIMARY KEY, Anrede TEXT, Vorname TEXT, "
                        "Name TEXT, Firma TEXT, Strasse TEXT, PLZ TEXT, Ort TEXT, EMail TEXT, Telefon TEXT)"),
@@ -88,6 +94,19 @@ const AddedColumn kAddedColumns[] = {
     {"eurUmsatz", "Referenz", "TEXT"},
     {"eurUmsatz", "Buchungsnummer", "INTEGER NOT NULL DEFAULT 0"},
     {"eurBankverbindung", "LetzterImportBetrag", "INTEGER NOT NULL DEFAULT 0"},
+    // The law of the profit: the account's kind and Anlage-EÜR line, the asset defaults, the
+    // VAT key's kind, the year a payment belongs to, gift recipients, the booking's receipt.
+    {"eurKontenplan", "Art", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurKontenplan", "EuerKz", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurKontenplan", "Nutzungsdauer", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurKontenplan", "AfaKz", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurKontenplan", "Abschreibung", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurVezaveschluessel", "Art", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurVerbucht", "Wirtschaftsjahr", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurVerbucht", "Belegdatei", "TEXT"},
+    {"eurVerbuchtBuchungszeilen", "Empfaenger", "TEXT"},
+    {"eurVerbuchtBuchungszeilen", "Anlage", "INTEGER NOT NULL DEFAULT 0"},
+    {"eurBankverbindung", "Konto", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 bool kontoExecOrError(QSqlDatabase& db, const QString& sql, QString* error)
@@ -253,6 +272,32 @@ bool KontoGlobal::setSetting(const QString& key, const QString& value)
     q.addBindValue(key);
     q.addBindValue(value);
     return q.exec();
+}
+
+EurGewinn::Blatt KontoGlobal::gewinnBlatt()
+{
+    QSqlDatabase* db = GetDBConnectKonto_Ptr();
+    if (!db) {
+        EurGewinn::Blatt b;
+        b.fehler << QStringLiteral("Für diesen Fall ist keine Buchhaltung geöffnet.");
+        return b;
+    }
+    if (getJahr() < 1900) {
+        EurGewinn::Blatt b;
+        b.fehler << QStringLiteral("Für die Buchhaltung ist kein Buchungsjahr eingetragen.");
+        return b;
+    }
+    return EurBuecher::gewinn(*db, getJahr());
+}
+
+bool KontoGlobal::hatDaten() const
+{
+    if (!m_file.isOpen())
+        return false;
+    QSqlQuery q(*const_cast<SqliteFile&>(m_file).db());
+    return q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM eurKontenplan) + (SELECT COUNT(*) FROM eurVerbucht) "
+                                 "+ (SELECT COUNT(*) FROM eurUmsatz) + (SELECT COUNT(*) FROM eurAnlagen)"))
+           && q.next() && q.value(0).toLongLong() > 0;
 }
 
 int KontoGlobal::getJahr() const { return setting(QStringLiteral("Jahr"), QStringLiteral("0")).toInt(); }

@@ -1,6 +1,7 @@
 #pragma once
 #include "kcore20/database/sqlitefile.h"
 #include "kcore20/data/ulqstype.h"
+#include "kkont20/eurgewinn.h"
 #include "kkont20/umsatz.h"
 #include <QMap>
 #include <QList>
@@ -67,6 +68,13 @@ public:
     bool getUstPflicht() const { return setting(QStringLiteral("UstPflicht")) == QLatin1String("1"); }
     void setUstPflicht(bool on) { setSetting(QStringLiteral("UstPflicht"), on ? QStringLiteral("1") : QStringLiteral("0")); }
     void setFestschreibungMoeglich(bool on);
+    // The VAT status of the business: a small business (§ 19 UStG; setting "Umsatzbesteuerung"
+    // "klein") books gross amounts and no VAT.
+    bool isKleinunternehmer() const { return setting(QStringLiteral("Umsatzbesteuerung")) == QLatin1String("klein"); }
+    // The profit sheet of the books' year by the law of that year (EurBuecher::gewinn).
+    EurGewinn::Blatt gewinnBlatt();
+    // The books hold something a user entered: accounts, bookings, turnover or assets.
+    bool hatDaten() const;
 
     // The rows of a table of the books as key-value lines, "<key>\<n> = <column>=<value>; ...",
     // n counting the rows from 1 in the order of the columns' values (then of the row id), key

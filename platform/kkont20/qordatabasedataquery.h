@@ -32,8 +32,10 @@ public:
     // Name of a tax key (table eurVezaveschluessel); withRate appends the rate ("19 %").
     QString getVezaveschluesselBezeichnung(unsigned long schluessel, bool withRate) const;
 
-    // Every category that has a name or an active account, by number, each with its active
-    // accounts by number; appended to list. False when the database cannot be read.
+    // Every category with an active account, by number, each with its active accounts by number
+    // and their amounts in the profit by the law of the books' year (positive: lowers the profit;
+    // VAT and write-offs on the accounts that carry their lines, non-deductible parts left out;
+    // null for no amount); appended to list. False when the database cannot be read.
     bool getKategorienListe(QVector<KategorieMitKonten>& list) const;
 
 private:

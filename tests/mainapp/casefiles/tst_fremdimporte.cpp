@@ -255,7 +255,7 @@ private slots:
         QTest::newRow("books of the year") << 2020 << false << true << "1 Einträge wurden übernommen." << false;
         QTest::newRow("books in an EÜR case file") << 2020 << false << true << "1 Einträge wurden übernommen." << true;
         QTest::newRow("another year") << 2019 << false << true << refused + "die Buchhaltung gilt für 2019, der Fall für 2020." << false;
-        QTest::newRow("booking without account") << 2020 << true << true << refused + "1 Buchungszeilen haben noch kein Konto." << false;
+        QTest::newRow("booking without account") << 2020 << true << true << refused + "1 Buchungszeilen des Jahres 2020 haben noch kein Konto." << false;
         QTest::newRow("no books") << 2020 << false << false << refused + "sie ist keine lesbare Buchhaltung" << false;
     }
     void eurResultIntoTheCase()
@@ -317,6 +317,70 @@ private slots:
             QCOMPARE(v->value("Ea_[M]\\Ge0001_[2]\\ge1_Gewinn").getText(), QStringLiteral("740,00"));
             QVERIFY(v->value("Ea_[M]\\Ge0001_[3]\\ge1_Betrieb").getText().isEmpty());
         }
+    }
+
+    // Damaged books are refused whole with the booking named, in every mode that takes them; nothing
+    // drops out silently (an unreadable income line made 740 € of profit -260 €, a huge amount a
+    // profit of 92 quadrillion €, VAT turnover of another year was counted).
+    void eurImportRefusesDamagedBooks_data()
+    {
+        QTest::addColumn<unsigned long>("mode");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("field");   // the case field that must stay empty
+        const QString income = QStringLiteral("Ea_[M]\\Ge0001_[1]\\ge1_Gewinn");
+        const QString gst = QStringLiteral("Gst_[M]\\Gst0001_\\gst_Gewinn");
+        QTest::newRow("income tax, amount unreadable")
+            << 0x1ul << "UPDATE eurVerbuchtBuchungszeilen SET Betrag = 'viel' WHERE Buchungsnummer = 1"
+            << "Buchung 1 (Zeile 1): Der Betrag „viel“ ist kein Betrag in Cent." << income;
+        QTest::newRow("income tax, date unreadable") << 0x1ul << "UPDATE eurVerbucht SET Belegdatum = '31.12.2020' WHERE Buchungsnummer = 1"
+                                                     << "Buchung 1 (Zeile 1): Das Belegdatum „31.12.2020“ ist kein gültiges Datum." << income;
+        QTest::newRow("trade tax, huge amount")
+            << 0x100ul << "UPDATE eurVerbuchtBuchungszeilen SET Betrag = 9223372036854775807 WHERE Buchungsnummer = 1"
+            << "Buchung 1 (Zeile 1): Der Betrag 92.233.720.368.547.758,07 € liegt nicht zwischen 0,01 € und 999.999.999.999,99 €." << gst;
+        QTest::newRow("trade tax, account missing from the chart")
+            << 0x100ul << "UPDATE eurVerbuchtBuchungszeilen SET Gegenkonto = 9999 WHERE Buchungsnummer = 2"
+            << "Buchung 2 (Zeile 2): Das Konto 9999 steht nicht im Kontenplan." << gst;
+        QTest::newRow("VAT return, turnover date unreadable")
+            << 0x80ul << "INSERT INTO eurUmsatz (Datum, Kennziffer, Betrag) VALUES ('gestern', 81, 100)"
+            << "Umsatz 3: Das Datum „gestern“ ist kein gültiges Datum." << QStringLiteral("Ust_[M]\\Ust0001_\\ust_BemGrdlg_81");
+    }
+    void eurImportRefusesDamagedBooks()
+    {
+        QFETCH(unsigned long, mode);
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        QFETCH(QString, field);
+        QOR::global::GetGlobal()->setVezavejahr(2020);
+        QOR::Project::setCurrentModi(mode);
+        birthDate(true);
+        const QString path = m_home->path() + "/beschaedigt.db";
+        {
+            KontoGlobal k;
+            QVERIFY(k.open(path));
+            k.setJahr(2020);
+            QSqlQuery q(*k.GetDBConnectKonto_Ptr());
+            QVERIFY(q.exec("INSERT INTO eurKontenplan (Nummer, Bezeichnung, Klasse) VALUES (1200, 'Bank', 1), (8400, 'Erlöse', 8), "
+                           "(4930, 'Bürobedarf', 4)"));
+            QVERIFY(q.exec("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum) VALUES (1, '2020-03-01'), (2, '2020-05-02')"));
+            QVERIFY(q.exec("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES "
+                           "(1, 1200, 8400, 100000), (2, 4930, 1200, 26000)"));
+            QVERIFY(q.exec("INSERT INTO eurUmsatz (Datum, Kennziffer, Betrag) VALUES ('2020-03-01', 81, 100000), ('2020-04-01', 86, 50075)"));
+            QVERIFY2(q.exec(damage), qPrintable(damage));
+            k.close();
+        }
+        testkit::InteractionScript s;
+        s.answerButton(QStringLiteral("Weiter")).answerText(path).answerButton(0);
+        if (mode == 0x1ul)
+            m_win->importFromOtherPrograms(35);
+        else {
+            rsCommandEvt evt(25660, 0L);
+            m_win->command(&evt);
+        }
+        QVERIFY2(s.last().text.contains(QStringLiteral("wurde nicht übernommen: ")), qPrintable(s.last().text));
+        QVERIFY2(s.last().text.contains(reason), qPrintable(s.last().text));
+        QCOMPARE(s.unexpected(), 0);
+        QVERIFY(GetVezavePtrGlobal(ProjektIndex::activeIndex())->value(field).getText().isEmpty());
     }
 
     // In the VAT-return, trade-tax and findings modes the EÜR import takes the books' annual VAT

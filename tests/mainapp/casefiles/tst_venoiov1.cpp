@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSysInfo>
+#include <QSqlQuery>
 #include <QtTest>
 #include <cstdio>
 
@@ -395,7 +396,9 @@ private slots:
         QCOMPARE(s.asked().size(), 1);
         QCOMPARE(s.last().title, QStringLiteral("Fehler"));
         QCOMPARE(s.last().text, QStringLiteral("Sie können die Datei nicht speichern, da Sie noch keine Daten erfasst haben."));
-        konto->setKontenplanName("SKR03");
+        // Books that hold imported bookings are saved although no chart was chosen yet.
+        QVERIFY(QSqlQuery(*konto->GetDBConnectKonto_Ptr())
+                    .exec("INSERT INTO eurUmsatz (Datum, Kennziffer, Betrag, Importtyp) VALUES ('2020-03-01', 0, 100, 2)"));
         saveAs(file("eur" + ext()));
         QVERIFY(QFile::exists(file("eur" + ext())));
     }

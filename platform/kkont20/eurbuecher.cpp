@@ -1,0 +1,541 @@
+#include "eurbuecher.h"
+#include "kcore20/data/eurotype.h"
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace EurBuecher {
+
+using namespace EurGewinn;
+
+namespace {
+QJsonObject kontenplanDatei()
+{
+    QFile f(QStringLiteral(":/booking/eurkontenplan.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+bool buecherExec(QSqlQuery& q, QString* error)
+{
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+// The errors of one reading are many at worst: the first ones and their number.
+constexpr int MaxFehler = 20;
+
+struct KontoDef
+{
+    Kontoart art = Kontoart::Unbekannt;
+    int kennzahl = 0;
+};
+
+struct SchluesselDef
+{
+    int satz = 0;   // hundredths of a percent
+    bool vorsteuer = false;
+};
+} // namespace
+
+QStringList kontenplaene() { return kontenplanDatei().keys(); }
+
+bool kontenplanEinrichten(QSqlDatabase& db, const QString& name, QString* error, bool ownTransaction)
+{
+    const QJsonObject plan = kontenplanDatei().value(name).toObject();
+    if (plan.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Den Kontenplan „%1“ gibt es nicht.").arg(name);
+        return false;
+    }
+    QSqlQuery count(db);
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM eurKontenplan")) || !count.next()) {
+        if (error)
+            *error = count.lastError().text();
+        return false;
+    }
+    if (count.value(0).toInt() > 0) {
+        if (error)
+            *error = QStringLiteral("Die Buchhaltung hat bereits einen Kontenplan.");
+        return false;
+    }
+    if (ownTransaction && !db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    auto fail = [&db, ownTransaction]() {
+        if (ownTransaction)
+            db.rollback();
+        return false;
+    };
+    QSqlQuery klasse(db), konto(db), schluessel(db), kategorie(db), setting(db);
+    klasse.prepare(QStringLiteral("INSERT OR REPLACE INTO eurKontenklassen (Klasse, Bezeichnung, vonKonto, bisKonto) VALUES (?, ?, ?, ?)"));
+    konto.prepare(QStringLiteral("INSERT INTO eurKontenplan (Nummer, Bezeichnung, Kurzbezeichnung, Klasse, Aktiv, Art, EuerKz, "
+                                 "Kategorie, Vezaveschluessel, Vezaveautomatik, Nutzungsdauer, AfaKz, Abschreibung) "
+                                 "VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    schluessel.prepare(QStringLiteral("INSERT OR REPLACE INTO eurVezaveschluessel (Vezaveschluessel, Bezeichnung, Satz, Art) "
+                                      "VALUES (?, ?, ?, ?)"));
+    kategorie.prepare(QStringLiteral("INSERT OR REPLACE INTO eurKategorien (Kategorie, Bezeichnung) VALUES (?, ?)"));
+    for (const QJsonValue& v : plan.value(QStringLiteral("Klassen")).toArray()) {
+        const QJsonObject o = v.toObject();
+        klasse.bindValue(0, o.value(QStringLiteral("Klasse")).toInt());
+        klasse.bindValue(1, o.value(QStringLiteral("Bezeichnung")).toString());
+        klasse.bindValue(2, o.value(QStringLiteral("vonKonto")).toInt());
+        klasse.bindValue(3, o.value(QStringLiteral("bisKonto")).toInt());
+        if (!buecherExec(klasse, error))
+            return fail();
+    }
+    for (const QJsonValue& v : plan.value(QStringLiteral("Konten")).toArray()) {
+        const QJsonObject o = v.toObject();
+        int i = 0;
+        konto.bindValue(i++, o.value(QStringLiteral("Nummer")).toInt());
+        for (const char* text : {"Bezeichnung", "Kurzbezeichnung"})
+            konto.bindValue(i++, o.value(QLatin1String(text)).toString());
+        for (const char* number : {"Klasse", "Art", "EuerKz", "Kategorie", "Vezaveschluessel", "Vezaveautomatik", "Nutzungsdauer",
+                                   "AfaKz", "Abschreibung"})
+            konto.bindValue(i++, o.value(QLatin1String(number)).toInt());
+        if (!buecherExec(konto, error))
+            return fail();
+    }
+    for (const QJsonValue& v : plan.value(QStringLiteral("Steuerschluessel")).toArray()) {
+        const QJsonObject o = v.toObject();
+        schluessel.bindValue(0, o.value(QStringLiteral("Vezaveschluessel")).toInt());
+        schluessel.bindValue(1, o.value(QStringLiteral("Bezeichnung")).toString());
+        schluessel.bindValue(2, o.value(QStringLiteral("Satz")).toDouble());
+        schluessel.bindValue(3, o.value(QStringLiteral("Art")).toInt());
+        if (!buecherExec(schluessel, error))
+            return fail();
+    }
+    for (const QJsonValue& v : plan.value(QStringLiteral("Kategorien")).toArray()) {
+        const QJsonObject o = v.toObject();
+        kategorie.bindValue(0, o.value(QStringLiteral("Kategorie")).toInt());
+        kategorie.bindValue(1, o.value(QStringLiteral("Bezeichnung")).toString());
+        if (!buecherExec(kategorie, error))
+            return fail();
+    }
+    setting.prepare(QStringLiteral("INSERT OR REPLACE INTO eurEinstellungen (Schluessel, Wert) VALUES ('Kontenplan', ?)"));
+    setting.addBindValue(name);
+    if (!buecherExec(setting, error))
+        return fail();
+    if (ownTransaction && !db.commit()) {
+        if (error)
+            *error = db.lastError().text();
+        return fail();
+    }
+    return true;
+}
+
+Kontoart kontoart(int art, int klasse)
+{
+    if (art >= int(Kontoart::Bank) && art <= int(Kontoart::Gewerbesteuer))
+        return Kontoart(art);
+    // Charts without kinds: the balance classes hold money (1) and neutral accounts (0), the
+    // revenue class 8 income, the statistical class 9 nothing; the rest are expenses.
+    switch (klasse) {
+    case 0:
+    case 9:
+        return Kontoart::Neutral;
+    case 1:
+        return Kontoart::Bank;
+    case 8:
+        return Kontoart::Einnahme;
+    default:
+        return Kontoart::Ausgabe;
+    }
+}
+
+namespace {
+class BuecherLeser
+{
+public:
+    BuecherLeser(QSqlDatabase& db, int jahr, Gelesen& out) : m_db(db), m_jahr(jahr), m_out(out) {}
+
+    bool lauf()
+    {
+        m_out.lesbar = true;
+        if (!spalten() || !chart() || !schluessel() || !anlagen() || !zeilen())
+            return false;
+        if (m_weitere > 0)
+            m_out.fehler << QStringLiteral("… und %1 weitere Fehler.").arg(m_weitere);
+        return m_out.fehler.isEmpty();
+    }
+
+private:
+    void fehler(const QString& text)
+    {
+        if (m_out.fehler.size() < MaxFehler)
+            m_out.fehler << text;
+        else
+            ++m_weitere;
+    }
+    bool lesefehler(const QSqlQuery& q)
+    {
+        m_out.lesbar = false;
+        m_out.fehler << QStringLiteral("Die Buchhaltung kann nicht gelesen werden (%1).").arg(q.lastError().text());
+        return false;
+    }
+
+    // Books written before a column came read it as its default.
+    bool spalten()
+    {
+        for (const char* table : {"eurKontenplan", "eurVezaveschluessel", "eurVerbucht", "eurVerbuchtBuchungszeilen", "eurAnlagen"}) {
+            QSqlQuery q(m_db);
+            if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table))))
+                return lesefehler(q);
+            while (q.next())
+                m_spalten.insert(QLatin1String(table) + QLatin1Char('.') + q.value(1).toString());
+        }
+        return true;
+    }
+    QString spalte(const char* table, const char* column, const char* prefix, const char* fallback) const
+    {
+        const bool da = m_spalten.contains(QLatin1String(table) + QLatin1Char('.') + QLatin1String(column));
+        return da ? QStringLiteral("COALESCE(%1%2, %3)").arg(QLatin1String(prefix), QLatin1String(column), QLatin1String(fallback))
+                  : QLatin1String(fallback);
+    }
+
+    bool chart()
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT Nummer, typeof(Nummer), %1, COALESCE(Klasse, 0), %2 FROM eurKontenplan")
+                        .arg(spalte("eurKontenplan", "Art", "", "0"), spalte("eurKontenplan", "EuerKz", "", "0"))))
+            return lesefehler(q);
+        while (q.next()) {
+            if (q.value(1).toString() != QLatin1String("integer")) {
+                fehler(QStringLiteral("Der Kontenplan enthält die Kontonummer „%1“, die keine Zahl ist.").arg(q.value(0).toString()));
+                continue;
+            }
+            m_konten.insert(q.value(0).toInt(), KontoDef{kontoart(q.value(2).toInt(), q.value(3).toInt()), q.value(4).toInt()});
+        }
+        return true;
+    }
+
+    bool schluessel()
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT Vezaveschluessel, COALESCE(Satz, 0), %1, COALESCE(Bezeichnung, '') FROM eurVezaveschluessel")
+                        .arg(spalte("eurVezaveschluessel", "Art", "", "0"))))
+            return lesefehler(q);
+        while (q.next()) {
+            const double satz = q.value(1).toDouble();
+            SchluesselDef d;
+            d.satz = int(qRound(satz * 100));
+            // Keys of older books name their kind only in their text.
+            d.vorsteuer = q.value(2).toInt() == 2
+                          || (q.value(2).toInt() == 0 && q.value(3).toString().contains(QLatin1String("Vorsteuer"), Qt::CaseInsensitive));
+            if (d.satz < 0 || d.satz > 10000)
+                fehler(QStringLiteral("Der Steuerschlüssel %1 hat keinen gültigen Steuersatz.").arg(q.value(0).toInt()));
+            m_schluessel.insert(q.value(0).toInt(), d);
+        }
+        return true;
+    }
+
+    bool anlagen()
+    {
+        if (!m_spalten.contains(QStringLiteral("eurAnlagen.ID")))
+            return true;
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT ID, COALESCE(Bezeichnung, ''), COALESCE(Konto, 0), Anschaffung, typeof(Kosten), Kosten, "
+                                   "COALESCE(Nutzungsdauer, 0), COALESCE(Art, 0), COALESCE(Kennzahl, 0), COALESCE(Abgang, '') "
+                                   "FROM eurAnlagen ORDER BY ID")))
+            return lesefehler(q);
+        while (q.next()) {
+            Anlage a;
+            a.id = q.value(0).toInt();
+            a.bezeichnung = q.value(1).toString();
+            a.konto = q.value(2).toInt();
+            a.anschaffung = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+            const QString name = QStringLiteral("Anlage „%1“").arg(a.bezeichnung);
+            if (!a.anschaffung.isValid()) {
+                fehler(name + QStringLiteral(": Das Anschaffungsdatum „%1“ ist kein gültiges Datum.").arg(q.value(3).toString()));
+                continue;
+            }
+            if (q.value(4).toString() != QLatin1String("integer")) {
+                fehler(name + QStringLiteral(": Die Anschaffungskosten „%1“ sind kein Betrag.").arg(q.value(5).toString()));
+                continue;
+            }
+            a.kosten = q.value(5).toLongLong();
+            a.nutzungsdauer = q.value(6).toInt();
+            const int art = q.value(7).toInt();
+            if (art < 0 || art > 2) {
+                fehler(name + QStringLiteral(": Die Abschreibungsart %1 ist unbekannt.").arg(art));
+                continue;
+            }
+            a.art = Abschreibung(art);
+            a.kennzahl = q.value(8).toInt();
+            const QString abgang = q.value(9).toString();
+            if (!abgang.isEmpty()) {
+                a.abgang = QDate::fromString(abgang, Qt::ISODate);
+                if (!a.abgang.isValid()) {
+                    fehler(name + QStringLiteral(": Das Abgangsdatum „%1“ ist kein gültiges Datum.").arg(abgang));
+                    continue;
+                }
+            }
+            m_out.eingaben.anlagen << a;
+        }
+        return true;
+    }
+
+    // The year a booking of this date counts in: its own, or the one it names within ten days of
+    // the turn of the year (§ 11 Abs. 1 Satz 2, Abs. 2 Satz 2 EStG); 0 when the named year does
+    // not fit the date.
+    static int wirtschaftsjahr(const QDate& datum, int genannt)
+    {
+        if (genannt == 0 || genannt == datum.year())
+            return datum.year();
+        if (genannt == datum.year() - 1 && datum.month() == 1 && datum.day() <= 10)
+            return genannt;
+        if (genannt == datum.year() + 1 && datum.month() == 12 && datum.day() >= 22)
+            return genannt;
+        return 0;
+    }
+
+    void posten(qint64 buchung, qint64 zeile, const QDate& datum, int konto, const KontoDef& k, bool soll, qint64 betrag,
+                int schluessel, const QString& empfaenger, int anlage)
+    {
+        Posten p;
+        p.buchung = buchung;
+        p.zeile = zeile;
+        p.datum = datum;
+        p.konto = konto;
+        p.art = k.art;
+        p.kennzahl = k.kennzahl;
+        p.betrag = (soll != istEinnahmeseite(k.art)) ? betrag : -betrag;
+        const SchluesselDef s = m_schluessel.value(schluessel);
+        p.schluessel = schluessel;
+        p.satz = s.satz;
+        p.vorsteuerSchluessel = s.vorsteuer;
+        p.empfaenger = empfaenger;
+        p.anlage = anlage;
+        m_out.eingaben.posten.append(std::move(p));
+    }
+
+    bool zeilen()
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM eurVerbuchtBuchungszeilen")) && q.next())
+            m_out.eingaben.posten.reserve(q.value(0).toInt());
+        if (!q.exec(QStringLiteral(
+                        // Each row reads as numbers only (a text column costs a conversion per row):
+                        // column 2 carries the stored types as bits (1 amount an integer, 2 debit/credit
+                        // an integer, 4 account, 8 contra account, 16 VAT key a number or empty, 32 the
+                        // booking exists), column 10 the date as yyyymmdd; its text only when malformed.
+                        "SELECT z.ID, z.Buchungsnummer, (typeof(z.Betrag) = 'integer') + 2 * (typeof(z.Haben) = 'integer') "
+                        "+ 4 * (typeof(z.Konto) IN ('integer', 'null')) + 8 * (typeof(z.Gegenkonto) IN ('integer', 'null')) "
+                        "+ 16 * (typeof(%1) IN ('integer', 'null')) + 32 * (v.Buchungsnummer IS NOT NULL), "
+                        "z.Betrag, z.Haben, z.Konto, z.Gegenkonto, %1, %2, %3, "
+                        "CASE WHEN v.Belegdatum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
+                        "THEN CAST(replace(v.Belegdatum, '-', '') AS INTEGER) ELSE 0 END, "
+                        "CASE WHEN v.Belegdatum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' THEN NULL "
+                        "ELSE COALESCE(v.Belegdatum, '') END, %4 "
+                        "FROM eurVerbuchtBuchungszeilen z LEFT JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer "
+                        "ORDER BY z.ID")
+                        .arg(spalte("eurVerbuchtBuchungszeilen", "Vezaveschluessel", "z.", "0"),
+                             spalte("eurVerbuchtBuchungszeilen", "Empfaenger", "z.", "''"),
+                             spalte("eurVerbuchtBuchungszeilen", "Anlage", "z.", "0"), spalte("eurVerbucht", "Wirtschaftsjahr", "v.", "0"))))
+            return lesefehler(q);
+        while (q.next()) {
+            const int typen = q.value(2).toInt();
+            const qint64 id = q.value(0).toLongLong();
+            const qint64 nr = q.value(1).toLongLong();
+            const auto wer = [nr, id] { return QStringLiteral("Buchung %1 (Zeile %2)").arg(nr).arg(id); };
+            if ((typen & 32) == 0) {
+                fehler(QStringLiteral("Die Buchungszeile %1 gehört zu keiner Buchung (Buchungsnummer %2).").arg(id).arg(nr));
+                continue;
+            }
+            const int tag = q.value(10).toInt();
+            const QDate datum(tag / 10000, tag / 100 % 100, tag % 100);
+            if (tag == 0 || !datum.isValid() || datum.year() < 1900 || datum.year() > 2100) {
+                const QString datumText = tag != 0 ? QStringLiteral("%1-%2-%3")
+                                                         .arg(tag / 10000, 4, 10, QLatin1Char('0'))
+                                                         .arg(tag / 100 % 100, 2, 10, QLatin1Char('0'))
+                                                         .arg(tag % 100, 2, 10, QLatin1Char('0'))
+                                                   : q.value(11).toString();
+                fehler(wer() + QStringLiteral(": Das Belegdatum „%1“ ist kein gültiges Datum.").arg(datumText));
+                continue;
+            }
+            const int jahr = wirtschaftsjahr(datum, q.value(12).toInt());
+            if (jahr == 0) {
+                fehler(wer() + QStringLiteral(": Das Wirtschaftsjahr %1 passt nicht zum Belegdatum %2; nur Zahlungen innerhalb von "
+                                            "zehn Tagen um den Jahreswechsel gehören in ein anderes Jahr (§ 11 EStG).")
+                                 .arg(q.value(12).toInt())
+                                 .arg(datum.toString(QStringLiteral("dd.MM.yyyy"))));
+                continue;
+            }
+            if ((typen & 1) == 0) {
+                fehler(wer() + QStringLiteral(": Der Betrag „%1“ ist kein Betrag in Cent.").arg(q.value(3).toString()));
+                continue;
+            }
+            const qint64 betrag = q.value(3).toLongLong();
+            if (betrag <= 0 || betrag > MaxBetrag) {
+                fehler(wer() + QStringLiteral(": Der Betrag %1 € liegt nicht zwischen 0,01 € und %2 €.")
+                                 .arg(EuroType::fromCent(betrag).getText(), EuroType::fromCent(MaxBetrag).getText()));
+                continue;
+            }
+            if ((typen & 2) == 0 || (q.value(4).toInt() != 0 && q.value(4).toInt() != 1)) {
+                fehler(wer() + QStringLiteral(": Die Angabe Soll oder Haben „%1“ ist ungültig.").arg(q.value(4).toString()));
+                continue;
+            }
+            if ((typen & 4) == 0 || (typen & 8) == 0) {
+                fehler(wer() + QStringLiteral(": Die Kontonummer ist keine Zahl."));
+                continue;
+            }
+            const int konto = q.value(5).toInt();
+            const int gegen = q.value(6).toInt();
+            bool bekannt = true;
+            for (int n : {konto, gegen})
+                if (n != 0 && !m_konten.contains(n)) {
+                    fehler(wer() + QStringLiteral(": Das Konto %1 steht nicht im Kontenplan.").arg(n));
+                    bekannt = false;
+                }
+            if ((typen & 16) == 0) {
+                fehler(wer() + QStringLiteral(": Der Steuerschlüssel „%1“ ist keine Zahl.").arg(q.value(7).toString()));
+                continue;
+            }
+            const int schluessel = q.value(7).toInt();
+            if (schluessel != 0 && !m_schluessel.contains(schluessel)) {
+                fehler(wer() + QStringLiteral(": Den Steuerschlüssel %1 gibt es nicht.").arg(schluessel));
+                bekannt = false;
+            }
+            if (!bekannt || jahr != m_jahr)
+                continue;
+            if (konto == 0 || gegen == 0) {
+                ++m_out.ohneKonto;
+                continue;
+            }
+            const bool haben = q.value(4).toInt() != 0;
+            const int soll = haben ? gegen : konto;
+            const int habenKonto = haben ? konto : gegen;
+            const KontoDef s = m_konten.value(soll);
+            const KontoDef h = m_konten.value(habenKonto);
+            const QString empfaenger = q.value(8).toString();
+            const int anlage = q.value(9).toInt();
+            if (istErfolgswirksam(s.art))
+                posten(nr, id, datum, soll, s, true, betrag, schluessel, empfaenger, anlage);
+            if (istErfolgswirksam(h.art))
+                posten(nr, id, datum, habenKonto, h, false, betrag, schluessel, empfaenger, anlage);
+            Eingaben& e = m_out.eingaben;
+            bool ok = true;
+            if (s.art == Kontoart::Privatentnahme)
+                ok = addiere(e.entnahmen, betrag);
+            if (h.art == Kontoart::Privatentnahme)
+                ok = ok && addiere(e.entnahmen, -betrag);
+            if (h.art == Kontoart::Privateinlage)
+                ok = ok && addiere(e.einlagen, betrag);
+            if (s.art == Kontoart::Privateinlage)
+                ok = ok && addiere(e.einlagen, -betrag);
+            if (!ok)
+                fehler(QStringLiteral("Die Beträge der Buchhaltung sind zu groß, um sie zusammenzurechnen."));
+        }
+        return true;
+    }
+
+    QSqlDatabase& m_db;
+    int m_jahr;
+    Gelesen& m_out;
+    QHash<int, KontoDef> m_konten;
+    QHash<int, SchluesselDef> m_schluessel;
+    QSet<QString> m_spalten;
+    int m_weitere = 0;
+};
+} // namespace
+
+bool lies(QSqlDatabase& db, int jahr, bool kleinunternehmer, Gelesen& out)
+{
+    out = Gelesen();
+    out.eingaben.jahr = jahr;
+    out.eingaben.kleinunternehmer = kleinunternehmer;
+    if (!db.isOpen()) {
+        out.fehler << QStringLiteral("Für diesen Fall ist keine Buchhaltung geöffnet.");
+        return false;
+    }
+    return BuecherLeser(db, jahr, out).lauf();
+}
+
+bool kleinunternehmer(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT Wert FROM eurEinstellungen WHERE Schluessel = 'Umsatzbesteuerung'")) && q.next()
+           && q.value(0).toString() == QLatin1String("klein");
+}
+
+Blatt gewinn(QSqlDatabase& db, int jahr)
+{
+    Gelesen g;
+    lies(db, jahr, db.isOpen() && kleinunternehmer(db), g);
+    Blatt b = berechne(g.eingaben);
+    QStringList fehler = g.fehler;
+    if (g.ohneKonto > 0)
+        fehler << QStringLiteral("%1 Buchungszeilen des Jahres %2 haben noch kein Konto. Bitte ordnen Sie erst allen Buchungen "
+                                 "ihre Konten zu.")
+                      .arg(g.ohneKonto)
+                      .arg(jahr);
+    b.fehler = fehler + b.fehler;
+    b.ok = b.fehler.isEmpty();
+    return b;
+}
+
+bool umsatzsteuerPosten(QSqlDatabase& db, const QDate& von, const QDate& bis, QVector<UStPosten>& out, QString* fehler)
+{
+    out.clear();
+    if (!von.isValid() || !bis.isValid() || bis < von) {
+        if (fehler)
+            *fehler = QStringLiteral("Der Zeitraum ist ungültig.");
+        return false;
+    }
+    if (!db.isOpen()) {
+        if (fehler)
+            *fehler = QStringLiteral("Für diesen Fall ist keine Buchhaltung geöffnet.");
+        return false;
+    }
+    if (kleinunternehmer(db))
+        return true;
+    QVector<UStPosten> result;
+    for (int jahr = von.year(); jahr <= bis.year(); ++jahr) {
+        Gelesen g;
+        if (!lies(db, jahr, false, g)) {
+            if (fehler)
+                *fehler = g.fehler.join(QLatin1Char(' '));
+            return false;
+        }
+        // Gifts over the limit of the year keep no input tax.
+        QSet<qint64> nichtAbziehbar;
+        for (const Schritt& s : berechne(g.eingaben).schritte)
+            if (s.kennzahl == 164)
+                nichtAbziehbar.insert(s.buchung);
+        for (const Posten& p : g.eingaben.posten) {
+            if (p.satz <= 0 || p.datum < von || p.datum > bis)
+                continue;
+            UStPosten u;
+            u.buchung = p.buchung;
+            u.zeile = p.zeile;
+            u.datum = p.datum;
+            u.konto = p.konto;
+            u.schluessel = p.schluessel;
+            u.satz = p.satz;
+            u.vorsteuer = p.vorsteuerSchluessel;
+            u.brutto = p.betrag;
+            u.steuer = steuerAusBrutto(p.betrag, p.satz);
+            u.netto = p.betrag - u.steuer;
+            u.abziehbar = !(p.art == Kontoart::Geschenk && nichtAbziehbar.contains(p.buchung));
+            result << u;
+        }
+    }
+    out = result;
+    return true;
+}
+
+} // namespace EurBuecher
