@@ -2,6 +2,7 @@
 // booking templates, cash book, closing, areas, recurring bookings, the takeover of the books'
 // values into the tax forms.
 #include "mainapp/rsdromainwindow.h"
+#include "mainapp/bookings/buchungsimport.h"
 #include "mainapp/filter/filterdlg.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/program/project.h"
@@ -104,7 +105,7 @@ long rsDroMainWindow::accountsCommand(rsCommandEvt* evt)
             QOR::QorBuchungenGenerator::saldoVortraegeNachtragen(id == 1259 ? 0 : 1);
         return 1;
     case 1260:
-        rs_umsatzUebernahme(0, QString(), false);
+        eurUmsaetzeUebernehmen(this);
         return 1;
     case 1251:
         updateGui(8);

@@ -66,10 +66,11 @@ int QOR::QorBuchungenGenerator::regelmaessigBuchen(KontoGlobal* konto, int kind,
 }
 
 namespace {
-// Books every imported turnover row not booked yet (eurUmsatz.Buchungsnummer 0) as one booking
-// of one line: the row's date, its reference as document number, name and purpose as text, the
-// amount without sign, money going out on the credit side. The accounts stay 0 until the user
-// assigns them. Rows dated within the GoBD lock stay unbooked. All or nothing.
+// Books every imported turnover row of the books' year not booked yet (eurUmsatz.Buchungsnummer 0)
+// as one booking of one line: the row's date, its reference as document number, name and purpose
+// as text, the amount without sign, on the bank account of its bank connection (money going out on
+// the credit side). The other account stays 0 until the categorisation or the user assigns it.
+// Rows dated within the GoBD lock or in another year stay unbooked. All or nothing.
 int bookTurnover(KontoGlobal* konto)
 {
     QSqlDatabase* db = konto ? konto->GetDBConnectKonto_Ptr() : nullptr;
@@ -80,10 +81,17 @@ int bookTurnover(KontoGlobal* konto)
         return -1;
     };
     const QDate locked = QOR::QorGoBD::getFestgeschriebenBis(db);
+    const int year = konto->getJahr();
+    QDate from = year > 0 ? QDate(year, 1, 1) : QDate(1900, 1, 1);
+    if (locked.isValid() && locked >= from)
+        from = locked.addDays(1);
+    const QDate to = year > 0 ? QDate(year, 12, 31) : QDate(2100, 12, 31);
     QSqlQuery rows(*db);
-    rows.prepare(QStringLiteral("SELECT ID, Datum, Betrag, Name, Text, Referenz FROM eurUmsatz "
-                                "WHERE Importtyp <> 0 AND Buchungsnummer = 0 AND Datum > ? ORDER BY Datum, ID"));
-    rows.addBindValue(locked.isValid() ? locked.toString(Qt::ISODate) : QStringLiteral("0000-00-00"));
+    rows.prepare(QStringLiteral("SELECT u.ID, u.Datum, u.Betrag, u.Name, u.Text, u.Referenz, COALESCE(b.Konto, 0) FROM eurUmsatz u "
+                                "LEFT JOIN eurBankverbindung b ON b.BankverbindungID = u.Bankverbindung "
+                                "WHERE u.Importtyp <> 0 AND u.Buchungsnummer = 0 AND u.Datum BETWEEN ? AND ? ORDER BY u.Datum, u.ID"));
+    rows.addBindValue(from.toString(Qt::ISODate));
+    rows.addBindValue(to.toString(Qt::ISODate));
     QSqlQuery top(*db);
     if (!rows.exec() || !top.exec(QStringLiteral("SELECT COALESCE(MAX(Buchungsnummer), 0) FROM eurVerbucht")) || !top.next())
         return fail();
@@ -95,7 +103,7 @@ int bookTurnover(KontoGlobal* konto)
     if (!head.prepare(QStringLiteral("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum, Belegnummer) "
                                      "VALUES (?, ?, ?, ?)"))
         || !line.prepare(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, "
-                                        "Gegenkonto, Betrag, Haben) VALUES (?, ?, 0, 0, ?, ?)"))
+                                        "Gegenkonto, Betrag, Haben) VALUES (?, ?, ?, 0, ?, ?)"))
         || !mark.prepare(QStringLiteral("UPDATE eurUmsatz SET Buchungsnummer = ? WHERE ID = ?")))
         return fail();
     while (rows.next()) {
@@ -111,8 +119,9 @@ int bookTurnover(KontoGlobal* konto)
         head.bindValue(3, rows.value(5).toString());
         line.bindValue(0, number);
         line.bindValue(1, text.join(QStringLiteral(", ")));
-        line.bindValue(2, qAbs(cents));
-        line.bindValue(3, cents < 0 ? 1 : 0);
+        line.bindValue(2, rows.value(6).toInt());
+        line.bindValue(3, qAbs(cents));
+        line.bindValue(4, cents < 0 ? 1 : 0);
         mark.bindValue(0, number);
         mark.bindValue(1, rows.value(0));
         if (!head.exec() || !line.exec() || !mark.exec())

@@ -65,13 +65,16 @@ public:
 // yet becomes bookings (recorded in calls() as well). Answers the number of bookings made; a
 // failed takeover changes nothing and tells the user.
 int rs_umsatzUebernahme(int kind, const QString& text, bool flag);
-// The year-end closing of the books: every booking of the accounts year needs its accounts; the
-// user sees the year's income, expenses and result and confirms; then the bookings are locked up
+// The year-end closing of the books: the profit sheet of the year must stand (every booking
+// readable and with its accounts, the asset list within the law); the user sees the year's
+// income, expenses and result and confirms; then the bookings are locked up
 // to the 31 December of the year and the year counts as closed (setting "Jahresabschluss").
 // Non-zero when the year was closed.
 int rs_eurJahresabschluss(int code, const QString& text);
-// The year's income and expenses (cents) of a books database as the closing counts them, and the
-// booking lines of the year without an account; false when the books cannot be read.
+// The year's income and expenses (cents) of a books database by the law (Kz 159 and 199) over the
+// lines that can be read, and the booking lines of the year without an account; false when the
+// books cannot be read at all. The self-check uses it; takeovers and the closing read the whole
+// sheet (EurBuecher::gewinn), which refuses damaged books.
 bool rs_eurJahresergebnis(QSqlDatabase& db, int year, qint64* income, qint64* expenses, int* unassigned);
 // The question of the closing of older books: closes the year, or opens a closed one again (the
 // caller toggles); non-zero when the user agreed.

@@ -1,33 +1,71 @@
 #include "rseurstartassi.h"
+#include "eureinrichtung.h"
+#include "eurfremdbuecher.h"
+#include "kontofactory.h"
+#include "kontoglobal.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
-#include "kkont20/kontoglobal.h"
+#include "kgui20/dialogs/rsfiledialog.h"
+#include "qorplatformapi512/folders.h"
+#include "qorplatformapi512/rslog.h"
+#include "qorservices512/dialoghelper.h"
+#include "qorservices512/interaction.h"
+#include "qorservices512/message.h"
+#include <QTemporaryDir>
 
 namespace {
-QList<EurStartAssiRecorder::Call> g_calls;
-int g_result = 1;
+QList<EurStartAssiRecorder::Call> g_startAssiCalls;
+const QString StartAssiTitel = QStringLiteral("Buchhaltung des Vorjahres übernehmen");
 } // namespace
 
 int rs_eurStartAssi(int kind, const QString& sourceFile, bool* flag)
 {
-    g_calls << EurStartAssiRecorder::Call{kind, sourceFile};
+    g_startAssiCalls << EurStartAssiRecorder::Call{kind, sourceFile};
     if (flag)
         *flag = false;
-    if (g_result == 1) {
-        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
-            v->SetSichernNoetig();
-        // A finished assistant leaves books with a chart of accounts (the standard one here).
-        KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
-        if (konto && konto->isOpen() && konto->getKontenplanName().isEmpty())
-            konto->setKontenplanName(QStringLiteral("SKR03"));
+    const bool fragen = kind != 3 && kind != 4;
+    QWidget* parent = QorServices::DialogHelper::getDialogParent();
+    auto refuse = [&](const QString& why) {
+        if (fragen)
+            QorServices::Message::message(parent, StartAssiTitel, why.toHtmlEscaped());
+        else
+            rs_logError(StartAssiTitel + QStringLiteral(": ") + why);
+        return 0;
+    };
+    QString path = sourceFile;
+    if (path.isEmpty() && fragen)
+        path = rsFileDialog::getOpenFileName(parent, StartAssiTitel, QorPlatformApi::Folders::userHome(),
+                                             QStringLiteral("EÜR-Fälle und Buchhaltungen (*.eur* *.db *.sqlite);;Alle Dateien (*)"));
+    if (path.isEmpty())
+        return 0;
+    KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex());
+    if (!books || !books->isOpen())
+        return refuse(QStringLiteral("Für diesen Fall ist keine Buchhaltung geöffnet."));
+    if (books->hatDaten())
+        return refuse(QStringLiteral("Die Buchhaltung dieses Falls ist bereits eingerichtet; das Vorjahr kann nur in einen neuen "
+                                     "Fall übernommen werden."));
+    QTemporaryDir scratch;
+    const QString file = EurFremdBuecher::datei(path, scratch);
+    EurEinrichtungsDaten d;
+    QString error;
+    if (file.isEmpty() || !EurEinrichtung::vorjahrLesen(file, d, &error))
+        return refuse(QStringLiteral("Die Datei %1 wurde nicht übernommen: %2").arg(path, error.isEmpty() ? QStringLiteral("sie existiert nicht.") : error));
+    bool ok = false;
+    if (fragen) {
+        EurEinrichtungDialog dlg(parent, d, false);
+        dlg.setWindowTitle(StartAssiTitel);
+        ok = QorServices::execDialog(&dlg, StartAssiTitel) == QDialog::Accepted && dlg.finished();
+    } else {
+        ok = EurEinrichtung::einrichten(*books, d, &error);
+        if (!ok)
+            rs_logError(StartAssiTitel + QStringLiteral(": ") + error);
     }
-    return g_result;
+    if (!ok)
+        return 0;
+    if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+        v->SetSichernNoetig();
+    return 1;
 }
 
-QList<EurStartAssiRecorder::Call> EurStartAssiRecorder::calls() { return g_calls; }
-void EurStartAssiRecorder::setResult(int result) { g_result = result; }
-void EurStartAssiRecorder::reset()
-{
-    g_calls.clear();
-    g_result = 1;
-}
+QList<EurStartAssiRecorder::Call> EurStartAssiRecorder::calls() { return g_startAssiCalls; }
+void EurStartAssiRecorder::reset() { g_startAssiCalls.clear(); }

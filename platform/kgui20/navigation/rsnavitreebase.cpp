@@ -1,4 +1,6 @@
 #include "kcore20/program/project.h"
+#include "kkont20/eurformuebernahme.h"
+#include "kkont20/eurgewinn.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "kgui20/navigation/rsnavieditingstatus.h"
 #include "kcore20/data/datenbase.h"
@@ -239,13 +241,41 @@ void rsNaviTree_::build()
             byPage.insert(QString::number(at) + pn.marker, addNode(std::move(node), parent));
         }
     }
-    // The EÜR areas, in the EÜR mode only (the tree is built again on every mode switch).
+    // The EÜR areas, in the EÜR mode only (the tree is built again on every mode switch): the
+    // set-up, the bookings, the cash book, the asset list, each a window of its own, and the
+    // Anlage EÜR that the takeover from the books fills.
     if (QOR::Project::isModiActive(ProgramMode::EUE)) {
-        auto books = std::make_unique<rsNaviNode>(QStringLiteral("KONT_B[M]\\BUCH010"), QStringLiteral("Buchungen"), 1);
-        books->setNodeId(12840);
-        books->setName(QStringLiteral("KONT_B"));
-        books->setModusCondition(QStringLiteral("0x200"));
-        addNode(std::move(books));
+        struct Area
+        {
+            const char* path;
+            const char* title;
+            const char* name;
+            int nodeId;
+        };
+        const Area areas[] = {{"KONT[M]\\STAMM001[0]", "Betrieb und Buchhaltung", "KONT", 13088},
+                              {"KONT_B[M]\\BUCH010", "Buchungen", "KONT_B", 12840},
+                              {"KONT_B[M]\\BUCH011", "Neue Buchung", "KONT_BN", 12928},
+                              {"KONT_K[M]\\KASSE010", "Kassenbuch", "KONT_K", 12864},
+                              {"KONT_S[M]\\ANLAGEN010", "Anlagenverzeichnis", "KONT_S", 13072}};
+        for (const Area& a : areas) {
+            auto node = std::make_unique<rsNaviNode>(QString::fromUtf8(a.path), QString::fromUtf8(a.title), 1);
+            node->setNodeId(a.nodeId);
+            node->setName(QString::fromLatin1(a.name));
+            node->setModusCondition(QStringLiteral("0x200"));
+            addNode(std::move(node));
+        }
+        auto form = std::make_unique<rsNaviNode>(QStringLiteral("EUR[M]\\EUR0001"), QStringLiteral("Anlage EÜR"), 1,
+                                                 QorServices::NaviPath(EurFormUebernahme::eurModulePath()));
+        form->setNodeId(12960);
+        form->setName(QStringLiteral("EUR"));
+        form->setModusCondition(QStringLiteral("0x200"));
+        rsNaviNode::FieldList fields;
+        fields.append({QStringLiteral("eur_Jahr"), QStringLiteral("Wirtschaftsjahr")});
+        for (const EurGewinn::Zeile& z : EurGewinn::zeilen())
+            fields.append({EurFormUebernahme::eurFeld(z.kennzahl),
+                           QStringLiteral("%1 (Kz %2)").arg(QString::fromUtf8(z.text)).arg(z.kennzahl)});
+        form->setFields(fields);
+        addNode(std::move(form));
     }
 }
 

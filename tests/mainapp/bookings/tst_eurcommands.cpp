@@ -303,21 +303,28 @@ private slots:
     {
         QTest::addColumn<int>("year");
         QTest::addColumn<QString>("call");
-        QTest::newRow("2009 asks the closing dialog") << 2009 << "ShowEUEJADialog";
-        QTest::newRow("2010 closes with 63") << 2010 << "rs_eurJahresabschluss 63";
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("2009 asks the closing dialog") << 2009 << "ShowEUEJADialog" << true;
+        // From 2010 the closing computes the profit by the law of the year, which the program
+        // knows for 2019 and 2020: books of 2010 are told so and stay open.
+        QTest::newRow("2010 closes with 63") << 2010 << "rs_eurJahresabschluss 63" << false;
+        QTest::newRow("2020 closes with 63") << 2020 << "rs_eurJahresabschluss 63" << true;
     }
 
     void yearEndClosing()
     {
         QFETCH(int, year);
         QFETCH(QString, call);
+        QFETCH(bool, closed);
         EurWindow w;
         books()->setJahr(year);
         testkit::InteractionScript script;
         script.answerButton(QStringLiteral("Ja")).answerButton(0);
         send(w, 1216);
         QCOMPARE(KontFramework::calls(), QStringList{call});
-        QCOMPARE(books()->isJahresabschluss(), true);
+        QCOMPARE(books()->isJahresabschluss(), closed);
+        if (!closed)
+            QCOMPARE(script.last().text, QStringLiteral("Für das Jahr 2010 kennt das Programm die Gewinnermittlung nicht."));
     }
 
     // The closing itself on books of 2020: the year's profit and loss accounts, the lock and the
@@ -633,7 +640,8 @@ private slots:
         QTest::newRow("VAT return, no turnover") << 1221 << "" << "Hinweis"
                                                  << "Es wurden keine Werte in die Umsatzsteuererklärung übernommen." << QStringList();
         QTest::newRow("VAT return") << 1221
-                                    << "INSERT INTO eurUmsatz (Kennziffer, Betrag) VALUES (86, 100050), (86, 20000), (81, 5099), (0, 777)"
+                                    << "INSERT INTO eurUmsatz (Kennziffer, Betrag, Datum) VALUES (86, 100050, '2020-03-01'), "
+                                       "(86, 20000, '2020-04-01'), (81, 5099, '2020-05-01'), (0, 777, '2020-06-01'), (86, 900, '2019-12-30')"
                                     << "Hinweis" << "Es wurden 3 Werte in die Umsatzsteuererklärung übernommen."
                                     << QStringList{ust + "ust_BemGrdlg_86=1.200,00", ust + "ust_Vezave_86=84,00",
                                                    ust + "ust_BemGrdlg_81=50,00", ust + "ust_Vezave_81=", ust + "ust_BemGrdlg_0="};
@@ -649,8 +657,10 @@ private slots:
             << "Die Werte konnten nicht in die Gewerbesteuererklärung übernommen werden. Für die Buchhaltung ist kein "
                "Buchungsjahr eingetragen."
             << QStringList{"Gst_[M]\\Gst0001_\\gst_Gewinn="};
-        QTest::newRow("EÜR form") << 1223 << year << "Hinweis" << "Diese Funktion steht in dieser Version noch nicht zur Verfügung."
-                                  << QStringList();
+        // The EÜR form gets the lines of the profit by the law: 1.000 tax-free income, 260 expenses.
+        QTest::newRow("EÜR form") << 1223 << year << "Hinweis" << "Es wurden 5 Werte in die Einnahmen-Überschuss-Rechnung übernommen."
+                                  << QStringList{"Eur_[M]\\Eur0001_\\eur_Kz103=1.000,00", "Eur_[M]\\Eur0001_\\eur_Kz183=260,00",
+                                                 "Eur_[M]\\Eur0001_\\eur_Kz219=740,00", "Eur_[M]\\Eur0001_\\eur_Jahr=2020"};
     }
 
     void takeoverFromTheBooks()
@@ -675,8 +685,7 @@ private slots:
         QCOMPARE(script.asked().size(), 1);
         QCOMPARE(script.last().title, title);
         QCOMPARE(script.last().text, text);
-        // A form that cannot take values opens nothing.
-        QCOMPARE(w.opened, id == 1223 ? QStringList() : QStringList{QStringLiteral("UST[M]\\UST0001")});
+        QCOMPARE(w.opened, QStringList{QStringLiteral("UST[M]\\UST0001")});
         for (const QString& v : values)
             QCOMPARE(fall->value(v.section('=', 0, 0)).getText(), v.section('=', 1));
     }
@@ -685,7 +694,7 @@ private slots:
     void takeoverIntoTheVatReturnAgain()
     {
         QSqlQuery q(*books()->GetDBConnectKonto_Ptr());
-        QVERIFY(q.exec("INSERT INTO eurUmsatz (Kennziffer, Betrag) VALUES (86, 10000), (93, 20000)"));
+        QVERIFY(q.exec("INSERT INTO eurUmsatz (Kennziffer, Betrag, Datum) VALUES (86, 10000, '2020-02-01'), (93, 20000, '2020-02-02')"));
         testkit::InteractionScript script;
         EurWindow w;
         script.answerButton(0).answerButton(0);

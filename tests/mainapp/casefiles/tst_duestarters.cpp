@@ -10,10 +10,15 @@
 #include "kcore20/options/venoini.h"
 #include "kgui20/rscommonapplication.h"
 #include "kkont20/rseurstartassi.h"
+#include "kkont20/eurbuecher.h"
+#include "kkont20/kont_.h"
+#include "kkont20/kontoglobal.h"
+#include <QSqlQuery>
 #include "qorplatformapi512/folders.h"
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
 #include "testkit/testkit.h"
+#include <QDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -125,21 +130,39 @@ private slots:
         rs_setCommonMainWindow(nullptr);
     }
 
+    // The EÜR takeover from the start: last year's books (a 2019 books database with the shipped
+    // chart and a bank balance) are read, the assistant shows them and sets up the new case's
+    // books, which is then saved under a free temporary name; cancelled or refused, nothing is saved.
     void eurTakeover_data()
     {
-        QTest::addColumn<int>("assistant");   // 1 finished, 0 cancelled, 2 finished without a new case
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("finished: saved under a free temporary name") << 1 << true;
-        QTest::newRow("cancelled") << 0 << false;
-        QTest::newRow("finished without a case") << 2 << false;
+        QTest::addColumn<QString>("outcome");   // "finished", "cancelled", "refused"
+        QTest::newRow("finished: saved under a free temporary name") << "finished";
+        QTest::newRow("cancelled in the assistant") << "cancelled";
+        QTest::newRow("a file that holds no books") << "refused";
     }
     void eurTakeover()
     {
-        QFETCH(int, assistant);
-        QFETCH(bool, saved);
+        QFETCH(QString, outcome);
+        const bool saved = outcome == QLatin1String("finished");
         testkit::TempHome home;
         EurStartAssiRecorder::reset();
-        EurStartAssiRecorder::setResult(assistant);
+        const QString previous = home.path() + QStringLiteral("/vorjahr.sqlite");
+        {
+            KontoGlobal books;
+            QVERIFY(books.open(previous));
+            books.setJahr(2019);
+            QString error;
+            QVERIFY2(EurBuecher::kontenplanEinrichten(*books.GetDBConnectKonto_Ptr(), QStringLiteral("SKR03"), &error), qPrintable(error));
+            books.kont()->setStamm001(Stamm001_{QStringLiteral("Eva Beispiel"), QString(), QString(), QString(), QString(), QString(), 0});
+            QSqlQuery q(*books.GetDBConnectKonto_Ptr());
+            QVERIFY(q.exec("INSERT INTO eurBankverbindung (Bezeichnung, Konto, KontoArt) VALUES ('Girokonto', 1200, 1)"));
+            QVERIFY(q.exec("UPDATE eurKontenplan SET Anfangsbestand = 50000 WHERE Nummer = 1200"));
+        }
+        const QString notBooks = home.path() + QStringLiteral("/notiz.txt");
+        QFile note(notBooks);
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write("keine Buchhaltung");
+        note.close();
         startIn(0x1 | 0x200);
         QOR::Project::setCurrentModi(0x200);
         const QString ext = rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true);
@@ -152,6 +175,15 @@ private slots:
         rsDroMainWindow w;
         rs_setCommonMainWindow(&w);
         testkit::InteractionScript s;
+        if (outcome == QLatin1String("refused")) {
+            s.answerText(notBooks).answerButton(0);
+        } else {
+            s.answerText(previous).answerDialog([saved](QDialog* d) {
+                for (int i = 0; i < 4 && saved; ++i)
+                    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("weiter")), Qt::LeftButton);
+                QTest::mouseClick(d->findChild<QPushButton*>(saved ? QStringLiteral("fertig") : QStringLiteral("abbrechen")), Qt::LeftButton);
+            });
+        }
         if (saved)
             s.answerText(expected);
 
@@ -160,7 +192,9 @@ private slots:
         QCOMPARE(EurStartAssiRecorder::calls().first().kind, 1);
         QCOMPARE(s.pending(), 0);
         if (saved)
-            QCOMPARE(s.asked().first().text, expected);   // the name the save proposes
+            QCOMPARE(s.asked().last().text, expected);   // the name the save proposes
+        if (outcome == QLatin1String("refused"))
+            QVERIFY2(s.asked().last().text.contains(QStringLiteral("wurde nicht übernommen")), qPrintable(s.asked().last().text));
         QCOMPARE(QFileInfo::exists(expected), saved);
         QCOMPARE(taken.size(), 0);
         QCOMPARE(VenoIni::getInstance()->readString(VenoIni::mainSection(), QStringLiteral("LastProject")),
@@ -168,8 +202,7 @@ private slots:
         QCOMPARE(privateOption("IsAfterDUE"), saved ? QStringLiteral("1") : QString());
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("doEueDueNotCallRegelmaessigBuchen"),
                                                               QStringLiteral("Private")), 0);
-        if (assistant != 2)
-            QCOMPARE(QOR::Project::getCurrentModi(), 0x1ul);
+        QCOMPARE(QOR::Project::getCurrentModi(), 0x1ul);
         QVERIFY(w.getFName().isEmpty());
         rs_setCommonMainWindow(nullptr);
         EurStartAssiRecorder::reset();

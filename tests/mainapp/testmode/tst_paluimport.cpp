@@ -11,6 +11,9 @@
 #include "kcore20/options/tellumarparameter.h"
 #include "kimp20/palu.h"
 #include "kkont20/rseurstartassi.h"
+#include "kkont20/eurbuecher.h"
+#include "kkont20/kontoglobal.h"
+#include "kkont20/kont_.h"
 #include "kcore20/program/project.h"
 #include "QorSdkCrypto/aescrypt.h"
 #include "qorplatformapi512/applicationdirectories.h"
@@ -497,12 +500,21 @@ private slots:
         rsDroMainWindow w;
         QOR::Project::setCurrentModi(0x200);
         rs_neuesProjekt(ProjektIndex::activeIndex());
+        // Last year's books: set up with the shipped chart.
+        KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex());
+        QVERIFY(books && books->isOpen());
+        books->setJahr(2019);
+        QVERIFY(EurBuecher::kontenplanEinrichten(*books->GetDBConnectKonto_Ptr(), QStringLiteral("SKR03"), nullptr));
+        Stamm001_ stamm;
+        stamm.firmenName = QStringLiteral("Beispiel Design");
+        QVERIFY(books->kont()->setStamm001(stamm));
         const QString path = home.path() + "/faelle/eur.eur20";
         QDir().mkpath(home.path() + "/faelle");
         QCOMPARE(int(DateiFabrik::save(path, ProjektIndex::activeIndex(), false)), 0);
         QOR::Project::setCurrentModi(0x1);
         EurStartAssiRecorder::reset();
-        EurStartAssiRecorder::setResult(2);
+        // The takeover sets the new books up without a question; the save of the new case is declined.
+        testkit::InteractionScript script;
         TellumarParameter prepare({"tellumar", "-SUBMODE=DueIntelligencePrepare.EUR"});
         w.runDueIntelligenceTest({path}, &prepare);
         QCOMPARE(EurStartAssiRecorder::calls().size(), 1);

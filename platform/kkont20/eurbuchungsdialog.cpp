@@ -1,0 +1,661 @@
+#include "kkont20/eurbuchungsdialog.h"
+#include "kkont20/eurbuecher.h"
+#include "kkont20/kontofactory.h"
+#include "kkont20/kontoglobal.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/eurotype.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/text/zdate.h"
+#include "kgui20/dataview/rsdialogfactory.h"
+#include "kgui20/dataview/rsdialogobserver.h"
+#include "kgui20/dataview/verwaltung.h"
+#include "kgui20/dialogs/rsfiledialog.h"
+#include "qorplatformapi512/folders.h"
+#include "qorservices512/interaction.h"
+#include "qorservices512/message.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+const char* const EurBuchungDialog::DlgPath = "KONT_B[M]\\BUCH011";
+const char* const EurKassenbuchDialog::DlgPath = "KONT_K[M]\\KASSE010";
+const char* const EurAnlagenDialog::DlgPath = "KONT_S[M]\\ANLAGEN010";
+
+namespace {
+KontoGlobal* dialogBuecher()
+{
+    KontoGlobal* k = KontoFactory::activeKonto();
+    return k ? k : KontoGlobal::forCase(ProjektIndex::activeIndex());
+}
+
+QString dialogDatum(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+
+struct KontoEintrag
+{
+    int nummer;
+    QString text;
+    EurGewinn::Kontoart art;
+    int schluessel, nutzungsdauer, abschreibung;
+};
+
+QList<KontoEintrag> aktiveKonten(QSqlDatabase* db)
+{
+    QList<KontoEintrag> out;
+    if (!db)
+        return out;
+    QSqlQuery q(*db);
+    if (!q.exec(QStringLiteral("SELECT Nummer, COALESCE(Bezeichnung, ''), COALESCE(Art, 0), COALESCE(Klasse, 0), COALESCE(Vezaveschluessel, 0), "
+                               "COALESCE(Nutzungsdauer, 0), COALESCE(Abschreibung, 0) FROM eurKontenplan WHERE Aktiv <> 0 ORDER BY Nummer")))
+        return out;
+    while (q.next())
+        out << KontoEintrag{q.value(0).toInt(), QStringLiteral("%1 %2").arg(q.value(0).toInt(), 4, 10, QLatin1Char('0')).arg(q.value(1).toString()),
+                            EurBuecher::kontoart(q.value(2).toInt(), q.value(3).toInt()), q.value(4).toInt(), q.value(5).toInt(),
+                            q.value(6).toInt()};
+    return out;
+}
+
+void eurWaehle(QComboBox* box, int data)
+{
+    const int i = box->findData(data);
+    if (i >= 0)
+        box->setCurrentIndex(i);
+}
+
+void geaendertMelden()
+{
+    if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+        v->SetSichernNoetig();
+    rsDialogObserver::getDialogObserver()->emit_bookingsChanged();
+    rs_eurFensterAktualisieren();
+}
+
+QTableWidget* dialogTabelle(QWidget* parent, const char* name, const QStringList& columns)
+{
+    auto* t = new QTableWidget(0, columns.size(), parent);
+    t->setObjectName(QLatin1String(name));
+    t->setHorizontalHeaderLabels(columns);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setStretchLastSection(true);
+    return t;
+}
+
+void eurZelle(QTableWidget* t, int row, int column, const QString& text, bool rechts = false)
+{
+    auto* item = new QTableWidgetItem(text);
+    if (rechts)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    t->setItem(row, column, item);
+}
+} // namespace
+
+void rs_eurFensterAktualisieren()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (DBDialog* d : top->findChildren<DBDialog*>())
+            if (d->getDlgPath().startsWith(QLatin1String("KONT")))
+                d->updateDataTable();
+}
+
+// ---- The booking dialog ------------------------------------------------------------------------
+
+EurBuchungDialog::EurBuchungDialog(QWidget* parent, qint64 nummer, int gegenkonto) : zWinDialog(parent), m_nummer(nummer)
+{
+    setObjectName(QStringLiteral("EurBuchung"));
+    const QString titel = nummer == 0 ? QStringLiteral("Neue Buchung") : QStringLiteral("Buchung %1").arg(nummer);
+    setOrgCaption(titel);
+    setWindowTitle(titel);
+    setDlgPath(QString::fromLatin1(DlgPath));
+    KontoGlobal* books = dialogBuecher();
+    QSqlDatabase* db = books ? books->GetDBConnectKonto_Ptr() : nullptr;
+    const int jahr = books ? books->getJahr() : 0;
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    m_datum = new QDateEdit(this);
+    m_datum->setObjectName(QStringLiteral("datum"));
+    m_datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_datum->setCalendarPopup(true);
+    const QDate heute = zDate::today().toQDate();
+    m_datum->setDate(jahr > 0 && heute.year() != jahr ? QDate(jahr, 1, 1) : heute);
+    m_beleg = edit("belegnummer");
+    m_text = edit("text");
+    m_betrag = edit("betrag");
+    m_betrag->setPlaceholderText(QStringLiteral("Bruttobetrag, z. B. 119,00"));
+    m_richtung = new QComboBox(this);
+    m_richtung->setObjectName(QStringLiteral("richtung"));
+    m_richtung->addItems({QStringLiteral("Ausgabe (Geld geht hinaus)"), QStringLiteral("Einnahme (Geld kommt herein)")});
+    m_konto = new QComboBox(this);
+    m_konto->setObjectName(QStringLiteral("konto"));
+    m_gegenkonto = new QComboBox(this);
+    m_gegenkonto->setObjectName(QStringLiteral("gegenkonto"));
+    m_konto->addItem(QStringLiteral("Bitte wählen …"), 0);
+    m_gegenkonto->addItem(QStringLiteral("Bitte wählen …"), 0);
+    for (const KontoEintrag& k : aktiveKonten(db)) {
+        const bool geld = EurGewinn::istGeldkonto(k.art);
+        if (!geld)
+            m_konto->addItem(k.text, k.nummer);
+        if (geld || EurGewinn::istPrivatkonto(k.art) || k.art == EurGewinn::Kontoart::Neutral)
+            m_gegenkonto->addItem(k.text, k.nummer);
+        m_konto->setItemData(m_konto->count() - 1, QVariantList{k.schluessel, k.nutzungsdauer, k.abschreibung, int(k.art)}, Qt::UserRole + 1);
+    }
+    m_schluessel = new QComboBox(this);
+    m_schluessel->setObjectName(QStringLiteral("schluessel"));
+    if (db) {
+        QSqlQuery q(*db);
+        if (q.exec(QStringLiteral("SELECT Vezaveschluessel, COALESCE(Bezeichnung, '') FROM eurVezaveschluessel ORDER BY Vezaveschluessel")))
+            while (q.next())
+                m_schluessel->addItem(q.value(1).toString(), q.value(0).toInt());
+    }
+    if (m_schluessel->findData(0) < 0)
+        m_schluessel->insertItem(0, QStringLiteral("kein Steuerschlüssel"), 0);
+    m_schluessel->setEnabled(!(books && books->isKleinunternehmer()));
+    m_empfaenger = edit("empfaenger");
+    m_empfaenger->setPlaceholderText(QStringLiteral("bei Geschenken: Name des Empfängers"));
+    m_datei = edit("belegdatei");
+    auto* dateiWahl = new QPushButton(QStringLiteral("Beleg wählen …"), this);
+    dateiWahl->setObjectName(QStringLiteral("belegWaehlen"));
+    connect(dateiWahl, &QPushButton::clicked, this, [this] {
+        const QString f = rsFileDialog::getOpenFileName(this, QStringLiteral("Beleg zur Buchung"), QorPlatformApi::Folders::userHome(),
+                                                        QStringLiteral("Belege (*.pdf *.png *.jpg *.jpeg);;Alle Dateien (*)"));
+        if (!f.isEmpty())
+            m_datei->setText(f);
+    });
+    auto* dateiZeile = new QHBoxLayout;
+    dateiZeile->addWidget(m_datei, 1);
+    dateiZeile->addWidget(dateiWahl);
+    m_wirtschaftsjahr = new QCheckBox(QStringLiteral("regelmäßig wiederkehrende Zahlung für %1 (§ 11 EStG, zehn Tage um den Jahreswechsel)").arg(jahr),
+                                      this);
+    m_wirtschaftsjahr->setObjectName(QStringLiteral("wirtschaftsjahr"));
+    m_wirtschaftsjahr->setProperty("jahr", jahr);
+
+    m_anlageGruppe = new QWidget(this);
+    auto* anlageForm = new QFormLayout(m_anlageGruppe);
+    anlageForm->setContentsMargins(0, 0, 0, 0);
+    m_anlage = new QLineEdit(m_anlageGruppe);
+    m_anlage->setObjectName(QStringLiteral("anlage"));
+    m_nutzungsdauer = new QSpinBox(m_anlageGruppe);
+    m_nutzungsdauer->setObjectName(QStringLiteral("nutzungsdauer"));
+    m_nutzungsdauer->setRange(0, 100);
+    m_abschreibung = new QComboBox(m_anlageGruppe);
+    m_abschreibung->setObjectName(QStringLiteral("abschreibung"));
+    m_abschreibung->addItem(QStringLiteral("linear über die Nutzungsdauer (§ 7 Abs. 1 EStG)"), 0);
+    m_abschreibung->addItem(QStringLiteral("geringwertiges Wirtschaftsgut (§ 6 Abs. 2 EStG)"), 1);
+    m_abschreibung->addItem(QStringLiteral("Sammelposten (§ 6 Abs. 2a EStG)"), 2);
+    anlageForm->addRow(QStringLiteral("Anlagegut:"), m_anlage);
+    anlageForm->addRow(QStringLiteral("Nutzungsdauer (Jahre):"), m_nutzungsdauer);
+    anlageForm->addRow(QStringLiteral("Abschreibung:"), m_abschreibung);
+
+    form->addRow(QStringLiteral("Belegdatum:"), m_datum);
+    form->addRow(QStringLiteral("Belegnummer:"), m_beleg);
+    form->addRow(QStringLiteral("Buchungstext:"), m_text);
+    form->addRow(QStringLiteral("Betrag (brutto) in €:"), m_betrag);
+    form->addRow(QStringLiteral("Zahlung:"), m_richtung);
+    form->addRow(QStringLiteral("Konto:"), m_konto);
+    form->addRow(QStringLiteral("Gegenkonto (Bank, Kasse):"), m_gegenkonto);
+    form->addRow(QStringLiteral("Steuerschlüssel:"), m_schluessel);
+    form->addRow(QStringLiteral("Empfänger:"), m_empfaenger);
+    form->addRow(QStringLiteral("Belegdatei:"), dateiZeile);
+    form->addRow(QString(), m_wirtschaftsjahr);
+    layout->addWidget(m_anlageGruppe);
+    m_netto = new QLabel(this);
+    m_netto->setObjectName(QStringLiteral("netto"));
+    layout->addWidget(m_netto);
+    m_fehler = new QLabel(this);
+    m_fehler->setObjectName(QStringLiteral("fehler"));
+    m_fehler->setWordWrap(true);
+    m_fehler->setStyleSheet(QStringLiteral("color: #b00020"));
+    layout->addWidget(m_fehler);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    layout->addWidget(m_status);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto button = [this, buttons](const QString& text, const char* name) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    layout->addLayout(buttons);
+
+    connect(m_konto, qOverload<int>(&QComboBox::currentIndexChanged), this, &EurBuchungDialog::kontoGewaehlt);
+    for (QComboBox* c : {m_richtung, m_schluessel, m_konto})
+        connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &EurBuchungDialog::vorschau);
+    connect(m_betrag, &QLineEdit::textChanged, this, &EurBuchungDialog::vorschau);
+    connect(m_datum, &QDateEdit::dateChanged, this, [this] {
+        const QDate d = m_datum->date();
+        const int j = m_wirtschaftsjahr->property("jahr").toInt();
+        m_wirtschaftsjahr->setEnabled(d.year() == j + 1 && d.month() == 1 && d.day() <= 10);
+        if (!m_wirtschaftsjahr->isEnabled())
+            m_wirtschaftsjahr->setChecked(false);
+    });
+    m_wirtschaftsjahr->setEnabled(false);
+
+    if (nummer == 0) {
+        QPushButton* b = button(QStringLiteral("Buchen"), "buchen");
+        b->setDefault(true);
+        connect(b, &QPushButton::clicked, this, &EurBuchungDialog::buchen);
+        if (gegenkonto != 0)
+            eurWaehle(m_gegenkonto, gegenkonto);
+        else if (m_gegenkonto->count() > 1)
+            m_gegenkonto->setCurrentIndex(1);
+    } else if (books) {
+        const EurBuchungen::Buchung b = EurBuchungen::lies(*books, nummer);
+        m_datum->setDate(b.belegdatum);
+        m_beleg->setText(b.belegnummer);
+        m_text->setText(b.text);
+        m_betrag->setText(EuroType::fromCent(b.betrag).getText());
+        eurWaehle(m_konto, b.konto);
+        eurWaehle(m_gegenkonto, b.gegenkonto);
+        m_richtung->setCurrentIndex(b.einnahme ? 1 : 0);
+        eurWaehle(m_schluessel, b.schluessel);
+        m_empfaenger->setText(b.empfaenger);
+        m_datei->setText(b.belegdatei);
+        m_wirtschaftsjahr->setChecked(b.wirtschaftsjahr != 0 && b.wirtschaftsjahr != b.belegdatum.year());
+        m_anlage->setText(b.anlageBezeichnung);
+        m_nutzungsdauer->setValue(b.nutzungsdauer);
+        eurWaehle(m_abschreibung, int(b.abschreibung));
+        const bool gesperrt = EurBuchungen::festgeschrieben(*books, b.belegdatum);
+        QPushButton* speichern = button(QStringLiteral("Speichern"), "speichern");
+        speichern->setEnabled(!gesperrt && !b.storno && !b.storniert);
+        connect(speichern, &QPushButton::clicked, this, &EurBuchungDialog::speichern);
+        QPushButton* storno = button(QStringLiteral("Stornieren"), "stornieren");
+        storno->setEnabled(!b.storno && !b.storniert);
+        connect(storno, &QPushButton::clicked, this, &EurBuchungDialog::stornieren);
+        if (gesperrt)
+            m_status->setText(QStringLiteral("Die Buchung ist festgeschrieben: sie kann nicht mehr geändert, nur storniert werden."));
+        if (b.storniert)
+            m_status->setText(QStringLiteral("Die Buchung ist storniert."));
+    }
+    QPushButton* schliessen = button(QStringLiteral("Schließen"), "schliessen");
+    connect(schliessen, &QPushButton::clicked, this, [this] {
+        if (DlgFrame* frame = parentDlgFrame())
+            frame->close();
+        done(m_gebucht != 0 ? QDialog::Accepted : QDialog::Rejected);
+    });
+    kontoGewaehlt();
+    if (nummer != 0 && books) {
+        // kontoGewaehlt sets the account's defaults; an existing booking keeps its own.
+        const EurBuchungen::Buchung b = EurBuchungen::lies(*books, nummer);
+        m_richtung->setCurrentIndex(b.einnahme ? 1 : 0);
+        eurWaehle(m_schluessel, b.schluessel);
+        m_nutzungsdauer->setValue(b.nutzungsdauer);
+        eurWaehle(m_abschreibung, int(b.abschreibung));
+    }
+    vorschau();
+    resize(620, 520);
+}
+
+void EurBuchungDialog::kontoGewaehlt()
+{
+    const QVariantList d = m_konto->currentData(Qt::UserRole + 1).toList();
+    const auto art = EurGewinn::Kontoart(d.value(3).toInt());
+    m_anlageGruppe->setVisible(art == EurGewinn::Kontoart::Anlage);
+    m_empfaenger->setEnabled(art == EurGewinn::Kontoart::Geschenk);
+    if (d.isEmpty())
+        return;
+    if (m_schluessel->isEnabled())
+        eurWaehle(m_schluessel, d.value(0).toInt());
+    m_richtung->setCurrentIndex(EurGewinn::istEinnahmeseite(art) ? 1 : 0);
+    if (art == EurGewinn::Kontoart::Anlage) {
+        m_nutzungsdauer->setValue(d.value(1).toInt());
+        eurWaehle(m_abschreibung, d.value(2).toInt());
+    }
+}
+
+EurBuchungen::Buchung EurBuchungDialog::buchung() const
+{
+    EurBuchungen::Buchung b;
+    b.nummer = m_nummer;
+    b.belegdatum = m_datum->date();
+    b.belegnummer = m_beleg->text().trimmed();
+    b.text = m_text->text().trimmed();
+    const EuroType betrag = EuroType::fromString(m_betrag->text().trimmed());
+    b.betrag = betrag.isNull() ? -1 : betrag.getCent();
+    b.einnahme = m_richtung->currentIndex() == 1;
+    b.konto = m_konto->currentData().toInt();
+    b.gegenkonto = m_gegenkonto->currentData().toInt();
+    b.schluessel = m_schluessel->isEnabled() ? m_schluessel->currentData().toInt() : 0;
+    b.empfaenger = m_empfaenger->isEnabled() ? m_empfaenger->text().trimmed() : QString();
+    b.belegdatei = m_datei->text().trimmed();
+    const int jahr = m_wirtschaftsjahr->property("jahr").toInt();
+    b.wirtschaftsjahr = m_wirtschaftsjahr->isChecked() ? jahr : 0;
+    if (m_anlageGruppe->isVisibleTo(const_cast<EurBuchungDialog*>(this))) {
+        b.anlageBezeichnung = m_anlage->text().trimmed().isEmpty() ? b.text : m_anlage->text().trimmed();
+        b.nutzungsdauer = m_nutzungsdauer->value();
+        b.abschreibung = EurGewinn::Abschreibung(m_abschreibung->currentData().toInt());
+    }
+    return b;
+}
+
+void EurBuchungDialog::vorschau()
+{
+    const EuroType betrag = EuroType::fromString(m_betrag->text().trimmed());
+    KontoGlobal* books = dialogBuecher();
+    QSqlDatabase* db = books ? books->GetDBConnectKonto_Ptr() : nullptr;
+    int satz = 0;
+    bool vorsteuer = false;
+    if (db && m_schluessel->isEnabled()) {
+        QSqlQuery q(*db);
+        q.prepare(QStringLiteral("SELECT COALESCE(Satz, 0), COALESCE(Art, 0) FROM eurVezaveschluessel WHERE Vezaveschluessel = ?"));
+        q.addBindValue(m_schluessel->currentData().toInt());
+        if (q.exec() && q.next()) {
+            satz = int(qRound(q.value(0).toDouble() * 100));
+            vorsteuer = q.value(1).toInt() == 2;
+        }
+    }
+    if (betrag.isNull() || satz == 0) {
+        m_netto->clear();
+        return;
+    }
+    const qint64 steuer = EurGewinn::steuerAusBrutto(betrag.getCent(), satz);
+    m_netto->setText(QStringLiteral("netto %1 € + %2 € %3").arg(EuroType::fromCent(betrag.getCent() - steuer).getText(),
+                                                               EuroType::fromCent(steuer).getText(),
+                                                               vorsteuer ? QStringLiteral("Vorsteuer") : QStringLiteral("Umsatzsteuer")));
+}
+
+void EurBuchungDialog::fertig(const QString& text)
+{
+    m_fehler->clear();
+    m_status->setText(text);
+    geaendertMelden();
+    emit geaendert();
+}
+
+void EurBuchungDialog::buchen()
+{
+    KontoGlobal* books = dialogBuecher();
+    if (!books || !books->isOpen()) {
+        m_fehler->setText(QStringLiteral("Für diesen Fall ist keine Buchhaltung geöffnet."));
+        return;
+    }
+    const EurBuchungen::Buchung b = buchung();
+    if (b.betrag < 0) {
+        m_fehler->setText(QStringLiteral("Der Betrag „%1“ ist kein Betrag wie „1.234,56“.").arg(m_betrag->text().trimmed()));
+        return;
+    }
+    QString error;
+    const qint64 nr = EurBuchungen::buche(*books, b, &error);
+    if (nr == 0) {
+        m_fehler->setText(error);
+        return;
+    }
+    m_gebucht = nr;
+    fertig(QStringLiteral("Buchung %1 wurde gebucht.").arg(nr));
+    // Ready for the next booking: date and contra account stay.
+    for (QLineEdit* e : {m_beleg, m_text, m_betrag, m_empfaenger, m_datei, m_anlage})
+        e->clear();
+    m_betrag->setFocus();
+}
+
+void EurBuchungDialog::speichern()
+{
+    KontoGlobal* books = dialogBuecher();
+    const EurBuchungen::Buchung b = buchung();
+    if (b.betrag < 0) {
+        m_fehler->setText(QStringLiteral("Der Betrag „%1“ ist kein Betrag wie „1.234,56“.").arg(m_betrag->text().trimmed()));
+        return;
+    }
+    QString error;
+    if (!books || !EurBuchungen::aendere(*books, b, &error)) {
+        m_fehler->setText(books ? error : QStringLiteral("Für diesen Fall ist keine Buchhaltung geöffnet."));
+        return;
+    }
+    m_gebucht = m_nummer;
+    fertig(QStringLiteral("Die Buchung %1 wurde geändert.").arg(m_nummer));
+}
+
+void EurBuchungDialog::stornieren()
+{
+    KontoGlobal* books = dialogBuecher();
+    if (!books)
+        return;
+    if (!QorServices::Message::yesNoQuestion(this, QStringLiteral("Buchung stornieren"),
+                                             QStringLiteral("Soll die Buchung %1 durch eine Gegenbuchung storniert werden?").arg(m_nummer), false))
+        return;
+    QString error;
+    const qint64 gegen = EurBuchungen::storniere(*books, m_nummer, &error);
+    if (gegen == 0) {
+        m_fehler->setText(error);
+        return;
+    }
+    m_gebucht = gegen;
+    for (const char* name : {"speichern", "stornieren"})
+        if (auto* b = findChild<QPushButton*>(QLatin1String(name)))
+            b->setEnabled(false);
+    fertig(QStringLiteral("Die Buchung %1 wurde durch die Buchung %2 storniert.").arg(m_nummer).arg(gegen));
+}
+
+void EurBuchungDialog::registerDialog()
+{
+    rsDialogFactory::registerDialog(QString::fromLatin1(DlgPath),
+                                    [](QWidget* parent, rsNaviNode*) -> zWinDialog* { return new EurBuchungDialog(parent); });
+}
+
+// ---- The cash book ------------------------------------------------------------------------------
+
+EurKassenbuchDialog::EurKassenbuchDialog(QWidget* parent) : DBDialog(parent)
+{
+    setObjectName(QStringLiteral("EurKassenbuch"));
+    setOrgCaption(QStringLiteral("Kassenbuch"));
+    setWindowTitle(QStringLiteral("Kassenbuch"));
+    setDlgPath(QString::fromLatin1(DlgPath));
+    auto* layout = new QVBoxLayout(this);
+    m_kopf = new QLabel(this);
+    m_kopf->setObjectName(QStringLiteral("kopf"));
+    layout->addWidget(m_kopf);
+    m_table = dialogTabelle(this, "kassenbuch",
+                            {QStringLiteral("Datum"), QStringLiteral("Nr."), QStringLiteral("Beleg"), QStringLiteral("Buchungstext"),
+                             QStringLiteral("Einnahme"), QStringLiteral("Ausgabe"), QStringLiteral("Gegenkonto"), QStringLiteral("Bestand")});
+    layout->addWidget(m_table, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* neu = new QPushButton(QStringLiteral("Kassenbuchung erfassen …"), this);
+    neu->setObjectName(QStringLiteral("kassenbuchung"));
+    neu->setAutoDefault(false);
+    buttons->addWidget(neu);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(neu, &QPushButton::clicked, this, [this] {
+        KontoGlobal* books = dialogBuecher();
+        QSqlDatabase* db = books ? books->GetDBConnectKonto_Ptr() : nullptr;
+        const int kasse = db ? EurBuchungen::kassenkonto(*db) : 0;
+        if (kasse == 0) {
+            QorServices::Message::message(this, QStringLiteral("Kassenbuch"), QStringLiteral("Die Buchhaltung führt keine Kasse."));
+            return;
+        }
+        EurBuchungDialog dlg(this, 0, kasse);
+        dlg.setWindowTitle(QStringLiteral("Kassenbuchung"));
+        QorServices::execDialog(&dlg, QStringLiteral("Kassenbuchung"));
+        fill();
+    });
+    resize(900, 520);
+    fill();
+}
+
+void EurKassenbuchDialog::updateDataTable()
+{
+    DBDialog::updateDataTable();
+    fill();
+}
+
+void EurKassenbuchDialog::fill()
+{
+    m_table->setRowCount(0);
+    KontoGlobal* books = dialogBuecher();
+    QSqlDatabase* db = books ? books->GetDBConnectKonto_Ptr() : nullptr;
+    const int kasse = db ? EurBuchungen::kassenkonto(*db) : 0;
+    if (kasse == 0) {
+        m_kopf->setText(QStringLiteral("Die Buchhaltung führt keine Kasse."));
+        return;
+    }
+    qint64 anfang = 0;
+    const QList<EurBuchungen::KassenTag> tage = EurBuchungen::kassenbuch(*db, kasse, books->getJahr(), &anfang);
+    m_kopf->setText(QStringLiteral("Kasse %1 – Anfangsbestand %2 €").arg(kasse).arg(EuroType::fromCent(anfang).getText()));
+    for (const EurBuchungen::KassenTag& t : tage) {
+        for (const EurBuchungen::KassenTag::Zeile& z : t.zeilen) {
+            const int r = m_table->rowCount();
+            m_table->insertRow(r);
+            eurZelle(m_table, r, 0, dialogDatum(t.datum));
+            eurZelle(m_table, r, 1, QString::number(z.buchung), true);
+            eurZelle(m_table, r, 2, z.belegnummer);
+            eurZelle(m_table, r, 3, z.text);
+            eurZelle(m_table, r, 4, z.betrag >= 0 ? EuroType::fromCent(z.betrag).getText() : QString(), true);
+            eurZelle(m_table, r, 5, z.betrag < 0 ? EuroType::fromCent(-z.betrag).getText() : QString(), true);
+            eurZelle(m_table, r, 6, QString::number(z.gegenkonto), true);
+        }
+        // The day's closing balance stands in its last row.
+        eurZelle(m_table, m_table->rowCount() - 1, 7, EuroType::fromCent(t.bestand).getText(), true);
+    }
+    m_table->resizeColumnsToContents();
+}
+
+void EurKassenbuchDialog::registerDialog()
+{
+    rsDialogFactory::registerDialog(QString::fromLatin1(DlgPath),
+                                    [](QWidget* parent, rsNaviNode*) -> zWinDialog* { return new EurKassenbuchDialog(parent); });
+}
+
+// ---- The asset list -----------------------------------------------------------------------------
+
+EurAnlagenDialog::EurAnlagenDialog(QWidget* parent) : DBDialog(parent)
+{
+    setObjectName(QStringLiteral("EurAnlagen"));
+    setOrgCaption(QStringLiteral("Anlagenverzeichnis"));
+    setWindowTitle(QStringLiteral("Anlagenverzeichnis"));
+    setDlgPath(QString::fromLatin1(DlgPath));
+    auto* layout = new QVBoxLayout(this);
+    m_table = dialogTabelle(this, "anlagen",
+                            {QStringLiteral("Anlagegut"), QStringLiteral("Konto"), QStringLiteral("Angeschafft"), QStringLiteral("Kosten"),
+                             QStringLiteral("Abschreibung"), QStringLiteral("Buchwert Beginn"), QStringLiteral("AfA des Jahres"),
+                             QStringLiteral("Restbuchwert Abgang"), QStringLiteral("Buchwert Ende"), QStringLiteral("Abgang")});
+    layout->addWidget(m_table, 1);
+    m_fehler = new QLabel(this);
+    m_fehler->setObjectName(QStringLiteral("fehler"));
+    m_fehler->setWordWrap(true);
+    layout->addWidget(m_fehler);
+    auto* buttons = new QHBoxLayout;
+    auto* abgangButton = new QPushButton(QStringLiteral("Abgang eintragen …"), this);
+    abgangButton->setObjectName(QStringLiteral("abgang"));
+    abgangButton->setAutoDefault(false);
+    buttons->addWidget(abgangButton);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(abgangButton, &QPushButton::clicked, this, &EurAnlagenDialog::abgang);
+    resize(1000, 420);
+    fill();
+}
+
+void EurAnlagenDialog::updateDataTable()
+{
+    DBDialog::updateDataTable();
+    fill();
+}
+
+void EurAnlagenDialog::fill()
+{
+    m_table->setRowCount(0);
+    KontoGlobal* books = dialogBuecher();
+    if (!books || !books->isOpen())
+        return;
+    const EurGewinn::Blatt blatt = books->gewinnBlatt();
+    m_fehler->setText(blatt.ok ? QString() : blatt.fehler.value(0));
+    static const char* const arten[] = {"linear", "GWG", "Sammelposten"};
+    for (const EurGewinn::AnlagenZeile& z : blatt.anlagen) {
+        const int r = m_table->rowCount();
+        m_table->insertRow(r);
+        const EurGewinn::Anlage& a = z.anlage;
+        eurZelle(m_table, r, 0, a.bezeichnung);
+        m_table->item(r, 0)->setData(Qt::UserRole, a.id);
+        eurZelle(m_table, r, 1, QString::number(a.konto), true);
+        eurZelle(m_table, r, 2, dialogDatum(a.anschaffung));
+        eurZelle(m_table, r, 3, EuroType::fromCent(a.kosten).getText(), true);
+        eurZelle(m_table, r, 4, a.art == EurGewinn::Abschreibung::Linear ? QStringLiteral("linear, %1 Jahre").arg(a.nutzungsdauer)
+                                                                      : QString::fromLatin1(arten[int(a.art)]));
+        eurZelle(m_table, r, 5, EuroType::fromCent(z.buchwertBeginn).getText(), true);
+        eurZelle(m_table, r, 6, EuroType::fromCent(z.abschreibung).getText(), true);
+        eurZelle(m_table, r, 7, z.restbuchwertAbgang != 0 ? EuroType::fromCent(z.restbuchwertAbgang).getText() : QString(), true);
+        eurZelle(m_table, r, 8, EuroType::fromCent(z.buchwertEnde).getText(), true);
+        eurZelle(m_table, r, 9, a.abgang.isValid() ? dialogDatum(a.abgang) : QString());
+    }
+    m_table->resizeColumnsToContents();
+}
+
+void EurAnlagenDialog::abgang()
+{
+    KontoGlobal* books = dialogBuecher();
+    const int row = m_table->currentRow();
+    if (!books || row < 0) {
+        m_fehler->setText(QStringLiteral("Bitte wählen Sie erst das Anlagegut."));
+        return;
+    }
+    const int id = m_table->item(row, 0)->data(Qt::UserRole).toInt();
+    QorServices::Question q;
+    q.kind = QorServices::Question::TextInput;
+    q.title = QStringLiteral("Abgang eintragen");
+    q.text = QStringLiteral("An welchem Tag ist „%1“ aus dem Betrieb ausgeschieden (verkauft, entnommen, verschrottet)? (TT.MM.JJJJ)")
+                 .arg(m_table->item(row, 0)->text());
+    q.buttons = QStringList{QStringLiteral("OK"), QStringLiteral("Abbrechen")};
+    const QorServices::Answer a = QorServices::Interaction::ask(q, [] { return QorServices::Answer(); });
+    if (a.button != 0 && a.text.isEmpty())
+        return;
+    const QDate d = QDate::fromString(a.text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid() || d.year() != books->getJahr()) {
+        m_fehler->setText(QStringLiteral("Das Abgangsdatum „%1“ ist kein Tag des Wirtschaftsjahres %2.").arg(a.text.trimmed()).arg(books->getJahr()));
+        return;
+    }
+    if (EurBuchungen::festgeschrieben(*books, d)) {
+        m_fehler->setText(QStringLiteral("Der %1 liegt in einem festgeschriebenen Zeitraum.").arg(dialogDatum(d)));
+        return;
+    }
+    QSqlQuery u(*books->GetDBConnectKonto_Ptr());
+    u.prepare(QStringLiteral("UPDATE eurAnlagen SET Abgang = ? WHERE ID = ? AND Anschaffung <= ?"));
+    u.addBindValue(d.toString(Qt::ISODate));
+    u.addBindValue(id);
+    u.addBindValue(d.toString(Qt::ISODate));
+    if (!u.exec() || u.numRowsAffected() != 1) {
+        m_fehler->setText(QStringLiteral("Das Abgangsdatum liegt vor der Anschaffung."));
+        return;
+    }
+    geaendertMelden();
+}
+
+void EurAnlagenDialog::registerDialog()
+{
+    rsDialogFactory::registerDialog(QString::fromLatin1(DlgPath),
+                                    [](QWidget* parent, rsNaviNode*) -> zWinDialog* { return new EurAnlagenDialog(parent); });
+}
+
+namespace {
+struct EurBuchungsdialogeRegistration
+{
+    EurBuchungsdialogeRegistration()
+    {
+        EurBuchungDialog::registerDialog();
+        EurKassenbuchDialog::registerDialog();
+        EurAnlagenDialog::registerDialog();
+    }
+};
+EurBuchungsdialogeRegistration eurBuchungsdialogeRegistration;
+} // namespace

@@ -1,0 +1,92 @@
+#pragma once
+#include "kkont20/eurbuchungen.h"
+#include "kgui20/dataview/dbdialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QWidget;
+
+// A booking by hand (dialog "KONT_B[M]\BUCH011"): date, receipt number, text, gross amount, the
+// direction of the money, account and contra account, VAT key, receipt file; a gift names its
+// recipient, an asset its name, useful life and kind of write-off. A new booking is booked with
+// "Buchen" and the dialog is ready for the next; an existing one is saved while it is not locked
+// and can be reversed ("Stornieren") at any time.
+class EurBuchungDialog : public zWinDialog
+{
+    Q_OBJECT
+public:
+    static const char* const DlgPath;
+    // nummer 0: a new booking; gegenkonto preset (the cash book books on its cash account).
+    explicit EurBuchungDialog(QWidget* parent = nullptr, qint64 nummer = 0, int gegenkonto = 0);
+    static void registerDialog();
+    // The booking the fields describe.
+    EurBuchungen::Buchung buchung() const;
+    qint64 gebucht() const { return m_gebucht; }
+
+signals:
+    void geaendert();
+
+private:
+    void kontoGewaehlt();
+    void vorschau();
+    void buchen();
+    void speichern();
+    void stornieren();
+    void fertig(const QString& text);
+
+    qint64 m_nummer;
+    qint64 m_gebucht = 0;
+    QDateEdit* m_datum;
+    QLineEdit *m_beleg, *m_text, *m_betrag, *m_empfaenger, *m_datei, *m_anlage;
+    QComboBox *m_richtung, *m_konto, *m_gegenkonto, *m_schluessel, *m_abschreibung;
+    QSpinBox* m_nutzungsdauer;
+    QCheckBox* m_wirtschaftsjahr;
+    QWidget* m_anlageGruppe;
+    QLabel *m_netto, *m_fehler, *m_status;
+};
+
+// The cash book of the books (dialog "KONT_K[M]\KASSE010"): every cash booking day by day with
+// the receipts, payments and the balance at the end of the day, which never goes below zero.
+class EurKassenbuchDialog : public DBDialog
+{
+    Q_OBJECT
+public:
+    static const char* const DlgPath;
+    explicit EurKassenbuchDialog(QWidget* parent = nullptr);
+    void updateDataTable() override;
+    static void registerDialog();
+    QTableWidget* table() const { return m_table; }
+
+private:
+    void fill();
+    QTableWidget* m_table;
+    QLabel* m_kopf;
+};
+
+// The asset list of the books (dialog "KONT_S[M]\ANLAGEN010"): each asset with its acquisition,
+// cost, write-off of the year and book values; an asset's disposal is entered here.
+class EurAnlagenDialog : public DBDialog
+{
+    Q_OBJECT
+public:
+    static const char* const DlgPath;
+    explicit EurAnlagenDialog(QWidget* parent = nullptr);
+    void updateDataTable() override;
+    static void registerDialog();
+    QTableWidget* table() const { return m_table; }
+
+private:
+    void fill();
+    void abgang();
+    QTableWidget* m_table;
+    QLabel* m_fehler;
+};
+
+// Refreshes the books' windows that are open (lists, cash book, asset list) after a change.
+void rs_eurFensterAktualisieren();
