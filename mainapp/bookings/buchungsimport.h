@@ -29,3 +29,16 @@ int importTransactionsToEur(QList<rsVedoVizazCommon::Transaction>* list, rsImpor
 // Appends the EÜR online bank connections (OnlineArt "64"; only the one with the IBAN, else the
 // card number, when given); their number.
 int findEurBankverbindung(QOR::BookingAccounts& accounts, const QString& iban, const QString& kartennummer);
+
+class KontoGlobal;
+// The EÜR mode's bank CSV import (mainapp/bookings/eurbankimport.cpp): the statement's good rows
+// of the books' year become turnover and bookings on the chosen bank account, the account rules
+// assign what they know, and the user is told what came in and which lines did not; the number of
+// bookings made.
+int importBankCsvInDieBuecher(QWidget* parent);
+// Assigns the accounts the EÜR rules propose to the imported bookings from abNummer on that have
+// none yet; the number assigned.
+int eurBuchungenKontieren(KontoGlobal& books, qint64 abNummer);
+// Books the turnover waiting in the books (online banking, 1260), assigns accounts and says how
+// many came in; their number.
+int eurUmsaetzeUebernehmen(QWidget* parent);

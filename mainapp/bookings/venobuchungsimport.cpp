@@ -260,6 +260,9 @@ int importBuchungen(rsDroMainWindow* window, int id)
 
     const QString label = QStringLiteral("vor_") + QLatin1String(source->label);
     const bool eur = QOR::Project::isModiActive(0x40000200);
+    // A bank statement goes into the books with its columns, bad lines named, accounts assigned.
+    if (eur && id == 1355)
+        return importBankCsvInDieBuecher(window);
     int result = 0;
     switch (id) {
     case 25:

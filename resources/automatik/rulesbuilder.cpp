@@ -1,7 +1,8 @@
 // Build tool: turns the readable default rule set into the binary rule file of the
 // categorisation engine. Refuses (exit code 1) any line it cannot read and any category id
 // that the category tree does not hold, so a broken rule set fails the build.
-//   rulesbuilder <rules.txt> <taxcategories.json> <rules.bin>
+//   rulesbuilder <rules.txt> <taxcategories.json | eurkontenplan.json> <rules.bin>
+// The ids are the categories of the tree, or the account numbers of the EÜR charts.
 #include "autocategorization/rulefilewriter.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -26,6 +27,14 @@ void collectIds(const QJsonArray& nodes, QSet<qint64>& ids)
         ids.insert(v.toObject().value("id").toString().toLongLong());
         collectIds(v.toObject().value("children").toArray(), ids);
     }
+}
+
+// A chart of accounts of the EÜR (eurkontenplan.json): the account numbers of every chart.
+void collectAccounts(const QJsonObject& charts, QSet<qint64>& ids)
+{
+    for (const QJsonValue& chart : charts)
+        for (const QJsonValue& account : chart.toObject().value("Konten").toArray())
+            ids.insert(account.toObject().value("Nummer").toInt());
 }
 
 // The engine compares upper-cased text with umlauts written out.
@@ -103,7 +112,11 @@ int main(int argc, char** argv)
     if (!tree.open(QIODevice::ReadOnly))
         return fail(tree.fileName(), QStringLiteral("nicht lesbar"));
     QSet<qint64> ids;
-    collectIds(QJsonDocument::fromJson(tree.readAll()).object().value("categories").toArray(), ids);
+    const QJsonObject doc = QJsonDocument::fromJson(tree.readAll()).object();
+    if (doc.contains("categories"))
+        collectIds(doc.value("categories").toArray(), ids);
+    else
+        collectAccounts(doc, ids);
     if (ids.isEmpty())
         return fail(tree.fileName(), QStringLiteral("keine Kategorien"));
 

@@ -73,6 +73,36 @@ std::string amountText(const EuroType& amount)
 } // namespace
 
 const char* const OrvikBankingAutokategorization::RulesResource = ":/automatik/ZELM_AUTOKATEGORISIERUNG_RULES";
+const char* const OrvikBankingAutokategorization::EurRulesResource = ":/automatik/EUR_KONTIERUNG_RULES";
+
+QVector<int> OrvikBankingAutokategorization::doEurKontierung(const QVector<EurUmsatz>& umsaetze)
+{
+    QVector<int> out(umsaetze.size(), 0);
+    if (umsaetze.isEmpty())
+        return out;
+    // The account rules ship with the program and are read from it: they are not user data.
+    autocategorization_manager::categorizer engine;
+    engine.set_log_level_none();
+    QFile res(QString::fromLatin1(EurRulesResource));
+    if (!res.open(QIODevice::ReadOnly)) {
+        rs_logError(QStringLiteral("Kontierung: die Regeln der EÜR fehlen"));
+        return out;
+    }
+    std::istringstream in(res.readAll().toStdString());
+    if (checked(engine.load(in), engine) != 0) {
+        rs_logError(QStringLiteral("Kontierung: die Regeln der EÜR sind nicht lesbar"));
+        return out;
+    }
+    for (int i = 0; i < umsaetze.size(); ++i) {
+        const EurUmsatz& u = umsaetze.at(i);
+        const autocategorization_manager::types::booking record(
+            u.name.toStdString(), u.zweck.toStdString(), amountText(u.betrag), "12", "", u.iban.toStdString(), 7, "0", 100, "0", 0, "",
+            -1, -1, 100, "0", autocategorization_manager::types::date(), autocategorization_manager::types::date());
+        const int id = engine.categorize(record).id;
+        out[i] = id > 0 ? id : 0;
+    }
+    return out;
+}
 
 QString OrvikBankingAutokategorization::rulesPath()
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "kcore20/bookings/boxitem.h"
 #include <QList>
+#include <QVector>
 
 // The categorisation run over bookings taken over into a case: one engine per call, loaded
 // from "rules.bin" in the writable home, asked once per eligible booking.
@@ -16,6 +17,17 @@ public:
     static int lastLoadResult();
     // Path of the rule file.
     static QString rulesPath();
+
+    // The accounts of the EÜR books proposed for bank bookings (":/automatik/EUR_KONTIERUNG_RULES",
+    // whose ids are account numbers of the shipped chart): one entry per input, 0 where no rule
+    // applies. One engine for the whole list.
+    static const char* const EurRulesResource;
+    struct EurUmsatz
+    {
+        QString name, zweck, iban;
+        EuroType betrag;
+    };
+    static QVector<int> doEurKontierung(const QVector<EurUmsatz>& umsaetze);
     // Where the shipped rule set is read from (the resource unless set; "" restores it).
     static void setRulesSource(const QString& path);
     static QString rulesSource();

@@ -1,4 +1,6 @@
 #include "services/finance/core/orvikbankingplugin.h"
+#include "services/finance/core/eurbankbuchungen.h"
+#include "kkont20/kontoglobal.h"
 #include "kbae20/sks0001_.h"
 #include "kcore20/bookings/boxitemyearcontainer.h"
 #include "kcore20/globalinst.h"
@@ -211,6 +213,13 @@ bool OrvikBankingPlugin::updateBoxItems(const QList<BoxItem>& items, int& count)
     count = 0;
     if (items.isEmpty())
         return false;
+    // In the EÜR mode the overview's bookings are the books' and their categories accounts.
+    if (KontoGlobal* books = EurBankBuchungen::buecher()) {
+        const bool ok = EurBankBuchungen::kontenSetzen(*books, items, count);
+        if (count > 0)
+            m_changed = true;
+        return ok;
+    }
     Sks0001_* e = element();
     if (!e)
         return false;
@@ -336,6 +345,8 @@ bool OrvikBankingPlugin::deleteBoxItems(const QList<BoxItem>& items, int& count)
 
 QList<BoxItem> OrvikBankingPlugin::getBoxItems(bool all)
 {
+    if (KontoGlobal* books = EurBankBuchungen::buecher())
+        return EurBankBuchungen::boxItems(*books);
     Sks0001_* e = element();
     if (!e)
         return {};
@@ -487,6 +498,8 @@ bool OrvikBankingPlugin::getAutomaticState(int& state)
 
 QVector<BookingTaxCategory> OrvikBankingPlugin::getCategories(bool all, bool withFixed)
 {
+    if (KontoGlobal* books = EurBankBuchungen::buecher())
+        return EurBankBuchungen::kategorien(*books, withFixed);
     Sks0001_* e = element();
     return e ? e->getCategories(all, withFixed) : QVector<BookingTaxCategory>();
 }

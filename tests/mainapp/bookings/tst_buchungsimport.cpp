@@ -12,6 +12,7 @@
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include "kkont20/kontframework.h"
 #include "kkont20/kontoglobal.h"
+#include "kkont20/eurbuecher.h"
 #include "kkont20/qorgobd.h"
 #include "kbae20/sks0001_.h"
 #include "testkit/localcloud.h"
@@ -220,9 +221,13 @@ private slots:
         KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
         if (!konto->open(m_home->path() + "/konten.db"))
             return nullptr;
+        // Books set up with the shipped chart; the bank connection is the chart's bank account.
+        konto->setJahr(2020);
+        if (!EurBuecher::kontenplanEinrichten(*konto->GetDBConnect_Ptr(), QStringLiteral("SKR03"), nullptr))
+            return nullptr;
         QSqlQuery q(*konto->GetDBConnect_Ptr());
         q.prepare("INSERT INTO eurBankverbindung (BankverbindungID, Bezeichnung, Kontonummer, Bank, BLZ, IBAN, KontoArt, "
-                  "OnlineArt) VALUES (7, 'Girokonto', '202051', 'Musterbank', '12030000', 'DE02120300000000202051', 1, ?)");
+                  "OnlineArt, Konto) VALUES (7, 'Girokonto', '202051', 'Musterbank', '12030000', 'DE02120300000000202051', 1, ?, 1200)");
         q.addBindValue(online ? 64 : 0);
         return q.exec() ? konto : nullptr;
     }
@@ -335,10 +340,11 @@ private slots:
         m_win->importFromOtherPrograms(1368);
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz"), 2LL);
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurVerbucht"), 2LL);   // nothing booked twice
-        // The bank CSV export takes the same route; Starmoney only with a positive wizard result.
-        s.answerText(write("bank.csv", Good));
+        // The bank CSV export goes into the same turnover and says what came in.
+        s.answerText(write("bank.csv", Good)).answerButton(0);
         m_win->importFromOtherPrograms(1355);
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz"), 5LL);
+        QCOMPARE(s.last().title, QStringLiteral("Kontoauszug importiert"));
         konto->close();
     }
 
@@ -661,6 +667,14 @@ private slots:
         // The old reader held a 50 MB field many times over (about 750 MB).
         QVERIFY2(usage.ru_maxrss - peakBefore < 40 * 1024, qPrintable(QString::number(usage.ru_maxrss - peakBefore)));
         QVERIFY(s.asked().size() < 2 || s.asked().at(1).text.size() < 1000);
+        if (eur && id == 1355) {
+            // Into the books the good lines come in and the bad one is named.
+            QCOMPARE(s.asked().size(), 2);
+            QCOMPARE(s.asked().at(1).title, QStringLiteral("Kontoauszug importiert"));
+            QVERIFY2(s.asked().at(1).text.contains(field.toHtmlEscaped()), qPrintable(s.asked().at(1).text));
+            QCOMPARE(scalar(konto->GetDBConnect_Ptr(), "SELECT COUNT(*) FROM eurUmsatz"), 1LL);
+            return;
+        }
         checkRefusedWhole(s, field.toHtmlEscaped(), caseFile, konto);
     }
 
@@ -694,10 +708,11 @@ private slots:
         const QString path = write("eur.csv", csv);
         testkit::InteractionScript s;
         for (int run = 0; run < 2; ++run) {
-            s.answerText(path);
+            s.answerText(path).answerButton(0);
             m_win->importFromOtherPrograms(1355);
             QCOMPARE(s.unexpected(), 0);
         }
+        QVERIFY2(s.last().text.contains(QStringLiteral("400 Buchungen waren bereits importiert")), qPrintable(s.last().text));
         QSqlDatabase* db = konto->GetDBConnect_Ptr();
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM eurUmsatz"), qint64(n));
         QSqlQuery q(*db);
