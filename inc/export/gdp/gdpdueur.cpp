@@ -8,6 +8,7 @@
 #include "kkont20/kontoglobal.h"
 #include "kkont20/qorgobd.h"
 #include <QMap>
+#include <QSqlQuery>
 
 namespace {
 QSqlDatabase* accountsDb()
@@ -179,6 +180,34 @@ bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, i
     return true;
 }
 
+namespace {
+qint64 eurCount(const QString& sql)
+{
+    QSqlDatabase* db = accountsDb();
+    if (!db)
+        return 0;
+    QSqlQuery q(*db);
+    return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+}
+} // namespace
+
+QList<int> eurTableRowCounts()
+{
+    QList<int> counts;
+    counts << 1;   // the Firmenstammblatt is one row
+    counts << int(eurCount(QStringLiteral("SELECT COUNT(*) FROM eurKontenplan WHERE Aktiv <> 0")));
+    counts << int(eurCount(QStringLiteral("SELECT COUNT(*) FROM eurVerbucht b INNER JOIN eurVerbuchtBuchungszeilen bz "
+                                          "ON b.Buchungsnummer = bz.Buchungsnummer")));
+    QString header, types, body;
+    counts << (accountsDb() ? buildEurSuSalisteTable(header, types, body) : 0);
+    counts << int(eurCount(QStringLiteral(
+        "SELECT COUNT(*) FROM eurVerbucht b INNER JOIN eurVerbuchtBuchungszeilen bz ON b.Buchungsnummer = bz.Buchungsnummer "
+        "INNER JOIN eurKontenplan kp ON kp.Nummer = bz.Konto INNER JOIN eurVezaveschluessel ss ON (bz.Vezaveschluessel = "
+        "ss.Vezaveschluessel OR (bz.Vezaveschluessel = 999999 AND ss.Vezaveschluessel = 0))")));
+    counts << (buildEurUmsatzvezaveTable(header, types, body, 1) && !header.isEmpty() ? 1 : 0);
+    return counts;
+}
+
 int listGdpduEurYears(QStringList& years)
 {
     KontoGlobal* konto = KontoFactory::activeKonto();
@@ -198,7 +227,14 @@ int exportGdpduEur(GDPDUExportInfo* job, int yearSlot, QProgressBar* progress, r
 
     return gdpduExportTables(
         job, tree, eurTableFileWriter(), suffix, stems, descriptions,
-        [yearSlot](int pos, GdpduTableText& t) {
+        [yearSlot, job, counts = eurTableRowCounts(), descriptions](int pos, GdpduTableText& t) {
+            // A table without rows is left out, as the VAT statement without amounts is.
+            if (pos > 0 && pos < counts.size() && counts.at(pos) == 0) {
+                job->m_Notes << QStringLiteral("Die Tabelle \"%1\" enthält keine Werte und wurde nicht exportiert.")
+                                    .arg(descriptions.value(pos));
+                t.skip = true;
+                return;
+            }
             switch (pos) {
             case 0:
                 buildEurFirmenstammblatt(t.header, t.types, t.body);

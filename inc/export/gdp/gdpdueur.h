@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 class GDPDUExportInfo;
@@ -24,6 +25,10 @@ int buildEurSuSalisteTable(QString& header, QString& types, QString& body);
 void buildEurFirmenstammblatt(QString& header, QString& types, QString& body);
 // The VAT statement; false when the books hold none.
 bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, int yearSlot);
+
+// The rows each EÜR table holds, in table order (the first step of the wizard shows them); -1 for
+// a table whose rows cannot be counted.
+QList<int> eurTableRowCounts();
 
 // The accounts year of the active case as the only year; answers 1.
 int listGdpduEurYears(QStringList& years);

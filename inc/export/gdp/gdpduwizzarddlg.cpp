@@ -77,6 +77,12 @@ int GDPDUWizzardDialog::start(QWidget* parent, GDPDUExportInfo* job, int const& 
         delete dlg;
         return 256;
     }
+    // The first step shows how many rows each table of the books holds.
+    if (exportKind == GDPDUExportInfo::KindEur) {
+        const QList<int> counts = eurTableRowCounts();
+        for (int i = 0; i < job->m_Tables.size() && i < counts.size(); ++i)
+            job->m_Tables[i].m_Count = qMax(0, counts.at(i));
+    }
 
     dlg->appendPage(new GDPDUWizzardPage01(dlg));
     dlg->appendPage(new GDPDUWizzardPage02(dlg));

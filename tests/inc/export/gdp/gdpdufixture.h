@@ -59,7 +59,7 @@ struct GdpduFixture
         ok = ok && exec(k, bz, {1, "Verkauf; Brötchen\n\"frisch\"", 1000, 4400, 11900, 0, 1})
              && exec(k, bz, {2, "Rückbuchung", 1000, 4400, 11900, 1, 999999})
              && exec(k, bz, {3, "It's wrong", 1200, 3400, 5000, 0, 7});
-        const QString u = "INSERT INTO eurUmsatz (Kennziffer, Betrag) VALUES (?, ?)";
+        const QString u = "INSERT INTO eurUmsatz (Kennziffer, Betrag, Datum) VALUES (?, ?, '2020-06-30')";
         ok = ok && exec(k, u, {81, 100099}) && exec(k, u, {86, 50050});
 
         ok = k->commit() && ok;

@@ -502,7 +502,7 @@ private slots:
     void vatStatementWithoutAmountsIsLeftOut()
     {
         QSqlDatabase* k = fx->konto->GetDBConnect_Ptr();
-        QVERIFY(runSql(k, "DELETE FROM eurUmsatz") && runSql(k, "INSERT INTO eurUmsatz (Kennziffer, Betrag) VALUES (0, 5)"));
+        QVERIFY(runSql(k, "DELETE FROM eurUmsatz") && runSql(k, "INSERT INTO eurUmsatz (Kennziffer, Betrag, Datum) VALUES (0, 5, '2020-06-30')"));
         GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
         QCOMPARE(writeGdpduIndexXml(&job), 5);
         QVERIFY(job.m_Errors.isEmpty());
