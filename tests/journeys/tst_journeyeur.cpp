@@ -1,0 +1,343 @@
+// A self-employed user keeps the books of 2020 in the EÜR mode: sets the books up, imports a bank
+// statement (Windows-1252, one bad line, one line of the year before), corrects one account in the
+// booking overview, books a cash receipt by hand, takes the profit into the Anlage EÜR, closes the
+// year, saves, exports for the tax office's data access and opens the case again.
+#include "journey.h"
+#include "kkont20/eurbuchungsdialog.h"
+#include "kkont20/eureinrichtung.h"
+#include "kkont20/kontoglobal.h"
+#include "kgui20/bookings/categorydialog.h"
+#include "mainapp/opendialog/opendialog.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kcore20/program/project.h"
+#include "kgui20/wizards/qoroverlaywizzardbase.h"
+#include "kgui20/widgets/rstableview.h"
+#include "services/finance/overview/bankingoverview.h"
+#include "services/finance/overview/bookingoverviewaccordion.h"
+#include "services/finance/overview/bookingoverviewmodel.h"
+#include "testkit/testkit.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTextCodec>
+
+namespace {
+// A savings bank's export as the user downloads it: account data first, then the header.
+const char* const Auszug =
+    "\"Umsatzanzeige\";\"Girokonto\";\n"
+    "\"Kontonummer:\";\"DE89370400440532013000\";\n"
+    "\n"
+    "\"Auftragskonto\";\"Buchungstag\";\"Valutadatum\";\"Buchungstext\";\"Verwendungszweck\";\"Beguenstigter/Zahlungspflichtiger\";"
+    "\"Kontonummer\";\"BLZ\";\"Betrag\";\"Waehrung\";\"Info\"\n"
+    "\"0532013000\";\"15.01.20\";\"15.01.20\";\"GUTSCHRIFT\";\"Rechnung 2020-001 Webdesign\";\"Müller & Söhne GmbH\";\"DE02120300000000202051\";\"\";\"2.380,00\";\"EUR\";\"Umsatz gebucht\"\n"
+    "\"0532013000\";\"03.02.20\";\"03.02.20\";\"LASTSCHRIFT\";\"Rechnung Telefon Januar\";\"Telekom Deutschland GmbH\";\"\";\"\";\"-59,50\";\"EUR\";\"Umsatz gebucht\"\n"
+    "\"0532013000\";\"10.02.20\";\"10.02.20\";\"UEBERWEISUNG\";\"USt-VA 4. Quartal 2019\";\"Finanzamt Musterstadt\";\"\";\"\";\"-420,00\";\"EUR\";\"Umsatz gebucht\"\n"
+    "\"0532013000\";\"14.02.20\";\"14.02.20\";\"ENTGELT\";\"Kontoführungsentgelt\";\"Sparkasse\";\"\";\"\";\"-9,90\";\"EUR\";\"Umsatz gebucht\"\n"
+    "\"0532013000\";\"20.02.20\";\"20.02.20\";\"KARTENZAHLUNG\";\"Papier und Druck\";\"Copyshop Schmitz\";\"\";\"\";\"-23,80\";\"EUR\";\"Umsatz gebucht\"\n"
+    "\"0532013000\";\"02.03.20\";\"02.03.20\";\"GUTSCHRIFT\";\"Rechnung 2020-002 Logo\";\"Beispiel Verlag\";\"\";\"\";\"1.190,00\";\"EUR\";\"Umsatz gebucht\"\n"
+    "\"0532013000\";\"05.03.20\";\"05.03.20\";\"DAUERAUFTRAG\";\"Büromiete März\";\"Hausverwaltung Kunz\";\"\";\"\";\"-500,00\";\"EUR\";\"Umsatz gebucht\"\n"
+    "\"0532013000\";\"10.03.20\";\"10.03.20\";\"LASTSCHRIFT\";\"Versand\";\"Paketdienst\";\"\";\"\";\"48.537,2x\";\"EUR\";\"Umsatz gebucht\"\n"
+    "\"0532013000\";\"28.12.19\";\"28.12.19\";\"LASTSCHRIFT\";\"Jahresbeitrag 2019\";\"Verband\";\"\";\"\";\"-80,00\";\"EUR\";\"Umsatz gebucht\"\n"
+    "\"0532013000\";\"16.03.20\";\"16.03.20\";\"LASTSCHRIFT\";\"Gewerbesteuer 1. Quartal\";\"Stadtkasse Musterstadt\";\"\";\"\";\"-150,00\";\"EUR\";\"Umsatz gebucht\"\n";
+
+template <class T>
+T* shown()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (T* d : top->findChildren<T*>())
+            if (d->isVisible())
+                return d;
+    return nullptr;
+}
+
+// Types like a user; umlauts go in as key events with their text (keyClicks only maps ASCII).
+void type(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void setText(QWidget* parent, const char* name, const QString& text)
+{
+    auto* e = parent->findChild<QLineEdit*>(QLatin1String(name));
+    QVERIFY2(e, name);
+    e->clear();
+    type(e, text);
+}
+
+void choose(QWidget* parent, const char* name, int data)
+{
+    auto* box = parent->findChild<QComboBox*>(QLatin1String(name));
+    QVERIFY2(box, name);
+    const int i = box->findData(data);
+    QVERIFY2(i >= 0, name);
+    box->setCurrentIndex(i);
+}
+
+QString label(QWidget* parent, const char* name)
+{
+    auto* l = parent->findChild<QLabel*>(QLatin1String(name));
+    return l ? l->text() : QString();
+}
+
+qint64 scalar(const QString& sql)
+{
+    KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex());
+    QSqlQuery q(*books->GetDBConnectKonto_Ptr());
+    return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// A failed step leaves the books unsaved as well: forgetting their changes lets the program end.
+struct ForgetBooksOnFailure
+{
+    ~ForgetBooksOnFailure()
+    {
+        if (QTest::currentTestFailed())
+            if (KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex()); books && books->isOpen())
+                books->setUnmodified();
+    }
+};
+
+// The set-up: a wrong first step, then the business, standard VAT, the chart, one bank account with
+// its IBAN, opening balances of bank and cash.
+void setUpTheBooks(EurEinrichtungDialog* d, QString* refusal)
+{
+    QVERIFY(journey::click(d, QStringLiteral("weiter")));
+    *refusal = label(d, "fehler");
+    setText(d, "name", QStringLiteral("Eva Beispiel"));
+    setText(d, "firma", QStringLiteral("Beispiel Design"));
+    setText(d, "strasse", QStringLiteral("Hauptstraße 1"));
+    setText(d, "plz", QStringLiteral("12345"));
+    setText(d, "ort", QStringLiteral("Musterstadt"));
+    journey::shot(d, QStringLiteral("eur-01-betrieb"));
+    QVERIFY(journey::click(d, QStringLiteral("weiter")));
+    QVERIFY(journey::click(d, QStringLiteral("weiter")));
+    QVERIFY(journey::click(d, QStringLiteral("weiter")));
+    auto* banks = d->findChild<QTableWidget*>(QStringLiteral("banken"));
+    QVERIFY(banks && banks->rowCount() == 1);
+    banks->item(0, 1)->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    journey::shot(d, QStringLiteral("eur-02-konten"));
+    QVERIFY(journey::click(d, QStringLiteral("weiter")));
+    auto* balances = d->findChild<QTableWidget*>(QStringLiteral("bestaende"));
+    QVERIFY(balances && balances->rowCount() == 2);
+    balances->item(0, 1)->setText(QStringLiteral("5.000,00"));
+    balances->item(1, 1)->setText(QStringLiteral("200,00"));
+    QVERIFY(journey::click(d, QStringLiteral("fertig")));
+}
+} // namespace
+
+class TestJourneyEur : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keepTheBooksOfAYear()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 2, 15), QTime(9, 0)));
+        testkit::InteractionScript script;
+        const QString statement = home.path() + QStringLiteral("/Umsaetze_Girokonto.csv");
+        {
+            QFile f(statement);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QTextCodec::codecForName("Windows-1252")->fromUnicode(QString::fromUtf8(Auszug)));
+        }
+        const QString casePath = home.path() + QStringLiteral("/Beispiel Design 2020.eur20");
+        const QString exportDir = home.path() + QStringLiteral("/Pruefung");
+        QDir().mkpath(exportDir);
+        QString refusal, importText, bookingRefusal, cashStatus, closingQuestion, profitShown;
+        qint64 corrected = 0, cashBalance = 0;
+        QList<int> shownCounts;
+
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            ForgetBooksOnFailure forgetBooks;
+            QVERIFY(journey::startCenter(QStringLiteral("modiButton_512")));
+            QVERIFY(journey::startCenter(QStringLiteral("newButton")));
+            EurEinrichtungDialog* setUp = nullptr;
+            QTRY_VERIFY((setUp = shown<EurEinrichtungDialog>()) != nullptr);
+            setUpTheBooks(setUp, &refusal);
+            journey::settle();
+            KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex());
+            QVERIFY(books && books->getKontenplanName() == QLatin1String("SKR03"));
+
+            // The bank statement: the file, then the result.
+            script.answerText(statement).answerButton(0);
+            QVERIFY(journey::command(w, 25610));
+            importText = script.last().text;
+
+            // The booking overview shows the books' bank bookings; the copy shop's goes to office supplies.
+            QVERIFY(journey::command(w, 25604));
+            QPointer<QOR::BankingOverview> overview;
+            struct CloseOverview
+            {
+                QPointer<QOR::BankingOverview>& o;
+                ~CloseOverview()
+                {
+                    if (o)
+                        o->close();
+                }
+            } closeOverview{overview};
+            QTRY_VERIFY((overview = w->findChild<QOR::BankingOverview*>()) && overview->isVisible());
+            overview->resize(1100, 800);
+            journey::settle();
+            QOR::BookingOverviewAccordion* copyshop = nullptr;
+            for (auto* a : overview->findChildren<QOR::BookingOverviewAccordion*>())
+                if (a->isVisible() && a->sourceIndex().data(QOR::IdRole).toString() == QLatin1String("EUR-5"))
+                    copyshop = a;
+            QVERIFY(copyshop);
+            journey::shot(overview, QStringLiteral("eur-03-uebersicht"));
+            script.answerButton(QStringLiteral("Kategorie ändern"));
+            script.answerDialog([](QDialog* d) {
+                auto* search = d->findChild<QLineEdit*>(QStringLiteral("CategorySearch"));
+                auto* tree = d->findChild<QTreeWidget*>(QStringLiteral("CategoryTree"));
+                QVERIFY(search && tree);
+                type(search, QStringLiteral("Bürobedarf"));
+                const QList<QTreeWidgetItem*> hits = tree->findItems(QStringLiteral("4930 Bürobedarf"), Qt::MatchExactly | Qt::MatchRecursive);
+                QCOMPARE(hits.size(), 1);
+                tree->scrollToItem(hits.first());
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(hits.first()).center());
+                QVERIFY(journey::click(d, QStringLiteral("Übernehmen")));
+            });
+            QVERIFY(journey::click(copyshop, QStringLiteral("BookingOptions")));
+            journey::settle();
+            corrected = scalar("SELECT z.Gegenkonto FROM eurVerbuchtBuchungszeilen z JOIN eurUmsatz u ON u.Buchungsnummer = "
+                               "z.Buchungsnummer WHERE u.ID = 5");
+            overview->close();
+            journey::settle();
+
+            // A cash receipt by hand; first a gift without its recipient is refused.
+            QVERIFY(journey::command(w, 1237));
+            EurBuchungDialog* booking = nullptr;
+            QTRY_VERIFY((booking = shown<EurBuchungDialog>()) != nullptr);
+            booking->findChild<QDateEdit*>(QStringLiteral("datum"))->setDate(QDate(2020, 3, 12));
+            setText(booking, "text", QStringLiteral("Präsentkorb"));
+            setText(booking, "betrag", QStringLiteral("59,50"));
+            choose(booking, "konto", 4630);
+            choose(booking, "gegenkonto", 1000);
+            QVERIFY(journey::click(booking, QStringLiteral("buchen")));
+            bookingRefusal = label(booking, "fehler");
+            setText(booking, "belegnummer", QStringLiteral("K-1"));
+            setText(booking, "text", QStringLiteral("Barverkauf"));
+            setText(booking, "betrag", QStringLiteral("119,00"));
+            choose(booking, "konto", 8400);
+            choose(booking, "gegenkonto", 1000);
+            journey::shot(booking, QStringLiteral("eur-04-buchung"));
+            QVERIFY(journey::click(booking, QStringLiteral("buchen")));
+            cashStatus = label(booking, "status");
+            QVERIFY(journey::click(booking, QStringLiteral("schliessen")));
+
+            QVERIFY(journey::command(w, 1230));
+            EurKassenbuchDialog* cash = nullptr;
+            QTRY_VERIFY((cash = shown<EurKassenbuchDialog>()) != nullptr);
+            journey::shot(cash, QStringLiteral("eur-05-kassenbuch"));
+            QTableWidget* rows = cash->table();
+            QVERIFY(rows->rowCount() == 1);
+            cashBalance = EuroType::fromString(rows->item(0, 7)->text()).getCent();
+
+            // The profit into the Anlage EÜR.
+            script.answerButton(0);
+            QVERIFY(journey::command(w, 1223));
+            QTRY_VERIFY(script.asked().last().text.contains(QStringLiteral("Einnahmen-Überschuss-Rechnung")));
+            QVERIFY(journey::open(w, QStringLiteral("Anlage EÜR")));
+            profitShown = journey::shown(w, QStringLiteral("eur_Kz219"));
+            journey::shot(w, QStringLiteral("eur-06-anlage-euer"));
+
+            // The year-end closing with the same profit; then save.
+            script.answerButton(QStringLiteral("Ja")).answerButton(0);
+            QVERIFY(journey::command(w, 1216));
+            for (const QorServices::Question& q : script.asked())
+                if (q.title == QLatin1String("Jahresabschluss") && q.text.startsWith(QLatin1String("Jahresabschluss")))
+                    closingQuestion = q.text;
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3063));
+            QTRY_VERIFY(QFile::exists(casePath));
+
+            // The export for the tax office's data access.
+            qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* b) {
+                auto* tables = b->findChild<QTableWidget*>(QStringLiteral("m_ExportTable"));
+                QVERIFY(tables);
+                journey::shot(b, QStringLiteral("eur-07-gdpdu"));
+                for (int r = 0; r < tables->rowCount(); ++r)
+                    shownCounts << tables->item(r, 1)->text().toInt();
+                QVERIFY(b->goForward());
+                auto* folder = b->findChild<QLineEdit*>(QStringLiteral("m_exportDir"));
+                QVERIFY(folder);
+                folder->setText(exportDir);
+                QVERIFY(b->goForward());
+            });
+            script.answerButton(QStringLiteral("OK"));   // "Daten exportiert"
+            QVERIFY(journey::command(w, 25640));
+            qorOverlayWizzardBase::setTestDriver(nullptr);
+            // The export moved the books' lock date: saved again.
+            QVERIFY(journey::command(w, 3064));
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(refusal, QStringLiteral("Bitte tragen Sie den Namen des Unternehmers oder der Firma ein."));
+        // 8 bookings of 2020 came in, 7 with their accounts; the bad amount and the line of 2019 are named.
+        QVERIFY2(importText.contains(QStringLiteral("8 Buchungen wurden in die Buchhaltung übernommen (Konto 1200), davon 7 einem "
+                                                   "Konto zugeordnet.")),
+                 qPrintable(importText));
+        QVERIFY2(importText.contains(QStringLiteral("Zeile 12: Der Betrag „48.537,2x“ ist ungültig")), qPrintable(importText));
+        QVERIFY2(importText.contains(QStringLiteral("Zeile 13: Der 28.12.2019 liegt nicht im Wirtschaftsjahr 2020.")), qPrintable(importText));
+        QCOMPARE(corrected, 4930LL);
+        QCOMPARE(bookingRefusal, QStringLiteral("Bitte geben Sie den Empfänger des Geschenks an (§ 4 Abs. 7 EStG)."));
+        QCOMPARE(cashStatus, QStringLiteral("Buchung 9 wurde gebucht."));
+        QCOMPARE(cashBalance, 31900LL);   // 200,00 opening balance + 119,00
+        // By hand: income 2.000 + 380 + 1.000 + 190 + 100 + 19 = 3.689,00; expenses 50 + 9,50 (telephone)
+        // + 420 (VAT to the office) + 9,90 (bank fees) + 20 + 3,80 (copy shop) + 500 (rent) = 1.013,20;
+        // the trade tax 150 is no expense (§ 4 Abs. 5b EStG). Profit 2.675,80.
+        QCOMPARE(profitShown, QStringLiteral("2.675,80"));
+        QVERIFY2(closingQuestion.contains(QStringLiteral("Betriebseinnahmen: 3.689,00 €<br>Betriebsausgaben: 1.013,20 €<br>Gewinn: 2.675,80 €")),
+                 qPrintable(closingQuestion));
+        // The first step counted what each file then holds.
+        const QString dir = exportDir + QStringLiteral("/GDPdU-Export/");
+        const QStringList stems{"Firmenstammblatt", "Kontenplan", "Buchungsliste", "SuSaliste", "Sachkonten"};
+        QCOMPARE(shownCounts.size(), 6);
+        for (int i = 0; i < stems.size(); ++i) {
+            QFile f(dir + stems.at(i) + QStringLiteral("20.txt"));
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(stems.at(i)));
+            const int lines = f.readAll().trimmed().split('\n').size() - 1;
+            QCOMPARE(lines, shownCounts.at(i));
+        }
+        QCOMPARE(shownCounts.at(2), 9);
+        QCOMPARE(shownCounts.at(5), 0);   // no VAT statement: left out
+        QVERIFY(!QFile::exists(dir + QStringLiteral("Umsatzvezavejahresaufstellung20.txt")));
+
+        // Opened again: the books are there, closed, with the same profit.
+        qint64 bookings = 0, profit = 0;
+        bool closed = false;
+        const int rc2 = journey::run([&](QMainWindow* w) {
+            // In the start center: EÜR, "Öffnen", the computer's files, the saved file.
+            QVERIFY(journey::startCenter(QStringLiteral("modiButton_512")));
+            QVERIFY(journey::startCenter(QStringLiteral("openButton")));
+            OpenDialog* d = journey::visibleWindow<OpenDialog>();
+            QVERIFY(d);
+            QVERIFY(journey::openDialogPage(d, QStringLiteral("Computer")));
+            script.answerText(casePath);
+            QVERIFY(journey::click(d, QStringLiteral("OrdnerPageBrowse")));
+            auto* main = qobject_cast<rsProjectMainWindow*>(w);
+            QTRY_COMPARE(QFileInfo(main->getFName()).canonicalFilePath(), QFileInfo(casePath).canonicalFilePath());
+            QTRY_VERIFY(KontoGlobal::forCase(ProjektIndex::activeIndex()) && KontoGlobal::forCase(ProjektIndex::activeIndex())->isOpen());
+            QVERIFY(QOR::Project::isModiActive(0x200));
+            KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex());
+            bookings = scalar("SELECT COUNT(*) FROM eurVerbucht");
+            closed = books->isJahresabschluss();
+            profit = books->gewinnBlatt().gewinn;
+        });
+        QCOMPARE(rc2, 0);
+        QCOMPARE(bookings, 9LL);
+        QVERIFY(closed);
+        QCOMPARE(profit, 267580LL);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestJourneyEur)
+#include "tst_journeyeur.moc"
