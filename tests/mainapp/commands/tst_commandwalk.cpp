@@ -98,9 +98,7 @@ int runProgram()
 
 // Rows that still end in the not-available hint because their feature is not built yet, as
 // "id" (every mode) or "id@mode". A row leaves this list when it does something of its own.
-const QStringList StillHint = {
-    QStringLiteral("1223@0x200"),
-};
+const QStringList StillHint = {};
 
 struct Walked
 {
