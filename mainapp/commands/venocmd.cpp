@@ -359,7 +359,7 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
         importFromOtherPrograms(imports.value(id));
         return 1;
     }
-    case 25660:   // the EÜR books' values into the VAT or trade-tax return of the mode
+    case 25660:   // the EÜR books' values into the income-tax, VAT or trade-tax return of the mode
         importFromOtherPrograms(35);
         return 1;
     case 25623:

@@ -188,6 +188,14 @@ const QString EurQuelle = QStringLiteral("EÜR");
 // (Ge0001_) or, for a freelancer's books (setting "Einkunftsart" "selbstaendig"), from
 // self-employment (Fb0001_), named after the business, replacing an earlier one of this import.
 // The profit is the law's (EurBuecher::gewinn): damaged books or lines without accounts refuse.
+bool istLeer(const DatenBase* e)
+{
+    for (const QString& name : e->vars().names())
+        if (!e->getValue(name).isEmpty())
+            return false;
+    return e->children().isEmpty();
+}
+
 int eurErgebnisInDieEinkuenfte(QSqlDatabase& books, int year, DatenBase* fall, QString& why)
 {
     const EurGewinn::Blatt blatt = EurBuecher::gewinn(books, year);
@@ -209,14 +217,16 @@ int eurErgebnisInDieEinkuenfte(QSqlDatabase& books, int year, DatenBase* fall, Q
         why = QStringLiteral("die Einkünfte des Falls können nicht geändert werden.");
         return -1;
     }
-    int next = 1;
+    // The first instance (no index) is the one the page shows first: the import takes it while it
+    // is free or empty, else the next index.
+    int next = 0;
     for (DatenBase* e : area->childrenNamed(element)) {
         if (e->getValue(prefix + QStringLiteral("Importquelle")).toQString() == EurQuelle)
             e->release();
-        else
+        else if (e->index() > 0 || !istLeer(e))
             next = qMax(next, e->index() + 1);
     }
-    DatenBase* e = area->GetDB(QStringLiteral("%1[%2]").arg(element).arg(next));
+    DatenBase* e = area->GetDB(next == 0 ? element : QStringLiteral("%1[%2]").arg(element).arg(next));
     if (!e) {
         why = QStringLiteral("die Einkünfte des Falls können nicht geändert werden.");
         return -1;

@@ -292,7 +292,7 @@ EurBuchungDialog::EurBuchungDialog(QWidget* parent, qint64 nummer, int gegenkont
     QPushButton* schliessen = button(QStringLiteral("Schließen"), "schliessen");
     connect(schliessen, &QPushButton::clicked, this, [this] {
         if (DlgFrame* frame = parentDlgFrame())
-            frame->close();
+            frame->closeFrame(false);   // deleted: a closed window left on the stack swallowed the next quit
         done(m_gebucht != 0 ? QDialog::Accepted : QDialog::Rejected);
     });
     kontoGewaehlt();

@@ -551,7 +551,7 @@ EurEinrichtungDialog::EurEinrichtungDialog(QWidget* parent, const EurEinrichtung
     connect(m_fertig, &QPushButton::clicked, this, &EurEinrichtungDialog::fertig);
     connect(abbrechen, &QPushButton::clicked, this, [this] {
         if (DlgFrame* frame = parentDlgFrame())
-            frame->close();
+            frame->closeFrame(false);
         reject();
     });
     resize(640, 460);
@@ -692,7 +692,7 @@ void EurEinrichtungDialog::fertig()
     emit rsDialogObserver::getDialogObserver()->refillAccounts();
     emit eingerichtet();
     if (DlgFrame* frame = parentDlgFrame())
-        frame->close();
+        frame->closeFrame(false);
     accept();
 }
 

@@ -9,6 +9,7 @@
 #include "kgui20/bookings/categorydialog.h"
 #include "mainapp/opendialog/opendialog.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/mainwindow/rsstatusinfo.h"
 #include "kcore20/program/project.h"
 #include "kgui20/wizards/qoroverlaywizzardbase.h"
 #include "kgui20/widgets/rstableview.h"
@@ -105,9 +106,9 @@ struct ForgetBooksOnFailure
     }
 };
 
-// The set-up: a wrong first step, then the business, standard VAT, the chart, one bank account with
-// its IBAN, opening balances of bank and cash.
-void setUpTheBooks(EurEinrichtungDialog* d, QString* refusal)
+// The set-up: a wrong first step, then the business of the year, standard VAT, the chart, one bank
+// account with its IBAN, opening balances of bank and cash.
+void setUpTheBooks(EurEinrichtungDialog* d, QString* refusal, int year = 2020)
 {
     QVERIFY(journey::click(d, QStringLiteral("weiter")));
     *refusal = label(d, "fehler");
@@ -116,6 +117,7 @@ void setUpTheBooks(EurEinrichtungDialog* d, QString* refusal)
     setText(d, "strasse", QStringLiteral("Hauptstraße 1"));
     setText(d, "plz", QStringLiteral("12345"));
     setText(d, "ort", QStringLiteral("Musterstadt"));
+    choose(d, "jahr", year);
     journey::shot(d, QStringLiteral("eur-01-betrieb"));
     QVERIFY(journey::click(d, QStringLiteral("weiter")));
     QVERIFY(journey::click(d, QStringLiteral("weiter")));
@@ -130,6 +132,27 @@ void setUpTheBooks(EurEinrichtungDialog* d, QString* refusal)
     balances->item(0, 1)->setText(QStringLiteral("5.000,00"));
     balances->item(1, 1)->setText(QStringLiteral("200,00"));
     QVERIFY(journey::click(d, QStringLiteral("fertig")));
+}
+// One booking by hand through the booking dialog; answers its status line.
+QString bookByHand(QMainWindow* w, const QDate& date, const QString& text, const QString& amount, int account, int contra)
+{
+    if (!journey::command(w, 1237))
+        return QStringLiteral("kein Befehl");
+    EurBuchungDialog* booking = nullptr;
+    for (int i = 0; i < 100 && !(booking = shown<EurBuchungDialog>()); ++i)
+        QTest::qWait(50);
+    if (!booking)
+        return QStringLiteral("kein Dialog");
+    booking->findChild<QDateEdit*>(QStringLiteral("datum"))->setDate(date);
+    setText(booking, "text", text);
+    setText(booking, "betrag", amount);
+    choose(booking, "konto", account);
+    choose(booking, "gegenkonto", contra);
+    journey::click(booking, QStringLiteral("buchen"));
+    const QString status = label(booking, "status") + label(booking, "fehler");
+    journey::click(booking, QStringLiteral("schliessen"));
+    journey::settle();
+    return status;
 }
 } // namespace
 
@@ -336,6 +359,86 @@ private slots:
         QCOMPARE(bookings, 9LL);
         QVERIFY(closed);
         QCOMPARE(profit, 267580LL);
+    }
+
+    // The books of 2019, kept in the EÜR mode, give their profit to the income-tax return and the
+    // trade-tax return of 2019 ("Werte aus der EÜR übernehmen").
+    void aYearOf2019IntoTheReturns()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2020, 4, 20), QTime(9, 0)));
+        testkit::InteractionScript script;
+        const QString casePath = home.path() + QStringLiteral("/Beispiel Design 2019.eur20");
+        QString refusal;
+        QStringList booked;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            ForgetBooksOnFailure forgetBooks;
+            QVERIFY(journey::startCenter(QStringLiteral("modiButton_512")));
+            QVERIFY(journey::startCenter(QStringLiteral("newButton")));
+            EurEinrichtungDialog* setUp = nullptr;
+            QTRY_VERIFY((setUp = shown<EurEinrichtungDialog>()) != nullptr);
+            setUpTheBooks(setUp, &refusal, 2019);
+            journey::settle();
+            KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex());
+            QVERIFY(books && books->getJahr() == 2019);
+            booked << bookByHand(w, QDate(2019, 3, 15), QStringLiteral("Rechnung 2019-01"), QStringLiteral("47.600,00"), 8400, 1200)
+                   << bookByHand(w, QDate(2019, 5, 20), QStringLiteral("Druckerpapier"), QStringLiteral("595,00"), 4930, 1200)
+                   << bookByHand(w, QDate(2019, 11, 11), QStringLiteral("USt-Vorauszahlung"), QStringLiteral("4.000,00"), 1780, 1200)
+                   << bookByHand(w, QDate(2019, 11, 15), QStringLiteral("Gewerbesteuer-Vorauszahlung"), QStringLiteral("1.000,00"), 4320, 1200);
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3063));
+            QTRY_VERIFY(QFile::exists(casePath));
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(booked, QStringList({"Buchung 1 wurde gebucht.", "Buchung 2 wurde gebucht.", "Buchung 3 wurde gebucht.",
+                                      "Buchung 4 wurde gebucht."}));
+
+        // By hand: income 47.600 (40.000 net and 7.600 VAT received, § 4 Abs. 3, § 11 Abs. 1 EStG);
+        // expenses 595 (500 and 95 input tax) + 4.000 VAT paid to the office (§ 11 Abs. 2 EStG); the
+        // trade tax of 1.000 is no expense (§ 4 Abs. 5b EStG). Profit 43.005,00.
+        QString profitShown;
+        const int rc2 = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QVERIFY(journey::command(w, 3060));   // Neu, the income-tax return 2019
+            QVERIFY(QOR::Project::isModiActive(0x1));
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Eva")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Name"), QStringLiteral("Beispiel")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Geburtsdatum"), QStringLiteral("12.04.1985")));
+            script.answerButton(QStringLiteral("Weiter")).answerText(casePath).answerButton(0);
+            QVERIFY(journey::command(w, 25660));
+            QVERIFY2(script.last().text.contains(QStringLiteral("1 Einträge wurden übernommen.")), qPrintable(script.last().text));
+            QVERIFY(journey::open(w, QStringLiteral("Gewerbebetrieb")));
+            profitShown = journey::shown(w, QStringLiteral("ge1_Gewinn"));
+            journey::shot(w, QStringLiteral("eur-08-anlage-g-2019"));
+            script.answerText(home.path() + QStringLiteral("/Eva Beispiel 2019.tl20"));
+            QVERIFY(journey::command(w, 3063));
+        });
+        QCOMPARE(rc2, 0);
+        QCOMPARE(profitShown, QStringLiteral("43.005,00"));
+
+        // The trade tax of 2019: 43.005 rounded down to 43.000 (§ 11 Abs. 1 Satz 3 GewStG), less the
+        // allowance of 24.500 (§ 11 Abs. 1 Satz 3 Nr. 1), 3,5 % of 18.500 (§ 11 Abs. 2): 647,50.
+        QString tradeTax;
+        const int rc3 = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QVERIFY(journey::startCenter(QStringLiteral("modiButton_256")));
+            QVERIFY(journey::startCenter(QStringLiteral("newButton")));
+            journey::settle();
+            QVERIFY(QOR::Project::isModiActive(0x100));
+            script.answerButton(QStringLiteral("Weiter")).answerText(casePath).answerButton(0);
+            QVERIFY(journey::command(w, 25660));
+            QVERIFY2(script.last().text.contains(QStringLiteral("1 Einträge wurden übernommen.")), qPrintable(script.last().text));
+            auto* status = w->findChild<rsStatusInfo*>();
+            QVERIFY(status);
+            QTRY_VERIFY(status->taxText().contains(QStringLiteral("Messbetrag")));
+            tradeTax = status->taxText();
+            script.answerText(home.path() + QStringLiteral("/Beispiel Design 2019.gst20"));
+            QVERIFY(journey::command(w, 3063));
+        });
+        QCOMPARE(rc3, 0);
+        QVERIFY2(tradeTax.startsWith(QStringLiteral("Gewerbesteuer 2019: Messbetrag 647,50 €")), qPrintable(tradeTax));
     }
 };
 

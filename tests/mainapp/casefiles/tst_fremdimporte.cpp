@@ -328,7 +328,7 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("field");   // the case field that must stay empty
-        const QString income = QStringLiteral("Ea_[M]\\Ge0001_[1]\\ge1_Gewinn");
+        const QString income = QStringLiteral("Ea_[M]\\Ge0001_\\ge1_Gewinn");
         const QString gst = QStringLiteral("Gst_[M]\\Gst0001_\\gst_Gewinn");
         QTest::newRow("income tax, amount unreadable")
             << 0x1ul << "UPDATE eurVerbuchtBuchungszeilen SET Betrag = 'viel' WHERE Buchungsnummer = 1"
