@@ -281,6 +281,24 @@ private slots:
         QCOMPARE(firstName(idx), QStringLiteral("Bleibt"));
     }
 
+    // The rows of the elements need not follow one another element by element: any order loads.
+    void rowsInAnyOrderLoad()
+    {
+        const QString path = m_home->path() + "/gemischt.tl20";
+        const ProjektIndex idx = ProjektIndex::activeIndex();
+        fillCase(idx);
+        QCOMPARE(DateiFabrik::save(path, idx), DB_ERROR(0));
+        runSql(path, {"CREATE TABLE v2 (element INTEGER, name TEXT, declared INTEGER, type INTEGER, value TEXT, "
+                      "PRIMARY KEY (element, name))",
+                      "INSERT INTO v2 SELECT * FROM variables ORDER BY name DESC", "DROP TABLE variables",
+                      "ALTER TABLE v2 RENAME TO variables"});
+        const ProjektIndex other = ProjektIndex::neu();
+        QCOMPARE(DateiFabrik::load(path, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QCOMPARE(GetVezavePtrGlobal(other)->countVariables(), GetVezavePtrGlobal(idx)->countVariables());
+        QCOMPARE(firstName(other), firstName(idx));
+        ProjektIndex::release(other);
+    }
+
     // A file of an earlier version has neither filter nor protocol: nothing is hidden.
     void fileWithoutFilterShowsEveryTheme()
     {

@@ -28,15 +28,18 @@
 #include <QSysInfo>
 #include <QVector>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <memory>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -151,35 +154,105 @@ bool execAll(QSqlDatabase& db, const QStringList& statements)
     return true;
 }
 
+// The connection's own SQLite handle: the element tree is written and read through it directly,
+// a row costs a fraction of what a bound query of the SQL module costs.
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// A prepared statement for the lifetime of the object.
+class Statement
+{
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (db && sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            m_stmt = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+    explicit operator bool() const { return m_stmt != nullptr; }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// UTF-8 of a text, in a buffer used again for the next one (most texts of a case are ASCII).
+class Utf8
+{
+public:
+    const char* of(const QString& text, int& size)
+    {
+        const int n = text.size();
+        m_buffer.resize(n);
+        const QChar* in = text.constData();
+        for (int i = 0; i < n; ++i) {
+            const ushort c = in[i].unicode();
+            if (c >= 0x80) {
+                m_buffer = text.toUtf8();
+                size = m_buffer.size();
+                return m_buffer.constData();
+            }
+            m_buffer[i] = static_cast<char>(c);
+        }
+        size = n;
+        return m_buffer.constData();
+    }
+
+private:
+    QByteArray m_buffer;
+};
+
+bool bindText(sqlite3_stmt* st, int column, Utf8& buffer, const QString& text)
+{
+    int size = 0;
+    const char* data = buffer.of(text, size);
+    return sqlite3_bind_text(st, column, data, size, SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+QString columnText(sqlite3_stmt* st, int column)
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return data ? QString::fromUtf8(data, sqlite3_column_bytes(st, column)) : QString();
+}
+
 // Writes the element tree in pre-order (a parent before its children) without recursion, so
 // that no depth of the tree can overflow the stack.
 struct Writer
 {
-    QSqlQuery elem;
-    QSqlQuery var;
+    sqlite3_stmt* elem;
+    sqlite3_stmt* var;
     qint64 nextId = 1;
+    Utf8 a, b, c;
+
+    static bool done(sqlite3_stmt* st)
+    {
+        const bool ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+        return ok;
+    }
 
     bool writeOne(const DatenBase* e, qint64 id, qint64 parent)
     {
-        elem.bindValue(0, id);
-        elem.bindValue(1, parent);
-        elem.bindValue(2, e->name());
-        elem.bindValue(3, e->marker());
-        elem.bindValue(4, e->index());
-        elem.bindValue(5, e->count());
-        elem.bindValue(6, e->getEditingStatus());
-        elem.bindValue(7, static_cast<qlonglong>(e->flags()));
-        if (!elem.exec())
+        if (sqlite3_bind_int64(elem, 1, id) != SQLITE_OK || sqlite3_bind_int64(elem, 2, parent) != SQLITE_OK
+            || !bindText(elem, 3, a, e->name()) || !bindText(elem, 4, b, e->marker())
+            || sqlite3_bind_int64(elem, 5, e->index()) != SQLITE_OK || sqlite3_bind_int64(elem, 6, e->count()) != SQLITE_OK
+            || sqlite3_bind_int64(elem, 7, e->getEditingStatus()) != SQLITE_OK
+            || sqlite3_bind_int64(elem, 8, static_cast<qlonglong>(e->flags())) != SQLITE_OK || !done(elem))
             return false;
         const Varlist& vl = e->vars();
         for (int i = 0; i < vl.size(); ++i) {
             const Variable& v = vl.at(i);
-            var.bindValue(0, id);
-            var.bindValue(1, v.name());
-            var.bindValue(2, static_cast<int>(v.declaredTyp()));
-            var.bindValue(3, static_cast<int>(v.value().typ()));
-            var.bindValue(4, v.value().toStorage());
-            if (!var.exec())
+            if (sqlite3_bind_int64(var, 1, id) != SQLITE_OK || !bindText(var, 2, a, v.name())
+                || sqlite3_bind_int(var, 3, static_cast<int>(v.declaredTyp())) != SQLITE_OK
+                || sqlite3_bind_int(var, 4, static_cast<int>(v.value().typ())) != SQLITE_OK
+                || !bindText(var, 5, c, v.value().toStorage()) || !done(var))
                 return false;
         }
         return true;
@@ -365,11 +438,17 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
             return DateiFabrik::WriteFailed;
     }
 
-    Writer w{QSqlQuery(db), QSqlQuery(db)};
-    const bool prepared = w.elem.prepare(QStringLiteral("INSERT INTO elements VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
-                          && w.var.prepare(QStringLiteral("INSERT INTO variables VALUES (?, ?, ?, ?, ?)"));
-    if (!prepared || (v && !w.write(v)) || !db.commit()) {
-        rs_logError(QStringLiteral("Falldatei nicht geschrieben: ") + db.lastError().text());
+    sqlite3* handle = handleOf(db);
+    bool written = false;
+    {
+        const Statement elem(handle, "INSERT INTO elements VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        const Statement var(handle, "INSERT INTO variables VALUES (?, ?, ?, ?, ?)");
+        Writer w{elem.get(), var.get()};
+        written = elem && var && (!v || w.write(v));
+    }
+    if (!written || !db.commit()) {
+        rs_logError(QStringLiteral("Falldatei nicht geschrieben: ")
+                    + (written || !handle ? db.lastError().text() : QString::fromUtf8(sqlite3_errmsg(handle))));
         return DateiFabrik::WriteFailed;
     }
     return DateiFabrik::Ok;
@@ -434,11 +513,24 @@ DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props, QHash<Q
     QSqlDatabase db = c.db();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok")) {
+    // The structure of every page and record; that the indexes match the rows does not matter
+    // for reading, and that each key is there once is checked below.
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok")) {
         rs_logWarning(QStringLiteral("Falldatei beschädigt: ") + path);
         return Damaged;
     }
+    q.finish();
     auto rowsFailed = [&q]() { return q.lastError().isValid(); };
+    sqlite3* handle = handleOf(db);
+    if (!handle)
+        return Damaged;
+    const auto integer = [](sqlite3_stmt* st, int column, qint64& out) {
+        if (sqlite3_column_type(st, column) != SQLITE_INTEGER)
+            return false;
+        out = sqlite3_column_int64(st, column);
+        return true;
+    };
+    const auto fits = [](qint64 x) { return x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max(); };
 
     std::unique_ptr<Vezave> v(new Vezave);
     struct Placed
@@ -447,62 +539,105 @@ DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props, QHash<Q
         int depth;
     };
     QHash<qint64, Placed> byId;
-    if (!q.exec(QStringLiteral("SELECT id, parent, name, marker, idx, cnt, status, flags FROM elements ORDER BY id")))
-        return Damaged;
-    while (q.next()) {
-        bool ok[6];
-        const qint64 id = q.value(0).toLongLong(&ok[0]);
-        const qint64 parent = q.value(1).toLongLong(&ok[1]);
-        const int idx = q.value(4).toInt(&ok[2]);
-        const int cnt = q.value(5).toInt(&ok[3]);
-        const int status = q.value(6).toInt(&ok[4]);
-        const qlonglong flags = q.value(7).toLongLong(&ok[5]);
-        if (std::find(std::begin(ok), std::end(ok), false) != std::end(ok) || byId.contains(id))
+    {
+        const Statement elements(handle, "SELECT id, parent, name, marker, idx, cnt, status, flags FROM elements ORDER BY id");
+        if (!elements)
             return Damaged;
-        Placed placed{nullptr, 0};
-        if (parent == 0 && byId.isEmpty()) {
-            placed.element = v.get();
-        } else {
-            const auto p = byId.constFind(parent);
-            const QString name = q.value(2).toString();
-            const QString marker = q.value(3).toString();
-            if (p == byId.constEnd() || name.isEmpty() || p->depth >= DateiFabrik::MaxElementDepth)
+        sqlite3_stmt* st = elements.get();
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            qint64 id = 0, parent = 0, idx = 0, cnt = 0, status = 0, flags = 0;
+            if (!integer(st, 0, id) || !integer(st, 1, parent) || !integer(st, 4, idx) || !integer(st, 5, cnt)
+                || !integer(st, 6, status) || !integer(st, 7, flags) || !fits(idx) || !fits(cnt) || !fits(status)
+                || byId.contains(id))
                 return Damaged;
-            // Two rows of one key would make the second replace (and free) the first.
-            if (p->element->child(DatenBase::keyOf(name, idx, cnt, marker)))
-                return Damaged;
-            placed = {p->element->createChild(name, idx, cnt, marker, false), p->depth + 1};
+            Placed placed{nullptr, 0};
+            if (parent == 0 && byId.isEmpty()) {
+                placed.element = v.get();
+            } else {
+                const auto p = byId.constFind(parent);
+                const QString name = columnText(st, 2);
+                const QString marker = columnText(st, 3);
+                if (p == byId.constEnd() || name.isEmpty() || p->depth >= DateiFabrik::MaxElementDepth)
+                    return Damaged;
+                // Two rows of one key would make the second replace (and free) the first.
+                if (p->element->child(DatenBase::keyOf(name, int(idx), int(cnt), marker)))
+                    return Damaged;
+                placed = {p->element->createChild(name, int(idx), int(cnt), marker, false), p->depth + 1};
+            }
+            placed.element->setEditingStatus(int(status));
+            placed.element->setFlags(static_cast<unsigned long>(flags));
+            byId.insert(id, placed);
         }
-        placed.element->setEditingStatus(status);
-        placed.element->setFlags(static_cast<unsigned long>(flags));
-        byId.insert(id, placed);
+        if (rc != SQLITE_DONE || byId.isEmpty())
+            return Damaged;
     }
-    if (rowsFailed() || byId.isEmpty())
-        return Damaged;
 
-    if (!q.exec(QStringLiteral("SELECT element, name, declared, type, value FROM variables")))
-        return Damaged;
-    QSet<QPair<qint64, QString>> seen;
-    while (q.next()) {
-        bool okId = false, okDeclared = false, okType = false, okValue = false;
-        const qint64 id = q.value(0).toLongLong(&okId);
-        const QString name = q.value(1).toString();
-        const int declared = q.value(2).toInt(&okDeclared);
-        const int type = q.value(3).toInt(&okType);
-        const auto e = byId.constFind(id);
-        if (!okId || !okDeclared || !okType || e == byId.constEnd() || name.isEmpty() || !DatenTyp::isTyp(declared)
-            || !DatenTyp::isTyp(type) || seen.contains({id, name}))
+    {
+        // The rows of one element come together (the writer writes them so); each run is placed
+        // at once, with room made for all of it.
+        struct Row
+        {
+            QString name;
+            int declared;
+            DatenTyp value;
+        };
+        QVector<Row> run;
+        qint64 runId = 0;
+        DatenBase* runElement = nullptr;
+        // The names placed so far, sorted, per element: each name is there once.
+        QHash<qint64, QVector<QString>> placedNames;
+        const auto place = [&]() {
+            if (!runElement)
+                return true;
+            QVector<QString>& names = placedNames[runId];
+            const int before = names.size();
+            for (const Row& r : run)
+                names.append(r.name);
+            std::sort(names.begin() + before, names.end());
+            std::inplace_merge(names.begin(), names.begin() + before, names.end());
+            if (std::adjacent_find(names.begin(), names.end()) != names.end())
+                return false;
+            Varlist& vars = runElement->vars();
+            vars.reserve(vars.size() + run.size());
+            for (const Row& r : run) {
+                if (r.declared != DatenTyp::Leer)
+                    vars.declare(r.name, static_cast<DatenTyp::Typ>(r.declared));
+                vars.set(r.name, r.value);
+            }
+            run.clear();
+            return true;
+        };
+        const Statement variables(handle, "SELECT element, name, declared, type, value FROM variables");
+        if (!variables)
             return Damaged;
-        seen.insert({id, name});
-        const DatenTyp value = DatenTyp::fromStorage(static_cast<DatenTyp::Typ>(type), q.value(4).toString(), &okValue);
-        if (!okValue)
+        sqlite3_stmt* st = variables.get();
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            qint64 id = 0, declared = 0, type = 0;
+            bool okValue = false;
+            if (!integer(st, 0, id) || !integer(st, 2, declared) || !integer(st, 3, type) || !fits(declared) || !fits(type))
+                return Damaged;
+            const QString name = columnText(st, 1);
+            if (id != runId || !runElement) {
+                if (!place())
+                    return Damaged;
+                const auto e = byId.constFind(id);
+                if (e == byId.constEnd())
+                    return Damaged;
+                runId = id;
+                runElement = e->element;
+            }
+            if (name.isEmpty() || !DatenTyp::isTyp(int(declared)) || !DatenTyp::isTyp(int(type)))
+                return Damaged;
+            DatenTyp value = DatenTyp::fromStorage(static_cast<DatenTyp::Typ>(type), columnText(st, 4), &okValue);
+            if (!okValue)
+                return Damaged;
+            run.append(Row{name, int(declared), std::move(value)});
+        }
+        if (rc != SQLITE_DONE || !place())
             return Damaged;
-        if (declared != DatenTyp::Leer)
-            e->element->vars().declare(name, static_cast<DatenTyp::Typ>(declared));
-        e->element->vars().set(name, value);
     }
-    if (rowsFailed())
-        return Damaged;
     moveOldSurnames(v.get());
     moveOldAddress(v.get());
 

@@ -20,6 +20,12 @@ class Varlist
 {
 public:
     int size() const { return m_vars.size(); }
+    // Room for that many variables (a reader that knows how many follow).
+    void reserve(int count)
+    {
+        m_vars.reserve(count);
+        m_index.reserve(count);
+    }
     const Variable& at(int i) const { return m_vars[i]; }
     Variable* find(const QString& name);
     const Variable* find(const QString& name) const;
