@@ -33,6 +33,29 @@ QOR::BookingAccounts accountsOf(const QString& json)
     return a;
 }
 
+// The accounts whose bookings count, read once for a run over many items.
+class VisibleAccounts
+{
+public:
+    VisibleAccounts(const QString& bankJson, const QString& csvJson)
+    {
+        const QOR::BookingAccounts bank = accountsOf(bankJson);
+        const QOR::BookingAccounts csv = accountsOf(csvJson);
+        m_all = bank.isEmpty() && csv.isEmpty();   // no account choice made: every booking counts
+        for (const QOR::BookingAccounts* a : {&bank, &csv})
+            for (const QOR::BookingAccount& acc : a->getAllAccounts(true))
+                m_ids.insert(acc.getAccountID());
+    }
+    bool admits(const BoxItem& item) const
+    {
+        return item.getType() != BoxItem::Booking || m_all || m_ids.contains(item.getAccountID());
+    }
+
+private:
+    bool m_all = false;
+    QSet<QString> m_ids;
+};
+
 bool matchesAssign(bool assigned, QOR::BoxItemAssignType t)
 {
     return t == QOR::BoxItemAssignType::AnyAssignment || (t == QOR::BoxItemAssignType::Assigned) == assigned;
@@ -66,24 +89,61 @@ const QList<BoxItem>& Sks0001_::items() const
         BoxItem::fromJSON(t, read, e);
         m_cache = read;
         m_cachedText = t;
+        m_itemJson.clear();
     }
     return m_cache;
 }
 
-bool Sks0001_::store(const QList<BoxItem>& list)
+bool Sks0001_::store(const QList<BoxItem>& list, const QSet<QString>* changed)
 {
     if (m_batch) {
         // The text is made once at the end of the run: at tens of thousands of items each
         // serialisation costs about a second.
         m_cache = list;
         m_batchDirty = true;
+        if (changed)
+            m_batchChanged.unite(*changed);
+        else
+            m_batchAllChanged = true;
         return true;
     }
-    const QString t = list.isEmpty() ? QString() : BoxItem::toJSON(list);
+    // The same text as BoxItem::toJSON writes: the compact array of the items' compact objects.
+    QHash<QString, QString> json;
+    json.reserve(list.size());
+    QVector<const QString*> parts;
+    parts.reserve(list.size());
+    int size = 2;
+    bool unique = true;
+    for (const BoxItem& b : list) {
+        const QString id = b.getID();
+        const auto known = m_itemJson.constFind(id);
+        const bool reuse = changed && known != m_itemJson.constEnd() && !changed->contains(id);
+        const auto it = json.insert(id, reuse ? known.value()
+                                              : QString::fromUtf8(QJsonDocument(b.toJson()).toJson(QJsonDocument::Compact)));
+        unique = unique && json.size() == parts.size() + 1;
+        parts.append(&it.value());
+        size += it.value().size() + 1;
+    }
+    QString t;
+    if (!unique) {
+        // Two items of one id: their texts cannot be told apart by it.
+        json.clear();
+        t = BoxItem::toJSON(list);
+    } else if (!list.isEmpty()) {
+        t.reserve(size);
+        t += QLatin1Char('[');
+        for (int i = 0; i < parts.size(); ++i) {
+            if (i)
+                t += QLatin1Char(',');
+            t += *parts.at(i);
+        }
+        t += QLatin1Char(']');
+    }
     if (!setText(kItems, t))
         return false;
     m_cachedText = t;
     m_cache = list;
+    m_itemJson = json;
     return true;
 }
 
@@ -96,6 +156,8 @@ void Sks0001_::beginStoreBatch()
     m_batchCsvAccounts = text(kCsvAccounts);
     m_batchAssignments = text(kAssignments);
     m_batchDirty = false;
+    m_batchAllChanged = false;
+    m_batchChanged.clear();
     m_batch = true;
 }
 
@@ -107,7 +169,8 @@ bool Sks0001_::endStoreBatch(bool commit)
     bool ok = true;
     if (commit && m_batchDirty) {
         const QList<BoxItem> list = m_cache;
-        ok = store(list);
+        const QSet<QString> changed = m_batchChanged;
+        ok = store(list, m_batchAllChanged ? nullptr : &changed);
     }
     if (!commit || !ok) {
         setText(kItems, m_batchItemsText);
@@ -121,6 +184,8 @@ bool Sks0001_::endStoreBatch(bool commit)
     m_batchCsvAccounts.clear();
     m_batchAssignments.clear();
     m_batchDirty = false;
+    m_batchAllChanged = false;
+    m_batchChanged.clear();
     return commit && ok;
 }
 
@@ -150,32 +215,25 @@ bool Sks0001_::storeAssignments(const QHash<QString, QList<Assignment>>& a)
         return false;
     // Keep each item's own view of its assignments in step.
     QList<BoxItem> list = items();
+    QSet<QString> changed;
     for (BoxItem& b : list) {
         QStringList paths;
         for (const Assignment& x : a.value(b.getID()))
             paths << x.datapath;
+        if (b.getDatapathes() == paths && b.isAssigned() == !paths.isEmpty())
+            continue;
         b.setDatapathes(paths);
         b.setAssigned(!paths.isEmpty());
+        changed.insert(b.getID());
     }
-    return store(list);
+    return store(list, &changed);
 }
 
 bool Sks0001_::isAssigned(const QString& id) const { return !assignments().value(id).isEmpty(); }
 
 bool Sks0001_::isVisibleAccount(const BoxItem& item) const
 {
-    if (item.getType() != BoxItem::Booking)
-        return true;
-    const QOR::BookingAccounts bank = accountsOf(text(kAccounts));
-    const QOR::BookingAccounts csv = accountsOf(text(kCsvAccounts));
-    if (bank.isEmpty() && csv.isEmpty())
-        return true;   // no account choice made: every booking counts
-    const QString id = item.getAccountID();
-    for (const QOR::BookingAccounts* a : {&bank, &csv})
-        for (const QOR::BookingAccount& acc : a->getAllAccounts(true))
-            if (acc.getAccountID() == id)
-                return true;
-    return false;
+    return VisibleAccounts(text(kAccounts), text(kCsvAccounts)).admits(item);
 }
 
 ImportBoxItemError Sks0001_::merge(const QList<BoxItem>& incoming, bool keepAssignments, int& c1, int& c2, int& c3)
@@ -188,11 +246,13 @@ ImportBoxItemError Sks0001_::merge(const QList<BoxItem>& incoming, bool keepAssi
     QHash<QString, int> at;
     for (int i = 0; i < list.size(); ++i)
         at.insert(list[i].getID(), i);
+    QSet<QString> changed;
     for (BoxItem b : incoming) {
         ++c1;
         const int i = at.value(b.getID(), -1);
         if (i < 0) {
             at.insert(b.getID(), list.size());
+            changed.insert(b.getID());
             list << b;
             ++c2;
             continue;
@@ -203,12 +263,13 @@ ImportBoxItemError Sks0001_::merge(const QList<BoxItem>& incoming, bool keepAssi
         }
         if (list[i] != b) {
             list[i] = b;
+            changed.insert(b.getID());
             ++c3;
         }
     }
     if (c2 == 0 && c3 == 0)
         return ImportBoxItemError::NothingChanged;
-    return store(list) ? ImportBoxItemError::NoError : ImportBoxItemError::StoreFailed;
+    return store(list, &changed) ? ImportBoxItemError::NoError : ImportBoxItemError::StoreFailed;
 }
 
 ImportBoxItemError Sks0001_::setBookings(const QList<QOR::Booking>& bookings, const QString& account, int& c1, int& c2,
@@ -299,18 +360,29 @@ int Sks0001_::countBookings(QOR::BoxItemSearchType search, QOR::BoxItemAssignTyp
 
 int Sks0001_::countBookingsForActiveAccounts(const QString& sourceTag) const
 {
+    const QString bank = text(kAccounts), csv = text(kCsvAccounts);
+    const QList<BoxItem>& all = items();
+    const auto known = m_visibleCounts.constFind(sourceTag);
+    // Within a store run the items are ahead of their text: counted afresh.
+    if (!m_batch && known != m_visibleCounts.constEnd() && known->items == m_cachedText && known->bank == bank
+        && known->csv == csv)
+        return known->count;
+    const VisibleAccounts visible(bank, csv);
     int n = 0;
-    for (const BoxItem& b : items())
-        if (b.getType() == BoxItem::Booking && b.getSource() == sourceTag && isVisibleAccount(b))
+    for (const BoxItem& b : all)
+        if (b.getType() == BoxItem::Booking && b.getSource() == sourceTag && visible.admits(b))
             ++n;
+    if (!m_batch)
+        m_visibleCounts.insert(sourceTag, VisibleCount{m_cachedText, bank, csv, n});
     return n;
 }
 
 int Sks0001_::countUnassignedBookings(const QString& sourceTag) const
 {
+    const VisibleAccounts visible(text(kAccounts), text(kCsvAccounts));
     int n = 0;
     for (const BoxItem& b : items())
-        if (b.getType() == BoxItem::Booking && b.getSource() == sourceTag && !b.isAssigned() && isVisibleAccount(b))
+        if (b.getType() == BoxItem::Booking && b.getSource() == sourceTag && !b.isAssigned() && visible.admits(b))
             ++n;
     return n;
 }
@@ -421,10 +493,12 @@ bool Sks0001_::updateBoxItems(const QList<BoxItem>& in, int& count)
     QHash<QString, int> at;
     for (int i = 0; i < list.size(); ++i)
         at.insert(list[i].getID(), i);
+    QSet<QString> changed;
     for (BoxItem b : in) {
         if (!b.isValid())
             continue;
         b.setThumbnail(QByteArray());
+        changed.insert(b.getID());
         const int i = at.value(b.getID(), -1);
         if (i < 0) {
             at.insert(b.getID(), list.size());
@@ -440,7 +514,7 @@ bool Sks0001_::updateBoxItems(const QList<BoxItem>& in, int& count)
     }
     if (count == 0)
         return false;
-    return store(list);
+    return store(list, &changed);
 }
 
 bool Sks0001_::deleteBoxItems(const QList<BoxItem>& in, int& count)
@@ -464,7 +538,8 @@ bool Sks0001_::deleteBoxItems(const QList<BoxItem>& in, int& count)
         thumbs.remove(createThumbnailUuiD(id));
     }
     setText(kThumbnails, thumbs.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(thumbs).toJson(QJsonDocument::Compact)));
-    return store(list) && storeAssignments(a);
+    const QSet<QString> none;   // the items left are the ones stored
+    return store(list, &none) && storeAssignments(a);
 }
 
 bool Sks0001_::deleteCSVImports(const QStringList& accountIds, int& count)
@@ -531,9 +606,10 @@ QList<BoxItem> Sks0001_::getBoxItemsForDialogs(const QStringList& dialogs, int k
 
 QList<BoxItem> Sks0001_::getBoxItemsInVisibleAccounts(const QList<BoxItem>& in) const
 {
+    const VisibleAccounts visible(text(kAccounts), text(kCsvAccounts));
     QList<BoxItem> out;
     for (const BoxItem& b : in)
-        if (isVisibleAccount(b))
+        if (visible.admits(b))
             out << b;
     return out;
 }
@@ -592,10 +668,11 @@ bool Sks0001_::reassignBoxItemsForDialog(const QString& dialog, const QString& d
 
 int Sks0001_::countBoxItems(BoxItem::Type type, QOR::BoxItemSearchType search, QOR::BoxItemAssignType assign) const
 {
+    const VisibleAccounts visible(text(kAccounts), text(kCsvAccounts));
     int n = 0;
     for (const BoxItem& b : items())
         if ((type == BoxItem::All || b.getType() == type) && matchesAssign(b.isAssigned(), assign)
-            && (search == QOR::BoxItemSearchType::AllItems || isVisibleAccount(b)))
+            && (search == QOR::BoxItemSearchType::AllItems || visible.admits(b)))
             ++n;
     return n;
 }

@@ -6,6 +6,7 @@
 #include "kcore20/cloud/userglobalid.h"
 #include <QHash>
 #include <QPair>
+#include <QSet>
 
 // Case element "Ad_[M]\Sks0001_": the case's bookings, receipt-box items, visible bank and
 // CSV accounts, the cloud accounts they belong to and the receipts' thumbnails. Everything
@@ -100,7 +101,8 @@ private:
     };
     const QList<QOR::BoxItem>& items() const;
     QHash<QString, QList<Assignment>> assignments() const;
-    bool store(const QList<QOR::BoxItem>& items);
+    // changed: the ids whose items differ from the ones stored last; null when that is not known.
+    bool store(const QList<QOR::BoxItem>& items, const QSet<QString>* changed = nullptr);
     bool storeAssignments(const QHash<QString, QList<Assignment>>& a);
     bool isVisibleAccount(const QOR::BoxItem& item) const;
     bool isAssigned(const QString& id) const;
@@ -111,7 +113,20 @@ private:
 
     mutable QString m_cachedText;
     mutable QList<QOR::BoxItem> m_cache;
+    // The JSON of each item of m_cache as it stands in the stored text, by id: a store after a
+    // change of a few items writes only those anew.
+    mutable QHash<QString, QString> m_itemJson;
+    // Counts of the visible bookings by source, for the texts they were counted from (the parser
+    // functions ask for them with every evaluation of a navigation condition).
+    struct VisibleCount
+    {
+        QString items, bank, csv;
+        int count = 0;
+    };
+    mutable QHash<QString, VisibleCount> m_visibleCounts;
     bool m_batch = false;
+    bool m_batchAllChanged = false;
+    QSet<QString> m_batchChanged;
     bool m_batchDirty = false;
     QString m_batchItemsText;
     QString m_batchCsvAccounts;

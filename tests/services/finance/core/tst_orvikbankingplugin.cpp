@@ -1,4 +1,7 @@
 #include "services/finance/bookingfixtures.h"
+#include "kbae20/sks0001_.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "kcore20/cloud/rszuzudidozarutils.h"
 #include "kcore20/casefile/dateifabrik.h"
 #include "testkit/localcloud.h"
@@ -102,6 +105,41 @@ private slots:
         QVERIFY(!p->updateBoxItems({BoxItem("1020256", "Arbeitsmittel")}, n));
         QVERIFY(!p->hasBookingChanges());
         QCOMPARE(p->countBookings(QOR::BoxItemSearchType::AllItems, QOR::BoxItemAssignType::AnyAssignment), 1);
+    }
+
+    // Each change writes only the items it touched anew: the stored text is still the one the
+    // whole list serialises to, and it reads back as the list.
+    void storedTextFollowsEveryChange()
+    {
+        testkit::TempHome home;
+        QOR::OrvikBankingPlugin* p = freshCase();
+        DatenBase* element = GetVezavePtrGlobal(ProjektIndex::activeIndex())->GetDB(QString::fromLatin1(Sks0001_::Path));
+        QVERIFY(element);
+        const auto stored = [&] { return element->getValue(QStringLiteral("sks1_BoxItems")).getText(); };
+        const auto check = [&](const char* step) {
+            const QList<BoxItem> now = p->getBoxItems(false);
+            QVERIFY2(stored() == BoxItem::toJSON(now), step);
+            QList<BoxItem> read;
+            QOR::ImportBoxItemError e = QOR::ImportBoxItemError::NoError;
+            BoxItem::fromJSON(stored(), read, e);
+            QVERIFY2(read == now, step);
+        };
+        int c1, c2, c3, n = 0;
+        QList<BoxItem> in;
+        for (int i = 0; i < 30; ++i)
+            in << booking(QStringLiteral("b%1").arg(i), QStringLiteral("Empfänger \"%1\"").arg(i), QStringLiteral("Zweck\n%1").arg(i));
+        QVERIFY(p->setBookings(asBookings(in), "konto-1", c1, c2, c3));
+        check("stored");
+        BoxItem changed = in.at(7);
+        QVERIFY(changed.changeCategory(QStringLiteral("1020256"), QStringLiteral("Arbeitsmittel")));
+        QVERIFY(p->updateBoxItems({changed}, n));
+        check("one category changed");
+        QVERIFY(p->assignBoxItems(in.mid(3, 2), QStringLiteral("Ad_[M]\\Sa0001_\\sa1_Kirchensteuer"), QStringLiteral("Sonderausgaben")));
+        check("two assigned");
+        QVERIFY(p->deleteBoxItems(in.mid(10, 5), n));
+        check("five deleted");
+        QVERIFY(p->setBookings(asBookings(in.mid(10, 3) + QList<BoxItem>{booking("neu", "A", "B")}), "konto-1", c1, c2, c3));
+        check("three back, one new");
     }
 
     void updateBoxItemsSortsReceipts_data()
