@@ -1,7 +1,8 @@
 // Builds the three comparison pages of the check step (whole notice without accordions, whole
 // notice, relevant deviations) over a definition of 600 lines with 150 relevant deviations and a
-// check-text table of 3,000 rows, then opens and closes one accordion on a page of 300
-// accordions; prints both times. Arguments: lines deviations rows accordions.
+// check-text table of 3,000 rows and shows them, laid out and painted as the wizard shows them
+// after "Weiter" (target under 1 s for the three), then opens and closes one accordion on a page
+// of 300 accordions; prints both times. Arguments: lines deviations rows accordions.
 #include "QorSdkGui/accordion.h"
 #include "inc/repdef/repdefsp.h"
 #include "kbae20/bds003_.h"
@@ -113,9 +114,20 @@ int main(int argc, char** argv)
         QOR::BescheidpruefungPruefwidget plain(0, &data, true);
         QOR::BescheidpruefungPruefwidget all(0, &data, false);
         QOR::BescheidpruefungPruefwidget relevant(1, &data, false);
+        const qint64 built = t.elapsed();
+        for (QWidget* page : {static_cast<QWidget*>(&plain), static_cast<QWidget*>(&all), static_cast<QWidget*>(&relevant)}) {
+            page->resize(1000, 700);
+            page->show();
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        for (QWidget* page : {static_cast<QWidget*>(&plain), static_cast<QWidget*>(&all), static_cast<QWidget*>(&relevant)})
+            page->grab();   // painted as the window paints it
         const qint64 ms = t.elapsed();
         std::printf("definition lines %d, relevant deviations %d, text rows %d\n", lines, deviations, rows);
-        std::printf("three pages: %lld ms (%d, %d, %d rows; %d accordions each)\n", ms, plain.lines().size(), all.lines().size(),
+        std::printf("three pages built and shown: %lld ms (Ziel: unter 1000 ms)%s, of it built: %lld ms (%d, %d, %d rows; %d "
+                    "accordions each)\n",
+                    ms, ms < 1000 ? "" : " ZIEL VERFEHLT", built, plain.lines().size(), all.lines().size(),
                     relevant.lines().size(), all.accordions().size());
     }
     ProjektIndex::resetAll();

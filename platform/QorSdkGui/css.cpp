@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStyle>
@@ -52,6 +53,20 @@ QString Css::styleSheet(const QString& className) { return externalCss(fileOf(cl
 
 QString Css::externalCss(const QString& resourcePath)
 {
+    // Every styled widget asks for its sheet: the resources do not change while the program runs,
+    // the colours only with the palette's generation.
+    struct Expanded
+    {
+        int generation;
+        QString sheet;
+    };
+    static QHash<QString, Expanded> cache;
+    const bool cacheable = resourcePath.startsWith(QLatin1Char(':'));
+    if (cacheable) {
+        const auto it = cache.constFind(resourcePath);
+        if (it != cache.constEnd() && it->generation == Palette::generation())
+            return it->sheet;
+    }
     QFile f(resourcePath);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
@@ -66,6 +81,8 @@ QString Css::externalCss(const QString& resourcePath)
         last = m.capturedEnd();
     }
     out += sheet.midRef(last);
+    if (cacheable)
+        cache.insert(resourcePath, Expanded{Palette::generation(), out});
     return out;
 }
 

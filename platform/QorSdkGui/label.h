@@ -1,10 +1,13 @@
 #pragma once
+#include "rowtable.h"
 #include <QLabel>
 
 namespace QOR {
 
 // A label of the styled widget set (style sheet ":/css/Label.css"). With elision on, a plain text
 // that does not fit is shortened with "…" and elisionChanged tells when that starts or ends.
+// A text that is a one-row table (RowTable) is laid out and painted without a rich-text document;
+// text() gives it back as it was set.
 class Label : public QLabel
 {
     Q_OBJECT
@@ -18,7 +21,10 @@ public:
     // The whole text, also while it is shown shortened.
     QString text() const { return QLabel::text(); }
     void setText(const QString& text);
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 signals:
     void elisionChanged(bool elided);
@@ -30,9 +36,15 @@ protected:
 private:
     void updateElision();
     QString shownText() const;
+    // The row in use, or null (also once the text was changed through QLabel itself).
+    const RowTable* row() const;
+    QMargins rowMargins() const;
 
     bool m_elide = false;
     bool m_elided = false;
+    RowTable m_row;
+    QString m_rowSource;
+    mutable bool m_rowActive = false;
 };
 
 } // namespace QOR

@@ -97,8 +97,23 @@ QColor Palette::color(const QString& name)
 }
 
 bool Palette::hasColor(const QString& name) { return overrides().contains(name) || standardColours().contains(name); }
-void Palette::setColor(const QString& name, const QColor& colour) { overrides().insert(name, colour); }
-void Palette::resetColors() { overrides().clear(); }
+namespace {
+int paletteGeneration = 0;
+}
+
+void Palette::setColor(const QString& name, const QColor& colour)
+{
+    overrides().insert(name, colour);
+    ++paletteGeneration;
+}
+
+void Palette::resetColors()
+{
+    overrides().clear();
+    ++paletteGeneration;
+}
+
+int Palette::generation() { return paletteGeneration; }
 bool Palette::hasPalette(const QString& name) { return palettes().contains(name); }
 
 QPalette Palette::palette(const QString& name)

@@ -21,6 +21,8 @@ public:
     // Replaces a colour for the run (an interface mode change); announce it with Css::interfaceModeChanged.
     static void setColor(const QString& name, const QColor& colour);
     static void resetColors();
+    // Counts the changes of the colours, so that texts made from them can be kept until the next.
+    static int generation();
     // The names of the standard colours.
     static QStringList colorNames();
 

@@ -10,6 +10,7 @@
 #include "QorSdkGui/scrollareawithbutton.h"
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QLabel>
 #include <QtTest>
 
 class TstStyledWidgets : public QObject
@@ -51,6 +52,49 @@ private slots:
         QEvent e(QOR::CustomEvent::InterfaceModeChange);
         QCoreApplication::sendEvent(&label, &e);
         QVERIFY(label.styleSheet().contains(QStringLiteral("#654321")));
+    }
+
+    // A label whose text is a one-row table lays it out as Qt's rich text does (Qt's own label is
+    // the measure), keeps the text as given, and goes back to rich text when the text is changed
+    // through QLabel itself.
+    void tableRowLabelsMeasureAsRichText_data()
+    {
+        QTest::addColumn<QString>("html");
+        const QString row = QStringLiteral("<table width=\"100%\"><tr><td>%1</td><td width=\"5\"></td><td width=\"100\" "
+                                           "align=\"right\">%2</td><td width=\"5\"></td><td width=\"36\" align=\"center\">%3</td></tr></table>");
+        QTest::newRow("plain") << row.arg(QStringLiteral("Einkünfte aus nichtselbständiger Arbeit (Bruttoarbeitslohn)"),
+                                          QStringLiteral("12.345,00"), QString());
+        QTest::newRow("bold") << row.arg(QStringLiteral("<b>Summe der Einkünfte aus allen Einkunftsarten</b>"),
+                                         QStringLiteral("<b>1.000,00</b>"), QString());
+        QTest::newRow("entities") << row.arg(QStringLiteral("Miete &amp; Nebenkosten &lt;2020&gt;"), QStringLiteral("5,00"), QString());
+        QTest::newRow("image") << row.arg(QStringLiteral("Abweichung"), QStringLiteral("5,00"),
+                                          QStringLiteral("<img src=\"pixmap:OK_16\" width=\"16\" height=\"16\"/>"));
+        QTest::newRow("empty text") << row.arg(QString(), QString(), QString());
+        QTest::newRow("group title") << QStringLiteral("<table width=\"100%\"><tr><td><b>Einkünfte aus Kapitalvermögen</b></td></tr></table>");
+    }
+    void tableRowLabelsMeasureAsRichText()
+    {
+        QFETCH(QString, html);
+        QOR::Label ours(html);
+        QLabel qt(html);
+        qt.setStyleSheet(ours.styleSheet());
+        for (QLabel* l : {static_cast<QLabel*>(&ours), &qt})
+            l->setWordWrap(true);
+        QCOMPARE(ours.text(), html);
+        QVERIFY(ours.hasHeightForWidth());
+        for (const int width : {420, 480, 560, 700, 1000})
+            QCOMPARE(ours.heightForWidth(width), qt.heightForWidth(width));
+        QCOMPARE(ours.minimumSizeHint(), qt.minimumSizeHint());
+        ours.setWordWrap(false);
+        qt.setWordWrap(false);
+        QCOMPARE(ours.sizeHint(), qt.sizeHint());
+
+        // Set through the base class: shown and measured as Qt shows it.
+        const QString other = QStringLiteral("<p>Ein <i>anderer</i> Text</p>");
+        static_cast<QLabel&>(ours).setText(other);
+        qt.setText(other);
+        QCOMPARE(ours.text(), other);
+        QCOMPARE(ours.sizeHint(), qt.sizeHint());
     }
 
     void namedPalettes()

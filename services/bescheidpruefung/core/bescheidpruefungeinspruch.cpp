@@ -67,24 +67,29 @@ QString BescheidpruefungWizardData::loadBescheidpruefungstexte(const QString& ke
                            table.getField(QStringLiteral("mbid"))};
             if (t.schlagwort.isEmpty() && !t.key.startsWith(QLatin1String("Default_")) && !keyPattern().match(t.text).hasMatch())
                 qor_logAssert(__FILE__, __LINE__, QStringLiteral("Bescheidpruefungstexte: Kein Schlagwort für %1").arg(t.key));
+            m_texteByKey[t.key].append(m_texte.size());
             m_texte << t;
         }
     }
+    const auto blocks = m_texteByKey.constFind(key);
+    if (blocks == m_texteByKey.constEnd())
+        return result;
     Bds003_* e = getBescheidDaten();
     if (!e)
         return result;
     parseStruct ctx(QString(), e, nullptr, 0, QString());
     ctx.setVezaveKontext(getVezaveKontext());
-    for (const Textbaustein& t : qAsConst(m_texte)) {
-        if (t.key != key)
-            continue;
+    for (const int i : blocks.value()) {
+        const Textbaustein& t = m_texte.at(i);
         if (checkConditions && !t.condition.trimmed().isEmpty() && rs_execute(t.condition, &ctx) == 0)
             continue;
         if (keyword)
             *keyword = t.schlagwort;
         QString own;
         // A text that is a key refers to that block (its conditions are not checked).
-        const QString referred = t.text == key ? QString() : loadBescheidpruefungstexte(t.text, &own, ids, false);
+        const QString referred = t.text == key || !m_texteByKey.contains(t.text)
+                                     ? QString()
+                                     : loadBescheidpruefungstexte(t.text, &own, ids, false);
         if (!referred.isEmpty()) {
             result += referred;
         } else {

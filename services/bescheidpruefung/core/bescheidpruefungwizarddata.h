@@ -187,6 +187,7 @@ private:
     qorElsterVezavebescheid m_bescheid;
     zDate m_frist;
     QVector<Textbaustein> m_texte;
+    QHash<QString, QVector<int>> m_texteByKey;   // the places of each key's blocks in m_texte
     QHash<QString, QVector<DocumentCreationDialogEinsprung>> m_einspruenge;
     int m_absender = 0;
     Variablen m_korrektur;
