@@ -3,6 +3,7 @@
 #include "kcore20/parser/rsparserfunction.h"
 #include "qorservices512/besitzer.h"
 #include <QString>
+#include <QHash>
 #include <map>
 
 class Variable;
@@ -182,8 +183,9 @@ public:
     // The id of name, or functionCount() when it is not in the table.
     virtual ID getFunctionId(const QString& name) const
     {
-        const auto it = m_names.find(name);
-        return it == m_names.end() ? static_cast<ID>(functionCount()) : it->second;
+        // Asked at every call of a function: hashed, where the ordered table only serves the names.
+        const auto it = m_ids.constFind(name);
+        return it == m_ids.constEnd() ? static_cast<ID>(functionCount()) : it.value();
     }
     // The first name in name order that carries id, or "".
     virtual QString getFunctionName(const ID& id) const
@@ -198,12 +200,14 @@ public:
     bool addFunctionName(const QString& name, ID id)
     {
         m_names[name] = id;
+        m_ids.insert(name, id);
         return true;
     }
     int size() const { return int(m_names.size()); }
 
 private:
     std::map<QString, ID> m_names;
+    QHash<QString, ID> m_ids;
 };
 
 class ParserFunctionMgr : public ParserFunctionMgrBase<ParserFunctionNames::AssiUserFuncID>

@@ -5,6 +5,7 @@
 #include "kcore20/program/project.h"
 #include "kcore20/data/vezave.h"
 #include "kgui20/navigation/rsordermode.h"
+#include <QHash>
 
 using namespace ParserFunctionNames;
 
@@ -74,9 +75,21 @@ unsigned int mapMainFilterCode(const QString& code)
     for (const QChar c : code)
         decimal = decimal && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     const qulonglong value = decimal ? code.toULongLong() : 0;
+    // Every name of the table, the first row that names it winning; looked up once per call.
+    static const QHash<QString, unsigned int> byName = [] {
+        QHash<QString, unsigned int> h;
+        for (const FilterCode& f : filterCodes)
+            for (const char* n : {f.shortCode, f.secondCode, f.longName})
+                if (n && !h.contains(QLatin1String(n)))
+                    h.insert(QLatin1String(n), f.bit);
+        return h;
+    }();
+    // A name wins over a decimal text only when its row comes first, as the rows are tried in order.
+    const auto named = byName.constFind(code);
     for (const FilterCode& f : filterCodes) {
-        if (code == QLatin1String(f.shortCode) || (f.secondCode && code == QLatin1String(f.secondCode))
-            || code == QLatin1String(f.longName) || (decimal && value == f.bit))
+        if (named != byName.constEnd() && named.value() == f.bit)
+            return f.bit;
+        if (decimal && value == f.bit)
             return f.bit;
     }
     assfuncAssert(__LINE__, QStringLiteral("Parameter %1 kann nicht gemappt werden.").arg(code));

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     std::printf("time: %.3f s\n", seconds);
     std::printf("evaluations per second: %.0f\n", runs / seconds);
     const double calls = 3.0 * runs / seconds;
-    std::printf("function calls per second: %.0f (Ziel: mindestens 1000000)%s\n", calls,
-                calls >= 1e6 ? "" : " ZIEL VERFEHLT");
+    std::printf("function calls per second: %.0f (Ziel: mindestens 2000000)%s\n", calls,
+                calls >= 2e6 ? "" : " ZIEL VERFEHLT");
     return trueCount == runs ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // Expands a help text of about 2 KB with 40 macros 10,000 times and prints texts per second
-// (target at least 20,000); then a text of about 50 KB with 500 macros of the computation,
+// (target at least 50,000); then a text of about 50 KB with 500 macros of the computation,
 // notice, filing and person-data families on a case with two adults and ten children (texts
 // per second), and "$GETNOTIZENRTF" over 2,000 notes on 200 navigation nodes (milliseconds).
 #include "inc/repdef/repdefsp.h"
@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     std::printf("text: %d characters, %d macros; %d expansions in %.3f s (output %lld chars)\n", int(text.size()),
                 macros, runs, secs, static_cast<long long>(outSize / runs));
     const double rate = runs / secs;
-    std::printf("texts/s: %.0f (target >= 20000) %s\n", rate, rate >= 20000 ? "ok" : "BELOW TARGET");
+    std::printf("texts/s: %.0f (Ziel: mindestens 50000)%s\n", rate, rate >= 50000 ? "" : " ZIEL VERFEHLT");
     // On a busy machine the wall clock counts the time others had the processor.
     std::printf("texts/s of processor time: %.0f\n", runs / cpuSecs);
 

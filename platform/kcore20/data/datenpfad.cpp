@@ -1,4 +1,5 @@
 #include "kcore20/data/datenpfad.h"
+#include <QHash>
 #include <QStringList>
 
 // A hand-written scanner: paths are parsed for every value a text macro or the computation
@@ -120,52 +121,66 @@ bool DatenPfad::isElementName(const QString& name)
 
 DatenPfad DatenPfad::parse(const QString& path)
 {
-    DatenPfad p;
-    const QString t = path.trimmed();
-    if (t.isEmpty()) {
-        p.m_error = QStringLiteral("Leerer Datenpfad");
-        return p;
-    }
-    const QStringView all(t);
-    int start = 0;
-    for (int i = 0; start <= all.size(); ++i) {
-        int end = all.indexOf(QLatin1Char('\\'), start);
-        const bool last = end < 0;
-        if (last)
-            end = all.size();
-        const QStringView s = all.mid(start, end - start);
-        start = end + 1;
-        if (s.isEmpty()) {
-            p.m_error = QStringLiteral("Leerer Abschnitt im Datenpfad \"%1\"").arg(path);
+    // Texts, conditions and forms name the same few thousand paths over and over: each is read
+    // once per thread and kept (a bounded table, emptied when full).
+    thread_local QHash<QString, DatenPfad> known;
+    const auto hit = known.constFind(path);
+    if (hit != known.constEnd())
+        return hit.value();
+    if (known.size() >= 8192)
+        known.clear();
+    const auto parseNow = [](const QString& path) {
+        DatenPfad p;
+        const QString t = path.trimmed();
+        if (t.isEmpty()) {
+            p.m_error = QStringLiteral("Leerer Datenpfad");
             return p;
         }
-        if (i == 0) {
-            QStringView name, marker;
-            if (scanModule(s, name, marker)) {
-                p.m_module = name.toString();
-                p.m_marker = marker.toString();
+        const QStringView all(t);
+        int start = 0;
+        for (int i = 0; start <= all.size(); ++i) {
+            int end = all.indexOf(QLatin1Char('\\'), start);
+            const bool last = end < 0;
+            if (last)
+                end = all.size();
+            const QStringView s = all.mid(start, end - start);
+            start = end + 1;
+            if (s.isEmpty()) {
+                p.m_error = QStringLiteral("Leerer Abschnitt im Datenpfad \"%1\"").arg(path);
+                return p;
+            }
+            if (i == 0) {
+                QStringView name, marker;
+                if (scanModule(s, name, marker)) {
+                    p.m_module = name.toString();
+                    p.m_marker = marker.toString();
+                    continue;
+                }
+            }
+            DatenPfadElement el;
+            if (scanElement(s, &el)) {
+                p.m_elements << el;
                 continue;
             }
+            if (last && scanField(s)) {
+                p.m_field = s.toString();
+                continue;
+            }
+            p.m_error = QStringLiteral("Ungültiger Abschnitt \"%1\" im Datenpfad \"%2\"").arg(s.toString(), path);
+            return p;
         }
-        DatenPfadElement el;
-        if (scanElement(s, &el)) {
-            p.m_elements << el;
-            continue;
+        if (p.hasModule() && p.m_elements.isEmpty() && p.hasField()) {
+            p.m_error = QStringLiteral("Feld ohne Element im Datenpfad \"%1\"").arg(path);
+            return p;
         }
-        if (last && scanField(s)) {
-            p.m_field = s.toString();
-            continue;
-        }
-        p.m_error = QStringLiteral("Ungültiger Abschnitt \"%1\" im Datenpfad \"%2\"").arg(s.toString(), path);
+        p.m_valid = true;
         return p;
-    }
-    if (p.hasModule() && p.m_elements.isEmpty() && p.hasField()) {
-        p.m_error = QStringLiteral("Feld ohne Element im Datenpfad \"%1\"").arg(path);
-        return p;
-    }
-    p.m_valid = true;
-    return p;
+    };
+    const DatenPfad read = parseNow(path);
+    known.insert(path, read);
+    return read;
 }
+
 
 QString DatenPfad::moduleKey() const
 {

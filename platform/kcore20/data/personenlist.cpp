@@ -24,6 +24,12 @@ QString PersonenList::fieldName(int person, const QString& field)
 
 QString Person::getFirstVorname() const
 {
+    // Most first names are one word: then the name itself, without a copy.
+    bool oneWord = !vorname.isEmpty();
+    for (const QChar c : vorname)
+        oneWord = oneWord && !c.isSpace();
+    if (oneWord)
+        return vorname;
     return vorname.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
 }
 

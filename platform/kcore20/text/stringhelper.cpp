@@ -55,10 +55,30 @@ QString StringHelper::getNumWithFlags(double value, unsigned int flags)
     if (flags & NumDisplay)
         flags |= NumGrouping | NumDecimalComma;
     const int decimals = (flags & NumWhole) ? 0 : (flags & NumTwoDecimals) ? 2 : 6;
-    double rounded = std::round(value * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
+    static const double scales[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0};
+    const double scaled = std::round(value * scales[decimals]);
+    double rounded = scaled / scales[decimals];
     if (rounded == 0.0)
         rounded = 0.0;   // no "-0"
-    QString text = QString::number(rounded, 'f', decimals);
+    QString text;
+    if (std::fabs(scaled) < 1e15) {
+        // Below 10^15 the decimal digits of the scaled whole number are the ones the double
+        // prints with that many decimals: written directly, without a conversion of the double.
+        qint64 whole = static_cast<qint64>(scaled);
+        const bool negative = whole < 0;
+        if (negative)
+            whole = -whole;
+        const qint64 unit = static_cast<qint64>(scales[decimals]);
+        text = QString::number(whole / unit);
+        if (decimals > 0) {
+            QString frac = QString::number(whole % unit);
+            text += QLatin1Char('.') + QString(decimals - frac.size(), QLatin1Char('0')) + frac;
+        }
+        if (negative && whole != 0)
+            text.prepend(QLatin1Char('-'));
+    } else {
+        text = QString::number(rounded, 'f', decimals);
+    }
     if (decimals > 0 && ((flags & NumStripZeros) || decimals == 6)) {
         while (text.contains('.') && (text.endsWith('0') || text.endsWith('.'))) {
             const bool dot = text.endsWith('.');
