@@ -79,10 +79,14 @@ int main(int argc, char** argv)
     window.zuzudidozarAction("backstage.zuzudidozar.modi(1).openlastproject(" + entry.getFilePathHash() + ")");
     while (window.getFName().isEmpty() && t.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::printf("reopen among 1000 cloud files and 1000 recent entries: %.1f ms (%s)\n", t.nsecsElapsed() / 1e6,
-                window.getFName().isEmpty() ? "nicht geöffnet" : "geöffnet");
+    const bool opened = !window.getFName().isEmpty();
+    const double reopenMs = t.nsecsElapsed() / 1e6;
+    std::printf("reopen among 1000 cloud files and 1000 recent entries: %.1f ms (Ziel: unter 1000 ms)%s (%s)\n", reopenMs,
+                reopenMs < 1000 ? "" : " ZIEL VERFEHLT", opened ? "geöffnet" : "nicht geöffnet");
+    for (const QorServices::Question& q : script.asked())
+        std::printf("  Frage: %s / %s\n", qPrintable(q.title), qPrintable(q.text.left(120)));
     rs_setCommonMainWindow(nullptr);
     // The bookkeeping database must close while the SQL driver still exists.
     konto->close();
-    return 0;
+    return opened ? 0 : 1;
 }

@@ -1232,6 +1232,17 @@ QString lockHolder()
 {
     return QStringLiteral("%1@%2").arg(qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")), QSysInfo::machineHostName());
 }
+
+// 0 unlocked, 1 locked by this computer for the account, 2 locked elsewhere.
+int lockStateOf(const QString& lockPath, const QString& holder, const QString& account)
+{
+    if (lockPath.isEmpty() || !QFileInfo::exists(lockPath))
+        return 0;
+    const QJsonObject lock = readObject(lockPath);
+    if (lock.isEmpty())
+        return 0;
+    return lock.value("holder").toString() == holder && lock.value("account").toString() == account ? 1 : 2;
+}
 } // namespace
 
 QString rsCloudAccessManager::casesFolder() const
@@ -1256,7 +1267,12 @@ rsCloudAccessManager::Error rsCloudAccessManager::loadFileList(QList<cloudFile>&
         return e;
     const int thisYear = 2019;
     const QString kind = caseKind(type);
-    const QDir dir(casesFolder());
+    // The account is read once for the list, not once per file.
+    const QString account = accountId().toString();
+    const QString name = accountName();
+    const QString folder = casesFolder();
+    const QString holder = lockHolder();
+    const QDir dir(folder);
     for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QJsonObject o = readObject(fi.absoluteFilePath());
         if (o.isEmpty())
@@ -1266,9 +1282,9 @@ rsCloudAccessManager::Error rsCloudAccessManager::loadFileList(QList<cloudFile>&
         f.name = o.value("name").toString();
         f.year = o.value("year").toInt();
         f.kind = o.value("kind").toString();
-        f.accountName = accountName();
-        f.accountId = accountId().toString();
-        f.lockState = lockState(f);
+        f.accountName = name;
+        f.accountId = account;
+        f.lockState = lockStateOf(QorPlatformApi::Folders::confined(folder, f.id + QLatin1String(".lock")), holder, account);
         const bool yearOk = filter == FilterBothYears || (filter == FilterCurrentYear ? f.year == thisYear : f.year == thisYear - 1);
         if (yearOk && (kind.isEmpty() || f.kind == kind))
             list << f;
@@ -1359,12 +1375,7 @@ rsCloudAccessManager::Error rsCloudAccessManager::downloadFile(const cloudFile& 
 
 int rsCloudAccessManager::lockState(const cloudFile& file) const
 {
-    if (caseFile(file.id, ".lock").isEmpty())
-        return 0;
-    const QJsonObject lock = readObject(caseFile(file.id, ".lock"));
-    if (lock.isEmpty())
-        return 0;
-    return lock.value("holder").toString() == lockHolder() && lock.value("account").toString() == accountId().toString() ? 1 : 2;
+    return lockStateOf(caseFile(file.id, ".lock"), lockHolder(), accountId().toString());
 }
 
 rsCloudAccessManager::Error rsCloudAccessManager::lockFile(const cloudFile& file)
