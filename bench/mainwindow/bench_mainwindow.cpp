@@ -27,7 +27,8 @@ int main()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     testkit::TempHome home;
-    // Nobody sits at a bench: every question (the start-up cloud login first) is answered "closed".
+    // Nobody sits at a bench: every question (the start-up cloud login first) is answered "closed",
+    // but for the one at the end: the filled case is closed without saving.
     testkit::InteractionScript nobody;
     QList<QByteArray> bytes{"tellumar", "-platform", "offscreen"};
     std::vector<char*> argv;
@@ -54,6 +55,7 @@ int main()
             QCoreApplication::sendPostedEvents(w, 0);
             rebuildMs.push_back(double(t.nsecsElapsed()) / 1e6);
         }
+        nobody.answerButton(QStringLiteral("Nicht speichern"));
         QTimer::singleShot(0, w, &QWidget::close);
     });
     sinceStart.start();
@@ -65,5 +67,5 @@ int main()
     std::printf("GUI-Neuaufbau, Fall mit %d Variablen: %.2f ms Median aus %zu Läufen (Ziel: unter 100 ms)\n", variables,
                 median, rebuildMs.size());
     std::printf("Fragen ohne Antwort geschlossen: %d\n", nobody.unexpected());
-    return 0;
+    return nobody.pending() == 0 ? 0 : 1;
 }
