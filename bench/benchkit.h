@@ -5,7 +5,9 @@
 #include "testkit/testkit.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <cstdio>
 #include <malloc.h>
 #include <unistd.h>
@@ -51,5 +53,27 @@ inline long residentKb()
 }
 
 inline double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The floor of an export: the same bytes (read beforehand) written plainly into as many files in
+// folder, in milliseconds; -1 when a file cannot be read or written.
+inline double plainWriteMs(const QStringList& files, const QString& folder)
+{
+    QList<QByteArray> contents;
+    for (const QString& f : files) {
+        QFile in(f);
+        if (!in.open(QIODevice::ReadOnly))
+            return -1;
+        contents << in.readAll();
+    }
+    QDir().mkpath(folder);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < contents.size(); ++i) {
+        QFile out(folder + QStringLiteral("/plain%1").arg(i));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(contents.at(i)) != contents.at(i).size())
+            return -1;
+    }
+    return msSince(t);
+}
 
 } // namespace benchkit

@@ -1,11 +1,14 @@
 // Developer command 90 on 20,000 pre-filled receipts of 50 persons (every tenth one a duplicate):
-// collecting, numbering, writing the receipt files and the rights list.
+// collecting, numbering, writing the receipt files and the rights list; beside it the floor, the same
+// bytes written plainly into as many files.
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/elster/prt_.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
+#include "bench/benchkit.h"
+#include <QDirIterator>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,8 +42,13 @@ int main(int argc, char** argv)
     t.start();
     w.debugHistory(90);
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    std::printf("VaSt-Export von %d Belegen: %.1f ms, %d Dateien geschrieben\n", int(belege.size()), ms,
-                int(QDir(folder + QStringLiteral("/belege")).entryList(QDir::Files).size()));
+    QStringList written;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        written << it.next();
+    const double floor = benchkit::plainWriteMs(written, home.path() + QStringLiteral("/plain"));
+    std::printf("VaSt-Export von %d Belegen: %.1f ms, %d Dateien geschrieben; dieselben Bytes einfach geschrieben: %.1f ms, "
+                "Verhältnis %.1f\n",
+                int(belege.size()), ms, int(written.size()), floor, floor > 0 ? ms / floor : 0.0);
     std::printf("Meldung: %s\n", qPrintable(script.last().text.section(QLatin1Char('\n'), 0, 0)));
     return 0;
 }

@@ -1,5 +1,6 @@
 // The dialog export over 5,000 navigation nodes (50 themes of 99 dialogs with 8 fields each):
-// collecting the dialogs as JSON, and the developer command writing the whole file.
+// collecting the dialogs as JSON, and the developer command writing the whole file, beside the floor:
+// the same bytes written plainly into one file.
 #include "mainapp/rsdromainwindow.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "qorplatformapi512/testflags.h"
@@ -57,8 +58,11 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     w.createJsonFileOfControlsFromDialogs();
-    std::printf("  Entwicklerbefehl mit Datei: %.1f ms, %.1f MB, Meldung \"%s\"\n", benchkit::msSince(t),
-                QFileInfo(target).size() / 1e6, qPrintable(script.last().text));
+    const double ms = benchkit::msSince(t);
+    const double floor = benchkit::plainWriteMs({target}, start.home() + QStringLiteral("/plain"));
+    std::printf("  Entwicklerbefehl mit Datei: %.1f ms, %.1f MB, Meldung \"%s\"; dieselben Bytes einfach geschrieben: %.1f ms, "
+                "Verhältnis %.1f\n",
+                ms, QFileInfo(target).size() / 1e6, qPrintable(script.last().text), floor, floor > 0 ? ms / floor : 0.0);
     rs_setNaviTree(nullptr);
     return QFileInfo::exists(target) ? 0 : 1;
 }

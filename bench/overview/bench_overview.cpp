@@ -2,7 +2,8 @@
 // Every step is timed with the counts the navigation shows after it (all bookings under the four
 // groups), which makes the proxy filter and sort every node as a view reading it would: the model
 // build, each keystroke of a six-character search, clearing it, each sort switch, and the same
-// search again in a list sorted by date. Prints each figure beside its target.
+// search again in a list sorted by date. Prints each figure beside its target; a keystroke also
+// beside its floor, a plain loop over the bookings' search texts that counts the hits.
 #include "services/finance/overview/bookingoverviewfiltermodel.h"
 #include "services/finance/overview/bookingoverviewmodel.h"
 #include <QCoreApplication>
@@ -85,6 +86,22 @@ int main(int argc, char** argv)
     const int again = proxy.bookingCount(QModelIndex());
     report("count_all_again", t.elapsed(), 100, QStringLiteral(", rows=%1").arg(again));
 
+    // The floor of a keystroke: every booking's search text (folded once, as the filter keeps it)
+    // looked through for the typed text.
+    QVector<QString> folded;
+    folded.reserve(records.size());
+    for (const ItemData& r : records)
+        folded << bookingSearchText(r.boxItem, QString()).toCaseFolded();
+    const auto floorMs = [&](const QString& text, int* found) {
+        QElapsedTimer f;
+        f.start();
+        const QString needle = text.toCaseFolded();
+        int hits = 0;
+        for (const QString& t : folded)
+            hits += t.contains(needle);
+        *found = hits;
+        return f.nsecsElapsed() / 1e6;
+    };
     const QString typed = QStringLiteral("leseze");
     const auto search = [&](const char* label) {
         qint64 sum = 0;
@@ -95,8 +112,15 @@ int main(int argc, char** argv)
             const int hits = proxy.bookingCount(allBookings(proxy));
             const qint64 ms = t.elapsed();
             sum += ms;
+            int plainHits = 0;
+            const double floor = floorMs(typed.left(k), &plainHits);
             report(qPrintable(QStringLiteral("%1 keystroke %2 \"%3\"").arg(label).arg(k).arg(typed.left(k))), ms, 100,
-                   QStringLiteral(", rows=%1, under \"Alle Buchungen\"=%2").arg(rows).arg(hits));
+                   QStringLiteral(", rows=%1, under \"Alle Buchungen\"=%2; plain loop %3 ms (%4 hits), ratio %5")
+                       .arg(rows)
+                       .arg(hits)
+                       .arg(floor, 0, 'f', 1)
+                       .arg(plainHits)
+                       .arg(floor > 0 ? ms / floor : 0.0, 0, 'f', 1));
         }
         std::printf("%s search_per_keystroke_ms=%.1f\n", label, sum / double(typed.size()));
         t.restart();
