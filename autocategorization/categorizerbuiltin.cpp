@@ -110,7 +110,7 @@ std::vector<types::booking_part> categorizer::split_by_regex(const std::string& 
         const guarded_regex& re = compiled(pattern);
         double sum = 0;
         std::string work = text;
-        std::smatch m;
+        guarded_regex::match m;
         while (re.full_match(work, m)) {
             std::string euros = remove_chars(m.str(static_cast<std::size_t>(euro_group)), ". ,");
             if (euros.empty())
@@ -121,9 +121,9 @@ std::vector<types::booking_part> categorizer::split_by_regex(const std::string& 
             sum += to_amount(euros + "." + cents);
             std::string part_text = templ;
             for (std::size_t k = 0; k < m.size(); ++k)
-                replace_all(part_text, "{" + std::to_string(k) + "}", m[k].matched ? m.str(k) : std::string());
+                replace_all(part_text, "{" + std::to_string(k) + "}", m.matched(k) ? m.str(k) : std::string());
             parts.push_back({trim_ascii(part_text), "-" + euros + "." + cents, 0});
-            if (m.size() < 2 || !m[1].matched || m.length(1) == 0)
+            if (m.size() < 2 || !m.matched(1) || m.length(1) == 0)
                 break; // nothing left to cut out: the next match would be the same
             const auto pos = static_cast<std::size_t>(m.position(1));
             const auto len = static_cast<std::size_t>(m.length(1));
@@ -173,7 +173,7 @@ std::vector<types::booking_part> categorizer::apply_builtin_rules(unsigned built
             }
         } else if ((builtin_flags & 2) && category_id == 2080256) {
             const std::string third = lines.size() > 2 ? lines[2] : std::string();
-            std::smatch fee;
+            guarded_regex::match fee;
             bool decided = false;
             if (in.normalized_purpose == "AUSZAHLUNG MIT KUNDENENTGELT" && lines.size() == 4
                 && compiled(R"(^ENTGELT\s+(\d+),(\d\d)EUR$)").full_match(lines[2], fee)) {

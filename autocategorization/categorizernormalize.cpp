@@ -261,21 +261,21 @@ std::string categorizer::normalize_purpose(const types::booking& b, const std::s
                                             "RATEPAY GMBH", "SG-CARDPROCESS GMBH"})) {
             R = G + " " + P;
         } else if (n >= 1 && N == "DEUTSCHE BANK AG" && [&] {
-                       std::smatch m;
+                       guarded_regex::match m;
                        if (!processor_pattern(0).full_match(G, m))
                            return false;
                        R = m.str(1);
                        return true;
                    }()) {
         } else if (n >= 1 && N == "DEUTSCHE BANK" && [&] {
-                       std::smatch m;
+                       guarded_regex::match m;
                        if (!processor_pattern(1).full_match(G, m))
                            return false;
                        R = m.str(1);
                        return true;
                    }()) {
         } else if (n >= 1 && starts_with(N, "LANDESBANK HESSEN-THURINGEN") && [&] {
-                       std::smatch m;
+                       guarded_regex::match m;
                        if (!processor_pattern(2).full_match(G, m))
                            return false;
                        R = m.str(1);

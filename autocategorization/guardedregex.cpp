@@ -2,18 +2,14 @@
 
 namespace autocategorization_manager {
 
-static std::regex::flag_type regex_flags()
+std::string guarded_regex::match::str(std::size_t k) const
 {
-#if defined(__GLIBCXX__)
-    return std::regex::ECMAScript | std::regex_constants::__polynomial;
-#else
-    return std::regex::ECMAScript;
-#endif
+    return matched(k) ? m_text->substr(position(k), length(k)) : std::string();
 }
 
 guarded_regex::guarded_regex(const std::string& pattern)
     : m_pattern(pattern)
-    , m_regex(pattern, regex_flags())
+    , m_regex(pattern)
 {
 }
 
@@ -23,34 +19,25 @@ void guarded_regex::check_length(const std::string& text) const
         throw regex_text_too_long();
 }
 
+bool guarded_regex::answer(ecma_regex::result r) const
+{
+    if (r == ecma_regex::result::budget_exceeded)
+        throw regex_too_complex();
+    return r == ecma_regex::result::match;
+}
+
 bool guarded_regex::full_match(const std::string& text) const
 {
     check_length(text);
-    return std::regex_match(text, m_regex);
+    return answer(m_regex.full_match(text));
 }
 
-bool guarded_regex::full_match(const std::string& text, std::smatch& groups) const
+bool guarded_regex::full_match(const std::string& text, match& groups) const
 {
     check_length(text);
-    return std::regex_match(text, groups, m_regex);
-}
-
-bool guarded_regex::search(const std::string& text) const
-{
-    check_length(text);
-    return std::regex_search(text, m_regex);
-}
-
-bool guarded_regex::search(const std::string& text, std::smatch& groups) const
-{
-    check_length(text);
-    return std::regex_search(text, groups, m_regex);
-}
-
-std::string guarded_regex::replace(const std::string& text, const std::string& with) const
-{
-    check_length(text);
-    return std::regex_replace(text, m_regex, with);
+    groups.m_text = &text;
+    groups.m_groups.clear();
+    return answer(m_regex.full_match(text, &groups.m_groups));
 }
 
 } // namespace autocategorization_manager

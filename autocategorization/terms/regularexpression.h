@@ -11,7 +11,7 @@ namespace terms {
 class regular_expression : public base
 {
 public:
-    // Throws boost::regex_error when a value is no valid pattern.
+    // Throws regex_syntax_error when a value is no valid pattern.
     regular_expression(std::uint32_t field, std::uint32_t operation, std::uint32_t kind, std::int32_t position,
                        std::uint32_t weight, bool negated, keywords values, keywords placeholder_values);
 

@@ -3,7 +3,6 @@
 #include "autocategorization/text.h"
 
 #include <algorithm>
-#include <bitset>
 #include <string_view>
 
 namespace autocategorization_manager {
@@ -34,6 +33,7 @@ void text::set_collect_mode(bool on)
     m_lengths.clear();
     m_texts.clear();
     m_first_words.clear();
+    m_occurring.clear();
     m_max_words = 0;
     if (!on)
         return;
@@ -48,6 +48,13 @@ void text::set_collect_mode(bool on)
     }
     std::sort(m_lengths.begin(), m_lengths.end());
     m_lengths.erase(std::unique(m_lengths.begin(), m_lengths.end()), m_lengths.end());
+    if (m_operation == op_contains) {
+        std::vector<std::string_view> texts;
+        texts.reserve(m_values.size());
+        for (const auto& v : m_values)
+            texts.emplace_back(v.text);
+        m_occurring.build(texts);
+    }
 }
 
 template <typename Match>
@@ -110,19 +117,29 @@ bool text::ends_with(const std::string& t, const keywords& placeholders, types::
 bool text::contains(const std::string& t, const keywords& placeholders, types::match_result* result)
 {
     const auto occurs = [](const std::string& c, const std::string& k) { return c.find(k) != std::string::npos; };
-    if (!m_collect_mode)
-        return first_match(t, placeholders, result, occurs);
-    // A collecting term tries all its values: one of two bytes or more can only occur where
-    // its first two bytes do, which a table of the text's byte pairs tells at once.
-    const auto pair_of = [](char a, char b) {
-        return static_cast<std::size_t>(static_cast<unsigned char>(a)) << 8 | static_cast<unsigned char>(b);
-    };
-    std::bitset<65536> pairs;
-    for (std::size_t i = 0; i + 1 < t.size(); ++i)
-        pairs.set(pair_of(t[i], t[i + 1]));
-    return scan(t, placeholders, result, [&](const std::string& c, const std::string& k) {
-        return (k.size() < 2 || pairs.test(pair_of(k[0], k[1]))) && occurs(c, k);
-    });
+    if (!m_collect_mode || m_operation != op_contains)
+        return scan(t, placeholders, result, occurs);
+    for (const auto& k : placeholders) {
+        if (occurs(t, k.text)) {
+            if (result)
+                result->text = k.text;
+            return true;
+        }
+    }
+    if (!result)
+        return false;
+    // A collecting term tries all its values: one pass of the automaton finds those that occur,
+    // which then count in the order of the values.
+    m_found.clear();
+    m_occurring.find_all(t, m_found);
+    std::sort(m_found.begin(), m_found.end());
+    m_found.erase(std::unique(m_found.begin(), m_found.end()), m_found.end());
+    for (const std::uint32_t i : m_found) {
+        const auto& k = m_values[i];
+        result->text = k.text;
+        result->rule_numbers.insert(k.rule_numbers.begin(), k.rule_numbers.end());
+    }
+    return false;
 }
 
 template <typename Match>

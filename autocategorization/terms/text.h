@@ -1,5 +1,6 @@
 #pragma once
 #include "autocategorization/terms/base.h"
+#include "autocategorization/keywordautomaton.h"
 #include "autocategorization/textfilter.h"
 
 #include <string_view>
@@ -40,6 +41,8 @@ private:
     text_filter m_texts;       // the values' texts
     text_filter m_first_words; // the first word of every value, where a phrase must start
     std::string m_phrase;      // reused while phrases are put together
+    keyword_automaton m_occurring;     // a collecting "contains" term: which values occur in a text
+    std::vector<std::uint32_t> m_found; // reused for the automaton's answer
 };
 
 } // namespace terms

@@ -11,7 +11,6 @@
 #include <QtTest>
 
 #include <chrono>
-#include <regex>
 
 using namespace enginetest;
 
@@ -183,74 +182,92 @@ private slots:
         QCOMPARE(engine->categorize(make_booking("A", "A")).id, -1);
     }
 
-    // The standard library's ECMAScript matcher is the reference: what it refuses makes the load
-    // fail, what it accepts loads and matches (whole text) exactly as it does.
+    // The ECMAScript grammar over bytes: what it refuses makes the load fail, what it accepts loads
+    // and matches the whole text as ECMAScript prescribes (ECMA-262 15.10; the bracket classes of
+    // the C++ standard's variant).
     void ecmascript_grammar_data()
     {
         QTest::addColumn<std::string>("pattern");
         QTest::addColumn<std::string>("text");
-        const auto row = [](const char* name, const std::string& pattern, const std::string& text) {
-            QTest::newRow(name) << pattern << text;
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("matches");
+        const auto row = [](const char* name, const std::string& pattern, const std::string& text, bool matches) {
+            QTest::newRow(name) << pattern << text << true << matches;
         };
-        row("empty class", "A[]|B", "B");
-        row("empty class never matches", "A[]", "A");
-        row("any character class", "[^]+", "A\n\f\r\xC3\xA4");
-        row("unicode escape", "\\u0042", "B");
-        row("vertical tab", "\\v", "\v");
-        row("control letter", "\\cJ", "\n");
-        row("dot and form feed", ".", "\f");
-        row("dot and line feed", ".", "\n");
-        row("dot and carriage return", ".", "\r");
-        row("dot and a byte above ASCII", "..", "\xC3\xA4");
-        row("hex escape", "\\x41", "A");
-        row("digits", "\\d+", "0123456789");
-        row("not a digit", "\\D", "\xC3");
-        row("word characters", "\\w+", "A_z9");
-        row("space class", "\\s+", " \t\n\v\f\r");
-        row("space inside a class", "[\\s]", "\f");
-        row("negated digit class", "[^\\d]+", "A\xC3\n");
-        row("backspace in a class", "[\\b]", "\b");
-        row("dash first and last", "[-A][A-]", "--");
-        row("range", "[A-F]+", "ABCDEF");
-        row("range excludes", "[A-F]", "G");
-        row("named class", "[[:alpha:]]+", "ABC");
-        row("word boundary", "\\bA\\b B", "A B");
-        row("anchors", "^A.*Z$", "AXZ");
-        row("lazy repeat", "A+?B", "AAB");
-        row("counted repeat", "A{2,3}", "AAAA");
-        row("non-capturing group", "(?:AB)+", "ABAB");
-        row("back-reference", "(A+)B\\1", "AABAA");
-        row("lookahead", "(?=.*KFZ).*STEUER.*", "STEUER KFZ");
-        row("negative lookahead", "(?!HUND).*STEUER", "KFZ STEUER");
-        row("escaped syntax", "\\.\\*\\+\\?\\(\\)\\[\\]\\{\\}\\|\\/\\\\\\^\\$", ".*+?()[]{}|/\\^$");
-        row("lone closers", "]}", "]}");
-        row("umlaut literal", "M\xC3\x9CLLER", "M\xC3\x9CLLER");
-        row("empty alternative", "A(|B)C", "AC");
-        row("case-sensitive", "MIETE", "miete");
-        row("inline flag", "(?i)A", "a");
-        row("atomic group", "(?>A+)B", "AAB");
-        row("look-behind", "(?<=A)B", "AB");
-        row("negative look-behind", "(?<!A)B", "B");
-        row("stray brace", "A{", "A{");
-        row("open repeat", "A{1", "A");
-        row("lone brace", "{", "{");
-        row("reversed repeat", "A{2,1}", "AA");
-        row("unclosed class", "[A", "A");
-        row("reversed range", "[Z-A]", "A");
-        row("trailing backslash", "A\\", "A");
-        row("nothing to repeat", "*A", "A");
+        const auto refused = [](const char* name, const std::string& pattern) {
+            QTest::newRow(name) << pattern << std::string() << false << false;
+        };
+        row("empty class", "A[]|B", "B", true);
+        row("empty class never matches", "A[]", "A", false);
+        row("any character class", "[^]+", "A\n\f\r\xC3\xA4", true);
+        row("unicode escape", "\\u0042", "B", true);
+        row("unicode escape above a byte", "\\u0100", "\xC4\x80", false);
+        row("vertical tab", "\\v", "\v", true);
+        row("control letter", "\\cJ", "\n", true);
+        row("lower-case control letter", "\\cj", "\n", true);
+        row("backslash without a control letter", "\\c1", "\\c1", true);
+        row("dot and form feed", ".", "\f", true);
+        row("dot and line feed", ".", "\n", false);
+        row("dot and carriage return", ".", "\r", false);
+        row("dot and a byte above ASCII", "..", "\xC3\xA4", true);
+        row("hex escape", "\\x41", "A", true);
+        row("digits", "\\d+", "0123456789", true);
+        row("not a digit", "\\D", "\xC3", true);
+        row("word characters", "\\w+", "A_z9", true);
+        row("space class", "\\s+", " \t\n\v\f\r", true);
+        row("space inside a class", "[\\s]", "\f", true);
+        row("negated digit class", "[^\\d]+", "A\xC3\n", true);
+        row("backspace in a class", "[\\b]", "\b", true);
+        row("dash first and last", "[-A][A-]", "--", true);
+        row("range", "[A-F]+", "ABCDEF", true);
+        row("range excludes", "[A-F]", "G", false);
+        // [A-Ü] in UTF-8: A to the first byte of Ü (0xC3), and its second byte.
+        row("byte range above ASCII", "[A-\xC3\x9C]+", "M\xC3\x9CLLER", true);
+        row("bytes order unsigned", "[A-\xC3\x9C]+", "\xC4\x80", false);
+        row("named class", "[[:alpha:]]+", "ABC", true);
+        row("word boundary", "\\bA\\b B", "A B", true);
+        row("anchors", "^A.*Z$", "AXZ", true);
+        row("lazy repeat", "A+?B", "AAB", true);
+        row("counted repeat", "A{2,3}", "AAAA", false);
+        row("non-capturing group", "(?:AB)+", "ABAB", true);
+        row("back-reference", "(A+)B\\1", "AABAA", true);
+        row("back-reference to a group that took no part", "(A)|B\\1", "B", true);
+        row("captures start afresh in each iteration", "(?:(A)|B)+\\1", "ABA", false);
+        row("forward reference", "\\1(A)", "A", true);
+        row("lookahead", "(?=.*KFZ).*STEUER.*", "STEUER KFZ", true);
+        row("negative lookahead", "(?!HUND).*STEUER", "KFZ STEUER", true);
+        row("escaped syntax", "\\.\\*\\+\\?\\(\\)\\[\\]\\{\\}\\|\\/\\\\\\^\\$", ".*+?()[]{}|/\\^$", true);
+        row("lone closers", "]}", "]}", true);
+        row("umlaut literal", "M\xC3\x9CLLER", "M\xC3\x9CLLER", true);
+        row("empty alternative", "A(|B)C", "AC", true);
+        row("case-sensitive", "MIETE", "miete", false);
+        // Rule files the standard library's matcher read keep loading: it took a repetition of a
+        // repetition.
+        row("repeated repetition", "A**", "AAA", true);
+        refused("inline flag", "(?i)A");
+        refused("atomic group", "(?>A+)B");
+        refused("look-behind", "(?<=A)B");
+        refused("negative look-behind", "(?<!A)B");
+        refused("stray brace", "A{");
+        refused("open repeat", "A{1");
+        refused("lone brace", "{");
+        refused("reversed repeat", "A{2,1}");
+        refused("unclosed class", "[A");
+        refused("reversed range", "[Z-A]");
+        refused("trailing backslash", "A\\");
+        refused("nothing to repeat", "*A");
+        refused("repeated assertion", "^*");
+        refused("group that does not exist", "(A)\\2");
+        refused("class in a range", "[\\d-z]");
+        refused("short hex escape", "\\x4");
+        refused("unmatched parenthesis", "A)");
     }
     void ecmascript_grammar()
     {
         QFETCH(std::string, pattern);
         QFETCH(std::string, text);
-        bool valid = true;
-        bool expected = false;
-        try {
-            expected = std::regex_match(text, std::regex(pattern, std::regex::ECMAScript));
-        } catch (const std::regex_error&) {
-            valid = false;
-        }
+        QFETCH(bool, valid);
+        QFETCH(bool, matches);
         rule_file_writer w;
         w.add_rule(6).add(make_term(f_purpose, o_contains, 1).with_text(pattern));
         int got = 1;
@@ -260,7 +277,7 @@ private slots:
             return;
         std::string why;
         const rule_pattern compiled(pattern);
-        QCOMPARE(compiled.full_match(text, why) == rule_pattern::outcome::match, expected);
+        QCOMPARE(compiled.full_match(text, why) == rule_pattern::outcome::match, matches);
         QVERIFY2(why.empty(), why.c_str());
     }
 

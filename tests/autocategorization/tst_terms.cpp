@@ -264,7 +264,7 @@ private slots:
         engine.set_log_to_buffer(true);
         engine.set_log_level_error();
         auto term = engine.create_term(4, 0, 1, 0, 0, false, values_of({"(A+)+B"}, false), {});
-        const auto crafted = texts_for(std::string(40, 'A') + "!");
+        const auto crafted = texts_for(std::string(40, 'A') + "!B");
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(term->evaluate(crafted, nullptr), 0u);
@@ -288,10 +288,16 @@ private slots:
         QTest::newRow("card first run only") << 2 << 2 << std::string("1234567890123 X 4111111111111111") << false;
         QTest::newRow("card equals") << 2 << 3 << std::string("4111-1111-1111-1111") << true;
         QTest::newRow("card begins") << 2 << 0 << std::string("4111111111111111 X") << true;
+        // The separators are taken lazily: the number ends at the first blank after 13 digits or more.
+        QTest::newRow("card ends at the first blank") << 2 << 2 << std::string("12  340000000000009 5") << true;
+        QTest::newRow("card with a trailing separator") << 2 << 3 << std::string("4111-1111-1111-1111-") << true;
+        QTest::newRow("card too long") << 2 << 2 << std::string("41111111111111111") << false;
         QTest::newRow("plate") << 3 << 2 << std::string("ZAHLUNG B-AB 123") << true;
         QTest::newRow("plate short") << 3 << 2 << std::string("M/X1") << true;
         QTest::newRow("plate blank") << 3 << 2 << std::string("B AB 123") << false;
         QTest::newRow("plate equals") << 3 << 3 << std::string("HH-AB 1") << true;
+        QTest::newRow("plate begins before a bound only") << 3 << 0 << std::string("A-M3BHHB") << false;
+        QTest::newRow("plate of a district without a short form") << 3 << 2 << std::string("I-AB 1") << false;
         QTest::newRow("tax 1") << 5 << 2 << std::string("221/815/08150") << true;
         QTest::newRow("tax 2") << 5 << 0 << std::string("24 815 08150") << true;
         QTest::newRow("tax inside") << 5 << 2 << std::string("STNR 221/815/08150") << false;
