@@ -13,6 +13,10 @@ endif()
 # Optimisation of the test programs' own code (the libraries they load keep the build type's).
 set(TELLUMAR_TEST_OPT "-O0" CACHE STRING "Compiler options for test code")
 
+# The test programs share one precompiled header of the Qt modules (most of a test's compile
+# time is reading them). OFF compiles every test from the headers.
+option(TELLUMAR_TEST_PCH "Precompiled Qt headers for the test programs" ON)
+
 # mold, else lld, else the default linker.
 set(TELLUMAR_LINKER "auto" CACHE STRING "Linker: auto, mold, lld or default")
 if(NOT TELLUMAR_LINKER STREQUAL "default")
