@@ -294,6 +294,9 @@ void rsVenoApplication::showBackstageAtStart(rsDroMainWindow* window)
     const bool secondLine = rsOptionsGlobal::isProg(QStringLiteral("VQ*"));
     rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_TOOLBAR"), secondLine);
     rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_RIBBON"), !secondLine);
+    // The automatic retrieval of the pre-filled tax data is a service of the cloud account, which
+    // the program carries with it in both edition lines.
+    rsOptionsGlobal::setComponent(QStringLiteral("COMPONENTSDB_OPTION_FEAT_VEZAVE_AUTOMATIK"), true);
     rsOptionsGlobal* opt = rsOptionsGlobal::getInstance();
     const QString Private = QStringLiteral("Private");
     if (!opt->hasOption(QStringLiteral("UseStartcenter"), Private))

@@ -8,6 +8,7 @@
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "kgui20/dataview/formularapp.h"
 #include "kgui20/mainwindow/qorcommandlinkflyout.h"
 #include "kgui20/dialogs/qorfontcheckerdlg.h"
@@ -24,8 +25,9 @@
 namespace {
 rsOptionsGlobal* opt() { return rsOptionsGlobal::getInstance(); }
 
-void showLinkFlyout(const QString& anchorKey, const QString& contentKey, const QString& title)
+void showLinkFlyout(const QString& anchorKey, const QString& contentKey, const QString& caption)
 {
+    const QString title = rs_replaceMacroText(caption);
     auto* flyout = new qorCommandLinkFlyout(rsDroMainWindow::flyoutAnchor(anchorKey), Qt::WindowFlags(), contentKey, title);
     flyout->setWindowTitle(title);
     flyout->setAttribute(Qt::WA_DeleteOnClose);

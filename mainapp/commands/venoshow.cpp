@@ -67,8 +67,9 @@ void rsDroMainWindow::showLesezeichenFlyout() { qorLesezeichenFlyout::open(this)
 void rsDroMainWindow::showPflichtveranlagungGruende()
 {
     QString text;
+    // Asked from a help page, a case without a reason is told so instead of showing nothing.
     if (!QOR::AbgabeGlobals::getPflichtveranlagungGruende(text))
-        return;
+        text = QStringLiteral("Nach Ihren bisherigen Angaben sind Sie nicht verpflichtet, eine Steuererklärung abzugeben.");
     QorServices::Message::message(this, QStringLiteral("Abgabepflicht - Rechtliche Grundlagen"), rs_replaceMacroText(text));
 }
 

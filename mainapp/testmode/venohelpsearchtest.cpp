@@ -180,12 +180,13 @@ int runHelpSearchIndexTest(rsDroMainWindow* window, const TellumarParameter* par
         };
         [&]() {
             if (!comparePair().second) {
-                rs_logWarning(QStringLiteral("Suchwort stimmt nicht mit dem Suchwort im Referenzdokument überein!"));
+                // A reference of other words or other hits is stale: the run fails until it is renewed.
+                rs_logError(QStringLiteral("Suchwort stimmt nicht mit dem Suchwort im Referenzdokument überein!"));
                 return;
             }
             const auto count = comparePair();
             if (!count.second) {
-                rs_logWarning(QStringLiteral("Trefferanzahl hat sich geändert.\nGgfs. muss die Referenzdatei erneuert werden."));
+                rs_logError(QStringLiteral("Trefferanzahl hat sich geändert.\nGgfs. muss die Referenzdatei erneuert werden."));
                 return;
             }
             const int n = count.first.section(QStringLiteral("::"), 1).toInt();

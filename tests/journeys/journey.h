@@ -10,13 +10,16 @@
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
+#include "testkit/testkit.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -59,29 +62,44 @@ inline void shot(QWidget* w, const QString& name)
     w->window()->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// Clicks the command's button in the ribbon (its tab shown first); answers false when the
-// command has no button there.
+// Clicks the command's button in the ribbon, as a user can: its tab and group are shown, and so
+// is the command; its tab is chosen first. A group shrunk to one button, or a button behind its
+// bar's "››", is reached through that menu. Answers false when the command has no button a user
+// sees there (a hidden command is never triggered).
 inline bool command(QMainWindow* w, int id)
 {
     const QString name = QStringLiteral("rsCommand_%1").arg(id);
     auto* ribbon = w->findChild<rsRibbonWidget*>();
-    if (!ribbon)
+    if (!ribbon || !ribbon->isVisible())
         return false;
-    for (QToolBar* bar : ribbon->findChildren<QToolBar*>())
-        for (QAction* a : bar->actions())
-            if (a->objectName() == name && a->isEnabled()) {
-                for (int i = 0; i < ribbon->count(); ++i)
-                    if (ribbon->widget(i)->isAncestorOf(bar))
-                        ribbon->setCurrentIndex(i);
-                settle();
-                auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
-                if (button && button->isVisible())
-                    QTest::mouseClick(button, Qt::LeftButton);
-                else
-                    a->trigger();   // in the bar's overflow menu
-                settle();
-                return true;
-            }
+    for (QToolBar* bar : ribbon->findChildren<QToolBar*>()) {
+        QWidget* box = bar->parentWidget();
+        int tab = -1;
+        for (int i = 1; i < ribbon->count(); ++i)
+            if (ribbon->widget(i)->isAncestorOf(bar))
+                tab = i;
+        if (tab < 0 || !ribbon->isTabVisible(tab) || !box || box->isHidden())
+            continue;
+        for (QAction* a : bar->actions()) {
+            if (a->objectName() != name || !a->isVisible() || !a->isEnabled())
+                continue;
+            ribbon->setCurrentIndex(tab);
+            settle();
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+            auto* collapsed = box->findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+            if (button && button->isVisible())
+                QTest::mouseClick(button, Qt::LeftButton);
+            else if ((bar->isVisible() && bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))
+                      && bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))->isVisible())
+                     || (collapsed && collapsed->isVisible() && collapsed->menu()
+                         && collapsed->menu()->actions().contains(a)))
+                a->trigger();   // from the bar's overflow menu or the shrunk group's menu
+            else
+                return false;
+            settle();
+            return true;
+        }
+    }
     return false;
 }
 
@@ -218,6 +236,36 @@ inline bool startCenter(const QString& button)
             return click(c, button);
     }
     return false;
+}
+
+// A new case as a user makes it: "Neu" of the start center while it stands for the window (at
+// the program's start), else the ribbon's "Neu".
+inline bool newCase(QMainWindow* w)
+{
+    if (startCenter(QStringLiteral("newButton"))) {
+        settle();
+        return true;
+    }
+    return command(w, 3060);
+}
+
+// Opens a case file as a user does: at the start through the start center's "Öffnen", the
+// open dialog's page "Computer" and the file chooser, else through the ribbon's "Öffnen". The
+// script answers the file chooser with path.
+bool openDialogPage(QWidget* dialog, const QString& title);
+inline bool openFile(QMainWindow* w, testkit::InteractionScript& script, const QString& path)
+{
+    script.answerText(path);
+    if (!startCenter(QStringLiteral("openButton")))
+        return command(w, 3061);
+    QDialog* d = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("OpenDialog") && top->isVisible())
+            d = qobject_cast<QDialog*>(top);
+    if (!d || !openDialogPage(d, QStringLiteral("Computer")) || !click(d, QStringLiteral("OrdnerPageBrowse")))
+        return false;
+    settle();
+    return true;
 }
 
 // Picks a page of the open dialog by its entry in the page list.

@@ -2,6 +2,7 @@
 // bank connected with two accounts, their bookings taken into the case, the booking overview,
 // one category changed by the user, the case saved and opened again.
 #include "journey.h"
+#include "kcore20/parser/rsparser.h"
 #include "kcore20/bookings/bookingplugin.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include "kcore20/bookings/boxitemyearcontainer.h"
@@ -198,7 +199,9 @@ private slots:
         const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
         QString wrongLogin;
         QStringList downloaded, afterChange, reopened, overviewIds;
+        QList<int> wizardSeen;   // what conditions and texts see while a set-up wizard is shown
         qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) {
+            wizardSeen << rs_execute(QStringLiteral("isEmbeddedWizardOpen()"));
             if (qobject_cast<KontoEinrichtungDialog*>(w))
                 connectBank(w, script, &wrongLogin);
             else
@@ -206,7 +209,7 @@ private slots:
         });
         const int rc = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure leave;
-            QVERIFY(journey::command(w, 3060));   // Neu
+            QVERIFY(journey::newCase(w));   // Neu
             QVERIFY(journey::command(w, 25602));  // Bankkonto verbinden
             script.answerButton(0);              // "... erfolgreich eingerichtet"
             QVERIFY(journey::command(w, 25601));  // Orvik Banking einrichten
@@ -225,6 +228,8 @@ private slots:
         qorOverlayWizzardBase::setTestDriver(nullptr);
         QCOMPARE(rc, 0);
         QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(wizardSeen, (QList<int>{1, 1}));
+        QCOMPARE(rs_execute(QStringLiteral("isEmbeddedWizardOpen()")), 0);
         QVERIFY2(wrongLogin.contains(QStringLiteral("Anmeldung fehlgeschlagen")), qPrintable(wrongLogin));
         // Both accounts' bookings are in the case, each with the service's category.
         QCOMPARE(downloaded.size(), 10);
@@ -247,8 +252,7 @@ private slots:
 
         // Opened again, the case still has the bookings with the changed category.
         const int rc2 = journey::run([&](QMainWindow* w) {
-            script.answerText(casePath);
-            QVERIFY(journey::command(w, 3061));   // Öffnen
+            QVERIFY(journey::openFile(w, script, casePath));   // Öffnen
             auto* main = qobject_cast<rsProjectMainWindow*>(w);
             QTRY_COMPARE(QFileInfo(main->getFName()).canonicalFilePath(), QFileInfo(casePath).canonicalFilePath());
             reopened = caseBookingCategories(kUnionFee);

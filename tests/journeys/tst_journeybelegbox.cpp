@@ -100,7 +100,7 @@ private slots:
         const int rc = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure leave;
             w->resize(1400, 900);
-            QVERIFY(journey::command(w, 3060));    // Neu
+            QVERIFY(journey::newCase(w));    // Neu
             QVERIFY(journey::command(w, 25603));   // Orvik Belegbox einrichten
             boxOn = rsZuzudiDozarUtils::isOrvikBoxEingerichtetUndAktiv();
             if (QTest::currentTestFailed())

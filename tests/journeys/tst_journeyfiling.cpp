@@ -45,7 +45,7 @@ void plantDeviation()
 
 void enterCase(QMainWindow* w)
 {
-    QVERIFY(journey::command(w, 3060));   // Neu
+    QVERIFY(journey::newCase(w));   // Neu
     QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
     QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Erika")));
     QVERIFY(journey::type(w, QStringLiteral("aa1_Name"), QStringLiteral("Mustermann")));
@@ -96,8 +96,7 @@ void fileReturn(QOR::Wizard* wizard, QString* report)
 // Opens the case through "Öffnen" and the file chooser.
 void openCaseFile(QMainWindow* w, testkit::InteractionScript& script, const QString& path)
 {
-    script.answerText(path);
-    QVERIFY(journey::command(w, 3061));   // Öffnen
+    QVERIFY(journey::openFile(w, script, path));   // Öffnen
     auto* main = qobject_cast<rsProjectMainWindow*>(w);
     QTRY_COMPARE(QFileInfo(main->getFName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
 }

@@ -70,7 +70,7 @@ std::function<void(QDialog*)> takeOver(QStringList* rows, const QStringList& tag
 void enterMember(QMainWindow* w)
 {
     w->resize(1400, 900);
-    QVERIFY(journey::command(w, 3060));   // Neu
+    QVERIFY(journey::newCase(w));   // Neu
     QVERIFY(journey::open(w, kPerson));
     const QList<QPair<QString, QString>> values{{QStringLiteral("aa1_Anrede"), QStringLiteral("Frau")},
                                                 {QStringLiteral("aa1_Vorname"), QStringLiteral("Erika")},

@@ -169,7 +169,7 @@ private slots:
         testkit::InteractionScript script;
         QString firstName;
         const int rc = journey::run([&](QMainWindow* w) {
-            QVERIFY(journey::command(w, 3060));   // Neu
+            QVERIFY(journey::newCase(w));   // Neu
             QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
             QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Eva")));
             script.answerText(own);

@@ -30,7 +30,7 @@ QStringList filesIn(const QString& folder, const QString& pattern)
 
 void enterCase(QMainWindow* w, const QString& shots)
 {
-    QVERIFY(journey::command(w, 3060));   // Neu
+    QVERIFY(journey::newCase(w));   // Neu
     QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
     QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Erika")));
     QVERIFY(journey::type(w, QStringLiteral("aa1_Name"), QStringLiteral("Mustermann")));
@@ -154,8 +154,7 @@ private slots:
         // The saved case holds both: the batch entry and the filing.
         QList<int> saved;
         const int rc2 = journey::run([&](QMainWindow* w) {
-            script.answerText(casePath);
-            QVERIFY(journey::command(w, 3061));   // Öffnen
+            QVERIFY(journey::openFile(w, script, casePath));   // Öffnen
             saved = kinds();
         });
         QCOMPARE(rc2, 0);

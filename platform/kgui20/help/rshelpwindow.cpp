@@ -1,4 +1,5 @@
 #include "kgui20/help/rshelpwindow.h"
+#include "kgui20/mainwindow/rslinkaction.h"
 #include "qorplatformapi512/rslog.h"
 #include <QApplication>
 #include <QDirIterator>
@@ -145,12 +146,16 @@ rsHelpWindow::rsHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(contents, &QPushButton::clicked, this, [this] { showPage(QString(), contentsPage()); });
     connect(find, &QPushButton::clicked, this, &rsHelpWindow::runSearch);
     connect(m_search, &QLineEdit::returnPressed, this, &rsHelpWindow::runSearch);
-    // Links between help pages stay here; every other link is not followed from a help page.
+    // Links between help pages stay here; a page's "slot:///main/" link starts what it names in
+    // the main window (only the slots the program lets links call), after this click returns.
+    // Every other link is not followed from a help page.
     connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.scheme() == QLatin1String("qrc") || url.scheme().isEmpty())
             m_browser->setSource(url);
         else if (url.scheme() == QLatin1String("help"))
             showPage(QString(), url.path() + (url.hasFragment() ? QLatin1Char('#') + url.fragment() : QString()));
+        else if (url.scheme() == QLatin1String("slot"))
+            rsLinkAction::getSingleInstanz()->postLinkAction(url.toString(QUrl::FullyDecoded));
     });
     QSize size(900, 700);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

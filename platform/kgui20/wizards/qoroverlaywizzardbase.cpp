@@ -1,4 +1,5 @@
 #include "kgui20/wizards/qoroverlaywizzardbase.h"
+#include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "qorservices512/interaction.h"
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -176,11 +177,16 @@ int qorOverlayWizzardBase::showWizzard(int state)
 {
     setState(state);
     clear(FinishedFlag);
+    // While it runs the wizard lies over the main window; conditions and texts can ask for that.
+    rsMainWidgetFactory* factory = rsMainWidgetFactory::getMainWidgetFactory();
+    const bool wasOpen = factory->getEmbeddedWizardOpen();
+    factory->setEmbeddedWizardOpen(true);
     startPages();
     if (driver())
         driver()(this);
     else if (m_current >= 0)
         QorServices::execDialog(this, windowTitle());
+    factory->setEmbeddedWizardOpen(wasOpen);
     return m_state;
 }
 

@@ -55,8 +55,8 @@ private slots:
         QTest::newRow("Abschluss") << "showEURAbschlussFlyout" << "EURABSCHLUSS" << "Abschluss";
         QTest::newRow("ELStAM") << "showElstamAntragDialog" << "ELSTAMANTRAEGE" << "Elektronische Lohnsteuerabzugsmerkmale (ELStAM)";
         QTest::newRow("Kapital") << "showKapitalAntragDialog" << "KAPITALANTRAEGE" << "Anträge zu Kapitalerträgen";
-        QTest::newRow("Automatik") << "showVezaveAutomatikDialog" << "VEZAVEAUTOMATIK" << "$TR(VEZAVEAUTOMATIK)";
-        QTest::newRow("Anmelden") << "showZuzudiDozarDialog" << "ZUZUDIDOZAR" << "An $TR(ORVIK_WEB) anmelden";
+        QTest::newRow("Automatik") << "showVezaveAutomatikDialog" << "VEZAVEAUTOMATIK" << "Steuer-Automatik";
+        QTest::newRow("Anmelden") << "showZuzudiDozarDialog" << "ZUZUDIDOZAR" << "An Orvik Web anmelden";
         QTest::newRow("Übernahme") << "showUebernahmeInDialog" << "UEBERNAHMEIN" << "Übernahme in";
         QTest::newRow("Vorschau") << "showVorschauFlyout" << "VORSCHAU" << "Vorschau";
         QTest::newRow("Extras") << "showWerkzeugeFlyout" << "WERKZEUGE" << "Extras";

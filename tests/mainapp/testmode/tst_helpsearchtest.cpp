@@ -117,25 +117,30 @@ private slots:
         QVERIFY(QFile::exists(m_home->path() + "/Hilfeindex/hilfeindex.json"));
     }
 
-    // Each kind of change gets its warnings; the extra part is only logged.
+    // A stale reference (other words, other hit counts) is an error, which fails the run; a changed
+    // order of the hits is a warning; the extra part is only logged.
     void changedReference_data()
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("errors");
         QTest::addColumn<QStringList>("warnings");
         QTest::newRow("search word") << "Searchword::Kinder\n" << "Searchword::Kind\n"
-                                     << QStringList{"Suchwort stimmt nicht mit dem Suchwort im Referenzdokument überein!"};
+                                     << QStringList{"Suchwort stimmt nicht mit dem Suchwort im Referenzdokument überein!"}
+                                     << QStringList();
         QTest::newRow("hit count") << "Searchword::Einspruch\nHits::" << "Searchword::Einspruch\nHits::9"
-                                   << QStringList{"Trefferanzahl hat sich geändert.\nGgfs. muss die Referenzdatei erneuert werden."};
-        QTest::newRow("first hit") << "Hit 1::" << "Hit 1::Anders "
+                                   << QStringList{"Trefferanzahl hat sich geändert.\nGgfs. muss die Referenzdatei erneuert werden."}
+                                   << QStringList();
+        QTest::newRow("first hit") << "Hit 1::" << "Hit 1::Anders " << QStringList()
                                    << repeated(Words.size() - 1, "Suchergebnis(-reihenfolge) hat sich geändert!");
-        QTest::newRow("counts of the extra part") << "\tXMLINDEXCOUNT::" << "\tXMLINDEXCOUNT::7" << QStringList();
-        QTest::newRow("blanks only") << " [HITEND]\n" << "   [HITEND]  \n" << QStringList();
+        QTest::newRow("counts of the extra part") << "\tXMLINDEXCOUNT::" << "\tXMLINDEXCOUNT::7" << QStringList() << QStringList();
+        QTest::newRow("blanks only") << " [HITEND]\n" << "   [HITEND]  \n" << QStringList() << QStringList();
     }
     void changedReference()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
+        QFETCH(QStringList, errors);
         QFETCH(QStringList, warnings);
         writeReference();
         QString text = QString::fromUtf8(readAll(m_ref));
@@ -144,6 +149,7 @@ private slots:
         QVERIFY(writeAll(m_ref, text.toUtf8()));
         LogSink::clear();
         QCOMPARE(runTest(), 0);
+        QCOMPARE(LogSink::texts(LogSink::Error), errors);
         QCOMPARE(LogSink::texts(LogSink::Warning), warnings);
         QCOMPARE(LogSink::texts(LogSink::Info).filter("[EXTRA SRC=REF]").size(), Words.size());
     }
@@ -156,7 +162,7 @@ private slots:
         QVERIFY(writeAll(m_ref, text.left(text.indexOf("[SEARCHWORDEND]") + 16).toUtf8()));
         LogSink::clear();
         QCOMPARE(runTest(), 0);
-        QCOMPARE(LogSink::texts(LogSink::Warning),
+        QCOMPARE(LogSink::texts(LogSink::Error),
                  repeated(Words.size() - 1, "Suchwort stimmt nicht mit dem Suchwort im Referenzdokument überein!"));
     }
 

@@ -57,10 +57,15 @@ private slots:
             QFile f(QStringLiteral(":/help/pages/") + page);
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QString text = QString::fromUtf8(f.readAll());
-            QVERIFY2(!text.contains(QLatin1String("Vezave")), qPrintable(page));
+            // A link into the main window names its slot, which may keep the identifier's word.
+            static const QRegularExpression slotLink(QStringLiteral("href=\"slot:///main/[^\"]*\""));
+            QVERIFY2(!QString(text).remove(slotLink).contains(QLatin1String("Vezave")), qPrintable(page));
             auto it = href.globalMatch(text);
             while (it.hasNext()) {
-                const QString target = QDir::cleanPath(QFileInfo(page).path() + QLatin1Char('/') + it.next().captured(1));
+                const QString link = it.next().captured(1);
+                if (link.startsWith(QLatin1String("slot:///main/")))
+                    continue;   // starts something in the main window (tst_helplinks)
+                const QString target = QDir::cleanPath(QFileInfo(page).path() + QLatin1Char('/') + link);
                 QVERIFY2(rsHelpWindow::pageExists(target), qPrintable(page + QStringLiteral(" -> ") + target));
             }
         }

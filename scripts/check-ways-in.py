@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""Lists the main window's public slots, the special-action words and the command ids that
+nothing outside the tests reaches: no ribbon or menu row, no link in a form, help text or page,
+no call, connection or post in the program's code. Each such name must be listed in the README
+("Ways in left out on purpose") with its reason; the check fails on a name it finds that the
+README does not list; a listed name that has a way in by now is noted.
+
+    python3 scripts/check-ways-in.py [--list]
+
+--list prints every finding, listed or not, and never fails."""
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOURCE_DIRS = ["platform", "mainapp", "services", "vezave", "resources", "inc", "datatakeover",
+               "autocategorization", "devtools", "webstatistic", "mandverw"]
+SOURCE_EXT = (".cpp", ".h")
+RESOURCE_EXT = (".txt", ".html", ".htm", ".xml", ".json", ".ini", ".js", ".qml", ".in", ".def")
+HEADER = "mainapp/rsdromainwindow.h"
+DISPATCHER = "mainapp/commands/venospecialaction.cpp"
+README = "README.md"
+README_SECTION = "## Ways in left out on purpose"
+
+
+def read(path):
+    with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def strip_comments(text):
+    # Line comments only (the program writes no block comments around code); a "//" inside a
+    # string such as "slot:///main/" stays.
+    out = []
+    for line in text.split("\n"):
+        in_string = False
+        cut = len(line)
+        i = 0
+        while i < len(line) - 1:
+            c = line[i]
+            if c == "\\" and in_string:
+                i += 2
+                continue
+            if c == '"':
+                in_string = not in_string
+            elif not in_string and line.startswith("//", i):
+                cut = i
+                break
+            i += 1
+        out.append(line[:cut])
+    return "\n".join(out)
+
+
+def program_files():
+    files = {}
+    for top in SOURCE_DIRS:
+        for base, dirs, names in os.walk(os.path.join(ROOT, top)):
+            dirs[:] = [d for d in dirs if d not in ("tests", "bench", "build") and not d.startswith("build-")]
+            for name in names:
+                rel = os.path.relpath(os.path.join(base, name), ROOT)
+                if name.endswith(SOURCE_EXT):
+                    files[rel] = strip_comments(read(rel))
+                elif name.endswith(RESOURCE_EXT):
+                    files[rel] = read(rel)
+    return files
+
+
+def public_slots(header):
+    slots = set()
+    section = False
+    for line in strip_comments(header).split("\n"):
+        s = line.strip()
+        if re.match(r"^(public|protected|private)\s*(slots|Q_SLOTS)?\s*:", s) or s.startswith("signals:"):
+            section = bool(re.match(r"^public\s+(slots|Q_SLOTS)\s*:", s))
+            continue
+        if not section:
+            continue
+        m = re.search(r"\b([A-Za-z_]\w*)\s*\(", s)
+        if m and not s.startswith(("using", "friend")):
+            slots.add(m.group(1))
+    return slots
+
+
+def special_actions(dispatcher):
+    return sorted(set(re.findall(r'a == QLatin1String\("([a-z0-9_]+)"\)', dispatcher)))
+
+
+def function_bodies(text, signature):
+    """Bodies of the functions whose head matches signature."""
+    for m in re.finditer(signature, text):
+        start = text.find("{", m.end())
+        if start < 0 or ";" in text[m.end():start]:
+            continue
+        depth = 0
+        for i in range(start, len(text)):
+            if text[i] == "{":
+                depth += 1
+            elif text[i] == "}":
+                depth -= 1
+                if depth == 0:
+                    yield text[start:i + 1]
+                    break
+
+
+def handled_commands(files):
+    """Command ids the main window, its view controller and tool handler act on."""
+    ids = set()
+    head = r"\n[^\n;]*\b(rsDroMainWindow|ViewController)::\w+\s*\(\s*rsCommandEvt\s*\*[^)]*\)[^;{]*"
+    for path, text in files.items():
+        if not path.startswith("mainapp/") or not path.endswith(".cpp"):
+            continue
+        for body in function_bodies(text, head):
+            for n in re.findall(r"\bcase\s+(\d+)\s*:", body):
+                ids.add(int(n))
+            for n in re.findall(r"\bid\s*==\s*(\d+)\b", body):
+                ids.add(int(n))
+    return {i for i in ids if i >= 100}
+
+
+def command_rows(files):
+    rows = set()
+    for line in files.get("resources/commands/commands.txt", "").split("\n"):
+        m = re.match(r"^\s*(\d+)\s*\|", line)
+        if m:
+            rows.add(int(m.group(1)))
+    return rows
+
+
+def occurrences(names, files, flags=0, number=False):
+    """For each name, the (path, line) pairs where it stands as a whole word."""
+    found = {n: [] for n in names}
+    if not names:
+        return found
+    edge = r"(?<![\w.])(%s)(?![\w.])" if number else r"(?<![A-Za-z0-9_])(%s)(?![A-Za-z0-9_])"
+    pattern = re.compile(edge % "|".join(re.escape(n) for n in sorted(names, key=len, reverse=True)), flags)
+    for path, text in files.items():
+        for m in pattern.finditer(text):
+            line_start = text.rfind("\n", 0, m.start()) + 1
+            line_end = text.find("\n", m.end())
+            line = text[line_start:line_end if line_end >= 0 else len(text)]
+            key = m.group(1).lower() if flags & re.IGNORECASE else m.group(1)
+            found[key].append((path, line))
+    return found
+
+
+def slots_without_way_in(names, files):
+    result = []
+    hits = occurrences(names, files)
+    for name in sorted(names):
+        declaration = re.compile(r"^\s*(virtual\s+)?[\w:<>&*\s,]*\b%s\s*\(" % re.escape(name))
+        definition = re.compile(r"^[\w:<>&*\s,]*\brsDroMainWindow::%s\s*\(" % re.escape(name))
+        if not any(not (path == HEADER and declaration.match(line)) and not definition.match(line)
+                   for path, line in hits[name]):
+            result.append(name)
+    return result
+
+
+def actions_without_way_in(words, files):
+    hits = occurrences(words, files, re.IGNORECASE)
+    compared = re.compile(r'a == QLatin1String\("[a-z0-9_]+"\)')
+    return [w for w in words
+            if not any(path != DISPATCHER or not compared.search(line) for path, line in hits[w])]
+
+
+def commands_without_way_in(ids, rows, files):
+    result = []
+    hits = occurrences([str(i) for i in ids], files, number=True)
+    for cid in sorted(ids):
+        if cid in rows:
+            continue
+        way = re.compile(r"(Post|Send)QtWmCommand\s*\(\s*(\w+\s*,\s*)?%d\b|\bpost\w*\s*\([^)]*\b%d\b|command\(%d\)"
+                         % (cid, cid, cid))
+        if not any((way.search(line) if path.endswith(SOURCE_EXT) else not path.endswith("commands.txt"))
+                   for path, line in hits[str(cid)]):
+            result.append(cid)
+    return result
+
+
+def readme_listed():
+    listed = {}
+    text = read(README)
+    if README_SECTION not in text:
+        return listed
+    section = text.split(README_SECTION, 1)[1]
+    section = re.split(r"\n## ", section, 1)[0]
+    for line in section.split("\n"):
+        if line.startswith("- "):
+            for m in re.finditer(r"`(slot|action|command) ([^`]+)`", line):
+                listed[(m.group(1), m.group(2))] = True
+    return listed
+
+
+def main():
+    files = program_files()
+    header = read(HEADER)
+    rows = command_rows(files)
+    found = [("slot", n) for n in slots_without_way_in(sorted(public_slots(header)), files)]
+    found += [("action", w) for w in actions_without_way_in(special_actions(read(DISPATCHER)), files)]
+    found += [("command", str(c)) for c in commands_without_way_in(handled_commands(files), rows, files)]
+
+    if "--list" in sys.argv:
+        for kind, name in found:
+            print("%s %s" % (kind, name))
+        return 0
+    listed = readme_listed()
+    unlisted = [f for f in found if f not in listed]
+    stale = [f for f in listed if f not in found]
+    for kind, name in unlisted:
+        print("no way in outside the tests: %s %s (give it one, or list it in the README with why)" % (kind, name))
+    for kind, name in stale:
+        print("note: has a way in by now, take it off the README's list: %s %s" % (kind, name))
+    if unlisted:
+        return 1
+    print("Every public slot, special action and command has a way in, or the README says why not (%d)." % len(found))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
