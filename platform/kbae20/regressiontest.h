@@ -70,15 +70,14 @@ TELLUMAR_COMPARE_TEST(UstTest, RegressionWerte::ustErklaerung(m_area, regression
 TELLUMAR_COMPARE_TEST(GstTest, RegressionWerte::gstErklaerung(m_area, regressionJahr()))
 #undef TELLUMAR_COMPARE_TEST
 
-// The plausibility list is the framework's; its run is recorded and answers as told.
+// The case check's findings of the filter mode "plausiModeFlags" (only the hints with
+// "useOnlyHints", reference "PlausiTest_Hinweise"), one "kinds|data path|text" line each, sorted;
+// "createReferenceIfNotExists" writes a missing reference and passes (kgui20/dialogs/regressionvergleich.cpp).
 class PlausiTest : public RegressionTestRecorder
 {
 public:
     explicit PlausiTest(DatenBase* area) : m_area(area) {}
-    bool run(const QString& caseFile, int testType, QHash<QString, QVariant>& options)
-    {
-        return record(QStringLiteral("PlausiTest"), m_area, caseFile, testType, options);
-    }
+    bool run(const QString& caseFile, int testType, QHash<QString, QVariant>& options);
 
 private:
     DatenBase* m_area;
@@ -109,14 +108,13 @@ private:
     DatenBase* m_gef;
 };
 
+// The case's wage computation: every value of its wage-tax list as "name=value"; "modus" =
+// "detail" adds the entries of the area it is built on (kgui20/dialogs/regressionvergleich.cpp).
 class GehaltTest : public RegressionTestRecorder
 {
 public:
     explicit GehaltTest(DatenBase* pl) : m_pl(pl) {}
-    bool run(const QString& caseFile, int testType, QHash<QString, QVariant>& options)
-    {
-        return record(QStringLiteral("GehaltTest"), withOptions(caseFile, options), testType);
-    }
+    bool run(const QString& caseFile, int testType, QHash<QString, QVariant>& options);
 
 private:
     DatenBase* m_pl;

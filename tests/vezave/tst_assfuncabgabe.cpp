@@ -3,6 +3,7 @@
 #include "kcore20/elster/prt_.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/elster/abgabechoicecore.h"
+#include "kgui20/elster/abgabeglobals.h"
 #include "kgui20/elster/qorelsterstapeldata.h"
 #include "kgui20/elster/qorelsterstapeldlg.h"
 #include <QDateTime>
@@ -257,6 +258,52 @@ private slots:
         QCOMPARE(o.text, text);
         QCOMPARE(o.kind, 1);
         QCOMPARE(testkit::asserts(), assertion.isEmpty() ? QStringList() : QStringList{assertion});
+    }
+
+    // The developers' deadline situation of the run (the developer command "Abgabefristen testen"
+    // stores it for the run only) decides the compulsory filing and the day the deadline is
+    // checked against; with it off the case and the clock decide.
+    void deadlineVariant_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QString>("steuerklasse");
+        QTest::addColumn<QString>("compulsory");
+        QTest::addColumn<QString>("passed");
+        QTest::addColumn<QString>("deadline");
+        // Tax year 2020, not advised: deadline 31.07.2021 (§ 149 (2) AO), grace to 28.02.2022 (§ 152 (2) AO);
+        // a farm's deadline the end of the seventh month after its business year 2020/21: 31.01.2022.
+        QTest::newRow("off") << 0 << "6" << "1" << "0" << "31.07.2021";
+        QTest::newRow("not passed, not compulsory") << 1 << "6" << "0" << "0" << "31.07.2021";
+        QTest::newRow("not passed, compulsory") << 2 << "1" << "1" << "0" << "31.07.2021";
+        QTest::newRow("farm not passed") << 3 << "6" << "1" << "0" << "31.01.2022";
+        QTest::newRow("passed, not compulsory") << 4 << "6" << "0" << "0" << "31.07.2021";
+        QTest::newRow("passed, compulsory") << 5 << "1" << "1" << "1" << "31.07.2021";
+        QTest::newRow("farm passed") << 6 << "6" << "1" << "1" << "31.01.2022";
+        QTest::newRow("grace passed, compulsory") << 8 << "1" << "1" << "1" << "31.07.2021";
+        QTest::newRow("farm grace passed") << 9 << "6" << "1" << "1" << "31.01.2022";
+    }
+    void deadlineVariant()
+    {
+        QFETCH(int, variant);
+        QFETCH(QString, steuerklasse);
+        QFETCH(QString, compulsory);
+        QFETCH(QString, passed);
+        QFETCH(QString, deadline);
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 1), QTime(12, 0)));
+        setData({aa1 + "Steuerklasse=" + steuerklasse});
+        const QString key = QStringLiteral("AbgabeGlobals::AbgabeTestVariante");
+        rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(key, QStringLiteral("Private"), variant);
+        QCOMPARE(call("isAbgabeFristPflichtveranlagung", "").text, compulsory);
+        QCOMPARE(call("isAbgabeFristAbgelaufenePflichtveranlagung", "").text, passed);
+        bool pflicht = false, beraten = false, verlaengert = false;
+        QStringList gruende;
+        zDate frist;
+        QVERIFY(QOR::AbgabeGlobals::getAbgabefristVezavewerte(pflicht, gruende, beraten, frist, verlaengert));
+        QCOMPARE(frist.toString(), deadline);
+        QCOMPARE(gruende.isEmpty(), compulsory == QLatin1String("0"));
+        if (variant >= 7)   // after the grace period, not merely the day after the deadline
+            QVERIFY(zDate(2022, 2, 28) < QOR::AbgabeGlobals::getValidationDate());
+        rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(key, QStringLiteral("Private"), 0);
     }
 
     void batch()

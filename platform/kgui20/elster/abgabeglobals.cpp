@@ -4,8 +4,32 @@
 #include "kcore20/program/project.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/options/rsoptionsglobal.h"
 
 namespace QOR {
+
+namespace {
+// The developers' deadline situation of the run ("Abgabefristen testen"): 0 off; 1-3 the deadline
+// not yet passed, 4-6 passed, 7-9 passed with its grace period (§ 152 (2) AO); in each group the
+// first has no compulsory filing, the second one, the third is the deadline of a farm whose
+// business year differs from the calendar year (§ 149 (2) sentence 2 AO).
+int testVariante()
+{
+    bool ok = false;
+    const int v = rsOptionsGlobal::getInstance()
+                      ->getOptionData(QStringLiteral("AbgabeGlobals::AbgabeTestVariante"), QStringLiteral("Private"))
+                      .toInt(&ok);
+    return ok && v >= 1 && v <= 9 ? v : 0;
+}
+
+// The last day of the grace period after which the surcharge for late filing is due: 14 months
+// after the tax year, 19 months for such a farm (§ 152 (2) No. 1 AO); never before the deadline.
+zDate karenzEnde(int year, const zDate& frist, bool lundf)
+{
+    const zDate ende = lundf ? zDate(year + 2, 7, 31) : zDate(year + 2, 3, 1).addDays(-1);
+    return ende < frist ? frist : ende;
+}
+} // namespace
 
 bool AbgabeGlobals::getAbgabefristVezavewerte(bool& pflicht, QStringList& gruende, bool& beraten, zDate& frist,
                                               bool& verlaengert)
@@ -31,6 +55,21 @@ bool AbgabeGlobals::getAbgabefristVezavewerte(bool& pflicht, QStringList& gruend
     beraten = value("aa1_Beraten").toBool();
     verlaengert = beraten;
     frist = beraten ? zDate(year + 2, 3, 1).addDays(-1) : zDate(year + 1, 7, 31);
+    switch (testVariante() % 3) {
+    case 1:   // no compulsory filing
+        pflicht = false;
+        gruende.clear();
+        break;
+    case 2:   // a compulsory filing
+        pflicht = true;
+        if (gruende.isEmpty())
+            gruende << QStringLiteral("Abgabepflicht (Testeinstellung der Abgabefristen)");
+        break;
+    case 0:
+        if (testVariante())   // the farm's deadline: the seventh month after its business year 1 July to 30 June
+            frist = zDate(year + 2, 2, 1).addDays(-1);
+        break;
+    }
     return true;
 }
 
@@ -86,6 +125,24 @@ bool AbgabeGlobals::getPflichtveranlagungGruende(QString& text)
     return true;
 }
 
-zDate AbgabeGlobals::getValidationDate() { return zDate::today(); }
+zDate AbgabeGlobals::getValidationDate()
+{
+    const int variante = testVariante();
+    if (!variante)
+        return zDate::today();
+    // The deadline situation chosen for the run: a day before the deadline, a day after it, or a
+    // day after its grace period.
+    bool pflicht = false, beraten = false, verlaengert = false;
+    QStringList gruende;
+    zDate frist;
+    const int year = global::GetGlobal()->getVezavejahr_4(0);
+    if (!getAbgabefristVezavewerte(pflicht, gruende, beraten, frist, verlaengert))
+        frist = zDate(year + 1, 7, 31);
+    if (variante <= 3)
+        return frist.addDays(-1);
+    if (variante <= 6)
+        return frist.addDays(1);
+    return karenzEnde(year, frist, variante == 9).addDays(1);
+}
 
 } // namespace QOR

@@ -141,6 +141,33 @@ private slots:
         QVERIFY(!QFile::exists(caseFile + ".testref"));
     }
 
+    // The gross/net calculator's reference holds the computed wage tax: the same case compares
+    // equal, a changed pay does not.
+    void grossNetReferenceFollowsTheComputation()
+    {
+        QOR::Project::setCurrentModi(0x4000);
+        const QString caseFile = m_home->path() + "/fall.tl20";
+        m_win->setFName(caseFile);
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        const QString bn = QStringLiteral("Bn_[M]\\Bn0001_\\bn1_");
+        v->setValueAt(bn + "Bruttolohn", DatenTyp(QStringLiteral("3000")));
+        v->setValueAt(bn + "Zeitraum", DatenTyp(QStringLiteral("2")));
+        v->setValueAt(bn + "Steuerklasse", DatenTyp(QStringLiteral("1")));
+        m_win->exportReferenzrechnung();
+        QFile ref(RegressionTestRecorder::referenceFile(caseFile, QStringLiteral("GehaltTest")));
+        QVERIFY(ref.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(ref.readAll());
+        QVERIFY2(!written.contains(QLatin1String("keine Lohnsteuerberechnung")), qPrintable(written));
+        testkit::InteractionScript s;
+        s.answerButton(0).answerButton(0);
+        m_win->compareReferenzrechnung();
+        v->setValueAt(bn + "Bruttolohn", DatenTyp(QStringLiteral("3100")));
+        m_win->compareReferenzrechnung();
+        QCOMPARE(s.asked().size(), 2);
+        QCOMPARE(s.asked().at(0).text, QStringLiteral("Referenzdaten und generierte Daten unterscheiden sich nicht."));
+        QCOMPARE(s.asked().at(1).text, QStringLiteral("Referenzdaten und generierte Daten unterscheiden sich."));
+    }
+
     // The data paths of the case, sorted, one a line, UTF-8, into "Referenz" beside the case.
     void dataPathsAreWrittenSorted()
     {
