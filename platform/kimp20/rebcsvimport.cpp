@@ -1,4 +1,5 @@
 #include "kimp20/rebcsvimport.h"
+#include "kcore20/globalinst.h"
 #include "kimp20/importreader.h"
 #include "kkont20/kontofactory.h"
 #include "kkont20/kontoglobal.h"
@@ -134,6 +135,8 @@ int rs_RebCsvimport(int kind)
         return -1;
     QString error;
     const int n = rs_RebCsvimportFile(*db, kind, path, error);
+    if (n > 0)   // the invoice book's customers or articles changed
+        QOR::global::GetGlobal()->setKassenbuchRechnungsbuchChanged(true);
     QorServices::Message::message(parent, title,
                                   n < 0 ? error.toHtmlEscaped()
                                         : QStringLiteral("%1 %2 wurden übernommen.").arg(n).arg(kind == 1 ? QStringLiteral("Artikel")

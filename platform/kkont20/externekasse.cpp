@@ -1,6 +1,7 @@
 // The cash book of the books: its bookings out to and in from a ";"-separated file, the cash
 // closing and its release.
 #include "kontframework.h"
+#include "kcore20/globalinst.h"
 #include "kontofactory.h"
 #include "kontoglobal.h"
 #include "qorgobd.h"
@@ -27,6 +28,9 @@ namespace {
 const QString KasseTitle = QStringLiteral("Kassenbuch");
 const QString KasseClosingKey = QStringLiteral("KassenabschlussBis");
 const QString KasseHeader = QStringLiteral("Datum;Belegnummer;Buchungstext;Betrag;Gegenkonto");
+
+// The cash book changed: conditions and texts of the EÜR ask for it (isKassenbuchRechnungsbuchChanged).
+void kasseGeaendert() { QOR::global::GetGlobal()->setKassenbuchRechnungsbuchChanged(true); }
 
 QSqlDatabase* kasseBooks()
 {
@@ -236,6 +240,8 @@ void QorExterneKasse::importKassenbuchungen()
         db->rollback();
         return refuse(0, QStringLiteral("Die Kontendatenbank kann nicht geschrieben werden."));
     }
+    if (booked > 0)
+        kasseGeaendert();
     QorServices::Message::message(kasseParent(), KasseTitle, QStringLiteral("%1 Kassenbuchungen wurden übernommen.").arg(booked));
 }
 
@@ -269,6 +275,8 @@ void QorExterneKasse::kassenabschluss()
     q.addBindValue(today.toString(Qt::ISODate));
     if (!q.exec())
         QorServices::Message::message(kasseParent(), KasseTitle, QStringLiteral("Der Kassenabschluss konnte nicht gespeichert werden."));
+    else
+        kasseGeaendert();
 }
 
 void QorExterneKasse::kasseFreigeben()
@@ -293,7 +301,8 @@ void QorExterneKasse::kasseFreigeben()
     QSqlQuery q(*db);
     q.prepare(QStringLiteral("DELETE FROM eurEinstellungen WHERE Schluessel = ?"));
     q.addBindValue(KasseClosingKey);
-    q.exec();
+    if (q.exec())
+        kasseGeaendert();
 }
 
 } // namespace QOR
@@ -385,5 +394,6 @@ void QOR::QorExterneKasse::importKasse()
     }
     if (Vezave* v = ProjektIndex::activeIndex().vezave())
         v->SetSichernNoetig();
+    kasseGeaendert();
     QorServices::Message::message(kasseParent(), KasseTitle, QStringLiteral("Das Kassenbuch wurde importiert."));
 }

@@ -202,6 +202,8 @@ bool KontoGlobal::open(const QString& path, QString* error)
     if (!m_file.open(path, schema(), error))
         return false;
     m_baseline = m_file.changeCount();
+    // Books just opened have no change of their cash or invoice book yet.
+    QOR::global::GetGlobal()->setKassenbuchRechnungsbuchChanged(false);
     // The import looks every record's reference up before writing it; without the index each
     // look-up reads the whole table.
     if (addMissingColumns(*m_file.db(), error)

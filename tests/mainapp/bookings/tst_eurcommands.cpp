@@ -565,13 +565,19 @@ private slots:
         };
         const QByteArray head = "Datum;Belegnummer;Buchungstext;Betrag;Gegenkonto\n";
         write(head + "03.08.2020;K-1;Barverkauf;119,00;8400\n04.08.2020;K-2;\"Papier; Stifte\";-12,50;4930\n05.08.2020;K-3;Falsch;1,00;9999\n");
+        // Conditions and texts see whether the cash book changed since the books were opened
+        // (parser function isKassenbuchRechnungsbuchChanged).
+        auto changed = [] { return QOR::global::GetGlobal()->isKassenbuchRechnungsbuchChanged(); };
+        QVERIFY(!changed());
         script.answerText(in).answerButton(0);
         send(w, 1245);
         QVERIFY(script.last().text.startsWith(QStringLiteral("Die Datei kann nicht importiert werden: Zeile 4: Das Gegenkonto 9999")));
         QCOMPARE(count(QStringLiteral("eurVerbucht")), 0);
+        QVERIFY(!changed());
         write(head + "03.08.2020;K-1;Barverkauf;119,00;8400\n04.08.2020;K-2;\"Papier; Stifte\";-12,50;4930\n");
         script.answerText(in).answerButton(0).answerText(in).answerButton(0);
         send(w, 1245);
+        QVERIFY(changed());
         send(w, 1245);
         QCOMPARE(script.last().text, QStringLiteral("0 Kassenbuchungen wurden übernommen."));
         QCOMPARE(count(QStringLiteral("eurVerbucht")), 2);
