@@ -1,4 +1,5 @@
 #include "qor_startcenter.h"
+#include "kgui20/help/rsvideobrowser.h"
 #include "QorSdkCore/customevent.h"
 #include "QorSdkCore/knownbuttonstrings.h"
 #include "QorSdkCore/knowniconnames.h"
@@ -750,6 +751,9 @@ void QOR_StartCenterWidget::updateVideoPreview(PROGRAM_MODE mode)
         return;
     m_videoPreview->setBackgroundImage(QStringLiteral("pixmap:") + videoPreviewKey(mode));
     m_videoPreview->setLayerIcon(QStringLiteral("icon:PLAY"), QSize(32, 32));
+    // A tile only for a video the installation has.
+    const QString first = modiTitleList(mode).section(QLatin1Char('|'), 0, 0);
+    m_videoPreview->setVisible(rsVideoBrowser::isInstalled(first.section(QLatin1Char('~'), 0, 0).toInt()));
 }
 
 void QOR_StartCenterWidget::showVideo()

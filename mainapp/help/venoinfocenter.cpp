@@ -1,5 +1,6 @@
 // The info center: which panels go where, by edition line and program mode.
 #include "mainapp/rsdromainwindow.h"
+#include "kgui20/help/rsvideobrowser.h"
 #include "mainapp/backstage/qor_startcenter.h"
 #include "mainapp/bookings/starterproxybanking.h"
 #include "kcore20/globalinst.h"
@@ -51,11 +52,14 @@ void rsDroMainWindow::slotInitInfocenter(QWidget* widget)
                                         .split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
             const int id = entry.section(QLatin1Char('~'), 0, 0).toInt();
             const QString title = entry.section(QLatin1Char('~'), 1);
-            if (id > 0 && !title.isEmpty())
+            if (id > 0 && !title.isEmpty() && rsVideoBrowser::isInstalled(id))   // a tile only for an installed video
                 list.append({id, title});
         }
         videos->setVideos(list);
-        ic->addLowerWidget(videos, QOR::InfoVideos);
+        if (list.isEmpty())
+            delete videos;
+        else
+            ic->addLowerWidget(videos, QOR::InfoVideos);
     }
     if (second)
         ic->addLowerWidget(new QOR::SurveyInfoCenter(), QOR::InfoSurvey);

@@ -19,17 +19,26 @@ void rsVideoBrowser::play(int id, int needCD)
     emit played(id);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    // Help videos are files of the installation ("videos/<id>.*" beside the program or in the
-    // data folder); the desktop's player shows them. Without one the user is told.
-    for (const QString& folder : {QorPlatformApi::Folders::executableDir(), QorPlatformApi::Folders::dataFolder()}) {
-        const QFileInfoList found = QDir(folder + QStringLiteral("/videos"))
-                                        .entryInfoList(QStringList{QStringLiteral("%1.*").arg(id)}, QDir::Files, QDir::Name);
-        if (id > 0 && !found.isEmpty() && QOR::global::runFile(found.first().absoluteFilePath()))
-            return;
-    }
+    // The desktop's player shows an installed video; without one the user is told.
+    const QString file = installedFile(id);
+    if (!file.isEmpty() && QOR::global::runFile(file))
+        return;
     QorServices::Message::message(nullptr, QStringLiteral("Video"),
                                   id > 0 ? QStringLiteral("Das Video zu diesem Thema ist auf diesem Rechner nicht installiert.")
                                          : QStringLiteral("Auf diesem Rechner sind keine Hilfe-Videos installiert."));
+}
+
+QString rsVideoBrowser::installedFile(int id)
+{
+    if (id <= 0)
+        return QString();
+    for (const QString& folder : {QorPlatformApi::Folders::executableDir(), QorPlatformApi::Folders::dataFolder()}) {
+        const QFileInfoList found = QDir(folder + QStringLiteral("/videos"))
+                                        .entryInfoList(QStringList{QStringLiteral("%1.*").arg(id)}, QDir::Files, QDir::Name);
+        if (!found.isEmpty())
+            return found.first().absoluteFilePath();
+    }
+    return QString();
 }
 
 QList<int> rsVideoBrowser::playedIds() const

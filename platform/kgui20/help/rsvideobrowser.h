@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QObject>
+#include <QString>
 
 // The help-video player. It only records which videos it was asked for, in order.
 class rsVideoBrowser : public QObject
@@ -14,6 +15,10 @@ public:
     };
     static rsVideoBrowser* instance();
     void play(int id, int needCD = -1);
+    // The video's file ("videos/<id>.*" beside the program or in the data folder); empty when the
+    // installation has none. Tiles and buttons of a video that is not installed are not shown.
+    static QString installedFile(int id);
+    static bool isInstalled(int id) { return !installedFile(id).isEmpty(); }
     QList<Request> requests() const { return m_requests; }
     QList<int> playedIds() const;
     void clear() { m_requests.clear(); }

@@ -28,6 +28,9 @@
 #include <QStyle>
 #include <QScrollArea>
 #include <QTextDocument>
+#include "qorplatformapi512/folders.h"
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 #include <functional>
 
@@ -559,29 +562,46 @@ private slots:
         QCOMPARE(shown, (QStringList{QDir::toNativeSeparators(path), QStringLiteral("<b>anna</b>: Fall <i>neu</i>")}));
     }
 
+    // The tile shows the mode's first video when the installation has it; a click plays it.
     void videoIds_data()
     {
         QTest::addColumn<unsigned long>("mode");
+        QTest::addColumn<int>("installed");   // the video file the installation has, 0 none
         QTest::addColumn<QList<int>>("played");
-        QTest::newRow("income tax") << 0x1ul << QList<int>{101};
-        QTest::newRow("salary calculator") << 0x4000ul << QList<int>{104};
-        QTest::newRow("VAT advance return: first video") << 0x20000ul << QList<int>{121};
-        QTest::newRow("no video list") << 0x1000ul << QList<int>{};
+        QTest::newRow("income tax") << 0x1ul << 101 << QList<int>{101};
+        QTest::newRow("salary calculator") << 0x4000ul << 104 << QList<int>{104};
+        QTest::newRow("VAT advance return: first video") << 0x20000ul << 121 << QList<int>{121};
+        QTest::newRow("VAT advance return: only a later video") << 0x20000ul << 210 << QList<int>{};
+        QTest::newRow("not installed") << 0x1ul << 0 << QList<int>{};
+        QTest::newRow("no video list") << 0x1000ul << 101 << QList<int>{};
     }
     void videoIds()
     {
         QFETCH(unsigned long, mode);
+        QFETCH(int, installed);
         QFETCH(QList<int>, played);
-        testkit::InteractionScript script;   // no video is installed: the user is told
+        const QString folder = QorPlatformApi::Folders::dataFolder() + QStringLiteral("/videos");
+        QDir(folder).removeRecursively();
+        if (installed) {
+            QVERIFY(QDir().mkpath(folder));
+            QFile video(folder + QStringLiteral("/%1.mp4").arg(installed));
+            QVERIFY(video.open(QIODevice::WriteOnly));
+        }
+        testkit::ProcessRecorder processes;   // the desktop's player is not started
+        testkit::InteractionScript script;
         edition(QStringLiteral("KQ_TELLUMAR"), Modes{0x1, mode}, mode);
         QOR_StartCenter window(mainWindow());
         auto* preview = child<QOR::LayerButton>(panelOf(window), "videoPreview");
         const QString key = QOR_StartCenterWidget::videoPreviewKey(mode);
         QCOMPARE(preview->backgroundImage(), QStringLiteral("pixmap:") + key);
         QCOMPARE(preview->layerIcon(), QStringLiteral("icon:PLAY"));
-        QTest::mouseClick(preview, Qt::LeftButton);
+        QCOMPARE(!preview->isHidden(), !played.isEmpty());
+        if (!preview->isHidden())
+            QTest::mouseClick(preview, Qt::LeftButton);
         QCOMPARE(rsVideoBrowser::instance()->playedIds(), played);
-        QCOMPARE(script.asked().size(), played.size());
+        QCOMPARE(processes.opened().size(), played.size());
+        QCOMPARE(script.asked().size(), 0);
+        QDir(folder).removeRecursively();
     }
 
     void videoWithoutCheckedMode()
@@ -589,7 +609,9 @@ private slots:
         testkit::InteractionScript script;
         edition(QStringLiteral("KQ_TELLUMAR"), Modes{0x4}, 0x4);
         QOR_StartCenter window(mainWindow());
-        QTest::mouseClick(child<QOR::LayerButton>(panelOf(window), "videoPreview"), Qt::LeftButton);
+        auto* preview = child<QOR::LayerButton>(panelOf(window), "videoPreview");
+        QVERIFY(preview->isHidden());
+        QTest::mouseClick(preview, Qt::LeftButton);
         QVERIFY(rsVideoBrowser::instance()->playedIds().isEmpty());
     }
 

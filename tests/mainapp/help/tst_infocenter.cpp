@@ -21,6 +21,8 @@
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include "qorplatformapi512/folders.h"
+#include <QDir>
 #include <QtTest>
 
 typedef QVector<int> Types;
@@ -59,16 +61,17 @@ private slots:
         QTest::addColumn<bool>("autoHide");
         QTest::addColumn<bool>("tachoVisible");   // second line: the frame's gauge
 
+        // No help video is installed here: the videos panel (12) is left out.
         QTest::newRow("first line, income tax") << "KQ_TELLUMAR" << 0x1 << 0 << 0 << Types{9, 8} << Types{13, 2}
-                                                << Types{11, 12, 7} << QStringList{"Hilfe"} << true << false;
+                                                << Types{11, 7} << QStringList{"Hilfe"} << true << false;
         QTest::newRow("first line, EÜR: gauge, no slider, chart of accounts")
-            << "KQ_TELLUMAR" << 0x200 << 0 << 0 << Types{9, 8} << Types{2} << Types{11, 12, 7}
+            << "KQ_TELLUMAR" << 0x200 << 0 << 0 << Types{9, 8} << Types{2} << Types{11, 7}
             << QStringList{"Hilfe", "Kontenplan"} << true << false;
         QTest::newRow("first line, logbook: no gauge, tab bar shows") << "KQ_TELLUMAR" << 0x4000000 << 0 << 0 << Types{8}
-                                                                      << Types{2} << Types{11, 12, 7} << QStringList{"Hilfe"}
+                                                                      << Types{2} << Types{11, 7} << QStringList{"Hilfe"}
                                                                       << false << false;
         QTest::newRow("first line, client editor") << "KQ_TELLUMAR" << 0x1 << 0 << 1 << Types{9, 8} << Types{13, 2}
-                                                   << Types{11, 12, 7} << QStringList{"Hilfe", "Mandant"} << true << false;
+                                                   << Types{11, 7} << QStringList{"Hilfe", "Mandant"} << true << false;
         QTest::newRow("second line, income tax") << "VQ_TELLUMAR" << 0x1 << 0 << 0 << Types{} << Types{2} << Types{8, 7, 10}
                                                  << QStringList{"Eingabehilfe"} << false << true;
         QTest::newRow("second line, logbook: gauge hidden") << "VQ_TELLUMAR" << 0x4000000 << 0 << 0 << Types{} << Types{2}
@@ -171,6 +174,13 @@ private slots:
         QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
         QOR::Project::setAvailableModi(0x1);
         QOR::Project::setCurrentModi(0x1);
+        // The installation has the income-tax video: its tile is shown (without it there is none).
+        const QString videos = QorPlatformApi::Folders::dataFolder() + QStringLiteral("/videos");
+        QVERIFY(QDir().mkpath(videos));
+        QFile video(videos + QStringLiteral("/101.mp4"));
+        QVERIFY(video.open(QIODevice::WriteOnly));
+        video.close();
+        testkit::ProcessRecorder processes;
         testkit::InteractionScript script;
         rsDroMainWindow w;
         w.show();
@@ -201,7 +211,8 @@ private slots:
             QCOMPARE(script.last().title, what);
         } else if (kind == QLatin1String("video")) {
             QCOMPARE(rsVideoBrowser::instance()->playedIds(), QList<int>{what.toInt()});
-            QVERIFY(script.last().text.contains(QStringLiteral("installiert")));   // none ships
+            if (what.toInt() > 0)   // the installed video opens in the desktop's player
+                QCOMPARE(processes.opened(), QStringList{videos + QStringLiteral("/101.mp4")});
         } else {
             bool shown = false;
             for (QWidget* top : QApplication::topLevelWidgets())
