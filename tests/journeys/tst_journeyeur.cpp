@@ -400,7 +400,7 @@ private slots:
         QString profitShown;
         const int rc2 = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure forget;
-            QVERIFY(journey::command(w, 3060));   // Neu, the income-tax return 2019
+            QVERIFY(journey::newCase(w));   // Neu, the income-tax return 2019
             QVERIFY(QOR::Project::isModiActive(0x1));
             QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
             QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Eva")));

@@ -27,7 +27,7 @@ QString firstNameIn(const QString& path)
 // A new case with that first name.
 void newCase(QMainWindow* w, const QString& firstName)
 {
-    QVERIFY(journey::command(w, 3060));   // Neu
+    QVERIFY(journey::newCase(w));   // Neu
     QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
     QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), firstName));
 }
