@@ -101,7 +101,7 @@ private slots:
         testkit::InteractionScript script;
         const int rc = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure forget;
-            QVERIFY(journey::command(w, 3060));   // Neu
+            QVERIFY(journey::newCase(w));   // Neu
             enter(w);
             if (QTest::currentTestFailed())
                 return;
@@ -110,7 +110,7 @@ private slots:
             QVERIFY(journey::command(w, 3064));   // Speichern
             QTRY_VERIFY(QFile::exists(file));
 
-            QVERIFY(journey::command(w, 3060));   // a new case, then the saved one again
+            QVERIFY(journey::newCase(w));   // a new case, then the saved one again
             script.answerText(file);
             QVERIFY(journey::command(w, 3061));   // Öffnen
             QTRY_COMPARE(QFileInfo(windowFile(w)).canonicalFilePath(), QFileInfo(file).canonicalFilePath());

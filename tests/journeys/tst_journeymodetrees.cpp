@@ -55,11 +55,14 @@ private slots:
         const int rc = journey::run([&](QMainWindow* w) {
             auto* main = qobject_cast<rsProjectMainWindow*>(w);
             QVERIFY(main);
+            // The user picks the kind of return in the start center, then "Neu".
             if (QOR::Project::getCurrentModi() != mode)
-                QVERIFY(main->switchModeTo(mode, 0));
+                QVERIFY(journey::startCenter(QStringLiteral("modiButton_%1").arg(mode)));
             journey::settle();
+            if (mode == 0x8)
+                script.answerButton(0);   // which declaration of findings: the one preselected
+            QVERIFY(journey::newCase(w));   // Neu
             QCOMPARE(QOR::Project::getCurrentModi(), static_cast<unsigned long>(mode));
-            QVERIFY(journey::command(w, 3060));   // Neu
             titles = treeTitles(w);
             QVERIFY2(journey::open(w, page), qPrintable(titles.join(QStringLiteral(", "))));
             fieldRow = journey::central(w)->dataView()->rowOf(field);
@@ -69,7 +72,7 @@ private slots:
             journey::shot(w, QStringLiteral("modus-%1").arg(mode, 0, 16));
         });
         QCOMPARE(rc, 0);
-        QCOMPARE(script.unexpected(), 0);
+        QVERIFY2(script.unexpected() == 0, qPrintable(script.last().text));
         QVERIFY(fieldRow >= 0);
         QCOMPARE(titles.contains(QStringLiteral("Steuerpflichtiger")), incomeTax);
         QVERIFY2(!hits.filter(QStringLiteral("Eingabe: ")).isEmpty(), qPrintable(hits.join(QLatin1Char('\n'))));
