@@ -5,6 +5,7 @@
 #include "kbae20/ust_.h"
 #include "kcore20/data/datenbase.h"
 #include "kcore20/data/eurotype.h"
+#include "kcore20/text/zdate.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -148,6 +149,31 @@ int inEur(QSqlDatabase& books, int year, DatenBase* fall, QString* error)
         ++written;
     }
     e->setValue(QStringLiteral("eur_Jahr"), DatenTyp(QString::number(year)));
+    // The asset list of the year: one row per asset ("Eur_[M]\Eur0002_", then [1], [2] ...), the
+    // rows of an earlier takeover go first.
+    DatenBase* area = eurFormElement(fall, QStringLiteral("Eur_[M]"), error);
+    if (!area)
+        return -1;
+    for (DatenBase* r : area->childrenNamed(QStringLiteral("Eur0002_")))
+        r->release();
+    int index = 0;
+    for (const EurGewinn::AnlagenZeile& a : blatt.anlagen) {
+        DatenBase* r = area->GetDB(index == 0 ? QStringLiteral("Eur0002_") : QStringLiteral("Eur0002_[%1]").arg(index));
+        if (!r)
+            return -1;
+        ++index;
+        r->setValue(QStringLiteral("eur2_Bezeichnung"), DatenTyp(a.anlage.bezeichnung));
+        r->setValue(QStringLiteral("eur2_Anschaffung"), DatenTyp(zDate(a.anlage.anschaffung)));
+        const std::pair<const char*, qint64> betraege[] = {{"eur2_Kosten", a.anlage.kosten},
+                                                           {"eur2_BuchwertBeginn", a.buchwertBeginn},
+                                                           {"eur2_Zugang", a.zugang},
+                                                           {"eur2_Abschreibung", a.abschreibung},
+                                                           {"eur2_Abgang", a.restbuchwertAbgang},
+                                                           {"eur2_BuchwertEnde", a.buchwertEnde}};
+        for (const auto& b : betraege)
+            r->setValue(QLatin1String(b.first), DatenTyp(EuroType::fromCent(b.second)));
+        ++written;
+    }
     return written;
 }
 

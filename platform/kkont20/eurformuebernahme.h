@@ -33,7 +33,10 @@ int inGewerbevezave(QSqlDatabase& books, int year, DatenBase* fall, QString* err
 int inFeststellung(QSqlDatabase& books, int year, DatenBase* fall, QString* error);
 
 // The EÜR form of the EÜR mode ("Eur_[M]\Eur0001_") gets every line of the sheet ("eur_Kz<n>",
-// earlier values of the takeover go first) and the year ("eur_Jahr"); on the same terms.
+// earlier values of the takeover go first) and the year ("eur_Jahr"), the asset list one row per
+// asset of the year ("Eur_[M]\Eur0002_[n]": eur2_Bezeichnung, eur2_Anschaffung, eur2_Kosten,
+// eur2_BuchwertBeginn, eur2_Zugang, eur2_Abschreibung, eur2_Abgang, eur2_BuchwertEnde); on the
+// same terms. Answers the lines and rows written.
 int inEur(QSqlDatabase& books, int year, DatenBase* fall, QString* error);
 inline QString eurModulePath() { return QStringLiteral("Eur_[M]\\Eur0001_"); }
 

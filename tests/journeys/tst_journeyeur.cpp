@@ -133,6 +133,17 @@ void setUpTheBooks(EurEinrichtungDialog* d, QString* refusal, int year = 2020)
     balances->item(1, 1)->setText(QStringLiteral("200,00"));
     QVERIFY(journey::click(d, QStringLiteral("fertig")));
 }
+// In the start center: EÜR, "Neu"; the set-up assistant comes up and sets the books up.
+void newBooks(QString* refusal, int year = 2020)
+{
+    QVERIFY(journey::startCenter(QStringLiteral("modiButton_512")));
+    QVERIFY(journey::startCenter(QStringLiteral("newButton")));
+    EurEinrichtungDialog* setUp = nullptr;
+    QTRY_VERIFY((setUp = shown<EurEinrichtungDialog>()) != nullptr);
+    setUpTheBooks(setUp, refusal, year);
+    journey::settle();
+}
+
 // One booking by hand through the booking dialog; answers its status line.
 QString bookByHand(QMainWindow* w, const QDate& date, const QString& text, const QString& amount, int account, int contra)
 {
@@ -182,12 +193,9 @@ private slots:
         const int rc = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure forget;
             ForgetBooksOnFailure forgetBooks;
-            QVERIFY(journey::startCenter(QStringLiteral("modiButton_512")));
-            QVERIFY(journey::startCenter(QStringLiteral("newButton")));
-            EurEinrichtungDialog* setUp = nullptr;
-            QTRY_VERIFY((setUp = shown<EurEinrichtungDialog>()) != nullptr);
-            setUpTheBooks(setUp, &refusal);
-            journey::settle();
+            newBooks(&refusal);
+            if (QTest::currentTestFailed())
+                return;
             KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex());
             QVERIFY(books && books->getKontenplanName() == QLatin1String("SKR03"));
 
@@ -374,12 +382,9 @@ private slots:
         const int rc = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure forget;
             ForgetBooksOnFailure forgetBooks;
-            QVERIFY(journey::startCenter(QStringLiteral("modiButton_512")));
-            QVERIFY(journey::startCenter(QStringLiteral("newButton")));
-            EurEinrichtungDialog* setUp = nullptr;
-            QTRY_VERIFY((setUp = shown<EurEinrichtungDialog>()) != nullptr);
-            setUpTheBooks(setUp, &refusal, 2019);
-            journey::settle();
+            newBooks(&refusal, 2019);
+            if (QTest::currentTestFailed())
+                return;
             KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex());
             QVERIFY(books && books->getJahr() == 2019);
             booked << bookByHand(w, QDate(2019, 3, 15), QStringLiteral("Rechnung 2019-01"), QStringLiteral("47.600,00"), 8400, 1200)

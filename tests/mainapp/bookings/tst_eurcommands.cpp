@@ -667,6 +667,18 @@ private slots:
         QTest::newRow("EÜR form") << 1223 << year << "Hinweis" << "Es wurden 5 Werte in die Einnahmen-Überschuss-Rechnung übernommen."
                                   << QStringList{"Eur_[M]\\Eur0001_\\eur_Kz103=1.000,00", "Eur_[M]\\Eur0001_\\eur_Kz183=260,00",
                                                  "Eur_[M]\\Eur0001_\\eur_Kz219=740,00", "Eur_[M]\\Eur0001_\\eur_Jahr=2020"};
+        // A notebook of 1.500 € net bought on 15 April 2020, three years: 500 € a year, 9 of 12 months
+        // in 2020 (§ 7 Abs. 1 Satz 1 und 4 EStG) = 375 €; profit 740 - 375 = 365. The asset list gets its row.
+        const QString asset = "Eur_[M]\\Eur0002_\\";
+        QTest::newRow("EÜR form with the asset list")
+            << 1223
+            << year + "|INSERT INTO eurAnlagen (Bezeichnung, Konto, Anschaffung, Kosten, Nutzungsdauer, Art, Kennzahl) VALUES "
+                      "('Notebook', 420, '2020-04-15', 150000, 3, 0, 130)"
+            << "Hinweis" << "Es wurden 7 Werte in die Einnahmen-Überschuss-Rechnung übernommen."
+            << QStringList{"Eur_[M]\\Eur0001_\\eur_Kz130=375,00", "Eur_[M]\\Eur0001_\\eur_Kz219=365,00",
+                           asset + "eur2_Bezeichnung=Notebook", asset + "eur2_Anschaffung=15.04.2020", asset + "eur2_Kosten=1.500,00",
+                           asset + "eur2_BuchwertBeginn=0,00", asset + "eur2_Zugang=1.500,00", asset + "eur2_Abschreibung=375,00", asset + "eur2_BuchwertEnde=1.125,00",
+                           "Eur_[M]\\Eur0002_[1]\\eur2_Bezeichnung="};
     }
 
     void takeoverFromTheBooks()
