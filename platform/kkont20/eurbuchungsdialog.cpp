@@ -352,6 +352,7 @@ EurBuchungen::Buchung EurBuchungDialog::buchung() const
 
 void EurBuchungDialog::vorschau()
 {
+    m_fehler->clear();   // a refusal speaks of the entry before this change
     const EuroType betrag = EuroType::fromString(m_betrag->text().trimmed());
     KontoGlobal* books = dialogBuecher();
     QSqlDatabase* db = books ? books->GetDBConnectKonto_Ptr() : nullptr;

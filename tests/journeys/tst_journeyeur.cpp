@@ -261,6 +261,7 @@ private slots:
             choose(booking, "konto", 8400);
             choose(booking, "gegenkonto", 1000);
             journey::shot(booking, QStringLiteral("eur-04-buchung"));
+            QCOMPARE(label(booking, "fehler"), QString());   // the refusal went with the entry it spoke of
             QVERIFY(journey::click(booking, QStringLiteral("buchen")));
             cashStatus = label(booking, "status");
             QVERIFY(journey::click(booking, QStringLiteral("schliessen")));
