@@ -491,7 +491,7 @@ EurKassenbuchDialog::EurKassenbuchDialog(QWidget* parent) : DBDialog(parent)
         QorServices::execDialog(&dlg, QStringLiteral("Kassenbuchung"));
         fill();
     });
-    resize(900, 520);
+    setMinimumSize(860, 420);   // the frame sizes itself by this: every column to the balance in sight
     fill();
 }
 
@@ -564,7 +564,7 @@ EurAnlagenDialog::EurAnlagenDialog(QWidget* parent) : DBDialog(parent)
     buttons->addStretch(1);
     layout->addLayout(buttons);
     connect(abgangButton, &QPushButton::clicked, this, &EurAnlagenDialog::abgang);
-    resize(1000, 420);
+    setMinimumSize(960, 400);
     fill();
 }
 

@@ -488,6 +488,8 @@ EurEinrichtungDialog::EurEinrichtungDialog(QWidget* parent, const EurEinrichtung
     m_banken->setObjectName(QStringLiteral("banken"));
     m_banken->setHorizontalHeaderLabels({QStringLiteral("Bezeichnung"), QStringLiteral("IBAN"), QStringLiteral("BIC")});
     m_banken->horizontalHeader()->setStretchLastSection(true);
+    m_banken->setColumnWidth(0, 200);
+    m_banken->setColumnWidth(1, 280);   // a whole IBAN in groups of four
     m_banken->verticalHeader()->hide();
     for (const EurEinrichtungsDaten::Bank& b : m_data.banken)
         addBankRow(b);
