@@ -100,7 +100,8 @@ void BookingOverviewAccordion::buildWidgets()
     m_usage->setMaximumWidth(35);
     connect(m_usage, &AccordionSimpleHeader::coloredIndicatorPressed, this, &BookingOverviewAccordion::slotToogleSetUsedUnused);
     m_date = headerLabel(m_header);
-    m_date->setFixedWidth(85);
+    // A whole date in the label's own font (a fixed 85 pixels cut the year off).
+    m_date->setFixedWidth(qMax(85, m_date->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 6));
     m_date->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_statusIcon = new ImageContainer(QString(), QSize(-1, -1), m_header);
     m_title = headerLabel(m_header);
