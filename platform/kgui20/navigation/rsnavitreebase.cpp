@@ -1,6 +1,4 @@
 #include "kcore20/program/project.h"
-#include "kkont20/eurformuebernahme.h"
-#include "kkont20/eurgewinn.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "kgui20/navigation/rsnavieditingstatus.h"
 #include "kcore20/data/datenbase.h"
@@ -242,8 +240,8 @@ void rsNaviTree_::build()
         }
     }
     // The EÜR areas, in the EÜR mode only (the tree is built again on every mode switch): the
-    // set-up, the bookings, the cash book, the asset list, each a window of its own, and the
-    // Anlage EÜR that the takeover from the books fills.
+    // set-up, the bookings, the cash book, the asset list, each a window of its own. The Anlage EÜR
+    // the takeover from the books fills is a form definition (resources/forms/eur2020).
     if (QOR::Project::isModiActive(ProgramMode::EUE)) {
         struct Area
         {
@@ -264,18 +262,6 @@ void rsNaviTree_::build()
             node->setModusCondition(QStringLiteral("0x200"));
             addNode(std::move(node));
         }
-        auto form = std::make_unique<rsNaviNode>(QStringLiteral("EUR[M]\\EUR0001"), QStringLiteral("Anlage EÜR"), 1,
-                                                 QorServices::NaviPath(EurFormUebernahme::eurModulePath()));
-        form->setNodeId(12960);
-        form->setName(QStringLiteral("EUR"));
-        form->setModusCondition(QStringLiteral("0x200"));
-        rsNaviNode::FieldList fields;
-        fields.append({QStringLiteral("eur_Jahr"), QStringLiteral("Wirtschaftsjahr")});
-        for (const EurGewinn::Zeile& z : EurGewinn::zeilen())
-            fields.append({EurFormUebernahme::eurFeld(z.kennzahl),
-                           QStringLiteral("%1 (Kz %2)").arg(QString::fromUtf8(z.text)).arg(z.kennzahl)});
-        form->setFields(fields);
-        addNode(std::move(form));
     }
 }
 

@@ -2,6 +2,8 @@
 // the sections it rests on.
 #include "kkont20/eurgewinn.h"
 #include "kcore20/data/eurotype.h"
+#include <QSet>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace EurGewinn;
@@ -265,6 +267,26 @@ private slots:
         QFETCH(int, satz);
         QFETCH(qint64, steuer);
         QCOMPARE(steuerAusBrutto(brutto, satz), steuer);
+    }
+
+    // The Anlage EÜR of 2020 has a field for every line the sheet fills and for each value of the
+    // asset list the takeover writes, and none that nothing fills.
+    void theFormHoldsEveryLineOfTheSheet()
+    {
+        QFile f(QStringLiteral(":/forms/eur2020/20_anlage_eur.xml"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QSet<QString> fields;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("field"))
+                fields << xml.attributes().value(QLatin1String("name")).toString();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QSet<QString> expected{"eur_Jahr",           "eur2_Bezeichnung", "eur2_Anschaffung", "eur2_Kosten",
+                               "eur2_BuchwertBeginn", "eur2_Zugang",     "eur2_Abschreibung", "eur2_Abgang",
+                               "eur2_BuchwertEnde"};
+        for (const Zeile& z : zeilen())
+            expected << QStringLiteral("eur_Kz%1").arg(z.kennzahl);
+        QCOMPARE(fields, expected);
     }
 };
 
