@@ -14,6 +14,8 @@
 #include "kgui20/dataview/dbdialog.h"
 #include "kgui20/casefile/getfabuglobalexternal.h"
 #include "kgui20/mainwindow/rsbannerbar.h"
+#include "kgui20/mainwindow/rscentralwidget.h"
+#include "kgui20/dataview/rsdataview.h"
 #include "kgui20/dataview/rsdialogfactory.h"
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "kgui20/dialogs/rsmessages.h"
@@ -400,6 +402,10 @@ void rsDroMainWindow::uebernahmeAusEUR(int cmd, QString dlgpath, bool p_embeded)
     rs_unsetWaitCursor();
     if (rsNaviView* view = rs_getNaviView())
         view->updateStatus();
+    // The page shown may be the one the takeover just filled.
+    if (auto* central = qobject_cast<rsCentralWidget*>(centralWidget()))
+        central->dataView()->refresh();
+    refreshStatusInfo();
     reloadHelp();
     if (!dlgpath.isEmpty())
         openDialog(dlgpath);

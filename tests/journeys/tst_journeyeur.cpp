@@ -406,7 +406,9 @@ private slots:
         QString profitShown;
         const int rc2 = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure forget;
-            QVERIFY(journey::newCase(w));   // Neu, the income-tax return 2019
+            // In the start center: the income-tax return 2019, then Neu.
+            QVERIFY(journey::startCenter(QStringLiteral("modiButton_1")));
+            QVERIFY(journey::newCase(w));
             QVERIFY(QOR::Project::isModiActive(0x1));
             QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
             QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Eva")));

@@ -4,6 +4,7 @@
 #include "kcore20/data/datenbase.h"
 #include "kgui20/navigation/rsordermode.h"
 #include "kcore20/forms/formregistry.h"
+#include "kcore20/globalinst.h"
 #include "kgui20/dataview/zwindialog.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/casefile/projektindex.h"
@@ -207,8 +208,23 @@ rsNaviNode::FieldList fieldList(const Forms::Page& page)
 }
 } // namespace
 
+namespace {
+int currentFormsYear()
+{
+    const GlobalInst* g = QOR::global::GetGlobal();
+    return g ? g->getVezavejahr() : GlobalInst::ProgramYear;
+}
+} // namespace
+
+bool rsNaviTree_::builtForCurrentMode() const
+{
+    return m_builtMode == QOR::Project::getCurrentModi() && m_builtYear == currentFormsYear();
+}
+
 void rsNaviTree_::build()
 {
+    m_builtMode = QOR::Project::getCurrentModi();
+    m_builtYear = currentFormsYear();
     // Only the current mode's own forms: another mode's pages would edit data this mode neither
     // computes nor files. Before any mode is set, the program's first mode, the income-tax return.
     QVector<const Forms::Form*> forms = Forms::Registry::instance().currentForms();

@@ -190,6 +190,12 @@ public:
     // Fills the tree from the form definitions of the current program mode and tax year
     // (after clear()).
     void build();
+    // Whether the tree was built for the current program mode and tax year.
+    bool builtForCurrentMode() const;
+
+private:
+    unsigned long m_builtMode = 0;
+    int m_builtYear = 0;
 };
 
 // The navigation tree of the main window; null while there is none.
