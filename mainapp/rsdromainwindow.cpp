@@ -1,4 +1,5 @@
 #include "rsdromainwindow.h"
+#include "kgui20/navigation/rsnavitreebase.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFileInfo>
@@ -51,10 +52,16 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
     // Whoever asks for a rebuild of the navigation gets it now, not only with the next rebuild.
     connect(this, &rsDroMainWindow::signal_rebuildNaviView, this, [this] { rebuildNaviView(); });
 
-    if (rs_isAnyTest())
+    if (rs_isAnyTest()) {
         init();
-    else
+    } else {
         resetModiState();
+        // The navigation of the mode the window starts in, not of an earlier window's mode.
+        if (rsNaviTree_* tree = rsNaviTree_::getTree(); !tree->builtForCurrentMode()) {
+            tree->clear();
+            tree->build();
+        }
+    }
 
     if (isUXBMode()) {
         try {

@@ -285,9 +285,13 @@ void rsDroMainWindow::bearbeiten_activated(int id)
             continue;
         QOR::global::GetGlobal()->SetAktuellerBereich(a.area);
         stack->KillAll();
-        if (rsNaviNode* root = rsDialogFactory::naviRootNode(nullptr, a.root, 1))
+        if (rsNaviNode* root = rsDialogFactory::naviRootNode(nullptr, a.root, 1)) {
             openRootDialogByFactory(root);
-        else
+            // A form page (the Anlage EÜR) is shown in the window itself: the cursor goes into it.
+            if (root->formPage().page)
+                if (auto* central = qobject_cast<rsCentralWidget*>(centralWidget()))
+                    central->dataView()->setFocus(Qt::ShortcutFocusReason);
+        } else
             QorServices::Message::notAvailable(this);   // the area's dialogs are not part of the navigation yet
         return;
     }

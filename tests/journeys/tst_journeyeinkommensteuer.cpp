@@ -185,7 +185,7 @@ private slots:
         testkit::InteractionScript script;
         Gesehen g;
         const int rc = journey::run([&](QMainWindow* w) {
-            QVERIFY(journey::command(w, 3060));   // Neu
+            QVERIFY(journey::newCase(w));   // Neu in the start center
             for (const QString& e : eingaben) {
                 if (e.startsWith(QLatin1Char('@'))) {
                     QVERIFY2(journey::open(w, e.mid(1)), qPrintable(e));

@@ -6,7 +6,6 @@
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/dataview/rsdataview.h"
 #include "kgui20/navigation/rsnaviview.h"
-#include "kgui20/navigation/rsnavitreebase.h"
 #include "kcore20/parser/replacedefbase.h"
 #include <QLabel>
 #include <QSplitter>
@@ -94,11 +93,6 @@ void rsCentralWidget::updateCentralWidget()
     adoptNaviView();
     setCurrentWidget(m_workplace);
     if (m_navi) {
-        // A tree built for another mode or year (an earlier window's) would show that mode's forms.
-        if (rsNaviTree_* tree = rsNaviTree_::getTree(); rs_getNaviTree() == tree && !tree->builtForCurrentMode()) {
-            tree->clear();
-            tree->build();
-        }
         m_navi->updateStatus();
         m_navi->show();
         // The first dialog when nothing is selected yet.

@@ -225,6 +225,30 @@ void rsNaviTree_::build()
 {
     m_builtMode = QOR::Project::getCurrentModi();
     m_builtYear = currentFormsYear();
+    // The EÜR areas, in the EÜR mode only (the tree is built again on every mode switch), first:
+    // the set-up, the bookings, the cash book, the asset list, each a window of its own. The Anlage
+    // EÜR the takeover from the books fills is a form definition (resources/forms/eur2020) after them.
+    if (QOR::Project::isModiActive(ProgramMode::EUE)) {
+        struct Area
+        {
+            const char* path;
+            const char* title;
+            const char* name;
+            int nodeId;
+        };
+        const Area areas[] = {{"KONT[M]\\STAMM001[0]", "Betrieb und Buchhaltung", "KONT", 13088},
+                              {"KONT_B[M]\\BUCH010", "Buchungen", "KONT_B", 12840},
+                              {"KONT_B[M]\\BUCH011", "Neue Buchung", "KONT_BN", 12928},
+                              {"KONT_K[M]\\KASSE010", "Kassenbuch", "KONT_K", 12864},
+                              {"KONT_S[M]\\ANLAGEN010", "Anlagenverzeichnis", "KONT_S", 13072}};
+        for (const Area& a : areas) {
+            auto node = std::make_unique<rsNaviNode>(QString::fromUtf8(a.path), QString::fromUtf8(a.title), 1);
+            node->setNodeId(a.nodeId);
+            node->setName(QString::fromLatin1(a.name));
+            node->setModusCondition(QStringLiteral("0x200"));
+            addNode(std::move(node));
+        }
+    }
     // Only the current mode's own forms: another mode's pages would edit data this mode neither
     // computes nor files. Before any mode is set, the program's first mode, the income-tax return.
     QVector<const Forms::Form*> forms = Forms::Registry::instance().currentForms();
@@ -253,30 +277,6 @@ void rsNaviTree_::build()
             const int at = int(&page - form->pages.constData());
             rsNaviNode* parent = page.parent >= 0 ? byPage.value(QString::number(page.parent) + pn.marker, formNode) : formNode;
             byPage.insert(QString::number(at) + pn.marker, addNode(std::move(node), parent));
-        }
-    }
-    // The EÜR areas, in the EÜR mode only (the tree is built again on every mode switch): the
-    // set-up, the bookings, the cash book, the asset list, each a window of its own. The Anlage EÜR
-    // the takeover from the books fills is a form definition (resources/forms/eur2020).
-    if (QOR::Project::isModiActive(ProgramMode::EUE)) {
-        struct Area
-        {
-            const char* path;
-            const char* title;
-            const char* name;
-            int nodeId;
-        };
-        const Area areas[] = {{"KONT[M]\\STAMM001[0]", "Betrieb und Buchhaltung", "KONT", 13088},
-                              {"KONT_B[M]\\BUCH010", "Buchungen", "KONT_B", 12840},
-                              {"KONT_B[M]\\BUCH011", "Neue Buchung", "KONT_BN", 12928},
-                              {"KONT_K[M]\\KASSE010", "Kassenbuch", "KONT_K", 12864},
-                              {"KONT_S[M]\\ANLAGEN010", "Anlagenverzeichnis", "KONT_S", 13072}};
-        for (const Area& a : areas) {
-            auto node = std::make_unique<rsNaviNode>(QString::fromUtf8(a.path), QString::fromUtf8(a.title), 1);
-            node->setNodeId(a.nodeId);
-            node->setName(QString::fromLatin1(a.name));
-            node->setModusCondition(QStringLiteral("0x200"));
-            addNode(std::move(node));
         }
     }
 }
