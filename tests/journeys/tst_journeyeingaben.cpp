@@ -48,7 +48,7 @@ private slots:
         QStringList findings;
         const int rc = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure forget;
-            QVERIFY(journey::command(w, 3060));   // Neu
+            QVERIFY(journey::newCase(w));   // Neu in the start center
             QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));
             script.answerButton(0);   // the refusal's OK
             QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("-100")));
@@ -91,7 +91,7 @@ private slots:
         QStringList filled;   // the values the taxpayer's page shows
         const int rc = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure forget;
-            QVERIFY(journey::command(w, 3060));   // Neu
+            QVERIFY(journey::newCase(w));   // Neu in the start center
             QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
             QVERIFY(journey::type(w, QStringLiteral("aa1_Familienstand"), QStringLiteral("verheiratet")));
             naviWidth = journey::central(w)->naviView()->width();
