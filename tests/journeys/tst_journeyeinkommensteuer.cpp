@@ -116,6 +116,21 @@ private slots:
                            QStringLiteral("18.758,00 €"), QStringLiteral("2.089,00 €"), QStringLiteral("114,89 €"),
                            QStringLiteral("Nachzahlung"), QStringLiteral("2.203,89 €")};
 
+        // Pensioner born 1946, pension 18,000 € begun 2010 with increases of 1,500 € since its exempt
+        // part was fixed (the adjustment amount): 60 % of 16,500 = 9,900 plus 1,500 = 11,400 (§ 22 Nr. 1
+        // S. 3 a aa) less 102 (§ 9a S. 1 Nr. 3) = 11,298; no age relief on pensions (§ 24a S. 2); less 36
+        // (§ 10c): zvE 11,262; § 32a (1) 2019: 336 €; no SolZ below 972 € (§ 3 (3) SolzG): back payment 336 €.
+        QTest::newRow("Rentnerin seit 2010")
+            << QStringList{QStringLiteral("@Steuerpflichtiger"), QStringLiteral("aa1_Vorname=Ilse"),
+                           QStringLiteral("aa1_Name=Rentnerin"), QStringLiteral("aa1_Geburtsdatum=02.03.1946"),
+                           QStringLiteral("@Renten"), QStringLiteral("re1_Rentenbetrag=18000"),
+                           QStringLiteral("re1_Rentenbeginn=2010"), QStringLiteral("re1_Anpassungsbetrag=1500")}
+            << QStringLiteral("Einkommensteuer: 336,00 €   Solidaritätszuschlag: 0,00 €   Nachzahlung: 336,00 €")
+            << QStringLiteral("336,00")
+            << QStringList{QStringLiteral("Zu versteuerndes Einkommen|11.262")}
+            << QStringList{QStringLiteral("11.400,00 €"), QStringLiteral("§ 22 Nr. 1 S. 3 Buchst. a Doppelbuchst. aa EStG"),
+                           QStringLiteral("11.262,00 €"), QStringLiteral("336,00 €"), QStringLiteral("Nachzahlung")};
+
         // Married couple in Munich (postcode 80331: Bavaria, church tax 8 %), both employed, two
         // children; joint assessment 2019 (§ 26b).
         // Wages (§ 19, § 9): his 48,000 less commuting 18 km x 220 days x 0.30 = 1,188 (§ 9 (1) S. 3
