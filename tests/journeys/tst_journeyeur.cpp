@@ -16,11 +16,13 @@
 #include "services/finance/overview/bankingoverview.h"
 #include "services/finance/overview/bookingoverviewaccordion.h"
 #include "services/finance/overview/bookingoverviewmodel.h"
+#include "qorservices512/qoroverviewpage.h"
 #include "testkit/testkit.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTextCodec>
@@ -186,7 +188,7 @@ private slots:
         const QString casePath = home.path() + QStringLiteral("/Beispiel Design 2020.eur20");
         const QString exportDir = home.path() + QStringLiteral("/Pruefung");
         QDir().mkpath(exportDir);
-        QString refusal, importText, bookingRefusal, cashStatus, closingQuestion, profitShown;
+        QString refusal, importText, bookingRefusal, cashStatus, closingQuestion, profitShown, statusShown, gaugeShown;
         qint64 corrected = 0, cashBalance = 0;
         QList<int> shownCounts;
 
@@ -265,6 +267,9 @@ private slots:
             QVERIFY(journey::click(booking, QStringLiteral("buchen")));
             cashStatus = label(booking, "status");
             QVERIFY(journey::click(booking, QStringLiteral("schliessen")));
+            // The status bar follows the bookings: the profit of the year so far.
+            journey::settle();
+            statusShown = qobject_cast<rsCommonMainWindow*>(w)->statusInfo()->taxText();
 
             QVERIFY(journey::command(w, 1230));
             EurKassenbuchDialog* cash = nullptr;
@@ -281,6 +286,16 @@ private slots:
             QVERIFY(journey::open(w, QStringLiteral("Anlage EÜR")));
             profitShown = journey::shown(w, QStringLiteral("eur_Kz219"));
             journey::shot(w, QStringLiteral("eur-06-anlage-euer"));
+            // The gauge (its ribbon button) shows the profit of the same books.
+            QVERIFY(journey::command(w, 3022));
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("TachoFlyout") && top->isVisible()) {
+                    if (auto* page = top->findChild<QorServices::QorOverviewPage*>())
+                        if (QLabel* l = page->label(QStringLiteral("label_erg_aktuell")))
+                            gaugeShown = l->text().remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+                    journey::shot(top, QStringLiteral("eur-06-tacho"));
+                    top->close();
+                }
 
             // The year-end closing with the same profit; then save.
             script.answerButton(QStringLiteral("Ja")).answerButton(0);
@@ -327,6 +342,8 @@ private slots:
         // + 420 (VAT to the office) + 9,90 (bank fees) + 20 + 3,80 (copy shop) + 500 (rent) = 1.013,20;
         // the trade tax 150 is no expense (§ 4 Abs. 5b EStG). Profit 2.675,80.
         QCOMPARE(profitShown, QStringLiteral("2.675,80"));
+        QCOMPARE(statusShown, QStringLiteral("EÜR 2020: Betriebseinnahmen 3.689,00 €   Betriebsausgaben 1.013,20 €   Gewinn 2.675,80 €"));
+        QVERIFY2(gaugeShown.contains(QStringLiteral("2.675,80")), qPrintable(gaugeShown));
         QVERIFY2(closingQuestion.contains(QStringLiteral("Betriebseinnahmen: 3.689,00 €<br>Betriebsausgaben: 1.013,20 €<br>Gewinn: 2.675,80 €")),
                  qPrintable(closingQuestion));
         // The first step counted what each file then holds.

@@ -21,6 +21,7 @@
 #include "kgui20/mainwindow/rscentralwidget.h"
 #include "kgui20/dataview/rsdataview.h"
 #include "kgui20/mainwindow/rsstatusinfo.h"
+#include "kgui20/dataview/rsdialogobserver.h"
 #include "kreli20/zeigevezave.h"
 #include <QCoreApplication>
 #include <QTimer>
@@ -67,6 +68,7 @@ rsCommonMainWindow::rsCommonMainWindow(QWidget* parent, Qt::WindowFlags flags)
         dispatch(&tick);
     });
     m_appTimer->start();
+    connect(rsDialogObserver::getDialogObserver(), &rsDialogObserver::bookingsChanged, this, &rsCommonMainWindow::vezaveData_has_changed);
     m_helpIndexer = new QOR::IndexerProcess(this);
     // A search stopped when an earlier window of the process closed is allowed again.
     QOR::VenoHelp::getInstance()->setSearchStopped(false);

@@ -10,6 +10,7 @@
 #include "kbae20/steuerdatensatz.h"
 #include "kbae20/steuerfelder.h"
 #include "kgui20/rscommonapplication.h"
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -27,6 +28,12 @@ rsStatusInfo::rsStatusInfo(QWidget* parent) : QWidget(parent)
 }
 
 namespace {
+QHash<unsigned long, std::function<QString()>>& modeTexts()
+{
+    static QHash<unsigned long, std::function<QString()>> texts;
+    return texts;
+}
+
 QString euro(const DatenTyp& v)
 {
     const EuroType e = v.toEuro();
@@ -56,6 +63,11 @@ void rsStatusInfo::refresh()
                 m_tax->setText(text->value().toQString());
                 return;
             }
+    for (auto it = modeTexts().cbegin(); it != modeTexts().cend(); ++it)
+        if (QOR::Project::isModiActive(it.key())) {
+            m_tax->setText(it.value()());
+            return;
+        }
     // The VAT, trade-tax, findings and advance-return modes show their return's result.
     const QString betrieb = Steuerrecht::statusText(v, QOR::Project::getCurrentModi() & 0x20188, steuerjahrDesModus());
     if (!betrieb.isEmpty()) {
@@ -76,6 +88,14 @@ void rsStatusInfo::refresh()
                        .arg(euro(st->get(QStringLiteral("ESt"))), euro(st->get(QStringLiteral("SolZ"))),
                             ergebnis < 0 ? QStringLiteral("Nachzahlung") : QStringLiteral("Erstattung"),
                             EuroType::fromDouble(qAbs(ergebnis)).getText() + QStringLiteral(" €")));
+}
+
+void rsStatusInfo::setModeText(unsigned long mode, std::function<QString()> text)
+{
+    if (text)
+        modeTexts().insert(mode, std::move(text));
+    else
+        modeTexts().remove(mode);
 }
 
 QString rsStatusInfo::stateText() const { return m_state->text(); }

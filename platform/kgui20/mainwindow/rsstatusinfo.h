@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 
@@ -14,6 +15,9 @@ public:
     void refresh();
     QString stateText() const;
     QString taxText() const;
+    // The result line of a mode whose result lives outside the case's computations (the EÜR
+    // books); text answers it, empty for none. A null text removes it.
+    static void setModeText(unsigned long mode, std::function<QString()> text);
 
 private:
     QLabel* m_state;

@@ -432,7 +432,9 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum) VALUES (1, '%1-03-01'), (2, '%1-05-02')").arg(year)));
             QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES "
                                           "(1, 1200, 8400, 100000), (2, 4930, %1, 26000)").arg(unassigned ? 0 : 1200)));
-            QVERIFY(q.exec("INSERT INTO eurUmsatz (Datum, Kennziffer, Betrag) VALUES ('2020-03-01', 81, 100000), ('2020-04-01', 86, 50075)"));
+            // The turnover of 31 December 2019 belongs to the statement of 2019.
+            QVERIFY(q.exec("INSERT INTO eurUmsatz (Datum, Kennziffer, Betrag) VALUES ('2020-03-01', 81, 100000), ('2020-04-01', 86, 50075), "
+                           "('2019-12-31', 81, 50000)"));
             k.close();
         } else {
             QFile f(path);
