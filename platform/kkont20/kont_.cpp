@@ -2,6 +2,7 @@
 #include "kontoglobal.h"
 #include "kontframework.h"
 #include "eurformuebernahme.h"
+#include "eurustuebernahme.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/data/eurotype.h"
@@ -62,7 +63,7 @@ double rsUStKennziffer::vezavesatz(unsigned long number)
 int Kont_::UebernahmeUstGst(int command, int kind, bool embedded)
 {
     m_fehler.clear();
-    if (command != 1221 && command != 1222 && command != 1223) {
+    if (command < 1220 || command > 1223) {
         KontFramework::run(QStringLiteral("UebernahmeUstGst"), QStringLiteral("%1 %2 %3").arg(command).arg(kind).arg(embedded));
         return NichtVerfuegbar;
     }
@@ -75,8 +76,10 @@ int Kont_::UebernahmeUstGst(int command, int kind, bool embedded)
     }
     DatenBase* fall = GetVezavePtrGlobal(active);
     switch (command) {
+    case 1220:
+        return EurUstUebernahme::inVoranmeldungen(*db, m_owner->getJahr(), fall, &m_fehler);
     case 1221:
-        return EurFormUebernahme::inUmsatzvezave(*db, m_owner->getJahr(), fall, &m_fehler);
+        return EurUstUebernahme::inUmsatzsteuererklaerung(*db, m_owner->getJahr(), fall, &m_fehler);
     case 1222:
         return EurFormUebernahme::inGewerbevezave(*db, m_owner->getJahr(), fall, &m_fehler);
     default:

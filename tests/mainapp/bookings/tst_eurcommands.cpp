@@ -11,6 +11,7 @@
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "kgui20/dataview/verwaltung.h"
 #include "kkont20/buchungsliste.h"
+#include "kkont20/eurbuecher.h"
 #include "kkont20/kontframework.h"
 #include "kkont20/kont_.h"
 #include "qorplatformapi512/rslog.h"
@@ -643,14 +644,6 @@ private slots:
                              "INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES "
                              "(1, 1200, 8400, 100000), (2, 4930, 1200, 26000), (3, 1200, 8400, 5000)";
         const QString ust = "Ust_[M]\\Ust0001_\\";
-        QTest::newRow("VAT return, no turnover") << 1221 << "" << "Hinweis"
-                                                 << "Es wurden keine Werte in die Umsatzsteuererklärung übernommen." << QStringList();
-        QTest::newRow("VAT return") << 1221
-                                    << "INSERT INTO eurUmsatz (Kennziffer, Betrag, Datum) VALUES (86, 100050, '2020-03-01'), "
-                                       "(86, 20000, '2020-04-01'), (81, 5099, '2020-05-01'), (0, 777, '2020-06-01'), (86, 900, '2019-12-30')"
-                                    << "Hinweis" << "Es wurden 3 Werte in die Umsatzsteuererklärung übernommen."
-                                    << QStringList{ust + "ust_BemGrdlg_86=1.200,00", ust + "ust_Vezave_86=84,00",
-                                                   ust + "ust_BemGrdlg_81=50,00", ust + "ust_Vezave_81=", ust + "ust_BemGrdlg_0="};
         QTest::newRow("trade-tax return") << 1222 << year << "Hinweis" << "Es wurde ein Wert in die Gewerbesteuererklärung übernommen."
                                           << QStringList{"Gst_[M]\\Gst0001_\\gst_Gewinn=740,00"};
         QTest::newRow("trade-tax return, booking without account")
@@ -708,22 +701,48 @@ private slots:
             QCOMPARE(fall->value(v.section('=', 0, 0)).getText(), v.section('=', 1));
     }
 
-    // A second takeover replaces the first: a form key the books no longer hold loses its values.
-    void takeoverIntoTheVatReturnAgain()
+    // The VAT of the books' booking lines by VAT key and voucher date: 1.190 income at 19 % in March
+    // (1.000 + 190, § 12 Abs. 1 UStG), 119 office supplies in May (19 input tax, § 15 Abs. 1 UStG).
+    // 1220 gives each quarter its advance return, 1221 the annual return the year; a second
+    // takeover writes the same values again instead of adding to them.
+    void vatTakeoverFromTheBookingLines_data()
     {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("advance returns") << 1220 << "Es wurden 2 Werte in die Umsatzsteuer-Voranmeldung übernommen."
+                                         << QStringList{"Va_[M]\\Va0010_\\va10_Zeitraum=41", "Va_[M]\\Va0010_\\va10_Kz81=1.000,00",
+                                                        "Va_[M]\\Va0010_\\va10_Kz83=190,00", "Va_[M]\\Va0010_[1]\\va10_Zeitraum=42",
+                                                        "Va_[M]\\Va0010_[1]\\va10_Kz66=19,00", "Va_[M]\\Va0010_[1]\\va10_Kz83=-19,00"};
+        QTest::newRow("annual return") << 1221 << "Es wurden 2 Werte in die Umsatzsteuererklärung übernommen."
+                                       << QStringList{"Ust_[M]\\Ust0001_\\ust_Kz177=1.000,00", "Ust_[M]\\Ust0001_\\ust_Kz320=19,00",
+                                                      "Ust_[M]\\Ust0001_\\ust_Kz820=171,00"};
+    }
+    void vatTakeoverFromTheBookingLines()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, text);
+        QFETCH(QStringList, values);
+        QString error;
+        QVERIFY2(EurBuecher::kontenplanEinrichten(*books()->GetDBConnectKonto_Ptr(), QStringLiteral("SKR03"), &error), qPrintable(error));
         QSqlQuery q(*books()->GetDBConnectKonto_Ptr());
-        QVERIFY(q.exec("INSERT INTO eurUmsatz (Kennziffer, Betrag, Datum) VALUES (86, 10000, '2020-02-01'), (93, 20000, '2020-02-02')"));
+        for (const char* sql : {"INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum) VALUES (1, '2020-03-02', '2020-03-02'), "
+                                "(2, '2020-05-04', '2020-05-04')",
+                                "INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag, Haben, Vezaveschluessel) "
+                                "VALUES (1, 1200, 8400, 119000, 0, 1), (2, 4930, 1200, 11900, 0, 9)"})
+            QVERIFY2(q.exec(QLatin1String(sql)), sql);
+        Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        for (const char* form : {"Ust_[M]", "Va_[M]"})
+            if (DatenBase* e = fall->GetDB(QLatin1String(form), true, false, true))
+                e->release();
         testkit::InteractionScript script;
         EurWindow w;
         script.answerButton(0).answerButton(0);
-        w.uebernahmeAusEUR(1221, QString(), false);
-        QVERIFY(q.exec("DELETE FROM eurUmsatz WHERE Kennziffer = 93"));
-        w.uebernahmeAusEUR(1221, QString(), false);
-        QCOMPARE(script.last().text, QStringLiteral("Es wurden 2 Werte in die Umsatzsteuererklärung übernommen."));
-        Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
-        QCOMPARE(fall->value("Ust_[M]\\Ust0001_\\ust_Vezave_86").getText(), QStringLiteral("7,00"));
-        QVERIFY(fall->value("Ust_[M]\\Ust0001_\\ust_BemGrdlg_93").isEmpty());
-        QVERIFY(fall->value("Ust_[M]\\Ust0001_\\ust_Vezave_93").isEmpty());
+        w.uebernahmeAusEUR(id, QString(), false);
+        w.uebernahmeAusEUR(id, QString(), false);
+        QCOMPARE(script.last().text, text);
+        for (const QString& v : values)
+            QCOMPARE(fall->value(v.section('=', 0, 0)).getText(), v.section('=', 1));
     }
 
     void takeoverDispatchCarriesThePath()

@@ -1,0 +1,143 @@
+#include "eurustuebernahme.h"
+#include "eurbuecher.h"
+#include "kbae20/steuerfelder.h"
+#include "kbae20/ust0001_.h"
+#include "kcore20/data/datenbase.h"
+#include "kcore20/data/eurotype.h"
+#include <QMap>
+#include <QVector>
+
+namespace EurUstUebernahme {
+
+namespace {
+
+// The sums of one period: net turnover per rate (hundredths of a percent), the tax of the
+// other rates, the deductible input tax.
+struct Summen
+{
+    QMap<int, qint64> netto;
+    QMap<int, qint64> steuer;
+    qint64 vorsteuer = 0;
+    bool leer = true;
+};
+
+void addiere(Summen& s, const EurBuecher::UStPosten& p)
+{
+    s.leer = false;
+    if (p.vorsteuer) {
+        if (p.abziehbar)
+            s.vorsteuer += p.steuer;
+        return;
+    }
+    s.netto[p.satz] += p.netto;
+    s.steuer[p.satz] += p.steuer;
+}
+
+// The fields of the form for the rates; a rate the form has no line for goes into "other rates".
+struct Zeilen
+{
+    const char* satz19;
+    const char* satz7;
+    const char* satz16;
+    const char* satz5;
+    const char* andereBemessung;
+    const char* andereSteuer;
+    const char* vorsteuer;
+};
+const Zeilen kVoranmeldung{"va10_Kz81", "va10_Kz86", "va10_Umsatz16", "va10_Umsatz5", "va10_AndereBMG", "va10_AndereSteuer", "va10_Kz66"};
+// The annual return 2019 knows 19 % and 7 %; 16 % and 5 % are other rates there.
+const Zeilen kJahreserklaerung{"ust_Kz177", "ust_Kz275", nullptr, nullptr, "ust_Kz155", "ust_Kz156", "ust_Kz320"};
+
+void setze(DatenBase* e, const char* feld, qint64 cent, int* geschrieben)
+{
+    e->setValue(QLatin1String(feld), cent == 0 ? DatenTyp() : DatenTyp(EuroType::fromCent(cent)));
+    if (cent != 0)
+        ++*geschrieben;
+}
+
+int schreibe(DatenBase* e, const Summen& s, const Zeilen& z)
+{
+    int n = 0;
+    qint64 andereNetto = 0, andereSteuer = 0;
+    QMap<const char*, qint64> jeFeld;
+    for (const char* f : {z.satz19, z.satz7, z.satz16, z.satz5})
+        if (f)
+            jeFeld[f] = 0;
+    for (auto it = s.netto.cbegin(); it != s.netto.cend(); ++it) {
+        const char* feld = it.key() == 1900 ? z.satz19 : it.key() == 700 ? z.satz7 : it.key() == 1600 ? z.satz16 : it.key() == 500 ? z.satz5 : nullptr;
+        if (feld) {
+            jeFeld[feld] += it.value();
+        } else {
+            andereNetto += it.value();
+            andereSteuer += s.steuer.value(it.key());
+        }
+    }
+    for (auto it = jeFeld.cbegin(); it != jeFeld.cend(); ++it)
+        setze(e, it.key(), it.value(), &n);
+    setze(e, z.andereBemessung, andereNetto, &n);
+    setze(e, z.andereSteuer, andereSteuer, &n);
+    setze(e, z.vorsteuer, s.vorsteuer, &n);
+    return n;
+}
+
+bool lies(QSqlDatabase& books, const QDate& von, const QDate& bis, QVector<EurBuecher::UStPosten>& posten, DatenBase* fall, QString* fehler)
+{
+    if (!fall) {
+        if (fehler)
+            *fehler = QStringLiteral("Es ist kein Fall geöffnet.");
+        return false;
+    }
+    return EurBuecher::umsatzsteuerPosten(books, von, bis, posten, fehler);
+}
+
+} // namespace
+
+int inVoranmeldungen(QSqlDatabase& books, int jahr, DatenBase* fall, QString* fehler)
+{
+    QVector<EurBuecher::UStPosten> posten;
+    if (!lies(books, QDate(jahr, 1, 1), QDate(jahr, 12, 31), posten, fall, fehler))
+        return -1;
+    const bool monatlich = fall->GetDB(Va0010_::settingsPath())->getValue(QStringLiteral("va1_Voranmeldungszeitraum")).toInt() == 1;
+    // ELSTER's period codes: 1-12 a month, 41-44 a quarter.
+    QMap<int, Summen> jeZeitraum;
+    for (const EurBuecher::UStPosten& p : posten) {
+        const int monat = p.datum.month();
+        addiere(jeZeitraum[monatlich ? monat : 41 + (monat - 1) / 3], p);
+    }
+    DatenBase* liste = fall->GetDB(QStringLiteral("Va_[M]"));
+    int geschrieben = 0;
+    for (auto it = jeZeitraum.cbegin(); it != jeZeitraum.cend(); ++it) {
+        DatenBase* eintrag = nullptr;
+        int frei = 0;   // the first entry has no index, the next [1], [2] ...
+        for (DatenBase* e : liste->childrenNamed(QStringLiteral("Va0010_"))) {
+            frei = qMax(frei, e->index() + 1);
+            if (!eintrag && SteuerFelder::zahl(e, "va10_Zeitraum") == it.key())
+                eintrag = e;
+        }
+        if (!eintrag) {
+            eintrag = liste->GetDB(DatenBase::keyOf(QStringLiteral("Va0010_"), frei, -1, QString()));
+            eintrag->setValue(QStringLiteral("va10_Zeitraum"), DatenTyp(it.key()));
+        }
+        geschrieben += schreibe(eintrag, it.value(), kVoranmeldung);
+        if (auto* va = dynamic_cast<Va0010_*>(eintrag))
+            va->schreibeErgebnis(jahr);
+    }
+    return geschrieben;
+}
+
+int inUmsatzsteuererklaerung(QSqlDatabase& books, int jahr, DatenBase* fall, QString* fehler)
+{
+    QVector<EurBuecher::UStPosten> posten;
+    if (!lies(books, QDate(jahr, 1, 1), QDate(jahr, 12, 31), posten, fall, fehler))
+        return -1;
+    Summen s;
+    for (const EurBuecher::UStPosten& p : posten)
+        addiere(s, p);
+    DatenBase* ust = fall->GetDB(Ust0001_::elementPath());
+    const int geschrieben = schreibe(ust, s, kJahreserklaerung);
+    if (auto* e = dynamic_cast<Ust0001_*>(ust))
+        e->schreibeErgebnis(jahr);
+    return geschrieben;
+}
+
+} // namespace EurUstUebernahme

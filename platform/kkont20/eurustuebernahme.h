@@ -1,0 +1,25 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+class DatenBase;
+class QSqlDatabase;
+
+// The VAT of the EÜR books into the case's advance returns and its annual VAT return: each
+// booking line with a VAT key counts by its voucher date; turnovers go in net per rate, the
+// deductible input tax in sum (input tax on gifts over the limit is not deductible).
+namespace EurUstUebernahme {
+
+// The advance returns of the year: every period (month or quarter as the case's settings
+// "Va_[M]\Va0001_\va1_Voranmeldungszeitraum" say, a quarter when nothing is set) with VAT in the
+// books gets its entry of "Va_[M]\Va0010_[n]" (the period's existing entry is used again): Kz 81
+// and 86, the 16 % and 5 % turnovers of the second half of 2020, other rates with their tax, and
+// Kz 66. Answers the number of values written; -1 with the reason when the books cannot be read
+// (the case stays unchanged).
+int inVoranmeldungen(QSqlDatabase& books, int jahr, DatenBase* fall, QString* fehler);
+
+// The annual VAT return of the year ("Ust_[M]\Ust0001_"): Kz 177 and 275, other rates in Kz 155
+// with their tax in Kz 156, the input tax in Kz 320. Same answers.
+int inUmsatzsteuererklaerung(QSqlDatabase& books, int jahr, DatenBase* fall, QString* fehler);
+
+} // namespace EurUstUebernahme

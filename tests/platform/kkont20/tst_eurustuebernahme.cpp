@@ -1,0 +1,155 @@
+// The VAT of the EÜR books into the advance returns and the annual VAT return, worked by hand.
+#include "kkont20/eurustuebernahme.h"
+#include "kkont20/eurbuecher.h"
+#include "kkont20/kontoglobal.h"
+#include "kbae20/ust0001_.h"
+#include "kcore20/data/eurotype.h"
+#include "kcore20/data/vezave.h"
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+qint64 cents(const char* text) { return EuroType::fromString(QString::fromUtf8(text)).getCent(); }
+qint64 cent(const DatenBase* e, const char* field) { return e ? e->getValue(QLatin1String(field)).toEuro().getCent() : -1; }
+
+const DatenBase* periode(Vezave& fall, int zeitraum)
+{
+    for (const DatenBase* e : fall.GetDB(QStringLiteral("Va_[M]"))->childrenNamed(QStringLiteral("Va0010_")))
+        if (e->getValue(QStringLiteral("va10_Zeitraum")).toInt() == zeitraum)
+            return e;
+    return nullptr;
+}
+} // namespace
+
+class TestEurUstUebernahme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        m_books.reset(new KontoGlobal);
+        QVERIFY(m_books->open(m_dir->filePath("konten.sqlite")));
+        m_books->setJahr(2020);
+        QString error;
+        QVERIFY2(EurBuecher::kontenplanEinrichten(*db(), "SKR03", &error), qPrintable(error));
+        // Second quarter: 1.190 at 19 % (1.000 + 190), 535 at 7 % (500 + 35), office supplies 119
+        // (19 input tax). Third quarter, after the rates fell on 1 July 2020 (§ 28 Abs. 1 and 2
+        // UStG): 1.160 at 16 % (1.000 + 160), 105 at 5 % (100 + 5), office supplies 116 (16 input
+        // tax); a gift of 59,50 over the limit keeps no input tax (§ 15 Abs. 1a UStG).
+        book(1, "2020-05-04", 1200, 8400, "1190,00", 1);
+        book(2, "2020-06-30", 1200, 8300, "535,00", 2);
+        book(3, "2020-04-02", 4930, 1200, "119,00", 9);
+        book(4, "2020-07-01", 1200, 8405, "1160,00", 3);
+        book(5, "2020-09-30", 1200, 8305, "105,00", 4);
+        book(6, "2020-08-10", 4930, 1200, "116,00", 5);
+        book(7, "2020-08-11", 4630, 1200, "59,50", 9, "Schmidt");
+        book(8, "2020-08-12", 4630, 1200, "59,50", 9, "Schmidt");
+    }
+    void cleanup()
+    {
+        m_books.reset();
+        m_dir.reset();
+    }
+
+    // Quarterly: Q2 190 + 35 - 19 = 206 (Kz 83); Q3 160 + 5 - 16 = 149. An entry of the period
+    // typed before is taken again; a period without bookings keeps its entry.
+    void quarters()
+    {
+        Vezave fall;
+        fall.setValueAt(QStringLiteral("Va_[M]\\Va0010_\\va10_Zeitraum"), DatenTyp(41));
+        fall.setValueAt(QStringLiteral("Va_[M]\\Va0010_\\va10_Kz81"), DatenTyp(EuroType::fromCent(cents("300,00"))));
+        fall.setValueAt(QStringLiteral("Va_[M]\\Va0010_[1]\\va10_Zeitraum"), DatenTyp(42));
+        fall.setValueAt(QStringLiteral("Va_[M]\\Va0010_[1]\\va10_Kz81"), DatenTyp(EuroType::fromCent(cents("5000,00"))));
+        QString error;
+        QCOMPARE(EurUstUebernahme::inVoranmeldungen(*db(), 2020, &fall, &error), 6);
+        QCOMPARE(fall.GetDB(QStringLiteral("Va_[M]"))->childrenNamed(QStringLiteral("Va0010_")).size(), 3);
+        const DatenBase* q1 = periode(fall, 41);
+        QCOMPARE(cent(q1, "va10_Kz81"), cents("300,00"));
+        const DatenBase* q2 = periode(fall, 42);
+        QCOMPARE(q2->key(), QStringLiteral("Va0010_[1]"));
+        QCOMPARE(cent(q2, "va10_Kz81"), cents("1000,00"));
+        QCOMPARE(cent(q2, "va10_Kz86"), cents("500,00"));
+        QCOMPARE(cent(q2, "va10_Kz66"), cents("19,00"));
+        QCOMPARE(cent(q2, "va10_Kz83"), cents("206,00"));
+        const DatenBase* q3 = periode(fall, 43);
+        QCOMPARE(q3->key(), QStringLiteral("Va0010_[2]"));
+        QVERIFY(q3->getValue(QStringLiteral("va10_Kz81")).isEmpty());
+        QCOMPARE(cent(q3, "va10_Umsatz16"), cents("1000,00"));
+        QCOMPARE(cent(q3, "va10_Umsatz5"), cents("100,00"));
+        QCOMPARE(cent(q3, "va10_Kz66"), cents("16,00"));
+        QCOMPARE(cent(q3, "va10_Kz83"), cents("149,00"));
+    }
+
+    // Monthly as the case says: June has only the 7 % turnover, 35 to pay.
+    void months()
+    {
+        Vezave fall;
+        fall.setValueAt(QStringLiteral("Va_[M]\\Va0001_\\va1_Voranmeldungszeitraum"), DatenTyp(1));
+        QString error;
+        QVERIFY(EurUstUebernahme::inVoranmeldungen(*db(), 2020, &fall, &error) > 0);
+        QCOMPARE(fall.GetDB(QStringLiteral("Va_[M]"))->childrenNamed(QStringLiteral("Va0010_")).size(), 6);
+        QCOMPARE(cent(periode(fall, 6), "va10_Kz83"), cents("35,00"));
+        QCOMPARE(cent(periode(fall, 4), "va10_Kz83"), cents("-19,00"));
+        QVERIFY(!periode(fall, 42));
+    }
+
+    // The annual return 2019 takes the bookings of 2019 only: 2.000 at 19 % (380) less 9,50 input
+    // tax = 370,50 (Kz 820, no advance payments entered).
+    void annualReturn()
+    {
+        book(20, "2019-03-01", 1200, 8400, "2380,00", 1);
+        book(21, "2019-11-05", 4920, 1200, "59,50", 9);
+        Vezave fall;
+        QString error;
+        QCOMPARE(EurUstUebernahme::inUmsatzsteuererklaerung(*db(), 2019, &fall, &error), 2);
+        const DatenBase* ust = fall.GetDB(Ust0001_::elementPath());
+        QCOMPARE(cent(ust, "ust_Kz177"), cents("2000,00"));
+        QCOMPARE(cent(ust, "ust_Kz320"), cents("9,50"));
+        QVERIFY(ust->getValue(QStringLiteral("ust_Kz275")).isEmpty());
+        QCOMPARE(cent(ust, "ust_Kz820"), cents("370,50"));
+    }
+
+    // Damaged books are refused whole: nothing of them reaches the case.
+    void damagedBooksLeaveTheCase()
+    {
+        QSqlQuery q(*db());
+        QVERIFY(q.exec("UPDATE eurVerbuchtBuchungszeilen SET Betrag = 'viel' WHERE Buchungsnummer = 1"));
+        Vezave fall;
+        QString error;
+        QCOMPARE(EurUstUebernahme::inVoranmeldungen(*db(), 2020, &fall, &error), -1);
+        QVERIFY2(error.contains(QStringLiteral("Buchung 1")), qPrintable(error));
+        QVERIFY(fall.GetDB(QStringLiteral("Va_[M]"))->childrenNamed(QStringLiteral("Va0010_")).isEmpty());
+        QCOMPARE(EurUstUebernahme::inUmsatzsteuererklaerung(*db(), 2020, &fall, &error), -1);
+        QVERIFY(fall.GetDB(Ust0001_::elementPath())->getValue(QStringLiteral("ust_Kz177")).isEmpty());
+    }
+
+private:
+    QSqlDatabase* db() { return m_books->GetDBConnectKonto_Ptr(); }
+    void book(int nr, const char* date, int soll, int haben, const char* amount, int key, const QString& recipient = {})
+    {
+        QSqlQuery q(*db());
+        q.prepare("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum, Wirtschaftsjahr) VALUES (?, ?, ?, 0)");
+        q.addBindValue(nr);
+        q.addBindValue(QString::fromLatin1(date));
+        q.addBindValue(QString::fromLatin1(date));
+        QVERIFY(q.exec());
+        q.prepare("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, Betrag, Haben, "
+                  "Vezaveschluessel, Empfaenger) VALUES (?, 'Test', ?, ?, ?, 0, ?, ?)");
+        q.addBindValue(nr);
+        q.addBindValue(soll);
+        q.addBindValue(haben);
+        q.addBindValue(cents(amount));
+        q.addBindValue(key);
+        q.addBindValue(recipient);
+        QVERIFY(q.exec());
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<KontoGlobal> m_books;
+};
+
+QTEST_MAIN(TestEurUstUebernahme)
+#include "tst_eurustuebernahme.moc"
