@@ -3,6 +3,7 @@
 #include "kimp20/importreader.h"
 #include "kkont20/kontframework.h"
 #include "kkont20/eurformuebernahme.h"
+#include "kkont20/eurustuebernahme.h"
 #include "kkont20/eurbuecher.h"
 #include "kkont20/eurfremdbuecher.h"
 #include "kcore20/casefile/caseparts.h"
@@ -259,11 +260,20 @@ EurImportZiel eurImportZiel(unsigned long mode)
                 eurErgebnisInDieEinkuenfte};
     case 0x80:
         return {title,
-                QStringLiteral("<p>Dieser Assistent übernimmt die Umsätze je Kennziffer aus der Buchhaltung Ihrer "
-                               "Einnahmen-Überschuss-Rechnung in die Umsatzsteuererklärung. Früher so übernommene Werte "
+                QStringLiteral("<p>Dieser Assistent übernimmt die Umsätze je Steuersatz und die Vorsteuer aus den Buchungen "
+                               "Ihrer Einnahmen-Überschuss-Rechnung in die Umsatzsteuererklärung. Früher so übernommene Werte "
                                "werden dabei ersetzt.</p>"),
                 [](QSqlDatabase& books, int year, DatenBase* fall, QString& why) {
-                    return EurFormUebernahme::inUmsatzvezave(books, year, fall, &why);
+                    return EurUstUebernahme::inUmsatzsteuererklaerung(books, year, fall, &why);
+                }};
+    case 0x20000:
+        return {title,
+                QStringLiteral("<p>Dieser Assistent übernimmt die Umsätze je Steuersatz und die Vorsteuer aus den Buchungen "
+                               "Ihrer Einnahmen-Überschuss-Rechnung in die Umsatzsteuer-Voranmeldungen, je Monat oder "
+                               "Vierteljahr, wie unter „Unternehmen“ eingestellt. Früher so übernommene Werte eines Zeitraums "
+                               "werden dabei ersetzt.</p>"),
+                [](QSqlDatabase& books, int year, DatenBase* fall, QString& why) {
+                    return EurUstUebernahme::inVoranmeldungen(books, year, fall, &why);
                 }};
     case 0x100:
         return {title,
@@ -290,7 +300,7 @@ EurImportZiel eurImportZiel(unsigned long mode)
 int rs_eurimport(unsigned long mode, int flag, const QString& dlgPath)
 {
     const QString line = QStringLiteral("rs_eurimport 0x%1 %2 %3").arg(mode, 0, 16).arg(flag).arg(dlgPath).trimmed();
-    // The EÜR mode and the VAT pre-declaration have no place for the books' values yet.
+    // The EÜR mode keeps the books themselves.
     const EurImportZiel ziel = eurImportZiel(mode);
     if (ziel.title.isEmpty()) {
         record(nullptr, line);

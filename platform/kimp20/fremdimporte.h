@@ -45,10 +45,11 @@ QStringList& rs_fremdimportCalls();
 
 // The EÜR import (program mode, flag, dialog path or ""): the books of an EÜR case file or a
 // books database of the case's year go into the return of the mode: the result as business
-// income (income tax 0x1, tax preview 0x10000), the annual VAT statement into the VAT return
-// (0x80), the profit into the trade-tax return (0x100) or the declaration of findings (0x8)
-// (EurFormUebernahme). Damaged books, books of another year or, for a profit, bookings without
-// an account refuse the file whole. The EÜR mode and the VAT pre-declaration are not available.
+// income (income tax 0x1, tax preview 0x10000), the VAT of the booking lines into the VAT return
+// (0x80) or each period's advance return (0x20000) (EurUstUebernahme), the profit into the
+// trade-tax return (0x100) or the declaration of findings (0x8) (EurFormUebernahme). Damaged
+// books, books of another year or, for a profit, bookings without an account refuse the file
+// whole. The EÜR mode is not available.
 // The partial EÜR import assistant of the accounts module and the logbook import live here
 // beside the other importers.
 int rs_eurimport(unsigned long mode, int flag, const QString& dlgPath);

@@ -12,8 +12,6 @@
 
 namespace EurFormUebernahme {
 
-QString bemessungsgrundlageFeld(unsigned long kennziffer) { return QStringLiteral("ust_BemGrdlg_%1").arg(kennziffer); }
-QString vezaveFeld(unsigned long kennziffer) { return QStringLiteral("ust_Vezave_%1").arg(kennziffer); }
 QString eurFeld(int kennzahl) { return QStringLiteral("eur_Kz%1").arg(kennzahl); }
 
 bool umsaetzeJeKennziffer(QSqlDatabase& books, int year, QMap<unsigned long, rsUStKennziffer>& map, QString* error)
@@ -69,35 +67,6 @@ DatenBase* eurFormElement(DatenBase* fall, const QString& path, QString* error)
     return e;
 }
 } // namespace
-
-int inUmsatzvezave(QSqlDatabase& books, int year, DatenBase* fall, QString* error)
-{
-    QMap<unsigned long, rsUStKennziffer> map;
-    if (!umsaetzeJeKennziffer(books, year, map, error))
-        return -1;
-    DatenBase* ust = eurFormElement(fall, Ust_::modulePath(), error);
-    if (!ust)
-        return -1;
-    // A key the books no longer hold must not keep the value of an earlier takeover.
-    for (const QString& name : ust->vars().names())
-        if (name.startsWith(QLatin1String("ust_BemGrdlg_")) || name.startsWith(QLatin1String("ust_Vezave_")))
-            ust->setValue(name, DatenTyp());
-    int written = 0;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const unsigned long number = it.key();
-        if (number == 0)
-            continue;
-        const qint64 base = (it.value().amountCents() / 100) * 100;
-        ust->setValue(bemessungsgrundlageFeld(number), DatenTyp(EuroType::fromCent(base)));
-        ++written;
-        const double rate = rsUStKennziffer::vezavesatz(number);
-        if (rate > 0) {
-            ust->setValue(vezaveFeld(number), DatenTyp(EuroType::fromCent(qRound64(base * rate))));
-            ++written;
-        }
-    }
-    return written;
-}
 
 namespace {
 // The profit sheet of the books' year; an error text (the case unchanged) when it does not stand.

@@ -6,21 +6,16 @@
 class DatenBase;
 class QSqlDatabase;
 
-// The values of EÜR books taken over into the VAT and trade-tax returns of a case: by the
-// takeover commands of the EÜR (Kont_::UebernahmeUstGst) and by the EÜR import of the VAT and
-// trade-tax modes, which reads the books of another file.
+// The values of EÜR books taken over into the trade-tax return, the declaration of findings and
+// the EÜR form of a case: by the takeover commands of the EÜR (Kont_::UebernahmeUstGst) and by the
+// EÜR import of those modes, which reads the books of another file. The VAT goes through
+// EurUstUebernahme.
 namespace EurFormUebernahme {
 
 // The VAT turnover of the books' year per form key (table eurUmsatz, keys in ascending order);
 // false with the reason naming the row when a row cannot be read (key, date, amount). An empty
 // map: the books hold no VAT turnover of the year.
 bool umsaetzeJeKennziffer(QSqlDatabase& books, int year, QMap<unsigned long, rsUStKennziffer>& map, QString* error = nullptr);
-
-// The VAT return ("Ust_[M]\Ust0001_") gets the books' annual VAT statement as the GDPdU export
-// writes it: per form key but 0 the base in whole euros ("ust_BemGrdlg_<key>") and, for the keys
-// with a rate, the tax on it ("ust_Vezave_<key>"). The values of an earlier takeover go first.
-// Answers the values written, -1 (error set, the case unchanged) when the books cannot be read.
-int inUmsatzvezave(QSqlDatabase& books, int year, DatenBase* fall, QString* error);
 
 // The trade-tax return ("Gst_[M]\Gst0001_") gets the profit of the books' year by the law
 // ("gst_Gewinn", Kz 219 of the sheet). Refused (-1, error set, the case unchanged) while the sheet
@@ -41,8 +36,6 @@ int inEur(QSqlDatabase& books, int year, DatenBase* fall, QString* error);
 inline QString eurModulePath() { return QStringLiteral("Eur_[M]\\Eur0001_"); }
 
 // The field names written (for the tests and the data views).
-QString bemessungsgrundlageFeld(unsigned long kennziffer);
-QString vezaveFeld(unsigned long kennziffer);
 QString eurFeld(int kennzahl);
 inline QString gewinnFeld() { return QStringLiteral("gst_Gewinn"); }
 inline QString feststellungGewinnFeld() { return QStringLiteral("gef1_Gewinn"); }

@@ -2,13 +2,15 @@
 // mode: a new case, its tax number, the quarter's turnovers at 16 % and 5 % and its input tax,
 // save, send with the ELSTER certificate, the reminder to lock the EÜR bookings; at the next start
 // the office's notice of the advance return.
-#include "journey.h"
+#include "journeybooks.h"
+#include "journeyelster.h"
 #include "kcore20/elster/abgabecontainer.h"
 #include "kcore20/elster/elsterapi.h"
 #include "kcore20/elster/elsterapidata.h"
 #include "kgui20/elster/qorelstercertificateinfo.h"
 #include "kcore20/program/project.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/mainwindow/rsstatusinfo.h"
 #include "kgui20/wizards/voranmeldungwizard.h"
 #include "kgui20/wizards/wizard.h"
 #include "qorplatformapi512/folders.h"
@@ -20,15 +22,8 @@
 #include <QTextBrowser>
 
 namespace {
-QStringList filesIn(const QString& folder, const QString& pattern) { return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name); }
-
-// The certificate the user installed in the ELSTER service.
-void installCertificate()
-{
-    QDir().mkpath(QorPlatformApi::Folders::elsterInbox());
-    QVERIFY(QOR::FileSystemHelper::writeFile(qorElsterCertificateInfo::fileName(),
-                                             "[{\"name\": \"Eva Beispiel\", \"gueltigBis\": \"31.12.2022\", \"medium\": 1}]"));
-}
+using journey::filesIn;
+using journey::installCertificate;
 
 // 16 % of 10.000 = 1.600 and 5 % of 2.000 = 100 (§ 12 Abs. 1 and 2 with § 28 Abs. 1 and 2 UStG
 // for July to December 2020), 1.700 on 12.000 in Kz 35/36, less 500 input tax (§ 15 Abs. 1
@@ -150,12 +145,8 @@ private slots:
             if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
                 reopened16 = v->value(QStringLiteral("Va_[M]\\Va0010_\\va10_Umsatz16")).getText();
             journey::shot(w, QStringLiteral("voranmeldung-05-wieder-geoeffnet"));
-            const QStringList notices = filesIn(QorPlatformApi::Folders::elsterInbox(), QStringLiteral("Bescheid_*.001"));
-            QCOMPARE(notices.size(), 1);
-            QFile f(QorPlatformApi::Folders::elsterInbox() + QLatin1Char('/') + notices.first());
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            ElsterAPI::Error error;
-            notice = ElsterAPI::VezavebescheidData::fromString(QString::fromUtf8(f.readAll()), error).getRecords();
+            QCOMPARE(filesIn(QorPlatformApi::Folders::elsterInbox(), QStringLiteral("Bescheid_*.001")).size(), 1);
+            notice = journey::noticeOf(ElsterAPI::DatenartUStVA);
         });
         QCOMPARE(rc2, 0);
         QCOMPARE(script.unexpected(), 0);
@@ -165,6 +156,61 @@ private slots:
         QCOMPARE(reopened16, QStringLiteral("10.000,00"));
         QCOMPARE(notice.value(QStringLiteral("bds_Art")), ElsterAPI::shortName(ElsterAPI::DatenartUStVA));
         QCOMPARE(notice.value(QStringLiteral("bds_Festsetzung")), QStringLiteral("1200.00"));
+    }
+
+    // The books of 2020 kept in the EÜR mode give the third quarter's turnovers to the advance
+    // return ("Werte aus der EÜR übernehmen" in the advance-return mode): 11.600 received at 16 %
+    // are 10.000 net and 1.600 tax, 2.100 at 5 % are 2.000 and 100 (§ 12 Abs. 1 and 2 with § 28
+    // Abs. 1 and 2 UStG, § 10 Abs. 1 Satz 2 UStG): 1.700 to pay.
+    void theQuarterFromTheBooks()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2020, 10, 5), QTime(9, 0)));
+        testkit::InteractionScript script;
+        const QString books = home.path() + QStringLiteral("/Beispiel Design 2020.eur20");
+        QStringList booked;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            journey::books::ForgetBooksOnFailure forgetBooks;
+            QString refusal;
+            journey::books::newBooks(&refusal, 2020);
+            if (QTest::currentTestFailed())
+                return;
+            booked << journey::books::bookByHand(w, QDate(2020, 8, 3), QStringLiteral("Rechnung 2020-17"), QStringLiteral("11.600,00"), 8405, 1200)
+                   << journey::books::bookByHand(w, QDate(2020, 9, 10), QStringLiteral("Rechnung 2020-18"), QStringLiteral("2.100,00"), 8305, 1200);
+            script.answerText(books);
+            QVERIFY(journey::command(w, 3063));
+            QTRY_VERIFY(QFile::exists(books));
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(booked, QStringList({"Buchung 1 wurde gebucht.", "Buchung 2 wurde gebucht."}));
+
+        QString period, net16, net5, status;
+        const int rc2 = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QVERIFY(journey::startCenter(QStringLiteral("modiButton_131072")));
+            QVERIFY(journey::startCenter(QStringLiteral("newButton")));
+            journey::settle();
+            script.answerButton(QStringLiteral("Weiter")).answerText(books).answerButton(0);
+            QVERIFY(journey::command(w, 25660));   // Werte aus der EÜR übernehmen
+            QVERIFY2(script.last().text.contains(QStringLiteral("2 Einträge wurden übernommen.")), qPrintable(script.last().text));
+            QVERIFY(journey::open(w, QStringLiteral("Voranmeldungen")));
+            period = journey::shownIn(w, 1, QStringLiteral("va10_Zeitraum"));
+            net16 = journey::shownIn(w, 1, QStringLiteral("va10_Umsatz16"));
+            net5 = journey::shownIn(w, 1, QStringLiteral("va10_Umsatz5"));
+            journey::shot(w, QStringLiteral("voranmeldung-06-aus-der-buchhaltung"));
+            auto* info = w->findChild<rsStatusInfo*>();
+            QVERIFY(info);
+            QTRY_VERIFY2(info->taxText().contains(QStringLiteral("1.700,00 €")), qPrintable(info->taxText()));
+            status = info->taxText();
+            script.answerText(home.path() + QStringLiteral("/Beispiel Design 2020.usv20"));
+            QVERIFY(journey::command(w, 3063));
+        });
+        QCOMPARE(rc2, 0);
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(period, QStringLiteral("III. Kalendervierteljahr"));
+        QCOMPARE(net16, QStringLiteral("10.000,00"));
+        QCOMPARE(net5, QStringLiteral("2.000,00"));
     }
 };
 

@@ -341,9 +341,12 @@ private slots:
         QTest::newRow("trade tax, account missing from the chart")
             << 0x100ul << "UPDATE eurVerbuchtBuchungszeilen SET Gegenkonto = 9999 WHERE Buchungsnummer = 2"
             << "Buchung 2 (Zeile 2): Das Konto 9999 steht nicht im Kontenplan." << gst;
-        QTest::newRow("VAT return, turnover date unreadable")
-            << 0x80ul << "INSERT INTO eurUmsatz (Datum, Kennziffer, Betrag) VALUES ('gestern', 81, 100)"
-            << "Umsatz 3: Das Datum „gestern“ ist kein gültiges Datum." << QStringLiteral("Ust_[M]\\Ust0001_\\ust_BemGrdlg_81");
+        QTest::newRow("VAT return, amount unreadable")
+            << 0x80ul << "UPDATE eurVerbuchtBuchungszeilen SET Betrag = 'viel' WHERE Buchungsnummer = 1"
+            << "Buchung 1 (Zeile 1): Der Betrag „viel“ ist kein Betrag in Cent." << QStringLiteral("Ust_[M]\\Ust0001_\\ust_Kz177");
+        QTest::newRow("advance returns, date unreadable")
+            << 0x20000ul << "UPDATE eurVerbucht SET Belegdatum = '31.12.2020' WHERE Buchungsnummer = 1"
+            << "Buchung 1 (Zeile 1): Das Belegdatum „31.12.2020“ ist kein gültiges Datum." << QStringLiteral("Va_[M]\\Va0010_\\va10_Kz81");
     }
     void eurImportRefusesDamagedBooks()
     {
@@ -363,8 +366,10 @@ private slots:
             QVERIFY(q.exec("INSERT INTO eurKontenplan (Nummer, Bezeichnung, Klasse) VALUES (1200, 'Bank', 1), (8400, 'Erlöse', 8), "
                            "(4930, 'Bürobedarf', 4)"));
             QVERIFY(q.exec("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum) VALUES (1, '2020-03-01'), (2, '2020-05-02')"));
-            QVERIFY(q.exec("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES "
-                           "(1, 1200, 8400, 100000), (2, 4930, 1200, 26000)"));
+            QVERIFY(q.exec("INSERT INTO eurVezaveschluessel (Vezaveschluessel, Bezeichnung, Satz, Art) VALUES "
+                           "(1, 'Umsatzsteuer 19 %', 19, 1), (9, 'Vorsteuer 19 %', 19, 2)"));
+            QVERIFY(q.exec("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag, Vezaveschluessel) VALUES "
+                           "(1, 1200, 8400, 100000, 1), (2, 4930, 1200, 26000, 9)"));
             QVERIFY(q.exec("INSERT INTO eurUmsatz (Datum, Kennziffer, Betrag) VALUES ('2020-03-01', 81, 100000), ('2020-04-01', 86, 50075)"));
             QVERIFY2(q.exec(damage), qPrintable(damage));
             k.close();
@@ -383,9 +388,11 @@ private slots:
         QVERIFY(GetVezavePtrGlobal(ProjektIndex::activeIndex())->value(field).getText().isEmpty());
     }
 
-    // In the VAT-return, trade-tax and findings modes the EÜR import takes the books' annual VAT
-    // statement or the year's profit into the return (ribbon command 25660); a file of another year, books
-    // with unassigned lines (trade tax) or no books change nothing.
+    // In the VAT-return, advance-return, trade-tax and findings modes the EÜR import takes the VAT of
+    // the booking lines or the year's profit into the return (ribbon command 25660); a file of another
+    // year, books with unassigned lines (trade tax) or no books change nothing. The VAT by hand: 1.000,00
+    // received at 19 % hold 159,66 tax (1.000 x 19 / 119, § 10 Abs. 1 Satz 2 UStG), 840,34 net; 260,00
+    // paid at 19 % hold 41,51 input tax (§ 15 Abs. 1 Satz 1 Nr. 1 UStG).
     void eurBooksIntoVatAndTradeTax_data()
     {
         QTest::addColumn<unsigned long>("mode");
@@ -397,10 +404,12 @@ private slots:
         const QString refused = QStringLiteral("wurde nicht übernommen: ");
         const QString ust = QStringLiteral("Ust_[M]\\Ust0001_\\");
         const QString gst = QStringLiteral("Gst_[M]\\Gst0001_\\gst_Gewinn");
-        QTest::newRow("VAT return") << 0x80ul << 2020 << false << true << "3 Einträge wurden übernommen."
-                                    << QStringList{ust + "ust_BemGrdlg_86=500,00", ust + "ust_Vezave_86=35,00", ust + "ust_BemGrdlg_81=1.000,00"};
-        QTest::newRow("VAT return, unassigned lines do not matter") << 0x80ul << 2020 << true << true << "3 Einträge wurden übernommen."
-                                                                    << QStringList{ust + "ust_BemGrdlg_81=1.000,00"};
+        QTest::newRow("VAT return") << 0x80ul << 2020 << false << true << "2 Einträge wurden übernommen."
+                                    << QStringList{ust + "ust_Kz177=840,34", ust + "ust_Kz320=41,51", ust + "ust_Kz275="};
+        QTest::newRow("advance returns, each quarter") << 0x20000ul << 2020 << false << true << "2 Einträge wurden übernommen."
+                                                       << QStringList{"Va_[M]\\Va0010_\\va10_Zeitraum=41", "Va_[M]\\Va0010_\\va10_Kz81=840,34",
+                                                                      "Va_[M]\\Va0010_[1]\\va10_Zeitraum=42",
+                                                                      "Va_[M]\\Va0010_[1]\\va10_Kz66=41,51"};
         QTest::newRow("trade-tax return") << 0x100ul << 2020 << false << true << "1 Einträge wurden übernommen." << QStringList{gst + "=740,00"};
         QTest::newRow("trade-tax return, booking without account")
             << 0x100ul << 2020 << true << true << refused + "1 Buchungszeilen des Jahres 2020 haben noch kein Konto." << QStringList{gst + "="};
@@ -409,7 +418,7 @@ private slots:
         QTest::newRow("another year") << 0x100ul << 2019 << false << true << refused + "die Buchhaltung gilt für 2019, der Fall für 2020."
                                       << QStringList{gst + "="};
         QTest::newRow("no books") << 0x80ul << 2020 << false << false << refused + "sie ist keine lesbare Buchhaltung"
-                                  << QStringList{ust + "ust_BemGrdlg_81="};
+                                  << QStringList{ust + "ust_Kz177="};
     }
     void eurBooksIntoVatAndTradeTax()
     {
@@ -430,11 +439,11 @@ private slots:
             QVERIFY(q.exec("INSERT INTO eurKontenplan (Nummer, Bezeichnung, Klasse) VALUES (1200, 'Bank', 1), (8400, 'Erlöse', 8), "
                            "(4930, 'Bürobedarf', 4)"));
             QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum) VALUES (1, '%1-03-01'), (2, '%1-05-02')").arg(year)));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag) VALUES "
-                                          "(1, 1200, 8400, 100000), (2, 4930, %1, 26000)").arg(unassigned ? 0 : 1200)));
-            // The turnover of 31 December 2019 belongs to the statement of 2019.
-            QVERIFY(q.exec("INSERT INTO eurUmsatz (Datum, Kennziffer, Betrag) VALUES ('2020-03-01', 81, 100000), ('2020-04-01', 86, 50075), "
-                           "('2019-12-31', 81, 50000)"));
+            QVERIFY(q.exec("INSERT INTO eurVezaveschluessel (Vezaveschluessel, Bezeichnung, Satz, Art) VALUES "
+                           "(1, 'Umsatzsteuer 19 %', 19, 1), (9, 'Vorsteuer 19 %', 19, 2)"));
+            // Key 1: turnover at 19 %, key 9: input tax at 19 %.
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Konto, Gegenkonto, Betrag, Vezaveschluessel) "
+                                          "VALUES (1, 1200, 8400, 100000, 1), (2, 4930, %1, 26000, 9)").arg(unassigned ? 0 : 1200)));
             k.close();
         } else {
             QFile f(path);
