@@ -324,32 +324,57 @@ void BookingOverviewFilterModel::rebuildRows()
         invalidate();
 }
 
+bool BookingOverviewFilterModel::hasTextFilter() const
+{
+    return !m_filter.pattern().isEmpty() || !filterRegularExpression().pattern().isEmpty()
+           || !filterRegExp().pattern().isEmpty();
+}
+
+void BookingOverviewFilterModel::changeTextFilter(const QRegularExpression& rx, const QString& plainText,
+                                                  const QString& plainPattern, const std::function<void()>& setBase)
+{
+    if (!m_overview) {
+        m_filter = rx;
+        m_plainText = plainText;
+        m_plainPattern = plainPattern;
+        setBase();
+        return;
+    }
+    // The base class goes over its rows when its filter changes: while the rows are still judged by
+    // the old filter nothing moves (one quick pass); the new filter then takes effect in one
+    // rebuild of the rows, instead of a rebuild and the base class's moves after it.
+    setBase();
+    m_filter = rx;
+    m_plainText = plainText;
+    m_plainPattern = plainPattern;
+    rebuildRows();
+}
+
 void BookingOverviewFilterModel::setFilterFixedString(const QString& text)
 {
-    rebuildRows();
-    m_plainText.clear();
-    m_filter = QRegularExpression(QRegularExpression::escape(text), filterCaseSensitivity() == Qt::CaseInsensitive
-                                                                        ? QRegularExpression::CaseInsensitiveOption
-                                                                        : QRegularExpression::NoPatternOption);
-    QSortFilterProxyModel::setFilterFixedString(text);
+    // No filter before and none after: the rows stand as they are.
+    if (text.isEmpty() && !hasTextFilter())
+        return;
+    changeTextFilter(QRegularExpression(QRegularExpression::escape(text), filterCaseSensitivity() == Qt::CaseInsensitive
+                                                                              ? QRegularExpression::CaseInsensitiveOption
+                                                                              : QRegularExpression::NoPatternOption),
+                     QString(), m_plainPattern, [&] { QSortFilterProxyModel::setFilterFixedString(text); });
 }
 
 void BookingOverviewFilterModel::updateTextFilter(QString p_newfilter)
 {
-    rebuildRows();
     if (p_newfilter.isEmpty()) {
-        m_plainText.clear();
-        m_filter = QRegularExpression();
-        setFilterRegularExpression(QRegularExpression());
+        if (hasTextFilter())
+            changeTextFilter(QRegularExpression(), QString(), m_plainPattern,
+                             [&] { setFilterRegularExpression(QRegularExpression()); });
         emit filterReseted();
         return;
     }
     const QString pattern = StringHelper::convertPatternFromWildcard(QStringLiteral("*%1*").arg(p_newfilter));
     // Without "*" the expression is ".*text.*": the same as looking for the text itself.
-    m_plainText = p_newfilter.contains(QLatin1Char('*')) ? QString() : p_newfilter.toCaseFolded();
-    m_plainPattern = pattern;
-    m_filter = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
-    setFilterRegularExpression(m_filter);
+    const QRegularExpression rx(pattern, QRegularExpression::CaseInsensitiveOption);
+    changeTextFilter(rx, p_newfilter.contains(QLatin1Char('*')) ? QString() : p_newfilter.toCaseFolded(), pattern,
+                     [&] { setFilterRegularExpression(rx); });
     emit filterChanged();
 }
 

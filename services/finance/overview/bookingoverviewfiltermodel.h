@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <functional>
 
 namespace QOR {
 
@@ -25,7 +26,8 @@ public:
     virtual QList<QPersistentModelIndex> bookingIndexes(const QModelIndex& parent) const;
     int bookingCount(const QModelIndex& parent) const;
 
-    // The base class's fixed-string filter, after dropping the row mappings (see rebuildRows).
+    // The base class's fixed-string filter, put in place with one rebuild of the rows (see
+    // changeTextFilter); an empty text where none filters changes nothing.
     void setFilterFixedString(const QString& text);
 
     void setAssignedFilter(int value);
@@ -66,6 +68,11 @@ private:
     // those one stretch at a time, which grows with rows times stretches. Dropping the mappings
     // first lets each node be filtered and sorted afresh in one pass when it is next read.
     void rebuildRows();
+    // Puts a new text filter in place: setBase sets the base class's own filter, which the rows are
+    // then filtered by once more (see the function).
+    void changeTextFilter(const QRegularExpression& rx, const QString& plainText, const QString& plainPattern,
+                          const std::function<void()>& setBase);
+    bool hasTextFilter() const;
     void emitFilterState();
     int countBookings(const QModelIndex& parent) const;
 

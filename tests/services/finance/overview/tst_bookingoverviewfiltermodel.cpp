@@ -84,6 +84,8 @@ private slots:
         QTest::newRow("documents") << 2 << QStringList{"sort 0 1"} << false;
         QTest::newRow("assigned") << 0 << QStringList{"assigned 0", "assigned 1", "assigned 7", "assigned 2"} << false;
         QTest::newRow("search") << 0 << QStringList{"search stadt", "search zzz", "search ", "fixed "} << false;
+        QTest::newRow("search and fixed string in turn")
+            << 0 << QStringList{"fixed ", "search ", "fixed stadt", "search st*dt", "fixed ", "search miete", "search "} << false;
         QStringList sorts;
         for (int o = 0; o <= 5; ++o)
             sorts << QStringLiteral("sort %1 0").arg(o) << QStringLiteral("sort %1 1").arg(o);
