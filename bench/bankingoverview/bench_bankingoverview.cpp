@@ -65,7 +65,8 @@ int main(int argc, char** argv)
     t.restart();
     QPointer<BankingOverview> dialog = showBankingOverview(&main, &main);
     app.processEvents();
-    std::printf("open_ms=%lld (Ziel: unter 500 ms)\n", static_cast<long long>(t.elapsed()));
+    const qint64 openMs = t.elapsed();
+    std::printf("open_ms=%lld (Ziel: unter 500 ms)%s\n", static_cast<long long>(openMs), openMs < 500 ? "" : " ZIEL VERFEHLT");
 
     script.answerDialog([](QDialog* d) {
         auto* c = qobject_cast<CategoryDialog*>(d);
@@ -85,8 +86,8 @@ int main(int argc, char** argv)
     t.restart();
     while (dialog && dialog->mainPage() == before && t.elapsed() < 10000)
         app.processEvents();
-    std::printf("category_change_ms=%lld rebuild_ms=%lld\n", static_cast<long long>(changeMs),
-                static_cast<long long>(t.elapsed()));
+    std::printf("category_change_ms=%lld (Ziel: unter 100 ms)%s rebuild_ms=%lld\n", static_cast<long long>(changeMs),
+                changeMs < 100 ? "" : " ZIEL VERFEHLT", static_cast<long long>(t.elapsed()));
     std::printf("questions closed unanswered: %d\n", script.unexpected());
     delete dialog.data();
     return 0;

@@ -97,7 +97,11 @@ QPointer<QOR::BankingOverview> openOverview(QMainWindow* w, const char* label, b
     const bool clicked = journey::command(w, 25604);
     untilIdle();
     const double ms = t.nsecsElapsed() / 1e6;
-    QPointer<QOR::BankingOverview> overview = w->findChild<QOR::BankingOverview*>();
+    // The overview shown now (one closed before may still exist).
+    QPointer<QOR::BankingOverview> overview;
+    for (QOR::BankingOverview* o : w->findChildren<QOR::BankingOverview*>())
+        if (o->isVisible())
+            overview = o;
     if (!clicked || !overview || !overview->isVisible()) {
         std::printf("%s: Übersicht nicht gezeigt\n", label);
         ok = false;

@@ -71,8 +71,9 @@ int main(int argc, char** argv)
     t.start();
     const bool ok = page->eingabeOk();
     const qint64 storeMs = t.elapsed();
-    std::printf("bench_einrichtung: stored %d accounts with %d bookings in %lld ms (%s, %d bookings counted)\n",
-                accounts, bookings, static_cast<long long>(storeMs), ok ? "ok" : "FAILED",
+    std::printf("bench_einrichtung: stored %d accounts with %d bookings in %lld ms (Ziel: unter 3000 ms)%s (%s, %d bookings "
+                "counted)\n",
+                accounts, bookings, static_cast<long long>(storeMs), storeMs < 3000 ? "" : " ZIEL VERFEHLT", ok ? "ok" : "FAILED",
                 QOR::OrvikBankingPlugin::countOnlineBookingsForActiveAccounts());
     data->release();
 
