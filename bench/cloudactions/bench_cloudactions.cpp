@@ -75,6 +75,8 @@ int main(int argc, char** argv)
     const qorDateiXmlEntry entry = qorDateiXmlEntry::cloudEntry(last.id.toInt(), account.name(), last.name, 1, QDateTime::currentDateTime());
     qorDateiXml::instance()->addEntry(entry);
     testkit::InteractionScript script;
+    // The case filled above is left as it is: "Nein" to saving it, as a user reopening another does.
+    script.answerButton(QStringLiteral("Nein"));
     t.restart();
     window.zuzudidozarAction("backstage.zuzudidozar.modi(1).openlastproject(" + entry.getFilePathHash() + ")");
     while (window.getFName().isEmpty() && t.elapsed() < 60000)
