@@ -122,7 +122,7 @@ int main(int argc, char** argv)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         for (QWidget* page : {static_cast<QWidget*>(&plain), static_cast<QWidget*>(&all), static_cast<QWidget*>(&relevant)})
-            page->grab();   // painted as the window paints it
+            page->repaint();   // painted now, as the window paints what it shows (hidden parts stay unlaid)
         const qint64 ms = t.elapsed();
         std::printf("definition lines %d, relevant deviations %d, text rows %d\n", lines, deviations, rows);
         std::printf("three pages built and shown: %lld ms (Ziel: unter 1000 ms)%s, of it built: %lld ms (%d, %d, %d rows; %d "
