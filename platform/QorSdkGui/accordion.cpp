@@ -1,4 +1,5 @@
 #include "accordion.h"
+#include "label.h"
 #include "palette.h"
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,12 +43,31 @@ void AccordionPart::setContent(QWidget* content)
     content->setVisible(m_state == AccordionOpen);
 }
 
+void AccordionPart::setContentFactory(std::function<QWidget*()> make)
+{
+    m_makeContent = std::move(make);
+    if (m_state == AccordionOpen)
+        ensureContent();
+}
+
+QWidget* AccordionPart::ensureContent()
+{
+    if (!m_content && m_makeContent) {
+        const auto make = std::move(m_makeContent);
+        m_makeContent = nullptr;
+        setContent(make());
+    }
+    return m_content;
+}
+
 void AccordionPart::setState(int state)
 {
     if (state != AccordionOpen && state != AccordionClosed)
         return;
     const bool changed = state != m_state;
     m_state = state;
+    if (state == AccordionOpen)
+        ensureContent();
     if (m_content)
         m_content->setVisible(state == AccordionOpen);
     if (m_header)
@@ -84,11 +104,11 @@ void AccordionSimpleHeader::ensureLabels()
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(kIndicatorWidth, 4, m_arrowVisible ? kArrowWidth : 4, 4);
     m_row->setSpacing(5);
-    m_left = new QLabel(this);
+    m_left = new RowLabel(this);
     m_left->setObjectName(QStringLiteral("accordionHeaderLeft"));
     m_left->setTextFormat(Qt::RichText);
     m_left->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_right = new QLabel(this);
+    m_right = new RowLabel(this);
     m_right->setObjectName(QStringLiteral("accordionHeaderRight"));
     m_right->setTextFormat(Qt::RichText);
     m_right->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,11 +1,14 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
 namespace QOR {
+
+class RowLabel;
 
 enum AccordionState { AccordionOpen = 0, AccordionClosed = 1 };
 
@@ -20,6 +23,10 @@ public:
     QWidget* header() const { return m_header; }
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
+    // The content is made by make at the first open (or ensureContent): a page of many closed
+    // parts neither builds nor lays out what nobody has opened.
+    void setContentFactory(std::function<QWidget*()> make);
+    QWidget* ensureContent();
     // 0 open, 1 closed.
     int state() const { return m_state; }
     void setState(int state);
@@ -39,6 +46,7 @@ private:
     QVBoxLayout* m_layout;
     QWidget* m_header = nullptr;
     QWidget* m_content = nullptr;
+    std::function<QWidget*()> m_makeContent;
     int m_state = AccordionClosed;
 };
 
@@ -88,8 +96,8 @@ private:
 
     AccordionPart* m_part;
     QHBoxLayout* m_row = nullptr;
-    QLabel* m_left = nullptr;
-    QLabel* m_right = nullptr;
+    RowLabel* m_left = nullptr;
+    RowLabel* m_right = nullptr;
     bool m_indicatorVisible = false;
     bool m_highlighted = false;
     bool m_arrowVisible = false;

@@ -4,11 +4,37 @@
 
 namespace QOR {
 
+// A QLabel whose text, when it is a one-row table (RowTable), is laid out and painted without a
+// rich-text document; text() gives it back as it was set. No style sheet of its own.
+class RowLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit RowLabel(QWidget* parent = nullptr);
+
+    QString text() const { return QLabel::text(); }
+    void setText(const QString& text);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // The row in use, or null (also once the text was changed through QLabel itself).
+    const RowTable* row() const;
+
+private:
+    QMargins rowMargins() const;
+
+    RowTable m_row;
+    QString m_rowSource;
+    mutable bool m_rowActive = false;
+};
+
 // A label of the styled widget set (style sheet ":/css/Label.css"). With elision on, a plain text
 // that does not fit is shortened with "…" and elisionChanged tells when that starts or ends.
-// A text that is a one-row table (RowTable) is laid out and painted without a rich-text document;
-// text() gives it back as it was set.
-class Label : public QLabel
+class Label : public RowLabel
 {
     Q_OBJECT
 public:
@@ -21,10 +47,7 @@ public:
     // The whole text, also while it is shown shortened.
     QString text() const { return QLabel::text(); }
     void setText(const QString& text);
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
 
 signals:
     void elisionChanged(bool elided);
@@ -36,15 +59,9 @@ protected:
 private:
     void updateElision();
     QString shownText() const;
-    // The row in use, or null (also once the text was changed through QLabel itself).
-    const RowTable* row() const;
-    QMargins rowMargins() const;
 
     bool m_elide = false;
     bool m_elided = false;
-    RowTable m_row;
-    QString m_rowSource;
-    mutable bool m_rowActive = false;
 };
 
 } // namespace QOR

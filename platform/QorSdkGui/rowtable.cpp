@@ -79,19 +79,26 @@ bool attributes(const QString& text, QVector<QPair<QString, QString>>& out)
     return true;
 }
 
-// Rich text measures in fractions of a pixel and rounds the whole up.
-int textWidth(const QString& text, const QFont& font)
+// The widest piece rich text cannot break and the whole text's width (in fractions of a pixel,
+// rounded up as rich text does), from one shaping of the text laid out on one line.
+void measureText(const QString& text, const QFont& font, int& widest, int& whole)
 {
-    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
-}
-
-int widestWord(const QString& text, const QFont& font)
-{
-    const QFontMetricsF fm(font);
-    qreal widest = 0;
-    for (const QStringRef& w : text.splitRef(QLatin1Char(' '), Qt::SkipEmptyParts))
-        widest = std::max(widest, fm.horizontalAdvance(w.toString()));
-    return qCeil(widest);
+    widest = whole = 0;
+    if (text.isEmpty())
+        return;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6);
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    widest = qCeil(layout.minimumWidth());
+    whole = qCeil(line.naturalTextWidth());
 }
 
 QFont cellFont(const QFont& font, bool bold)
@@ -179,6 +186,8 @@ bool RowTable::parseCell(const QString& attrs, const QString& content, Cell& cel
 bool RowTable::parse(const QString& html)
 {
     m_cells.clear();
+    for (Height& h : m_heights)
+        h.width = -1;
     if (!html.startsWith(tableOpen) || !html.endsWith(tableClose))
         return false;
     const int end = html.size() - tableClose.size();
@@ -205,6 +214,15 @@ bool RowTable::parse(const QString& html)
     return true;
 }
 
+const RowTable::Cell& RowTable::measured(const Cell& c, const QFont& base)
+{
+    if (c.widestWord < 0 || !(c.measuredIn == base)) {
+        c.measuredIn = base;
+        measureText(c.text, cellFont(base, c.bold), c.widestWord, c.textWidth);
+    }
+    return c;
+}
+
 int RowTable::fixedWidth() const
 {
     int w = 0;
@@ -226,14 +244,15 @@ QVector<int> RowTable::widths(int width, const QFont& font, bool wrap) const
             continue;
         }
         // A column is at least as wide as its content needs.
-        const int content = c.image.isEmpty() ? widestWord(c.text, cellFont(font, c.bold)) : c.imageSize.width();
+        const int content = c.image.isEmpty() ? measured(c, font).widestWord : c.imageSize.width();
         out[k] = std::max(c.width, content);
         used += out[k];
     }
     if (freeIndex >= 0) {
         const Cell& c = m_cells.at(freeIndex);
-        const QFont f = cellFont(font, c.bold);
-        int least = c.image.isEmpty() ? (wrap ? widestWord(c.text, f) : textWidth(c.text, f)) : c.imageSize.width();
+        int least = c.imageSize.width();
+        if (c.image.isEmpty())
+            least = wrap ? measured(c, font).widestWord : measured(c, font).textWidth;
         // An empty cell keeps the pixel of its cursor.
         least = std::max(least, 1);
         out[freeIndex] = std::max(width - used, least);
@@ -247,7 +266,7 @@ int RowTable::cellHeight(const Cell& c, int width, const QFont& font, bool wrap)
     const QFontMetrics fm(f);
     if (!c.image.isEmpty())
         return std::max(fm.height(), c.imageSize.height() + fm.descent());
-    if (c.text.isEmpty() || !wrap || fm.horizontalAdvance(c.text) <= width)
+    if (c.text.isEmpty() || !wrap || measured(c, font).textWidth <= width)
         return fm.height();
     QTextLayout layout(c.text, f);
     QTextOption option;
@@ -260,11 +279,17 @@ int RowTable::cellHeight(const Cell& c, int width, const QFont& font, bool wrap)
 
 int RowTable::heightForWidth(int width, const QFont& font, bool wrap) const
 {
+    for (const Height& h : m_heights)
+        if (h.width == width && h.wrap == wrap && h.font == font)
+            return h.height;
     const QVector<int> w = widths(width, font, wrap);
     int row = 0;
     for (int k = 0; k < m_cells.size(); ++k)
         row = std::max(row, cellHeight(m_cells.at(k), w.at(k), font, wrap));
-    return row + 2 * spacing;
+    Height& h = m_heights[m_nextHeight];
+    m_nextHeight = (m_nextHeight + 1) % 2;
+    h = Height{font, width, wrap, row + 2 * spacing};
+    return h.height;
 }
 
 int RowTable::minimumWidth(const QFont& font, bool wrap) const

@@ -40,7 +40,13 @@ private:
         Qt::Alignment align = Qt::AlignLeft;
         QString image;
         QSize imageSize;
+        // The text's widths in the last font asked for: a label asks again at every layout pass.
+        mutable QFont measuredIn;
+        mutable int widestWord = -1;
+        mutable int textWidth = -1;
     };
+    // The cell's text measured in its font made from base (bold where the cell is).
+    static const Cell& measured(const Cell& c, const QFont& base);
     static bool parseCell(const QString& attributes, const QString& content, Cell& cell);
     int fixedWidth() const;
     // Widths of the cells over the table width.
@@ -49,6 +55,17 @@ private:
     QPixmap pixmap(const Cell& c) const;
 
     QVector<Cell> m_cells;
+    // The last heights asked for: a label asks at its narrowest width and at its own, again and
+    // again while a page is laid out.
+    struct Height
+    {
+        QFont font;
+        int width = -1;
+        bool wrap = false;
+        int height = 0;
+    };
+    mutable Height m_heights[2];
+    mutable int m_nextHeight = 0;
 };
 
 } // namespace QOR

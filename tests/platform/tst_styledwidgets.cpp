@@ -66,6 +66,8 @@ private slots:
                                           QStringLiteral("12.345,00"), QString());
         QTest::newRow("bold") << row.arg(QStringLiteral("<b>Summe der Einkünfte aus allen Einkunftsarten</b>"),
                                          QStringLiteral("<b>1.000,00</b>"), QString());
+        QTest::newRow("hyphens and slashes") << row.arg(QStringLiteral("Kranken-/Pflegeversicherung (Basis-Absicherung) Sonderausgaben-Pauschbetrag"),
+                                                     QStringLiteral("-1.234,56"), QString());
         QTest::newRow("entities") << row.arg(QStringLiteral("Miete &amp; Nebenkosten &lt;2020&gt;"), QStringLiteral("5,00"), QString());
         QTest::newRow("image") << row.arg(QStringLiteral("Abweichung"), QStringLiteral("5,00"),
                                           QStringLiteral("<img src=\"pixmap:OK_16\" width=\"16\" height=\"16\"/>"));

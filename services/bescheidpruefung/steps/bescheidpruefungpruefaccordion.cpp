@@ -360,15 +360,25 @@ BescheidpruefungPruefAccordion::BescheidpruefungPruefAccordion(const QString& be
     m_header->setColorIndicatorHighlighted(!read);
     m_header->setLeftTextHighlighted(false);
     m_part->setHeader(m_header);
-    m_content = new BescheidpruefungPruefAccordionContent(bescheidvar, data, title, m_part);
-    m_part->setContent(m_content);
-    connect(m_content, &BescheidpruefungPruefAccordionContent::einspruchChanged, this, &BescheidpruefungPruefAccordion::einspruchChanged);
+    m_part->setContentFactory([this] { return makeContent(); });
     connect(m_part, &AccordionPart::stateChanged, this, &BescheidpruefungPruefAccordion::markAsRead);
     connect(m_header, &AccordionSimpleHeader::coloredIndicatorPressed, this, &BescheidpruefungPruefAccordion::toggleMarkAsRead);
     addAccordionPart(m_part);
     if (global::rs_getTestFlags() & 0x4)
         setToolTip(bescheidvar);
-    applyStyleRule();
+}
+
+QWidget* BescheidpruefungPruefAccordion::makeContent()
+{
+    m_content = new BescheidpruefungPruefAccordionContent(m_bescheidvar, m_data, m_title, m_part);
+    connect(m_content, &BescheidpruefungPruefAccordionContent::einspruchChanged, this, &BescheidpruefungPruefAccordion::einspruchChanged);
+    return m_content;
+}
+
+BescheidpruefungPruefAccordionContent* BescheidpruefungPruefAccordion::content() const
+{
+    m_part->ensureContent();
+    return m_content;
 }
 
 QString BescheidpruefungPruefAccordion::headerTable(const QString& value1, const QString& value2, const QString& value3, const QString& mark)
@@ -378,11 +388,6 @@ QString BescheidpruefungPruefAccordion::headerTable(const QString& value1, const
                           "width=\"%4\" align=\"right\">%2</td><td width=\"%6\"></td><td width=\"%4\" align=\"right\">%3</td><td "
                           "width=\"%6\"></td><td width=\"36\" align=\"center\">%5</td></tr></table>")
         .arg(value1, value2, value3, QString::number(valueColumnWidth), mark, QString::number(spacerColumnWidth));
-}
-
-void BescheidpruefungPruefAccordion::applyStyleRule()
-{
-    setStyleSheet(styleSheet() + QStringLiteral("QOR--Accordion[style=\"Normal\"] { border-top:none; }"));
 }
 
 BescheidPosten BescheidpruefungPruefAccordion::record() const
@@ -459,15 +464,6 @@ void BescheidpruefungPruefAccordion::toggleMarkAsRead()
         m_header->setColorIndicatorHighlighted(!read);
     }
     emit einspruchChanged(m_bescheidvar);
-}
-
-bool BescheidpruefungPruefAccordion::event(QEvent* e)
-{
-    if (e->type() == CustomEvent::InterfaceModeChange) {
-        applyStyleRule();
-        return true;
-    }
-    return Accordion::event(e);
 }
 
 } // namespace QOR

@@ -102,7 +102,8 @@ public:
     bool updateMarkAsRead();
     AccordionPart* part() const { return m_part; }
     BescheidpruefungPruefAccordionHeader* header() const { return m_header; }
-    BescheidpruefungPruefAccordionContent* content() const { return m_content; }
+    // The body, made now if the accordion was never open.
+    BescheidpruefungPruefAccordionContent* content() const;
 
 signals:
     void einspruchChanged(const QString& p_bescheidvar);
@@ -118,12 +119,9 @@ private slots:
     void markAsRead(QOR::AccordionState p_newState);
     void toggleMarkAsRead();
 
-protected:
-    bool event(QEvent* e) override;
-
 private:
     BescheidPosten record() const;
-    void applyStyleRule();
+    QWidget* makeContent();
 
     AccordionPart* m_part = nullptr;
     BescheidpruefungPruefAccordionHeader* m_header = nullptr;

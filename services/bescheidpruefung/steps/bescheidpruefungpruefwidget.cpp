@@ -88,8 +88,11 @@ BescheidpruefungPruefwidget::~BescheidpruefungPruefwidget() = default;
 
 void BescheidpruefungPruefwidget::loadStyleSheet()
 {
-    if (!Css::instance()->flag(0))
-        setStyleSheet(Css::externalCss(QStringLiteral(":/css/BescheidpruefungPruefwidget.css")));
+    // The accordions' rule stands here once: a sheet of each accordion's own would give every
+    // one of them a style of its own to polish.
+    const QString accordions = QStringLiteral("QOR--Accordion[style=\"Normal\"] { border-top:none; }");
+    setStyleSheet((Css::instance()->flag(0) ? QString() : Css::externalCss(QStringLiteral(":/css/BescheidpruefungPruefwidget.css")))
+                  + accordions);
 }
 
 bool BescheidpruefungPruefwidget::event(QEvent* e)
@@ -258,7 +261,8 @@ QLabel* BescheidpruefungPruefwidget::createRow(const BescheidpruefungDefinitionR
     if (global::rs_getTestFlags() & 0x4)
         label->setToolTip(QStringLiteral("TF4: ") + v.varname);
     bool read = false;
-    if (m_data && m_data->hasAbweichung(v.varname, &read) && read) {
+    // Through the reader's index of the notice's items, not a search of them per row.
+    if (m_reader->isGeaendert(m_reader->posten(v.varname), &read) && read) {
         label->setProperty("bescheidvar", v.varname);
         label->setProperty("bescheidvartext", v.label);
     }

@@ -308,7 +308,11 @@ private slots:
         QList<QString> order;
         connect(est, &Accordion::einspruchChanged, this, [&order] { order << "einspruch"; });
         connect(est, &Accordion::stateChanged, this, [&order] { order << "state"; });
+        // A body is made when its accordion first opens, and shown then.
+        QVERIFY(page.findChildren<QOR::BescheidpruefungPruefAccordionContent*>().isEmpty());
         est->part()->setState(QOR::AccordionOpen);
+        QCOMPARE(page.findChildren<QOR::BescheidpruefungPruefAccordionContent*>().size(), 1);
+        QVERIFY(est->part()->content()->isVisible());
         QCOMPARE(order, (QList<QString>{"einspruch", "state"}));
         QVERIFY(d->getBescheidDaten()->getPosten("bds_ESt").isGelesen());
         QVERIFY(!est->header()->isColorIndicatorHighlighted());
