@@ -1,4 +1,5 @@
 #include "csvwizzarddlg.h"
+#include "kcore20/text/datehelper.h"
 #include "importreader.h"
 #include "importhelper.h"
 #include "kgui20/dialogs/rsfiledialog.h"
@@ -53,7 +54,7 @@ bool CSVWizzardDlg::readFile(const QString& path, QList<QOR::BoxItem>& items, QO
         const QString tooLong = ImportReader::firstTooLong(fields, csvColumns());
         if (!tooLong.isEmpty())
             return fail(line, tooLong);
-        const QDate date = QDate::fromString(fields.at(0).trimmed(), QStringLiteral("dd.MM.yyyy"));
+        const QDate date = DateHelper::fromDdMmYyyy(fields.at(0).trimmed());
         if (!date.isValid())
             return fail(line, QStringLiteral("Das Datum \"%1\" ist ungültig (erwartet TT.MM.JJJJ).").arg(fields.at(0)));
         qint64 cents = 0;

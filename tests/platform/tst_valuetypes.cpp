@@ -26,6 +26,14 @@ private slots:
         QTest::newRow("empty") << "" << true << 0LL;
         QTest::newRow("three decimals") << "1,234" << true << 0LL;
         QTest::newRow("bad grouping") << "12.34,00" << true << 0LL;
+        QTest::newRow("long first group") << "1234.567" << true << 0LL;
+        QTest::newRow("mixed group marks") << "+1.234 567,8" << false << 123456780LL;
+        QTest::newRow("no-break blank") << "-1\u00A0000,01" << false << -100001LL;
+        QTest::newRow("lone comma") << "12," << true << 0LL;
+        QTest::newRow("trailing group mark") << "1.234." << true << 0LL;
+        QTest::newRow("sign alone") << "-" << true << 0LL;
+        QTest::newRow("fifteen digits") << "999999999999999,99" << false << 99999999999999999LL;
+        QTest::newRow("sixteen digits") << "1000000000000000" << true << 0LL;
     }
     void euroFromText()
     {
@@ -118,6 +126,20 @@ private slots:
         QVERIFY(zDate::badDate().isBad());
         QVERIFY(zTime::badTime().isBad());
         QVERIFY(zDateTime::badDate().isBad());
+    }
+
+    // Bank files' dates read as Qt reads the format "dd.MM.yyyy": exactly two, two and four digits.
+    void fixedGermanDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* t : {"01.02.2020", "29.02.2020", "29.02.2019", "31.12.1999", "1.2.2020", "01.02.20", "01.02.02020",
+                              " 01.02.2020", "01-02-2020", "0a.02.2020", "00.01.2020", "01.13.2020", ""})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void fixedGermanDates()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(DateHelper::fromDdMmYyyy(text), QDate::fromString(text, QStringLiteral("dd.MM.yyyy")));
     }
 
     void storageRoundTrip_data()

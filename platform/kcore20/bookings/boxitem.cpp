@@ -1,4 +1,5 @@
 #include "kcore20/bookings/boxitem.h"
+#include "kcore20/text/datehelper.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -96,7 +97,7 @@ BoxItem::BoxItem(const QString& source, const QString& id, const QString& catego
                  const QString& bic)
     : m_type(Booking), m_id(id), m_source(source), m_person(person), m_iban(iban), m_bic(bic), m_category(category)
 {
-    m_date = QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
+    m_date = DateHelper::fromDdMmYyyy(date);
     m_amount = amountFrom(QJsonValue(amount));
     if (!purpose.isEmpty())
         m_purpose = purpose.split(QLatin1Char('\n'));

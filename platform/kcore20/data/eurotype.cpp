@@ -1,5 +1,4 @@
 #include "kcore20/data/eurotype.h"
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -61,23 +60,54 @@ EuroType EuroType::fromString(const QString& text)
     t.remove(QChar(0x20AC));   // euro sign
     t.remove(QStringLiteral("EUR"));
     t = t.trimmed();
-    // Blanks and dots group thousands; the comma is the decimal mark.
-    static const QRegularExpression re(
-        QStringLiteral("^([+-]?)(\\d{1,3}(?:[. \\x{00A0}]\\d{3})+|\\d+)(?:,(\\d{1,2}))?$"));
-    const auto m = re.match(t);
-    if (!m.hasMatch())
+    // [+-] then digits, either plain or in groups of three after one to three (blanks and dots
+    // group thousands), then a comma and one or two decimals.
+    const int n = t.size();
+    int i = 0;
+    const bool negative = i < n && t.at(i) == QLatin1Char('-');
+    if (i < n && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+        ++i;
+    auto digit = [&t](int k) { return t.at(k) >= QLatin1Char('0') && t.at(k) <= QLatin1Char('9'); };
+    auto separator = [&t](int k) {
+        const QChar c = t.at(k);
+        return c == QLatin1Char('.') || c == QLatin1Char(' ') || c == QChar(0x00A0);
+    };
+    qint64 whole = 0;
+    int digits = 0;
+    int run = 0;
+    for (; i < n && digit(i); ++i, ++run)
+        if (++digits <= 15)
+            whole = whole * 10 + (t.at(i).unicode() - '0');
+    if (run == 0)
         return null();
-    QString whole = m.captured(2);
-    whole.remove(QRegularExpression(QStringLiteral("[. \\x{00A0}]")));
-    if (whole.size() > 15)
+    if (i < n && separator(i)) {
+        if (run > 3)
+            return null();
+        while (i < n && separator(i)) {
+            ++i;
+            for (run = 0; i < n && digit(i); ++i, ++run)
+                if (++digits <= 15)
+                    whole = whole * 10 + (t.at(i).unicode() - '0');
+            if (run != 3)
+                return null();
+        }
+    }
+    if (digits > 15)
         return null();
-    QString frac = m.captured(3);
-    while (frac.size() < 2)
-        frac += '0';
-    qint64 cents = whole.toLongLong() * 100 + frac.toLongLong();
-    if (m.captured(1) == QLatin1String("-"))
-        cents = -cents;
-    return fromCent(cents);
+    qint64 frac = 0;
+    if (i < n && t.at(i) == QLatin1Char(',')) {
+        ++i;
+        for (run = 0; i < n && digit(i) && run < 2; ++i, ++run)
+            frac = frac * 10 + (t.at(i).unicode() - '0');
+        if (run == 0)
+            return null();
+        if (run == 1)
+            frac *= 10;
+    }
+    if (i != n)
+        return null();
+    const qint64 cents = whole * 100 + frac;
+    return fromCent(negative ? -cents : cents);
 }
 
 QString EuroType::getText(int decimals, bool withoutGrouping) const

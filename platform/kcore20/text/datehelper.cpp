@@ -33,6 +33,22 @@ QDate DateHelper::fromString(const QString& text)
     return QDate(parts[2], parts[1], parts[0]);
 }
 
+QDate DateHelper::fromDdMmYyyy(const QString& text)
+{
+    if (text.size() != 10 || text.at(2) != QLatin1Char('.') || text.at(5) != QLatin1Char('.'))
+        return QDate();
+    int value[3] = {0, 0, 0};
+    const int start[3] = {0, 3, 6}, length[3] = {2, 2, 4};
+    for (int k = 0; k < 3; ++k)
+        for (int i = start[k]; i < start[k] + length[k]; ++i) {
+            const QChar c = text.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return QDate();
+            value[k] = value[k] * 10 + (c.unicode() - '0');
+        }
+    return QDate(value[2], value[1], value[0]);
+}
+
 bool DateHelper::isDate(const QString& text)
 {
     // Shape only: "31.2.2020" is a date literal that stands for the invalid date.

@@ -11,6 +11,9 @@ public:
     static QString getString(const QDate& date, const QString& format = QString());
     // Reads "d.m.yyyy" (one or two digits for day and month); invalid for anything else.
     static QDate fromString(const QString& text);
+    // Reads exactly "dd.MM.yyyy" as QDate::fromString with that format does, without its
+    // parser (which reads the time zone at every call); invalid for anything else.
+    static QDate fromDdMmYyyy(const QString& text);
     static bool isDate(const QString& text);
     // The date moved by days, months and years (the bad date stays bad).
     static QDate incDate(const QDate& date, int days, int months, int years);
