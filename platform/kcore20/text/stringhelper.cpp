@@ -63,19 +63,40 @@ QString StringHelper::getNumWithFlags(double value, unsigned int flags)
     QString text;
     if (std::fabs(scaled) < 1e15) {
         // Below 10^15 the decimal digits of the scaled whole number are the ones the double
-        // prints with that many decimals: written directly, without a conversion of the double.
-        qint64 whole = static_cast<qint64>(scaled);
-        const bool negative = whole < 0;
+        // prints with that many decimals: the text is written digit by digit, grouped and with
+        // its marks, without converting the double or building the text in steps.
+        quint64 whole = static_cast<quint64>(std::fabs(scaled));
+        const bool negative = scaled < 0 && whole != 0;
+        char16_t digits[24];
+        int count = 0;
+        do {
+            digits[count++] = char16_t(u'0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0 || count <= decimals);   // digits[] runs from the last digit backwards
+        int fracDigits = decimals;
+        int skip = 0;   // trailing zero decimals left out
+        if (decimals > 0 && ((flags & NumStripZeros) || decimals == 6))
+            while (skip < fracDigits && digits[skip] == u'0')
+                ++skip;
+        const int intDigits = count - decimals;
+        const bool grouping = !parser && (flags & NumGrouping);
+        const bool comma = !parser && (flags & NumDecimalComma);
+        const char16_t groupMark = comma ? u'.' : u',';
+        char16_t out[48];
+        int n = 0;
         if (negative)
-            whole = -whole;
-        const qint64 unit = static_cast<qint64>(scales[decimals]);
-        text = QString::number(whole / unit);
-        if (decimals > 0) {
-            QString frac = QString::number(whole % unit);
-            text += QLatin1Char('.') + QString(decimals - frac.size(), QLatin1Char('0')) + frac;
+            out[n++] = u'-';
+        for (int k = 0; k < intDigits; ++k) {
+            if (grouping && k > 0 && (intDigits - k) % 3 == 0)
+                out[n++] = groupMark;
+            out[n++] = digits[count - 1 - k];
         }
-        if (negative && whole != 0)
-            text.prepend(QLatin1Char('-'));
+        if (skip < fracDigits) {
+            out[n++] = comma ? u',' : u'.';
+            for (int k = decimals - 1; k >= skip; --k)
+                out[n++] = digits[k];
+        }
+        return QString(reinterpret_cast<const QChar*>(out), n);
     } else {
         text = QString::number(rounded, 'f', decimals);
     }

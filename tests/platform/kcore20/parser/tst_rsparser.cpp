@@ -265,6 +265,12 @@ private slots:
         QTest::newRow("no minus zero") << -0.001 << 0x2006u << "0";
         QTest::newRow("parser form ignores grouping") << 1234567.0 << 0x2009u << "1234567";
         QTest::newRow("German display") << 1234567.5 << 0xBu << "1.234.567,50";
+        QTest::newRow("display, six decimals stripped") << -1234567.891 << 0x100u << "-1.234.567,891";
+        QTest::newRow("display of a whole amount") << 12345.4 << 0x300u << "12.345";
+        QTest::newRow("smallest decimal") << 0.000001 << 0x0u << "0.000001";
+        QTest::newRow("grouped with a point") << 1000.0 << 0x3u << "1,000.00";
+        QTest::newRow("negative with comma") << -5.0 << 0xBu << "-5,00";
+        QTest::newRow("beyond the whole digits") << 1e16 << 0x2000u << "10000000000000000";
     }
     void numberFormat()
     {
