@@ -108,8 +108,8 @@ int main(int argc, char** argv)
     takeOverBoxItems(nullptr, account, read);
     const qint64 takeMs = t.elapsed();
     const int total = casePlugin->getBookings(false).size();
-    std::printf("csv_bookings=%d case_bookings=%d csv_read_ms=%lld csv_categorise_store_ms=%lld after=%d\n", m, before,
-                static_cast<long long>(readMs), static_cast<long long>(takeMs), total);
+    std::printf("csv_bookings=%d case_bookings=%d csv_read_ms=%lld csv_categorise_store_ms=%lld (Ziel: unter 3000 ms)%s after=%d\n", m,
+                before, static_cast<long long>(readMs), static_cast<long long>(takeMs), takeMs < 3000 ? "" : " ZIEL VERFEHLT", total);
     if (total != before + m)
         return 1;
 
@@ -135,8 +135,9 @@ int main(int argc, char** argv)
     takeOverBoxItemsByAccount(nullptr, byAccount);
     const qint64 perAccountMs = t.elapsed();
     const int after = casePlugin->getBookings(false).size();
-    std::printf("per_account_accounts=%d per_account_bookings=%d per_account_categorise_store_ms=%lld after=%d\n", a, b,
-                static_cast<long long>(perAccountMs), after);
+    std::printf("per_account_accounts=%d per_account_bookings=%d per_account_categorise_store_ms=%lld (Ziel: unter 3000 ms)%s "
+                "after=%d\n",
+                a, b, static_cast<long long>(perAccountMs), perAccountMs < 3000 ? "" : " ZIEL VERFEHLT", after);
     if (after != total + a * b)
         return 1;
 
