@@ -172,7 +172,13 @@ void BookingOverviewNavigation::slotNewSelection(QModelIndex p_newindex)
     emit newSelection(p_newindex);
 }
 
-void BookingOverviewNavigation::unhideRows(const QModelIndex& parent)
+bool BookingOverviewNavigation::hidesBookings(const QModelIndex& group)
+{
+    const QString id = group.data(CategoryIdRole).toString();
+    return id == TaxCategory_NichtFuerMeineVezave || id == TaxCategory_AlleBuchungen || id == TaxCategory_UngepruefteBelege;
+}
+
+void BookingOverviewNavigation::unhideRows(const QModelIndex& parent, bool bookings)
 {
     if (!m_model)
         return;
@@ -187,7 +193,7 @@ void BookingOverviewNavigation::unhideRows(const QModelIndex& parent)
             if (m_tree->isRowHidden(r, parent))
                 m_tree->setRowHidden(r, parent, false);
             unhideRows(i);
-        } else if ((type ? type == ItemData::BookingData : typeIs(i, ItemData::BookingData))
+        } else if (bookings && (type ? type == ItemData::BookingData : typeIs(i, ItemData::BookingData))
                    && m_tree->isRowHidden(r, parent)) {
             m_tree->setRowHidden(r, parent, false);
         }
@@ -251,9 +257,12 @@ void BookingOverviewNavigation::hideAllMyBookings()
 {
     if (!m_model)
         return;
+    // The bookings of the groups that hide them stay hidden: showing tens of thousands of rows
+    // only to hide them again costs the view a persistent index for each, at every keystroke.
     for (int r = 0; r < m_model->rowCount(); ++r) {
         m_tree->setRowHidden(r, QModelIndex(), false);
-        unhideRows(m_model->index(r, 0));
+        const QModelIndex group = m_model->index(r, 0);
+        unhideRows(group, !hidesBookings(group));
     }
     hideZeroBookingsCategory();
     hideMyBooking(TaxCategory_NichtFuerMeineVezave);
@@ -267,7 +276,7 @@ void BookingOverviewNavigation::expandCategories()
         return;
     for (int r = 0; r < m_model->rowCount(); ++r) {
         const QModelIndex i = m_model->index(r, 0);
-        unhideRows(i);
+        unhideRows(i, !hidesBookings(i));
         m_tree->expand(i);
     }
     hideZeroBookingsCategory();

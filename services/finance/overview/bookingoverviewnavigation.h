@@ -62,7 +62,11 @@ private slots:
     void slotNewSelection(QModelIndex p_newindex);
 
 private:
-    void unhideRows(const QModelIndex& parent);
+    // Shows the rows below parent again; without bookings the booking rows right below it keep
+    // their state (a group whose bookings are hidden again at once).
+    void unhideRows(const QModelIndex& parent, bool bookings = true);
+    // The groups whose bookings the navigation never shows.
+    static bool hidesBookings(const QModelIndex& group);
     void hideBookingRows(const QModelIndex& parent);
 
     BookingOverviewTreeView* m_tree = nullptr;
