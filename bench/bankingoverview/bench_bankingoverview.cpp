@@ -83,8 +83,10 @@ int main(int argc, char** argv)
     const qint64 changeMs = t.elapsed();
     for (const QorServices::Question& q : script.asked())
         std::fprintf(stderr, "asked: %s / %s\n", qPrintable(q.title), qPrintable(q.text.left(80)));
+    // The rebuilt page may stand where the old one stood: the old page's going tells the rebuild.
+    const QPointer<BookingOverviewMainpage> old(before);
     t.restart();
-    while (dialog && dialog->mainPage() == before && t.elapsed() < 10000)
+    while (dialog && old && t.elapsed() < 10000)
         app.processEvents();
     std::printf("category_change_ms=%lld (Ziel: unter 100 ms)%s rebuild_ms=%lld\n", static_cast<long long>(changeMs),
                 changeMs < 100 ? "" : " ZIEL VERFEHLT", static_cast<long long>(t.elapsed()));
