@@ -12,6 +12,14 @@
 #include "kgui20/dataview/verwaltung.h"
 #include "kgui20/dialogs/rsoptionboxglobal.h"
 #include "kreli20/zeigevezave.h"
+#include "kgui20/mainwindow/rscentralwidget.h"
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include "kgui20/mainwindow/rsmainwidgetfactory.h"
+#include "kgui20/dataview/rsformprint.h"
+#include "kgui20/dataview/formularapp.h"
 
 namespace {
 // The general attachments of both owners of the contents, when they are a tax form.
@@ -74,6 +82,7 @@ long ViewController::command(rsCommandEvt* evt)
         mainWin()->showAnlage(id == 1944 ? 2685 : id == 1945 ? 2686 : 29950);
         return 1;
     case 3010:
+        closeFormPreview();
         selectDefaultViewer(false, false);
         return 1;
     case 3012:
@@ -181,9 +190,55 @@ long ViewController::formViewerCommand(int id)
         if (Vezave* vz = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
             vz->clearMainFilter();
     selectViewer(id == 3019 ? 19 : 1, nullptr, nullptr, false, true);
+    if (id == 3012)
+        showFormPreview();
     if (printDialogMode)
         handlePrintDialogMsg(true);
     return 1;
+}
+
+void ViewController::showFormPreview()
+{
+    auto* central = qobject_cast<QStackedWidget*>(rsMainWidgetFactory::getCentralWidget(false));
+    if (!central)
+        return;
+    if (!formView) {
+        formView = new FormularApp(central);
+        formView->setObjectName(QStringLiteral("Formularvorschau"));
+        auto* view = new rsFormView(formView);
+        formView->setFormView(view);
+        auto* layout = new QVBoxLayout(formView);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        auto* pageLayout = new QVBoxLayout(view);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        auto* pages = new QTextBrowser(view);
+        pages->setObjectName(QStringLiteral("FormularvorschauSeiten"));
+        pageLayout->addWidget(pages);
+        central->addWidget(formView);
+    }
+    auto* pages = formView->findChild<QTextBrowser*>(QStringLiteral("FormularvorschauSeiten"));
+    const QList<Identifikator> selected = selectedPages();
+    if (selected.isEmpty()) {
+        pages->setPlainText(QStringLiteral("Für diesen Fall gibt es keine Formularseiten."));
+    } else {
+        QTextDocument* document = rsFormPrint::document(selected);
+        document->setParent(pages);
+        pages->setDocument(document);
+    }
+    formView->setActive(true);
+    central->setCurrentWidget(formView);
+}
+
+void ViewController::closeFormPreview()
+{
+    if (!formView)
+        return;
+    FormularApp* view = formView;
+    formView = nullptr;
+    if (auto* central = qobject_cast<rsCentralWidget*>(view->parentWidget()))
+        central->updateCentralWidget();
+    view->deleteLater();
 }
 
 long ViewController::computationPages(int id)

@@ -28,6 +28,10 @@ private:
     bool saveOpenDialog();
     long viewerCommand(int id);
     long formViewerCommand(int id);
+    // The form view of the central view: the case's selected pages as they print (rsFormPrint),
+    // read only; made on the first form-viewer command, gone when the default viewer returns.
+    void showFormPreview();
+    void closeFormPreview();
     long computationPages(int id);
     long attachmentRefresh(int anlageId);
     long printCommand(rsCommandEvt* evt);

@@ -37,6 +37,9 @@ private slots:
         const int start = info.indexOf("printTest()");
         const int end = info.indexOf("printTest() ende");
         QVERIFY(sub >= 0 && sub < exec && exec < start && start < end);
+        // A window without its central view cannot show the form preview: the test says so as an
+        // error, which fails the run (the running program shows it: regression run druck_test).
+        QCOMPARE(LogSink::texts(LogSink::Error), QStringList{"printTest: Formularvorschau nicht angezeigt."});
         QStringList asked;
         for (const QorServices::Question& q : script.asked())
             asked << q.title + ": " + q.text;
