@@ -33,6 +33,23 @@ private slots:
         QVERIFY(QOR::Css::styleSheet(QStringLiteral("NoSuchClass")).isEmpty());
     }
 
+    // Every styled view of the program finds its sheet, with its colours filled in.
+    void styledViewsHaveTheirSheets_data()
+    {
+        QTest::addColumn<QString>("className");
+        for (const char* name : {"AccountView", "BankingOverview", "BescheidpruefungInfocenter", "BescheidpruefungPruefwidget",
+                                 "BescheidpruefungStepBescheidpruefung", "BescheidpruefungWizard", "Wizard", "TaxSlider",
+                                 "ThemeFilter", "ComboBox", "LineEdit", "SegmentedControl", "QOR_StartCenter"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void styledViewsHaveTheirSheets()
+    {
+        QFETCH(QString, className);
+        const QString sheet = QOR::Css::styleSheet(className);
+        QVERIFY(sheet.contains(QLatin1Char('{')));
+        QVERIFY(!sheet.contains(QLatin1Char('@')));
+    }
+
     // A mode change announced by the event makes every styled widget read its sheet again.
     void interfaceModeChangeReloadsSheets()
     {
