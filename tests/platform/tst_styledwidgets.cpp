@@ -10,7 +10,9 @@
 #include "QorSdkGui/scrollareawithbutton.h"
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QImageReader>
 #include <QLabel>
+#include <QMovie>
 #include <QtTest>
 
 class TstStyledWidgets : public QObject
@@ -48,6 +50,33 @@ private slots:
         const QString sheet = QOR::Css::styleSheet(className);
         QVERIFY(sheet.contains(QLatin1Char('{')));
         QVERIFY(!sheet.contains(QLatin1Char('@')));
+    }
+
+    // The animations the assistants and hints name ship and play: several frames of 320 x 200.
+    void animationsPlay_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"AUFRUF_BANKING", "AUFRUF_BOX", "TUTORIAL_DUE", "AUFRUF_FINANZIMPORTE"})
+            QTest::newRow(name) << QStringLiteral(":/animation/") + QLatin1String(name);
+    }
+    void animationsPlay()
+    {
+        QFETCH(QString, name);
+        QMovie movie(name);
+        QVERIFY2(movie.isValid(), qPrintable(name));
+        QVERIFY(movie.frameCount() > 8);
+        // Every frame decodes whole; the last is no empty box: title bar, card and progress bar.
+        QImageReader reader(name);
+        QImage frame;
+        int frames = 0;
+        while (reader.canRead()) {
+            frame = reader.read();
+            QCOMPARE(frame.size(), QSize(320, 200));
+            ++frames;
+        }
+        QCOMPARE(frames, movie.frameCount());
+        QVERIFY(frame.pixel(5, 5) != frame.pixel(5, 100));
+        QVERIFY(frame.pixel(290, 174) != frame.pixel(290, 190));   // the bar is full at the end
     }
 
     // A mode change announced by the event makes every styled widget read its sheet again.
