@@ -313,8 +313,10 @@ void rsDroMainWindow::debugHistory(int id)
         }
         if (!report.isEmpty())
             QorServices::Message::message(this, QStringLiteral("LogFile"), report);
-        // The framework's scripted GUI test run is not part of this build.
-        rs_logWarning(QStringLiteral("Testlauf \"GUITEST.est.*\" ist in dieser Version nicht enthalten und wurde nicht gestartet."));
+        // The test run "GUITEST.est.*": every dialog the navigation shows, opened one per turn of
+        // the event loop into the log file, which the developer ends through the menu.
+        rs_logInfo(QStringLiteral("Testlauf \"GUITEST.est.*\" gestartet."));
+        tryOpenDialogsStart(1);
         return;
     }
     case 69: {

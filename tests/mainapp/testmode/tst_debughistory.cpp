@@ -434,6 +434,11 @@ private slots:
             QCOMPARE(script.last().text.contains("Der Dateiname der Log-Datei ist"), !logOpen);
             QCOMPARE(script.last().text.contains("\n\nDas TestFlag TESTFLAG_NO_ASSERT_MSG wurde gesetzt."), !logOpen);
         }
+        // The test run itself goes on in the event loop, dialog by dialog, and reports at its end.
+        QVERIFY(w.isOpenDialogsTestRunning());
+        script.answerButton(0);
+        QTRY_VERIFY(!w.isOpenDialogsTestRunning());
+        QVERIFY(script.last().text.startsWith(QStringLiteral("Dialogtest beendet:")));
     }
 
     // The deadline variant is kept for this run only and preselected on the next call.
