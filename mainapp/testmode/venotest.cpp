@@ -559,7 +559,11 @@ void RegressionRunner::ioSubTest(Step step)
         o->updateNaviTree();
     rs_logInfo(subMode());
     logTry(QStringLiteral("compareDOMTreeVaStPlausi"));
-    missingTest(QStringLiteral("compareDOMTreeVaStPlausi"));
+    // The case check after the retrieval, against its own reference (made when missing).
+    QHash<QString, QVariant> options{{QStringLiteral("vastMode"), 4},
+                                     {QStringLiteral("createEmptyList"), true},
+                                     {QStringLiteral("createReferenceIfNotExists"), true}};
+    PlausiTest(nullptr).run(m_window ? m_window->getFName(0) : path, 3, options);
 }
 
 // ---- Calculation test -----------------------------------------------------------------------

@@ -71,7 +71,8 @@ TELLUMAR_COMPARE_TEST(GstTest, RegressionWerte::gstErklaerung(m_area, regression
 #undef TELLUMAR_COMPARE_TEST
 
 // The case check's findings of the filter mode "plausiModeFlags" (only the hints with
-// "useOnlyHints", reference "PlausiTest_Hinweise"), one "kinds|data path|text" line each, sorted;
+// "useOnlyHints", reference "PlausiTest_Hinweise"; after a retrieval "vastMode", reference
+// "PlausiTest_VaSt"), one "kinds|data path|text" line each, sorted;
 // "createReferenceIfNotExists" writes a missing reference and passes (kgui20/dialogs/regressionvergleich.cpp).
 class PlausiTest : public RegressionTestRecorder
 {

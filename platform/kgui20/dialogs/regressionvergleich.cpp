@@ -24,7 +24,9 @@ bool PlausiTest::run(const QString& caseFile, int testType, QHash<QString, QVari
             return true;   // nothing to compare
         lines << QStringLiteral("keine Befunde");
     }
-    const QString test = hints ? QStringLiteral("PlausiTest_Hinweise") : QStringLiteral("PlausiTest");
+    const QString test = hints ? QStringLiteral("PlausiTest_Hinweise")
+                         : options.value(QStringLiteral("vastMode")).toInt() ? QStringLiteral("PlausiTest_VaSt")
+                                                                             : QStringLiteral("PlausiTest");
     if (testType == 3 && options.value(QStringLiteral("createReferenceIfNotExists")).toBool() && !caseFile.isEmpty()
         && !QFile::exists(referenceFile(caseFile, test))) {
         rs_logInfo(QStringLiteral("%1: Referenz neu erstellt (%2)").arg(test, referenceFile(caseFile, test)));
