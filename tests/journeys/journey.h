@@ -62,12 +62,39 @@ inline void shot(QWidget* w, const QString& name)
     w->window()->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+inline bool startCenter(const QString& button);
+inline bool openDialogPage(QWidget* dialog, const QString& title);
+
 // Clicks the command's button in the ribbon, as a user can: its tab and group are shown, and so
 // is the command; its tab is chosen first. A group shrunk to one button, or a button behind its
 // bar's "››", is reached through that menu. Answers false when the command has no button a user
 // sees there (a hidden command is never triggered).
 inline bool command(QMainWindow* w, int id)
 {
+    // At the start the start center stands for the hidden window: its "Neu" and "Öffnen" are
+    // the buttons a user has ("Öffnen": the open dialog's page "Computer" and the file chooser,
+    // which the caller's script answers).
+    if (!w->isVisible()) {
+        if (id == 3060 && startCenter(QStringLiteral("newButton"))) {
+            settle();
+            return true;
+        }
+        if (id == 3061 && startCenter(QStringLiteral("openButton"))) {
+            QDialog* d = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("OpenDialog") && top->isVisible())
+                    d = qobject_cast<QDialog*>(top);
+            if (!d || !openDialogPage(d, QStringLiteral("Computer")))
+                return false;
+            for (QAbstractButton* b : d->findChildren<QAbstractButton*>(QStringLiteral("OrdnerPageBrowse")))
+                if (b->isVisible() && b->isEnabled()) {
+                    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+                    settle();
+                    return true;
+                }
+        }
+        return false;
+    }
     const QString name = QStringLiteral("rsCommand_%1").arg(id);
     auto* ribbon = w->findChild<rsRibbonWidget*>();
     if (!ribbon || !ribbon->isVisible())
@@ -238,34 +265,12 @@ inline bool startCenter(const QString& button)
     return false;
 }
 
-// A new case as a user makes it: "Neu" of the start center while it stands for the window (at
-// the program's start), else the ribbon's "Neu".
-inline bool newCase(QMainWindow* w)
-{
-    if (startCenter(QStringLiteral("newButton"))) {
-        settle();
-        return true;
-    }
-    return command(w, 3060);
-}
-
-// Opens a case file as a user does: at the start through the start center's "Öffnen", the
-// open dialog's page "Computer" and the file chooser, else through the ribbon's "Öffnen". The
-// script answers the file chooser with path.
-bool openDialogPage(QWidget* dialog, const QString& title);
+// A new case, and a case file opened, as a user does it (see command).
+inline bool newCase(QMainWindow* w) { return command(w, 3060); }
 inline bool openFile(QMainWindow* w, testkit::InteractionScript& script, const QString& path)
 {
     script.answerText(path);
-    if (!startCenter(QStringLiteral("openButton")))
-        return command(w, 3061);
-    QDialog* d = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("OpenDialog") && top->isVisible())
-            d = qobject_cast<QDialog*>(top);
-    if (!d || !openDialogPage(d, QStringLiteral("Computer")) || !click(d, QStringLiteral("OrdnerPageBrowse")))
-        return false;
-    settle();
-    return true;
+    return command(w, 3061);
 }
 
 // Picks a page of the open dialog by its entry in the page list.
