@@ -7,6 +7,8 @@
 #include "kgui20/dataview/rsdialogobserver.h"
 #include <QScrollArea>
 #include <QMouseEvent>
+#include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -239,6 +241,14 @@ private slots:
         QVERIFY(panel.infoLabel()->text().contains(QStringLiteral("Nutzen Sie den Steuerschieber")));
         QVERIFY(panel.infoLabel()->text().contains(QStringLiteral("Hier gibt's Bares")));
         QVERIFY(!panel.infoLabel()->text().contains(QStringLiteral("$SEMIBOLD_ON")));
+        // The legend's symbols are images the program ships.
+        const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\""));
+        QStringList symbols;
+        for (auto m = img.globalMatch(panel.infoLabel()->text()); m.hasNext();)
+            symbols << m.next().captured(1);
+        QCOMPARE(symbols.size(), 4);
+        for (const QString& src : symbols)
+            QVERIFY2(!QImage(src).isNull(), qPrintable(src));
 
         emit o->aboutToShow(nullptr, QStringLiteral("TRICKS[M]\\SO\\SPENDEN"));
         const auto w = panel.sliderWidgets();
