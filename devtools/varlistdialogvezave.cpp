@@ -3,6 +3,8 @@
 #include "kcore20/data/vezave.h"
 #include "kcore20/elster/abgabecontainer.h"
 #include "kcore20/elster/elsterbds.h"
+#include "kcore20/elster/erklaerungsdatensatz.h"
+#include "kgui20/elster/qorelstertaxgui.h"
 #include "kcore20/elster/prt_.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/program/project.h"
@@ -147,8 +149,8 @@ void VarlistDialogVezave::buildVarlistSections(rsCommonMainWindow* mainWindow)
 {
     using Builder = SectionData (*)();
     static const Builder builders[] = {sectionLohnvezaveberechnung, sectionAktuellesJahr, sectionVorjahr,
-                                       sectionNeujahr, sectionDialogdaten, sectionVaStBelege, sectionVezavebescheide,
-                                       sectionAbgaben};
+                                       sectionNeujahr, sectionDialogdaten, sectionVaStBelege, sectionERiCDataContainer,
+                                       sectionVezavebescheide, sectionAbgaben};
     const int count = int(sizeof(builders) / sizeof(builders[0]));
     if (mainWindow)
         mainWindow->progressBarStart(QStringLiteral("Erstelle Varlisten-Dialog"), 0, 2 * count + 1, true, true);
@@ -272,6 +274,15 @@ VarlistDialogVezave::SectionData VarlistDialogVezave::sectionVaStBelege()
     if (Project::isModiActive(ProgramMode::EST))
         roots = VarlistRecords::vastBelege(GetVezavePtrGlobal(ProjektIndex::activeIndex()), *owned);
     return recordSection(QStringLiteral("VaSt-Belege"), KnownIconNames::VAST(), roots, owned);
+}
+
+VarlistDialogVezave::SectionData VarlistDialogVezave::sectionERiCDataContainer()
+{
+    auto owned = std::make_shared<OwnedLists>();
+    QList<VarlistRecords::Root> roots;
+    if (GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+        roots = VarlistRecords::ericDaten(qorElsterTaxGui::datensatz(3, nullptr), *owned);
+    return recordSection(QStringLiteral("ERiCDataContainer"), KnownIconNames::ELSTER(), roots, owned);
 }
 
 VarlistDialogVezave::SectionData VarlistDialogVezave::sectionVezavebescheide()
@@ -425,6 +436,22 @@ QList<Root> bescheide(Vezave* vezave, QOR::VarlistDialogVezave::OwnedLists& owne
                 }
             }
         }
+    }
+    return roots;
+}
+
+QList<Root> ericDaten(const ElsterAPI::Erklaerungsdatensatz& daten, QOR::VarlistDialogVezave::OwnedLists& owned)
+{
+    QList<Root> roots;
+    QHash<QString, Varlist*> gruppen;
+    for (const ElsterAPI::ErklaerungFeld& f : daten.felder) {
+        Varlist*& list = gruppen[f.element];
+        if (!list) {
+            owned.push_back(std::make_unique<Varlist>());
+            list = owned.back().get();
+            roots << Root{QStringLiteral("ERiCDataContainer - ") + f.element, list, false};
+        }
+        list->set(f.kennzahl.isEmpty() ? f.name : QStringLiteral("%1 (Kz %2)").arg(f.name, f.kennzahl), f.wert);
     }
     return roots;
 }

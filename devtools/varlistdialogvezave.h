@@ -67,6 +67,8 @@ public:
     static SectionData sectionNeujahr();
     static SectionData sectionDialogdaten();
     static SectionData sectionVaStBelege();
+    // The data part the case's return would transmit now, one entry per data element.
+    static SectionData sectionERiCDataContainer();
     static SectionData sectionVezavebescheide();
     static SectionData sectionAbgaben();
 
@@ -81,6 +83,9 @@ private:
 
 class ProjektIndex;
 class Vezave;
+namespace ElsterAPI {
+class Erklaerungsdatensatz;
+}
 
 // Lists put together from the case's notice and filing records, for the viewer and the older
 // dialog; the lists are made into owned.
@@ -102,6 +107,8 @@ QString userText(QString text);
 // The retrieved pre-filled receipts, this year's then the previous year's: one list per retrieval
 // with eight variables per receipt.
 QList<Root> vastBelege(Vezave* vezave, QOR::VarlistDialogVezave::OwnedLists& owned);
+// The data part of a transmission, one list per data element in the order of its fields.
+QList<Root> ericDaten(const ElsterAPI::Erklaerungsdatensatz& daten, QOR::VarlistDialogVezave::OwnedLists& owned);
 // A notice's JSON as shown: bare line feeds become "<br>", CRLF pairs stay.
 QString noticeText(const QString& json);
 } // namespace VarlistRecords

@@ -9,6 +9,7 @@
 #include "kcore20/program/project.h"
 #include "kgui20/dialogs/rsmessages.h"
 #include "kgui20/dialogs/varlisthtmldlg.h"
+#include "kgui20/elster/qorelstertaxgui.h"
 #include "kgui20/rscommonapplication.h"
 #include "kreli20/lohnvezavebeide.h"
 #include "kreli20/tvezave.h"
@@ -124,11 +125,13 @@ void rsDroMainWindow::showVarListDlg(int art)
         addComputation(roots, t, QStringLiteral("Aktuelles Jahr"));
         addComputation(roots, v, QStringLiteral("Vorjahr"));
         addComputation(roots, t ? t->getNeujahr() : nullptr, QStringLiteral("Neujahr"));
-        // Internal builds also show the pre-filled receipts (this build's cases keep no ERiC
-        // data container).
-        if (QOR::global::rs_isInternal())
+        // Internal builds also show the data part of the transmission and the pre-filled receipts.
+        if (QOR::global::rs_isInternal() && root) {
+            for (const VarlistRecords::Root& r : VarlistRecords::ericDaten(qorElsterTaxGui::datensatz(3, nullptr), older.owned))
+                roots << VarlistTreeWidget::VarlistTreeWidgetRoot(r.list, 0, r.name, true);
             for (const VarlistRecords::Root& r : VarlistRecords::vastBelege(root, older.owned))
                 roots << VarlistTreeWidget::VarlistTreeWidgetRoot(r.list, 0, r.name, true);
+        }
         for (const VarlistRecords::Root& r : VarlistRecords::bescheide(root, older.owned, true))
             roots << VarlistTreeWidget::VarlistTreeWidgetRoot(r.list, 0, r.name, false);
         for (const VarlistRecords::Root& r : VarlistRecords::abgaben(root, index, older.owned, true))

@@ -194,8 +194,8 @@ private slots:
         // after the last and one per section.
         const int before = w.progress().steps;
         VarlistDialogVezave::buildVarlistSections(&w);
-        QCOMPARE(w.progress().steps - before, 17);
-        QCOMPARE(w.progress().maximum, 17);
+        QCOMPARE(w.progress().steps - before, 19);
+        QCOMPARE(w.progress().maximum, 19);
         QCOMPARE(w.progress().title, QStringLiteral("Erstelle Varlisten-Dialog"));
         QVERIFY(!w.progress().running);
     }
@@ -252,6 +252,29 @@ private slots:
             if (v->sectionTitle(i) == QStringLiteral("Abgaben")) {
                 QCOMPARE(v->sectionModel(i)->variables(4).keys(), QStringList{"Status"});
                 QVERIFY(v->sectionModel(i)->variables(1).contains(QStringLiteral("abg_Vorgang")));
+            }
+    }
+
+    // The data part the return would transmit: one entry per data element, with its filed values.
+    void ericDataContainer()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        Vezave* root = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        root->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp(QStringLiteral("Erika")));
+        root->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Name"), DatenTyp(QStringLiteral("Muster")));
+        root->setValueAt(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname"), DatenTyp(QStringLiteral("Max")));
+        w.showVarListDlg();
+        const QStringList entries = sectionEntries(QStringLiteral("ERiCDataContainer"));
+        QVERIFY2(entries.contains(QStringLiteral("ERiCDataContainer - Aa_[M]\\Aa0001_")), qPrintable(entries.join('|')));
+        QVERIFY(entries.contains(QStringLiteral("ERiCDataContainer - Aa_[M]\\Aa0006_")));
+        VarlistDialogVezave* v = VarlistDialogVezave::instance();
+        for (int i = 0; i < v->sectionCount(); ++i)
+            if (v->sectionTitle(i) == QStringLiteral("ERiCDataContainer")) {
+                const QMap<QString, VarInfo> person = v->sectionModel(i)->variables(entries.indexOf(QStringLiteral("ERiCDataContainer - Aa_[M]\\Aa0001_")));
+                QCOMPARE(person.value(QStringLiteral("aa1_Vorname")).value, QStringLiteral("Erika"));
+                QCOMPARE(person.value(QStringLiteral("aa1_Name")).value, QStringLiteral("Muster"));
+                QVERIFY(!person.contains(QStringLiteral("aa6_Vorname")));
             }
     }
 
