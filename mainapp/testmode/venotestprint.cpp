@@ -14,6 +14,7 @@
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/program/project.h"
 #include "kcore20/text/rsglobalpath.h"
+#include "kgui20/mainwindow/rscommands.h"
 #include "kgui20/mainwindow/rsmainprogressbar.h"
 #include "kgui20/navigation/rsnavibasenode.h"
 #include "kgui20/navigation/rsnavitreebase.h"
@@ -30,6 +31,28 @@ namespace {
 void showInEditor(const QString& text, const char* name)
 {
     QOR::global::rs_openInEditor(text, QLatin1String(name));
+}
+
+// The program's tools are its commands: tab, group and command, indented by level as the
+// navigation's printout is. shownOnly: only what the window offers in its mode now.
+QString toolsTree(bool shownOnly)
+{
+    const rsCommands* c = rsCommands::getInstance();
+    QString out = QStringLiteral("<Werkzeuge>\n");
+    for (const QString& tab : c->tabs()) {
+        QString tabText;
+        for (const QString& group : c->groups(tab)) {
+            QString groupText;
+            for (int id : c->idsOf(tab, group))
+                if (!shownOnly || c->isShown(id))
+                    groupText += QStringLiteral("      %1 \"%2\"\n").arg(id).arg(c->row(id)->caption);
+            if (!groupText.isEmpty())
+                tabText += QStringLiteral("    ") + group + QLatin1Char('\n') + groupText;
+        }
+        if (!tabText.isEmpty())
+            out += QStringLiteral("  ") + tab + QLatin1Char('\n') + tabText;
+    }
+    return out;
 }
 } // namespace
 
@@ -74,18 +97,16 @@ void rsDroMainWindow::printBaseNaviTree()
         showInEditor(rsNaviBaseNode::getTree().debugPrintTree(false, false, false), "printBaseNaviTree");
 }
 
-// The navigation here has no tools tree of its own (the tools are commands of the command
-// table), so the two tools printouts have nothing to show.
 void rsDroMainWindow::printToolsBaseNaviTree()
 {
     if (developerSlotAllowed("printToolsBaseNaviTree"))
-        QorServices::Message::notAvailable(this);
+        showInEditor(toolsTree(false), "printToolsBaseNaviTree");
 }
 
 void rsDroMainWindow::printToolsTree()
 {
-    if (developerSlotAllowed("printToolsTree"))
-        QorServices::Message::notAvailable(this);
+    if (developerSlotAllowed("printToolsTree") && rs_getNaviTree())
+        showInEditor(toolsTree(true), "printToolsTree");
 }
 
 void rsDroMainWindow::printNaviTree()

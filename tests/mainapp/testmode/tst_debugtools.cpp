@@ -327,6 +327,32 @@ private slots:
         QVERIFY(shown.at(1).names.isEmpty());
     }
 
+    // The tools trees: the definition names every command under its tab and group; the live
+    // tree only what the window offers in its mode.
+    void toolsTrees()
+    {
+        testkit::TempHome home;
+        rsDroMainWindow w;
+        QStringList opened;
+        QOR::global::setRunFileRecorder([&opened](const QString& path, int, const QStringList&) {
+            opened << path;
+            return true;
+        });
+        w.printToolsBaseNaviTree();
+        w.printToolsTree();
+        QOR::global::setRunFileRecorder(nullptr);
+        QCOMPARE(opened.size(), 2);
+        const QString definition = QString::fromUtf8(readAll(opened.at(0)));
+        const QString live = QString::fromUtf8(readAll(opened.at(1)));
+        QVERIFY(definition.startsWith(QStringLiteral("<Werkzeuge>\n  Start\n    Datei\n      3060 \"Neu\"\n")));
+        QVERIFY(definition.contains(QStringLiteral("\n    Ausgaben\n      48205 \"Navigationsdefinition ausgeben\"\n")));
+        QVERIFY(live.contains(QStringLiteral("      3060 \"Neu\"\n")));
+        // The EÜR's books are no command of the income-tax mode.
+        QVERIFY(definition.contains(QStringLiteral("\n  Buchhaltung\n")));
+        QVERIFY(!live.contains(QStringLiteral("\n  Buchhaltung\n")));
+        QVERIFY(live.size() < definition.size());
+    }
+
     // 142 over a translation table: the program's gives its forms from the first number to the
     // last, gaps filled; a table without numeric form keys writes nothing (an older list stays)
     // and opens nothing.
