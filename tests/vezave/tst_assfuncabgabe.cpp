@@ -27,6 +27,9 @@ qorAbgabeDaten record(const QString& fields)
     return d;
 }
 
+// The year the income-tax mode sets: its return is for 2019.
+void incomeTaxYear() { QOR::global::GetGlobal()->setVezavejahr(2019); }
+
 void addRecords(const QStringList& specs)
 {
     AbgabeContainer c;
@@ -229,14 +232,17 @@ private slots:
         QTest::newRow("compulsory") << "isAbgabeFristPflichtveranlagung" << "" << pflicht << "01.03.2021" << "1" << "";
         QTest::newRow("not compulsory") << "isAbgabeFristPflichtveranlagung" << "" << QStringList{aa1 + "Steuerklasse=1"}
                                         << "01.03.2021" << "0" << "";
+        // The return for 2019: deadline 31.07.2020 (§ 149 (2) AO), advised 28.02.2021 (§ 149 (3) AO).
         QTest::newRow("deadline not passed") << "isAbgabeFristAbgelaufenePflichtveranlagung" << "" << pflicht
-                                             << "31.07.2021" << "0" << "";
+                                             << "31.07.2020" << "0" << "";
         QTest::newRow("deadline passed") << "isAbgabeFristAbgelaufenePflichtveranlagung" << "" << pflicht
-                                         << "01.08.2021" << "1" << "";
+                                         << "01.08.2020" << "1" << "";
         QTest::newRow("advised deadline") << "isAbgabeFristAbgelaufenePflichtveranlagung" << ""
-                                          << (pflicht + QStringList{aa1 + "Beraten=ja"}) << "01.08.2021" << "0" << "";
+                                          << (pflicht + QStringList{aa1 + "Beraten=ja"}) << "01.08.2020" << "0" << "";
+        QTest::newRow("advised deadline passed") << "isAbgabeFristAbgelaufenePflichtveranlagung" << ""
+                                                 << (pflicht + QStringList{aa1 + "Beraten=ja"}) << "01.03.2021" << "1" << "";
         QTest::newRow("passed but not compulsory") << "isAbgabeFristAbgelaufenePflichtveranlagung" << ""
-                                                   << QStringList() << "01.08.2021" << "0" << "";
+                                                   << QStringList() << "01.08.2020" << "0" << "";
         QTest::newRow("text trimmed and upper-cased") << "showAbgabeFristText" << " abgeben " << pflicht << "01.03.2021" << "1" << "";
         QTest::newRow("text not compulsory") << "showAbgabeFristText" << "VORBEREITEN" << QStringList() << "01.03.2021" << "0" << "";
         QTest::newRow("text trade tax outside its mode") << "showAbgabeFristText" << "GEWERBEVEZAVE" << pflicht
@@ -253,6 +259,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, assertion);
         testkit::FixedClock clock(QDateTime(zDate::fromString(today).toQDate(), QTime(12, 0)));
+        incomeTaxYear();
         setData(data);
         const Outcome o = call(name, args);
         QCOMPARE(o.text, text);
@@ -270,17 +277,18 @@ private slots:
         QTest::addColumn<QString>("compulsory");
         QTest::addColumn<QString>("passed");
         QTest::addColumn<QString>("deadline");
-        // Tax year 2020, not advised: deadline 31.07.2021 (§ 149 (2) AO), grace to 28.02.2022 (§ 152 (2) AO);
-        // a farm's deadline the end of the seventh month after its business year 2020/21: 31.01.2022.
-        QTest::newRow("off") << 0 << "6" << "1" << "0" << "31.07.2021";
-        QTest::newRow("not passed, not compulsory") << 1 << "6" << "0" << "0" << "31.07.2021";
-        QTest::newRow("not passed, compulsory") << 2 << "1" << "1" << "0" << "31.07.2021";
-        QTest::newRow("farm not passed") << 3 << "6" << "1" << "0" << "31.01.2022";
-        QTest::newRow("passed, not compulsory") << 4 << "6" << "0" << "0" << "31.07.2021";
-        QTest::newRow("passed, compulsory") << 5 << "1" << "1" << "1" << "31.07.2021";
-        QTest::newRow("farm passed") << 6 << "6" << "1" << "1" << "31.01.2022";
-        QTest::newRow("grace passed, compulsory") << 8 << "1" << "1" << "1" << "31.07.2021";
-        QTest::newRow("farm grace passed") << 9 << "6" << "1" << "1" << "31.01.2022";
+        // The return for 2019, not advised: deadline 31.07.2020 (§ 149 (2) AO), grace to 28.02.2021
+        // (§ 152 (2) AO); a farm's deadline the end of the seventh month after its business year
+        // 2019/20: 31.01.2021.
+        QTest::newRow("off") << 0 << "6" << "1" << "0" << "31.07.2020";
+        QTest::newRow("not passed, not compulsory") << 1 << "6" << "0" << "0" << "31.07.2020";
+        QTest::newRow("not passed, compulsory") << 2 << "1" << "1" << "0" << "31.07.2020";
+        QTest::newRow("farm not passed") << 3 << "6" << "1" << "0" << "31.01.2021";
+        QTest::newRow("passed, not compulsory") << 4 << "6" << "0" << "0" << "31.07.2020";
+        QTest::newRow("passed, compulsory") << 5 << "1" << "1" << "1" << "31.07.2020";
+        QTest::newRow("farm passed") << 6 << "6" << "1" << "1" << "31.01.2021";
+        QTest::newRow("grace passed, compulsory") << 8 << "1" << "1" << "1" << "31.07.2020";
+        QTest::newRow("farm grace passed") << 9 << "6" << "1" << "1" << "31.01.2021";
     }
     void deadlineVariant()
     {
@@ -289,7 +297,8 @@ private slots:
         QFETCH(QString, compulsory);
         QFETCH(QString, passed);
         QFETCH(QString, deadline);
-        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 1), QTime(12, 0)));
+        testkit::FixedClock clock(QDateTime(QDate(2020, 3, 1), QTime(12, 0)));
+        incomeTaxYear();
         setData({aa1 + "Steuerklasse=" + steuerklasse});
         const QString key = QStringLiteral("AbgabeGlobals::AbgabeTestVariante");
         rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(key, QStringLiteral("Private"), variant);
@@ -302,7 +311,7 @@ private slots:
         QCOMPARE(frist.toString(), deadline);
         QCOMPARE(gruende.isEmpty(), compulsory == QLatin1String("0"));
         if (variant >= 7)   // after the grace period, not merely the day after the deadline
-            QVERIFY(zDate(2022, 2, 28) < QOR::AbgabeGlobals::getValidationDate());
+            QVERIFY(zDate(2021, 2, 28) < QOR::AbgabeGlobals::getValidationDate());
         rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(key, QStringLiteral("Private"), 0);
     }
 
