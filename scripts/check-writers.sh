@@ -18,6 +18,7 @@ allowed=(
   "services/bescheidpruefung/core/bescheidpruefungpdf.cpp|printer output in the private folder, then copied whole"
   "platform/kgui20/elster/qorelstertaxguiactions.cpp|the ELSTER printout in a temporary folder, then copied whole"
   "platform/kgui20/dataview/rsformprint.cpp|the printer dialog's proposed PDF name only; the printout's PDF goes through the whole-file writer"
+  "resources/animationen/animationgenerator.cpp|a build tool: its own temporary file, then renamed"
 )
 
 pattern='QSaveFile|open\([^)]*(WriteOnly|ReadWrite|Append|Truncate)|O_WRONLY|O_RDWR|O_CREAT|QFile::copy|\.copy\(|setOutputFileName|ofstream|fopen\(|fwrite\(|freopen\('
