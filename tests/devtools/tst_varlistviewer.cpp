@@ -271,9 +271,13 @@ private slots:
         VarlistDialogVezave* v = VarlistDialogVezave::instance();
         for (int i = 0; i < v->sectionCount(); ++i)
             if (v->sectionTitle(i) == QStringLiteral("ERiCDataContainer")) {
-                const QMap<QString, VarInfo> person = v->sectionModel(i)->variables(entries.indexOf(QStringLiteral("ERiCDataContainer - Aa_[M]\\Aa0001_")));
-                QCOMPARE(person.value(QStringLiteral("aa1_Vorname")).value, QStringLiteral("Erika"));
-                QCOMPARE(person.value(QStringLiteral("aa1_Name")).value, QStringLiteral("Muster"));
+                // Each value under its field's name, with the form's key where it has one ("aa1_Name (Kz ...)").
+                QMap<QString, QString> person;
+                const auto vars = v->sectionModel(i)->variables(entries.indexOf(QStringLiteral("ERiCDataContainer - Aa_[M]\\Aa0001_")));
+                for (auto it = vars.constBegin(); it != vars.constEnd(); ++it)
+                    person.insert(it.key().section(QLatin1Char(' '), 0, 0), it.value().value);
+                QCOMPARE(person.value(QStringLiteral("aa1_Vorname")), QStringLiteral("Erika"));
+                QCOMPARE(person.value(QStringLiteral("aa1_Name")), QStringLiteral("Muster"));
                 QVERIFY(!person.contains(QStringLiteral("aa6_Vorname")));
             }
     }
