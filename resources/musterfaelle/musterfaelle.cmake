@@ -5,6 +5,8 @@
 #                                    "Musterfall Ledig", "Verheiratet", "mit Steuerdaten", "mit Bescheid"
 #                                    and "mit Banking" of the sample-case page
 #   Vorjahr/Musterfall Vorjahr.tl19  a case of the previous year, for the data takeover
+#   muster.eur2020, muster.GEW2020   the EÜR sample case with its books ("Musterfall öffnen" of the
+#                                    EÜR mode; the second name is the business edition's)
 set(_mf_dir ${CMAKE_CURRENT_SOURCE_DIR}/musterfaelle)
 set(_mf_out ${CMAKE_CURRENT_BINARY_DIR})
 
@@ -29,4 +31,6 @@ tellumar_musterfall(vast.txt konfigurator_vast.conf2019)
 tellumar_musterfall(bescheid.txt konfigurator_bescheid.conf2019)
 tellumar_musterfall(banking.txt konfigurator_banking.conf2019)
 tellumar_musterfall(vorjahr.txt "Vorjahr/Musterfall Vorjahr.tl19")
+tellumar_musterfall(eur.txt muster.eur2020)
+tellumar_musterfall(eur.txt muster.GEW2020)
 add_custom_target(tellumar_musterfaelle ALL DEPENDS ${_mf_files})

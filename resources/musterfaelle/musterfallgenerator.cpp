@@ -18,6 +18,13 @@
 //                                        (kept as the case's retrieved data; one line each)
 //   Buchungen = <Bankleitzahl>           the bookings of the program's practice bank of that code,
 //                                        as the banking service brought them into the case
+//   Modus = EUR                          an EÜR case with its books (default: an income-tax return)
+//   Einrichtung.<Name|Firma|Strasse|PLZ|Ort|Telefon|Kontenplan> = ...   the books' set-up
+//   Einrichtung.<Selbstaendig|Kleinunternehmer|Istversteuerung> = ja|nein
+//   Einrichtung.Bank = <Bezeichnung>; <IBAN>; <BIC>; <Anfangsbestand>     one line each
+//   Einrichtung.Kasse = <Anfangsbestand>
+//   Buchung = <Belegdatum>; <Belegnummer>; <Text>; <Betrag brutto>; <Konto>; <Gegenkonto>;
+//             Einnahme|Ausgabe; <Steuerschlüssel>[; <Anlage>/<Nutzungsdauer>]   booked as a user does
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/personenlist.h"
@@ -30,6 +37,9 @@
 #include "kcore20/bookings/boxitem.h"
 #include "kcore20/bookings/bookinghelper.h"
 #include "kbae20/sks0001_.h"
+#include "kkont20/eurbuchungen.h"
+#include "kkont20/eureinrichtung.h"
+#include "kkont20/kontoglobal.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,6 +84,10 @@ struct Description
     QList<Value> values;
     QStringList certificates;
     QString bank;
+    bool eur = false;
+    QMap<QString, QString> setup;     // Einrichtung.<key>
+    QStringList banks;                // Einrichtung.Bank lines
+    QStringList bookings;             // Buchung lines
 };
 
 bool read(const QString& path, Description* d, QString* error)
@@ -111,6 +125,14 @@ bool read(const QString& path, Description* d, QString* error)
             d->certificates << value;
         else if (key == QLatin1String("Buchungen"))
             ok = !(d->bank = value).isEmpty();
+        else if (key == QLatin1String("Modus"))
+            ok = (d->eur = value == QLatin1String("EUR"));
+        else if (key == QLatin1String("Einrichtung.Bank"))
+            d->banks << value;
+        else if (key.startsWith(QLatin1String("Einrichtung.")))
+            d->setup.insert(key.mid(12), value);
+        else if (key == QLatin1String("Buchung"))
+            d->bookings << value;
         else if (key.startsWith(QLatin1String("Abweichung.")))
             d->deviation.insert(key.mid(11), value);
         else if (key.contains(QLatin1Char('\\')))
@@ -237,6 +259,90 @@ bool keepBankBookings(Vezave* v, const QString& bankCode, QString* error)
     return true;
 }
 
+// An amount as a user types it ("1.190,00"), in cents.
+bool cents(const QString& text, qint64* out)
+{
+    DatenTyp value;
+    QString why;
+    if (!rsDataView::parseInput(DatenTyp::Euro, text.trimmed(), &value, &why))
+        return false;
+    *out = value.toEuro().getCent();
+    return true;
+}
+
+// Sets the books up as the set-up assistant does and books every booking as the booking dialog does.
+bool keepBooks(const Description& d, QString* error)
+{
+    KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex());
+    if (!books || !books->isOpen()) {
+        *error = QStringLiteral("keine Buchhaltung geöffnet");
+        return false;
+    }
+    auto yes = [&d](const char* key) { return d.setup.value(QLatin1String(key)) == QLatin1String("ja"); };
+    EurEinrichtungsDaten s;
+    s.stamm.unternehmerName = d.setup.value(QStringLiteral("Name"));
+    s.stamm.firmenName = d.setup.value(QStringLiteral("Firma"));
+    s.stamm.strasseNr = d.setup.value(QStringLiteral("Strasse"));
+    s.stamm.plz = d.setup.value(QStringLiteral("PLZ"));
+    s.stamm.ort = d.setup.value(QStringLiteral("Ort"));
+    s.stamm.telefonnummer = d.setup.value(QStringLiteral("Telefon"));
+    s.selbstaendig = yes("Selbstaendig");
+    s.kleinunternehmer = yes("Kleinunternehmer");
+    s.istVersteuerung = yes("Istversteuerung");
+    s.jahr = d.taxYear;
+    s.kontenplan = d.setup.value(QStringLiteral("Kontenplan"));
+    for (const QString& line : d.banks) {
+        const QStringList f = line.split(QLatin1Char(';'));
+        EurEinrichtungsDaten::Bank b;
+        if (f.size() != 4 || !cents(f[3], &b.anfangsbestand)) {
+            *error = QStringLiteral("Bank nicht lesbar: ") + line;
+            return false;
+        }
+        b.bezeichnung = f[0].trimmed();
+        b.iban = f[1].trimmed();
+        b.bic = f[2].trimmed();
+        s.banken << b;
+    }
+    s.kasse = d.setup.contains(QStringLiteral("Kasse"));
+    if (s.kasse && !cents(d.setup.value(QStringLiteral("Kasse")), &s.kasseAnfangsbestand)) {
+        *error = QStringLiteral("Kassenbestand nicht lesbar");
+        return false;
+    }
+    if (!EurEinrichtung::einrichten(*books, s, error))
+        return false;
+    for (const QString& line : d.bookings) {
+        const QStringList f = line.split(QLatin1Char(';'));
+        EurBuchungen::Buchung b;
+        bool ok = f.size() == 8 || f.size() == 9;
+        if (ok) {
+            b.belegdatum = QDate::fromString(f[0].trimmed(), QStringLiteral("dd.MM.yyyy"));
+            b.belegnummer = f[1].trimmed();
+            b.text = f[2].trimmed();
+            bool k = false, g = false, sk = false;
+            b.konto = f[4].trimmed().toInt(&k);
+            b.gegenkonto = f[5].trimmed().toInt(&g);
+            b.einnahme = f[6].trimmed() == QLatin1String("Einnahme");
+            b.schluessel = f[7].trimmed().toInt(&sk);
+            ok = b.belegdatum.isValid() && cents(f[3], &b.betrag) && k && g && sk
+                 && (b.einnahme || f[6].trimmed() == QLatin1String("Ausgabe"));
+            if (ok && f.size() == 9) {
+                b.anlageBezeichnung = f[8].section(QLatin1Char('/'), 0, 0).trimmed();
+                b.nutzungsdauer = f[8].section(QLatin1Char('/'), 1).trimmed().toInt(&ok);
+            }
+        }
+        if (!ok) {
+            *error = QStringLiteral("Buchung nicht lesbar: ") + line;
+            return false;
+        }
+        QString why;
+        if (!EurBuchungen::buche(*books, b, &why)) {
+            *error = QStringLiteral("%1: %2").arg(line, why);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -263,8 +369,9 @@ int main(int argc, char** argv)
     rsOptionsGlobal::reload();
     ProjektIndex::resetAll();
     QOR::global::GetGlobal()->setProgramId(QStringLiteral("KQ_TELLUMAR"));
-    QOR::Project::setAvailableModi(ProgramMode::EST);
-    QOR::Project::setCurrentModi(ProgramMode::EST);
+    const PROGRAM_MODE mode = d.eur ? ProgramMode::EUE : ProgramMode::EST;
+    QOR::Project::setAvailableModi(mode);
+    QOR::Project::setCurrentModi(mode);
     QOR::global::GetGlobal()->setVezavejahr(d.taxYear);
     rs_neuesProjekt(ProjektIndex::activeIndex());
 
@@ -280,6 +387,8 @@ int main(int argc, char** argv)
     if (!d.bank.isEmpty() && !keepBankBookings(v, d.bank, &error))
         return fail(source + QStringLiteral(": ") + error);
     if (d.filedAt.isValid() && !fileAndTakeNotice(d, &error))
+        return fail(source + QStringLiteral(": ") + error);
+    if (d.eur && !keepBooks(d, &error))
         return fail(source + QStringLiteral(": ") + error);
 
     QorPlatformApi::Clock::setFixed(d.savedAt);

@@ -17,6 +17,7 @@
 #include "services/finance/overview/bookingoverviewaccordion.h"
 #include "services/finance/overview/bookingoverviewmodel.h"
 #include "qorservices512/qoroverviewpage.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "testkit/testkit.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -55,6 +56,9 @@ class TestJourneyEur : public QObject
     Q_OBJECT
 
 private slots:
+    // The program's resource folder with the shipped sample cases, as beside the installed program.
+    void initTestCase() { QOR_ApplicationDirectories::setResourceDir(qEnvironmentVariable("TELLUMAR_RESOURCES")); }
+
     void keepTheBooksOfAYear()
     {
         testkit::TempHome home;
@@ -266,6 +270,41 @@ private slots:
         QCOMPARE(bookings, 9LL);
         QVERIFY(closed);
         QCOMPARE(profit, 267580LL);
+    }
+
+    // "Musterfall öffnen" of the EÜR mode opens the shipped sample with its books, as a copy in the
+    // user's folder. By hand from its bookings (§ 4 Abs. 3, § 11 EStG): income 7.000 net and 1.270
+    // VAT received; expenses rent 600, paper 70, a book 40, telephone 150, input tax 268,10 and the
+    // notebook's 1.200 over 3 years from February, 366,67 (§ 7 Abs. 1 EStG). Profit 6.775,23.
+    void sampleCaseWithItsBooks()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        qint64 bookings = 0, profit = 0;
+        QString file;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            ForgetBooksOnFailure forgetBooks;
+            QVERIFY(journey::startCenter(QStringLiteral("modiButton_512")));
+            QVERIFY(journey::startCenter(QStringLiteral("newButton")));
+            // No books of one's own yet: a look at the sample first.
+            EurEinrichtungDialog* setUp = nullptr;
+            QTRY_VERIFY((setUp = shown<EurEinrichtungDialog>()) != nullptr);
+            QVERIFY(journey::click(setUp, QStringLiteral("abbrechen")));
+            journey::settle();
+            QVERIFY(journey::command(w, 25643));
+            auto* main = qobject_cast<rsProjectMainWindow*>(w);
+            QTRY_VERIFY(main->getFName().endsWith(QStringLiteral("muster.eur2020")));
+            file = main->getFName();
+            QTRY_VERIFY(KontoGlobal::forCase(ProjektIndex::activeIndex()) && KontoGlobal::forCase(ProjektIndex::activeIndex())->isOpen());
+            bookings = scalar(QStringLiteral("SELECT COUNT(*) FROM eurVerbucht"));
+            profit = KontoGlobal::forCase(ProjektIndex::activeIndex())->gewinnBlatt().gewinn;
+            journey::shot(w, QStringLiteral("eur-musterfall"));
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY2(file.startsWith(home.path()), qPrintable(file));
+        QCOMPARE(bookings, 9LL);
+        QCOMPARE(profit, 677523LL);
     }
 
     // The books of 2019, kept in the EÜR mode, give their profit to the income-tax return and the
