@@ -5,6 +5,7 @@
 #include "mainapp/testmode/venotest.h"
 #include "kgui20/rscommonapplication.h"
 #include "looptestfixture.h"
+#include "vezave/assfunc.h"
 #include <QtTest>
 
 using QorPlatformApi::LogSink;
@@ -15,6 +16,8 @@ class TstPrintTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The program registers its parser functions at start; the printed forms' conditions call them.
+    void initTestCase() { AssiUserParserfunction::registerSet(); }
     void init() { looptest::freshStart(); }
 
     // The print test returns once the print slot has ended the loop, and asks nobody.
