@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     const QString casePath = home.path() + QStringLiteral("/Buchungen.tl20");
     bool ok = true;
     const int rc = journey::run([&](QMainWindow* w) {
-        ok = step(journey::command(w, 3060), "Neu");
+        ok = step(journey::newCase(w), "Neu");
         script.answerText(csvPath);
         QElapsedTimer t;
         t.start();
