@@ -15,19 +15,20 @@
 #include "kcore20/globalinst.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/program/project.h"
+#include "kkont20/eurbuecher.h"
 #include "kkont20/kontoglobal.h"
 #include <QSqlQuery>
 #include <QVariant>
 #include "services/finance/core/orvikbankingautokategorization.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include "testkit/testkit.h"
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     testkit::TempHome home;
     const int n = argc > 1 ? std::atoi(argv[1]) : 5000;
     const char* const kinds[][3] = {{"Hausverwaltung Nord", "Miete Wohnung 3", "-800.00"},
@@ -141,8 +142,8 @@ int main(int argc, char** argv)
     if (after != total + a * b)
         return 1;
 
-    // The CSV import in the EÜR mode: e bookings (defaults 10,000, 20,000 and 40,000) into the
-    // turnover table of fresh books and on into the bookings; the time should grow linearly.
+    // The CSV import in the EÜR mode (command 1355, into the books): e bookings (defaults 10,000,
+    // 20,000 and 40,000) into fresh books and on into their bookings; the time should grow linearly.
     QOR::Project::setCurrentModi(0x200);
     KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
     QList<int> sizes;
@@ -152,12 +153,19 @@ int main(int argc, char** argv)
         sizes = {10000, 20000, 40000};
     for (int e : sizes) {
         konto->close();
-        if (!konto->open(home.path() + QStringLiteral("/konten-%1.db").arg(e)))
+        // Fresh books as the set-up leaves them: chart of accounts, the business year, one bank account.
+        QString setupError;
+        if (!konto->open(home.path() + QStringLiteral("/konten-%1.db").arg(e))
+            || !EurBuecher::kontenplanEinrichten(*konto->GetDBConnectKonto_Ptr(), QStringLiteral("SKR03"), &setupError))
+            return 1;
+        konto->setJahr(2020);
+        if (!QSqlQuery(*konto->GetDBConnectKonto_Ptr())
+                 .exec(QStringLiteral("INSERT INTO eurBankverbindung (BankverbindungID, Bezeichnung, Konto, KontoArt) VALUES (1, 'Giro', 1200, 1)")))
             return 1;
         QFile eurFile(home.path() + QStringLiteral("/eur-%1.csv").arg(e));
         if (!eurFile.open(QIODevice::WriteOnly))
             return 1;
-        eurFile.write("Datum;Betrag;Empfänger/Auftraggeber;Verwendungszweck;IBAN;BIC\n");
+        eurFile.write("Buchungstag;Betrag;Empfänger/Auftraggeber;Verwendungszweck;IBAN;BIC\n");
         for (int i = 0; i < e; ++i) {
             const auto& kind = kinds[i % 5];
             QString amount = QString::fromLatin1(kind[2]);
