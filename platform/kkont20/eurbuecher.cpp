@@ -1,4 +1,5 @@
 #include "eurbuecher.h"
+#include "kcore20/casefile/sqlitehandle.h"
 #include "kcore20/data/eurotype.h"
 #include <QFile>
 #include <QHash>
@@ -180,10 +181,11 @@ private:
         else
             ++m_weitere;
     }
-    bool lesefehler(const QSqlQuery& q)
+    bool lesefehler(const QSqlQuery& q) { return lesefehler(q.lastError().text()); }
+    bool lesefehler(const QString& grund)
     {
         m_out.lesbar = false;
-        m_out.fehler << QStringLiteral("Die Buchhaltung kann nicht gelesen werden (%1).").arg(q.lastError().text());
+        m_out.fehler << QStringLiteral("Die Buchhaltung kann nicht gelesen werden (%1).").arg(grund);
         return false;
     }
 
@@ -328,7 +330,8 @@ private:
         q.setForwardOnly(true);
         if (q.exec(QStringLiteral("SELECT COUNT(*) FROM eurVerbuchtBuchungszeilen")) && q.next())
             m_out.eingaben.posten.reserve(q.value(0).toInt());
-        if (!q.exec(QStringLiteral(
+        q.finish();
+        const QString sql = QStringLiteral(
                         // Each row reads as numbers only (a text column costs a conversion per row):
                         // column 2 carries the stored types as bits (1 amount an integer, 2 debit/credit
                         // an integer, 4 account, 8 contra account, 16 VAT key a number or empty, 32 the
@@ -345,102 +348,133 @@ private:
                         "ORDER BY z.ID")
                         .arg(spalte("eurVerbuchtBuchungszeilen", "Vezaveschluessel", "z.", "0"),
                              spalte("eurVerbuchtBuchungszeilen", "Empfaenger", "z.", "''"),
-                             spalte("eurVerbuchtBuchungszeilen", "Anlage", "z.", "0"), spalte("eurVerbucht", "Wirtschaftsjahr", "v.", "0"))))
-            return lesefehler(q);
-        while (q.next()) {
-            const int typen = q.value(2).toInt();
-            const qint64 id = q.value(0).toLongLong();
-            const qint64 nr = q.value(1).toLongLong();
-            const auto wer = [nr, id] { return QStringLiteral("Buchung %1 (Zeile %2)").arg(nr).arg(id); };
-            if ((typen & 32) == 0) {
-                fehler(QStringLiteral("Die Buchungszeile %1 gehört zu keiner Buchung (Buchungsnummer %2).").arg(id).arg(nr));
-                continue;
-            }
-            const int tag = q.value(10).toInt();
-            const QDate datum(tag / 10000, tag / 100 % 100, tag % 100);
-            if (tag == 0 || !datum.isValid() || datum.year() < 1900 || datum.year() > 2100) {
-                const QString datumText = tag != 0 ? QStringLiteral("%1-%2-%3")
-                                                         .arg(tag / 10000, 4, 10, QLatin1Char('0'))
-                                                         .arg(tag / 100 % 100, 2, 10, QLatin1Char('0'))
-                                                         .arg(tag % 100, 2, 10, QLatin1Char('0'))
-                                                   : q.value(11).toString();
-                fehler(wer() + QStringLiteral(": Das Belegdatum „%1“ ist kein gültiges Datum.").arg(datumText));
-                continue;
-            }
-            const int jahr = wirtschaftsjahr(datum, q.value(12).toInt());
-            if (jahr == 0) {
-                fehler(wer() + QStringLiteral(": Das Wirtschaftsjahr %1 passt nicht zum Belegdatum %2; nur Zahlungen innerhalb von "
-                                            "zehn Tagen um den Jahreswechsel gehören in ein anderes Jahr (§ 11 EStG).")
-                                 .arg(q.value(12).toInt())
-                                 .arg(datum.toString(QStringLiteral("dd.MM.yyyy"))));
-                continue;
-            }
-            if ((typen & 1) == 0) {
-                fehler(wer() + QStringLiteral(": Der Betrag „%1“ ist kein Betrag in Cent.").arg(q.value(3).toString()));
-                continue;
-            }
-            const qint64 betrag = q.value(3).toLongLong();
-            if (betrag <= 0 || betrag > MaxBetrag) {
-                fehler(wer() + QStringLiteral(": Der Betrag %1 € liegt nicht zwischen 0,01 € und %2 €.")
-                                 .arg(EuroType::fromCent(betrag).getText(), EuroType::fromCent(MaxBetrag).getText()));
-                continue;
-            }
-            if ((typen & 2) == 0 || (q.value(4).toInt() != 0 && q.value(4).toInt() != 1)) {
-                fehler(wer() + QStringLiteral(": Die Angabe Soll oder Haben „%1“ ist ungültig.").arg(q.value(4).toString()));
-                continue;
-            }
-            if ((typen & 4) == 0 || (typen & 8) == 0) {
-                fehler(wer() + QStringLiteral(": Die Kontonummer ist keine Zahl."));
-                continue;
-            }
-            const int konto = q.value(5).toInt();
-            const int gegen = q.value(6).toInt();
-            bool bekannt = true;
-            for (int n : {konto, gegen})
-                if (n != 0 && !m_konten.contains(n)) {
-                    fehler(wer() + QStringLiteral(": Das Konto %1 steht nicht im Kontenplan.").arg(n));
-                    bekannt = false;
-                }
-            if ((typen & 16) == 0) {
-                fehler(wer() + QStringLiteral(": Der Steuerschlüssel „%1“ ist keine Zahl.").arg(q.value(7).toString()));
-                continue;
-            }
-            const int schluessel = q.value(7).toInt();
-            if (schluessel != 0 && !m_schluessel.contains(schluessel)) {
-                fehler(wer() + QStringLiteral(": Den Steuerschlüssel %1 gibt es nicht.").arg(schluessel));
+                             spalte("eurVerbuchtBuchungszeilen", "Anlage", "z.", "0"), spalte("eurVerbucht", "Wirtschaftsjahr", "v.", "0"));
+        // A hundred thousand rows through the SQL module cost several times what SQLite itself
+        // needs: the rows are read through the connection's own handle.
+        sqlite3* handle = sqliteHandleOf(m_db);
+        if (!handle)
+            return lesefehler(QStringLiteral("keine SQLite-Datenbank"));
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return lesefehler(QString::fromUtf8(sqlite3_errmsg(handle)));
+        }
+        const Zeile z{st};
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            zeile(z);
+        const QString grund = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(st);
+        return grund.isEmpty() || lesefehler(grund);
+    }
+
+    // One row of the booking lines (see the columns above).
+    struct Zeile
+    {
+        sqlite3_stmt* st;
+        qint64 zahl(int i) const { return sqlite3_column_int64(st, i); }
+        QString text(int i) const
+        {
+            const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return data ? QString::fromUtf8(data, sqlite3_column_bytes(st, i)) : QString();
+        }
+    };
+
+    void zeile(const Zeile& q)
+    {
+        const int typen = int(q.zahl(2));
+        const qint64 id = q.zahl(0);
+        const qint64 nr = q.zahl(1);
+        const auto wer = [nr, id] { return QStringLiteral("Buchung %1 (Zeile %2)").arg(nr).arg(id); };
+        if ((typen & 32) == 0) {
+            fehler(QStringLiteral("Die Buchungszeile %1 gehört zu keiner Buchung (Buchungsnummer %2).").arg(id).arg(nr));
+            return;
+        }
+        const int tag = int(q.zahl(10));
+        const QDate datum(tag / 10000, tag / 100 % 100, tag % 100);
+        if (tag == 0 || !datum.isValid() || datum.year() < 1900 || datum.year() > 2100) {
+            const QString datumText = tag != 0 ? QStringLiteral("%1-%2-%3")
+                                                     .arg(tag / 10000, 4, 10, QLatin1Char('0'))
+                                                     .arg(tag / 100 % 100, 2, 10, QLatin1Char('0'))
+                                                     .arg(tag % 100, 2, 10, QLatin1Char('0'))
+                                               : q.text(11);
+            fehler(wer() + QStringLiteral(": Das Belegdatum „%1“ ist kein gültiges Datum.").arg(datumText));
+            return;
+        }
+        const int jahr = wirtschaftsjahr(datum, int(q.zahl(12)));
+        if (jahr == 0) {
+            fehler(wer() + QStringLiteral(": Das Wirtschaftsjahr %1 passt nicht zum Belegdatum %2; nur Zahlungen innerhalb von "
+                                        "zehn Tagen um den Jahreswechsel gehören in ein anderes Jahr (§ 11 EStG).")
+                             .arg(int(q.zahl(12)))
+                             .arg(datum.toString(QStringLiteral("dd.MM.yyyy"))));
+            return;
+        }
+        if ((typen & 1) == 0) {
+            fehler(wer() + QStringLiteral(": Der Betrag „%1“ ist kein Betrag in Cent.").arg(q.text(3)));
+            return;
+        }
+        const qint64 betrag = q.zahl(3);
+        if (betrag <= 0 || betrag > MaxBetrag) {
+            fehler(wer() + QStringLiteral(": Der Betrag %1 € liegt nicht zwischen 0,01 € und %2 €.")
+                             .arg(EuroType::fromCent(betrag).getText(), EuroType::fromCent(MaxBetrag).getText()));
+            return;
+        }
+        if ((typen & 2) == 0 || (q.zahl(4) != 0 && q.zahl(4) != 1)) {
+            fehler(wer() + QStringLiteral(": Die Angabe Soll oder Haben „%1“ ist ungültig.").arg(q.text(4)));
+            return;
+        }
+        if ((typen & 4) == 0 || (typen & 8) == 0) {
+            fehler(wer() + QStringLiteral(": Die Kontonummer ist keine Zahl."));
+            return;
+        }
+        const int konto = int(q.zahl(5));
+        const int gegen = int(q.zahl(6));
+        bool bekannt = true;
+        for (int n : {konto, gegen})
+            if (n != 0 && !m_konten.contains(n)) {
+                fehler(wer() + QStringLiteral(": Das Konto %1 steht nicht im Kontenplan.").arg(n));
                 bekannt = false;
             }
-            if (!bekannt || jahr != m_jahr)
-                continue;
-            if (konto == 0 || gegen == 0) {
-                ++m_out.ohneKonto;
-                continue;
-            }
-            const bool haben = q.value(4).toInt() != 0;
-            const int soll = haben ? gegen : konto;
-            const int habenKonto = haben ? konto : gegen;
-            const KontoDef s = m_konten.value(soll);
-            const KontoDef h = m_konten.value(habenKonto);
-            const QString empfaenger = q.value(8).toString();
-            const int anlage = q.value(9).toInt();
-            if (istErfolgswirksam(s.art))
-                posten(nr, id, datum, soll, s, true, betrag, schluessel, empfaenger, anlage);
-            if (istErfolgswirksam(h.art))
-                posten(nr, id, datum, habenKonto, h, false, betrag, schluessel, empfaenger, anlage);
-            Eingaben& e = m_out.eingaben;
-            bool ok = true;
-            if (s.art == Kontoart::Privatentnahme)
-                ok = addiere(e.entnahmen, betrag);
-            if (h.art == Kontoart::Privatentnahme)
-                ok = ok && addiere(e.entnahmen, -betrag);
-            if (h.art == Kontoart::Privateinlage)
-                ok = ok && addiere(e.einlagen, betrag);
-            if (s.art == Kontoart::Privateinlage)
-                ok = ok && addiere(e.einlagen, -betrag);
-            if (!ok)
-                fehler(QStringLiteral("Die Beträge der Buchhaltung sind zu groß, um sie zusammenzurechnen."));
+        if ((typen & 16) == 0) {
+            fehler(wer() + QStringLiteral(": Der Steuerschlüssel „%1“ ist keine Zahl.").arg(q.text(7)));
+            return;
         }
-        return true;
+        const int schluessel = int(q.zahl(7));
+        if (schluessel != 0 && !m_schluessel.contains(schluessel)) {
+            fehler(wer() + QStringLiteral(": Den Steuerschlüssel %1 gibt es nicht.").arg(schluessel));
+            bekannt = false;
+        }
+        if (!bekannt || jahr != m_jahr)
+            return;
+        if (konto == 0 || gegen == 0) {
+            ++m_out.ohneKonto;
+            return;
+        }
+        const bool haben = q.zahl(4) != 0;
+        const int soll = haben ? gegen : konto;
+        const int habenKonto = haben ? konto : gegen;
+        const KontoDef s = m_konten.value(soll);
+        const KontoDef h = m_konten.value(habenKonto);
+        const QString empfaenger = q.text(8);
+        const int anlage = int(q.zahl(9));
+        if (istErfolgswirksam(s.art))
+            posten(nr, id, datum, soll, s, true, betrag, schluessel, empfaenger, anlage);
+        if (istErfolgswirksam(h.art))
+            posten(nr, id, datum, habenKonto, h, false, betrag, schluessel, empfaenger, anlage);
+        Eingaben& e = m_out.eingaben;
+        bool ok = true;
+        if (s.art == Kontoart::Privatentnahme)
+            ok = addiere(e.entnahmen, betrag);
+        if (h.art == Kontoart::Privatentnahme)
+            ok = ok && addiere(e.entnahmen, -betrag);
+        if (h.art == Kontoart::Privateinlage)
+            ok = ok && addiere(e.einlagen, betrag);
+        if (s.art == Kontoart::Privateinlage)
+            ok = ok && addiere(e.einlagen, -betrag);
+        if (!ok)
+            fehler(QStringLiteral("Die Beträge der Buchhaltung sind zu groß, um sie zusammenzurechnen."));
+    
     }
 
     QSqlDatabase& m_db;

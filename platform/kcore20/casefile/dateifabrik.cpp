@@ -1,6 +1,7 @@
 #include "kcore20/casefile/caseparts.h"
 #include <QXmlStreamWriter>
 #include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/casefile/sqlitehandle.h"
 #include "kcore20/resources/address.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/data/personenlist.h"
@@ -154,15 +155,9 @@ bool execAll(QSqlDatabase& db, const QStringList& statements)
     return true;
 }
 
-// The connection's own SQLite handle: the element tree is written and read through it directly,
-// a row costs a fraction of what a bound query of the SQL module costs.
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.constData());
-}
+// The element tree is written and read through the connection's own SQLite handle: a row costs a
+// fraction of what a bound query of the SQL module costs.
+sqlite3* handleOf(const QSqlDatabase& db) { return sqliteHandleOf(db); }
 
 // A prepared statement for the lifetime of the object.
 class Statement
