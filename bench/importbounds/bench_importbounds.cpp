@@ -82,7 +82,8 @@ int batch()
 int main(int argc, char** argv)
 {
     benchkit::Start start(argc, argv);
-    if (const int rc = formData(start.home()))
+    // The batch first: its data sets are taken from the open case, which the form-data run fills with 64,000 rows.
+    if (const int rc = batch())
         return rc;
-    return batch();
+    return formData(start.home());
 }
