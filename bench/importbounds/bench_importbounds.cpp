@@ -10,6 +10,7 @@
 #include "kcore20/data/eurotype.h"
 #include "kcore20/elster/erklaerungsdatensatz.h"
 #include "qorplatformapi512/folders.h"
+#include "QorSdkCore/wholefilewriter.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,16 @@ int batch()
     const int rows = read.getTableDataPtr() ? read.getTableDataPtr()->size() : 0;
     std::printf("  all: %8.1f ms (target under 20,000 ms), %d rows read back, journal %lld kB\n", ms, rows,
                 static_cast<long long>(QFileInfo(qorElsterStapelData::fileName() + QStringLiteral(".anhang")).size() / 1024));
+    // The floor: each entry is two durable writes (its data set and its journal line).
+    const QByteArray bytes = data.toXml();
+    const QString floorFile = QFileInfo(qorElsterStapelData::fileName()).absolutePath() + QStringLiteral("/floor.xml");
+    QElapsedTimer f;
+    f.start();
+    for (int i = 0; i < 2000; ++i)
+        QOR::WholeFileWriter::writeAll(floorFile, bytes);
+    const double floorMs = benchkit::msSince(f) * entries / 1000.0;
+    QFile::remove(floorFile);
+    std::printf("  floor: %d durable writes of a data set's size, %8.1f ms (ratio %.2f)\n", 2 * entries, floorMs, ms / floorMs);
     return rows == entries ? 0 : 4;
 }
 } // namespace
