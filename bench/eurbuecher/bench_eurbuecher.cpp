@@ -88,16 +88,8 @@ int main(int argc, char** argv)
         return 1;
     const double readMs = benchkit::msSince(t);
     QList<rsVedoVizazCommon::Transaction> list;
-    for (const BankCsvLeser::Zeile& z : r.zeilen) {
-        rsVedoVizazCommon::Transaction tr;
-        tr.accountId = QStringLiteral("1");
-        tr.datum = z.umsatz.datum;
-        tr.betrag = z.umsatz.betrag;
-        tr.name = z.umsatz.name;
-        tr.text = z.umsatz.text;
-        tr.referenz = z.umsatz.referenz;
-        list << tr;
-    }
+    for (const BankCsvLeser::Zeile& z : r.zeilen)
+        list << eurTransaktion(z.umsatz, QStringLiteral("1"));
     QMap<QString, QOR::UpdateKontoInfo> infos;
     bool failed = false;
     books.updateUmsatz(2, 1, list, infos, false, &failed);

@@ -36,6 +36,8 @@ class KontoGlobal;
 // assign what they know, and the user is told what came in and which lines did not; the number of
 // bookings made.
 int importBankCsvInDieBuecher(QWidget* parent);
+// A bank file's turnover as the transaction the books take, on the given bank account.
+rsVedoVizazCommon::Transaction eurTransaktion(const STBStruct& umsatz, const QString& accountId);
 // Assigns the accounts the EÜR rules propose to the imported bookings from abNummer on that have
 // none yet; the number assigned.
 int eurBuchungenKontieren(KontoGlobal& books, qint64 abNummer);

@@ -156,6 +156,20 @@ int eurBuchungenKontieren(KontoGlobal& books, qint64 abNummer)
     return db.commit() ? n : 0;
 }
 
+rsVedoVizazCommon::Transaction eurTransaktion(const STBStruct& umsatz, const QString& accountId)
+{
+    rsVedoVizazCommon::Transaction t;
+    t.accountId = accountId;
+    t.datum = umsatz.datum;
+    t.betrag = umsatz.betrag;
+    t.name = umsatz.name;
+    t.text = umsatz.text;
+    t.iban = umsatz.iban;
+    t.bic = umsatz.bic;
+    t.referenz = umsatz.referenz;
+    return t;
+}
+
 int importBankCsvInDieBuecher(QWidget* parent)
 {
     KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex());
@@ -200,16 +214,7 @@ int importBankCsvInDieBuecher(QWidget* parent)
             fehler << qMakePair(z.zeile, QStringLiteral("Der %1 liegt im festgeschriebenen Zeitraum.").arg(z.umsatz.datum.toString(QStringLiteral("dd.MM.yyyy"))));
             continue;
         }
-        rsVedoVizazCommon::Transaction t;
-        t.accountId = QString::number(bank.id);
-        t.datum = z.umsatz.datum;
-        t.betrag = z.umsatz.betrag;
-        t.name = z.umsatz.name;
-        t.text = z.umsatz.text;
-        t.iban = z.umsatz.iban;
-        t.bic = z.umsatz.bic;
-        t.referenz = z.umsatz.referenz;
-        transaktionen << t;
+        transaktionen << eurTransaktion(z.umsatz, QString::number(bank.id));
     }
     std::sort(fehler.begin(), fehler.end());
     QorServices::WaitCursor wait;
