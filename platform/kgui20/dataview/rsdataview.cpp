@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -26,14 +27,32 @@ const int FieldRole = Qt::UserRole + 1;
 QString yes() { return QStringLiteral("Ja"); }
 QString no() { return QStringLiteral("Nein"); }
 
+QString quoted(const QString& text) { return QStringLiteral("„") + text.trimmed() + QStringLiteral("“"); }
+
+Vezave* activeCase() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
+
+QString numberText(double d)
+{
+    return QLocale(QLocale::German).toString(d, 'f', d == std::floor(d) ? 0 : 2).remove(QLatin1Char('.'));
+}
+} // namespace
+
 // The editor of a value cell. The typed text is handed to the view after the editor has
 // closed, so that a refusal message never runs inside the editor's own commit.
-class ValueDelegate : public QStyledItemDelegate
+class rsDataViewDelegate : public QStyledItemDelegate
 {
 public:
-    explicit ValueDelegate(rsDataView* view) : QStyledItemDelegate(view), m_view(view) {}
+    explicit rsDataViewDelegate(rsDataView* view) : QStyledItemDelegate(view), m_view(view) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = makeEditor(parent, option, index);
+        m_view->m_editor = editor;
+        m_view->m_editorRow = editor ? index.row() : -1;
+        return editor;
+    }
+
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
     {
         const int row = index.row();
         if (m_view->isHeading(row) || m_view->isAddRow(row))
@@ -87,16 +106,6 @@ private:
     rsDataView* m_view;
 };
 
-QString quoted(const QString& text) { return QStringLiteral("„") + text.trimmed() + QStringLiteral("“"); }
-
-Vezave* activeCase() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
-
-QString numberText(double d)
-{
-    return QLocale(QLocale::German).toString(d, 'f', d == std::floor(d) ? 0 : 2).remove(QLatin1Char('.'));
-}
-} // namespace
-
 rsDataView::rsDataView(QWidget* parent) : QTableWidget(parent)
 {
     setObjectName(QStringLiteral("rsDataView"));
@@ -109,9 +118,10 @@ rsDataView::rsDataView(QWidget* parent) : QTableWidget(parent)
     verticalHeader()->hide();
     setWordWrap(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    setItemDelegateForColumn(1, new ValueDelegate(this));
+    // A click on the current cell opens its editor without the view's double-click delay, in
+    // which typed keys would go to the keyboard search (mouseReleaseEvent).
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setItemDelegateForColumn(1, new rsDataViewDelegate(this));
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row) { updateHelp(row); });
 }
 
@@ -125,12 +135,18 @@ DatenBase* rsDataView::element(const QString& path, bool create) const
 
 void rsDataView::showNode(const rsNaviNode* node)
 {
-    m_elementPath = node ? node->getDataPath().toString() : QString();
+    const QString elementPath = node ? node->getDataPath().toString() : QString();
+    const Forms::PageNode page = node ? node->formPage() : Forms::PageNode();
+    // The same page shown again (the navigation rebuilt after an entry): the user stays where
+    // he is, with what he is typing.
+    const bool samePage = node && elementPath == m_elementPath && page.page == m_page.page && node->getTitle() == m_title;
+    const QString before = samePage ? variablePathAt(currentRow()) : QString();
+    m_elementPath = elementPath;
     m_title = node ? node->getTitle() : QString();
-    m_page = node ? node->formPage() : Forms::PageNode();
+    m_page = page;
     m_legacyFields = node && !m_page.page ? node->getFields() : rsNaviNode::FieldList();
     build();
-    if (rowCount() > 0) {
+    if (rowCount() > 0 && (before.isEmpty() || variablePathAt(currentRow()) != before)) {
         const QSignalBlocker block(this);
         for (int r = 0; r < rowCount(); ++r)
             if (!m_rows[r].field.isEmpty()) {
@@ -142,6 +158,62 @@ void rsDataView::showNode(const rsNaviNode* node)
 }
 
 void rsDataView::build()
+{
+    // An editor open now would go with the old rows: what it holds is taken over by an editor
+    // on the same field of the new rows.
+    struct Typing
+    {
+        QString path;
+        QString text;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
+    std::unique_ptr<Typing> typing;
+    QWidget* editor = m_editor.data();
+    if (editor && editor->isVisible() && state() == EditingState && m_editorRow >= 0) {
+        typing.reset(new Typing);
+        typing->path = variablePathAt(m_editorRow);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            typing->text = line->text();
+            typing->cursor = line->cursorPosition();
+            typing->selectionStart = line->selectionStart();
+            typing->selectionLength = line->selectedText().size();
+        } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            typing->text = box->currentText();
+        }
+        // Closed without committing (it holds a half-typed value) and without the focus
+        // wandering off to another widget of the window.
+        editor->removeEventFilter(itemDelegateForColumn(1));
+        if (editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget()))
+            setFocus(Qt::OtherFocusReason);
+    }
+    m_editor.clear();
+    m_editorRow = -1;
+    buildRows();
+    if (!typing || typing->path.isEmpty())
+        return;
+    const int at = rowOfPath(typing->path);
+    if (at < 0)
+        return;
+    const QModelIndex index = model()->index(at, 1);
+    {
+        const QSignalBlocker block(this);
+        setCurrentIndex(index);
+    }
+    edit(index);
+    if (auto* line = qobject_cast<QLineEdit*>(m_editor.data())) {
+        line->setText(typing->text);
+        if (typing->selectionStart >= 0 && typing->selectionLength > 0)
+            line->setSelection(typing->selectionStart, typing->selectionLength);
+        else
+            line->setCursorPosition(typing->cursor);
+    } else if (auto* box = qobject_cast<QComboBox*>(m_editor.data())) {
+        box->setCurrentText(typing->text);
+    }
+}
+
+void rsDataView::buildRows()
 {
     const QString current = variablePathAt(currentRow());
     m_rows.clear();
@@ -265,6 +337,47 @@ void rsDataView::build()
         if (at >= 0)
             setCurrentCell(at, 1);
     }
+}
+
+int rsDataView::nextFieldRow(int row, int step) const
+{
+    for (int r = row + step; r >= 0 && r < m_rows.size(); r += step)
+        if (!m_rows[r].field.isEmpty())
+            return r;
+    return -1;
+}
+
+QModelIndex rsDataView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // Labels and units take no input: Tab and Shift+Tab go to the next or previous value.
+    if (cursorAction == MoveNext || cursorAction == MovePrevious) {
+        const int row = nextFieldRow(currentRow(), cursorAction == MoveNext ? 1 : -1);
+        return row >= 0 ? model()->index(row, 1) : QModelIndex();
+    }
+    return QTableWidget::moveCursor(cursorAction, modifiers);
+}
+
+void rsDataView::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex at = indexAt(event->pos());
+    m_pressOnCurrent = event->button() == Qt::LeftButton && at.isValid() && at.row() == currentRow() && currentColumn() == 1
+                       && selectionModel()->isSelected(currentIndex()) && state() != EditingState;
+    QTableWidget::mousePressEvent(event);
+    // A click on the label or the unit of a field is one on its value.
+    if (at.isValid() && at.column() != 1 && !m_rows.value(at.row()).field.isEmpty())
+        setCurrentCell(at.row(), 1);
+}
+
+void rsDataView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableWidget::mouseReleaseEvent(event);
+    const bool again = m_pressOnCurrent;
+    m_pressOnCurrent = false;
+    const QModelIndex at = indexAt(event->pos());
+    if (again && event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && at.isValid()
+        && at.row() == currentRow() && state() != EditingState && !m_rows.value(at.row()).field.isEmpty()
+        && (model()->index(at.row(), 1).flags() & Qt::ItemIsEditable))
+        edit(model()->index(at.row(), 1));
 }
 
 void rsDataView::refresh()

@@ -2,6 +2,7 @@
 #include "kcore20/data/datentyp.h"
 #include "kcore20/forms/forminstances.h"
 #include "kgui20/navigation/rsnavitreebase.h"
+#include <QPointer>
 #include <QTableWidget>
 
 // The stand-in for the framework's forms: the fields of the selected form page (docs/FORMS.md)
@@ -70,6 +71,12 @@ public:
     // The same for a field of a form: its type, list, sign and bounds.
     static bool parseInput(const Forms::Field& field, const QString& text, DatenTyp* out, QString* error);
 
+protected:
+    // Tab goes from value to value; a click on the shown row's cell opens its editor at once.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 signals:
     void valueEdited(const QString& elementPath, const QString& field);
     // An instance of a repeated group was added or removed.
@@ -78,6 +85,7 @@ signals:
     void helpChanged(const QString& html);
 
 private:
+    friend class rsDataViewDelegate;
     struct RowInfo
     {
         Forms::Row row;
@@ -87,11 +95,19 @@ private:
     DatenBase* element(const QString& path, bool create) const;
     // Stores the text for the field of the row info; row is where it is shown (-1: not shown).
     bool setValue(const RowInfo& info, int row, const QString& text);
+    // Rebuilds the rows; an editor open meanwhile opens again on its field with what was typed.
     void build();
+    void buildRows();
+    // The field row nearest to row in that direction (-1: none).
+    int nextFieldRow(int row, int step) const;
     void fillRow(int row);
     void updateHelp(int row);
     QString helpFor(int row) const;
 
+    // The value editor shown, and the row it edits.
+    QPointer<QWidget> m_editor;
+    int m_editorRow = -1;
+    bool m_pressOnCurrent = false;
     QString m_elementPath;
     QString m_title;
     Forms::PageNode m_page;
