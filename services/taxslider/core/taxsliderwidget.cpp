@@ -151,6 +151,7 @@ TaxSliderWidget::TaxSliderWidget(QWidget* parent, Qt::WindowFlags flags) : QWidg
 
     connect(m_info, &QLabel::linkActivated, rsLinkAction::getSingleInstanz(), &rsLinkAction::postLinkAction);
     connect(rsDialogObserver::getDialogObserver(), &rsDialogObserver::aboutToShow, this, &TaxSliderWidget::updateInfo);
+    connect(rsDialogObserver::getDialogObserver(), &rsDialogObserver::recalculatedFinished, this, &TaxSliderWidget::caseChanged);
     ++made();
 }
 
@@ -159,11 +160,29 @@ int TaxSliderWidget::instances() { return made(); }
 void TaxSliderWidget::updateInfo(QWidget*, const QString& p_dlgPath)
 {
     if (p_dlgPath.startsWith(QLatin1String("TIPPS")) || p_dlgPath.startsWith(QLatin1String("TRICKS"))) {
+        m_path = p_dlgPath;
         show();
         setPath(QorServices::NaviPath(p_dlgPath));
     } else {
+        m_path.clear();
         hide();
     }
+}
+
+void TaxSliderWidget::caseChanged()
+{
+    // Once the change is through (several changes, one reading), and only for the page shown.
+    if (m_path.isEmpty() || m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshPending = false;
+            if (!m_path.isEmpty() && !isHidden())
+                setPath(QorServices::NaviPath(m_path));
+        },
+        Qt::QueuedConnection);
 }
 
 QString TaxSliderWidget::infoText(const QorServices::NaviPath& path)

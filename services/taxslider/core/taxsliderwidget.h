@@ -73,6 +73,8 @@ public slots:
     void setPath(const QorServices::NaviPath& path);
     void clearCategories();
     void updateInfo(QWidget* p_widget, const QString& p_dlgPath);
+    // The case changed (an entry, a case loaded again): the sliders read their amounts anew.
+    void caseChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -86,6 +88,8 @@ private:
     QScrollArea* m_textArea;
     QWidget* m_textWidget;
     Label* m_info;
+    QString m_path;
+    bool m_refreshPending = false;
 };
 
 } // namespace QOR
