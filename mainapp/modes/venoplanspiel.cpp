@@ -229,6 +229,9 @@ bool rsDroMainWindow::planspielOff()
         else
             updateToolbar();
         refreshNavigation();
+        // The page shown reads the case loaded back, not the entries just discarded.
+        if (auto* central = qobject_cast<rsCentralWidget*>(rsMainWidgetFactory::getCentralWidget(false)))
+            central->updateCentralWidget();
         setMainCaption();
         updateLastProject(QString());
         QOR::global::GetGlobal()->ClearRebuildGUI();

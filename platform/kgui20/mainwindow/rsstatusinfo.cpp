@@ -45,14 +45,20 @@ void rsStatusInfo::refresh()
 {
     const ProjektIndex active = ProjektIndex::activeIndex();
     const Vezave* v = GetVezavePtrGlobal(active);
-    QStringList state;
-    state << (v && v->SichernNoetig() ? QStringLiteral("Ungespeicherte Änderungen") : QStringLiteral("Keine ungespeicherten Änderungen"));
-    if (rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties")))
-        state << QStringLiteral("Musterfall");
     QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
     if (!main)
         main = window();
-    if (main && main->property("isPlanspielModusActive").toInt() != 0)
+    const bool planspiel = main && main->property("isPlanspielModusActive").toInt() != 0;
+    // In the what-if mode the case's copy is kept in a temporary file, which is no saving of the
+    // case: changes it had before stay unsaved.
+    const bool unsaved = v && (v->SichernNoetig()
+                               || (planspiel && rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("planspielModusSichernNoetig"),
+                                                                                             QStringLiteral("Private"))));
+    QStringList state;
+    state << (unsaved ? QStringLiteral("Ungespeicherte Änderungen") : QStringLiteral("Keine ungespeicherten Änderungen"));
+    if (rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties")))
+        state << QStringLiteral("Musterfall");
+    if (planspiel)
         state << QStringLiteral("Planspielmodus");
     m_state->setText(state.join(QStringLiteral(" · ")));
 
