@@ -258,6 +258,7 @@ private slots:
             script.answerText(casePath);
             QVERIFY(journey::command(w, 3064));
             script.answerTextWithButton(kUser, QStringLiteral("Neues Konto anlegen")).answerText(kPassword).answerText(kPassword);
+            script.answerButton(0);   // "Ihr Konto … wurde angelegt. Sie sind jetzt damit angemeldet."
             script.answerButton(0);   // "Der Versanddienst ist zurzeit nicht erreichbar."
             QVERIFY(journey::command(w, 25653));
             settleLonger();

@@ -98,7 +98,7 @@ int rsCloudLoginDialog::exec()
     if (cloud->isLoggedIn())
         return 1;
     QString name = m_name;
-    if (m_editable) {
+    while (m_editable) {
         const bool atStart = m_widgetType == StartWidgetType;
         const QorServices::Answer a =
             ask(m_parent, QorServices::Question::TextInput,
@@ -109,8 +109,15 @@ int rsCloudLoginDialog::exec()
         if (atStart && a.checked)
             rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AutomaticAtStartAuswahl"), QString(), 2);
         name = a.text.trimmed();
-        if (a.button == 1)
-            return createAccount(name);
+        if (a.button != 1)
+            break;
+        // A new account needs its address first: the user is told and types it in.
+        if (name.isEmpty()) {
+            QorServices::Message::message(m_parent, QStringLiteral("Konto anlegen"),
+                                          QStringLiteral("Bitte geben Sie die E-Mail-Adresse für das neue Konto ein."));
+            continue;
+        }
+        return createAccount(name);
     }
     if (name.isEmpty())
         return 0;
@@ -154,6 +161,8 @@ int rsCloudLoginDialog::createAccount(const QString& name)
         QorServices::Message::message(m_parent, e.title(), e.text());
         return 0;
     }
+    QorServices::Message::message(m_parent, title,
+                                  QStringLiteral("Ihr Konto „%1“ wurde angelegt. Sie sind jetzt damit angemeldet.").arg(name));
     return 1;
 }
 

@@ -3,7 +3,14 @@
 #include "kgui20/cloud/rscloudlogindialog.h"
 #include "qorplatformapi512/folders.h"
 #include "testkit/testkit.h"
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -44,8 +51,16 @@ private slots:
             QCOMPARE(script.last().title, QStringLiteral("Anmeldung fehlgeschlagen"));
         }
         testkit::InteractionScript script;
-        script.answerTextWithButton(kName, kCreate).answerText(kPassword).answerText(kPassword);
+        script.answerTextWithButton(kName, kCreate).answerText(kPassword).answerText(kPassword).answerButton(0);
         QCOMPARE(rsCloudLoginDialog(nullptr).exec(), 1);
+        QCOMPARE(script.unexpected(), 0);
+        // The passwords are asked for the new account, and the user is told that it was made and
+        // that he is logged in with it.
+        QCOMPARE(script.asked().size(), 4);
+        QCOMPARE(script.asked().at(1).kind, QorServices::Question::Password);
+        QCOMPARE(script.asked().at(2).kind, QorServices::Question::Password);
+        QCOMPARE(script.last().title, QStringLiteral("Konto anlegen"));
+        QCOMPARE(script.last().text, QStringLiteral("Ihr Konto „erika@example.de“ wurde angelegt. Sie sind jetzt damit angemeldet."));
         QVERIFY(cloud->isLoggedIn());
         QCOMPARE(cloud->accountName(), kName);
         QVERIFY(!usersFile().contains(kPassword.toUtf8()));
@@ -53,6 +68,111 @@ private slots:
         cloud->logout();
         QVERIFY(!cloud->login(kName, QStringLiteral("falsch12345")).isOk());
         QVERIFY(cloud->login(kName, kPassword).isOk());
+    }
+
+    // "Neues Konto anlegen" without an address: the user is told and the login box comes again,
+    // so that he can type the address in; then the account is made.
+    void newAccountWithoutAddressAsksAgain()
+    {
+        testkit::TempHome home;
+        rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+        testkit::InteractionScript script;
+        script.answerTextWithButton(QString(), kCreate)
+            .answerButton(0)
+            .answerTextWithButton(kName, kCreate)
+            .answerText(kPassword)
+            .answerText(kPassword)
+            .answerButton(0);
+        QCOMPARE(rsCloudLoginDialog(nullptr, 16).exec(), 1);
+        QCOMPARE(script.unexpected(), 0);
+        const QList<QorServices::Question> asked = script.asked();
+        QCOMPARE(asked.size(), 6);
+        QCOMPARE(asked.at(1).text, QStringLiteral("Bitte geben Sie die E-Mail-Adresse für das neue Konto ein."));
+        QCOMPARE(asked.at(2).kind, QorServices::Question::TextInput);
+        QCOMPARE(asked.at(2).buttons, (QStringList{"Anmelden", kCreate}));
+        QVERIFY(cloud->isLoggedIn());
+        QCOMPARE(cloud->accountName(), kName);
+    }
+
+    // The same in the real windows, worked with mouse and keys: the empty address is refused and
+    // the name box comes again; with the address typed the passwords are asked, and the last box
+    // says that the account was made and the user is logged in.
+    void realWindowsMakeTheAccount()
+    {
+        testkit::TempHome home;
+        QStringList seen;   // each window: its kind and its text
+        QPointer<QWidget> handled;
+        QTimer driver;
+        driver.setInterval(10);
+        int ticks = 0;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            // A window that does not close (a fault) is closed after a while, so the test ends.
+            if (++ticks > 1000 && modal) {
+                seen << QStringLiteral("hängt");
+                modal->close();
+                return;
+            }
+            if (!modal || !modal->isVisible() || modal == handled)
+                return;
+            handled = modal;
+            auto clickButton = [modal](const QString& text) {
+                for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+                    if (b->text() == text && b->isVisible()) {
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        return true;
+                    }
+                return false;
+            };
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen << QStringLiteral("Meldung: ") + box->text();
+                if (!clickButton(QStringLiteral("OK")) && !box->buttons().isEmpty())
+                    QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+                return;
+            }
+            auto* field = modal->findChild<QLineEdit*>();
+            if (!field) {
+                seen << QStringLiteral("unbekannt");
+                modal->close();
+                return;
+            }
+            const bool password = field->echoMode() == QLineEdit::Password;
+            const bool nameBox = modal->findChild<QAbstractButton*>(QStringLiteral("CloudCreateAccount")) != nullptr;
+            seen << (password ? QStringLiteral("Passwort") : QStringLiteral("Name"));
+            if (nameBox) {
+                // First without an address, then with it.
+                if (seen.count(QStringLiteral("Name")) > 1)
+                    QTest::keyClicks(field, kName);
+                QTest::mouseClick(modal->findChild<QAbstractButton*>(QStringLiteral("CloudCreateAccount")), Qt::LeftButton);
+            } else {
+                QTest::keyClicks(field, kPassword);
+                QTest::keyClick(field, Qt::Key_Return);
+            }
+        });
+        driver.start();
+        const int result = rsCloudLoginDialog(nullptr).exec();
+        driver.stop();
+        QCOMPARE(seen, (QStringList{QStringLiteral("Name"),
+                                    QStringLiteral("Meldung: Bitte geben Sie die E-Mail-Adresse für das neue Konto ein."),
+                                    QStringLiteral("Name"), QStringLiteral("Passwort"), QStringLiteral("Passwort"),
+                                    QStringLiteral("Meldung: Ihr Konto „erika@example.de“ wurde angelegt. Sie sind jetzt damit angemeldet.")}));
+        QCOMPARE(result, 1);
+        QVERIFY(rsCloudAccessManager::getInstance()->isLoggedIn());
+        QVERIFY(!usersFile().contains(kPassword.toUtf8()));
+    }
+
+    // The login box given up after the message: nothing is made, nobody is logged in.
+    void newAccountWithoutAddressThenCancelled()
+    {
+        testkit::TempHome home;
+        const QByteArray before = usersFile();
+        testkit::InteractionScript script;
+        script.answerTextWithButton(QString(), kCreate).answerButton(0).answerClose();
+        QCOMPARE(rsCloudLoginDialog(nullptr).exec(), 0);
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(script.asked().size(), 3);
+        QVERIFY(!rsCloudAccessManager::getInstance()->isLoggedIn());
+        QCOMPARE(usersFile(), before);
     }
 
     // What is refused: no account is made, the user is told why.
