@@ -4,6 +4,7 @@
 #include "journey.h"
 #include "kgui20/mainwindow/rsstatusinfo.h"
 #include "services/tacho/gui/tachoflyout.h"
+#include "QorSdkGui/button.h"
 #include "services/taxslider/core/taxcategorydata.h"
 #include "services/taxslider/core/taxsliderwidget.h"
 #include "services/taxslider/core/taxtable.h"
@@ -67,8 +68,7 @@ bool switchWhatIf(QMainWindow* w, bool on)
             content = top->findChild<QOR::tachoContentWidget*>();
     if (!content)
         return false;
-    QAbstractButton* button = on ? static_cast<QAbstractButton*>(content->planspielAnButton())
-                                 : static_cast<QAbstractButton*>(content->planspielAusButton());
+    QWidget* button = on ? static_cast<QWidget*>(content->planspielAnButton()) : static_cast<QWidget*>(content->planspielAusButton());
     if (!button->isVisible())
         return false;
     QTest::mouseClick(button, Qt::LeftButton);

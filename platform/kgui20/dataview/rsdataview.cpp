@@ -182,11 +182,9 @@ void rsDataView::build()
         } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
             typing->text = box->currentText();
         }
-        // Closed without committing (it holds a half-typed value) and without the focus
-        // wandering off to another widget of the window.
-        editor->removeEventFilter(itemDelegateForColumn(1));
-        if (editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget()))
-            setFocus(Qt::OtherFocusReason);
+        // Closed before the rows go, which would commit the half-typed value; the focus stays
+        // with the view instead of wandering off to another widget of the window.
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
     m_editor.clear();
     m_editorRow = -1;
