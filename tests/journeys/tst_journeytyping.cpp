@@ -159,6 +159,7 @@ private slots:
             journey::settle();
             QVERIFY(slider->table()->category());
             after = slider->table()->category()->baseAmount;
+            w->resize(1280, 1000);   // room for the slider's table in the picture
             journey::shot(w, QStringLiteral("typing-03-steuerschieber"));
             script.answerButton(QStringLiteral("Nicht speichern"));
         });

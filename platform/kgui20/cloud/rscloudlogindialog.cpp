@@ -29,7 +29,9 @@ QorServices::Answer ask(QWidget* parent, QorServices::Question::Kind kind, const
         q.buttons = QStringList{QStringLiteral("Anmelden"), QStringLiteral("Neues Konto anlegen")};
     return QorServices::Interaction::ask(q, [&] {
         QorServices::Answer a;
-        rsCloudLoginPrompt dlg(parent, prompt, kind == QorServices::Question::Password, checkboxText, withCreate);
+        // The prompts of a new account go on to it, they do not log in yet.
+        rsCloudLoginPrompt dlg(parent, prompt, kind == QorServices::Question::Password, checkboxText, withCreate,
+                               title == QLatin1String("Anmelden") ? QString() : QStringLiteral("Weiter"));
         dlg.setWindowTitle(title);
         const int result = dlg.exec();
         const bool ok = result == QDialog::Accepted || result == rsCloudLoginPrompt::CreateAccount;
@@ -44,7 +46,8 @@ QorServices::Answer ask(QWidget* parent, QorServices::Question::Kind kind, const
 }
 } // namespace
 
-rsCloudLoginPrompt::rsCloudLoginPrompt(QWidget* parent, const QString& prompt, bool password, const QString& checkboxText, bool withCreate)
+rsCloudLoginPrompt::rsCloudLoginPrompt(QWidget* parent, const QString& prompt, bool password, const QString& checkboxText, bool withCreate,
+                                       const QString& okText)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Anmelden"));
@@ -60,7 +63,7 @@ rsCloudLoginPrompt::rsCloudLoginPrompt(QWidget* parent, const QString& prompt, b
         layout->addWidget(m_box);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Anmelden"));
+    buttons->button(QDialogButtonBox::Ok)->setText(okText.isEmpty() ? QStringLiteral("Anmelden") : okText);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

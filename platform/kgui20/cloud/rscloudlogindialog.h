@@ -13,7 +13,9 @@ class rsCloudLoginPrompt : public QDialog
 public:
     // withCreate: a button "Neues Konto anlegen" beside "Anmelden", which ends the prompt with CreateAccount.
     enum { CreateAccount = 2 };
-    rsCloudLoginPrompt(QWidget* parent, const QString& prompt, bool password, const QString& checkboxText, bool withCreate = false);
+    // okText: the caption of the button that goes on ("Anmelden" when empty).
+    rsCloudLoginPrompt(QWidget* parent, const QString& prompt, bool password, const QString& checkboxText, bool withCreate = false,
+                       const QString& okText = QString());
     QLineEdit* field() const { return m_field; }
     QCheckBox* checkBox() const { return m_box; }
 

@@ -5,6 +5,7 @@
 #include "testkit/testkit.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,10 @@ private slots:
             if (!modal || !modal->isVisible() || modal == handled)
                 return;
             handled = modal;
+            // The windows as the user sees them, when pictures are asked for.
+            const QString shots = qEnvironmentVariable("TELLUMAR_JOURNEY_SHOTS");
+            if (!shots.isEmpty() && QDir().mkpath(shots))
+                modal->grab().save(QStringLiteral("%1/konto-anlegen-%2.png").arg(shots).arg(seen.size() + 1, 2, 10, QLatin1Char('0')));
             auto clickButton = [modal](const QString& text) {
                 for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
                     if (b->text() == text && b->isVisible()) {
