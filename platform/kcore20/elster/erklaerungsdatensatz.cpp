@@ -5,6 +5,7 @@
 #include "kcore20/globalinst.h"
 #include "kbae20/steuerfelder.h"
 #include "kcore20/text/boundedxml.h"
+#include <QCryptographicHash>
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QJsonArray>
@@ -162,6 +163,26 @@ DatenTyp Erklaerungsdatensatz::wert(const QString& name) const
         if (f.name == name)
             return f.wert;
     return DatenTyp();
+}
+
+QString Erklaerungsdatensatz::fingerprint() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](const QString& s) {
+        hash.addData(s.toUtf8());
+        hash.addData("\0", 1);
+    };
+    add(QString::number(int(datenart)));
+    add(QString::number(jahr));
+    add(QString::number(besitzer));
+    add(steuernummer);
+    for (const ErklaerungFeld& f : felder) {
+        add(f.element);
+        add(f.name);
+        add(QString::number(f.wert.getTyp()));
+        add(f.wert.toStorage());
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QString Erklaerungsdatensatz::toJson(TaxDataType type, const QString& shortName) const

@@ -2,6 +2,7 @@
 #include "kgui20/dataview/formularapp.h"
 #include "kgui20/elster/qorelsterdatensatzansicht.h"
 #include "kcore20/data/personenlist.h"
+#include "kcore20/elster/abgabecontainer.h"
 #include "qorservices512/interaction.h"
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -318,10 +319,27 @@ QString vorschauHtml(int owner, bool authenticated)
 {
     bool zusammen = false;
     const ElsterAPI::Erklaerungsdatensatz d = qorElsterTaxGui::datensatz(owner, &zusammen);
-    return qorElsterDatensatzAnsicht::html(
-        d, zusammen, {authenticated ? QStringLiteral("Übermittlung mit Authentifizierung") : QStringLiteral("Übermittlung ohne Authentifizierung")});
+    QStringList kopf{authenticated ? QStringLiteral("Übermittlung mit Authentifizierung") : QStringLiteral("Übermittlung ohne Authentifizierung")};
+    const QString stand = qorElsterTaxGui::abgabeStand(owner);
+    if (!stand.isEmpty())
+        kopf << stand;
+    return qorElsterDatensatzAnsicht::html(d, zusammen, kopf);
 }
 } // namespace
+
+QString qorElsterTaxGui::abgabeStand(int owner)
+{
+    const qorAbgabeDaten last = AbgabeContainer(ProjektIndex::activeIndex())
+                                    .getLastAbgabe(QList<qorAbgabeDaten::Vorgangstyp>{qorAbgabeDaten::ElsterAbgabe, qorAbgabeDaten::ElsterAbgabeKXA},
+                                                   QorServices::BesitzerType(owner));
+    if (last.isEmpty())
+        return QString();
+    const QDateTime at = last.getZeitpunkt().toQDateTime();
+    // Filings recorded without the fingerprint of their data cannot tell a change.
+    if (!last.getDatenstand().isEmpty() && last.getDatenstand() != datensatz(owner, nullptr).fingerprint())
+        return QStringLiteral("Geändert nach der Abgabe vom %1").arg(at.toString(QStringLiteral("dd.MM.yyyy")));
+    return QStringLiteral("Abgegeben am %1 um %2 Uhr").arg(at.toString(QStringLiteral("dd.MM.yyyy")), at.toString(QStringLiteral("hh:mm")));
+}
 
 QString qorElsterTaxGui::vorschauText(int owner, bool authenticated)
 {
