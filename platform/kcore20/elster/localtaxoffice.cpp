@@ -5,6 +5,7 @@
 #include "kcore20/elster/elsterinbox.h"
 #include "kcore20/elster/vastbeleg.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/resources/address.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/est/estberechnung.h"
 #include "kbae20/steuerdatensatz.h"
@@ -46,10 +47,17 @@ QString officeTaxNumber(const Erklaerungsdatensatz& filed)
     const QString own = officeDigits(filed.steuernummer);
     if (!own.isEmpty())
         return own;
-    // The state codes in the order of the form's state choice (1 Baden-Württemberg ... 16 Thüringen).
-    static const char* const kLand[] = {"28", "9", "11", "30", "24", "22", "26", "40", "23", "5", "27", "10", "32", "31", "21", "41"};
+    // The state codes in the order of the form's state choice (1 Baden-Württemberg ... 16 Thüringen)
+    // and in that of the postcode's state (1 Schleswig-Holstein ... 16 Thüringen).
+    static const char* const kFormLand[] = {"28", "9", "11", "30", "24", "22", "26", "40", "23", "5", "27", "10", "32", "31", "21", "41"};
+    static const char* const kPlzLand[] = {"21", "22", "23", "24", "5", "26", "27", "28", "9", "10", "11", "30", "40", "32", "31", "41"};
     const int land = filed.wert(QStringLiteral("ad31_Bundesland")).toInt();
-    const QString code = QLatin1String(land >= 1 && land <= 16 ? kLand[land - 1] : "11");
+    QString ort;
+    QOR::BundeslandType plzLand = QOR::KEINBUNDESLAND;
+    QOR::Address::getOrtUndLandFromPlz(filed.wert(QStringLiteral("aa1_Postleitzahl")).getText(), ort, plzLand);
+    const QString code = QLatin1String(land >= 1 && land <= 16 ? kFormLand[land - 1]
+                                       : plzLand >= 1 && plzLand <= 16 ? kPlzLand[plzLand - 1]
+                                                                       : "11");
     QString who = officeDigits(filed.wert(QStringLiteral("aa1_IdentifikationsnummerString")).getText());
     if (who.isEmpty())
         who = filed.ticket;

@@ -96,9 +96,9 @@ QString personTitel(const ElsterAPI::Erklaerungsdatensatz& d, const QString& pat
 {
     const int kind = kindIndex(path);
     if (kind >= 0) {
-        QString element = path;
-        const int cut = element.indexOf(QLatin1String("Ki0001_"));
-        element = element.left(cut) + QStringLiteral("Ki0001_[%1]").arg(kind);
+        // The child's own element: the path up to the end of its "Ki0001_" part.
+        const int end = path.indexOf(QLatin1Char('\\'), path.indexOf(QLatin1String("Ki0001_")));
+        const QString element = end < 0 ? path : path.left(end);
         const QString vorname = d.wert(element, QStringLiteral("ki1_Vorname")).getText();
         return vorname.isEmpty() ? QStringLiteral("%1. Kind").arg(kind + 1) : QStringLiteral("%1. Kind: %2").arg(kind + 1).arg(vorname);
     }
