@@ -6,6 +6,7 @@
 #include "kcore20/elster/elsterapi.h"
 #include "kgui20/dataview/formviewer.h"
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/elster/abgabecontainer.h"
@@ -292,6 +293,19 @@ private slots:
                  qPrintable(report));
         for (const QorServices::Question& q : script.asked())
             QVERIFY2(!q.text.contains(QStringLiteral("konnte nicht ausgelesen werden")), qPrintable(q.text));
+        // The data set carries amounts and dates typed (3 money, 4 date), as its format does.
+        QMap<QString, QString> types;
+        for (const QString& name : filesIn(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("Erklaerung_*.xml"))) {
+            QFile f(QorPlatformApi::Folders::elsterOutbox() + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QXmlStreamReader x(&f);
+            while (!x.atEnd())
+                if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Feld"))
+                    types.insert(x.attributes().value(QStringLiteral("name")).toString(), x.attributes().value(QStringLiteral("typ")).toString());
+        }
+        for (const char* amount : {"ea1_Bruttoarbeitslohn", "ea1_Lohnsteuer", "ea1_Solidaritaetszuschlag", "ea1_Kirchensteuer", "ea1_Werbungskosten", "vz1_ESt"})
+            QVERIFY2(types.value(QLatin1String(amount)) == QLatin1String("3"), amount);
+        QCOMPARE(types.value(QStringLiteral("aa1_Geburtsdatum")), QStringLiteral("4"));
         QCOMPARE(coverTitle, QStringLiteral("Komprimierte Einkommensteuererklärung 2019"));
         QVERIFY(coverPages > 0);
         QVERIFY(reportPages > 0);
