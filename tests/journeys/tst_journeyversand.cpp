@@ -157,6 +157,8 @@ private slots:
         QCOMPARE(rc, 0);
         QVERIFY2(refusal.contains(QStringLiteral("Bitte speichern Sie den Fall")), qPrintable(refusal));
         QVERIFY2(report.contains(QStringLiteral("versendet, Transferticket")), qPrintable(report));
+        // Sent without authentication: the compressed return is still to be signed and posted.
+        QVERIFY2(report.contains(QStringLiteral("unterschreiben Sie sie und senden Sie sie an Ihr Finanzamt")), qPrintable(report));
         QVERIFY2(statusAfterSend.value(0).startsWith(QStringLiteral("Versendet am 10.03.2021")), qPrintable(statusAfterSend.join(',')));
         const QString outbox = QorPlatformApi::Folders::elsterOutbox();
         QCOMPARE(filesIn(outbox, QStringLiteral("Erklaerung_*.xml")).size(), 1);
