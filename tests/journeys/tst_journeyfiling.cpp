@@ -258,6 +258,7 @@ private slots:
             QVERIFY(journey::click(wizard, QStringLiteral("wizardCancel")));
         });
         int coverPages = 0, reportPages = 0;
+        QString previewChanged;
         QString coverTitle;
         const int rc = journey::run([&](QMainWindow* w) {
             enterChurchMember(w);
@@ -285,6 +286,12 @@ private slots:
             QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));
             QVERIFY(journey::type(w, QStringLiteral("ea1_Werbungskosten"), QStringLiteral("2700")));
             QVERIFY(journey::command(w, 1420));   // changed after the filing
+            script.answerDialog([&](QDialog* d) {
+                if (auto* view = d->findChild<QTextBrowser*>(QStringLiteral("vorschau")))
+                    previewChanged = view->toPlainText();
+                d->accept();
+            });
+            QVERIFY(journey::command(w, 1423));   // ELSTER-Vorschau
             QVERIFY(journey::command(w, 3064));
         });
         QOR::Wizard::setTestDriver(nullptr);
@@ -311,6 +318,7 @@ private slots:
         QVERIFY(reportPages > 0);
         QCOMPARE(standFiled, QStringLiteral("<b>Abgegeben am 10.03.2021 um 10:00 Uhr</b>"));
         QCOMPARE(standChanged, QStringLiteral("<b>Geändert nach der Abgabe vom 10.03.2021</b>"));
+        QVERIFY2(previewChanged.contains(QStringLiteral("Geändert nach der Abgabe vom 10.03.2021")), qPrintable(previewChanged));
 
         // The notice at the next start (2019, § 32a (1) EStG 2019): income 42,000 - 2,600 = 39,400;
         // special expenses the church tax paid, 488 (§ 10 (1) Nr. 4); taxable income 38,912;

@@ -329,14 +329,18 @@ QString vorschauHtml(int owner, bool authenticated)
 
 QString qorElsterTaxGui::abgabeStand(int owner)
 {
-    const qorAbgabeDaten last = AbgabeContainer(ProjektIndex::activeIndex())
-                                    .getLastAbgabe(QList<qorAbgabeDaten::Vorgangstyp>{qorAbgabeDaten::ElsterAbgabe, qorAbgabeDaten::ElsterAbgabeKXA},
-                                                   QorServices::BesitzerType(owner));
+    const QList<qorAbgabeDaten::Vorgangstyp> kinds{qorAbgabeDaten::ElsterAbgabe, qorAbgabeDaten::ElsterAbgabeKXA};
+    const AbgabeContainer filings(ProjektIndex::activeIndex());
+    qorAbgabeDaten last = filings.getLastAbgabe(kinds, QorServices::BesitzerType(owner));
+    // The taxpayer's return and the return of both are one return for a single person or a couple filing together.
+    PersonenList* pn = PN(ProjektIndex::activeIndex());
+    if (last.isEmpty() && owner != 2 && !(pn && pn->getBeideErklaerungenAbgabe()))
+        last = filings.getLastAbgabe(kinds, owner == 3 ? QorServices::BesitzerStpfl : QorServices::BesitzerBeide);
     if (last.isEmpty())
         return QString();
     const QDateTime at = last.getZeitpunkt().toQDateTime();
     // Filings recorded without the fingerprint of their data cannot tell a change.
-    if (!last.getDatenstand().isEmpty() && last.getDatenstand() != datensatz(owner, nullptr).fingerprint())
+    if (!last.getDatenstand().isEmpty() && last.getDatenstand() != datensatz(int(last.getBesitzer()), nullptr).fingerprint())
         return QStringLiteral("Geändert nach der Abgabe vom %1").arg(at.toString(QStringLiteral("dd.MM.yyyy")));
     return QStringLiteral("Abgegeben am %1 um %2 Uhr").arg(at.toString(QStringLiteral("dd.MM.yyyy")), at.toString(QStringLiteral("hh:mm")));
 }
