@@ -432,7 +432,8 @@ long rsDroMainWindow::filedDocumentsCommand(rsCommandEvt* evt)
         return 1;
     }
 
-    const bool cover = filing.hasFile(1, 0), attachments = filing.hasFile(3, 0);
+    // Earlier filings marked a cover letter they never stored: only a stored document is shown.
+    const bool cover = !filing.getDocumentContainerUUID(1, 0).isEmpty(), attachments = !filing.getDocumentContainerUUID(3, 0).isEmpty();
     if (!cover && !filing.hasFile(2, 0) && !attachments) {
         QorServices::Message::message(this, QStringLiteral("Achtung"),
                                       QStringLiteral("Es ist keine versendete Steuererklärung vorhanden."));

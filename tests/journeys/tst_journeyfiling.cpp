@@ -3,6 +3,10 @@
 // the objection letter as a PDF.
 #include "journey.h"
 #include "journeynotice.h"
+#include "kcore20/elster/elsterapi.h"
+#include "kgui20/dataview/formviewer.h"
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/elster/abgabecontainer.h"
@@ -102,6 +106,41 @@ void openCaseFile(QMainWindow* w, testkit::InteractionScript& script, const QStr
 }
 
 Vezave* openCase() { return GetVezavePtrGlobal(ProjektIndex::activeIndex()); }
+
+// A member of the church in Munich (Bavaria: 8 %) with the taxes her employer withheld and an
+// income-tax prepayment; no tax number yet.
+void enterChurchMember(QMainWindow* w)
+{
+    QVERIFY(journey::newCase(w));
+    QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Erika")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Name"), QStringLiteral("Mustermann")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Geburtsdatum"), QStringLiteral("12.04.1985")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_IdentifikationsnummerString"), QStringLiteral("86 095 742 719")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Religion"), QStringLiteral("evangelisch")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Postleitzahl"), QStringLiteral("80331")));
+    QVERIFY(journey::open(w, QStringLiteral("Geleistete Vorauszahlungen")));
+    QVERIFY(journey::type(w, QStringLiteral("vz1_ESt"), QStringLiteral("1000")));
+    QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));
+    QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("42000")));
+    QVERIFY(journey::type(w, QStringLiteral("ea1_Lohnsteuer"), QStringLiteral("6100")));
+    QVERIFY(journey::type(w, QStringLiteral("ea1_Solidaritaetszuschlag"), QStringLiteral("335,50")));
+    QVERIFY(journey::type(w, QStringLiteral("ea1_Kirchensteuer"), QStringLiteral("488")));
+    QVERIFY(journey::type(w, QStringLiteral("ea1_Werbungskosten"), QStringLiteral("2600")));
+}
+
+// The window of the older preview that a command opened, with what it drew.
+rsFormularPreview* takePreview(QMainWindow* w)
+{
+    journey::settle();
+    rsFormularPreview* found = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<rsFormularPreview*>(top))
+            if (p->isVisible())
+                found = p;
+    Q_UNUSED(w)
+    return found;
+}
 } // namespace
 
 class TestJourneyFiling : public QObject
@@ -189,6 +228,128 @@ private slots:
         QCOMPARE(QFileInfo(letter).fileName(), QStringLiteral("Einspruch.pdf"));
         QCOMPARE(letterBytes, QStringLiteral("%PDF-"));
         QCOMPARE(retrieval, QStringLiteral("Es wurden 1 Bescheinigungen abgerufen."));
+    }
+
+    // Sent without authentication: the user is told to sign and post the compressed return, the
+    // last sent return and its send report show their pages, the wizard names the filing and,
+    // once the case changed, the change. The office's notice states every tax and what was paid.
+    void unauthenticatedFilingAndItsNotice()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
+        const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
+        testkit::InteractionScript script;
+        QString report, standFiled, standChanged;
+        int wizards = 0;
+        QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() != QLatin1String("elsterabgabewizard"))
+                return;
+            auto* stand = wizard->findChild<QLabel*>(QStringLiteral("abgabeStand"));
+            QVERIFY(stand);
+            if (++wizards == 1) {
+                QVERIFY(stand->text().isEmpty());
+                fileReturn(wizard, &report);
+                return;
+            }
+            wizard->resize(1000, 700);
+            wizard->show();
+            (wizards == 2 ? standFiled : standChanged) = stand->text();
+            journey::shot(wizard, QStringLiteral("abgabe-06-stand-%1").arg(wizards));
+            QVERIFY(journey::click(wizard, QStringLiteral("wizardCancel")));
+        });
+        int coverPages = 0, reportPages = 0;
+        QString previewChanged;
+        QString coverTitle;
+        const int rc = journey::run([&](QMainWindow* w) {
+            enterChurchMember(w);
+            if (QTest::currentTestFailed())
+                return;
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3064));   // Speichern
+            QVERIFY(journey::command(w, 1420));   // Steuererklärung per ELSTER versenden
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(journey::command(w, 8992));   // Zuletzt versendet
+            if (rsFormularPreview* p = takePreview(w)) {
+                coverPages = p->pagesShown();
+                coverTitle = p->documents().isEmpty() ? QString() : p->documents().first().getTitel(0);
+                journey::shot(p, QStringLiteral("abgabe-07-zuletzt-versendet"));
+                p->close();
+            }
+            QVERIFY(journey::command(w, 8984));   // Sendebericht
+            if (rsFormularPreview* p = takePreview(w)) {
+                reportPages = p->pagesShown();
+                journey::shot(p, QStringLiteral("abgabe-08-sendebericht"));
+                p->close();
+            }
+            QVERIFY(journey::command(w, 1420));   // unchanged: the filing is named
+            QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));
+            QVERIFY(journey::type(w, QStringLiteral("ea1_Werbungskosten"), QStringLiteral("2700")));
+            QVERIFY(journey::command(w, 1420));   // changed after the filing
+            script.answerDialog([&](QDialog* d) {
+                if (auto* view = d->findChild<QTextBrowser*>(QStringLiteral("vorschau")))
+                    previewChanged = view->toPlainText();
+                d->accept();
+            });
+            QVERIFY(journey::command(w, 1423));   // ELSTER-Vorschau
+            QVERIFY(journey::command(w, 3064));
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY2(report.contains(QStringLiteral("komprimierte Steuererklärung aus, unterschreiben Sie sie und senden Sie sie an Ihr Finanzamt")),
+                 qPrintable(report));
+        for (const QorServices::Question& q : script.asked())
+            QVERIFY2(!q.text.contains(QStringLiteral("konnte nicht ausgelesen werden")), qPrintable(q.text));
+        // The data set carries amounts and dates typed (3 money, 4 date), as its format does.
+        QMap<QString, QString> types;
+        for (const QString& name : filesIn(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("Erklaerung_*.xml"))) {
+            QFile f(QorPlatformApi::Folders::elsterOutbox() + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QXmlStreamReader x(&f);
+            while (!x.atEnd())
+                if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Feld"))
+                    types.insert(x.attributes().value(QStringLiteral("name")).toString(), x.attributes().value(QStringLiteral("typ")).toString());
+        }
+        for (const char* amount : {"ea1_Bruttoarbeitslohn", "ea1_Lohnsteuer", "ea1_Solidaritaetszuschlag", "ea1_Kirchensteuer", "ea1_Werbungskosten", "vz1_ESt"})
+            QVERIFY2(types.value(QLatin1String(amount)) == QLatin1String("3"), amount);
+        QCOMPARE(types.value(QStringLiteral("aa1_Geburtsdatum")), QStringLiteral("4"));
+        QCOMPARE(coverTitle, QStringLiteral("Komprimierte Einkommensteuererklärung 2019"));
+        QVERIFY(coverPages > 0);
+        QVERIFY(reportPages > 0);
+        QCOMPARE(standFiled, QStringLiteral("<b>Abgegeben am 10.03.2021 um 10:00 Uhr</b>"));
+        QCOMPARE(standChanged, QStringLiteral("<b>Geändert nach der Abgabe vom 10.03.2021</b>"));
+        QVERIFY2(previewChanged.contains(QStringLiteral("Geändert nach der Abgabe vom 10.03.2021")), qPrintable(previewChanged));
+
+        // The notice at the next start (2019, § 32a (1) EStG 2019): income 42,000 - 2,600 = 39,400;
+        // special expenses the church tax paid, 488 (§ 10 (1) Nr. 4); taxable income 38,912;
+        // income tax (216.16 z + 2,397) z + 965.58 with z = 2.4658: 8,190; SolZ 5.5 % = 450.45
+        // (above the exemption limit of 972, § 3 (3) SolZG; below 20 % of 8,190 - 972); church tax
+        // 8 % in Bavaria = 655.20. Paid: 6,100 + 1,000 prepaid, 335.50, 488.00. Result:
+        // 8,190 - 7,100 + 450.45 - 335.50 + 655.20 - 488.00 = 1,372.15 to be paid.
+        QMap<QString, QString> notice;
+        const int rc2 = journey::run([&](QMainWindow*) {
+            for (const QString& name : filesIn(QorPlatformApi::Folders::elsterInbox(), QStringLiteral("Bescheid_*.001"))) {
+                QFile f(QorPlatformApi::Folders::elsterInbox() + QLatin1Char('/') + name);
+                ElsterAPI::Error error;
+                if (f.open(QIODevice::ReadOnly))
+                    notice = ElsterAPI::VezavebescheidData::fromString(QString::fromUtf8(f.readAll()), error).getRecords();
+            }
+        });
+        QCOMPARE(rc2, 0);
+        QCOMPARE(notice.value(QStringLiteral("0600101")), QStringLiteral("39400.00"));
+        QCOMPARE(notice.value(QStringLiteral("0600201")), QStringLiteral("488.00"));
+        QCOMPARE(notice.value(QStringLiteral("0600301")), QStringLiteral("38912.00"));
+        QCOMPARE(notice.value(QStringLiteral("0600401")), QStringLiteral("8190.00"));
+        QCOMPARE(notice.value(QStringLiteral("0600501")), QStringLiteral("450.45"));
+        QCOMPARE(notice.value(QStringLiteral("0600801")), QStringLiteral("655.20"));
+        QCOMPARE(notice.value(QStringLiteral("0601001")), QStringLiteral("6100.00"));
+        QCOMPARE(notice.value(QStringLiteral("0601101")), QStringLiteral("335.50"));
+        QCOMPARE(notice.value(QStringLiteral("0601201")), QStringLiteral("488.00"));
+        QCOMPARE(notice.value(QStringLiteral("0601301")), QStringLiteral("1000.00"));
+        QCOMPARE(notice.value(QStringLiteral("bds_Festsetzung")), QStringLiteral("1372.15"));
+        // Filed without a tax number: the office's own, in the thirteen digits of Bavaria.
+        QVERIFY2(QRegularExpression(QStringLiteral("^9\\d{3}0\\d{8}$")).match(notice.value(QStringLiteral("0600701"))).hasMatch(),
+                 qPrintable(notice.value(QStringLiteral("0600701"))));
     }
 
     // A damaged notice in the inbox is refused with a German message; the case keeps what it had.

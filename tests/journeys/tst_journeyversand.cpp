@@ -37,6 +37,11 @@ void enterCase(QMainWindow* w, const QString& shots)
     QVERIFY(journey::type(w, QStringLiteral("aa1_Geburtsdatum"), QStringLiteral("12.04.1985")));
     QVERIFY(journey::type(w, QStringLiteral("aa1_IdentifikationsnummerString"), QStringLiteral("86 095 742 719")));
     journey::shot(w, shots + QStringLiteral("-01-persoenliche-daten"));
+    QVERIFY(journey::open(w, QStringLiteral("Kinder")));
+    QVERIFY(journey::type(w, QStringLiteral("ki1_Vorname"), QStringLiteral("Lena")));
+    QVERIFY(journey::type(w, QStringLiteral("ki1_IdentifikationsnummerString"), QStringLiteral("47 036 892 816")));
+    QVERIFY(journey::type(w, QStringLiteral("ki1_Geburtsdatum"), QStringLiteral("01.09.2012")));
+    QVERIFY(journey::type(w, QStringLiteral("ki1_Kinderbetreuungskosten"), QStringLiteral("1200")));
     QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));
     QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("42000")));
     QVERIFY(journey::type(w, QStringLiteral("ea1_Lohnsteuer"), QStringLiteral("6100")));
@@ -53,6 +58,16 @@ void checkAndPreview(QOR::Wizard* wizard, const QString& shots)
     QCOMPARE(wizard->currentStepKey(), QOR::FilingWizardBase::keyVorschau());
     auto* preview = wizard->findChild<QTextBrowser*>(QStringLiteral("vorschau"));
     QVERIFY(preview && preview->toPlainText().contains(QStringLiteral("42.000,00 €")));
+    // Each person and child under a heading of its own, amounts with their currency.
+    const QString html = preview->toHtml();
+    const QString text = preview->toPlainText();
+    const int person = text.indexOf(QStringLiteral("Steuerpflichtige Person: Erika Mustermann"));
+    const int child = text.indexOf(QStringLiteral("1. Kind: Lena"));
+    QVERIFY2(person >= 0 && child > person, qPrintable(text));
+    QVERIFY2(text.indexOf(QStringLiteral("1.200,00 €"), child) > child, qPrintable(text));
+    QVERIFY2(text.indexOf(QStringLiteral("01.09.2012"), child) > child, qPrintable(text));
+    QVERIFY(html.contains(QStringLiteral("1. Kind: Lena")));
+    journey::shot(wizard, shots + QStringLiteral("-02-vorschau"));
     QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
 }
 
@@ -142,6 +157,8 @@ private slots:
         QCOMPARE(rc, 0);
         QVERIFY2(refusal.contains(QStringLiteral("Bitte speichern Sie den Fall")), qPrintable(refusal));
         QVERIFY2(report.contains(QStringLiteral("versendet, Transferticket")), qPrintable(report));
+        // Sent without authentication: the compressed return is still to be signed and posted.
+        QVERIFY2(report.contains(QStringLiteral("unterschreiben Sie sie und senden Sie sie an Ihr Finanzamt")), qPrintable(report));
         QVERIFY2(statusAfterSend.value(0).startsWith(QStringLiteral("Versendet am 10.03.2021")), qPrintable(statusAfterSend.join(',')));
         const QString outbox = QorPlatformApi::Folders::elsterOutbox();
         QCOMPARE(filesIn(outbox, QStringLiteral("Erklaerung_*.xml")).size(), 1);

@@ -197,7 +197,7 @@ qorAbgabeDaten qorAbgabeDaten::fromElement(const DatenBase* e)
     d.m_certificateType = e->getValue(QStringLiteral("abg_ZertifikatTyp")).toInt();
     d.m_belegnachreichung = e->getValue(QStringLiteral("abg_Belegnachreichung")).toBool();
     d.m_test = e->getValue(QStringLiteral("abg_Testversand")).toBool();
-    for (const char* key : {"Beschreibung", "Vezavenummer", "Person", "Fall", "Derivat", "Version", "BescheidEmail", "KontoEmail", "KontoId"}) {
+    for (const char* key : {"Beschreibung", "Vezavenummer", "Person", "Fall", "Derivat", "Version", "BescheidEmail", "KontoEmail", "KontoId", "Datenstand"}) {
         const QString value = e->getValue(QStringLiteral("abg_") + QLatin1String(key)).getText();
         if (!value.isEmpty())
             d.m_text.insert(QLatin1String(key), value);

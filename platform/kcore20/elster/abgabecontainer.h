@@ -105,6 +105,10 @@ public:
     void setDescription(const QString& text) { m_text.insert(QStringLiteral("Beschreibung"), text); }
     QString getElsterVezavenummer() const { return m_text.value(QStringLiteral("Vezavenummer")); }
     void setElsterVezavenummer(const QString& text) { m_text.insert(QStringLiteral("Vezavenummer"), text); }
+    // The fingerprint of the data set filed (Erklaerungsdatensatz::fingerprint); empty for
+    // filings recorded before it was kept.
+    QString getDatenstand() const { return m_text.value(QStringLiteral("Datenstand")); }
+    void setDatenstand(const QString& text) { m_text.insert(QStringLiteral("Datenstand"), text); }
     QString getPersonName() const { return m_text.value(QStringLiteral("Person")); }
     void setPersonName(const QString& text) { m_text.insert(QStringLiteral("Person"), text); }
     QString getProjectFilePath() const { return m_text.value(QStringLiteral("Fall")); }

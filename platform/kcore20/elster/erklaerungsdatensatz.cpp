@@ -5,6 +5,7 @@
 #include "kcore20/globalinst.h"
 #include "kbae20/steuerfelder.h"
 #include "kcore20/text/boundedxml.h"
+#include <QCryptographicHash>
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QJsonArray>
@@ -43,6 +44,23 @@ bool datensatzGehoertZu(const QString& path, int owner)
     return !path.contains(QLatin1String("_[F]")) && !path.contains(QLatin1String("Aa0006_"));
 }
 
+// An amount or a date the case holds as text goes typed as its form defines it; a text that is
+// no amount or date stays as it is (the office refuses it, not the program).
+DatenTyp typisiert(const DatenTyp& v, const Forms::FieldRef& def)
+{
+    if (def.isNull() || v.typ() == DatenTyp::Euro || v.typ() == DatenTyp::Datum)
+        return v;
+    if (def.field->type == Forms::FieldType::Amount && (v.typ() == DatenTyp::Text || v.typ() == DatenTyp::Zahl)) {
+        const DatenTyp c = v.convertedTo(DatenTyp::Euro);
+        return c.typ() == DatenTyp::Euro && !c.toEuro().isNull() ? c : v;
+    }
+    if (def.field->type == Forms::FieldType::Date && v.typ() == DatenTyp::Text) {
+        const DatenTyp c = v.convertedTo(DatenTyp::Datum);
+        return c.typ() == DatenTyp::Datum && c.toDate().isValid() ? c : v;
+    }
+    return v;
+}
+
 void datensatzSammeln(const DatenBase* e, int owner, QList<ErklaerungFeld>& out, bool mitKindern = true)
 {
     const QString path = e->path();
@@ -50,11 +68,12 @@ void datensatzSammeln(const DatenBase* e, int owner, QList<ErklaerungFeld>& out,
         return;
     const Varlist& vars = e->vars();
     for (int i = 0; i < vars.size(); ++i) {
-        const DatenTyp v = vars.at(i).value();
-        if (v.isEmpty() || !DatenTyp::isTyp(v.getTyp()) || v.typ() == DatenTyp::Leer)
+        const DatenTyp stored = vars.at(i).value();
+        if (stored.isEmpty() || !DatenTyp::isTyp(stored.getTyp()) || stored.typ() == DatenTyp::Leer)
             continue;
         // The official key of the return's element where it has one, else the key the form definition files it under.
         const Forms::FieldRef def = Forms::Registry::instance().findField(e->name(), vars.at(i).name());
+        const DatenTyp v = typisiert(stored, def);
         QString kennzahl = steuerKennzahl(e->name(), vars.at(i).name());
         if (kennzahl.isEmpty() && !def.isNull())
             kennzahl = def.field->elster;
@@ -162,6 +181,26 @@ DatenTyp Erklaerungsdatensatz::wert(const QString& name) const
         if (f.name == name)
             return f.wert;
     return DatenTyp();
+}
+
+QString Erklaerungsdatensatz::fingerprint() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](const QString& s) {
+        hash.addData(s.toUtf8());
+        hash.addData("\0", 1);
+    };
+    add(QString::number(int(datenart)));
+    add(QString::number(jahr));
+    add(QString::number(besitzer));
+    add(steuernummer);
+    for (const ErklaerungFeld& f : felder) {
+        add(f.element);
+        add(f.name);
+        add(QString::number(f.wert.getTyp()));
+        add(f.wert.toStorage());
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QString Erklaerungsdatensatz::toJson(TaxDataType type, const QString& shortName) const

@@ -74,6 +74,9 @@ private:
 public:
 
     bool isEmpty() const { return felder.isEmpty(); }
+    // The inputs and the tax number as a hash: equal for the same inputs, whatever the ticket,
+    // time or authentication of a send.
+    QString fingerprint() const;
     // The root element of a kind's XML ("Einkommensteuererklaerung", "Umsatzsteuererklaerung", ...).
     static QString wurzel(TaxDataType type);
     DatenTyp wert(const QString& element, const QString& name) const;

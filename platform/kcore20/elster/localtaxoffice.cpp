@@ -5,7 +5,9 @@
 #include "kcore20/elster/elsterinbox.h"
 #include "kcore20/elster/vastbeleg.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/resources/address.h"
 #include "kreli20/tvezave.h"
+#include "kreli20/est/estberechnung.h"
 #include "kbae20/steuerdatensatz.h"
 #include <QSet>
 #include "QorSdkCore/filesystemhelper.h"
@@ -36,6 +38,38 @@ QString officeDigits(const QString& s)
             out += c;
     return out;
 }
+
+// The tax number the notice carries: the return's own, else the one the office assigns to a first
+// return, in the thirteen-digit form of the state (state code, office, 0, district and number),
+// the same for the same person.
+QString officeTaxNumber(const Erklaerungsdatensatz& filed)
+{
+    const QString own = officeDigits(filed.steuernummer);
+    if (!own.isEmpty())
+        return own;
+    // The state codes in the order of the form's state choice (1 Baden-Württemberg ... 16 Thüringen)
+    // and in that of the postcode's state (1 Schleswig-Holstein ... 16 Thüringen).
+    static const char* const kFormLand[] = {"28", "9", "11", "30", "24", "22", "26", "40", "23", "5", "27", "10", "32", "31", "21", "41"};
+    static const char* const kPlzLand[] = {"21", "22", "23", "24", "5", "26", "27", "28", "9", "10", "11", "30", "40", "32", "31", "41"};
+    const int land = filed.wert(QStringLiteral("ad31_Bundesland")).toInt();
+    QString ort;
+    QOR::BundeslandType plzLand = QOR::KEINBUNDESLAND;
+    QOR::Address::getOrtUndLandFromPlz(filed.wert(QStringLiteral("aa1_Postleitzahl")).getText(), ort, plzLand);
+    const QString code = QLatin1String(land >= 1 && land <= 16 ? kFormLand[land - 1]
+                                       : plzLand >= 1 && plzLand <= 16 ? kPlzLand[plzLand - 1]
+                                                                       : "11");
+    QString who = officeDigits(filed.wert(QStringLiteral("aa1_IdentifikationsnummerString")).getText());
+    if (who.isEmpty())
+        who = filed.ticket;
+    const QByteArray hash = QCryptographicHash::hash(who.toUtf8(), QCryptographicHash::Sha256);
+    quint64 n = 0;
+    for (int i = 0; i < 8; ++i)
+        n = (n << 8) | quint8(hash.at(i));
+    const QString office = code.leftJustified(3, QLatin1Char('0')) + QLatin1Char('1');
+    return office + QLatin1Char('0') + QStringLiteral("%1").arg(n % 100000000ULL, 8, 10, QLatin1Char('0'));
+}
+
+QString cents(qint64 c) { return officeAmount(double(c) / 100.0); }
 
 struct OfficeLine
 {
@@ -162,7 +196,7 @@ QString officeBetriebNotice(const Erklaerungsdatensatz& filed, const Erklaerungs
 {
     const Steuerrecht::DatensatzBlatt b = Steuerrecht::blattAusDatensatz(assessed);
     QStringList out;
-    out << QStringLiteral("StNr=%1").arg(officeDigits(filed.steuernummer))
+    out << QStringLiteral("StNr=%1").arg(officeTaxNumber(filed))
         << QStringLiteral("Zeitstempel=%1").arg(at.toString(Qt::ISODate))
         << QStringLiteral("Bescheiddatum=%1").arg(at.date().toString(Qt::ISODate))
         << QStringLiteral("Transferticket=%1").arg(filed.ticket)
@@ -216,6 +250,7 @@ Erklaerungsdatensatz officeAssessed(const Erklaerungsdatensatz& filed, QStringLi
 }
 } // namespace
 
+
 QString LocalTaxOffice::noticeText(const Erklaerungsdatensatz& filed, const QDateTime& at, QStringList* explanations)
 {
     const Erklaerungsdatensatz assessed = officeAssessed(filed, explanations);
@@ -225,19 +260,29 @@ QString LocalTaxOffice::noticeText(const Erklaerungsdatensatz& filed, const QDat
     TVezave t(filed.jahr);
     t.LeseFalldaten(fall.get());
     t.Vezaveberechnung();
+    const est::Ergebnis& e = t.ergebnis();
+    const QString stnr = officeTaxNumber(filed);
     QStringList out;
-    out << QStringLiteral("StNr=%1").arg(officeDigits(filed.steuernummer))
+    // The settlement: the taxes fixed, less what was withheld and prepaid, is the final payment
+    // (above 0) or the refund (below 0).
+    out << QStringLiteral("StNr=%1").arg(stnr)
         << QStringLiteral("Zeitstempel=%1").arg(at.toString(Qt::ISODate))
         << QStringLiteral("Bescheiddatum=%1").arg(at.date().toString(Qt::ISODate))
         << QStringLiteral("Transferticket=%1").arg(filed.ticket)
-        << QStringLiteral("bds_Festsetzung=%1").arg(officeAmount(-t.get(QStringLiteral("ZahlungErstattungAbschlusszahlung")).toDouble()))
+        << QStringLiteral("bds_Festsetzung=%1").arg(cents(-e.ergebnis))
         << QStringLiteral("0600101=%1").arg(officeAmount(t.get(QStringLiteral("NichtselbstaendigeArbeit[0].Einkuenfte")).toDouble()))
         << QStringLiteral("0600201=%1").arg(officeAmount(t.get(QStringLiteral("Sonderausgaben")).toDouble()))
         << QStringLiteral("0600301=%1").arg(officeAmount(t.get(QStringLiteral("zvE")).toDouble()))
-        << QStringLiteral("0600401=%1").arg(officeAmount(t.get(QStringLiteral("ESt")).toDouble()))
-        << QStringLiteral("0600501=%1").arg(officeAmount(t.get(QStringLiteral("SolZ")).toDouble()));
-    if (!officeDigits(filed.steuernummer).isEmpty())
-        out << QStringLiteral("0600701=%1").arg(filed.steuernummer);
+        << QStringLiteral("0600401=%1").arg(cents(e.festzusetzendeESt))
+        << QStringLiteral("0600501=%1").arg(cents(e.solz))
+        << QStringLiteral("0600701=%1").arg(filed.steuernummer.isEmpty() ? stnr : filed.steuernummer)
+        << QStringLiteral("0600801=%1").arg(cents(e.kist))
+        << QStringLiteral("0601001=%1").arg(cents(e.einbehaltenESt))
+        << QStringLiteral("0601101=%1").arg(cents(e.einbehaltenSolz))
+        << QStringLiteral("0601201=%1").arg(cents(e.einbehaltenKiSt))
+        << QStringLiteral("0601301=%1").arg(cents(e.vorausgezahltESt))
+        << QStringLiteral("0601401=%1").arg(cents(e.vorausgezahltSolz))
+        << QStringLiteral("0601501=%1").arg(cents(e.vorausgezahltKiSt));
     // The year and the persons the notice is for, by which the retrieval finds its case.
     out << QStringLiteral("Veranlagungsjahr=%1").arg(filed.jahr);
     for (const auto& [record, field] : {std::pair<const char*, const char*>{"IdNrEhemann", "aa1_IdentifikationsnummerString"},
@@ -298,20 +343,41 @@ int LocalTaxOffice::answerDue()
                 lines << OfficeLine{"", "", (z.kennzahl.isEmpty() ? QString() : QStringLiteral("Kz %1 ").arg(z.kennzahl)) + z.text
                                                 + QStringLiteral(": ") + EuroType::fromCent(z.betrag).getText() + QStringLiteral(" €")};
         } else {
-            static const OfficeLine kTitles[] = {{"0600101", "Einkünfte aus nichtselbständiger Arbeit", {}},
-                                                 {"0600201", "Abziehbare Sonderausgaben", {}},
-                                                 {"0600301", "Zu versteuerndes Einkommen", {}},
-                                                 {"0600401", "Festgesetzte Einkommensteuer", {}},
-                                                 {"0600501", "Festgesetzter Solidaritätszuschlag", {}}};
-            for (const OfficeLine& t : kTitles)
-                lines << OfficeLine{t.satz, t.titel,
-                                    EuroType::fromDouble(data.getRecords().value(QLatin1String(t.satz)).toDouble()).getText() + QStringLiteral(" €")};
+            const QMap<QString, QString> r = data.getRecords();
+            const auto euro = [&r](const char* key) {
+                return EuroType::fromDouble(r.value(QLatin1String(key)).toDouble()).getText() + QStringLiteral(" €");
+            };
+            static const OfficeLine kBasis[] = {{"0600101", "Einkünfte aus nichtselbständiger Arbeit", {}},
+                                                {"0600201", "Abziehbare Sonderausgaben", {}},
+                                                {"0600301", "Zu versteuerndes Einkommen", {}}};
+            for (const OfficeLine& t : kBasis)
+                lines << OfficeLine{t.satz, t.titel, euro(t.satz)};
+            // Each tax fixed, less what was withheld and prepaid of it; the rest adds up to the result.
+            struct Steuer
+            {
+                const char *festgesetzt, *einbehalten, *vorausgezahlt, *titel, *einbehaltenTitel, *vorausTitel;
+            };
+            static const Steuer kSteuern[] = {
+                {"0600401", "0601001", "0601301", "Festgesetzte Einkommensteuer", "abzüglich einbehaltene Lohnsteuer",
+                 "abzüglich Vorauszahlungen zur Einkommensteuer"},
+                {"0600501", "0601101", "0601401", "Festgesetzter Solidaritätszuschlag", "abzüglich einbehaltener Solidaritätszuschlag",
+                 "abzüglich Vorauszahlungen zum Solidaritätszuschlag"},
+                {"0600801", "0601201", "0601501", "Festgesetzte Kirchensteuer", "abzüglich einbehaltene Kirchensteuer",
+                 "abzüglich Vorauszahlungen zur Kirchensteuer"}};
+            for (const Steuer& st : kSteuern) {
+                lines << OfficeLine{"", "", QString()};
+                lines << OfficeLine{st.festgesetzt, st.titel, euro(st.festgesetzt)};
+                lines << OfficeLine{st.einbehalten, st.einbehaltenTitel, euro(st.einbehalten)};
+                if (r.value(QLatin1String(st.vorausgezahlt)).toDouble() != 0)
+                    lines << OfficeLine{st.vorausgezahlt, st.vorausTitel, euro(st.vorausgezahlt)};
+            }
+            lines << OfficeLine{"", "", QString()};
             // The result after the withheld taxes, as the notice check reads it: above 0 to be paid.
-            const double result = data.getRecords().value(QStringLiteral("bds_Festsetzung")).toDouble();
+            const double result = r.value(QStringLiteral("bds_Festsetzung")).toDouble();
             lines << OfficeLine{"bds_Festsetzung", result > 0 ? "Abschlusszahlung" : "Erstattung",
                                 EuroType::fromDouble(qAbs(result)).getText() + QStringLiteral(" €")};
         }
-        const QString stnr = officeDigits(filed.steuernummer);
+        const QString stnr = data.getVezavenummer();
         const VezavebescheidPDF pdf(officePdf(title, stnr, at.date(), lines, explanations), at.date(), stnr, at);
         const QString base = inbox + QStringLiteral("/Bescheid_") + filed.ticket;
         // Readers of the inbox wait until both parts and the certificates are there.

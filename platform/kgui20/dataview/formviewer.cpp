@@ -2,6 +2,9 @@
 #include "kcore20/data/personenlist.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kgui20/dataview/formviewer.h"
+#include "kgui20/elster/qorprintcollection.h"
+#include <QTextDocument>
+#include <QUrl>
 #include "qorservices512/interaction.h"
 #include "qorservices512/message.h"
 #include <QDialog>
@@ -21,6 +24,30 @@ PdfDokument::PdfDokument(const QString& file, int, int owner, int) : m_file(file
     if (f.open(QIODevice::ReadOnly))
         m_data = f.readAll();
 }
+
+namespace {
+// Each document under its title with its pages drawn; the number of pages shown.
+int showDocuments(QTextBrowser* view, const PdfDokumentList& documents)
+{
+    QTextDocument* doc = view->document();
+    QString html;
+    int pages = 0;
+    for (int d = 0; d < documents.size(); ++d) {
+        html += QStringLiteral("<h3>%1</h3>").arg(documents[d].getTitel(0).toHtmlEscaped());
+        const QList<QImage> images = qorPrintCollection::pageImages(documents[d].data(), 96.0);
+        if (images.isEmpty())
+            html += QStringLiteral("<p>Das Dokument kann hier nicht angezeigt werden.</p>");
+        for (int i = 0; i < images.size(); ++i) {
+            const QUrl name(QStringLiteral("seite://%1/%2").arg(d).arg(i));
+            doc->addResource(QTextDocument::ImageResource, name, images[i]);
+            html += QStringLiteral("<p><img src=\"%1\" width=\"%2\"></p>").arg(name.toString()).arg(qMin(images[i].width(), 700));
+            ++pages;
+        }
+    }
+    view->setHtml(html);
+    return pages;
+}
+} // namespace
 
 namespace QOR {
 
@@ -69,14 +96,16 @@ void FormViewer::showGenericPreview(QWidget* parent, const QString& title, const
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* list = new QListWidget(&dialog);
-    layout->addWidget(list);
+    auto* view = new QTextBrowser(&dialog);
+    view->setObjectName(QStringLiteral("dokumente"));
+    layout->addWidget(view);
+    dialog.resize(800, 900);
     for (const PdfDokument& d : documents) {
         const QFileInfo info(d.file());
         s.titles << d.getTitel(0);
         s.sizes << (info.exists() ? info.size() : -1);
-        list->addItem(d.getTitel(0));
     }
+    s.pagesShown = showDocuments(view, documents);
     shown() << s;
     QorServices::execDialog(&dialog, title);
 }
@@ -138,9 +167,7 @@ void rsFormularPreview::setPages(const QList<Anlage>& pages)
 void rsFormularPreview::setDocuments(const PdfDokumentList& documents, int, const QString&)
 {
     m_documents = documents;
-    auto* layout = new QVBoxLayout(m_app);
-    auto* list = new QListWidget(m_app);
-    for (const PdfDokument& d : documents)
-        list->addItem(d.getTitel(0));
-    layout->addWidget(list);
+    // The documents' own pages: the copies they were read from may go while the window is open.
+    m_pagesShown = showDocuments(m_view, documents);
+    m_view->show();
 }

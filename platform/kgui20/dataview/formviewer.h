@@ -51,6 +51,7 @@ public:
         int selectMode = 0;
         QStringList titles;
         QList<qint64> sizes;
+        int pagesShown = 0;   // pages of the documents drawn
     };
     static void showGenericPreview(QWidget* parent, const QString& title, const QList<Anlage>& pages, int selectMode,
                                    bool withTree, bool withPrint, bool* printed, int flags);
@@ -83,6 +84,8 @@ public:
     rsFviewTreeBox* getTreeBox() { return &m_treeBox; }
     int viewerType() const { return m_viewerType; }
     QTextBrowser* view() const { return m_view; }
+    // Pages of the documents drawn in the view.
+    int pagesShown() const { return m_pagesShown; }
 
 private:
     void init();
@@ -92,5 +95,6 @@ private:
     int m_viewerType;
     QWidget* m_app = nullptr;
     QTextBrowser* m_view = nullptr;
+    int m_pagesShown = 0;
     rsFviewTreeBox m_treeBox;
 };

@@ -151,6 +151,13 @@ int qorKXATaxGui::kxaSendEinspruch(qorKXAEinspruchData& data, const QOR::UserGlo
     return status;
 }
 
+QString qorElsterTaxGui::komprimiertHinweis()
+{
+    return QStringLiteral("Sie haben Ihre Steuererklärung ohne Authentifizierung übermittelt. Damit sie abgegeben ist, drucken Sie "
+                          "bitte die komprimierte Steuererklärung aus, unterschreiben Sie sie und senden Sie sie an Ihr Finanzamt. "
+                          "Sie finden sie unter \"Zuletzt versendet\" in der Gruppe ELSTER.");
+}
+
 bool qorElsterTaxGui::sendErklaerung(ElsterAPI::Erklaerungsdatensatz& data, bool zusammen, int certificate, Uebermittlung& result)
 {
     result = Uebermittlung();
@@ -177,14 +184,23 @@ bool qorElsterTaxGui::sendErklaerung(ElsterAPI::Erklaerungsdatensatz& data, bool
     const QString xml = folder + QStringLiteral("/Erklaerung_") + data.ticket + QStringLiteral(".xml");
     const QString print = folder + QStringLiteral("/Erklaerung_") + data.ticket + QStringLiteral(".pdf");
     const QString report = folder + QStringLiteral("/Sendebericht_") + data.ticket + QStringLiteral(".pdf");
-    const QStringList kopf{
+    QStringList kopf{
         QStringLiteral("Übermittelt am %1 um %2 Uhr").arg(data.zeitpunkt.toString(QStringLiteral("dd.MM.yyyy")),
                                                        data.zeitpunkt.toString(QStringLiteral("hh:mm"))),
         QStringLiteral("Transferticket: %1").arg(data.ticket),
         data.authentifiziert ? QStringLiteral("Authentifiziert mit dem ELSTER-Zertifikat \"%1\"").arg(zertifikat)
                              : QStringLiteral("Ohne Authentifizierung übermittelt")};
+    if (!data.authentifiziert)
+        kopf << komprimiertHinweis();
+    // Without authentication the print is the compressed return the user signs and posts.
+    const QStringList druckKopf =
+        data.authentifiziert ? QStringList()
+                             : QStringList{QStringLiteral("Komprimierte Steuererklärung"), QStringLiteral("Transferticket: %1").arg(data.ticket),
+                                           QStringLiteral("Bitte unterschreiben Sie diese komprimierte Steuererklärung und senden Sie sie "
+                                                          "an Ihr Finanzamt. Erst mit Ihrer Unterschrift ist die Erklärung abgegeben."),
+                                           QStringLiteral("Datum, Unterschrift: ________________________________")};
     // The data set goes last: the office answers only a complete transmission.
-    const bool written = QDir().mkpath(folder) && qorElsterDatensatzAnsicht::writePdf(data, zusammen, print, {})
+    const bool written = QDir().mkpath(folder) && qorElsterDatensatzAnsicht::writePdf(data, zusammen, print, druckKopf)
                          && qorElsterDatensatzAnsicht::writePdf(data, zusammen, report, QStringList{QStringLiteral("ELSTER-Sendebericht")} + kopf)
                          && writeWhole(xml, data.toXml());
     if (!written) {
@@ -194,7 +210,7 @@ bool qorElsterTaxGui::sendErklaerung(ElsterAPI::Erklaerungsdatensatz& data, bool
                         QStringLiteral("Fehler"));
         return false;
     }
-    result = Uebermittlung{data.ticket, data.zeitpunkt, print, report};
+    result = Uebermittlung{data.ticket, data.zeitpunkt, print, report, data.authentifiziert};
     lastTicket() = data.ticket;
     rs_logInfo(QStringLiteral("Steuererklärung übermittelt, Ticket %1%2").arg(data.ticket, data.authentifiziert ? QStringLiteral(" (authentifiziert)") : QString()));
     return true;

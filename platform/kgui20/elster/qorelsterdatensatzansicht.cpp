@@ -19,6 +19,9 @@ struct AnsichtFeld
     QString abschnitt;
     const Forms::Field* feld;
     int reihenfolge;
+    QString seite;        // the page's title
+    bool proPerson;       // a page of one person
+    int formular;         // the form's place
 };
 
 // The fields of the return's forms by element name and variable, in the order of the forms.
@@ -29,7 +32,9 @@ QHash<QString, AnsichtFeld> ansichtFelder(int jahr)
     QVector<const Forms::Form*> forms = r.currentForms();
     if (forms.isEmpty() || !QOR::Project::isModiActive(QOR::Project::EST_MODUL))
         forms = r.forms(ProgramMode::EST, jahr);
+    int formIndex = -1;
     for (const Forms::Form* form : forms) {
+        ++formIndex;
         if (form->id == QLatin1String("Tipps"))
             continue;
         const QString abschnitt = form->official.isEmpty() ? form->title : form->official;
@@ -49,7 +54,8 @@ QHash<QString, AnsichtFeld> ansichtFelder(int jahr)
                     if (it.kind == Forms::Item::FieldItem) {
                         const QString key = element + QLatin1Char('\\') + page.fields[it.index].name;
                         if (!out.contains(key))
-                            out.insert(key, AnsichtFeld{abschnitt, &page.fields[it.index], out.size()});
+                            out.insert(key, AnsichtFeld{abschnitt, &page.fields[it.index], out.size(), page.title,
+                                                        page.repeat == Forms::Repeat::Person || page.owner != 3, formIndex});
                     }
             }
         }
@@ -66,15 +72,54 @@ QString elementName(const QString& path)
     return p.elements().isEmpty() ? p.moduleName() : p.elements().last().name;
 }
 
+// The index of a child's element in a data path ("Ki_[M]\\Ki0001_[1]" is 1); -1 for no child's.
+int kindIndex(const QString& path)
+{
+    const DatenPfad p = DatenPfad::parse(path);
+    if (!p.isValid())
+        return -1;
+    for (const auto& e : p.elements())
+        if (e.name == QLatin1String("Ki0001_"))
+            return qMax(0, e.index);
+    return -1;
+}
+
+bool istEhegatte(const QString& path) { return path.contains(QLatin1String("_[F]")) || path.contains(QLatin1String("Aa0006_")); }
+
+QString nameAus(const ElsterAPI::Erklaerungsdatensatz& d, const QString& element, const QString& vorname, const QString& name)
+{
+    return (d.wert(element, vorname).getText() + QLatin1Char(' ') + d.wert(element, name).getText()).trimmed();
+}
+
+// The heading of the person or child an input belongs to; a page for all is headed by its title.
+QString personTitel(const ElsterAPI::Erklaerungsdatensatz& d, const QString& path, const AnsichtFeld& feld)
+{
+    const int kind = kindIndex(path);
+    if (kind >= 0) {
+        // The child's own element: the path up to the end of its "Ki0001_" part.
+        const int end = path.indexOf(QLatin1Char('\\'), path.indexOf(QLatin1String("Ki0001_")));
+        const QString element = end < 0 ? path : path.left(end);
+        const QString vorname = d.wert(element, QStringLiteral("ki1_Vorname")).getText();
+        return vorname.isEmpty() ? QStringLiteral("%1. Kind").arg(kind + 1) : QStringLiteral("%1. Kind: %2").arg(kind + 1).arg(vorname);
+    }
+    if (!feld.proPerson)
+        return feld.seite;
+    const bool ehegatte = istEhegatte(path);
+    const QString name = ehegatte ? nameAus(d, QStringLiteral("Aa_[M]\\Aa0006_"), QStringLiteral("aa6_Vorname"), QStringLiteral("aa6_Name"))
+                                  : nameAus(d, QStringLiteral("Aa_[M]\\Aa0001_"), QStringLiteral("aa1_Vorname"), QStringLiteral("aa1_Name"));
+    const QString wer = ehegatte ? QStringLiteral("Ehegatte / Lebenspartner") : QStringLiteral("Steuerpflichtige Person");
+    return name.isEmpty() ? wer : wer + QStringLiteral(": ") + name;
+}
 } // namespace
 
 QList<qorElsterDatensatzAnsicht::Zeile> qorElsterDatensatzAnsicht::zeilen(const ElsterAPI::Erklaerungsdatensatz& d)
 {
     const QHash<QString, AnsichtFeld> felder = ansichtFelder(d.jahr);
-    QList<QPair<int, Zeile>> sorted;
+    QList<QPair<qint64, Zeile>> sorted;
     for (const ElsterAPI::ErklaerungFeld& f : d.felder) {
         if (f.name == QLatin1String("ad31_StNr")) {
-            sorted << qMakePair(-1, Zeile{QStringLiteral("Hauptvordruck"), QStringLiteral("Steuernummer"), f.wert.getText()});
+            sorted << qMakePair(qint64(-1), Zeile{QStringLiteral("Hauptvordruck"), QStringLiteral("Steuernummer"), f.wert.getText(), QString(), QString(),
+                                          QStringLiteral("Finanzamt und Steuernummer")});
             continue;
         }
         const auto it = felder.constFind(elementName(f.element) + QLatin1Char('\\') + f.name);
@@ -86,9 +131,12 @@ QList<qorElsterDatensatzAnsicht::Zeile> qorElsterDatensatzAnsicht::zeilen(const 
         QString wert = it->feld->valueText(f.wert);
         if (it->feld->type == Forms::FieldType::Amount)
             wert += QStringLiteral(" €");
-        sorted << qMakePair(it->reihenfolge, Zeile{it->abschnitt, bezeichnung, wert, it->feld->zeile, it->feld->elster});
+        const QString person = personTitel(d, f.element, *it);
+        // A child's inputs stay together, after the persons' of the same form.
+        const qint64 rang = qint64(it->formular) * 1000000000LL + qint64(kindIndex(f.element) + 1) * 1000000LL + it->reihenfolge;
+        sorted << qMakePair(rang, Zeile{it->abschnitt, bezeichnung, wert, it->feld->zeile, it->feld->elster, person});
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const QPair<int, Zeile>& a, const QPair<int, Zeile>& b) { return a.first < b.first; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QPair<qint64, Zeile>& a, const QPair<qint64, Zeile>& b) { return a.first < b.first; });
     QList<Zeile> out;
     for (const auto& p : sorted)
         out << p.second;
@@ -115,14 +163,19 @@ QString qorElsterDatensatzAnsicht::html(const ElsterAPI::Erklaerungsdatensatz& d
         b.titel.clear();
         return out + b.alsHtml().remove(QStringLiteral("<h2></h2>"));
     }
-    QString abschnitt;
+    QString abschnitt, person;
     bool open = false;
     for (const Zeile& z : zeilen(d)) {
-        if (z.abschnitt != abschnitt || !open) {
+        if (z.abschnitt != abschnitt || z.person != person || !open) {
             if (open)
                 out += QStringLiteral("</table>");
+            if (z.abschnitt != abschnitt || !open)
+                out += QStringLiteral("<h3>%1</h3>").arg(z.abschnitt.toHtmlEscaped());
             abschnitt = z.abschnitt;
-            out += QStringLiteral("<h3>%1</h3><table cellspacing=\"0\" cellpadding=\"3\">").arg(abschnitt.toHtmlEscaped());
+            person = z.person;
+            if (!person.isEmpty())
+                out += QStringLiteral("<h4>%1</h4>").arg(person.toHtmlEscaped());
+            out += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\">");
             open = true;
         }
         out += QStringLiteral("<tr><td width=\"50\">%1</td><td width=\"320\">%2</td><td align=\"right\">%3</td>"

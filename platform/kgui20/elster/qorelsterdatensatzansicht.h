@@ -16,6 +16,7 @@ public:
         QString wert;
         QString zeile = QString();      // line of the official form
         QString kennzahl = QString();   // the key the field is filed under
+        QString person = QString();     // heading of the person, child or page the input is of
     };
     // The labelled inputs in the order of the forms of the income-tax return (the definitions of
     // the current mode, else those of the return's year); inputs no form shows are left out.

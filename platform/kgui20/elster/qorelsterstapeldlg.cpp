@@ -171,6 +171,8 @@ QString qorElsterStapelDlg::sendRows(QWidget* parent, const QList<int>& rows, in
         page += QStringLiteral("<p><b>Nicht übermittelt:</b></p><ul><li>%1</li></ul>").arg(failed.join(QStringLiteral("</li><li>")));
     if (!sent.isEmpty())
         page += QStringLiteral("<p>Die Sendeberichte liegen im ELSTER-Ausgang und bei der Abgabe des jeweiligen Falls.</p>");
+    if (!sent.isEmpty() && certificate <= 0)
+        page += QStringLiteral("<p><b>Wichtig:</b> %1</p>").arg(qorElsterTaxGui::komprimiertHinweis().toHtmlEscaped());
     return page;
 }
 

@@ -2,6 +2,7 @@
 #include "kgui20/dataview/formularapp.h"
 #include "kgui20/elster/qorelsterdatensatzansicht.h"
 #include "kcore20/data/personenlist.h"
+#include "kcore20/elster/abgabecontainer.h"
 #include "qorservices512/interaction.h"
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -318,10 +319,31 @@ QString vorschauHtml(int owner, bool authenticated)
 {
     bool zusammen = false;
     const ElsterAPI::Erklaerungsdatensatz d = qorElsterTaxGui::datensatz(owner, &zusammen);
-    return qorElsterDatensatzAnsicht::html(
-        d, zusammen, {authenticated ? QStringLiteral("Übermittlung mit Authentifizierung") : QStringLiteral("Übermittlung ohne Authentifizierung")});
+    QStringList kopf{authenticated ? QStringLiteral("Übermittlung mit Authentifizierung") : QStringLiteral("Übermittlung ohne Authentifizierung")};
+    const QString stand = qorElsterTaxGui::abgabeStand(owner);
+    if (!stand.isEmpty())
+        kopf << stand;
+    return qorElsterDatensatzAnsicht::html(d, zusammen, kopf);
 }
 } // namespace
+
+QString qorElsterTaxGui::abgabeStand(int owner)
+{
+    const QList<qorAbgabeDaten::Vorgangstyp> kinds{qorAbgabeDaten::ElsterAbgabe, qorAbgabeDaten::ElsterAbgabeKXA};
+    const AbgabeContainer filings(ProjektIndex::activeIndex());
+    qorAbgabeDaten last = filings.getLastAbgabe(kinds, QorServices::BesitzerType(owner));
+    // The taxpayer's return and the return of both are one return for a single person or a couple filing together.
+    PersonenList* pn = PN(ProjektIndex::activeIndex());
+    if (last.isEmpty() && owner != 2 && !(pn && pn->getBeideErklaerungenAbgabe()))
+        last = filings.getLastAbgabe(kinds, owner == 3 ? QorServices::BesitzerStpfl : QorServices::BesitzerBeide);
+    if (last.isEmpty())
+        return QString();
+    const QDateTime at = last.getZeitpunkt().toQDateTime();
+    // Filings recorded without the fingerprint of their data cannot tell a change.
+    if (!last.getDatenstand().isEmpty() && last.getDatenstand() != datensatz(int(last.getBesitzer()), nullptr).fingerprint())
+        return QStringLiteral("Geändert nach der Abgabe vom %1").arg(at.toString(QStringLiteral("dd.MM.yyyy")));
+    return QStringLiteral("Abgegeben am %1 um %2 Uhr").arg(at.toString(QStringLiteral("dd.MM.yyyy")), at.toString(QStringLiteral("hh:mm")));
+}
 
 QString qorElsterTaxGui::vorschauText(int owner, bool authenticated)
 {

@@ -181,6 +181,9 @@ public:
     // The owner's data set as it would be sent, in a window of its own (run through the seam), and
     // as plain text.
     static void zeigeVorschau(QWidget* parent, int owner, bool authenticated);
+    // The filing state of the owner's return: empty before the first filing, "Abgegeben am ..."
+    // after it, "Geändert nach der Abgabe vom ..." once the inputs differ from those filed.
+    static QString abgabeStand(int owner);
     static QString vorschauText(int owner, bool authenticated);
     static QList<Call>& calls();
 
@@ -205,7 +208,11 @@ public:
         QDateTime zeitpunkt;
         QString erklaerungPdf;
         QString sendeberichtPdf;
+        bool authentifiziert = false;
     };
+    // What a return sent without authentication still needs from the user: the compressed
+    // return printed, signed and posted to the tax office.
+    static QString komprimiertHinweis();
     bool sendErklaerung(ElsterAPI::Erklaerungsdatensatz& data, bool zusammen, int certificate, Uebermittlung& result);
     // An advance return (or special prepayment) with the user's certificate (registry index from 1,
     // its PIN asked through the seam); false with a message when it was not sent.

@@ -103,6 +103,28 @@ bool qorPrintCollection::canRenderPdf()
 #endif
 }
 
+QList<QImage> qorPrintCollection::pageImages(const QByteArray& pdf, double dpi)
+{
+    QList<QImage> out;
+#ifdef TELLUMAR_HAVE_POPPLER
+    if (auto doc = openPdfBytes(pdf)) {
+        doc->setRenderHint(Poppler::Document::Antialiasing);
+        doc->setRenderHint(Poppler::Document::TextAntialiasing);
+        for (int i = 0; i < doc->numPages(); ++i) {
+            std::unique_ptr<Poppler::Page> p(doc->page(i));
+            const QImage image = p ? p->renderToImage(dpi, dpi) : QImage();
+            if (image.isNull())
+                return {};
+            out << image;
+        }
+    }
+#else
+    Q_UNUSED(pdf)
+    Q_UNUSED(dpi)
+#endif
+    return out;
+}
+
 qorPrintPageList qorPrintCollection::pagesOf(const PdfDokument& document)
 {
     qorPrintPageList out;

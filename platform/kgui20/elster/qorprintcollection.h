@@ -1,6 +1,8 @@
 #pragma once
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/elster/abgabecontainer.h"
+#include <QImage>
+#include <QList>
 
 class rsFviewTreeNode;
 class PdfDokument;
@@ -32,4 +34,6 @@ public:
     static bool createTemporaryPdf(const qorPrintPageList& pages, const QString& title, QString& path, bool);
     // Whether pages of PDF documents can be drawn in this build.
     static bool canRenderPdf();
+    // The pages of a PDF drawn at the resolution, in order; empty when it cannot be read or drawn.
+    static QList<QImage> pageImages(const QByteArray& pdf, double dpi);
 };

@@ -114,10 +114,14 @@ class AbgabePruefung : public AbgabeSeite<FilingWizardBase>
 public:
     explicit AbgabePruefung(FilingWizardBase* w) : AbgabeSeite(w, QStringLiteral("elsterabgabe-pruefung"), QStringLiteral("Prüfung"))
     {
+        m_stand = addText(QStringLiteral("abgabeStand"));
         m_text = addPruefungErgebnis();
     }
     void build() override
     {
+        const QString stand = qorElsterTaxGui::abgabeStand(int(m_w->owner()));
+        m_stand->setText(stand.isEmpty() ? QString() : QStringLiteral("<b>%1</b>").arg(stand.toHtmlEscaped()));
+        m_stand->setVisible(!stand.isEmpty());
         m_text->setText(pruefungsText(m_w->pruefen(), QStringLiteral("Ihre Steuererklärung"), !m_w->isBetriebsteuer()));
     }
     bool checkInput(WizardStepDirections direction) override
@@ -126,6 +130,7 @@ public:
     }
 
 private:
+    QLabel* m_stand;
     QLabel* m_text;
 };
 
@@ -227,7 +232,10 @@ public:
                                        "<p>Den Sendebericht finden Sie unter \"Sendebericht\" in der Gruppe ELSTER. "
                                        "Sobald der Bescheid des Finanzamts vorliegt, können Sie ihn mit \"Steuerbescheid prüfen\" abrufen und prüfen.</p>")
                             .arg(u.zeitpunkt.toString(QStringLiteral("dd.MM.yyyy")), u.zeitpunkt.toString(QStringLiteral("hh:mm")),
-                                 u.ticket.toHtmlEscaped(), m_weg));
+                                 u.ticket.toHtmlEscaped(), m_weg)
+                        + (u.authentifiziert || u.ticket.isEmpty()
+                               ? QString()
+                               : QStringLiteral("<p><b>Wichtig:</b> %1</p>").arg(qorElsterTaxGui::komprimiertHinweis().toHtmlEscaped())));
     }
     bool checkInput(WizardStepDirections direction) override { return direction != WizardBackward; }
 
@@ -340,10 +348,11 @@ void recordFiling(const ProjektIndex& index, int kind, QorServices::BesitzerType
     record.setElsterBescheidRueck(data.bescheidRueck);
     record.setDescription(description);
     record.setStatus(2);
-    record.addFile(qorAbgabeDaten::Erklaerung);
+    record.setDatenstand(data.fingerprint());
     std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(index.documentContainer(1, 1, 2));
     if (store && store->isOpen()) {
-        const QString print = store->addFile(sent.erklaerungPdf, qorElsterDatensatzAnsicht::titel(data, zusammen));
+        const QString title = qorElsterDatensatzAnsicht::titel(data, zusammen);
+        const QString print = store->addFile(sent.erklaerungPdf, sent.authentifiziert ? title : QStringLiteral("Komprimierte ") + title);
         const QString report = store->addFile(sent.sendeberichtPdf, QStringLiteral("ELSTER Sendebericht"));
         if (!print.isEmpty())
             record.addDocument(2, 0, print);
@@ -533,6 +542,7 @@ bool KXAWizard::senden()
     const qorAbgabeDaten sent = AbgabeContainer(index).getLastAbgabe(qorAbgabeDaten::ElsterAbgabeKXA, owner());
     m_uebermittlung.ticket = sent.getTicket();
     m_uebermittlung.zeitpunkt = sent.getZeitpunkt().toQDateTime();
+    m_uebermittlung.authentifiziert = true;   // the service files under the user's account
     if (!data.items().isEmpty()) {
         m_uebermittlung.erklaerungPdf = data.items().first().getPDFPath();
         m_uebermittlung.sendeberichtPdf = data.items().first().getSendeberichtPath();

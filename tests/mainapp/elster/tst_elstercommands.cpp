@@ -560,6 +560,26 @@ private slots:
         QVERIFY(temporaryCopies().isEmpty());
     }
 
+    // Case files of earlier filings mark a cover letter they never stored: the return is shown
+    // without it, not refused as unreadable.
+    void markedCoverLetterWithoutDocument()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        qorAbgabeDaten filing(qorAbgabeDaten::ElsterAbgabe, QorServices::BesitzerStpfl, zDateTime::currentDateTime());
+        filing.addFile(qorAbgabeDaten::Erklaerung);
+        filing.addDocument(2, 0, storeDocument(QStringLiteral("Einkommensteuererklärung 2019"), 10));
+        AbgabeContainer().addAbgabe(filing);
+        QCOMPARE(send(w, 8992), 1L);
+        QVERIFY(script.asked().isEmpty());
+        auto* preview = w.findChild<rsFormularPreview*>();
+        QVERIFY(preview);
+        QCOMPARE(preview->documents().size(), 1);
+        QCOMPARE(preview->documents().first().getTitel(0), QStringLiteral("Einkommensteuererklärung 2019"));
+        preview->close();
+    }
+
     void missingDocuments_data()
     {
         QTest::addColumn<int>("id");

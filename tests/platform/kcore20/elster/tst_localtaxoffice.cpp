@@ -183,6 +183,112 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("bds_Festsetzung")), festsetzung);
     }
 
+    // The notice's lines add up: each tax fixed (2019: § 32a (1) EStG, SolZ § 3 (3) and § 4 SolZG
+    // with its exemption limit of 972 € and the 20 % zone, church tax 8 % in Bavaria, else 9 %)
+    // less what was withheld and prepaid is the result. Single, born 1985.
+    void noticeSettlesEveryTax_data()
+    {
+        QTest::addColumn<QString>("plz");
+        QTest::addColumn<QString>("religion");
+        QTest::addColumn<double>("lohn");
+        QTest::addColumn<double>("lst");
+        QTest::addColumn<double>("solzLohn");
+        QTest::addColumn<double>("kistLohn");
+        QTest::addColumn<double>("vorauszahlung");
+        QTest::addColumn<QString>("est");
+        QTest::addColumn<QString>("solz");
+        QTest::addColumn<QString>("kist");
+        QTest::addColumn<QString>("festsetzung");
+        // 42,000 - 2,600 expenses, church tax paid 488 as special expenses (§ 10 (1) Nr. 4): zvE 38,912,
+        // ESt 8,190, SolZ 5.5 % = 450.45; 8,190 - 6,100 - 1,000 + 450.45 - 335.50 + church tax - 488.
+        QTest::newRow("Bavaria 8 %") << "80331" << "evangelisch" << 42000.0 << 6100.0 << 335.5 << 488.0 << 1000.0 << "8190.00" << "450.45"
+                                     << "655.20" << "1372.15";
+        QTest::newRow("Berlin 9 %") << "10115" << "evangelisch" << 42000.0 << 6100.0 << 335.5 << 488.0 << 1000.0 << "8190.00" << "450.45"
+                                    << "737.10" << "1454.05";
+        // 15,000 - 1,000 (§ 9a) - 36 (§ 10c) = 13,964: ESt 896, below the limit: no SolZ; 4 € refunded.
+        QTest::newRow("below the SolZ limit") << "10115" << "" << 15000.0 << 900.0 << 0.0 << 0.0 << 0.0 << "896.00" << "0.00" << "0.00"
+                                              << "-4.00";
+        // 16,266 - 1,000 - 36 = 15,230: ESt 1,201; SolZ 20 % of (1,201 - 972) = 45.80 < 5.5 % = 66.05.
+        QTest::newRow("SolZ in the 20 % zone") << "10115" << "" << 16266.0 << 1100.0 << 0.0 << 0.0 << 0.0 << "1201.00" << "45.80"
+                                               << "0.00" << "146.80";
+    }
+    void noticeSettlesEveryTax()
+    {
+        QFETCH(QString, plz);
+        QFETCH(QString, religion);
+        QFETCH(double, lohn);
+        QFETCH(double, lst);
+        QFETCH(double, solzLohn);
+        QFETCH(double, kistLohn);
+        QFETCH(double, vorauszahlung);
+        QFETCH(QString, est);
+        QFETCH(QString, solz);
+        QFETCH(QString, kist);
+        QFETCH(QString, festsetzung);
+        testkit::TempHome home;
+        testkit::FixedClock clock(kFiled.addDays(14));
+        GlobalInst* g = QOR::global::GetGlobal();
+        const int before = g->getVezavejahr();
+        g->setVezavejahr(2019);
+        Vezave fall;
+        fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp("Erika"));
+        fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum"), DatenTyp(zDate(1985, 4, 12)));
+        fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_IdentifikationsnummerString"), DatenTyp("12 345 678 901"));
+        fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Postleitzahl"), DatenTyp(plz));
+        if (!religion.isEmpty())
+            fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Religion"), DatenTyp(religion));
+        const auto amount = [&fall](const char* path, double euro) {
+            if (euro != 0)
+                fall.setValueAt(QLatin1String(path), DatenTyp(EuroType::fromDouble(euro)));
+        };
+        amount("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn", lohn);
+        amount("Ea_[M]\\Ea0001_\\ea1_Lohnsteuer", lst);
+        amount("Ea_[M]\\Ea0001_\\ea1_Solidaritaetszuschlag", solzLohn);
+        amount("Ea_[M]\\Ea0001_\\ea1_Kirchensteuer", kistLohn);
+        amount("Ea_[M]\\Ea0001_\\ea1_Werbungskosten", lohn > 20000 ? 2600 : 0);
+        amount("Aa_[M]\\Vz0001_\\vz1_ESt", vorauszahlung);
+        ElsterAPI::Erklaerungsdatensatz d = ElsterAPI::Erklaerungsdatensatz::fromCase(&fall, 3);
+        g->setVezavejahr(before);
+        d.ticket = QStringLiteral("summe");
+        d.zeitpunkt = kFiled;
+        fileIntoOutbox(d.toXml(), d.ticket);
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 1);
+        const QMap<QString, QString> r = noticeRecords(d.ticket);
+        QCOMPARE(r.value(QStringLiteral("0600401")), est);
+        QCOMPARE(r.value(QStringLiteral("0600501")), solz);
+        QCOMPARE(r.value(QStringLiteral("0600801")), kist);
+        QCOMPARE(r.value(QStringLiteral("0601001")), QString::number(lst, 'f', 2));
+        QCOMPARE(r.value(QStringLiteral("0601101")), QString::number(solzLohn, 'f', 2));
+        QCOMPARE(r.value(QStringLiteral("0601201")), QString::number(kistLohn, 'f', 2));
+        QCOMPARE(r.value(QStringLiteral("0601301")), QString::number(vorauszahlung, 'f', 2));
+        QCOMPARE(r.value(QStringLiteral("bds_Festsetzung")), festsetzung);
+        // Filed without a tax number: the office's own, never an empty one; the same for the same person.
+        const QString stnr = r.value(QStringLiteral("0600701"));
+        QCOMPARE(stnr.size(), 13);
+        QCOMPARE(stnr.left(1), plz == QLatin1String("80331") ? QStringLiteral("9") : QStringLiteral("1"));
+    }
+
+    // The case's amounts and dates held as text go typed; no amount is made of a text that is none.
+    void dataSetTypesAmountsAndDates()
+    {
+        Vezave fall;
+        fall.setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn"), DatenTyp("42.000,50"));
+        fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Geburtsdatum"), DatenTyp("12.04.1985"));
+        fall.setValueAt(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Lohnsteuer"), DatenTyp("viel"));
+        fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp("1985"));
+        ElsterAPI::Erklaerungsdatensatz d = ElsterAPI::Erklaerungsdatensatz::fromCase(&fall, 3);
+        d.ticket = QStringLiteral("typen");
+        d.zeitpunkt = kFiled;
+        QCOMPARE(d.wert(QStringLiteral("ea1_Bruttoarbeitslohn")).typ(), DatenTyp::Euro);
+        QCOMPARE(d.wert(QStringLiteral("ea1_Bruttoarbeitslohn")).toEuro().getCent(), 4200050);
+        QCOMPARE(d.wert(QStringLiteral("aa1_Geburtsdatum")).typ(), DatenTyp::Datum);
+        QCOMPARE(d.wert(QStringLiteral("aa1_Geburtsdatum")).toDate().toQDate(), QDate(1985, 4, 12));
+        QVERIFY(d.wert(QStringLiteral("ea1_Lohnsteuer")).toEuro().isNull());   // no 0 € made of it
+        QCOMPARE(d.wert(QStringLiteral("aa1_Vorname")).typ(), DatenTyp::Text);
+        QString error;
+        QCOMPARE(ElsterAPI::Erklaerungsdatensatz::fromXml(d.toXml(), &error).wert(QStringLiteral("ea1_Bruttoarbeitslohn")).typ(), DatenTyp::Euro);
+    }
+
     // A damaged return is refused whole: no notice, a log line, and it is not tried again.
     void damagedReturnIsRefused_data()
     {
