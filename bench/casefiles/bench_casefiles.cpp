@@ -68,7 +68,7 @@ bool floorRun(const QString& path, const std::vector<ElementRow>& elements, cons
                            "CREATE TABLE elements (id INTEGER PRIMARY KEY, parent INTEGER, name TEXT, marker TEXT, "
                            "idx INTEGER, cnt INTEGER, status INTEGER, flags INTEGER);"
                            "CREATE TABLE variables (element INTEGER, name TEXT, declared INTEGER, type INTEGER, "
-                           "value TEXT, PRIMARY KEY (element, name)); BEGIN",
+                           "value TEXT); BEGIN",
                            nullptr, nullptr, nullptr)
               == SQLITE_OK;
     sqlite3_stmt* el = nullptr;

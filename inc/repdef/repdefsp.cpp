@@ -303,15 +303,23 @@ bool isOneOf(int v, std::initializer_list<int> values)
     return false;
 }
 
-// The designation of sub-id 29..77 for the couple of the case.
-QString designation(const ProjektIndex& pi, int sub)
+// What the designations depend on.
+struct Couple
 {
-    const DesignationForms& f = kForms[sub - SubVezavepflichtiger];
-    QString dest = QString::fromUtf8(f.generic);
+    bool persons = false;   // the case has a person list
+    int status = 0;
+    bool sameSex = false;
+    int sexTaxpayer = 0, sexPartner = 0;
+    bool partnerNamed = false;
+};
+
+Couple readCouple(const ProjektIndex& pi)
+{
+    Couple c;
     PersonenList* pl = pi.isValid() ? PN(pi) : nullptr;
     if (!pl)
-        return dest;
-
+        return c;
+    c.persons = true;
     int status = pl->getFamilienstand();
     bool sameSex = pl->istGleichGeschlechtlicheEhe();
     if (Vezave* v = GetVezavePtrGlobal(pi)) {
@@ -325,16 +333,46 @@ QString designation(const ProjektIndex& pi, int sub)
         }
     }
 
-    int sexTaxpayer = 0, sexPartner = 0;
-    bool partnerNamed = false;
     if (const Person* p0 = pl->getPerson(0))
-        sexTaxpayer = p0->getGeschlecht();
+        c.sexTaxpayer = p0->getGeschlecht();
     if (status != 0 && status != 6) {
         if (const Person* p1 = pl->getPerson(1)) {
-            sexPartner = p1->getGeschlecht();
-            partnerNamed = !p1->getVorname().isEmpty();
+            c.sexPartner = p1->getGeschlecht();
+            c.partnerNamed = !p1->getVorname().isEmpty();
         }
     }
+    c.status = status;
+    c.sameSex = sameSex;
+    return c;
+}
+
+// A text names the couple many times: what was read stays for the rest of its expansion.
+const Couple& coupleOf(const ProjektIndex& pi)
+{
+    static Couple kept;
+    static quint64 keptRun = 0;
+    static int keptCase = -1;
+    const quint64 run = rs_macroExpansionRun();
+    if (run == 0 || run != keptRun || pi.toInt() != keptCase) {
+        kept = readCouple(pi);
+        keptRun = run;
+        keptCase = pi.toInt();
+    }
+    return kept;
+}
+
+// The designation of sub-id 29..77 for the couple of the case.
+QString designation(const ProjektIndex& pi, int sub)
+{
+    const DesignationForms& f = kForms[sub - SubVezavepflichtiger];
+    QString dest = QString::fromUtf8(f.generic);
+    const Couple& c = coupleOf(pi);
+    if (!c.persons)
+        return dest;
+    const int status = c.status;
+    const bool sameSex = c.sameSex;
+    const int sexTaxpayer = c.sexTaxpayer, sexPartner = c.sexPartner;
+    const bool partnerNamed = c.partnerNamed;
 
     auto apply = [&dest](const char* form) {
         if (form)

@@ -350,8 +350,9 @@ DB_ERROR writeCase(const QString& file, const ProjektIndex& index)
                       QStringLiteral("CREATE TABLE fileproperties (key TEXT PRIMARY KEY, value TEXT)"),
                       QStringLiteral("CREATE TABLE elements (id INTEGER PRIMARY KEY, parent INTEGER, name TEXT, marker TEXT, "
                                      "idx INTEGER, cnt INTEGER, status INTEGER, flags INTEGER)"),
+                      // No key index: the load reads the rows in order and refuses a name twice in an element.
                       QStringLiteral("CREATE TABLE variables (element INTEGER, name TEXT, declared INTEGER, type INTEGER, "
-                                     "value TEXT, PRIMARY KEY (element, name))"),
+                                     "value TEXT)"),
                       QStringLiteral("CREATE TABLE parts (name TEXT PRIMARY KEY, content BLOB)")}))
         return DateiFabrik::WriteFailed;
     if (!db.transaction())
@@ -595,11 +596,8 @@ DB_ERROR readCase(const QString& path, Vezave*& out, QVariantMap& props, QHash<Q
                 return false;
             Varlist& vars = runElement->vars();
             vars.reserve(vars.size() + run.size());
-            for (const Row& r : run) {
-                if (r.declared != DatenTyp::Leer)
-                    vars.declare(r.name, static_cast<DatenTyp::Typ>(r.declared));
-                vars.set(r.name, r.value);
-            }
+            for (const Row& r : run)
+                vars.restore(r.name, static_cast<DatenTyp::Typ>(r.declared), r.value);
             run.clear();
             return true;
         };

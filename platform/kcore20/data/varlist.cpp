@@ -59,6 +59,26 @@ bool Varlist::set(const QString& name, const DatenTyp& value)
     return v->setValue(value);
 }
 
+void Varlist::restore(const QString& name, DatenTyp::Typ declared, const DatenTyp& value)
+{
+    const auto it = m_index.constFind(name);
+    if (it == m_index.constEnd()) {
+        if (declared == DatenTyp::Leer && value.typ() == DatenTyp::Leer)
+            return;
+        m_index.insert(name, m_vars.size());
+        m_vars.append(Variable(name, declared));
+        m_vars.last().setValue(value);
+        return;
+    }
+    Variable& v = m_vars[it.value()];
+    if (declared != DatenTyp::Leer && v.declaredTyp() != declared) {
+        const DatenTyp old = v.value();
+        v = Variable(name, declared);
+        v.setValue(old);
+    }
+    v.setValue(value);
+}
+
 DatenTyp Varlist::get(const QString& name) const
 {
     const Variable* v = find(name);

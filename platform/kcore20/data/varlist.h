@@ -37,6 +37,8 @@ public:
     void unbindAll();
     // Sets a value, adding an undeclared variable of the value's type; answers whether it changed.
     bool set(const QString& name, const DatenTyp& value);
+    // A stored variable as a reader hands it over: declare (unless Leer) and set, in one look-up.
+    void restore(const QString& name, DatenTyp::Typ declared, const DatenTyp& value);
     DatenTyp get(const QString& name) const;
     bool isEmpty() const;   // no variable holds a value
     QStringList names() const;

@@ -81,6 +81,7 @@ QHash<QString, QString>& mapValues()
 }
 
 int g_outerCalls = 0;   // rs_replaceMacroText calls in progress
+quint64 g_run = 0;      // number of the outermost expansion
 bool g_depthAsserted = false;
 
 inline bool isNameChar(QChar c)
@@ -280,6 +281,8 @@ QString rs_replaceMapValue(const QString& key, bool* found)
     return it == mapValues().constEnd() ? QString() : it.value();
 }
 
+quint64 rs_macroExpansionRun() { return g_outerCalls > 0 ? g_run : 0; }
+
 QString rs_replaceMacroText(const QString& text, parseStruct* context, bool* changed)
 {
     if (changed)
@@ -295,6 +298,7 @@ QString rs_replaceMacroText(const QString& text, parseStruct* context, bool* cha
     const bool outermost = g_outerCalls == 0;
     const bool check = context && context->getErrorString().isCheckError();
     if (outermost) {
+        ++g_run;
         g_depthAsserted = false;
         for (ReplaceDefBase* s : table().sets) {
             s->reset();

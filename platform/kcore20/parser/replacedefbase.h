@@ -108,6 +108,9 @@ QStringList rs_replaceDefSetNames();
 // Expands every macro of text. context may be null (then the occurrence's case is the active
 // case). changed, when given, tells whether anything was replaced.
 QString rs_replaceMacroText(const QString& text, parseStruct* context = nullptr, bool* changed = nullptr);
+// The outermost expansion in progress (a new number for each), 0 outside one: the case does not
+// change while a text is expanded, so a macro may keep what it read of the case until the next.
+quint64 rs_macroExpansionRun();
 
 // Data put into a macro's text must not be read as macros: protected text keeps its dollar
 // signs through every further expansion of the same run and gets them back at the end.
