@@ -40,6 +40,9 @@ QString ownerOption(QorServices::BesitzerType owner)
     return owner == QorServices::BesitzerEhegatte ? QStringLiteral("EhegatteProgrammwertBescheidprüfung")
                                                   : QStringLiteral("VezavepflichtigerProgrammwertBescheidprüfung");
 }
+// Whether the frozen value is a refund ("1") or a payment ("0"); a case frozen before this was
+// kept has no entry.
+QString ownerRefundOption(QorServices::BesitzerType owner) { return ownerOption(owner) + QStringLiteral("Erstattung"); }
 } // namespace
 
 BescheidpruefungWizardData::BescheidpruefungWizardData(const QString& name, QObject* parent)
@@ -207,6 +210,7 @@ void BescheidpruefungWizardData::readProgrammwerte()
 {
     m_programmwert = EuroType::null();
     m_gespeichert = EuroType::null();
+    m_gespeichertErstattung = false;
     m_programmErstattung = false;
     m_hasLohn = false;
     Vezave* v = activeCase();
@@ -255,11 +259,16 @@ void BescheidpruefungWizardData::readProgrammwerte()
     }
     const EuroType stored = EuroType::fromString(opt()->getOptionString(ownerOption(m_owner), QStringLiteral("FileProperties")));
     if (stored.isNull()) {
-        // The first check of a case freezes the program's result of that moment.
+        // The first check of a case freezes the program's result of that moment, with its direction.
         opt()->updateOptionData(ownerOption(m_owner), QStringLiteral("FileProperties"), m_programmwert.getText(2, true));
+        opt()->updateOptionData(ownerRefundOption(m_owner), QStringLiteral("FileProperties"),
+                                m_programmErstattung ? QStringLiteral("1") : QStringLiteral("0"));
         m_gespeichert = m_programmwert;
+        m_gespeichertErstattung = m_programmErstattung;
     } else {
         m_gespeichert = stored;
+        const QString refund = opt()->getOptionString(ownerRefundOption(m_owner), QStringLiteral("FileProperties"));
+        m_gespeichertErstattung = refund.isEmpty() ? m_programmErstattung : refund == QLatin1String("1");
     }
 }
 
@@ -270,14 +279,19 @@ EuroType BescheidpruefungWizardData::getDifferenz() const
     return EuroType::fromCent(notice - program);
 }
 
+namespace {
+// A refund and a payment of the same amount are no agreement: the amounts count with their direction.
+qint64 signedCents(const EuroType& amount, bool refund) { return refund ? amount.getCent() : -amount.getCent(); }
+} // namespace
+
 bool BescheidpruefungWizardData::isProgrammwertAbweichend() const
 {
-    return m_programmwert.getCent() != m_bescheidwert.getCent();
+    return signedCents(m_programmwert, m_programmErstattung) != signedCents(m_bescheidwert, m_bescheidErstattung);
 }
 
 bool BescheidpruefungWizardData::isGespeicherterProgrammwertAbweichend() const
 {
-    return m_gespeichert.getCent() != m_bescheidwert.getCent();
+    return signedCents(m_gespeichert, m_gespeichertErstattung) != signedCents(m_bescheidwert, m_bescheidErstattung);
 }
 
 bool BescheidpruefungWizardData::showLohnvezaveErmaessigung() const

@@ -177,6 +177,7 @@ private:
     bool m_hasLohn = false;
     EuroType m_programmwert = EuroType::fromCent(0);
     EuroType m_gespeichert = EuroType::fromCent(0);
+    bool m_gespeichertErstattung = false;
     bool m_bescheidErstattung = false;
     EuroType m_bescheidwert = EuroType::fromCent(0);
     QString m_anzeigeStnr;
