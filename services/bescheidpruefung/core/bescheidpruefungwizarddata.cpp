@@ -139,6 +139,7 @@ void BescheidpruefungWizardData::loadVezavebescheid()
     m_bescheid = qorElsterVezavebescheid();
     m_frist = zDate();
     m_geaendert = false;
+    m_jahr = 0;
     PersonenList* pn = PN(ProjektIndex::activeIndex());
     m_bundesland = pn ? pn->getBundesland(m_owner == QorServices::BesitzerEhegatte ? 1 : 0) : 0;
     if (m_bundesland > 16)
@@ -151,6 +152,7 @@ void BescheidpruefungWizardData::loadVezavebescheid()
     if (!data.isEmpty()) {
         m_bescheid.setBescheidBDS(stored, true);
         m_elsterStnr = data.getData().getVezavenummer();
+        m_jahr = int(data.getData().getVeranlagungsJahr());
         m_anzeigeStnr = m_elsterStnr;
         m_bescheiddatum = stored->getBescheiddatum();
         const QDateTime t = data.getData().getZeitstempel();
@@ -270,6 +272,18 @@ void BescheidpruefungWizardData::readProgrammwerte()
         const QString refund = opt()->getOptionString(ownerRefundOption(m_owner), QStringLiteral("FileProperties"));
         m_gespeichertErstattung = refund.isEmpty() ? m_programmErstattung : refund == QLatin1String("1");
     }
+}
+
+QString BescheidpruefungWizardData::getJahresfehler() const
+{
+    const int year = steuerjahrDesModus();
+    if (m_jahr == 0 || m_jahr == year)
+        return QString();
+    return QStringLiteral("<p>Der Steuerbescheid gilt für das Jahr %1, dieser Fall enthält aber die Steuererklärung für %2.</p>"
+                          "<p>Ein Bescheid kann nur mit der Steuererklärung desselben Jahres verglichen werden. Bitte öffnen Sie "
+                          "Ihren Fall für das Jahr %1 und prüfen Sie den Bescheid dort.</p>")
+        .arg(m_jahr)
+        .arg(year);
 }
 
 EuroType BescheidpruefungWizardData::getDifferenz() const
