@@ -58,6 +58,40 @@ private slots:
         delete wizard;
     }
 
+    // A notice is checked only against the return of its own tax year; one kept in the case is
+    // checked even when the retrieval brings nothing new.
+    void noticeOfAnotherYearIsRefused_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("2018 notice in a 2019 case") << "2018" << false;
+        QTest::newRow("2020 notice in a 2019 case") << "2020" << false;
+        QTest::newRow("2019 notice") << "2019" << true;
+        QTest::newRow("notice naming no year") << "" << true;
+    }
+    void noticeOfAnotherYearIsRefused()
+    {
+        QFETCH(QString, year);
+        QFETCH(bool, opens);
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        AbgabeContainer().addAbgabe(qorAbgabeDaten(qorAbgabeDaten::ElsterAbgabe, QorServices::BesitzerStpfl,
+                                                   zDateTime(zDate(2021, 2, 1), zTime(10, 0))));
+        setComputation(-100);
+        storeNotice(0, zDate(2021, 3, 1), 999);
+        if (!year.isEmpty())
+            notice(0)->setValue(QStringLiteral("Veranlagungsjahr"), DatenTyp(year));
+        std::unique_ptr<QOR::Wizard> wizard(w.createWizzard(0, QStringLiteral("t"), QorServices::BesitzerStpfl));
+        QCOMPARE(bool(qobject_cast<QOR::BescheidpruefungWizard*>(wizard.get())), opens);
+        if (!opens) {
+            QCOMPARE(script.last().title, QStringLiteral("Steuerbescheid prüfen"));
+            QVERIFY2(script.last().text.contains(QStringLiteral("Der Steuerbescheid gilt für das Jahr %1, dieser Fall enthält aber die "
+                                                                "Steuererklärung für 2019.").arg(year)),
+                     qPrintable(script.last().text));
+        }
+    }
+
     void otherTypes()
     {
         testkit::TempHome home;
