@@ -201,8 +201,7 @@ private slots:
         Gesehen g;
         const QStringList eingaben{QStringLiteral("aa1_Vorname=Jan"), QStringLiteral("aa1_Name=Koch"),
                                    QStringLiteral("aa1_Geburtsdatum=01.01.1980"), QStringLiteral("aa1_Familienstand=verheiratet"),
-                                   QStringLiteral("aa1_VerheiratetSeit=01.06.2010"),
-                                   QStringLiteral("aa1_Veranlagungsart=Einzelveranlagung von Ehegatten / Lebenspartnern")};
+                                   QStringLiteral("aa1_VerheiratetSeit=01.06.2010")};
         const int rc = journey::run([&](QMainWindow* w) {
             QVERIFY(journey::newCase(w));
             QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
@@ -218,6 +217,9 @@ private slots:
             QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn (Ehegatte/Lebenspartner)")));
             QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("30000")));
             QVERIFY(journey::type(w, QStringLiteral("ea1_Lohnsteuer"), QStringLiteral("3500")));
+            // The choice of assessment last: it reorders the navigation by person.
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Veranlagungsart"), QStringLiteral("Einzelveranlagung von Ehegatten / Lebenspartnern")));
             g = gesehen(w);
             script.answerButton(QStringLiteral("Nicht speichern"));   // on closing
         });

@@ -412,18 +412,17 @@ private slots:
         QFile blank(QFileInfo(opened).absolutePath() + QStringLiteral("/110.html"));
         QVERIFY(blank.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(blank.readAll()).contains(QStringLiteral("[Ihr Name]")));
-        // A letter that is there but that no program opens: the user learns that and where it lies.
-        {
-            testkit::ProcessRecorder failing(false);
-            script.answerButton(1).answerButton(0);
-            QCOMPARE(send(w, 1690), 1L);
-            QVERIFY2(script.last().text.contains(QStringLiteral("konnte aber nicht angezeigt werden")), qPrintable(script.last().text));
-            QVERIFY(!script.last().text.contains(QStringLiteral("nicht gefunden")));
-        }
-        script.answerClose();
         // Closed without a choice: nothing opens.
+        script.answerClose();
         QCOMPARE(send(w, 1690), 1L);
         QCOMPARE(QOR::HelpMBriefe::activations().size(), 1);
+        // A letter that is there but that no program opens: the user learns that and where it lies.
+        QOR::global::setRunFileRecorder([](const QString&, int, const QStringList&) { return false; });
+        script.answerButton(1).answerButton(0);
+        QCOMPARE(send(w, 1690), 1L);
+        QOR::global::setRunFileRecorder(nullptr);
+        QVERIFY2(script.last().text.contains(QStringLiteral("konnte aber nicht angezeigt werden")), qPrintable(script.last().text));
+        QVERIFY(!script.last().text.contains(QStringLiteral("nicht gefunden")));
         rs_deleteDBConnection(8);
     }
 

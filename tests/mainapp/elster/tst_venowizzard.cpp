@@ -2,6 +2,7 @@
 #include "kcore20/elster/abgabecontainer.h"
 #include "qordialogframework512/dialogmanager.h"
 #include "qorplatformapi512/folders.h"
+#include "kbae20/steuerfelder.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
 #include "services/bescheidpruefung/core/bescheidfixture.h"
@@ -62,17 +63,19 @@ private slots:
     // checked even when the retrieval brings nothing new.
     void noticeOfAnotherYearIsRefused_data()
     {
-        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("offset");   // the notice's year against the case's; 99: none named
         QTest::addColumn<bool>("opens");
-        QTest::newRow("2018 notice in a 2019 case") << "2018" << false;
-        QTest::newRow("2020 notice in a 2019 case") << "2020" << false;
-        QTest::newRow("2019 notice") << "2019" << true;
-        QTest::newRow("notice naming no year") << "" << true;
+        QTest::newRow("notice of the year before") << -1 << false;
+        QTest::newRow("notice of the year after") << 1 << false;
+        QTest::newRow("notice of the case's year") << 0 << true;
+        QTest::newRow("notice naming no year") << 99 << true;
     }
     void noticeOfAnotherYearIsRefused()
     {
-        QFETCH(QString, year);
+        QFETCH(int, offset);
         QFETCH(bool, opens);
+        const int caseYear = steuerjahrDesModus();
+        const QString year = offset == 99 ? QString() : QString::number(caseYear + offset);
         testkit::TempHome home;
         testkit::InteractionScript script;
         CommandTestWindow w;
@@ -87,7 +90,7 @@ private slots:
         if (!opens) {
             QCOMPARE(script.last().title, QStringLiteral("Steuerbescheid prüfen"));
             QVERIFY2(script.last().text.contains(QStringLiteral("Der Steuerbescheid gilt für das Jahr %1, dieser Fall enthält aber die "
-                                                                "Steuererklärung für 2019.").arg(year)),
+                                                                "Steuererklärung für %2.").arg(year).arg(caseYear)),
                      qPrintable(script.last().text));
         }
     }
