@@ -256,6 +256,8 @@ bool MvStore::checkSchema()
 QList<QPair<int, QString>> MvStore::clients()
 {
     QList<QPair<int, QString>> list;
+    if (!isOpen())
+        return list;
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SELECT MandantNr, Nummer, Nachname, Vorname FROM PersData ORDER BY MandantNr")))
         return list;
@@ -274,6 +276,8 @@ QList<QPair<int, QString>> MvStore::clients()
 QMap<QString, QString> MvStore::client(int mandantNr)
 {
     QMap<QString, QString> values;
+    if (!isOpen())
+        return values;
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT * FROM PersData WHERE MandantNr = ?"));
     q.addBindValue(mandantNr);
@@ -376,6 +380,8 @@ QString MvStore::caseFilePath(int mandantNr, int fallNr) const
 QList<MvStore::Case> MvStore::cases(int mandantNr)
 {
     QList<Case> list;
+    if (!isOpen())
+        return list;
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT * FROM FallAngaben WHERE MandantNr = ? ORDER BY FallNr"));
     q.addBindValue(mandantNr);

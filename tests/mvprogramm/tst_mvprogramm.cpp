@@ -125,6 +125,10 @@ private slots:
         QCOMPARE(caseValue("Aa_[M]\\Aa0001_", "aa1_IdentifikationsnummerString"), QStringLiteral("12 345 678 901"));
         // Telephone and e-mail only with the client's consent, which is not given.
         QVERIFY(caseValue("Aa_[M]\\Aa0001_", "aa1_Telefon").isEmpty());
+        // Bank details and tax number live in their own elements of the case.
+        QCOMPARE(caseValue("Ad_[M]\\Ad0020_", "ad20_IBAN_Eingabe"), QStringLiteral("DE02120300000000202051"));
+        QCOMPARE(caseValue("Ad_[M]\\Ad0031_", "ad31_StNr"), QStringLiteral("21/815/08150"));
+        QCOMPARE(caseValue("Aa_[M]\\Aa0001_", "aa1_Geburtsdatum"), QStringLiteral("01.02.1970"));
         rsOptionsDict* props = rsOptionsGlobal::getOptionsDict(QStringLiteral("FileProperties"));
         QVERIFY(props);
         QCOMPARE(props->getData("BearbeitungUnterlagenErhaltenAm").toDate(), QDate(2020, 3, 1));

@@ -7,8 +7,15 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
+int modeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
@@ -43,9 +50,8 @@ private slots:
         const QString folder = tmp.filePath(QStringLiteral("Mandanten"));
         MvStore store;
         QVERIFY2(store.open(folder), qPrintable(store.error()));
-        QCOMPARE(QFile::permissions(folder) & 0x0777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(QFileInfo(store.databasePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-                 QFileDevice::Permissions());
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(store.databasePath()), 0600);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
         db.setDatabaseName(store.databasePath());
         QVERIFY(db.open());
