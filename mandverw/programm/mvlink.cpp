@@ -186,7 +186,9 @@ void MvLink::handOverTo(const QString& window)
     const qint64 pid = QCoreApplication::applicationPid();
     const qint64 own = ownWindow().toLongLong();
     runAsync<QString>(
-        [window, h, pid, own]() -> QString {
+        [this, window, h, pid, own]() -> QString {
+            MvLink* self = this;
+            const std::atomic<bool>& stop = m_stop;
             const unsigned mv = mvMessage();
             auto send = [&](unsigned action, qint64 argument, const QByteArray& payload = QByteArray()) {
                 return Gdi::sendMessageEx(window, mv, action, argument, payload).result == 1;
@@ -210,6 +212,29 @@ void MvLink::handOverTo(const QString& window)
                 return QStringLiteral("Die Angaben des Falls konnten nicht an das Steuerprogramm übergeben werden.");
             Gdi::sendMessageEx(window, Gdi::registerWindowMessage(QStringLiteral("WM_MV_SETFORGROUNDWINDOW")), quintptr(pid), 1,
                                QByteArray());
+            // A dialog open in the tax program (its login at the start, a question) is finished
+            // first: its commands would take the case away under it.
+            QElapsedTimer waited;
+            waited.start();
+            bool told = false;
+            for (;;) {
+                const Gdi::MessageAnswer modal = Gdi::sendMessageEx(window, mv, 201, 1, QByteArray());
+                if (modal.result != 1)
+                    return QStringLiteral("Das Steuerprogramm antwortet nicht.");
+                if (modal.value == 0)
+                    break;
+                if (stop || waited.elapsed() > CommandTimeoutMs)
+                    return QStringLiteral("Im Steuerprogramm ist noch ein Dialog offen. Bitte schließen Sie ihn und wählen Sie "
+                                          "„Fall bearbeiten“ noch einmal.");
+                if (!told) {
+                    told = true;
+                    QMetaObject::invokeMethod(self, [self] {
+                        emit self->progress(QStringLiteral("Im Steuerprogramm ist ein Dialog offen (etwa die Anmeldung). Der Fall "
+                                                           "wird übergeben, sobald er geschlossen ist."));
+                    });
+                }
+                QThread::msleep(500);
+            }
             if (h.existing) {
                 if (Gdi::sendMessageEx(window, WmCommand, 3061, 0, QByteArray(), CommandTimeoutMs).result == 0)
                     return QStringLiteral("Das Steuerprogramm hat den Fall „%1“ nicht geöffnet.").arg(h.caseFile);
