@@ -16,6 +16,7 @@
 #include "mandverw/mvdlg.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
+#include <QDialog>
 #include <QProcess>
 #include <QTableWidget>
 #include <QtTest>
@@ -180,7 +181,15 @@ private slots:
                 rows << dlg->table()->item(r, 0)->text() + "=" + dlg->table()->item(r, 1)->text() + "/" + dlg->table()->item(r, 2)->text();
             dlg->accept();
         });
+        // A dialog open in the tax program is waited for: nothing is handed over under it.
+        auto open = std::make_unique<QDialog>(m_win.get());
+        open->setModal(true);
+        open->show();
+        QVERIFY(QApplication::activeModalWidget());
         startProgram(QStringLiteral("1:1"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_output.contains(QStringLiteral("Im Steuerprogramm ist ein Dialog offen")), 30000);
+        QCOMPARE(caseValue("Aa_[M]\\Aa0001_", "aa1_Name"), QString());
+        open.reset();
         QTRY_VERIFY_WITH_TIMEOUT(caseValue("Aa_[M]\\Aa0001_", "aa1_Name") == QLatin1String("Neumann-Berg"), 30000);
         QCOMPARE(rows, QStringList{QStringLiteral("Name=Neumann-Berg/Neumann")});
         QCOMPARE(caseValue("Aa_[M]\\Aa0001_", "aa1_Vorname"), QStringLiteral("Max"));
