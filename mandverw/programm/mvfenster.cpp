@@ -84,9 +84,9 @@ MvFenster::MvFenster(MvStore& store, QWidget* parent) : QMainWindow(parent), m_s
     auto* casesLayout = new QVBoxLayout(casesBox);
     m_cases = new QTableWidget(0, 8);
     m_cases->setHorizontalHeaderLabels({QStringLiteral("Fall"), QStringLiteral("Bezeichnung"), QStringLiteral("Jahr"),
-                                        QStringLiteral("Unterlagen erhalten"), QStringLiteral("Abgabefrist"),
-                                        QStringLiteral("Erklärung erstellt"), QStringLiteral("Eingereicht"),
-                                        QStringLiteral("Zuletzt gespeichert")});
+                                        QStringLiteral("Unterlagen"), QStringLiteral("Frist"), QStringLiteral("Erstellt"),
+                                        QStringLiteral("Eingereicht"), QStringLiteral("Gespeichert")});
+    m_cases->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_cases->verticalHeader()->hide();
     m_cases->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_cases->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -105,6 +105,7 @@ MvFenster::MvFenster(MvStore& store, QWidget* parent) : QMainWindow(parent), m_s
     rightLayout->addWidget(casesBox, 2);
     split->addWidget(right);
     split->setStretchFactor(1, 1);
+    split->setSizes({260, 840});
     setCentralWidget(split);
     resize(1100, 760);
 
