@@ -25,6 +25,15 @@ constexpr int StartTimeoutMs = 90 * 1000;
 const QString EventName = QStringLiteral("mv_waitfor_veno");
 
 unsigned mvMessage() { return Gdi::registerWindowMessage(QStringLiteral("WM_RS_MV_MESSAGE")); }
+
+// The process runs the tax program want (a canonical path); workers ask this, never the link.
+bool runsProgram(qint64 pid, const QString& want)
+{
+    if (pid <= 0 || pid == QCoreApplication::applicationPid() || want.isEmpty())
+        return false;
+    const QString exe = Kernel::processExecutable(pid);
+    return !exe.isEmpty() && exe == want;
+}
 } // namespace
 
 MvLink::MvLink(QWidget* window, const QString& folder, QObject* parent) : QObject(parent), m_window(window), m_folder(folder)
@@ -56,7 +65,7 @@ MvLink::MvLink(QWidget* window, const QString& folder, QObject* parent) : QObjec
     });
 }
 
-MvLink::~MvLink() { m_stop = true; }
+MvLink::~MvLink() { *m_stop = true; }
 
 QString MvLink::taxProgram() const
 {
@@ -69,11 +78,7 @@ QString MvLink::taxProgram() const
 
 bool MvLink::isTrustedTaxProcess(qint64 pid) const
 {
-    if (pid <= 0 || pid == QCoreApplication::applicationPid())
-        return false;
-    const QString exe = Kernel::processExecutable(pid);
-    const QString want = QFileInfo(taxProgram()).canonicalFilePath();
-    return !exe.isEmpty() && !want.isEmpty() && exe == want;
+    return runsProgram(pid, QFileInfo(taxProgram()).canonicalFilePath());
 }
 
 QString MvLink::ownWindow() const { return m_bus->handle(); }
@@ -111,16 +116,17 @@ void MvLink::editCase(const Handover& handover)
     emit progress(QStringLiteral("Das Steuerprogramm wird gesucht …"));
     const qint64 started = m_process && m_process->state() != QProcess::NotRunning ? m_process->processId() : 0;
     const QString own = ownWindow();
+    const QString want = QFileInfo(taxProgram()).canonicalFilePath();
     // A tax program of the client management that runs already takes the case: ours first.
     runAsync<QString>(
-        [this, started, own]() -> QString {
+        [want, started, own]() -> QString {
             QString other;
             for (Gdi::WindowHandle w = Gdi::findWindowEx(QString(), QString(), QString(), QString()); !w.isEmpty();
                  w = Gdi::findWindowEx(QString(), w, QString(), QString())) {
                 if (w == own || w.startsWith(QLatin1String("event.")))
                     continue;
                 const qint64 pid = Gdi::windowProcessId(w);
-                if (!isTrustedTaxProcess(pid))
+                if (!runsProgram(pid, want))
                     continue;
                 if (pid == started)
                     return w;
@@ -157,14 +163,16 @@ void MvLink::editCase(const Handover& handover)
 void MvLink::waitForStarted()
 {
     const qint64 pid = m_process ? m_process->processId() : 0;
+    const QString want = QFileInfo(taxProgram()).canonicalFilePath();
+    const std::shared_ptr<std::atomic<bool>> stop = m_stop;
     runAsync<QString>(
-        [this, pid]() -> QString {
+        [want, pid, stop]() -> QString {
             QElapsedTimer t;
             t.start();
-            while (!m_stop && t.elapsed() < StartTimeoutMs) {
+            while (!*stop && t.elapsed() < StartTimeoutMs) {
                 for (Gdi::WindowHandle w = Gdi::findWindowEx(QString(), QString(), QString(), QString()); !w.isEmpty();
                      w = Gdi::findWindowEx(QString(), w, QString(), QString()))
-                    if (!w.startsWith(QLatin1String("event.")) && Gdi::windowProcessId(w) == pid && isTrustedTaxProcess(pid))
+                    if (!w.startsWith(QLatin1String("event.")) && Gdi::windowProcessId(w) == pid && runsProgram(pid, want))
                         return w;
                 QThread::msleep(250);
             }
@@ -186,9 +194,7 @@ void MvLink::handOverTo(const QString& window)
     const qint64 pid = QCoreApplication::applicationPid();
     const qint64 own = ownWindow().toLongLong();
     runAsync<QString>(
-        [this, window, h, pid, own]() -> QString {
-            MvLink* self = this;
-            const std::atomic<bool>& stop = m_stop;
+        [self = QPointer<MvLink>(this), stop = m_stop, window, h, pid, own]() -> QString {
             const unsigned mv = mvMessage();
             auto send = [&](unsigned action, qint64 argument, const QByteArray& payload = QByteArray()) {
                 return Gdi::sendMessageEx(window, mv, action, argument, payload).result == 1;
@@ -223,13 +229,14 @@ void MvLink::handOverTo(const QString& window)
                     return QStringLiteral("Das Steuerprogramm antwortet nicht.");
                 if (modal.value == 0)
                     break;
-                if (stop || waited.elapsed() > CommandTimeoutMs)
+                if (*stop || waited.elapsed() > CommandTimeoutMs)
                     return QStringLiteral("Im Steuerprogramm ist noch ein Dialog offen. Bitte schließen Sie ihn und wählen Sie "
                                           "„Fall bearbeiten“ noch einmal.");
                 if (!told) {
                     told = true;
-                    QMetaObject::invokeMethod(self, [self] {
-                        emit self->progress(QStringLiteral("Im Steuerprogramm ist ein Dialog offen (etwa die Anmeldung). Der Fall "
+                    QMetaObject::invokeMethod(qApp, [self] {
+                        if (self)
+                            emit self->progress(QStringLiteral("Im Steuerprogramm ist ein Dialog offen (etwa die Anmeldung). Der Fall "
                                                            "wird übergeben, sobald er geschlossen ist."));
                     });
                 }

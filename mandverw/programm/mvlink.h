@@ -4,6 +4,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QLocalServer;
 class QProcess;
@@ -71,5 +72,6 @@ private:
     Handover m_current;
     bool m_busy = false;
     bool m_statusPending = false;
-    std::atomic<bool> m_stop{false};
+    // Set when the link goes: a worker still waiting gives up.
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
