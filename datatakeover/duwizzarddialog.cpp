@@ -378,6 +378,16 @@ int DUWizzardPage02::tryToReadXml()
     NaviButtonCollection buttons;
     QString merged = text;
     rsNaviTreeBase_* tree = view && view->tree() ? view->tree() : rs_getNaviTree();
+    // From the start center the wizard runs before the main window has its navigation: the
+    // sections come from the program's tree of the current mode all the same.
+    if (!tree || tree->topLevelCount() == 0) {
+        rsNaviTree_* own = rsNaviTree_::getTree();
+        if (!own->builtForCurrentMode()) {
+            own->clear();
+            own->build();
+        }
+        tree = own;
+    }
     if (tree && tree->topLevelCount() > 0) {
         buttons.buildNaviButtonsHtml(tree, GetVezavePtrGlobal(ProjektIndex::defaultIndex()));
         DUWizzardData* d = m_data;

@@ -46,6 +46,7 @@ bool clickTitled(QWidget* parent, const QString& title)
 // The toggle of a section on a takeover wizard's page, by the section's title.
 rsOnOffToggle* sectionToggle(QWidget* page, const QString& title)
 {
+    journey::settle();   // the page builds its section toggles once shown
     for (rsOnOffToggle* t : page->findChildren<rsOnOffToggle*>())
         if (t->text().contains(QStringLiteral("<b>%1</b>").arg(title)))
             return t;
@@ -67,6 +68,8 @@ void takeOverAll(qorOverlayWizzardBase* b, QString* source, QString* info, const
     QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(4, all->height() / 2));
     journey::shot(w, QStringLiteral("uebernahme-03-umfang"));
     for (int i = 0; i < 5 && !w->isSet(qorOverlayWizzardBase::FinishedFlag); ++i) {
+        if (i == 1)
+            journey::shot(w, QStringLiteral("uebernahme-04-bereiche"));
         if (qobject_cast<DUWizzardPage02*>(w->getCurrentPage()))
             for (const QString& title : leftOut) {
                 rsOnOffToggle* t = sectionToggle(w->getCurrentPage(), title);
@@ -74,8 +77,6 @@ void takeOverAll(qorOverlayWizzardBase* b, QString* source, QString* info, const
                 QTest::mouseClick(t->box(), Qt::LeftButton, {}, QPoint(4, t->box()->height() / 2));
                 QVERIFY(!t->isChecked());
             }
-        if (i == 1)
-            journey::shot(w, QStringLiteral("uebernahme-04-bereiche"));
         QVERIFY(journey::click(w, QStringLiteral("wizardForward")));
     }
     QVERIFY(w->isSet(qorOverlayWizzardBase::FinishedFlag));
@@ -384,6 +385,7 @@ private slots:
         bool forwardBefore = true, forwardAfter = false, forwardDamaged = true, finished = false;
         QString damagedInfo, spouse;
         QStringList marked;
+        bool ownNameMarked = true, spouseMarked = false;
         const QString damaged = home.path() + QStringLiteral("/Kaputt.tl19");
         QFile f(damaged);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -423,6 +425,11 @@ private slots:
             spouse = GetVezavePtrGlobal(ProjektIndex::activeIndex())->value(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname")).getText();
             marked = journey::central(w)->naviView()->dueMarkedDlgPaths();
             journey::shot(w, QStringLiteral("teiluebernahme-02-markiert"));
+            DatenBase* aa = GetVezavePtrGlobal(ProjektIndex::activeIndex())->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), true, false, true);
+            ownNameMarked = rsDueMarks::isMarked(aa, QStringLiteral("aa1_Vorname"));
+            spouseMarked = rsDueMarks::isMarked(GetVezavePtrGlobal(ProjektIndex::activeIndex())->GetDB(QStringLiteral("Aa_[M]\\Aa0006_"), true, false, true),
+                                                QStringLiteral("aa6_Vorname"));
+            script.answerButton(QStringLiteral("Nicht speichern"));   // the program ends
         });
         qorOverlayWizzardBase::setTestDriver(nullptr);
         QCOMPARE(rc, 0);
@@ -433,7 +440,8 @@ private slots:
         QVERIFY(finished);
         QCOMPARE(spouse, QStringLiteral("Jonas"));
         QVERIFY2(!marked.isEmpty(), "no page marked after the partial takeover");
-        QVERIFY(!marked.contains(QStringLiteral("AA[M]\\AA0001")));   // the user's own data are not marked
+        QVERIFY(spouseMarked);
+        QVERIFY(!ownNameMarked);   // what the user had entered is no takeover
     }
 };
 
