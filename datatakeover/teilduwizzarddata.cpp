@@ -122,15 +122,9 @@ void TeilDUWizzardData::buildTeilDUDateiInfoHtml()
         const DateiFabrik::TellumarProjectInfo info(due_fallpath, false);
         const DateiFabrik::TellumarProjectInfoProgramData* data = info.getProgramInfoPtr();
         // Only a readable income-tax file of a data version the takeover knows can be used.
-        bool usable = data && (info.getModiToLoadWith() & EstModule) != 0 && info.tooOld() == 0;
-        // The load of the next page takes the file as the kind chosen above (other modes allowed).
-        const DB_ERROR check = info.getErrorValue(due_Dateiauswahl == 1 ? 1 : 0);
-        if (check < 0 && check != DateiFabrik::NewerBuild && check != DateiFabrik::WrongMode) {
-            usable = false;
-            refusal = DateiFabrik::errorText(check);
-        } else if (!usable) {
+        const bool usable = data && (info.getModiToLoadWith() & EstModule) != 0 && info.tooOld() == 0;
+        if (!usable)
             refusal = QStringLiteral("Aus dieser Datei können keine Teile einer Einkommensteuererklärung übernommen werden.");
-        }
         unsigned long titleMode = info.getModiToLoadWithAbs();
         if (titleMode == 4)
             titleMode = 1;

@@ -180,18 +180,18 @@ int rsDroMainWindow::takeoverFromFile(rsCommandEvt* evt)
 
     const bool personal = isPersonalTaxMode();
     const unsigned long loadFlags = personal ? 0x20 : 0;
-    // A file the load would refuse is refused before the open case is asked to give way.
-    const DB_ERROR header = DateiFabrik::checkHeader(path, VORJAHRESDATEN_JA, loadFlags);
-    if (header < 0 && header != DateiFabrik::NewerBuild) {
+    // The deceased check refuses before anything of the open case is given up.
+    if (personal && checkDueVerstorbene(path)) {
         m_takeoverCloseConfirmedFor.clear();
-        showIoError(header);
         postCommandAfterDue(evt);
         showPopups(0);
         return 1;
     }
-    // The deceased check refuses before anything of the open case is given up.
-    if (personal && checkDueVerstorbene(path)) {
+    // So does a file the load would refuse, before the open case is asked to give way.
+    const DB_ERROR header = DateiFabrik::checkHeader(path, VORJAHRESDATEN_JA, loadFlags);
+    if (header < 0 && header != DateiFabrik::NewerBuild) {
         m_takeoverCloseConfirmedFor.clear();
+        showIoError(header);
         postCommandAfterDue(evt);
         showPopups(0);
         return 1;
