@@ -192,7 +192,7 @@ int rsDroMainWindow::startDueAuswahl(PROGRAM_MODE modi, QString fall, int p_stap
     if (modi == ProgramMode::EUE)
         return result;
     if (!batch && !replacesAtOnce) {
-        if (!askCloseForTakeover(QString())) {
+        if (!askCloseForTakeover(path)) {
             cleanUpCloudDue();
             return 0;
         }

@@ -266,10 +266,15 @@ bool rsDroMainWindow::askCloseForTakeover(const QString& source)
     const QString file = getFName();
     if (file.isEmpty() && (!v || v->isAllEmpty(QStringList())))
         return true;
+    // The saved case taken over itself (the assessment check's offer) loses nothing.
+    const bool unsaved = v && v->SichernNoetig();
+    if (!unsaved && !file.isEmpty() && !source.isEmpty()
+        && QFileInfo(file).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
+        return true;
     const QString which = file.isEmpty() ? QStringLiteral("der geöffnete, noch nicht gespeicherte Fall")
                                          : QStringLiteral("die geöffnete Datei „%1“").arg(inertHtml(QFileInfo(file).completeBaseName()));
     const QString closing = QStringLiteral("<p>Die Datenübernahme legt einen neuen Fall an; %1 wird dazu geschlossen.</p>").arg(which);
-    if (v && v->SichernNoetig()) {
+    if (unsaved) {
         const auto answer = QorServices::Message::saveQuestion(
             this, rs_replaceMacroText(QStringLiteral("Aktuelle Datei vor der Datenübernahme $TR(speichern)?")),
             closing + rs_replaceMacroText(QStringLiteral("<p>Möchten Sie die an der Datei vorgenommenen Änderungen jetzt $TR(speichern)?</p>")));
