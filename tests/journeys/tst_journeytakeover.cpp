@@ -443,6 +443,49 @@ private slots:
         QVERIFY(spouseMarked);
         QVERIFY(!ownNameMarked);   // what the user had entered is no takeover
     }
+
+    // "Ehegatten aus anderem Fall übernehmen": the chooser offers this year's cases, the other
+    // case's taxpayer becomes the spouse, marked as taken over, and the open case keeps its file.
+    void spouseFromAnotherCase()
+    {
+        testkit::TempHome home;
+        const QString paul = home.path() + QStringLiteral("/Paul.tl20");
+        const QString eva = home.path() + QStringLiteral("/Eva.tl20");
+        QString spouse, file;
+        bool spouseMarked = false, ownMarked = true;
+        testkit::InteractionScript script;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QVERIFY(journey::newCase(w));
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Paul")));
+            script.answerText(paul);
+            QVERIFY(journey::command(w, 3064));   // Speichern
+            QVERIFY(journey::newCase(w));
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Eva")));
+            script.answerText(eva);
+            QVERIFY(journey::command(w, 3064));
+            script.answerText(paul);
+            QVERIFY(journey::command(w, 25647));   // Ehegatten aus anderem Fall übernehmen
+            Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+            spouse = v->value(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname")).getText();
+            spouseMarked = rsDueMarks::isMarked(v->GetDB(QStringLiteral("Aa_[M]\\Aa0006_"), true, false, true), QStringLiteral("aa6_Vorname"));
+            ownMarked = rsDueMarks::isMarked(v->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), true, false, true), QStringLiteral("aa1_Vorname"));
+            file = qobject_cast<rsDroMainWindow*>(w)->getFName();
+            script.answerButton(QStringLiteral("Nicht speichern"));   // the program ends
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(spouse, QStringLiteral("Paul"));
+        QVERIFY(spouseMarked);
+        QVERIFY(!ownMarked);
+        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("Eva.tl20"));
+        QString chooser;
+        for (const QorServices::Question& q : script.asked())
+            if (q.kind == QorServices::Question::OpenFile)
+                chooser = q.title;
+        QCOMPARE(chooser, QStringLiteral("Fall auswählen"));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestJourneyTakeover)
