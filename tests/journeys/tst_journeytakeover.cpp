@@ -267,6 +267,8 @@ private slots:
             employerMarked = view->isDueMarked(view->rowOf(QStringLiteral("ea1_Arbeitgeber")));
             hint = view->item(wages, 1)->toolTip();
             QVERIFY(!view->isDueMarked(view->rowOf(QStringLiteral("ea1_Steuerklasse"))));   // empty: nothing came over
+            // The after-takeover step lifts its shade once the save offer is through.
+            QTRY_VERIFY(w->findChildren<QWidget*>(QStringLiteral("DarkenWidgetCover")).isEmpty());
             journey::shot(w, QStringLiteral("uebernahme-06-markierungen"));
             QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("46.100,00")));
             wagesMarkedAfterEdit = view->isDueMarked(view->rowOf(QStringLiteral("ea1_Bruttoarbeitslohn")));
