@@ -39,11 +39,12 @@ bool kontoOpen() { return activeKonto() && activeKonto()->isOpen(); }
 
 const QString eurAssert = QStringLiteral("QOR::Project::isModiActive( PROGRAM_MODE::EUE )");
 
-// A booking window is open: the top dialog's path holds "BUCH010".
+// A booking window is open: the top dialog's path holds "BUCH010" and the user sees it (a window
+// closed by the user stays on the stack until another dialog replaces it).
 bool bookingWindowOpen()
 {
     zWinDialog* top = GetFensterStack(1)->GetTop();
-    return top && top->getDlgPath().contains(QStringLiteral("BUCH010"), Qt::CaseSensitive);
+    return top && top->isVisible() && top->getDlgPath().contains(QStringLiteral("BUCH010"), Qt::CaseSensitive);
 }
 
 struct Area

@@ -54,6 +54,7 @@ DBDialog* openBookingWindow(const QString& path = QStringLiteral("KONT_B[M]\\BUC
     auto* dlg = new DBDialog;
     dlg->setDlgPath(path);
     GetFensterStack(1)->push(dlg);
+    dlg->show();
     return dlg;
 }
 } // namespace
