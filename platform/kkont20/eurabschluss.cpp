@@ -24,7 +24,7 @@ QSqlDatabase* books()
     return k ? k->GetDBConnectKonto_Ptr() : nullptr;
 }
 // The lock the dialog proposes: the last booking of the books' year, else the year's end; never
-// after today and never before the lock already stored.
+// after the last month that is over and never before the lock already stored.
 QDate proposedLockDate(QSqlDatabase* db, const QDate& current, const QDate& today)
 {
     KontoGlobal* k = KontoFactory::activeKonto();
@@ -41,8 +41,9 @@ QDate proposedLockDate(QSqlDatabase* db, const QDate& current, const QDate& toda
                 proposed = last;
         }
     }
-    if (proposed > today)
-        proposed = today;
+    const QDate monthDone = QDate(today.year(), today.month(), 1).addDays(-1);
+    if (proposed > monthDone)
+        proposed = monthDone;
     if (current.isValid() && proposed < current)
         proposed = current;
     return proposed;
