@@ -314,6 +314,8 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
         if (!placed.contains(it.key()) && it.key() != none)
             orphans += it.value();
     if (!orphans.isEmpty()) {
+        rs_logWarning(QStringLiteral("Buchungsübersicht: %1 Einträge mit unbekannter Kategorie unter „Ohne Kategorie“")
+                          .arg(orphans.size()));
         QList<int>& bucket = m_recordsByCategory[none];
         bucket += orphans;
         std::sort(bucket.begin(), bucket.end());
