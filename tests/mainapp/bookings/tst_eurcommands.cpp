@@ -169,6 +169,18 @@ private slots:
         QCOMPARE(count(QStringLiteral("eurBuchungsvorlagen")), 0);
     }
 
+    // A booking window the user closed stays on the window stack, hidden: it blocks nothing.
+    void closedBookingWindowDoesNotBlock()
+    {
+        testkit::InteractionScript script;
+        EurWindow w;
+        openBookingWindow()->hide();
+        script.answerButton(QStringLiteral("Nein"));
+        QCOMPARE(send(w, 1227), 1L);
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().title, QStringLiteral("Frage"));
+    }
+
     void cashBookNeedsTheAccountsModule()
     {
         EurWindow w;
