@@ -1,5 +1,6 @@
 #include "inc/export/gdp/gdpduwizzard.h"
 #include "inc/export/gdp/gdpduexportinfo.h"
+#include "inc/export/gdp/gdpdufabu.h"
 #include "inc/export/gdp/gdpduindex.h"
 #include "inc/export/gdp/gdpduwizzarddlg.h"
 #include "mainapp/rsdromainwindow.h"
@@ -113,7 +114,15 @@ void gdpduExportToOtherPrograms(QWidget* mainWindow, int type)
     for (const QString& n : job.m_Notes)
         notes += QStringLiteral("<p>%1</p>").arg(n.toHtmlEscaped());
     if (count <= 0) {
-        const QString none = QStringLiteral("Sie haben keine Dateien erzeugt.");
+        QStringList tripYears;
+        if (kind == GDPDUExportInfo::KindFabu)
+            listGdpduFabuYears(tripYears);
+        // An empty logbook: the user learns why there is nothing and what to do first.
+        const QString none = kind == GDPDUExportInfo::KindFabu && tripYears.isEmpty()
+                                 ? QStringLiteral("Es gibt nichts zu exportieren: In Ihrem Fahrtenbuch sind noch keine Fahrten "
+                                                  "erfasst. Erfassen Sie zuerst Ihre Fahrten; danach können Sie sie für die "
+                                                  "Finanzverwaltung exportieren.")
+                                 : QStringLiteral("Sie haben keine Dateien erzeugt.");
         QorServices::Message::message(nullptr, QStringLiteral("Datenexport"),
                                       notes.isEmpty() ? none : QStringLiteral("<p>%1</p>").arg(none) + notes);
         return;

@@ -275,7 +275,9 @@ private slots:
         testkit::InteractionScript script;
         script.answerButton("OK");
         gdpduExportToOtherPrograms(nullptr, 46);
-        QCOMPARE(script.last().text, QStringLiteral("Sie haben keine Dateien erzeugt."));
+        QCOMPARE(script.last().title, QStringLiteral("Datenexport"));
+        QVERIFY2(script.last().text.startsWith(QStringLiteral("Es gibt nichts zu exportieren: In Ihrem Fahrtenbuch sind noch keine Fahrten erfasst.")),
+                 qPrintable(script.last().text));
         QVERIFY(VenoIni::getInstance()->readString(VenoIni::mainSection(), "LastFABUGDPDir").isEmpty());
     }
 
