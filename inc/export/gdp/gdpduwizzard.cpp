@@ -5,6 +5,7 @@
 #include "inc/export/gdp/gdpduwizzarddlg.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
+#include "qorplatformapi512/folders.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kkont20/kontoglobal.h"
 #include "kkont20/kontofactory.h"
@@ -85,8 +86,9 @@ void gdpduExportToOtherPrograms(QWidget* mainWindow, int type)
 
     VenoIni* ini = VenoIni::getInstance();
     QString folder = ini->readString(VenoIni::mainSection(), key);
+    // The export is for the tax office: first proposed in the user's documents, never the program's own folder.
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QOR::global::GetGlobal()->getSaveDir();
+        folder = QorPlatformApi::Folders::documents();
 
     KontoGlobal* books = KontoFactory::activeKonto();
     if (kind == GDPDUExportInfo::KindEur && (!books || books->getJahr() == 0)) {

@@ -83,7 +83,7 @@ private slots:
         script.answerButton("Verzeichnis öffnen");
         gdpduExportToOtherPrograms(nullptr, 30);
 
-        QCOMPARE(startFolder, home->path() + "/Faelle");
+        QCOMPARE(startFolder, QorPlatformApi::Folders::documents());
         QVERIFY(!yearShown);
         QCOMPARE(script.asked().size(), 1);
         QCOMPARE(script.last().title, QStringLiteral("Daten exportiert"));
