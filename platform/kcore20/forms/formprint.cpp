@@ -50,7 +50,10 @@ QVector<PrintLine> printLines(const QVector<const Form*>& forms, DatenBase* fall
             if (!Context(fall, node.elementPath).holds(node.visible))
                 continue;
             const int printOwner = node.page->repeat == Repeat::Person ? node.owner : 3;
+            QString heading;   // of the repeated group's instance the next fields belong to
             for (const Row& r : rows(node, fall)) {
+                if (r.kind == Row::Heading && r.group)
+                    heading = Context(fall, r.elementPath).text(r.group->title, r.number);
                 if (r.kind != Row::FieldRow || !r.exists)
                     continue;
                 QString official = officialName(*form, *node.page, r.field);
@@ -82,10 +85,10 @@ QVector<PrintLine> printLines(const QVector<const Form*>& forms, DatenBase* fall
                     kennzahl = r.field->elster;
                 PrintLine line;
                 line.form = official;
-                line.page = node.title;
+                line.page = r.number > 0 && !heading.isEmpty() ? node.title + QStringLiteral(" – ") + heading : node.title;
                 line.zeile = r.field->zeile;
                 line.elster = kennzahl;
-                line.label = r.number > 0 ? QStringLiteral("%1 (%2)").arg(label).arg(r.number) : label;
+                line.label = r.number > 0 && heading.isEmpty() ? QStringLiteral("%1 (%2)").arg(label).arg(r.number) : label;
                 line.value = text;
                 line.variablePath = path;
                 line.owner = node.owner;

@@ -60,6 +60,7 @@ QString esc(const QString& s) { return s.toHtmlEscaped(); }
 QFont printFont()
 {
     QFont f;
+    f.setPointSizeF(9.5);
     f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
@@ -160,7 +161,7 @@ QString coverLetter()
 bool separateReturns()
 {
     PersonenList* pn = PN(ProjektIndex::activeIndex());
-    return pn && pn->getBeideErklaerungenAbgabe() && !person(2).isEmpty();
+    return pn && pn->getBeideErklaerungenAbgabe();
 }
 
 // The official forms of the mode with what the case holds for them; filer 1 or 2 the person's
@@ -175,6 +176,18 @@ QVector<Forms::PrintForm> officialForms(int filer)
 
 int filerOf(int besitzer) { return separateReturns() ? (besitzer == 2 ? 2 : 1) : 3; }
 
+// The official form of the mode that comes first ("ESt 1 A", "Anlage EÜR").
+QString mainFormName()
+{
+    for (const Forms::Form* form : Forms::Registry::instance().currentForms())
+        for (const Forms::Page& p : form->pages) {
+            const QString name = Forms::officialName(*form, p);
+            if (!name.isEmpty())
+                return name;
+        }
+    return rsFormPrint::title();
+}
+
 // The printed form a page stands for (page 100 is the main form of a return); false when the
 // case holds nothing for it.
 bool findForm(const Identifikator& page, Forms::PrintForm& out)
@@ -185,6 +198,11 @@ bool findForm(const Identifikator& page, Forms::PrintForm& out)
     if (page.formular.isEmpty() && page.besitzer == 2 && filer == 3)
         return false;   // a joint return has one main form
     const QVector<Forms::PrintForm> all = officialForms(filer);
+    if (all.isEmpty() && page.formular.isEmpty()) {
+        // Nothing entered yet: the mode's main form prints empty.
+        out = Forms::PrintForm{mainFormName(), year(), 3, {}};
+        return true;
+    }
     for (const Forms::PrintForm& f : all)
         if (page.formular.isEmpty() || (f.name == page.formular && (f.owner == page.besitzer || f.owner == 3))) {
             out = f;
@@ -217,15 +235,20 @@ QString formPage(const Forms::PrintForm& f)
     const QString who = personLine(f.owner);
     if (!who.isEmpty())
         html += QStringLiteral("<p>%1</p>").arg(who);
-    QString rows = QStringLiteral("<tr><th width=\"10%\" align=\"left\">Zeile</th><th align=\"left\">Bezeichnung</th>"
-                                  "<th width=\"14%\" align=\"left\">Kennzahl</th><th width=\"22%\" align=\"right\">Wert</th></tr>");
+    QString rows = QStringLiteral("<tr><th width=\"8%\" align=\"left\" style=\"white-space: nowrap\">Zeile</th>"
+                                  "<th align=\"left\">Bezeichnung</th>"
+                                  "<th width=\"14%\" align=\"left\" style=\"white-space: nowrap\">Kennzahl</th>"
+                                  "<th width=\"20%\" align=\"right\" style=\"white-space: nowrap\">Wert</th></tr>");
     QString section;
+    if (f.lines.isEmpty())
+        rows += QStringLiteral("<tr><td colspan=\"4\">Keine Angaben.</td></tr>");
     for (const Forms::PrintLine& l : f.lines) {
         if (l.page != section) {
             section = l.page;
             rows += QStringLiteral("<tr><td colspan=\"4\"><b>%1</b></td></tr>").arg(esc(section));
         }
-        rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td align=\"right\">%4</td></tr>")
+        rows += QStringLiteral("<tr><td style=\"white-space: nowrap\">%1</td><td>%2</td><td style=\"white-space: nowrap\">%3</td>"
+                               "<td align=\"right\" style=\"white-space: nowrap\">%4</td></tr>")
                     .arg(esc(l.zeile), esc(l.label), esc(l.elster), esc(l.value));
     }
     return html + table(rows);
@@ -437,6 +460,8 @@ QList<Identifikator> rsFormPrint::pages()
     const bool separate = separateReturns();
     for (int filer : separate ? QList<int>{1, 2} : QList<int>{3}) {
         const QVector<Forms::PrintForm> forms = officialForms(filer);
+        if (forms.isEmpty())
+            out << Identifikator(100, 1, filer == 3 ? 1 : filer, 1, 0);
         for (int i = 0; i < forms.size(); ++i) {
             if (i == 0) {
                 out << Identifikator(100, 1, filer == 3 ? 1 : filer, 1, 0);
