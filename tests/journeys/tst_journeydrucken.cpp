@@ -266,6 +266,9 @@ private slots:
             QVERIFY(journey::command(w, 1606));   // Hilfe
             rsHelpWindow* help = rsHelpWindow::instance(false);
             QVERIFY(help && help->isVisible());
+            // The help opens at the topic of where the user is; its link leads to the contents.
+            if (help->currentPage() != rsHelpWindow::contentsPage())
+                QVERIFY(clickHelpLink(help, QStringLiteral("Inhalt der Hilfe")));
             QCOMPARE(help->currentPage(), rsHelpWindow::contentsPage());
             QVERIFY(clickHelpLink(help, link));
             shown = help->currentPage();
