@@ -11,6 +11,7 @@
 #include "kcore20/program/modititle.h"
 #include "kcore20/program/project.h"
 #include "kcore20/text/zdate.h"
+#include "kbae20/steuerdatensatz.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
 #include "qorplatformapi512/folders.h"
@@ -275,8 +276,29 @@ QString sheetRows(const est::Ergebnis& e, bool couple)
     return rows;
 }
 
+// The return of the business modes whose law core computes a sheet (VAT, trade tax, findings).
+ElsterAPI::TaxDataType businessReturn()
+{
+    switch (printMode()) {
+    case ProgramMode::UST: return ElsterAPI::DatenartUSt;
+    case ProgramMode::GST: return ElsterAPI::DatenartGewSt;
+    case ProgramMode::GEF_ONLY: return ElsterAPI::DatenartFeststellung;
+    default: return ElsterAPI::DatenartUnbekannt;
+    }
+}
+
+Steuerrecht::DatensatzBlatt businessSheet()
+{
+    const ElsterAPI::TaxDataType type = businessReturn();
+    if (type == ElsterAPI::DatenartUnbekannt || !caseRoot())
+        return {};
+    return Steuerrecht::blattAusFall(caseRoot(), type, year());
+}
+
 bool hasComputation()
 {
+    if (!isIncomeTaxMode())
+        return businessSheet().ok;
     ZeigeVezave* z = ProjektIndex::activeIndex().getVezaveberechnungPtr();
     return z && z->VezaveBerechnung(true);
 }
@@ -284,6 +306,13 @@ bool hasComputation()
 QString computation()
 {
     QString html = QStringLiteral("<h2>Steuerberechnung %1</h2>").arg(year());
+    if (!isIncomeTaxMode() && businessReturn() != ElsterAPI::DatenartUnbekannt) {
+        // The mode's own law: the sheet of its return.
+        const Steuerrecht::DatensatzBlatt sheet = businessSheet();
+        if (!sheet.ok)
+            return html + QStringLiteral("<p>Für diesen Fall liegt keine Steuerberechnung vor.</p>");
+        return sheet.blatt.alsHtml();
+    }
     TVezave* st = nullptr;
     if (ZeigeVezave* z = ProjektIndex::activeIndex().getVezaveberechnungPtr())
         st = z->VezaveBerechnung(true);
@@ -474,7 +503,7 @@ QList<Identifikator> rsFormPrint::pages()
             out << id;
         }
     }
-    if (isIncomeTaxMode() && hasComputation())
+    if (hasComputation())
         out << Identifikator(2553, 1, 3, 0, 0);
     return out;
 }
@@ -500,10 +529,8 @@ bool rsFormPrint::pageHasContent(const Identifikator& page)
     if (page.formular.isEmpty()) {
         if (page.id == 2000 || page.id == 100)
             return true;   // the letter and the main form print also while empty
-        if (page.id == 2553) {
-            ZeigeVezave* z = ProjektIndex::activeIndex().getVezaveberechnungPtr();
-            return z && z->VezaveBerechnung(true);
-        }
+        if (page.id == 2553)
+            return hasComputation();
         return false;
     }
     Forms::PrintForm form;

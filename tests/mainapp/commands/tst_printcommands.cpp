@@ -276,9 +276,9 @@ private slots:
             << int(ProgramMode::UST) << 2019
             << QStringList{"Ust_[M]\\Ust0001_\\ust_Kz177=40000"}
             << "Umsatzsteuererklärung 2019.pdf"
-            << QStringList{"Umsatzsteuererklärung 2019", "USt 2 A 2019"}
+            << QStringList{"Umsatzsteuererklärung 2019", "USt 2 A 2019", "7.600,00 €"}   // 19 % of 40.000 (§ 12 Abs. 1 UStG)
             << QStringList{"38|Lieferungen und sonstige Leistungen zu 19 %|177|40.000,00 €"}
-            << QStringList{"Einkommensteuer", "ESt 1 A", "Steuerberechnung"};
+            << QStringList{"Einkommensteuer", "ESt 1 A"};
     }
 
     void printedReturnOfTheMode()
