@@ -555,11 +555,12 @@ bool rsVezaveMainWindow::fSaveAsForm(QString& name, const QOR::filterList& filte
     QorServices::Question q;
     q.kind = QorServices::Question::SaveFile;
     q.title = QStringLiteral("Datei speichern unter");
-    q.text = name;
+    // A new case's name alone is proposed in the user's documents, not where the program started.
+    q.text = QorPlatformApi::Folders::saveProposal(name);
     q.detail = filters.isEmpty() ? caseFileFilter() : filters.join(QStringLiteral(";;"));
     const QorServices::Answer a = QorServices::Interaction::ask(q, [&]() {
         QorServices::Answer r;
-        r.text = QFileDialog::getSaveFileName(this, q.title, name, q.detail);
+        r.text = QFileDialog::getSaveFileName(this, q.title, q.text, q.detail);
         return r;
     });
     if (a.text.isEmpty())
