@@ -1,4 +1,5 @@
 #include "qor_startcenter.h"
+#include "kgui20/mainwindow/guihelper.h"
 #include "kgui20/help/rsvideobrowser.h"
 #include "QorSdkCore/customevent.h"
 #include "QorSdkCore/knownbuttonstrings.h"
@@ -816,6 +817,7 @@ QOR_StartCenter::QOR_StartCenter(QWidget* parent, Qt::WindowFlags flags) : QMain
         const QRect avail = screen->availableGeometry();
         move(avail.left() + qMax(0, (avail.width() - width()) / 2), avail.top() + qMax(0, (avail.height() - h) / 2));
     }
+    GuiHelper::keepOnScreen(this);
     QOR::Css::apply(this, QStringLiteral("QOR_StartCenter"));
 }
 

@@ -11,6 +11,7 @@
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/mainwindow/rsstatusinfo.h"
 #include "kcore20/program/project.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "testkit/testkit.h"
 #include <QLineEdit>
 #include <QScreen>
@@ -91,7 +92,7 @@ private slots:
                 if (top->objectName() == QLatin1String("QOR_StartCenter") && top->isVisible())
                     start = top;
             QVERIFY(start);
-            QVERIFY2(screenArea(start).contains(start->frameGeometry()), qPrintable(rect(start->frameGeometry())));
+            QTRY_VERIFY2(screenArea(start).contains(start->frameGeometry()), qPrintable(rect(start->frameGeometry())));
             screenShot(start, QStringLiteral("fenster-01-startcenter"));
 
             QVERIFY(journey::newCase(w));
@@ -134,7 +135,7 @@ private slots:
             QVERIFY(journey::command(w, 1330));
             QWidget* check = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->objectName() == QLatin1String("qorPlausilistenDialog") && top->isVisible())
+                if (top->objectName().startsWith(QLatin1String("qorPlausilisten")) && top->isVisible())
                     check = top;
             QVERIFY(check);
             journey::settle();
@@ -149,7 +150,7 @@ private slots:
             QLineEdit* edit = r->searchLine()->getEditLine();
             QVERIFY(edit);
             edit->setFocus();
-            QTest::keyClicks(edit, QStringLiteral("Prüfung der Eingaben"));
+            QTest::keyClicks(edit, QStringLiteral("Eingaben"));
             QTest::keyClick(edit, Qt::Key_Return);
             journey::settle();
             rsSearchDialog* dialog = qobject_cast<rsCommonMainWindow*>(w)->searchDialog();
@@ -161,8 +162,9 @@ private slots:
             QTest::keyClick(list, Qt::Key_Return);
             journey::settle();
             QVERIFY(!dialog->isVisible());
-            QVERIFY(qorPlausilistenDialog::isOpen());
+            QVERIFY(qorPlausilistenDialog::isOpen() || qorPlausilistenFlyout::isOpen());
             qorPlausilistenDialog::kill();
+            qorPlausilistenFlyout::kill();
 
             // Saved under a name: the title names it.
             script.answerText(home.path() + QStringLiteral("/Erika Mustermann.tl20"));

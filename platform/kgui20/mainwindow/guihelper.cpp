@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -21,6 +22,36 @@ QMargins expectedFrame(const QWidget* near)
     QMargins frame = frameOf(near ? near->window() : nullptr);
     return frame.isNull() ? frameOf(rs_getCommonMainWindow()) : frame;
 }
+
+// Once shown, the window knows its own frame: it is fitted again with it.
+class FitOnShow : public QObject
+{
+public:
+    explicit FitOnShow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && watched == parent()) {
+            auto* w = static_cast<QWidget*>(watched);
+            w->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this, w] {
+                const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+                if (screen) {
+                    const QRect area = screen->availableGeometry().marginsRemoved(frameOf(w));
+                    // A window of fixed size gives up what the screen does not have.
+                    if (w->minimumWidth() > area.width())
+                        w->setMinimumWidth(area.width());
+                    if (w->minimumHeight() > area.height())
+                        w->setMinimumHeight(area.height());
+                    const QRect g = GuiHelper::fitInto(w->geometry(), area);
+                    if (g != w->geometry())
+                        w->setGeometry(g);
+                }
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
 
 QPoint frameTopLeft(const QRect& inner, const QWidget* near)
 {
@@ -46,6 +77,12 @@ QRect GuiHelper::fitInto(QRect rect, const QRect& area)
     return rect;
 }
 
+void GuiHelper::keepOnScreen(QWidget* window)
+{
+    if (window && !window->isVisible())
+        new FitOnShow(window);
+}
+
 void GuiHelper::placeOnScreen(QWidget* window, const QSize& wanted, const QWidget* over)
 {
     if (!window)
@@ -58,6 +95,8 @@ void GuiHelper::placeOnScreen(QWidget* window, const QSize& wanted, const QWidge
     r = fitInto(r, area);
     window->resize(r.size());
     window->move(frameTopLeft(r, over ? over : window));
+    if (!window->isVisible())
+        new FitOnShow(window);
 }
 
 void GuiHelper::placeBesideWork(QWidget* window, const QSize& wanted)
@@ -77,6 +116,8 @@ void GuiHelper::placeBesideWork(QWidget* window, const QSize& wanted)
     r = fitInto(r, area);
     window->resize(r.size());
     window->move(frameTopLeft(r, main ? static_cast<QWidget*>(main) : window));
+    if (!window->isVisible())
+        new FitOnShow(window);
 }
 QPoint GuiHelper::getTargetPoint(const QString& controlName)
 {

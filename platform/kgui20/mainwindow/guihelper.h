@@ -25,6 +25,9 @@ public:
     // Gives a top-level window its wanted size, never larger than the screen, centred over the
     // window of over (the main window when null) and inside the screen.
     static void placeOnScreen(QWidget* window, const QSize& wanted, const QWidget* over = nullptr);
+    // Once the window is shown and knows its frame, moves it inside the screen, shrinking it
+    // (a fixed size too) where the screen is smaller.
+    static void keepOnScreen(QWidget* window);
     // Places a tool window at the right of the main window's work area, below its ribbon, inside
     // the screen.
     static void placeBesideWork(QWidget* window, const QSize& wanted);

@@ -45,6 +45,7 @@ private slots:
         script.answerDialog([&](QDialog* d) {
             d->show();
             QVERIFY(QTest::qWaitForWindowExposed(d));
+            QTRY_VERIFY(screenArea().contains(d->frameGeometry()));
             shown = d->frameGeometry();
             buttonsInside = true;
             for (QPushButton* b : d->findChildren<QPushButton*>())
