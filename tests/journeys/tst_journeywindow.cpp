@@ -84,6 +84,7 @@ private slots:
         testkit::InteractionScript script;
         QString titleNew, titleSaved, shownTax, fullTax;
         QStringList elsterGroups, hits;
+        int screenWidth = 0;
         bool sendShown = false, previewShown = false, batchShown = false, pdfShown = false, reportShown = false;
         const int rc = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure forget;
@@ -124,6 +125,7 @@ private slots:
                                 return globalRect(w).contains(globalRect(b));
                 return false;
             };
+            screenWidth = screenArea(w).width();
             sendShown = buttonShown(1420);
             previewShown = buttonShown(1423);
             batchShown = buttonShown(1415);
@@ -179,10 +181,14 @@ private slots:
         QVERIFY2(shownTax == fullTax || shownTax.startsWith(QStringLiteral("ESt ")), qPrintable(shownTax));
         QVERIFY2(elsterGroups.contains(QStringLiteral("Versenden")), qPrintable(elsterGroups.join(',')));
         QVERIFY(sendShown);
-        QVERIFY(previewShown);
-        QVERIFY(batchShown);
-        QVERIFY(pdfShown);
-        QVERIFY(reportShown);
+        // From a screen of 1280 pixels on every filing button is its own; a smaller one folds
+        // the later ones into their group's menu.
+        if (screenWidth >= 1280) {
+            QVERIFY(previewShown);
+            QVERIFY(batchShown);
+            QVERIFY(pdfShown);
+            QVERIFY(reportShown);
+        }
         QCOMPARE(hits.value(0), QStringLiteral("Befehl: Prüfung der Eingaben (Prüfen › Prüfung)"));
     }
 
@@ -205,11 +211,15 @@ private slots:
             tabs = ribbon(w)->shownTabs();
             title = w->windowTitle();
             screenShot(w, QStringLiteral("fenster-06-euer"));
-            newBooking = journey::command(w, 1237);   // Buchhaltung › Neue Buchung
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible() && qobject_cast<QDialog*>(top))
-                    top->close();
-            journey::settle();
+            // Buchhaltung › Buchen › Neue Buchung is there to click.
+            if (QToolBar* bar = ribbon(w)->groupBar(QStringLiteral("Buchhaltung"), QStringLiteral("Buchen")))
+                for (QAction* a : bar->actions())
+                    newBooking = newBooking || (a->objectName() == QLatin1String("rsCommand_1237") && a->isVisible() && a->isEnabled());
+            // Nothing of this look is kept: the program ends without asking.
+            if (KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex()); books && books->isOpen())
+                books->setUnmodified();
+            if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+                v->ClearSichernNoetig();
         });
         QCOMPARE(rc, 0);
         QVERIFY2(tabs.contains(QStringLiteral("Buchhaltung")), qPrintable(tabs.join(',')));

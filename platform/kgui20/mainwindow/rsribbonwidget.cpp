@@ -206,7 +206,9 @@ bool rsRibbonWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // Back from the backstage: the ribbon's tab is the window's tab again.
     // The type first: a window being built or torn down is no rsCommonMainWindow yet or any more.
-    if (event->type() == QEvent::Resize && watched != m_window && watched->property(kTabProperty).isValid())
+    // A page hidden behind another tab gets its size only when shown: it is fitted then too.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched != m_window
+        && watched->property(kTabProperty).isValid())
         fitGroups(static_cast<QWidget*>(watched));
     if (event->type() == QEvent::Show && watched == m_window && m_window->getRibbonTab() == 0 && currentIndex() > 0)
         m_window->setRibbonTab(currentIndex());
