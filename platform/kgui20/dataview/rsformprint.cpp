@@ -1,4 +1,5 @@
 #include "kgui20/dataview/rsformprint.h"
+#include "kgui20/mainwindow/guihelper.h"
 #include "kgui20/dataview/viewcontrollerbase.h"
 #include "kgui20/dialogs/rsfiledialog.h"
 #include "kcore20/casefile/projektindex.h"
@@ -442,7 +443,8 @@ public:
         QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
-        resize(800, 1000);
+        // A page's height where the screen has it; the buttons always stay on the screen.
+        GuiHelper::placeOnScreen(this, QSize(800, 1000), parent);
         view->updatePreview();
     }
 
