@@ -37,11 +37,6 @@ public:
                 const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
                 if (screen) {
                     const QRect area = screen->availableGeometry().marginsRemoved(frameOf(w));
-                    // A window of fixed size gives up what the screen does not have.
-                    if (w->minimumWidth() > area.width())
-                        w->setMinimumWidth(area.width());
-                    if (w->minimumHeight() > area.height())
-                        w->setMinimumHeight(area.height());
                     const QRect g = GuiHelper::fitInto(w->geometry(), area);
                     if (g != w->geometry())
                         w->setGeometry(g);

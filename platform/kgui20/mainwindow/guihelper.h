@@ -26,7 +26,7 @@ public:
     // window of over (the main window when null) and inside the screen.
     static void placeOnScreen(QWidget* window, const QSize& wanted, const QWidget* over = nullptr);
     // Once the window is shown and knows its frame, moves it inside the screen, shrinking it
-    // (a fixed size too) where the screen is smaller.
+    // (within its minimum size) where the screen is smaller.
     static void keepOnScreen(QWidget* window);
     // Places a tool window at the right of the main window's work area, below its ribbon, inside
     // the screen.

@@ -657,7 +657,7 @@ private slots:
         }
         qInstallMessageHandler(previous);
         VenoMainState::alive() = false;
-        QCOMPARE(testkit::asserts(), QStringList());
+        QVERIFY2(testkit::asserts().isEmpty(), qPrintable(testkit::asserts().join(QLatin1Char('\n'))));
     }
 };
 
