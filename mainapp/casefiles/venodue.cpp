@@ -224,7 +224,7 @@ bool rsDroMainWindow::startEurDue(int kind, unsigned long fileMode, unsigned lon
 
     const QString ext = rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true);
     const QString fileName = kind == 3 ? EurDueFileName::batch(path, target, ext)
-                                       : EurDueFileName::temporary(QorPlatformApi::Folders::writableHome(), ext);
+                                       : EurDueFileName::temporary(QorPlatformApi::Folders::documents(), ext);
     opt()->updateOptionData(DueFile, Private, fileName);
     setFName(fileName);
 

@@ -78,7 +78,8 @@ private slots:
 
         QCOMPARE(rc, 0);
         QCOMPARE(className, QStringLiteral("rsDroMainWindow"));
-        QCOMPARE(caption, QStringLiteral(" Tellumar 2020"));
+        // The caption names the new case, the mode and the year it computes.
+        QCOMPARE(caption, QStringLiteral("Neuer Fall - Steuererklärung 2019 - Tellumar 2020"));
         QVERIFY(stillVisible);
         const QStringList log = testkit::logLines();
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("HowtoVideoInNew"), QString(), 1), 0);

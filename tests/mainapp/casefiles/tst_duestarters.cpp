@@ -167,7 +167,9 @@ private slots:
         QOR::Project::setCurrentModi(0x200);
         const QString ext = rsCommonApplication::getCurrentFileExtensionWithPoint(nullptr, true);
         QOR::Project::setCurrentModi(0x1);
-        const QString folder = QorPlatformApi::Folders::writableHome();
+        // The save after the takeover proposes a free name in the user's documents.
+        const QString folder = QorPlatformApi::Folders::documents();
+        QVERIFY(QDir().mkpath(folder));
         QFile taken(folder + QStringLiteral("/eurtmp") + ext);   // left by an earlier takeover
         QVERIFY(taken.open(QIODevice::WriteOnly));
         taken.close();

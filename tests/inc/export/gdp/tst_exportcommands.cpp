@@ -10,6 +10,7 @@
 #include "kcore20/program/project.h"
 #include "kfabu20/fabuglobal.h"
 #include "kgui20/mainwindow/rscommands.h"
+#include "qorplatformapi512/folders.h"
 #include "testkit/testkit.h"
 #include <QLineEdit>
 #include <QtTest>
@@ -142,7 +143,7 @@ private slots:
         s.answerText(path).answerButton("OK");
         QCOMPARE(send(*win, 25641), 1L);
         QCOMPARE(s.asked().first().kind, QorServices::Question::SaveFile);
-        QCOMPARE(s.asked().first().text, home->path() + "/Buchungen 2020.csv");
+        QCOMPARE(s.asked().first().text, QorPlatformApi::Folders::documents() + "/Buchungen 2020.csv");
         QCOMPARE(s.last().title, QStringLiteral("Buchungen exportiert"));
         QVERIFY(s.last().text.startsWith("3 Buchungszeilen"));
         QFile f(path);
