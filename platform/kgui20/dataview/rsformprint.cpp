@@ -264,12 +264,17 @@ QString sheetRows(const est::Ergebnis& e, bool couple)
     for (const est::Schritt& s : e.blatt) {
         if (s.ebene > 0 && s.cent == 0)
             continue;
+        const QByteArray key(s.schluessel);
+        // One person's sum is the total, which follows.
+        if (!couple && key == "SummeEinkuenftePerson")
+            continue;
         QString label = QString::fromUtf8(s.text);
         if (couple && s.person >= 0)
             label += s.person == 0 ? QStringLiteral(" (Steuerpflichtige Person)") : QStringLiteral(" (Ehegatte/Lebenspartner)");
-        const QString amount = QByteArray(s.schluessel) == "Steuersatz"
-                                   ? QLocale(QLocale::German).toString(s.cent / 10000.0, 'f', 4) + QStringLiteral(" %")
-                                   : EuroType::fromCent(s.cent).getText() + QStringLiteral(" €");
+        // The result's label says which way the money goes.
+        const qint64 cent = key == "Ergebnis" ? qAbs(s.cent) : s.cent;
+        const QString amount = key == "Steuersatz" ? QLocale(QLocale::German).toString(cent / 10000.0, 'f', 4) + QStringLiteral(" %")
+                                                   : EuroType::fromCent(cent).getText() + QStringLiteral(" €");
         const QString cell = s.ebene > 0 ? QStringLiteral("&nbsp;&nbsp;&nbsp;%1").arg(esc(label)) : QStringLiteral("<b>%1</b>").arg(esc(label));
         rows += QStringLiteral("<tr><td width=\"50%\">%1</td><td align=\"right\">%2</td><td><small>%3</small></td></tr>")
                     .arg(cell, esc(amount), esc(QString::fromUtf8(s.norm)));

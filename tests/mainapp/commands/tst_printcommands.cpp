@@ -263,8 +263,11 @@ private slots:
             << QStringList{"Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn=42000", "Ea_[M]\\Ea0001_\\ea1_Lohnsteuer=5600"}
             << "Einkommensteuererklärung 2019.pdf"
             << QStringList{"Einkommensteuererklärung 2019", "ESt 1 A 2019", "Anlage N 2019", "Steuerberechnung 2019"}
-            << QStringList{"8|Nachname|E0100201|Muster", "6|Bruttoarbeitslohn|110|42.000,00 €", "7|Einbehaltene Lohnsteuer|140|5.600,00 €"}
-            << QStringList{"Einnahmen-Überschuss"};
+            // zvE 42.000 - 1.000 (§ 9a) - 36 (§ 10c) = 40.964; § 32a (1) 2019: (216,16 z + 2.397) z + 965,58 with
+            // z = 2,671 gives 8.910 €; SolZ 5,5 % 490,05 € (§ 4 SolzG); 8.910 + 490,05 - 5.600 = 3.800,05 € to pay.
+            << QStringList{"8|Nachname|E0100201|Muster", "6|Bruttoarbeitslohn|110|42.000,00 €", "7|Einbehaltene Lohnsteuer|140|5.600,00 €",
+                           "|Zu versteuerndes Einkommen|§ 2 Abs. 5 EStG|40.964,00 €", "|Nachzahlung|§ 36 Abs. 4 EStG|3.800,05 €"}
+            << QStringList{"Einnahmen-Überschuss", "-3.800,05"};
         QTest::newRow("EÜR 2020")
             << int(ProgramMode::EUE) << 2020
             << QStringList{"Eur_[M]\\Eur0001_\\eur_Kz112=1000", "Eur_[M]\\Eur0001_\\eur_Kz120=500"}
@@ -332,6 +335,8 @@ private slots:
         for (const QString& a : absent + QStringList{QStringLiteral("Ea_["), QStringLiteral("Aa_["), QStringLiteral("Eur_["),
                                                         QStringLiteral("\\"), QStringLiteral("JVBERi0"), QStringLiteral("Losst_")})
             QVERIFY2(!all.contains(a), qPrintable(a + QStringLiteral("\n") + all));
+        // A single person's sum of income is the total: it is printed once.
+        QVERIFY(all.count(QStringLiteral("Summe der Einkünfte")) <= 1);
         QCOMPARE(pdfTitle(pdf), QFileInfo(file).completeBaseName());
         QOR::global::GetGlobal()->setVezavejahr(2019);
     }
