@@ -425,6 +425,15 @@ void rsDroMainWindow::uebernahmeAusEUR(int cmd, QString dlgpath, bool p_embeded)
         text = QStringLiteral("Es wurde ein Wert in %1 übernommen.").arg(target);
     else if (count > 1)
         text = QStringLiteral("Es wurden %1 Werte in %2 übernommen.").arg(count).arg(target);
+    // The EÜR's pages do not show these returns: the user is told where the return is made.
+    if (count > 0 && QOR::Project::isModiActive(ProgramMode::EUE) && cmd >= 1220 && cmd <= 1222) {
+        const QString mode = cmd == 1220 ? QStringLiteral("Umsatzsteuer-Voranmeldung")
+                             : cmd == 1221 ? QStringLiteral("Umsatzsteuererklärung")
+                                           : QStringLiteral("Gewerbesteuererklärung");
+        text += QStringLiteral(" Die Erklärung selbst erstellen und versenden Sie im Programmteil „%1“; dort übernimmt "
+                               "„Werte aus der EÜR übernehmen“ die Werte aus dieser Buchhaltung.")
+                    .arg(mode);
+    }
     rs_unsetWaitCursor();
     if (rsNaviView* view = rs_getNaviView())
         view->updateStatus();

@@ -708,7 +708,7 @@ private slots:
         w.uebernahmeAusEUR(id, QStringLiteral("UST[M]\\UST0001"), false);
         QCOMPARE(script.asked().size(), 1);
         QCOMPARE(script.last().title, title);
-        QCOMPARE(script.last().text, text);
+        QVERIFY2(script.last().text.startsWith(text), qPrintable(script.last().text));
         QCOMPARE(w.opened, QStringList{QStringLiteral("UST[M]\\UST0001")});
         for (const QString& v : values)
             QCOMPARE(fall->value(v.section('=', 0, 0)).getText(), v.section('=', 1));
@@ -753,7 +753,9 @@ private slots:
         script.answerButton(0).answerButton(0);
         w.uebernahmeAusEUR(id, QString(), false);
         w.uebernahmeAusEUR(id, QString(), false);
-        QCOMPARE(script.last().text, text);
+        QVERIFY2(script.last().text.startsWith(text), qPrintable(script.last().text));
+        // The EÜR's pages do not show these returns: the note says where the return is made.
+        QVERIFY2(script.last().text.contains(QStringLiteral("„Werte aus der EÜR übernehmen“")), qPrintable(script.last().text));
         for (const QString& v : values)
             QCOMPARE(fall->value(v.section('=', 0, 0)).getText(), v.section('=', 1));
     }
