@@ -676,8 +676,14 @@ void rsDroMainWindow::resetProject()
 
 int rsDroMainWindow::initNewCase(rsCommandEvt*)
 {
-    GetFensterStack(1)->KillAll();
     const ProjektIndex idx = ProjektIndex::activeIndex();
+    // Only a case just made takes the client's record: a saved case that stayed open (its save
+    // question was cancelled, so no new case was made) keeps its own data.
+    if (!idx.fileName().isEmpty()) {
+        rs_logWarning(QStringLiteral("Mandantendaten nicht in den Fall %1 übernommen: er ist kein neuer Fall").arg(idx.fileName()));
+        return 0;
+    }
+    GetFensterStack(1)->KillAll();
     const int sync = mvSynchronizeCase(MVSync_createFromMV, MVSync_fromMV, QOR::Project::getCurrentModi(), 0, 2020, idx);
     Vezave* v = GetVezavePtrGlobal(idx);
     GlobalInst* g = QOR::global::GetGlobal();

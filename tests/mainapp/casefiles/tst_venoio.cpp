@@ -456,6 +456,22 @@ private slots:
         QCOMPARE(QOR::global::GetGlobal()->getBundesland(), 2);
     }
 
+    // The client management's "fill the new case" reaches a saved case that stayed open (the new
+    // case was not made): that case keeps its data.
+    void newCaseFillLeavesASavedCase()
+    {
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        Vezave* v = active();
+        v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Familienstand", DatenTyp(6));
+        v->setValueAt("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp("Max"));
+        ProjektIndex::activeIndex().setFileName(QDir::temp().filePath(QStringLiteral("Erika 2019.tl20")));
+        QCOMPARE(m_win->initNewCase(nullptr), 0);
+        QVERIFY(v->GetDB("Aa_[M]\\Aa0006_", true));   // a new single case would lose the spouse
+        ProjektIndex::activeIndex().setFileName(QString());
+        QCOMPARE(m_win->initNewCase(nullptr), 1);
+        QVERIFY(!v->GetDB("Aa_[M]\\Aa0006_", true));
+    }
+
     void recentFileEntry_data()
     {
         QTest::addColumn<int>("command");
