@@ -265,6 +265,24 @@ private slots:
         QCOMPARE(f.dialog->dialogsButton()->isVisibleTo(f.dialog), box && !banking);
     }
 
+    // The receipts page is filled when it is first shown, with the receipts of its category.
+    void receiptsPageListsItsReceiptsWhenShown()
+    {
+        Fixture f(true, true);
+        f.store({booking("b1", "Kirche", "Kirchgeld", "-60.00", "3010000"), receipt("r1", {2019}), receipt("r2", {2019})});
+        QVERIFY(f.open());
+        QOR::DocumentsPage* docs = f.page()->documentsPage();
+        QCOMPARE(f.page()->pageStack()->currentIndex(), 0);
+        f.page()->toolbar()->setCurrentTab(1);
+        QCOMPARE(f.page()->pageStack()->currentWidget(), docs);
+        QVERIFY(docs->isVisible());
+        QStringList ids;
+        for (const BoxItem& b : docs->frame()->bookings())
+            ids << b.getID();
+        ids.sort();
+        QCOMPARE(ids, (QStringList{"r1", "r2"}));
+    }
+
     void yearComboListsOnlyYearsWithItems()
     {
         Fixture f;
