@@ -62,6 +62,28 @@ void appendDate(QString& out, const QDate& d)
 } // namespace
 
 namespace {
+// QString::toCaseFolded, with a quick way for plain ASCII text (where folding lowers A to Z).
+QString foldedText(const QString& text)
+{
+    const QChar* c = text.constData();
+    const int n = text.size();
+    bool upper = false;
+    for (int i = 0; i < n; ++i) {
+        const ushort u = c[i].unicode();
+        if (u >= 0x80)
+            return text.toCaseFolded();
+        upper = upper || (u >= 'A' && u <= 'Z');
+    }
+    if (!upper)
+        return text;
+    QString out = text;
+    QChar* o = out.data();
+    for (int i = 0; i < n; ++i)
+        if (o[i].unicode() >= 'A' && o[i].unicode() <= 'Z')
+            o[i] = QChar(ushort(o[i].unicode() + ('a' - 'A')));
+    return out;
+}
+
 // Everything of the search text but the holder's name.
 QString searchTextPrefix(const BoxItem& item, int extra)
 {
@@ -389,15 +411,15 @@ ItemDataNode* BookingOverviewModel::addCategory(const QList<ItemData>& records, 
     // The search texts are made while the model is built, so that the first letter typed does not
     // wait for them; the part before the holder's name once per booking.
     // Both parts are shared: the nodes of a booking hold one prefix, a holder's children one name.
-    const QString targetName = target->data().category.getName().toCaseFolded() + QLatin1String(";;;");
-    const QString groupName = group->data().category.getName().toCaseFolded() + QLatin1String(";;;");
+    const QString targetName = foldedText(target->data().category.getName()) + QLatin1String(";;;");
+    const QString groupName = foldedText(group->data().category.getName()) + QLatin1String(";;;");
     for (int i : m_recordsByCategory.value(k.getId())) {
         const ItemData& r = records.at(i);
         if (receiptsOnly && (r.boxItem.getType() != BoxItem::Receipt || r.boxItem.isDocumentChecked()))
             continue;
         QString& prefix = m_searchPrefixes[i];
         if (prefix.isNull())
-            prefix = searchTextPrefix(r.boxItem, 0).toCaseFolded();
+            prefix = foldedText(searchTextPrefix(r.boxItem, 0));
         auto* n = newNode(r, target);
         n->setCategory(k);
         n->data().foldedSearchText = prefix;
