@@ -227,11 +227,19 @@ void BookingOverviewNavigation::unhideRows(const QModelIndex& parent)
         return;
     // Only rows that are hidden are shown again: showing a row costs the view a new layout.
     const int rows = m_categories->rowCount(parent);
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < rows; ++r)
         if (m_tree->isRowHidden(r, parent))
             m_tree->setRowHidden(r, parent, false);
-        unhideRows(m_categories->index(r, 0, parent));
-    }
+}
+
+void BookingOverviewNavigation::unhideAll()
+{
+    // Rows are hidden at two places only (see hideZeroBookingsCategory): the groups and the
+    // categories right below the first group. Reading deeper would make the category model
+    // filter every booking row of every category.
+    unhideRows(QModelIndex());
+    if (m_categories && m_categories->rowCount() > 0)
+        unhideRows(m_categories->index(0, 0));
 }
 
 void BookingOverviewNavigation::hideZeroBookingsCategory()
@@ -266,10 +274,7 @@ void BookingOverviewNavigation::hideAllMyBookings()
 {
     if (!m_categories)
         return;
-    for (int r = 0; r < m_categories->rowCount(); ++r) {
-        m_tree->setRowHidden(r, QModelIndex(), false);
-        unhideRows(m_categories->index(r, 0));
-    }
+    unhideAll();
     hideZeroBookingsCategory();
     // The groups that list every booking themselves stay closed.
     collapseGroup(TaxCategory_NichtFuerMeineVezave);
@@ -281,11 +286,9 @@ void BookingOverviewNavigation::expandCategories()
 {
     if (!m_categories)
         return;
-    for (int r = 0; r < m_categories->rowCount(); ++r) {
-        const QModelIndex i = m_categories->index(r, 0);
-        unhideRows(i);
-        m_tree->expand(i);
-    }
+    unhideAll();
+    for (int r = 0; r < m_categories->rowCount(); ++r)
+        m_tree->expand(m_categories->index(r, 0));
     hideZeroBookingsCategory();
     collapseGroup(TaxCategory_NichtFuerMeineVezave);
     collapseGroup(TaxCategory_AlleBuchungen);

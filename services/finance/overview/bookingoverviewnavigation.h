@@ -62,8 +62,9 @@ private slots:
     void slotNewSelection(QModelIndex p_newindex);
 
 private:
-    // Shows the category rows below parent (an index of the view) again.
+    // Shows the rows right below parent (an index of the view) again.
     void unhideRows(const QModelIndex& parent);
+    void unhideAll();
     void collapseGroup(const QString& p_categoryId);
     // Indexes of the view and of the filter model, one into the other.
     QModelIndex toModel(const QModelIndex& treeIndex) const;
