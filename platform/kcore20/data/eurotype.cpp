@@ -123,14 +123,29 @@ QString EuroType::getText(int decimals, bool withoutGrouping) const
         a = (a + unit / 2) / unit * unit;
     }
     const bool negative = m_cents < 0 && a != 0;
-    QString whole = QString::number(a / 100);
-    if (!withoutGrouping)
-        for (int i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, '.');
-    QString out = negative ? QStringLiteral("-") + whole : whole;
-    if (decimals > 0)
-        out += ',' + QString::number(a % 100).rightJustified(2, '0').left(decimals);
-    return out;
+    // Written from the right into a buffer, so that the text is allocated once: lists of many
+    // amounts format each of them.
+    char buf[40];
+    int pos = int(sizeof buf);
+    if (decimals > 0) {
+        const int cents = int(a % 100);
+        const char digits[2] = {char('0' + cents / 10), char('0' + cents % 10)};
+        for (int i = decimals - 1; i >= 0; --i)
+            buf[--pos] = digits[i];
+        buf[--pos] = ',';
+    }
+    quint64 whole = a / 100;
+    int written = 0;
+    do {
+        if (!withoutGrouping && written > 0 && written % 3 == 0)
+            buf[--pos] = '.';
+        buf[--pos] = char('0' + whole % 10);
+        whole /= 10;
+        ++written;
+    } while (whole);
+    if (negative)
+        buf[--pos] = '-';
+    return QString::fromLatin1(buf + pos, int(sizeof buf) - pos);
 }
 
 EuroType EuroType::operator+(const EuroType& o) const

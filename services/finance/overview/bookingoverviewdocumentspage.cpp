@@ -152,6 +152,11 @@ void DocumentsPage::selectFirstDocument()
 
 void DocumentsPage::showEvent(QShowEvent* event)
 {
+    if (m_fillWhenShown) {
+        m_fillWhenShown = false;
+        updateSelection(m_lastCategory);
+        QTimer::singleShot(0, this, &DocumentsPage::selectFirstDocument);
+    }
     if (m_firstShow == 1) {
         m_firstShow = 0;
         QTimer::singleShot(0, this, &DocumentsPage::selectFirstDocument);
@@ -161,6 +166,12 @@ void DocumentsPage::showEvent(QShowEvent* event)
 
 void DocumentsPage::newSelection(QModelIndex p_categoryIndex)
 {
+    // A hidden page (another tab, or the overview being built) lists its receipts once it is shown.
+    if (!isVisible()) {
+        m_lastCategory = p_categoryIndex;
+        m_fillWhenShown = true;
+        return;
+    }
     if (closeEditMode()) {
         updateSelection(p_categoryIndex);
         QTimer::singleShot(0, this, &DocumentsPage::selectFirstDocument);

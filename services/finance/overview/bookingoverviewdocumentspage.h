@@ -70,6 +70,8 @@ protected:
 
 private:
     int m_firstShow = 1;
+    // A category chosen while the page is hidden: its receipts are listed when the page is shown.
+    bool m_fillWhenShown = false;
     QSplitter* m_splitter = nullptr;
     QWidget* m_emptyState = nullptr;
     BookingWidgetFrame* m_frame = nullptr;

@@ -57,11 +57,24 @@ void BookingOverviewFilterModel::slotSourceModelChanged()
     connect(src, &QAbstractItemModel::rowsInserted, this, &BookingOverviewFilterModel::modelChanged, Qt::UniqueConnection);
     connect(src, &QAbstractItemModel::rowsMoved, this, &BookingOverviewFilterModel::modelChanged, Qt::UniqueConnection);
     connect(src, &QAbstractItemModel::rowsRemoved, this, &BookingOverviewFilterModel::modelChanged, Qt::UniqueConnection);
+    // A record changed in place tells no view: the next request for the same order sorts anew.
+    if (m_overview)
+        connect(m_overview, &BookingOverviewModel::dataChangedBooking, this, [this] { m_sortCurrent = false; },
+                Qt::UniqueConnection);
+    m_sortCurrent = false;
 }
 
 bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     const QModelIndex src = sourceModel()->index(sourceRow, 0, sourceParent);
+    if (m_keepRows && !m_keepBusy) {
+        // The base class's pass over its rows while its own filter is put in place: every row
+        // stays as it is, the new filter takes effect in the rebuild that follows.
+        m_keepBusy = true;
+        const bool shown = mapFromSource(src).isValid();
+        m_keepBusy = false;
+        return shown;
+    }
     // The overview model hands its records out directly; any other source is read through roles.
     const BookingOverviewModel* overview = m_overview;
     const ItemData* record = overview ? overview->record(src) : nullptr;
@@ -118,9 +131,11 @@ bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
         return bookingSearchText(item, holderName);
     };
     if (record && !m_plainText.isEmpty() && rx.pattern() == m_plainPattern) {
-        if (record->foldedSearchText.isNull())
+        if (record->foldedSearchText.isNull()) {
             record->foldedSearchText = searchText().toCaseFolded();
-        if (!record->foldedSearchText.contains(m_plainText))
+            record->foldedHolderText.clear();
+        }
+        if (!record->foldedSearchContains(m_plainText))
             return false;
     } else {
         if (record && record->searchText.isNull())
@@ -340,10 +355,12 @@ void BookingOverviewFilterModel::changeTextFilter(const QRegularExpression& rx, 
         setBase();
         return;
     }
-    // The base class goes over its rows when its filter changes: while the rows are still judged by
-    // the old filter nothing moves (one quick pass); the new filter then takes effect in one
-    // rebuild of the rows, instead of a rebuild and the base class's moves after it.
+    // The base class goes over its rows when its filter changes: while that pass runs every row
+    // keeps its state (nothing moves, no text is searched); the new filter then takes effect in
+    // one rebuild of the rows, instead of a rebuild and the base class's moves after it.
+    m_keepRows = true;
     setBase();
+    m_keepRows = false;
     m_filter = rx;
     m_plainText = plainText;
     m_plainPattern = plainPattern;
@@ -378,17 +395,32 @@ void BookingOverviewFilterModel::updateTextFilter(QString p_newfilter)
     emit filterChanged();
 }
 
+void BookingOverviewFilterModel::sort(int column, Qt::SortOrder order)
+{
+    // The base class does nothing for the column and order it keeps already.
+    const bool kept = dynamicSortFilter() && sortColumn() == column && sortOrder() == order;
+    QSortFilterProxyModel::sort(column, order);
+    if (!kept && column == 0)
+        m_sortCurrent = true;
+}
+
 void BookingOverviewFilterModel::updateSorting(Sort p_sort, Qt::SortOrder p_sortorder)
 {
     emit aboutSortToBeChanged();
+    // Rows already in this order stay as they are: sorting again moves every persistent index of
+    // the views for nothing.
+    const bool sorted = dynamicSortFilter() && sortColumn() == 0 && sortOrder() == p_sortorder;
+    const bool same = sorted && m_sortCurrent && p_sort == m_sortingOption;
     m_sortingOption = p_sort;
     m_sortingOrder = p_sortorder;
-    // The base class sorts in sort() unless column and order are already those, and again when
-    // the dynamic sort is switched on; once is enough for the same order.
-    const bool sortsNow = !(dynamicSortFilter() && sortColumn() == 0 && sortOrder() == p_sortorder);
-    sort(0, p_sortorder);
-    if (!sortsNow || !dynamicSortFilter())
-        setDynamicSortFilter(true);
+    if (!same) {
+        // The base class sorts in sort() unless column and order are already those, and again when
+        // the dynamic sort is switched on; once is enough for the same order.
+        sort(0, p_sortorder);
+        if (sorted || !dynamicSortFilter())
+            setDynamicSortFilter(true);
+        m_sortCurrent = true;
+    }
     emit sortChanged();
 }
 
@@ -398,8 +430,10 @@ void BookingOverviewFilterModel::updateSorting(bool p_boxbankinggetrennt)
     const bool same = p_boxbankinggetrennt == m_boxBankingGetrennt && dynamicSortFilter() && sortColumn() == 0;
     m_boxBankingGetrennt = p_boxbankinggetrennt;
     // The same flag on rows already sorted with it gives the same order.
-    if (!same)
+    if (!same || !m_sortCurrent) {
         setDynamicSortFilter(true);
+        m_sortCurrent = true;
+    }
     emit sortChanged();
 }
 
@@ -432,9 +466,13 @@ void BookingOverviewFilterModel::setAccountFilter(const QString& accountId)
 void BookingOverviewFilterModel::setUploadedIds(const QStringList& ids)
 {
     emit aboutSortToBeChanged();
+    const bool same = m_sortCurrent && dynamicSortFilter() && sortColumn() == 0 && ids == m_uploadedIds;
     if (!m_uploadedIds.isSharedWith(ids))
         m_uploadedIds = ids;
-    setDynamicSortFilter(true);
+    if (!same) {
+        setDynamicSortFilter(true);
+        m_sortCurrent = true;
+    }
     emit sortChanged();
 }
 

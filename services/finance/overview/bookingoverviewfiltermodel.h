@@ -20,6 +20,7 @@ public:
     explicit BookingOverviewFilterModel(QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // The node type behind an index of this proxy, read without building a variant; 0 when the
     // source is no overview model or the index is invalid.
     int nodeType(const QModelIndex& index) const;
@@ -85,6 +86,11 @@ private:
     QString m_allBookingsTitle;
     QString m_allBookingsIcon;
     QStringList m_uploadedIds;
+    // Whether the rows stand in the order of the sort settings (false once a record changed).
+    bool m_sortCurrent = false;
+    // While the base class's filter is set: rows answer what they show now (see changeTextFilter).
+    mutable bool m_keepRows = false;
+    mutable bool m_keepBusy = false;
 
     // The overview model behind this proxy (null for any other source).
     const class BookingOverviewModel* m_overview = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <numeric>
 #include <QSet>
 #include <QSize>
@@ -61,6 +62,28 @@ void appendDate(QString& out, const QDate& d)
 } // namespace
 
 namespace {
+// QString::toCaseFolded, with a quick way for plain ASCII text (where folding lowers A to Z).
+QString foldedText(const QString& text)
+{
+    const QChar* c = text.constData();
+    const int n = text.size();
+    bool upper = false;
+    for (int i = 0; i < n; ++i) {
+        const ushort u = c[i].unicode();
+        if (u >= 0x80)
+            return text.toCaseFolded();
+        upper = upper || (u >= 'A' && u <= 'Z');
+    }
+    if (!upper)
+        return text;
+    QString out = text;
+    QChar* o = out.data();
+    for (int i = 0; i < n; ++i)
+        if (o[i].unicode() >= 'A' && o[i].unicode() <= 'Z')
+            o[i] = QChar(ushort(o[i].unicode() + ('a' - 'A')));
+    return out;
+}
+
 // Everything of the search text but the holder's name.
 QString searchTextPrefix(const BoxItem& item, int extra)
 {
@@ -166,6 +189,18 @@ QVariant ItemData::data(int, int role) const
     }
 }
 
+bool ItemData::foldedSearchContains(const QString& needle) const
+{
+    if (foldedSearchText.contains(needle) || foldedHolderText.contains(needle))
+        return true;
+    // A needle across the seam: its head ends the first part, its tail starts the second.
+    const QStringView n(needle);
+    for (int k = 1; k < n.size(); ++k)
+        if (QStringView(foldedSearchText).endsWith(n.left(k)) && QStringView(foldedHolderText).startsWith(n.mid(k)))
+            return true;
+    return false;
+}
+
 bool ItemData::setData(const QVariant& value, int role)
 {
     if (!value.isValid() || role <= Qt::UserRole)
@@ -199,7 +234,7 @@ ItemDataNode::ItemDataNode(const ItemData& data, ItemDataNode* parent) : m_data(
             ++m_data.level;
 }
 
-ItemDataNode::~ItemDataNode() { qDeleteAll(m_children); }
+ItemDataNode::~ItemDataNode() = default;
 
 void ItemDataNode::appendChild(ItemDataNode* child)
 {
@@ -246,8 +281,7 @@ BookingOverviewModel::BookingOverviewModel(const QList<ItemData>& records, const
 
 BookingOverviewModel::~BookingOverviewModel()
 {
-    delete m_root;
-    m_root = nullptr;
+    clearNodes();
     BookingOverviewShared* shared = BookingOverviewShared::instance();
     if (shared->initialModel() == this)
         shared->setInitialModel(nullptr);
@@ -266,9 +300,9 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     m_categoryKeys.clear();
     m_bookingIndexCache.clear();
     m_recordsByCategory.clear();
-    delete m_root;
+    clearNodes();
     m_keys.clear();
-    m_root = new ItemDataNode(ItemData(ItemData::RootData, BoxItem(), BookingTaxCategory()), nullptr);
+    m_root = newNode(ItemData(ItemData::RootData, BoxItem(), BookingTaxCategory()), nullptr);
     if (records.isEmpty() || categories.isEmpty())
         return;
 
@@ -287,7 +321,7 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     }
 
     auto group = [this](const QString& id, const QString& name) {
-        auto* n = new ItemDataNode(ItemData(ItemData::CategoryData, BoxItem(id, name), BookingTaxCategory(id, name, 0)),
+        auto* n = newNode(ItemData(ItemData::CategoryData, BoxItem(id, name), BookingTaxCategory(id, name, 0)),
                                    m_root);
         m_root->appendChild(n);
         return n;
@@ -381,30 +415,33 @@ ItemDataNode* BookingOverviewModel::addCategory(const QList<ItemData>& records, 
         target = holder ? holder : kNode;
     } else {
         ItemDataNode* owner = holder ? holder : parent;
-        kNode = new ItemDataNode(ItemData(ItemData::CategoryData, k), owner);
+        kNode = newNode(ItemData(ItemData::CategoryData, k), owner);
         owner->appendChild(kNode);
         m_categoryKeys.insert(key, holder ? holder : kNode);
         target = holder ? holder : kNode;
     }
     // The search texts are made while the model is built, so that the first letter typed does not
     // wait for them; the part before the holder's name once per booking.
-    const QString targetName = target->data().category.getName().toCaseFolded() + QLatin1String(";;;");
-    const QString groupName = group->data().category.getName().toCaseFolded() + QLatin1String(";;;");
+    // Both parts are shared: the nodes of a booking hold one prefix, a holder's children one name.
+    const QString targetName = foldedText(target->data().category.getName()) + QLatin1String(";;;");
+    const QString groupName = foldedText(group->data().category.getName()) + QLatin1String(";;;");
     for (int i : m_recordsByCategory.value(k.getId())) {
         const ItemData& r = records.at(i);
         if (receiptsOnly && (r.boxItem.getType() != BoxItem::Receipt || r.boxItem.isDocumentChecked()))
             continue;
         QString& prefix = m_searchPrefixes[i];
         if (prefix.isNull())
-            prefix = searchTextPrefix(r.boxItem, 0).toCaseFolded();
-        auto* n = new ItemDataNode(r, target);
+            prefix = foldedText(searchTextPrefix(r.boxItem, 0));
+        auto* n = newNode(r, target);
         n->setCategory(k);
-        n->data().foldedSearchText = prefix + targetName;
+        n->data().foldedSearchText = prefix;
+        n->data().foldedHolderText = targetName;
         n->data().textRank[0] = m_personPlaces.value(i, -1);
         n->data().textRank[2] = m_categoryPlaces.value(i, -1);
         target->appendChild(n);
-        auto* g = new ItemDataNode(r, group);
-        g->data().foldedSearchText = prefix + groupName;
+        auto* g = newNode(r, group);
+        g->data().foldedSearchText = prefix;
+        g->data().foldedHolderText = groupName;
         g->data().textRank[0] = n->data().textRank[0];
         g->data().textRank[2] = n->data().textRank[2];
         group->appendChild(g);
@@ -412,6 +449,33 @@ ItemDataNode* BookingOverviewModel::addCategory(const QList<ItemData>& records, 
     for (const BookingTaxCategory& k2 : k.getSubCategories())
         addCategory(records, k2, kNode, target, group, receiptsOnly);
     return kNode;
+}
+
+ItemDataNode* BookingOverviewModel::newNode(const ItemData& data, ItemDataNode* parent)
+{
+    // Nodes are made in blocks: a model of many bookings holds several nodes for each.
+    constexpr int kBlock = 1024;
+    if (m_blocks.empty() || m_lastBlockUsed == kBlock) {
+        m_blocks.push_back(static_cast<ItemDataNode*>(::operator new(sizeof(ItemDataNode) * kBlock)));
+        m_lastBlockUsed = 0;
+    }
+    ItemDataNode* n = new (m_blocks.back() + m_lastBlockUsed) ItemDataNode(data, parent);
+    ++m_lastBlockUsed;
+    return n;
+}
+
+void BookingOverviewModel::clearNodes()
+{
+    constexpr int kBlock = 1024;
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        const int used = b + 1 == m_blocks.size() ? m_lastBlockUsed : kBlock;
+        for (int i = 0; i < used; ++i)
+            m_blocks[b][i].~ItemDataNode();
+        ::operator delete(m_blocks[b]);
+    }
+    m_blocks.clear();
+    m_lastBlockUsed = 0;
+    m_root = nullptr;
 }
 
 ItemDataNode* BookingOverviewModel::nodeOf(const QModelIndex& index) const
@@ -475,6 +539,7 @@ bool BookingOverviewModel::setData(const QModelIndex& index, const QVariant& val
         return false;
     n->data().searchText.clear();
     n->data().foldedSearchText.clear();
+    n->data().foldedHolderText.clear();
     std::fill(std::begin(m_ranked), std::end(m_ranked), false);
     emit dataChangedBooking(n->data().boxItem);
     return true;

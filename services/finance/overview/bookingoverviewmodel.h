@@ -7,6 +7,7 @@
 #include <QPersistentModelIndex>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 namespace QOR {
 
@@ -78,9 +79,14 @@ public:
     bool open = false;
 
     // Kept for the filter model, dropped when the record changes: the text the search looks in
-    // (built on first use) and the same case-folded (made with the model).
+    // (built on first use), and the same case-folded in two parts (made with the model): all but
+    // the holder's name, shared by every node of the booking, and the holder's name with its
+    // ";;;", shared by the holder's children.
     mutable QString searchText;
     mutable QString foldedSearchText;
+    mutable QString foldedHolderText;
+    // Whether the folded search text, both parts read as one, holds the folded needle.
+    bool foldedSearchContains(const QString& needle) const;
     // The places of person, purpose and category name in their sort order (BookingOverviewModel::textRank).
     mutable int textRank[3] = {-1, -1, -1};
 };
@@ -169,10 +175,15 @@ private:
     ItemDataNode* addCategory(const QList<ItemData>& records, const BookingTaxCategory& k, ItemDataNode* parent,
                               ItemDataNode* holder, ItemDataNode* group, bool receiptsOnly);
     ItemDataNode* nodeOf(const QModelIndex& index) const;
+    ItemDataNode* newNode(const ItemData& data, ItemDataNode* parent);
+    void clearNodes();
     void buildSortKeys();
     const BookingSortKey* keyOf(const ItemDataNode* node) const { return &m_keys[node->slot]; }
 
     ItemDataNode* m_root = nullptr;
+    // Every node of the tree, the root too, in blocks the model owns.
+    std::vector<ItemDataNode*> m_blocks;
+    int m_lastBlockUsed = 0;
     QMap<QString, ItemDataNode*> m_categoryKeys;
     mutable QMap<QPersistentModelIndex, QList<QPersistentModelIndex>> m_bookingIndexCache;
     // Record positions by category id, so a build does not scan every record per category.

@@ -20,6 +20,7 @@
 #include "qorservices512/interaction.h"
 #include "qorservices512/appcontext.h"
 #include <QHBoxLayout>
+#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
 namespace QOR {
@@ -39,6 +40,41 @@ bool typeIs(const QModelIndex& index, ItemData::Type type)
 
 const char* const kSource = "services\\finance\\overview\\bookingoverviewnavigation";
 } // namespace
+
+// The rows of the overview's filter model the navigation shows: groups and categories in that
+// model's order. Without the booking rows the view keeps no hidden row per booking, which every
+// new filter or sort would have to move.
+class NavigationCategoryModel : public QSortFilterProxyModel
+{
+public:
+    explicit NavigationCategoryModel(BookingOverviewFilterModel* source, QObject* parent)
+        : QSortFilterProxyModel(parent), m_source(source)
+    {
+        setSourceModel(source);
+    }
+    // The view's sort request is the overview's own: this model keeps the order it is given.
+    void sort(int column, Qt::SortOrder order) override
+    {
+        if (m_source)
+            m_source->sort(column, order);
+    }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override
+    {
+        const QModelIndex i = m_source->index(sourceRow, 0, sourceParent);
+        const int type = m_source->nodeType(i);
+        return (type ? type : typeOfIndex(i)) != ItemData::BookingData;
+    }
+
+private:
+    static int typeOfIndex(const QModelIndex& i)
+    {
+        const QVariant v = i.data(TypeRole);
+        return v.isValid() && v.canConvert<ItemData::Type>() ? int(v.value<ItemData::Type>()) : 0;
+    }
+    BookingOverviewFilterModel* m_source;
+};
 
 QString BookingOverviewNavigation::currentCategoryId() { return rememberedCategory(); }
 void BookingOverviewNavigation::setCurrentCategoryId(const QString& id) { rememberedCategory() = id; }
@@ -78,10 +114,12 @@ BookingOverviewNavigation::BookingOverviewNavigation(BookingOverviewFilterModel*
 
     m_tree = new BookingOverviewTreeView(this);
     m_tree->setObjectName(QStringLiteral("navi-tree"));
-    m_tree->setModel(m_model);
     if (m_model)
-        for (int r = 0; r < m_model->rowCount(); ++r) {
-            const QModelIndex i = m_model->index(r, 0);
+        m_categories = new NavigationCategoryModel(m_model, this);
+    m_tree->setModel(m_categories);
+    if (m_categories)
+        for (int r = 0; r < m_categories->rowCount(); ++r) {
+            const QModelIndex i = m_categories->index(r, 0);
             if (i.data(CategoryIdRole).toString() == TaxCategory_FuerMeineVezave)
                 m_tree->expand(i);
         }
@@ -110,7 +148,8 @@ BookingOverviewNavigation::BookingOverviewNavigation(BookingOverviewFilterModel*
         connect(m_model, &BookingOverviewFilterModel::filterReseted, m_tree, &BookingOverviewTreeView::updateCurrentSelection);
     }
     connect(m_tree, &BookingOverviewTreeView::newSelection, this, &BookingOverviewNavigation::slotNewSelection);
-    connect(m_tree, &BookingOverviewTreeView::selectionUpdated, this, &BookingOverviewNavigation::selectionUpdated);
+    connect(m_tree, &BookingOverviewTreeView::selectionUpdated, this,
+            [this](const QModelIndex& i) { emit selectionUpdated(toModel(i)); });
     if (m_model) {
         connect(m_model, &BookingOverviewFilterModel::sortChanged, m_tree, &BookingOverviewTreeView::updateCurrentSelection);
         connect(m_model, &BookingOverviewFilterModel::modelChanged, m_tree, QOverload<>::of(&QWidget::repaint));
@@ -133,7 +172,17 @@ BookingOverviewNavigation::~BookingOverviewNavigation() = default;
 
 QModelIndex BookingOverviewNavigation::currentIndex() const
 {
-    return m_tree->selectionModel() ? m_tree->selectionModel()->currentIndex() : QModelIndex();
+    return m_tree->selectionModel() ? toModel(m_tree->selectionModel()->currentIndex()) : QModelIndex();
+}
+
+QModelIndex BookingOverviewNavigation::toModel(const QModelIndex& treeIndex) const
+{
+    return m_categories && treeIndex.model() == m_categories ? m_categories->mapToSource(treeIndex) : treeIndex;
+}
+
+QModelIndex BookingOverviewNavigation::toTree(const QModelIndex& modelIndex) const
+{
+    return m_categories && modelIndex.model() == m_model ? m_categories->mapFromSource(modelIndex) : modelIndex;
 }
 
 void BookingOverviewNavigation::setHeaderText(const QString& text)
@@ -169,131 +218,94 @@ void BookingOverviewNavigation::setEmpty(bool empty)
 void BookingOverviewNavigation::slotNewSelection(QModelIndex p_newindex)
 {
     rememberedCategory() = p_newindex.data(CategoryIdRole).toString();
-    emit newSelection(p_newindex);
+    emit newSelection(toModel(p_newindex));
 }
 
-bool BookingOverviewNavigation::hidesBookings(const QModelIndex& group)
+void BookingOverviewNavigation::unhideRows(const QModelIndex& parent)
 {
-    const QString id = group.data(CategoryIdRole).toString();
-    return id == TaxCategory_NichtFuerMeineVezave || id == TaxCategory_AlleBuchungen || id == TaxCategory_UngepruefteBelege;
-}
-
-void BookingOverviewNavigation::unhideRows(const QModelIndex& parent, bool bookings)
-{
-    if (!m_model)
+    if (!m_categories)
         return;
-    // Only rows that are hidden are shown again: asking is cheap while none is hidden, showing a
-    // row costs a look-up among the view's persistent indexes and a new layout.
-    const int rows = m_model->rowCount(parent);
-    for (int r = 0; r < rows; ++r) {
-        const QModelIndex i = m_model->index(r, 0, parent);
-        const int type = m_model->nodeType(i);
-        const bool category = type ? type == ItemData::CategoryData : typeIs(i, ItemData::CategoryData);
-        if (category) {
-            if (m_tree->isRowHidden(r, parent))
-                m_tree->setRowHidden(r, parent, false);
-            unhideRows(i);
-        } else if (bookings && (type ? type == ItemData::BookingData : typeIs(i, ItemData::BookingData))
-                   && m_tree->isRowHidden(r, parent)) {
+    // Only rows that are hidden are shown again: showing a row costs the view a new layout.
+    const int rows = m_categories->rowCount(parent);
+    for (int r = 0; r < rows; ++r)
+        if (m_tree->isRowHidden(r, parent))
             m_tree->setRowHidden(r, parent, false);
-        }
-    }
 }
 
-void BookingOverviewNavigation::hideBookingRows(const QModelIndex& parent)
+void BookingOverviewNavigation::unhideAll()
 {
-    if (!m_model)
-        return;
-    for (int r = 0; r < m_model->rowCount(parent); ++r) {
-        const QModelIndex i = m_model->index(r, 0, parent);
-        if (typeIs(i, ItemData::CategoryData))
-            hideBookingRows(i);
-        else if (typeIs(i, ItemData::BookingData))
-            m_tree->setRowHidden(r, parent, true);
-    }
-}
-
-void BookingOverviewNavigation::hideBookings()
-{
-    if (!m_model)
-        return;
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        hideBookingRows(m_model->index(r, 0));
-}
-
-void BookingOverviewNavigation::hideMyBooking(QString p_categoryId)
-{
-    if (!m_model)
-        return;
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        const QModelIndex group = m_model->index(r, 0);
-        if (group.data(CategoryIdRole) != QVariant(p_categoryId))
-            continue;
-        m_tree->collapse(group);
-        // Hiding a row that is hidden already still costs the view a persistent index.
-        for (int c = 0; c < m_model->rowCount(group); ++c)
-            if (typeIs(m_model->index(c, 0, group), ItemData::BookingData) && !m_tree->isRowHidden(c, group))
-                m_tree->setRowHidden(c, group, true);
-        return;
-    }
+    // Rows are hidden at two places only (see hideZeroBookingsCategory): the groups and the
+    // categories right below the first group. Reading deeper would make the category model
+    // filter every booking row of every category.
+    unhideRows(QModelIndex());
+    if (m_categories && m_categories->rowCount() > 0)
+        unhideRows(m_categories->index(0, 0));
 }
 
 void BookingOverviewNavigation::hideZeroBookingsCategory()
 {
-    if (!m_model || m_model->rowCount() == 0)
+    if (!m_categories || m_categories->rowCount() == 0)
         return;
-    const QModelIndex first = m_model->index(0, 0);
-    for (int c = 0; c < m_model->rowCount(first); ++c)
-        if (m_model->bookingCount(m_model->index(c, 0, first)) < 1)
+    const QModelIndex first = m_categories->index(0, 0);
+    for (int c = 0; c < m_categories->rowCount(first); ++c)
+        if (m_model->bookingCount(toModel(m_categories->index(c, 0, first))) < 1)
             m_tree->setRowHidden(c, first, true);
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        const QModelIndex i = m_model->index(r, 0);
-        if (i.isValid() && m_model->bookingCount(i) < 1)
+    for (int r = 0; r < m_categories->rowCount(); ++r) {
+        const QModelIndex i = m_categories->index(r, 0);
+        if (i.isValid() && m_model->bookingCount(toModel(i)) < 1)
             m_tree->setRowHidden(r, QModelIndex(), true);
+    }
+}
+
+void BookingOverviewNavigation::collapseGroup(const QString& p_categoryId)
+{
+    if (!m_categories)
+        return;
+    for (int r = 0; r < m_categories->rowCount(); ++r) {
+        const QModelIndex group = m_categories->index(r, 0);
+        if (group.data(CategoryIdRole) == QVariant(p_categoryId)) {
+            m_tree->collapse(group);
+            return;
+        }
     }
 }
 
 void BookingOverviewNavigation::hideAllMyBookings()
 {
-    if (!m_model)
+    if (!m_categories)
         return;
-    // The bookings of the groups that hide them stay hidden: showing tens of thousands of rows
-    // only to hide them again costs the view a persistent index for each, at every keystroke.
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        m_tree->setRowHidden(r, QModelIndex(), false);
-        const QModelIndex group = m_model->index(r, 0);
-        unhideRows(group, !hidesBookings(group));
-    }
+    unhideAll();
     hideZeroBookingsCategory();
-    hideMyBooking(TaxCategory_NichtFuerMeineVezave);
-    hideMyBooking(TaxCategory_AlleBuchungen);
-    hideMyBooking(TaxCategory_UngepruefteBelege);
+    // The groups that list every booking themselves stay closed.
+    collapseGroup(TaxCategory_NichtFuerMeineVezave);
+    collapseGroup(TaxCategory_AlleBuchungen);
+    collapseGroup(TaxCategory_UngepruefteBelege);
 }
 
 void BookingOverviewNavigation::expandCategories()
 {
-    if (!m_model)
+    if (!m_categories)
         return;
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        const QModelIndex i = m_model->index(r, 0);
-        unhideRows(i, !hidesBookings(i));
-        m_tree->expand(i);
-    }
+    unhideAll();
+    for (int r = 0; r < m_categories->rowCount(); ++r)
+        m_tree->expand(m_categories->index(r, 0));
     hideZeroBookingsCategory();
-    hideMyBooking(TaxCategory_NichtFuerMeineVezave);
-    hideMyBooking(TaxCategory_AlleBuchungen);
-    hideMyBooking(TaxCategory_UngepruefteBelege);
+    collapseGroup(TaxCategory_NichtFuerMeineVezave);
+    collapseGroup(TaxCategory_AlleBuchungen);
+    collapseGroup(TaxCategory_UngepruefteBelege);
 }
 
 void BookingOverviewNavigation::restoreSelection()
 {
     if (!m_model)
         return;
-    QModelIndex index = BookingOverviewShared::findCategoryId(m_model, QModelIndex(), rememberedCategory());
-    if (index.isValid() && typeIs(index, ItemData::CategoryData)) {
-        if (m_tree->isRowHidden(index.row(), index.parent()))
+    const QModelIndex found = BookingOverviewShared::findCategoryId(m_model, QModelIndex(), rememberedCategory());
+    if (found.isValid() && typeIs(found, ItemData::CategoryData)) {
+        QModelIndex index = toTree(found);
+        // A category the view does not show (hidden, or inside a closed group) stands for its group.
+        if (index.isValid() && m_tree->isRowHidden(index.row(), index.parent()))
             index = index.parent();
-        while (index.isValid() && index.parent().isValid() && m_model->rowCount(index) > 0
+        while (index.isValid() && index.parent().isValid() && m_categories->rowCount(index) > 0
                && m_tree->isRowHidden(0, index))
             index = index.parent();
         if (index.isValid()) {
@@ -301,8 +313,10 @@ void BookingOverviewNavigation::restoreSelection()
             return;
         }
     }
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        const QModelIndex i = m_model->index(r, 0);
+    if (!m_categories)
+        return;
+    for (int r = 0; r < m_categories->rowCount(); ++r) {
+        const QModelIndex i = m_categories->index(r, 0);
         if (typeIs(i, ItemData::CategoryData) && !m_tree->isRowHidden(r, QModelIndex())) {
             m_tree->setCurrentIndex(i);
             return;

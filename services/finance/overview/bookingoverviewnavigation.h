@@ -3,6 +3,8 @@
 #include <QModelIndex>
 #include <QStringList>
 
+class QSortFilterProxyModel;
+
 namespace QOR {
 
 class BookingOverviewFilterModel;
@@ -56,20 +58,21 @@ public slots:
     void hideAllMyBookings();
 
 private slots:
-    void hideBookings();
     void hideZeroBookingsCategory();
-    void hideMyBooking(QString p_categoryId);
     void slotNewSelection(QModelIndex p_newindex);
 
 private:
-    // Shows the rows below parent again; without bookings the booking rows right below it keep
-    // their state (a group whose bookings are hidden again at once).
-    void unhideRows(const QModelIndex& parent, bool bookings = true);
-    // The groups whose bookings the navigation never shows.
-    static bool hidesBookings(const QModelIndex& group);
-    void hideBookingRows(const QModelIndex& parent);
+    // Shows the rows right below parent (an index of the view) again.
+    void unhideRows(const QModelIndex& parent);
+    void unhideAll();
+    void collapseGroup(const QString& p_categoryId);
+    // Indexes of the view and of the filter model, one into the other.
+    QModelIndex toModel(const QModelIndex& treeIndex) const;
+    QModelIndex toTree(const QModelIndex& modelIndex) const;
 
     BookingOverviewTreeView* m_tree = nullptr;
+    // The groups and categories of m_model, which the view shows.
+    QSortFilterProxyModel* m_categories = nullptr;
     ImageContainer* m_headerIcon = nullptr;
     Label* m_headerLabel = nullptr;
     Label* m_emptyLabel = nullptr;

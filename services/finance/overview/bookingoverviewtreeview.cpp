@@ -8,6 +8,7 @@
 #include "kcore20/parser/replacedefbase.h"
 #include "kgui20/bookings/bookingoverviewshared.h"
 #include "qorplatformapi512/rslog.h"
+#include <QAbstractProxyModel>
 #include <QHoverEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,10 +35,30 @@ void BookingOverviewTreeViewDelegate::hoverPaint(QPainter* painter, const QModel
     paintItem(painter, option, index, false);
 }
 
+namespace {
+// The overview's filter model behind a row of the view, and the row's index in it: the view may
+// sit on that model or on a proxy of its categories.
+const BookingOverviewFilterModel* overviewOf(const QModelIndex& index, QModelIndex* inOverview)
+{
+    if (!index.isValid())
+        return nullptr;
+    if (const auto* m = qobject_cast<const BookingOverviewFilterModel*>(index.model())) {
+        *inOverview = index;
+        return m;
+    }
+    const auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model());
+    const auto* m = proxy ? qobject_cast<const BookingOverviewFilterModel*>(proxy->sourceModel()) : nullptr;
+    if (m)
+        *inOverview = proxy->mapToSource(index);
+    return m;
+}
+} // namespace
+
 void BookingOverviewTreeViewDelegate::paintItem(QPainter* painter, const QStyleOptionViewItem& option,
                                                 const QModelIndex& index, bool treePass) const
 {
-    const auto* model = index.isValid() ? qobject_cast<const BookingOverviewFilterModel*>(index.model()) : nullptr;
+    QModelIndex inOverview;
+    const auto* model = overviewOf(index, &inOverview);
     if (!model)
         return;
     const QVariant type = index.data(TypeRole);
@@ -77,7 +98,7 @@ void BookingOverviewTreeViewDelegate::paintItem(QPainter* painter, const QStyleO
     }
     r.adjust(m_margins.left(), 0, -m_margins.right(), 0);
 
-    const QString count = QString::number(model->bookingCount(index));
+    const QString count = QString::number(model->bookingCount(inOverview));
     // The badge is measured in the fonts its count is drawn in, the wider of the plain and the
     // highlighted one, so that no count is cut off and the badge keeps its width on hover.
     auto countFontOf = [&option](bool strong) {

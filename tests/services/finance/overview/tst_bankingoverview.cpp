@@ -7,6 +7,7 @@
 #include "services/finance/overview/bookingoverviewnavigation.h"
 #include "services/finance/overview/bookingoverviewpages.h"
 #include "services/finance/overview/bookingoverviewtoolbar.h"
+#include "services/finance/overview/bookingoverviewtreeview.h"
 #include "QorSdkGui/button.h"
 #include "QorSdkGui/combobox.h"
 #include "QorSdkGui/segmentedcontrol.h"
@@ -268,6 +269,58 @@ private slots:
         QCOMPARE(f.page()->toolbar()->yearCombo()->isVisibleTo(f.page()), banking || box);
         // The zoom slider and the dialogs button only with the receipt box alone and receipts.
         QCOMPARE(f.dialog->dialogsButton()->isVisibleTo(f.dialog), box && !banking);
+    }
+
+    // The navigation lists groups and categories only; a group with nothing to show under the
+    // search is hidden and comes back when the search is cleared.
+    void navigationShowsCategoriesAndHidesEmptyGroups()
+    {
+        Fixture f(true, true);
+        f.store({booking("b1", "Kirche", "Kirchgeld", "-60.00", "3010000"), receipt("r1", {2019})});
+        QVERIFY(f.open());
+        QOR::BookingOverviewNavigation* nav = f.page()->combinedPage()->navigation();
+        const QAbstractItemModel* shown = nav->tree()->model();
+        QStringList types;
+        std::function<void(const QModelIndex&)> walkRows = [&](const QModelIndex& parent) {
+            for (int r = 0; r < shown->rowCount(parent); ++r) {
+                const QModelIndex i = shown->index(r, 0, parent);
+                types << QString::number(int(i.data(QOR::TypeRole).value<QOR::ItemData::Type>()));
+                walkRows(i);
+            }
+        };
+        walkRows(QModelIndex());
+        QVERIFY(types.size() > 4);
+        QCOMPARE(types.count(QString::number(int(QOR::ItemData::CategoryData))), types.size());
+        const auto hidden = [&](const QString& id) {
+            for (int r = 0; r < shown->rowCount(); ++r)
+                if (shown->index(r, 0).data(QOR::CategoryIdRole).toString() == id)
+                    return nav->tree()->isRowHidden(r, QModelIndex());
+            return true;
+        };
+        QVERIFY(!hidden(QOR::TaxCategory_UngepruefteBelege));
+        f.page()->toolbar()->setSearchText("Kirchgeld");
+        QVERIFY(hidden(QOR::TaxCategory_UngepruefteBelege));
+        QVERIFY(!hidden(QOR::TaxCategory_AlleBuchungen));
+        f.page()->toolbar()->setSearchText(QString());
+        QVERIFY(!hidden(QOR::TaxCategory_UngepruefteBelege));
+    }
+
+    // The receipts page is filled when it is first shown, with the receipts of its category.
+    void receiptsPageListsItsReceiptsWhenShown()
+    {
+        Fixture f(true, true);
+        f.store({booking("b1", "Kirche", "Kirchgeld", "-60.00", "3010000"), receipt("r1", {2019}), receipt("r2", {2019})});
+        QVERIFY(f.open());
+        QOR::DocumentsPage* docs = f.page()->documentsPage();
+        QCOMPARE(f.page()->pageStack()->currentIndex(), 0);
+        f.page()->toolbar()->setCurrentTab(1);
+        QCOMPARE(f.page()->pageStack()->currentWidget(), docs);
+        QVERIFY(docs->isVisible());
+        QStringList ids;
+        for (const BoxItem& b : docs->frame()->bookings())
+            ids << b.getID();
+        ids.sort();
+        QCOMPARE(ids, (QStringList{"r1", "r2"}));
     }
 
     void yearComboListsOnlyYearsWithItems()

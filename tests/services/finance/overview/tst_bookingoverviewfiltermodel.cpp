@@ -133,6 +133,7 @@ private slots:
         QTest::newRow("own category name") << 0 << "search energie" << QStringList{"b2"};
         QTest::newRow("holding group's name") << 0 << "search Alle Buchungen" << QStringList{"b1", "b2", "r1", "b3"};
         QTest::newRow("across two fields") << 0 << "search stadtwerke;;;miete" << QStringList{"b1"};
+        QTest::newRow("across category and holding group") << 0 << "search MIETE;;;alle b" << QStringList{"b1"};
         QTest::newRow("no match") << 0 << "search zzz" << QStringList();
         QTest::newRow("cleared") << 0 << "search " << QStringList{"b1", "b2", "r1", "b3"};
     }
