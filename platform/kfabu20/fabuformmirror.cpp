@@ -53,29 +53,25 @@ void collectGroups(const Forms::Page& page, const Forms::Group& g, const QString
 
 // The table groups of the logbook's forms; those whose rows others point to come first, so
 // that a new vehicle has its key before a new trip looks it up.
-const QVector<MirrorGroup>& mirrorGroups()
+// Read on every sync: the registry may read its definitions again.
+QVector<MirrorGroup> mirrorGroups()
 {
-    static const QVector<MirrorGroup> groups = [] {
-        QVector<MirrorGroup> out;
-        for (const Forms::Form* f : Forms::Registry::instance().allForms())
-            if (f->mode == ProgramMode::FAHRTENBUCH)
-                for (const Forms::Page& p : f->pages)
-                    if (!p.element.isEmpty() && !p.element.contains(QLatin1String("{P}")))
-                        collectGroups(p, p.body(), p.element, out);
-        std::stable_sort(out.begin(), out.end(), [](const MirrorGroup& a, const MirrorGroup& b) {
-            const auto refs = [](const MirrorGroup& m) {
-                return std::any_of(m.fields.begin(), m.fields.end(), [](const Forms::Field* f) { return !f->ref.isEmpty(); });
-            };
-            return !refs(a) && refs(b);
-        });
-        return out;
-    }();
-    return groups;
+    QVector<MirrorGroup> out;
+    for (const Forms::Form* f : Forms::Registry::instance().allForms())
+        if (f->mode == ProgramMode::FAHRTENBUCH)
+            for (const Forms::Page& p : f->pages)
+                if (!p.element.isEmpty() && !p.element.contains(QLatin1String("{P}")))
+                    collectGroups(p, p.body(), p.element, out);
+    const auto refers = [](const MirrorGroup& m) {
+        return std::any_of(m.fields.begin(), m.fields.end(), [](const Forms::Field* f) { return !f->ref.isEmpty(); });
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const MirrorGroup& a, const MirrorGroup& b) { return !refers(a) && refers(b); });
+    return out;
 }
 
-const MirrorGroup* groupOfTable(const QString& table)
+const MirrorGroup* groupOfTable(const QVector<MirrorGroup>& groups, const QString& table)
 {
-    for (const MirrorGroup& m : mirrorGroups())
+    for (const MirrorGroup& m : groups)
         if (m.group->table == table)
             return &m;
     return nullptr;
@@ -149,10 +145,10 @@ qlonglong keyOf(const DatenBase* e, const QString& key)
 
 // The key of the referenced row whose column holds the entry; an empty entry with a single
 // such row (one vehicle) means that row.
-QVariant refKey(QSqlDatabase& db, const QString& ref, const QVariant& entry)
+QVariant refKey(const QVector<MirrorGroup>& groups, QSqlDatabase& db, const QString& ref, const QVariant& entry)
 {
     const QStringList parts = ref.split(QLatin1Char('.'));
-    const MirrorGroup* target = groupOfTable(parts[0]);
+    const MirrorGroup* target = groupOfTable(groups, parts[0]);
     if (!target)
         return QVariant();
     QSqlQuery q(db);
@@ -170,10 +166,10 @@ QVariant refKey(QSqlDatabase& db, const QString& ref, const QVariant& entry)
     return q.exec() && q.next() ? q.value(0) : QVariant();
 }
 
-QVariant refText(QSqlDatabase& db, const QString& ref, const QVariant& key)
+QVariant refText(const QVector<MirrorGroup>& groups, QSqlDatabase& db, const QString& ref, const QVariant& key)
 {
     const QStringList parts = ref.split(QLatin1Char('.'));
-    const MirrorGroup* target = groupOfTable(parts[0]);
+    const MirrorGroup* target = groupOfTable(groups, parts[0]);
     if (!target || key.isNull())
         return QVariant();
     QSqlQuery q(db);
@@ -219,7 +215,8 @@ bool FabuFormMirror::push(DatenBase* fall, QSqlDatabase& db, QString* error)
         qlonglong key;
     };
     QVector<NewKey> newKeys;
-    for (const MirrorGroup& m : mirrorGroups()) {
+    const QVector<MirrorGroup> groups = mirrorGroups();
+    for (const MirrorGroup& m : groups) {
         if (!ok)
             break;
         const Forms::Group& g = *m.group;
@@ -234,7 +231,7 @@ bool FabuFormMirror::push(DatenBase* fall, QSqlDatabase& db, QString* error)
             for (const Forms::Field* f : m.fields) {
                 QVariant v = storeValue(*f, e->getValue(f->name));
                 if (!f->ref.isEmpty())
-                    v = refKey(db, f->ref, v);
+                    v = refKey(groups, db, f->ref, v);
                 columns << f->column;
                 values << v;
             }
@@ -311,7 +308,8 @@ bool FabuFormMirror::push(DatenBase* fall, QSqlDatabase& db, QString* error)
 void FabuFormMirror::pull(DatenBase* fall, QSqlDatabase& db)
 {
     m_known.clear();
-    for (const MirrorGroup& m : mirrorGroups()) {
+    const QVector<MirrorGroup> groups = mirrorGroups();
+    for (const MirrorGroup& m : groups) {
         const Forms::Group& g = *m.group;
         QStringList columns{g.key};
         for (const Forms::Field* f : m.fields)
@@ -342,7 +340,7 @@ void FabuFormMirror::pull(DatenBase* fall, QSqlDatabase& db)
             }
             for (int i = 0; i < m.fields.size(); ++i) {
                 const Forms::Field& f = *m.fields[i];
-                const QVariant stored = f.ref.isEmpty() ? q.value(i + 1) : refText(db, f.ref, q.value(i + 1));
+                const QVariant stored = f.ref.isEmpty() ? q.value(i + 1) : refText(groups, db, f.ref, q.value(i + 1));
                 e->setValue(f.name, caseValue(f, stored));
             }
         }
