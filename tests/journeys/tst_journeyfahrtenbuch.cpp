@@ -43,7 +43,9 @@ private slots:
             QVERIFY(journey::type(w, QStringLiteral("fb1_Marke"), QStringLiteral("Kombi 1.6")));
             QVERIFY(journey::type(w, QStringLiteral("fb1_Anfangskilometerstand"), QStringLiteral("12000")));
             QVERIFY(journey::type(w, QStringLiteral("fb1_Geschuetzt"), QStringLiteral("Ja")));
-            plateHelp = view->helpFor(view->rowOf(QStringLiteral("fb1_Kennzeichen")));
+            view->setCurrentCell(view->rowOf(QStringLiteral("fb1_Kennzeichen")), 1);
+            journey::settle();
+            plateHelp = view->currentHelp();
             journey::shot(w, QStringLiteral("fahrtenbuch-01-fahrzeug"));
 
             QVERIFY(journey::open(w, QStringLiteral("Fahrten")));

@@ -206,14 +206,14 @@ private slots:
         write(QStringLiteral("a.xml"), form(page("<field name=\"tt_Konflikt\" label=\"A\" type=\"amount\"><help>h</help></field>\n"),
                                             "mode=\"0x1\" year=\"2031\""));
         write(QStringLiteral("b.xml"), form(page("<field name=\"tt_Konflikt\" label=\"A\" type=\"date\"><help>h</help></field>\n"),
-                                            "mode=\"0x4000000\" year=\"2031\""));
+                                            "mode=\"0x40000000\" year=\"2031\""));
         Forms::Registry& r = Forms::Registry::instance();
         QVERIFY(!r.loadFolder(dir.path()));
         QVERIFY(r.errors().last().contains(QStringLiteral("b.xml“, Zeile 4, Feld „tt_Konflikt“: der Typ „date“ widerspricht")));
         QVERIFY(r.errors().last().contains(QStringLiteral("a.xml“, Zeile 4")));
         QCOMPARE(r.declaredType(QStringLiteral("Tt0001_"), QStringLiteral("tt_Konflikt")), DatenTyp::Euro);
         QCOMPARE(r.forms(0x1, 2031).size(), 1);
-        QVERIFY(r.forms(0x4000000, 2031).isEmpty());
+        QVERIFY(r.forms(0x40000000, 2031).isEmpty());
         r.reload();
         QVERIFY(r.errors().isEmpty());
     }
