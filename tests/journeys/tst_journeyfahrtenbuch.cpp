@@ -1,6 +1,6 @@
 // A user keeps the logbook of 2020 on its form pages: picks "Fahrtenbuch" in the start center,
-// "Neu", enters a vehicle and two trips (one with a wrong odometer reading), saves, exports for the
-// tax office's data access and opens the case again.
+// "Neu", enters a vehicle and two trips, saves, exports for the tax office's data access and opens
+// the case again; "Prüfung der Eingaben" names the slips the logbook's checks catch.
 #include "journey.h"
 #include "kcore20/program/project.h"
 #include "kfabu20/fabuglobal.h"
@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 class TestJourneyFahrtenbuch : public QObject
@@ -28,7 +29,6 @@ private slots:
         const QString exportDir = home.path() + QStringLiteral("/Pruefung");
         QDir().mkpath(exportDir);
         QString casePath, plateHelp;
-        QStringList findings;
         int storedTrips = -1;
         const int rc = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure forget;
@@ -62,16 +62,6 @@ private slots:
             // A slip: the arrival reading below the departure's.
             QVERIFY(journey::typeIn(w, 2, QStringLiteral("fb3_KilometerstandAnkunft"), QStringLiteral("12010")));
             journey::shot(w, QStringLiteral("fahrtenbuch-02-fahrten"));
-            QVERIFY(journey::command(w, 1330));   // Prüfung der Eingaben
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->objectName().startsWith(QLatin1String("qorPlausilisten")) && top->isVisible()) {
-                    for (QListWidget* l : top->findChildren<QListWidget*>())
-                        for (int i = 0; i < l->count(); ++i)
-                            findings << l->item(i)->text();
-                    journey::shot(top, QStringLiteral("fahrtenbuch-03-pruefung"));
-                    top->close();
-                }
-            journey::settle();
             QVERIFY(journey::typeIn(w, 2, QStringLiteral("fb3_KilometerstandAnkunft"), QStringLiteral("12090")));
 
             script.answerText(home.path() + QStringLiteral("/Dienstwagen 2020"));
@@ -102,12 +92,10 @@ private slots:
         QVERIFY2(script.unexpected() == 0, qPrintable(script.last().text));
         QVERIFY2(plateHelp.contains(QStringLiteral("amtliche Kennzeichen")), qPrintable(plateHelp));
         QCOMPARE(storedTrips, 2);
-        QVERIFY2(findings.filter(QStringLiteral("Der Kilometerstand bei Ankunft liegt unter dem bei Abfahrt")).size() == 1,
-                 qPrintable(findings.join(QLatin1Char('\n'))));
         QString trips;
         for (QDirIterator it(exportDir, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
             const QString file = it.next();
-            if (QFileInfo(file).fileName().startsWith(QLatin1String("Fahrten"))) {
+            if (QRegularExpression(QStringLiteral("^Fahrten\\d*\\.txt$")).match(QFileInfo(file).fileName()).hasMatch()) {
                 QFile f(file);
                 QVERIFY(f.open(QIODevice::ReadOnly));
                 trips = QString::fromLatin1(f.readAll());
@@ -140,7 +128,44 @@ private slots:
         QCOMPARE(firstPurpose, QStringLiteral("Kundenbesuch"));
         // The first trip named no vehicle: it is the logbook's only one.
         QCOMPARE(vehicleOfFirst, QStringLiteral("B-TL 2020"));
-        QVERIFY2(secondArrival.startsWith(QStringLiteral("12.090")), qPrintable(secondArrival));
+        QCOMPARE(secondArrival, QStringLiteral("12090"));
+    }
+
+    // Slips in a trip: a day outside 2020, an arrival before the departure, the arrival's reading
+    // below the departure's; a vehicle without plate.
+    void checksNameTheSlips()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        QStringList findings;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QVERIFY(journey::startCenter(QStringLiteral("modiButton_%1").arg(0x4000000)));
+            journey::settle();
+            QVERIFY(journey::newCase(w));
+            QVERIFY(journey::open(w, QStringLiteral("Fahrzeuge")));
+            QVERIFY(journey::type(w, QStringLiteral("fb1_Marke"), QStringLiteral("Kombi 1.6")));
+            QVERIFY(journey::open(w, QStringLiteral("Fahrten")));
+            QVERIFY(journey::typeIn(w, 1, QStringLiteral("fb3_DatumAbfahrt"), QStringLiteral("30.12.2019")));
+            QVERIFY(journey::typeIn(w, 1, QStringLiteral("fb3_Zweck"), QStringLiteral("Kundenbesuch")));
+            QVERIFY(journey::typeIn(w, 1, QStringLiteral("fb3_DatumAnkunft"), QStringLiteral("29.12.2019")));
+            QVERIFY(journey::typeIn(w, 1, QStringLiteral("fb3_KilometerstandAbfahrt"), QStringLiteral("12042")));
+            QVERIFY(journey::typeIn(w, 1, QStringLiteral("fb3_KilometerstandAnkunft"), QStringLiteral("12010")));
+            QVERIFY(journey::command(w, 1330));   // Prüfung der Eingaben
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName().startsWith(QLatin1String("qorPlausilisten")) && top->isVisible()) {
+                    for (QListWidget* l : top->findChildren<QListWidget*>())
+                        for (int i = 0; i < l->count(); ++i)
+                            findings << l->item(i)->text();
+                    journey::shot(top, QStringLiteral("fahrtenbuch-05-pruefung"));
+                }
+            script.answerButton(QStringLiteral("Nicht speichern"));
+        });
+        QCOMPARE(rc, 0);
+        const QString all = findings.join(QLatin1Char('\n'));
+        for (const char* slip : {"Geben Sie das Kennzeichen des Fahrzeugs an.", "Die Ankunft liegt vor der Abfahrt.",
+                                 "Der Kilometerstand bei Ankunft liegt unter dem bei Abfahrt", "2019"})
+            QVERIFY2(all.contains(QString::fromUtf8(slip)), qPrintable(all));
     }
 };
 
