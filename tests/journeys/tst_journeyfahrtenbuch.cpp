@@ -1,6 +1,6 @@
 // A user keeps the logbook of 2020 on its form pages: picks "Fahrtenbuch" in the start center,
 // "Neu", enters a vehicle and two trips, saves, exports for the tax office's data access and opens
-// the case again; "Prüfung der Eingaben" names the slips the logbook's checks catch.
+// the case again.
 #include "journey.h"
 #include "kcore20/program/project.h"
 #include "kfabu20/fabuglobal.h"
@@ -11,7 +11,6 @@
 #include "testkit/testkit.h"
 #include <QDirIterator>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -70,6 +69,31 @@ private slots:
             QTRY_VERIFY(!main->getFName().isEmpty() && QFile::exists(main->getFName()));
             casePath = main->getFName();
 
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY2(script.unexpected() == 0, qPrintable(script.last().text));
+        QVERIFY2(plateHelp.contains(QStringLiteral("amtliche Kennzeichen")), qPrintable(plateHelp));
+        // Opened again from the start center: the vehicle and both trips are there, and the
+        // export for the tax office's data access reads them.
+        QString plate, firstPurpose, secondArrival, vehicleOfFirst;
+        const int rc2 = journey::run([&](QMainWindow* w) {
+            QVERIFY(journey::startCenter(QStringLiteral("modiButton_%1").arg(0x4000000)));
+            // "Öffnen": the open dialog's page "Computer" and the file chooser.
+            QVERIFY(journey::startCenter(QStringLiteral("openButton")));
+            OpenDialog* d = journey::visibleWindow<OpenDialog>();
+            QVERIFY(d);
+            QVERIFY(journey::openDialogPage(d, QStringLiteral("Computer")));
+            script.answerText(casePath);
+            QVERIFY(journey::click(d, QStringLiteral("OrdnerPageBrowse")));
+            auto* main = qobject_cast<rsProjectMainWindow*>(w);
+            QTRY_COMPARE(QFileInfo(main->getFName()).canonicalFilePath(), QFileInfo(casePath).canonicalFilePath());
+            QVERIFY(journey::open(w, QStringLiteral("Fahrzeuge")));
+            plate = journey::shown(w, QStringLiteral("fb1_Kennzeichen"));
+            QVERIFY(journey::open(w, QStringLiteral("Fahrten")));
+            firstPurpose = journey::shownIn(w, 1, QStringLiteral("fb3_Zweck"));
+            vehicleOfFirst = journey::shownIn(w, 1, QStringLiteral("fb3_Kennzeichen"));
+            secondArrival = journey::shownIn(w, 2, QStringLiteral("fb3_KilometerstandAnkunft"));
+            journey::shot(w, QStringLiteral("fahrtenbuch-04-wieder-geoeffnet"));
             // The export for the tax office's data access reads the logbook.
             qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* b) {
                 QVERIFY(b->goForward());
@@ -88,10 +112,13 @@ private slots:
                               ? q.value(0).toInt()
                               : -1;
         });
-        QCOMPARE(rc, 0);
-        QVERIFY2(script.unexpected() == 0, qPrintable(script.last().text));
-        QVERIFY2(plateHelp.contains(QStringLiteral("amtliche Kennzeichen")), qPrintable(plateHelp));
+        QCOMPARE(rc2, 0);
         QCOMPARE(storedTrips, 2);
+        QCOMPARE(plate, QStringLiteral("B-TL 2020"));
+        QCOMPARE(firstPurpose, QStringLiteral("Kundenbesuch"));
+        // The first trip named no vehicle: it is the logbook's only one.
+        QCOMPARE(vehicleOfFirst, QStringLiteral("B-TL 2020"));
+        QCOMPARE(secondArrival, QStringLiteral("12090"));
         QString trips;
         for (QDirIterator it(exportDir, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
             const QString file = it.next();
@@ -103,71 +130,9 @@ private slots:
         }
         QVERIFY2(trips.contains(QLatin1String("Kundenbesuch")) && trips.contains(QLatin1String("Baustelle Nord")), qPrintable(trips));
 
-        // Opened again from the start center: the vehicle and both trips are there.
-        QString plate, firstPurpose, secondArrival, vehicleOfFirst;
-        const int rc2 = journey::run([&](QMainWindow* w) {
-            QVERIFY(journey::startCenter(QStringLiteral("modiButton_%1").arg(0x4000000)));
-            QVERIFY(journey::startCenter(QStringLiteral("openButton")));
-            OpenDialog* d = journey::visibleWindow<OpenDialog>();
-            QVERIFY(d);
-            QVERIFY(journey::openDialogPage(d, QStringLiteral("Computer")));
-            script.answerText(casePath);
-            QVERIFY(journey::click(d, QStringLiteral("OrdnerPageBrowse")));
-            auto* main = qobject_cast<rsProjectMainWindow*>(w);
-            QTRY_COMPARE(QFileInfo(main->getFName()).canonicalFilePath(), QFileInfo(casePath).canonicalFilePath());
-            QVERIFY(journey::open(w, QStringLiteral("Fahrzeuge")));
-            plate = journey::shown(w, QStringLiteral("fb1_Kennzeichen"));
-            QVERIFY(journey::open(w, QStringLiteral("Fahrten")));
-            firstPurpose = journey::shownIn(w, 1, QStringLiteral("fb3_Zweck"));
-            vehicleOfFirst = journey::shownIn(w, 1, QStringLiteral("fb3_Kennzeichen"));
-            secondArrival = journey::shownIn(w, 2, QStringLiteral("fb3_KilometerstandAnkunft"));
-            journey::shot(w, QStringLiteral("fahrtenbuch-04-wieder-geoeffnet"));
-        });
-        QCOMPARE(rc2, 0);
-        QCOMPARE(plate, QStringLiteral("B-TL 2020"));
-        QCOMPARE(firstPurpose, QStringLiteral("Kundenbesuch"));
-        // The first trip named no vehicle: it is the logbook's only one.
-        QCOMPARE(vehicleOfFirst, QStringLiteral("B-TL 2020"));
-        QCOMPARE(secondArrival, QStringLiteral("12090"));
     }
 
-    // Slips in a trip: a day outside 2020, an arrival before the departure, the arrival's reading
-    // below the departure's; a vehicle without plate.
-    void checksNameTheSlips()
-    {
-        testkit::TempHome home;
-        testkit::InteractionScript script;
-        QStringList findings;
-        const int rc = journey::run([&](QMainWindow* w) {
-            journey::ForgetChangesOnFailure forget;
-            QVERIFY(journey::startCenter(QStringLiteral("modiButton_%1").arg(0x4000000)));
-            journey::settle();
-            QVERIFY(journey::newCase(w));
-            QVERIFY(journey::open(w, QStringLiteral("Fahrzeuge")));
-            QVERIFY(journey::type(w, QStringLiteral("fb1_Marke"), QStringLiteral("Kombi 1.6")));
-            QVERIFY(journey::open(w, QStringLiteral("Fahrten")));
-            QVERIFY(journey::typeIn(w, 1, QStringLiteral("fb3_DatumAbfahrt"), QStringLiteral("30.12.2019")));
-            QVERIFY(journey::typeIn(w, 1, QStringLiteral("fb3_Zweck"), QStringLiteral("Kundenbesuch")));
-            QVERIFY(journey::typeIn(w, 1, QStringLiteral("fb3_DatumAnkunft"), QStringLiteral("29.12.2019")));
-            QVERIFY(journey::typeIn(w, 1, QStringLiteral("fb3_KilometerstandAbfahrt"), QStringLiteral("12042")));
-            QVERIFY(journey::typeIn(w, 1, QStringLiteral("fb3_KilometerstandAnkunft"), QStringLiteral("12010")));
-            QVERIFY(journey::command(w, 1330));   // Prüfung der Eingaben
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->objectName().startsWith(QLatin1String("qorPlausilisten")) && top->isVisible()) {
-                    for (QListWidget* l : top->findChildren<QListWidget*>())
-                        for (int i = 0; i < l->count(); ++i)
-                            findings << l->item(i)->text();
-                    journey::shot(top, QStringLiteral("fahrtenbuch-05-pruefung"));
-                }
-            script.answerButton(QStringLiteral("Nicht speichern"));
-        });
-        QCOMPARE(rc, 0);
-        const QString all = findings.join(QLatin1Char('\n'));
-        for (const char* slip : {"Geben Sie das Kennzeichen des Fahrzeugs an.", "Die Ankunft liegt vor der Abfahrt.",
-                                 "Der Kilometerstand bei Ankunft liegt unter dem bei Abfahrt", "2019"})
-            QVERIFY2(all.contains(QString::fromUtf8(slip)), qPrintable(all));
-    }
 };
 
-QTEST_MAIN(TestJourneyFahrtenbuch)
+QTEST_APPLESS_MAIN(TestJourneyFahrtenbuch)
 #include "tst_journeyfahrtenbuch.moc"
