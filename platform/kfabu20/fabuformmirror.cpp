@@ -309,6 +309,7 @@ void FabuFormMirror::pull(DatenBase* fall, QSqlDatabase& db)
 {
     m_known.clear();
     const QVector<MirrorGroup> groups = mirrorGroups();
+    QHash<QString, QVariant> refTexts;   // "table.column#key" -> the referenced row's column
     for (const MirrorGroup& m : groups) {
         const Forms::Group& g = *m.group;
         QStringList columns{g.key};
@@ -340,7 +341,16 @@ void FabuFormMirror::pull(DatenBase* fall, QSqlDatabase& db)
             }
             for (int i = 0; i < m.fields.size(); ++i) {
                 const Forms::Field& f = *m.fields[i];
-                const QVariant stored = f.ref.isEmpty() ? q.value(i + 1) : refText(groups, db, f.ref, q.value(i + 1));
+                QVariant stored = q.value(i + 1);
+                if (!f.ref.isEmpty()) {
+                    // A plate no vehicle has (yet) stays as typed: the row links once the vehicle is entered.
+                    if (stored.isNull() && !e->getValue(f.name).isEmpty())
+                        continue;
+                    const QString at = f.ref + QLatin1Char('#') + stored.toString();
+                    if (!refTexts.contains(at))
+                        refTexts.insert(at, refText(groups, db, f.ref, stored));
+                    stored = refTexts.value(at);
+                }
                 e->setValue(f.name, caseValue(f, stored));
             }
         }

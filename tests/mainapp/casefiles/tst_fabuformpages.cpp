@@ -101,6 +101,19 @@ private slots:
         QCOMPARE(scalar("SELECT COUNT(*) FROM fabuKosten").toInt(), 0);
     }
 
+    // A trip entered before its vehicle keeps its plate and joins the vehicle once it is entered.
+    void tripBeforeItsVehicle()
+    {
+        set(Area + "\\Fb0003_\\fb3_Kennzeichen", QStringLiteral("B-NEU 1"));
+        set(Area + "\\Fb0003_\\fb3_Zweck", QStringLiteral("Abholung"));
+        QVERIFY(scalar("SELECT FahrzeugID FROM fabuFahrten").isNull());
+        QCOMPARE(valueAt(Area + "\\Fb0003_\\fb3_Kennzeichen").toQString(), QStringLiteral("B-NEU 1"));
+        set(Area + "\\Fb0001_\\fb1_Kennzeichen", QStringLiteral("B-NEU 1"));
+        QCOMPARE(scalar("SELECT f.Zweck FROM fabuFahrten f JOIN fabuFahrzeuge z ON f.FahrzeugID = z.FahrzeugID "
+                        "WHERE z.Kennzeichen = 'B-NEU 1'").toString(),
+                 QStringLiteral("Abholung"));
+    }
+
     // Rows an import writes show on the pages, the vehicle by its plate; rows deleted there leave.
     void rowsWrittenElsewhereComeIn()
     {
