@@ -11,6 +11,7 @@
 #include "kcore20/data/vezave.h"
 #include "kgui20/casefile/rscaseslots.h"
 #include "kgui20/rscommonapplication.h"
+#include "kgui20/navigation/rsduemarks.h"
 #include "kgui20/navigation/rsduestatus.h"
 #include "kgui20/mainwindow/rsmainprogressbar.h"
 #include "kgui20/navigation/rsnaviview.h"
@@ -121,6 +122,19 @@ void releaseEmptyDueDBs()
     }
 }
 
+void markTakenOverCase()
+{
+    const ProjektIndex active = ProjektIndex::activeIndex();
+    Vezave* v = GetVezavePtrGlobal(active);
+    const int year = v ? v->getDatenuebernahmeVeranlagungsjahr() : 0;
+    const QString origin = year > 0 && year < QOR::global::GetGlobal()->getVezavejahr_4(0)
+                               ? QStringLiteral("Aus dem Vorjahresfall (%1) übernommen").arg(year)
+                               : QStringLiteral("Aus einem anderen Fall übernommen");
+    rsDueMarks::markTakenOver(active, nullptr, origin);
+    if (rsNaviView* view = rs_getNaviView())
+        view->updateStatus();
+}
+
 void finishDatenuebernahme(const int& art)
 {
     const bool cursor = rs_setWaitCursor();
@@ -220,6 +234,9 @@ void finishDatenuebernahme(const int& art)
     step();
     if (test && own)
         rsMainProgressBar::close();
+    // Outside a test the after-takeover step marks the case.
+    if (test)
+        markTakenOverCase();
     if (cursor)
         rs_unsetWaitCursor();
     if (!test)

@@ -19,3 +19,6 @@ void setDueStatusNode(int status, rsNaviNode* node);
 bool hasDueFlag(rsNaviNode* node, int flags, bool recursive);
 // Empty elements of the themes that carry the takeover-release flag go.
 void releaseEmptyDueDBs();
+// The yellow marks of a whole case taken over: every value of the active case, named after the
+// year of the source case.
+void markTakenOverCase();

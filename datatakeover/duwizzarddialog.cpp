@@ -87,14 +87,6 @@ void updateFamilienstand(Vezave* w, const DUWizzardData* d)
     aa->setValue(QStringLiteral("aa1_beideEintragen"), DatenTyp::fromBool(false));
 }
 
-void releaseChildren(DatenBase* e)
-{
-    if (!e)
-        return;
-    const QList<DatenBase*> children = e->children();
-    for (DatenBase* c : children)
-        c->release();
-}
 } // namespace
 
 // ---- dialog --------------------------------------------------------------------------------
@@ -271,16 +263,17 @@ ProjektIndex DUWizzardDialog::buildUebernahmeFall(bool own)
     step();
     Vezave* w = W.vezave();
     const QList<NaviButtonInfo> buttons = m_naviButtons.inOrder();
+    QList<NaviButtonInfo> staying;
+    for (int i = 0; i < buttons.size(); ++i)
+        if (d->due_Navibutton[i])
+            staying << buttons[i];
     for (int i = 0; i < buttons.size() && w; ++i) {
         if (d->due_Navibutton[i])
             continue;
         const QString p = buttons[i].dataPath();
         if (p.contains(QLatin1String("Aa0001_")) || p.contains(QLatin1String("Aa0006_")))
             continue;
-        if (p.contains(QLatin1String("Fw0000_")))
-            releaseChildren(w->GetDB(QStringLiteral("Fw_[M]"), true, false, true));
-        else if (DatenBase* e = NaviButtonCollection::sectionElement(w, p))
-            e->release();
+        NaviButtonCollection::dropSection(w, buttons[i], staying);
         if (NaviButtonCollection::isKinderPath(p))
             rewriteAbrufStatus([](int& person) { return person == 0 || person == 1; });
     }
@@ -385,6 +378,16 @@ int DUWizzardPage02::tryToReadXml()
     NaviButtonCollection buttons;
     QString merged = text;
     rsNaviTreeBase_* tree = view && view->tree() ? view->tree() : rs_getNaviTree();
+    // From the start center the wizard runs before the main window has its navigation: the
+    // sections come from the program's tree of the current mode all the same.
+    if (!tree || tree->topLevelCount() == 0) {
+        rsNaviTree_* own = rsNaviTree_::getTree();
+        if (!own->builtForCurrentMode()) {
+            own->clear();
+            own->build();
+        }
+        tree = own;
+    }
     if (tree && tree->topLevelCount() > 0) {
         buttons.buildNaviButtonsHtml(tree, GetVezavePtrGlobal(ProjektIndex::defaultIndex()));
         DUWizzardData* d = m_data;

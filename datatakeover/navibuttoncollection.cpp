@@ -31,6 +31,38 @@ DatenBase* NaviButtonCollection::sectionElement(DatenBase* fall, const QString& 
     return fall->GetDB(dataPath, true, false, true);
 }
 
+void NaviButtonCollection::dropSection(DatenBase* fall, const NaviButtonInfo& section, const QList<NaviButtonInfo>& staying)
+{
+    const QString p = section.dataPath();
+    if (!fall || p.isEmpty())
+        return;
+    if (p.contains(QLatin1String("Fw0000_"))) {
+        if (DatenBase* fw = fall->GetDB(QStringLiteral("Fw_[M]"), true, false, true)) {
+            const QList<DatenBase*> children = fw->children();
+            for (DatenBase* c : children)
+                c->release();
+        }
+        return;
+    }
+    DatenBase* e = sectionElement(fall, p);
+    if (!e)
+        return;
+    const QorServices::NaviPath own(p);
+    const QString below = p + QLatin1Char('\\');
+    bool shared = false;
+    for (const NaviButtonInfo& other : staying)
+        if (other.name() != section.name()
+            && (QorServices::NaviPath(other.dataPath()) == own || other.dataPath().startsWith(below)))
+            shared = true;
+    if (!shared || section.fields().isEmpty() || isKinderPath(p)) {
+        e->release();
+        return;
+    }
+    for (const QString& field : section.fields())
+        if (e->vars().find(field))
+            e->setValue(field, DatenTyp());
+}
+
 QString NaviButtonCollection::sumTextTemplate(const QString& dataPath)
 {
     return QStringLiteral("<div style = \"padding-left: 15px; color:$COLOR(COLOR_TEXT); line-height:115%; "
@@ -79,8 +111,12 @@ void NaviButtonCollection::buildNaviButtonsHtml(rsNaviNode* node, DatenBase* fal
                     const int owner = node->getShowOwner();
                     const QOR::IconName icon(married() ? QOR::IconHelper::getTreeIconName(2, 1, owner, true, false)
                                                            : QString());
-                    m_buttons.insert(name, NaviButtonInfo(name, icon, node->getTitle(), sumTextTemplate(path), owner,
-                                                          personal, path));
+                    NaviButtonInfo info(name, icon, node->getTitle(), sumTextTemplate(path), owner, personal, path);
+                    QStringList fields;
+                    for (const auto& f : node->getFields())
+                        fields << f.first;
+                    info.setFields(fields);
+                    m_buttons.insert(name, info);
                     m_groups[group].append(name);
                     if (!m_groupOrder.contains(group))
                         m_groupOrder.append(group);

@@ -31,6 +31,9 @@ public:
     bool isTicked() const { return m_ticked; }
     void setTicked(bool on) { m_ticked = on; }
     bool isEmpty() const { return m_name.isEmpty(); }
+    // The variables the section's page shows (empty: the page names none).
+    QStringList fields() const { return m_fields; }
+    void setFields(const QStringList& fields) { m_fields = fields; }
 
 private:
     QString m_name;
@@ -41,6 +44,7 @@ private:
     bool m_personal = false;
     QString m_dataPath;
     bool m_ticked = false;
+    QStringList m_fields;
 };
 
 // The section toggles of a case, grouped under the titles of the navigation's themes. Toggle
@@ -73,6 +77,10 @@ public:
     // The section element of a case for a toggle's data path (the children: their module).
     static DatenBase* sectionElement(DatenBase* fall, const QString& dataPath);
     static bool isKinderPath(const QString& dataPath);
+    // Takes a section the user left out of a case. A section whose element also holds a section
+    // that stays (the tips' pages share the wage element, say) loses only the values its page
+    // shows; any other loses its element.
+    static void dropSection(DatenBase* fall, const NaviButtonInfo& section, const QList<NaviButtonInfo>& staying);
 
 private:
     QStringList m_groupOrder;

@@ -116,12 +116,15 @@ void TeilDUWizzardData::buildTeilDUDateiInfoHtml()
     const QFileInfo fi(due_fallpath);
     if (due_fallpath.isEmpty() || !fi.isFile())
         return;
+    QString refusal;
     std::unique_ptr<rsProfile> dict(rsProfileFactory::build(QStringLiteral("FileProperties"), true));
     if (dict && FallInfo::StoreIntoDictExt(due_fallpath, dict.get())) {
         const DateiFabrik::TellumarProjectInfo info(due_fallpath, false);
         const DateiFabrik::TellumarProjectInfoProgramData* data = info.getProgramInfoPtr();
         // Only a readable income-tax file of a data version the takeover knows can be used.
         const bool usable = data && (info.getModiToLoadWith() & EstModule) != 0 && info.tooOld() == 0;
+        if (!usable)
+            refusal = QStringLiteral("Aus dieser Datei können keine Teile einer Einkommensteuererklärung übernommen werden.");
         unsigned long titleMode = info.getModiToLoadWithAbs();
         if (titleMode == 4)
             titleMode = 1;
@@ -172,7 +175,11 @@ void TeilDUWizzardData::buildTeilDUDateiInfoHtml()
         html += QStringLiteral("</table>");
         due_DateiInfo = html;
         due_dateiIstOK = usable;
+    } else {
+        refusal = DateiFabrik::errorText(DateiFabrik::Damaged);
     }
+    if (!refusal.isEmpty())
+        due_DateiInfo += QStringLiteral("<p><font color=\"#b00000\">%1</font></p>").arg(refusal.toHtmlEscaped());
     due_iconStpfl = getTeilDUPersonenIcon(1);
     due_iconFrau = getTeilDUPersonenIcon(2);
 }

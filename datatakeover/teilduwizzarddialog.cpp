@@ -13,6 +13,7 @@
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/dataview/rsdialogfactory.h"
+#include "kgui20/navigation/rsduemarks.h"
 #include "kgui20/navigation/rsduestatus.h"
 #include "kgui20/casefile/rsfalleigenschaften.h"
 #include "kgui20/mainwindow/rsmainprogressbar.h"
@@ -25,6 +26,7 @@
 #include "qorservices512/message.h"
 #include "qorservices512/scopedupdateblocker.h"
 #include "qorservices512/waitcursor.h"
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QScreen>
@@ -115,6 +117,10 @@ void TeilDUWizzardDialog::auswahlAnwenden(ProjektIndex backup)
     if (!source || !m_data)
         return;
     const QList<NaviButtonInfo> entries = m_quellStatus.inOrder();
+    QList<NaviButtonInfo> staying;
+    for (int i = 0; i < entries.size(); ++i)
+        if (m_data->due_Navibutton[i])
+            staying << entries[i];
     for (int i = 0; i < entries.size(); ++i) {
         const QString p = entries[i].dataPath();
         const bool fw = p.contains(QLatin1String("Fw0000_"));
@@ -122,10 +128,7 @@ void TeilDUWizzardDialog::auswahlAnwenden(ProjektIndex backup)
             continue;
         const bool chosen = m_data->due_Navibutton[i];
         if (!chosen) {
-            if (fw)
-                releaseChildren(source->GetDB(QStringLiteral("Fw_[M]"), true, false, true));
-            else if (DatenBase* e = NaviButtonCollection::sectionElement(source, p))
-                e->release();
+            NaviButtonCollection::dropSection(source, entries[i], staying);
             continue;
         }
         if (m_data->due_Heirat || p.contains(QLatin1String("Vv0001_")))
@@ -176,8 +179,14 @@ void TeilDUWizzardPage01::initBeforeShow()
 
 int TeilDUWizzardPage01::postEditGui(const QString& name)
 {
-    if (name == QLatin1String("due_Dateiauswahl") || name == QLatin1String("radio100") || name == QLatin1String("radio101"))
+    if (name == QLatin1String("due_Dateiauswahl") || name == QLatin1String("radio100") || name == QLatin1String("radio101")) {
+        // A file chosen for the other kind is not one of this kind: it has to be chosen anew.
+        if (m_data && !m_data->due_fallpath.isEmpty()) {
+            m_data->due_fallpath.clear();
+            m_data->buildTeilDUDateiInfoHtml();
+        }
         initDateiauswahl();
+    }
     return TeilDUWizzardPageBase::postEditGui(name);
 }
 
@@ -439,7 +448,6 @@ int startTeilDUWizzard(QWidget* parent, bool heirat)
         ProjektIndexAutoRemove mergeGuard(merge);
         rs_copyVezavePtr(def, merge, 0);
         rs_copyVezavePtr(backup, def, 0);
-        DeleteVezavePtr(true, backup);
         step();
         rs_trennenZusammenfuehren(kind, merge, def, data->due_Hochzeitsdatum);
         step();
@@ -470,6 +478,12 @@ int startTeilDUWizzard(QWidget* parent, bool heirat)
     def.setFileName(fileName);
     FallInfo::StoreIntoDict(QString(), 1, nullptr, ProjektIndex::activeIndex());
     opt()->updateOptionData(QStringLiteral("FallPasswortHint"), QStringLiteral("FileProperties"), hint);
+    // What the merge brought in is marked against the user's case as it was; the backup goes after.
+    if (finished) {
+        rsDueMarks::markTakenOver(def, GetVezavePtrGlobal(backup),
+                                  QStringLiteral("Aus „%1“ übernommen").arg(QFileInfo(data->due_fallpath).completeBaseName()));
+        DeleteVezavePtr(true, backup);
+    }
     if (rsNaviView* view = rs_getNaviView()) {
         view->rebuild();
         view->update();

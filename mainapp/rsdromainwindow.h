@@ -358,6 +358,9 @@ public:
     QString getDefaultFileName(ProjektIndex index);
     // Close question and reset: true when closing may go on (saved, discarded or nothing to save).
     virtual bool askSaveBeforeClose();
+    // The close question of a whole-case takeover from source: says that the open case is closed
+    // for it and asks to go on, unsaved changes offered for saving as on closing. True: go on.
+    bool askCloseForTakeover(const QString& source);
     void resetProject() override;
     // New case
     int initNewCase(rsCommandEvt* evt);
@@ -702,6 +705,8 @@ private:
     int moduleTakeover(rsCommandEvt* evt, bool va);
     // The source file of the takeover being loaded (its password is asked after the load).
     QString m_dueSourceFile;
+    // The source whose takeover the user already agreed to close the open case for.
+    QString m_takeoverCloseConfirmedFor;
     // The temporary copy an EÜR takeover opened (removed after the takeover).
     QString m_eurDueTempPath;
     bool m_batchRunning = false;

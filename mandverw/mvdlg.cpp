@@ -4,6 +4,7 @@
 #include "kcore20/resources/address.h"
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/data/datenbase.h"
+#include "kcore20/data/rsadddatenbasebuildlist.h"
 #include "kcore20/program/mandantglobal.h"
 #include "kcore20/data/personenlist.h"
 #include "kcore20/program/project.h"
@@ -78,10 +79,16 @@ DatenBase* MVSyncElement::elementDataForWriting(int create)
 {
     if (create != 1 || m_elementData || !m_root)
         return m_elementData;
-    if (!m_moduleData)
-        m_moduleData = m_root->GetDB(m_modulePath, false, true, true);
-    if (m_moduleData)
-        m_elementData = m_moduleData->GetDB(m_elementName, false, true, true);
+    // The case model keeps the bank details and the tax number only in the second place: an
+    // element made at the first would be of no class and hold none of their fields.
+    const bool firstKnown = rsAddDatenBaseBuildList::isRegistered(m_element + QLatin1Char('_'));
+    const bool secondKnown = !m_secondElementName.isEmpty() && rsAddDatenBaseBuildList::isRegistered(m_secondElementName);
+    if (firstKnown || !secondKnown) {
+        if (!m_moduleData)
+            m_moduleData = m_root->GetDB(m_modulePath, false, true, true);
+        if (m_moduleData)
+            m_elementData = m_moduleData->GetDB(m_elementName, false, true, true);
+    }
     if (!m_elementData && !m_secondModulePath.isEmpty() && !m_secondElementName.isEmpty()) {
         DatenBase* second = m_root->GetDB(m_secondModulePath, false, true, true);
         if (second) {

@@ -6,7 +6,7 @@ PKGS=(
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libsqlite3-dev libqt5svg5-dev
   libboost-dev libboost-date-time-dev libboost-regex-dev
   libbenchmark-dev
-  libpoppler-qt5-dev
+  libpoppler-qt5-dev poppler-utils
   libssl-dev
   qttranslations5-l10n libqt5svg5
   libxml2-utils xvfb xauth

@@ -1,4 +1,5 @@
 #include "qor_startcenter.h"
+#include "kgui20/mainwindow/guihelper.h"
 #include "kgui20/help/rsvideobrowser.h"
 #include "QorSdkCore/customevent.h"
 #include "QorSdkCore/knownbuttonstrings.h"
@@ -809,12 +810,14 @@ QOR_StartCenter::QOR_StartCenter(QWidget* parent, Qt::WindowFlags flags) : QMain
     QScreen* screen = QGuiApplication::primaryScreen();
     const int h = heightFor(screen ? screen->availableSize().height() : 0);
     setCentralWidget(new QOR_StartCenterWidget(this));
-    setFixedWidth(1110);
+    // Never wider than the screen: on a small one its buttons stay within reach.
+    setFixedWidth(screen ? qMin(1110, screen->availableSize().width()) : 1110);
     setFixedHeight(h);
     if (screen) {
-        const QSize avail = screen->availableSize();
-        move((avail.width() - width()) / 2, (avail.height() - h) / 2);
+        const QRect avail = screen->availableGeometry();
+        move(avail.left() + qMax(0, (avail.width() - width()) / 2), avail.top() + qMax(0, (avail.height() - h) / 2));
     }
+    GuiHelper::keepOnScreen(this);
     QOR::Css::apply(this, QStringLiteral("QOR_StartCenter"));
 }
 

@@ -19,6 +19,7 @@
 #include "kkont20/kontoglobal.h"
 #include "qorservices512/messagehinweis.h"
 #include "qorservices512/message.h"
+#include "qorplatformapi512/clock.h"
 #include "services/finance/core/orvikbankingautokategorization.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include <QFileInfo>
@@ -46,19 +47,42 @@ void refreshRibbon()
     }
 }
 
-// The message after box items were stored: the texts for "none relevant" differ per route.
-void showTakeOverMessage(QWidget* parent, int total, int irrelevant, int taken, const QString& one, const QString& many)
+// How many bookings came in: new ones and changed ones, or that nothing new came.
+QString takenCount(int added, int updated)
 {
-    if (total == irrelevant) {
+    QString text = added == 1 ? QStringLiteral("Eine neue Buchung wurde übernommen")
+                              : QStringLiteral("%1 neue Buchungen wurden übernommen").arg(added);
+    if (updated == 1)
+        text += QStringLiteral(", eine vorhandene wurde aktualisiert");
+    else if (updated > 1)
+        text += QStringLiteral(", %1 vorhandene wurden aktualisiert").arg(updated);
+    return text + QLatin1Char('.');
+}
+
+// The message after box items were stored: the texts for "none relevant" differ per route.
+void showTakeOverMessage(QWidget* parent, int total, int irrelevant, int added, int updated, const QString& one,
+                         const QString& many)
+{
+    const int taken = added + updated;
+    if (taken == 0) {
+        // A second import of the same bookings: say so instead of reporting a success.
+        QorServices::Message::message(
+            parent, QStringLiteral("Keine neuen Buchungen"),
+            total == 0 ? QStringLiteral("Die Datei enthält keine Buchungen. Es wurde nichts übernommen.")
+            : (total == 1 ? QStringLiteral("Die Buchung der Datei ist schon im Fall.")
+                        : QStringLiteral("Alle %1 Buchungen der Datei sind schon im Fall.").arg(total))
+                + QStringLiteral(" Es wurde nichts Neues übernommen."));
+    } else if (total == irrelevant) {
         const QString text = taken == 1 ? one : many.arg(taken);
         QorServices::Message::messageWithAnimation(parent, rs_replaceMacroText(QStringLiteral("Buchungen übernommen")), text,
                                                    QString(), -1, -1);
     } else {
         QorServices::Message::messageWithAnimation(
             parent, rs_replaceMacroText(QStringLiteral("Buchungen erfolgreich übernommen")),
-            rs_replaceMacroText(QStringLiteral("Ihre Buchungen werden jetzt automatisch in den passenden Bereichen Ihrer "
-                                               "Steuererklärung angezeigt. Zum Aufruf Ihrer Buchungen klicken Sie auf den "
-                                               "blauen Schalter unten rechts.")),
+            takenCount(added, updated) + QStringLiteral("<br><br>")
+                + rs_replaceMacroText(QStringLiteral("Ihre Buchungen werden jetzt automatisch in den passenden Bereichen "
+                                                     "Ihrer Steuererklärung angezeigt. Zum Aufruf Ihrer Buchungen klicken "
+                                                     "Sie auf den blauen Schalter unten rechts.")),
             QStringLiteral(":/animation/AUFRUF_FINANZIMPORTE"), 320, 200);
     }
 }
@@ -126,7 +150,7 @@ int takeOverBoxItems(QWidget* parent, QOR::BookingAccount& account, QList<QOR::B
         storeFailed(parent);
         return 0;
     }
-    showTakeOverMessage(parent, total, irrelevant, second + third,
+    showTakeOverMessage(parent, total, irrelevant, second, third,
                         QStringLiteral("Eine Buchung wurde übernommen oder aktualisiert. Diese wurde aber nicht als "
                                        "steuerlich relevant erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der "
                                        "Buchungen und ändern Sie die Kategorie der Buchung, falls diese doch "
@@ -153,7 +177,7 @@ int takeOverBoxItemsByAccount(QWidget* parent, QMap<QOR::BookingAccount, QList<Q
     QOR::OrvikBankingPlugin* plugin = bankingPlugin();
     if (!plugin || map.isEmpty())
         return 1;
-    int total = 0, irrelevant = 0, taken = 0;
+    int total = 0, irrelevant = 0, added = 0, updated = 0;
     // The accounts go into the case together: one write of the booking list, and a failure
     // leaves the case as it was.
     QOR::OrvikBankingPlugin::StoreBatch batch;
@@ -170,14 +194,15 @@ int takeOverBoxItemsByAccount(QWidget* parent, QMap<QOR::BookingAccount, QList<Q
             refreshRibbon();
             return 1;
         }
-        taken += second + third;
+        added += second;
+        updated += third;
     }
     if (!batch.commit()) {
         storeFailed(parent);
         refreshRibbon();
         return 1;
     }
-    showTakeOverMessage(parent, total, irrelevant, taken,
+    showTakeOverMessage(parent, total, irrelevant, added, updated,
                         QStringLiteral("Eine Buchung wurde übernommen. Diese wurde aber nicht als steuerlich relevant "
                                        "erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der Buchungen und ändern Sie "
                                        "die Kategorie der Buchung, falls diese doch steuerlich relevant ist."),
@@ -362,6 +387,11 @@ int importBuchungen(rsDroMainWindow* window, int id)
         importTransactionsToEur(&transactions, transactionType, key);
         break;
     case OneAccount:
+        // The import list shows each import with its date and source.
+        if (account.getBank().isEmpty())
+            account.setBank(QorPlatformApi::Clock::today().toString(QStringLiteral("dd.MM.yyyy")));
+        if (account.getKonto().isEmpty())
+            account.setKonto(QStringLiteral("%1: %2").arg(QLatin1String(source->label), account.getAccountName()));
         takeOverBoxItems(window, account, items);
         break;
     case PerAccount:

@@ -25,6 +25,8 @@
 #include "kkont20/kont_.h"
 #include "kkont20/kontframework.h"
 #include "kkont20/kontoglobal.h"
+#include "kkont20/eurgewinn.h"
+#include "kcore20/data/eurotype.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/message.h"
 #include <QStatusBar>
@@ -37,11 +39,12 @@ bool kontoOpen() { return activeKonto() && activeKonto()->isOpen(); }
 
 const QString eurAssert = QStringLiteral("QOR::Project::isModiActive( PROGRAM_MODE::EUE )");
 
-// A booking window is open: the top dialog's path holds "BUCH010".
+// A booking window is open: the top dialog's path holds "BUCH010" and the user sees it (a window
+// closed by the user stays on the stack until another dialog replaces it).
 bool bookingWindowOpen()
 {
     zWinDialog* top = GetFensterStack(1)->GetTop();
-    return top && top->getDlgPath().contains(QStringLiteral("BUCH010"), Qt::CaseSensitive);
+    return top && top->isVisible() && top->getDlgPath().contains(QStringLiteral("BUCH010"), Qt::CaseSensitive);
 }
 
 struct Area
@@ -81,6 +84,24 @@ bool bookingEntryBlocks(QWidget* parent, const QString& text)
     return blocked;
 }
 
+// What "EÜR aktualisieren" did: the result the Einnahmen-Überschuss-Rechnung now shows.
+QString eurUpdatedText()
+{
+    if (!kontoOpen())
+        return QStringLiteral("Für diesen Fall ist keine Buchhaltung geöffnet.");
+    const EurGewinn::Blatt b = activeKonto()->gewinnBlatt();
+    if (!b.ok)
+        return QStringLiteral("Die Einnahmen-Überschuss-Rechnung %1 wurde neu berechnet, hat aber kein Ergebnis:<br>%2")
+            .arg(activeKonto()->getJahr())
+            .arg(b.fehler.value(0).toHtmlEscaped());
+    auto euro = [](qint64 cents) { return EuroType::fromCent(cents).getText() + QStringLiteral(" €"); };
+    return QStringLiteral("Die Einnahmen-Überschuss-Rechnung %1 wurde neu berechnet und zeigt jetzt:<br>"
+                          "Betriebseinnahmen: %2<br>Betriebsausgaben: %3<br>%4: %5")
+        .arg(activeKonto()->getJahr())
+        .arg(euro(b.einnahmen), euro(b.ausgaben), b.gewinn < 0 ? QStringLiteral("Verlust") : QStringLiteral("Gewinn"),
+             euro(b.gewinn < 0 ? -b.gewinn : b.gewinn));
+}
+
 // The dialog path the theme filter returns to.
 QString returnPath()
 {
@@ -114,6 +135,7 @@ long rsDroMainWindow::accountsCommand(rsCommandEvt* evt)
         updateEurGui();
         reloadHelp();
         statusBar()->showMessage(QStringLiteral("Die Einnahmen-Überschuss-Rechnung wurde aktualisiert."), 5000);
+        QorServices::Message::message(this, QStringLiteral("EÜR aktualisiert"), eurUpdatedText());
         return 1;
     case 1256:
         updateEurTitle();

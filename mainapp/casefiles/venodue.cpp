@@ -87,7 +87,10 @@ int rsDroMainWindow::startDueAuswahl(PROGRAM_MODE modi, QString fall, int p_stap
     BackstageReshowGuard guard;
     const bool batch = p_stapeldatenuebernahme == 1;
 
-    if (!batch && opt()->getOptionInt(QStringLiteral("KeinFallAngelegt"), Private) == 0 && needsSaving()) {
+    // The EÜR and logbook takeovers replace the case right away; the others ask once the source
+    // has passed its checks (below).
+    const bool replacesAtOnce = modi == ProgramMode::EUE || modi == ProgramMode::FAHRTENBUCH;
+    if (!batch && replacesAtOnce && opt()->getOptionInt(QStringLiteral("KeinFallAngelegt"), Private) == 0 && needsSaving()) {
         int answer = askSaveChangedCase();
         if (answer == 0) {
             rsCommandEvt evt(3063);
@@ -188,6 +191,13 @@ int rsDroMainWindow::startDueAuswahl(PROGRAM_MODE modi, QString fall, int p_stap
     }
     if (modi == ProgramMode::EUE)
         return result;
+    if (!batch && !replacesAtOnce) {
+        if (!askCloseForTakeover(path)) {
+            cleanUpCloudDue();
+            return 0;
+        }
+        m_takeoverCloseConfirmedFor = path;
+    }
 
     if (modi == 1 || modi == 4 || modi == 2 || modi == 0x10000)
         opt()->updateOptionData(QStringLiteral("DatenuebernahmeAusProgrammAuswahl"), Private, 8);

@@ -3,7 +3,10 @@
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/data/personenlist.h"
 #include "kgui20/casefile/rscaseslots.h"
+#include "kgui20/navigation/rsduemarks.h"
+#include <QFileInfo>
 
 namespace {
 // The scratch slot of these operations; always released when they end.
@@ -45,10 +48,23 @@ void rsDroMainWindow::importEhegatte()
     if (openFile(nullptr, other, 0, QString()) != 0)
         return;
     Vezave* source = GetVezavePtrGlobal(other);
-    Vezave* target = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    const ProjektIndex active = ProjektIndex::activeIndex();
+    Vezave* target = GetVezavePtrGlobal(active);
     if (!source || !target || source->IstLeerAll())
         return;
+    // The spouse's values as they were, for the marks of what the other case brought in.
+    DatenBase* spouse = target->GetDB(PersonenList::elementPath(1), true, false, true);
+    DatenBase before;
+    if (spouse)
+        before.GetDB(spouse->path())->KopiereDatenBase(nullptr, spouse, 0);
     DatendesEheGattenkopieren(source, target, QorServices::BesitzerStpfl, QorServices::BesitzerEhegatte, zDate());
+    const QString from = other.fileName().isEmpty() ? QString() : QFileInfo(other.fileName()).completeBaseName();
+    rsDueMarks::markTakenOverBelow(active, PersonenList::elementPath(1), &before,
+                                   from.isEmpty() ? QStringLiteral("Aus einem anderen Fall übernommen")
+                                                  : QStringLiteral("Aus „%1“ übernommen").arg(from));
+    if (PersonenList* pn = PN(active))
+        pn->setAllData(active);
+    rebuildNaviView();
 }
 
 void rsDroMainWindow::TrennenZusammenfuehrenHeirat() { runTeilDatenuebernahme(0, true); }

@@ -15,6 +15,7 @@
 #include "kcore20/options/rsoptionsdict.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/data/vezave.h"
+#include "kgui20/navigation/rsduemarks.h"
 #include "kgui20/casefile/filepassworddialog.h"
 #include "kgui20/casefile/rscaseslots.h"
 #include "kgui20/rscommonapplication.h"
@@ -246,6 +247,13 @@ int rsDroMainWindow::moduleTakeover(rsCommandEvt* evt, bool va)
         setMainCaption();
     }
 
+    // What came over is marked for the user to look at: the whole case, or the areas copied in.
+    const QString origin = QStringLiteral("Aus „%1“ übernommen").arg(QFileInfo(path).completeBaseName());
+    if (sameKind)
+        rsDueMarks::markTakenOver(active, nullptr, origin);
+    else
+        rsDueMarks::markTakenOverBelow(active, va ? QStringLiteral("Kont_[M]") : mode == ZuzahlungMode ? QStringLiteral("Zmz_[M]") : QStringLiteral("Zmm_[M]"),
+                                       nullptr, origin);
     if (vc)
         vc->getFInhalt(true);
     updateGui(8);

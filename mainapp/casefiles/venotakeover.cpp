@@ -178,32 +178,44 @@ int rsDroMainWindow::takeoverFromFile(rsCommandEvt* evt)
         }
     }
 
-    if (!askSaveBeforeClose()) {
-        showPopups(0);
-        return 1;
-    }
+    const bool personal = isPersonalTaxMode();
+    const unsigned long loadFlags = personal ? 0x20 : 0;
     // The deceased check refuses before anything of the open case is given up.
-    if (isPersonalTaxMode() && checkDueVerstorbene(path)) {
+    if (personal && checkDueVerstorbene(path)) {
+        m_takeoverCloseConfirmedFor.clear();
         postCommandAfterDue(evt);
         showPopups(0);
         return 1;
     }
-    const bool personal = isPersonalTaxMode();
+    // So does a file the load would refuse, before the open case is asked to give way.
+    const DB_ERROR header = DateiFabrik::checkHeader(path, VORJAHRESDATEN_JA, loadFlags);
+    if (header < 0 && header != DateiFabrik::NewerBuild) {
+        m_takeoverCloseConfirmedFor.clear();
+        showIoError(header);
+        postCommandAfterDue(evt);
+        showPopups(0);
+        return 1;
+    }
+    if (!askCloseForTakeover(path)) {
+        showPopups(0);
+        return 1;
+    }
     if (opt()->getBoolOption(QStringLiteral("DUE_FROM_ZUZUDIDOZAR"), Private)
         && opt()->getOptionString(QStringLiteral("ZUZUDIDOZAR_DUE_FILE"), Private).isEmpty())
         opt()->updateOptionDataNotPersistent(QStringLiteral("ZUZUDIDOZAR_DUE_FILE"), Private, path);
-    setFName(QString());
 
     markDueLoad(true);
     QorServices::WaitCursor wait;
     DateiFabrik::TellumarProjectInfoInfoCollection collection;
     const ProjektIndex index = ProjektIndex::activeIndex();
-    const DB_ERROR loaded = showIoError(loadCaseFile(path, index, VORJAHRESDATEN_JA, &collection, personal ? 0x20 : 0));
+    const DB_ERROR loaded = showIoError(loadCaseFile(path, index, VORJAHRESDATEN_JA, &collection, loadFlags));
     if (loaded < 0 && loaded != DateiFabrik::NewerBuild) {
+        // The load left the open case as it was, with its file.
         postCommandAfterDue(evt);
         markDueLoad(false);
         return 1;
     }
+    setFName(QString());
 
     if (collection.showGelbeHaken()) {
         if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
@@ -243,6 +255,44 @@ int rsDroMainWindow::takeoverFromFile(rsCommandEvt* evt)
     return 1;
 }
 
+bool rsDroMainWindow::askCloseForTakeover(const QString& source)
+{
+    // The start center asked already for this source, once the file had passed its checks.
+    const bool asked = !source.isEmpty() && m_takeoverCloseConfirmedFor == source;
+    m_takeoverCloseConfirmedFor.clear();
+    if (asked)
+        return true;
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    const QString file = getFName();
+    if (file.isEmpty() && (!v || v->isAllEmpty(QStringList())))
+        return true;
+    // The saved case taken over itself (the assessment check's offer) loses nothing.
+    const bool unsaved = v && v->SichernNoetig();
+    if (!unsaved && !file.isEmpty() && !source.isEmpty()
+        && QFileInfo(file).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
+        return true;
+    const QString which = file.isEmpty() ? QStringLiteral("der geöffnete, noch nicht gespeicherte Fall")
+                                         : QStringLiteral("die geöffnete Datei „%1“").arg(inertHtml(QFileInfo(file).completeBaseName()));
+    const QString closing = QStringLiteral("<p>Die Datenübernahme legt einen neuen Fall an; %1 wird dazu geschlossen.</p>").arg(which);
+    if (unsaved) {
+        const auto answer = QorServices::Message::saveQuestion(
+            this, rs_replaceMacroText(QStringLiteral("Aktuelle Datei vor der Datenübernahme $TR(speichern)?")),
+            closing + rs_replaceMacroText(QStringLiteral("<p>Möchten Sie die an der Datei vorgenommenen Änderungen jetzt $TR(speichern)?</p>")));
+        if (answer == QorServices::Message::Cancel)
+            return false;
+        if (answer == QorServices::Message::Save) {
+            rsCommandEvt evt(3063);
+            if (saveFlow(&evt, ProjektIndex::activeIndex(), 0, QString()) == 0)
+                return false;
+        }
+        return true;
+    }
+    return QorServices::Message::message(this, QStringLiteral("Datei schließen?"),
+                                         closing + QStringLiteral("<p>Möchten Sie fortfahren?</p>"),
+                                         {QStringLiteral("Fortfahren"), QStringLiteral("Abbrechen")}, 0)
+           == 0;
+}
+
 int rsDroMainWindow::continueDatenuebernahme(const QString& path)
 {
     Q_UNUSED(path);
@@ -277,6 +327,8 @@ int rsDroMainWindow::teilDatenuebernahme(int cmd) { return int(runTeilDatenueber
 
 void rsDroMainWindow::slotDoAfterDatenuebernameDialog()
 {
+    // Every route of a whole-case takeover ends here, after the last change of the case.
+    markTakenOverCase();
     std::unique_ptr<QorServices::WaitCursor> wait(new QorServices::WaitCursor);
     const int m = opt()->getOptionInt(QStringLiteral("DatenuebernahmeAusProgrammAuswahl"), Private);
     const bool progress = rsMainProgressBar::isVisible();

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include "services/bescheidpruefung/steps/bescheidpruefungpapierbescheid.h"
 #include <QFileInfo>
 #include <QStackedWidget>
 #include <utility>
@@ -141,28 +142,29 @@ long rsDroMainWindow::Aufruf_von_Tools(rsCommandEvt* evt)
         return 1;
     }
 
-    if (contains(kMainAreaRoots, id) || id == 9736 || id == 9776) {
+    if (id == 9736 || id == 9776) {
+        // A notice on paper: typed in on a page of its own, then checked like a retrieved one.
         closeToolDialogFrame(1);
-        const bool startPaper = id == 9736 || id == 9776;
+        QOR::BescheidpruefungPapierbescheidDialog::run(id == 9776 ? QorServices::BesitzerEhegatte : QorServices::BesitzerStpfl, this);
+        return 1;
+    }
+
+    if (contains(kMainAreaRoots, id)) {
+        closeToolDialogFrame(1);
         // Only a number travels here: 2 asks for the spouse's dialog.
-        const int owner = !startPaper && !evt->hasStringValue() && evt->getLParam() == 2 ? 2 : 1;
-        if (!startPaper)
-            if (zWinDialog* top = stack->GetTop())
-                top->DatenBase_Set();
+        const int owner = !evt->hasStringValue() && evt->getLParam() == 2 ? 2 : 1;
+        if (zWinDialog* top = stack->GetTop())
+            top->DatenBase_Set();
         rsNaviNode* node = rsDialogFactory::naviRootNode(nullptr, id, owner);
-        const QString title =
-            startPaper ? rs_replaceMacroText(QStringLiteral("$MAP(BESCHEID_BUTTONTEXT_STARTPAPIERBESCHEID_NEU)")) : QString();
         if (rsMainWidgetFactory::useZWinDiaFramework(node)) {
-            openToolDialogByFactory(node, id, 1, title);
-            if (!startPaper) {
-                if (zWinDialog* top = stack->GetTop()) {
-                    top->DatenBase_Get();
-                    top->setControlsToDefault();
-                }
-                rsMainWidgetFactory::reloadHelpPage(true);
+            openToolDialogByFactory(node, id, 1, QString());
+            if (zWinDialog* top = stack->GetTop()) {
+                top->DatenBase_Get();
+                top->setControlsToDefault();
             }
+            rsMainWidgetFactory::reloadHelpPage(true);
         } else {
-            openToolDialogByManager(node, title);
+            openToolDialogByManager(node, QString());
         }
         return 1;
     }

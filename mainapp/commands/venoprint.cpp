@@ -218,6 +218,8 @@ int ViewController::runPrintDialog(int id)
     default:
         break;
     }
+    // The next print dialog, preview or quick print starts from the case as it is then.
+    info->clearChosenPages();
     return 1;
 }
 

@@ -20,6 +20,9 @@
 #include "kcore20/text/zdate.h"
 #include "kgui20/dataview/formularapp.h"
 #include "kgui20/documents/helpmbriefe.h"
+#include "kcore20/data/tellumarpersoninfo.h"
+#include "kbae20/steuerfelder.h"
+#include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "kgui20/documents/progexec.h"
 #include "kgui20/elster/rselstercheckoptions.h"
 #include "kgui20/dialogs/rscalendar.h"
@@ -264,6 +267,44 @@ void rsDroMainWindow::afterUpdate(int kind)
 
 // ---- Sample letters ---------------------------------------------------------------------------
 
+namespace {
+// The blanks of a sample letter filled from the open case and its latest notice; a blank the case
+// cannot fill stays for the user. Also the name of the filled copy.
+QList<QPair<QString, QString>> letterFill(QString& name)
+{
+    QList<QPair<QString, QString>> fill;
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    if (!v)
+        return fill;
+    QOR::BescheidpruefungWizardData notice{QString()};
+    notice.setBesitzer(QorServices::BesitzerStpfl);
+    notice.loadVezavebescheid();
+    const TellumarPersonInfo info(v);
+    const TellumarPersonInfo::PersonInfo p = info.getPersonRecord(0);
+    const TellumarPersonInfo::FinanzamtInfo fa = info.getFinanzamtInfo(0);
+    QString first, second;
+    notice.getNamenszeilen(first, second);
+    name = first;
+    auto join = [](const QString& a, const QString& b) { return a.isEmpty() ? b : b.isEmpty() ? a : a + QLatin1Char(' ') + b; };
+    const QString stnr = notice.getAnzeigeVezavenummer().isEmpty() ? p.vezavenummer : notice.getAnzeigeVezavenummer();
+    fill << qMakePair(QStringLiteral("[Ihr Name]"), first) << qMakePair(QStringLiteral("[Straße, Hausnummer]"), p.strasse)
+         << qMakePair(QStringLiteral("[Postleitzahl, Ort]"), join(p.plz, p.ort))
+         // "[Ort]" names the office's town after "Finanzamt", the sender's before the date.
+         << qMakePair(QStringLiteral("Finanzamt [Ort]"), fa.name.isEmpty() ? QString() : fa.name)
+         << qMakePair(QStringLiteral("[Anschrift des Finanzamts]"), fa.strasse.isEmpty() ? QString() : fa.strasse + QStringLiteral(", ") + join(fa.plz, fa.ort))
+         << qMakePair(QStringLiteral("[Ort], den [Datum]"), p.ort.isEmpty() ? QString() : p.ort + QStringLiteral(", den ") + zDate::today().toQDate().toString(QStringLiteral("dd.MM.yyyy")))
+         << qMakePair(QStringLiteral("[Jahr]"), QString::number(steuerjahrDesModus()))
+         << qMakePair(QStringLiteral("[Datum des Bescheids]"),
+                      notice.getBescheiddatum().isValid() ? notice.getBescheiddatum().toQDate().toString(QStringLiteral("dd.MM.yyyy")) : QString())
+         << qMakePair(QStringLiteral("[Steuernummer]"), stnr) << qMakePair(QStringLiteral("[Unterschrift]"), first);
+    // "Finanzamt [Ort]" is replaced whole: the office's name already says "Finanzamt".
+    for (auto& f : fill)
+        if (f.first == QLatin1String("Finanzamt [Ort]") && !f.second.isEmpty() && !f.second.startsWith(QLatin1String("Finanzamt")))
+            f.second = QStringLiteral("Finanzamt ") + f.second;
+    return fill;
+}
+} // namespace
+
 void rsDroMainWindow::musterbriefe_activated(int id) { musterbriefe_activated(id, 0); }
 
 void rsDroMainWindow::musterbriefe_activated(int id, int type)
@@ -287,7 +328,9 @@ void rsDroMainWindow::musterbriefe_activated(int id, int type)
     if (type >= 30)
         own = QOR_ApplicationDirectories::getWriteableHomeDir() + rs_replaceMacroText(QStringLiteral("$LHVKUERZEL-Musterschreiben"));
     QOR::HelpMBriefe::getMusterbriefDirectory(letters, second, true, client, own);
-    musterbriefeActivated(id, type, letters, second, this);
+    QString name;
+    const QList<QPair<QString, QString>> fill = letterFill(name);
+    musterbriefeActivated(id, type, letters, second, this, fill, name);
 }
 
 // ---- Print test and help check ----------------------------------------------------------------

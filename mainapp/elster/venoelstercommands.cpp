@@ -2,6 +2,7 @@
 // program update command.
 #include "kcore20/elster/localtaxoffice.h"
 #include "mainapp/rsdromainwindow.h"
+#include <QMap>
 #include "mainapp/window/viewcontroller.h"
 #include "kcore20/elster/abgabecontainer.h"
 #include "kcore20/text/datehelper.h"
@@ -191,13 +192,18 @@ long rsDroMainWindow::elsterBatchCommand(rsCommandEvt* evt)
     case 1431: {
         const QList<qorVaStDaten> list = retrievedList();
         qorBelegabrufAssistent::showAllBelege(list);
-        // The assistant's receipt view is a stand-in: the user sees the names here.
-        QStringList names;
+        // The assistant's receipt view is a stand-in: the user sees each receipt with its figures here.
+        static const QMap<QString, QString> captions{{QStringLiteral("Solidaritaetszuschlag"), QStringLiteral("Solidaritätszuschlag")}};
+        QStringList shown;
         for (const qorVaStDaten& d : list)
-            names << d.getBelegNamen();
+            for (const qorVaStBeleg& b : d.getBelegeList()) {
+                QString block = QStringLiteral("<p><b>%1</b>").arg(b.getBelegart().toHtmlEscaped());
+                for (const auto& w : b.getWerte())
+                    block += QStringLiteral("<br>%1: %2").arg(captions.value(w.first, w.first).toHtmlEscaped(), w.second.toHtmlEscaped());
+                shown << block + QStringLiteral("</p>");
+            }
         QorServices::Message::message(this, QStringLiteral("Abgerufene Bescheinigungen"),
-                                      names.isEmpty() ? QStringLiteral("Es wurden noch keine Bescheinigungen abgerufen.")
-                                                      : names.join(QLatin1Char('\n')));
+                                      shown.isEmpty() ? QStringLiteral("Es wurden noch keine Bescheinigungen abgerufen.") : shown.join(QString()));
         return 1;
     }
     case 1432: {

@@ -15,6 +15,7 @@
 #include "qordialogframework512/dialogmanager.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/message.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungpapierbescheid.h"
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
 
 namespace {
@@ -62,14 +63,19 @@ QOR::Wizard* rsDroMainWindow::createWizzard(int type, const QString& text, QorSe
             QList<qorAbgabeDaten::Vorgangstyp>{qorAbgabeDaten::ElsterAbgabe, qorAbgabeDaten::ElsterAbgabeKXA}, owner);
         const bool hasNotice = v && v->existBescheid(owner);
         if (last.isEmpty() && !hasNotice) {
-            QorServices::Message::message(
+            const int pressed = QorServices::Message::message(
                 this, QStringLiteral("Steuerbescheid herunterladen"),
                 QStringLiteral("<p>Sie können leider keinen Steuerbescheid vom Finanzamt herunterladen.</p><p><b>Mögliche Gründe:</b></p><ul>"
                                "<li><b>Sie haben die Steuererklärung noch nicht abgegeben.</b><br>Damit Sie den elektronischen "
                                "Steuerbescheid herunterladen können, müssen Sie die Steuererklärung mit ELSTER versenden.</li>"
                                "<li><b>Die benötigten Daten wurden nach der Übermittlung der Steuererklärung nicht in Ihrer Datei "
                                "gespeichert.</b><br>Entweder ist beim Speichern ein Fehler aufgetreten oder der Speichervorgang wurde "
-                               "abgebrochen.</li></ul>"));
+                               "abgebrochen.</li></ul><p>Einen Steuerbescheid auf Papier können Sie abtippen und prüfen lassen.</p>"),
+                QStringList{QStringLiteral("Papierbescheid abtippen"), QStringLiteral("Schließen")}, 1);
+            if (pressed == 0) {
+                QOR::BescheidpruefungPapierbescheidDialog::run(owner, this);
+                return nullptr;
+            }
             openNoticeDialog();
             return nullptr;
         }
@@ -81,12 +87,22 @@ QOR::Wizard* rsDroMainWindow::createWizzard(int type, const QString& text, QorSe
                     if (ElsterBDS* n = list->GetAktuellerBescheid())
                         complete = !n->getVezavebescheid().isEmpty() && !n->getVezavebescheidPDF().isEmpty();
         if (!complete) {
+            // A notice kept in the case (one typed in from paper) is checked even when nothing new came.
             const bool fetched = QOR::BescheidpruefungWizard::checkBescheidDownload(owner);
-            if (!fetched || !(v && v->existBescheid(owner))) {
+            if ((!fetched && !hasNotice) || !(v && v->existBescheid(owner))) {
                 openNoticeDialog();
                 return nullptr;
             }
         }
+    }
+    // Another year's notice compared with this return would show deviations that are none.
+    QOR::BescheidpruefungWizardData notice{QString()};
+    notice.setBesitzer(owner);
+    notice.loadVezavebescheid();
+    const QString wrongYear = notice.getJahresfehler();
+    if (!wrongYear.isEmpty()) {
+        QorServices::Message::message(this, QStringLiteral("Steuerbescheid prüfen"), wrongYear);
+        return nullptr;
     }
     return new QOR::BescheidpruefungWizard(text, owner, nullptr);
 }

@@ -28,7 +28,18 @@ MainCaption::Output MainCaption::build(const Input& in)
                 caption += QStringLiteral(" (Schreibgeschützt)");
         }
     }
-    caption += (!in.fileName.isEmpty() || in.musterfall) ? QStringLiteral(" - ") : QStringLiteral(" ");
+    // Outside the backstage the caption also names the mode and the year it computes, so a
+    // user sees which return is open; a case not saved yet is named as such.
+    const bool named = !in.fileName.isEmpty() || in.musterfall;
+    const bool withMode = !in.modeTitle.isEmpty() && (!in.backstageActive || named);
+    if (withMode && !named && in.firstLine && caption.isEmpty())
+        caption += QStringLiteral("Neuer Fall");
+    if (withMode) {
+        if (!caption.isEmpty())
+            caption += QStringLiteral(" - ");
+        caption += in.modeTitle;
+    }
+    caption += (named || withMode) ? QStringLiteral(" - ") : QStringLiteral(" ");
 
     Output out;
     if (in.frameless)

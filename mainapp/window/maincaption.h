@@ -22,6 +22,7 @@ public:
         QString cloudName;            // human-readable name of the cloud case
         bool testFlag4 = false;
         bool frameless = false;
+        QString modeTitle;            // the current mode with the tax year it is for; empty for none
         QString programName;          // translation of "PROGNAMEJAHR"
         QString semiboldStart;        // expanded <strong style="$SEMIBOLD">
     };

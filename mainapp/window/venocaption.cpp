@@ -3,6 +3,8 @@
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/cloud/cloudfile.h"
 #include "kcore20/casefile/projektindex.h"
+#include "kcore20/program/modititle.h"
+#include "kcore20/program/project.h"
 #include "kcore20/parser/replacedefbase.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/resources/rstranslate.h"
@@ -31,6 +33,7 @@ MainCaption::Input rsDroMainWindow::mainCaptionInput()
         in.cloudName = cloudFile::fromAccFile(in.fileName + QStringLiteral(".acc")).humanReadableFileName();
     in.testFlag4 = (QOR::global::rs_getTestFlags() & 0x4) != 0;
     in.frameless = isFramelessWindow();
+    in.modeTitle = QOR::global::rs_modi2ModiTitle(QOR::Project::getCurrentModi());
     in.programName = rs_replaceMacroText(rs_translate(QStringLiteral("PROGNAMEJAHR")));
     if (in.frameless)
         in.semiboldStart = rs_replaceMacroText(QStringLiteral("<strong style=\"$SEMIBOLD\">"));

@@ -161,6 +161,14 @@ long rsDroMainWindow::dispatch(rsEvent* evt)
             rs_logWarning(QStringLiteral("Befehl %1 von Prozess %2 abgewiesen").arg(evt->wParam()).arg(evt->busMessage()->senderProcessId));
             return 0;
         }
+        // A command from outside while a modal dialog runs would pull the case (or the dialog's
+        // parent) away under it: refused, the sender asks again once no dialog is open (201).
+        if (evt->busMessage() && QApplication::activeModalWidget()) {
+            rs_logWarning(QStringLiteral("Befehl %1 von Prozess %2 abgewiesen: ein Dialog ist offen")
+                              .arg(evt->wParam())
+                              .arg(evt->busMessage()->senderProcessId));
+            return 0;
+        }
         break;
     default:
         break;

@@ -304,9 +304,20 @@ ImportBoxItemError Sks0001_::setBookingsFromCSV(const QOR::BookingAccount& accou
     const ImportBoxItemError e = merge(in, true, c1, c2, c3);
     if (e == ImportBoxItemError::NoError || e == ImportBoxItemError::NothingChanged) {
         QOR::BookingAccounts csv = accountsOf(text(kCsvAccounts));
-        if (!csv.accountByAccountId(account.getAccountID()).isValid()) {
+        const QOR::BookingAccount have = csv.accountByAccountId(account.getAccountID());
+        if (!have.isValid()) {
             QOR::BookingAccount a = account;
             a.setSource(BoxItem::bookingSourceToString(QOR::BookingSource::Import));
+            csv.addAccount(a);
+            setText(kCsvAccounts, csv.toJSON());
+        } else if ((have.getBank().isEmpty() && !account.getBank().isEmpty())
+                   || (have.getKonto().isEmpty() && !account.getKonto().isEmpty())) {
+            // An import listed without date or source gets them from the next import of its file.
+            QOR::BookingAccount a = have;
+            if (a.getBank().isEmpty())
+                a.setBank(account.getBank());
+            if (a.getKonto().isEmpty())
+                a.setKonto(account.getKonto());
             csv.addAccount(a);
             setText(kCsvAccounts, csv.toJSON());
         }

@@ -23,6 +23,31 @@ QSqlDatabase* books()
     KontoGlobal* k = KontoFactory::activeKonto();
     return k ? k->GetDBConnectKonto_Ptr() : nullptr;
 }
+// The lock the dialog proposes: the last booking of the books' year, else the year's end; never
+// after the last month that is over and never before the lock already stored.
+QDate proposedLockDate(QSqlDatabase* db, const QDate& current, const QDate& today)
+{
+    KontoGlobal* k = KontoFactory::activeKonto();
+    const int year = k ? k->getJahr() : 0;
+    QDate proposed = year > 0 ? QDate(year, 12, 31) : today;
+    if (year > 0) {
+        QSqlQuery q(*db);
+        q.prepare(QStringLiteral("SELECT MAX(Belegdatum) FROM eurVerbucht WHERE Belegdatum BETWEEN ? AND ?"));
+        q.addBindValue(QDate(year, 1, 1).toString(Qt::ISODate));
+        q.addBindValue(QDate(year, 12, 31).toString(Qt::ISODate));
+        if (q.exec() && q.next()) {
+            const QDate last = QDate::fromString(q.value(0).toString().left(10), Qt::ISODate);
+            if (last.isValid())
+                proposed = last;
+        }
+    }
+    const QDate monthDone = QDate(today.year(), today.month(), 1).addDays(-1);
+    if (proposed > monthDone)
+        proposed = monthDone;
+    if (current.isValid() && proposed < current)
+        proposed = current;
+    return proposed;
+}
 } // namespace
 
 void qor_eurFestschreibung(QWidget* parent)
@@ -53,8 +78,7 @@ void qor_eurFestschreibung(QWidget* parent)
     date->setMaximumDate(today);
     if (current.isValid())
         date->setMinimumDate(current);
-    date->setDate(QDate(today.year(), today.month(), 1).addDays(-1) > current ? QDate(today.year(), today.month(), 1).addDays(-1)
-                                                                               : (current.isValid() ? current : today));
+    date->setDate(proposedLockDate(db, current, today));
     form->addRow(QStringLiteral("Festschreiben bis einschließlich:"), date);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);

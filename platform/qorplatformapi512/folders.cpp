@@ -265,6 +265,24 @@ QString Folders::runtimeFolder()
     return QString();
 }
 
+QString Folders::saveProposal(const QString& proposal)
+{
+    const QString docs = documents();
+    if (proposal.trimmed().isEmpty())
+        return docs;
+    const QFileInfo info(QDir::fromNativeSeparators(proposal));
+    if (info.isRelative())
+        return QDir::cleanPath(QDir(docs).filePath(info.filePath()));
+    const QString p = QDir::cleanPath(info.absoluteFilePath());
+    const auto below = [&p](const QString& folder) {
+        const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        return p == f || p.startsWith(f + QLatin1Char('/'));
+    };
+    if (isPrivatePath(p) && !below(docs) && !below(desktop()) && !below(userHome()))
+        return QDir(docs).filePath(info.fileName());
+    return proposal;
+}
+
 QString Folders::executableDir()
 {
     if (QCoreApplication::instance())

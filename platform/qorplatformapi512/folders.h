@@ -45,6 +45,10 @@ public:
     // given) counts what was made private.
     static bool securePrivateData(QString* fault, int* repaired = nullptr);
 
+    // Where a save dialog proposes a file: a bare or relative name, or a file in the program's own
+    // data below root (not the user's documents, desktop or home there), goes to the user's
+    // documents; any other path stays.
+    static QString saveProposal(const QString& proposal);
     // Joins a file name to a folder; refuses (returns "") names that would leave the folder.
     static QString confined(const QString& folder, const QString& name);
 };

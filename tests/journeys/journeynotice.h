@@ -11,7 +11,10 @@
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
 #include "testkit/testkit.h"
 #include "QorSdkGui/overviewbutton.h"
+#include <QApplication>
+#include <QComboBox>
 #include <QRadioButton>
+#include <QWheelEvent>
 
 namespace journey {
 
@@ -42,6 +45,25 @@ inline void checkNotice(QOR::Wizard* wizard, testkit::InteractionScript& script,
         for (int i = 0; i < items.size(); ++i)
             if (items[i].key == QLatin1String("bds_Einkuenfte_NSA"))
                 editor->setItemText(i, QStringLiteral("Die Fahrtkosten sind vollständig zu berücksichtigen."));
+        // A wheel turned over a closed "Textbaustein einfügen ..." box scrolls; it inserts nothing.
+        const QVector<DocumentCreationItem> before = editor->getItems();
+        int boxes = 0;
+        for (QComboBox* box : d->findChildren<QComboBox*>()) {
+            if (box->count() < 2 || box->itemText(0) != QStringLiteral("Textbaustein einfügen ..."))
+                continue;
+            ++boxes;
+            for (int turn = 0; turn < 3; ++turn) {
+                QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(box, &wheel);
+            }
+            QCOMPARE(box->currentIndex(), 0);
+        }
+        QVERIFY(boxes > 0);
+        QVector<DocumentCreationItem> after = editor->getItems();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i)
+            QCOMPARE(after[i].text, before[i].text);
         d->accept();
     });
     QTest::mouseClick(income->content()->einspruchButton(), Qt::LeftButton, {}, income->content()->einspruchButton()->rect().center());
@@ -58,6 +80,31 @@ inline void checkNotice(QOR::Wizard* wizard, testkit::InteractionScript& script,
     QCOMPARE(objection->pdfList().size(), 1);
     *letter = objection->pdfList().first().getPath();
     journey::shot(wizard, shots + QStringLiteral("-08-einspruch"));
+}
+
+// The objection step's "Jetzt drucken" on the PDF printer: the letter goes where the user says
+// (the file chooser proposes the documents folder), the objection is recorded and the wizard ends.
+// proposed: the path the file chooser offered.
+inline void printObjection(QOR::Wizard* wizard, testkit::InteractionScript& script, const QString& target, QString* proposed)
+{
+    auto* objection = qobject_cast<QOR::BescheidpruefungStepEinspruch*>(wizard->currentPage());
+    QVERIFY(objection);
+    QVERIFY(objection->printerComboBox());
+    auto* forward = wizard->findChild<QPushButton*>(QStringLiteral("wizardForward"));
+    QVERIFY(forward);
+    QCOMPARE(forward->text(), QStringLiteral("Jetzt drucken"));
+    const int before = script.asked().size();
+    script.answerText(target).answerDialog([](QDialog* d) {
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("OK"))
+                b->click();
+    });
+    QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
+    journey::settle();
+    for (int i = before; i < script.asked().size(); ++i)
+        if (script.asked().at(i).kind == QorServices::Question::SaveFile)
+            *proposed = script.asked().at(i).text;
+    QVERIFY2(!wizard->isVisible(), "the wizard stays open after Jetzt drucken");
 }
 
 } // namespace journey

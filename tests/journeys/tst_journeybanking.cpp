@@ -19,6 +19,7 @@
 #include "services/finance/financeEinrichtung/kontoeinrichtungpages.h"
 #include "services/finance/overview/bankingoverview.h"
 #include "services/finance/overview/bookingoverviewaccordion.h"
+#include "services/finance/overview/bookingoverviewfiltermodel.h"
 #include "services/finance/overview/bookingoverviewmodel.h"
 #include "kgui20/dataview/rsedit.h"
 #include "testkit/testkit.h"
@@ -183,6 +184,28 @@ void changeInOverview(QWidget* overview, testkit::InteractionScript& script, QSt
     QCOMPARE(script.last().title, QStringLiteral("Dienst nicht verfügbar"));
     QCOMPARE(caseBookingCategories(QString()).size(), 10);
     QCOMPARE(caseBookingCategories(kUnionFee), *changed);
+
+    // The service files a booking under a category of a newer tree: after "Aktualisieren" it is
+    // listed under "Ohne Kategorie" with its count, not left out.
+    QOR::BoxItem savings;
+    for (const QOR::BoxItem& b : QOR::BookingFactory::instance()->getBoxItems(false))
+        if (b.getID() == QLatin1String("mb-tagesgeld-2019-01"))
+            savings = b;
+    QVERIFY(rsCloudAccessManager::getInstance()->changeOrvikBoxCategory(savings, QStringLiteral("9990001")).isOk());
+    QVERIFY(journey::click(overview, QStringLiteral("BookingOverviewRefresh")));
+    QCOMPARE(caseBookingCategories(QStringLiteral("mb-tagesgeld-2019-01")), QStringList{QStringLiteral("9990001")});
+    QVERIFY(openGroup(overview, QStringLiteral("Ohne Kategorie")));
+    journey::shot(overview, QStringLiteral("banking-11-ohne-kategorie"));
+    int uncategorised = -1;
+    for (QTreeView* tree : overview->findChildren<QTreeView*>())
+        if (auto* filter = qobject_cast<QOR::BookingOverviewFilterModel*>(tree->model()); filter && tree->isVisible()) {
+            const QModelIndexList hits = filter->match(filter->index(0, 0), QOR::CategoryNameRole, QStringLiteral("Ohne Kategorie"),
+                                                       1, Qt::MatchExactly | Qt::MatchRecursive);
+            if (!hits.isEmpty())
+                uncategorised = filter->bookingCount(hits.first());
+        }
+    QCOMPARE(uncategorised, 1);
+    QVERIFY(entryOf(overview, QStringLiteral("mb-tagesgeld-2019-01")));
 }
 } // namespace
 

@@ -15,11 +15,39 @@
 #include "services/finance/overview/bankingoverview.h"
 #include "testkit/testkit.h"
 #include <QDialog>
+#include <QListWidget>
+#include <QPdfWriter>
 #include <QSignalSpy>
+#include <QTextDocument>
 
 namespace {
 const QString kUser = QStringLiteral("erika.mustermann@example.de");
 const QString kPassword = QStringLiteral("Sommer2021!");
+
+// An invoice as a craftsman sends it: a PDF with text, its date and its total among other figures.
+bool writeInvoice(const QString& path)
+{
+    QPdfWriter pdf(path);
+    QTextDocument doc;
+    doc.setHtml(QStringLiteral("<h2>Meier Haustechnik GmbH</h2><p>Rechnung Nr. 2019-117<br>Rechnungsdatum: 14.10.2019<br>"
+                               "Leistungszeitraum 01.10.2019 bis 02.10.2019</p>"
+                               "<table><tr><td>Reparatur Heizung</td><td>100,00 €</td></tr>"
+                               "<tr><td>Zwischensumme netto</td><td>100,00 €</td></tr>"
+                               "<tr><td>zzgl. 19 % MwSt.</td><td>19,00 €</td></tr>"
+                               "<tr><td>Gesamtbetrag</td><td>119,00 €</td></tr></table>"
+                               "<p>Zahlbar bis 28.10.2019 ohne Abzug.</p>"));
+    doc.print(&pdf);
+    return QFileInfo(path).size() > 0;
+}
+
+// Date and amount of the case's receipt with that name.
+QString receiptDateAndAmount(const QString& person)
+{
+    for (const QOR::BoxItem& b : QOR::BookingFactory::instance()->getBoxItems(true))
+        if (b.getType() == QOR::BoxItem::Receipt && b.getPerson() == person)
+            return b.getDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + b.getAmount().getText(2);
+    return QString();
+}
 
 QStringList caseReceipts()
 {
@@ -93,7 +121,9 @@ private slots:
         const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
         QStringList afterUpload, afterDownload;
         int progressStarts = -1;
-        QString uncategorised;
+        QString uncategorised, invoiceRead, scanRead;
+        QStringList listed;
+        const QString invoice = home.path() + QStringLiteral("/Rechnung Meier.pdf");
         QString serviceDown;
         bool boxOn = false;
         qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) { setUpBox(w, script); });
@@ -121,6 +151,13 @@ private slots:
                 rsCloudAccessManager::getInstance()->setFailure(QStringLiteral("uploadOrvikBoxDocument"), 0);
                 script.answerText(scan);
                 QVERIFY(journey::click(d, QStringLiteral("Dateien auswählen...")));
+                // An invoice PDF: its date and total are read.
+                QVERIFY(writeInvoice(invoice));
+                script.answerText(invoice);
+                QVERIFY(journey::click(d, QStringLiteral("Dateien auswählen...")));
+                if (auto* list = d->findChild<QListWidget*>())
+                    for (int i = 0; i < list->count(); ++i)
+                        listed << list->item(i)->text();
                 journey::shot(d, QStringLiteral("belegbox-04-hochladen"));
                 d->accept();
             });
@@ -134,6 +171,8 @@ private slots:
             progressStarts = progress.count();
             afterDownload = caseReceipts();
             uncategorised = receiptCategory(QStringLiteral("Quittung Handwerker.png"));
+            invoiceRead = receiptDateAndAmount(QStringLiteral("Rechnung Meier.pdf"));
+            scanRead = receiptDateAndAmount(QStringLiteral("Quittung Handwerker.png"));
             journey::shot(overview, QStringLiteral("belegbox-06-abgerufen"));
             overview->close();
             journey::settle();
@@ -148,6 +187,11 @@ private slots:
         QCOMPARE(progressStarts, 1);
         QCOMPARE(serviceDown, QStringLiteral("Der Dienst ist zurzeit nicht verfügbar."));
         QCOMPARE(uncategorised, QStringLiteral("0 Ohne Kategorie"));   // listed there until the user chooses
+        // The invoice keeps its own date and total; the scan is dated the day it was added, without amount.
+        QCOMPARE(invoiceRead, QStringLiteral("14.10.2019 119,00"));
+        QCOMPARE(scanRead, QStringLiteral("04.11.2019 "));
+        QCOMPARE(listed, (QStringList{QStringLiteral("Quittung Handwerker.png – Datum und Betrag nicht ausgelesen"),
+                                      QStringLiteral("Rechnung Meier.pdf – Datum 14.10.2019, Betrag 119,00 €")}));
         QCOMPARE(script.unexpected(), 0);
     }
 };

@@ -189,6 +189,47 @@ private slots:
                            QStringLiteral("241,20 €"), QStringLiteral("482,40 €"), QStringLiteral("Erstattung"), QStringLiteral("341,46 €")};
     }
 
+    // A married couple assessed separately (§ 26a): each spouse's own tax, not the joint one.
+    // His wage 40,000 less the lump sum 1,000 (§ 9a S. 1 Nr. 1 a) less 36 (§ 10c): zvE 38,964,
+    // § 32a (1) 2019: 8,208 €, SolZ 5.5 % = 451.44; hers 30,000 - 1,000 - 36 = 28,964: 4,959 €,
+    // SolZ 272.74 (§ 4 SolzG). Withheld 6,000 and 3,500, no surcharge: back payment 2,659.44 +
+    // 1,731.74 = 4,391.18 € (jointly it would be 4,276.19 €: zvE 67,928, 2 x 6,529, § 32a (5)).
+    void einzelveranlagung()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        Gesehen g;
+        const QStringList eingaben{QStringLiteral("aa1_Vorname=Jan"), QStringLiteral("aa1_Name=Koch"),
+                                   QStringLiteral("aa1_Geburtsdatum=01.01.1980"), QStringLiteral("aa1_Familienstand=verheiratet"),
+                                   QStringLiteral("aa1_VerheiratetSeit=01.06.2010")};
+        const int rc = journey::run([&](QMainWindow* w) {
+            QVERIFY(journey::newCase(w));
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+            for (const QString& e : eingaben)
+                QVERIFY2(journey::type(w, e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1)), qPrintable(e));
+            QVERIFY(journey::open(w, QStringLiteral("Ehegatte / Lebenspartner")));
+            QVERIFY(journey::type(w, QStringLiteral("aa6_Vorname"), QStringLiteral("Mia")));
+            QVERIFY(journey::type(w, QStringLiteral("aa6_abweichenderFName"), QStringLiteral("Koch")));
+            QVERIFY(journey::type(w, QStringLiteral("aa6_Geburtsdatum"), QStringLiteral("01.01.1982")));
+            QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));
+            QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("40000")));
+            QVERIFY(journey::type(w, QStringLiteral("ea1_Lohnsteuer"), QStringLiteral("6000")));
+            QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn (Ehegatte/Lebenspartner)")));
+            QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("30000")));
+            QVERIFY(journey::type(w, QStringLiteral("ea1_Lohnsteuer"), QStringLiteral("3500")));
+            // The choice of assessment last: it reorders the navigation by person.
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Veranlagungsart"), QStringLiteral("Einzelveranlagung von Ehegatten / Lebenspartnern")));
+            g = gesehen(w);
+            script.answerButton(QStringLiteral("Nicht speichern"));   // on closing
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY2(g.ergebnis.contains(QStringLiteral("4.391,18")), qPrintable(g.ergebnis));
+        const QString gauge = g.tacho.join(QLatin1Char('|'));
+        QVERIFY2(gauge.contains(QStringLiteral("Einzel")), qPrintable(gauge));
+        QVERIFY2(!gauge.contains(QStringLiteral("4.276,19")), qPrintable(gauge));
+    }
+
     void ergebnisImFenster()
     {
         QFETCH(QStringList, eingaben);

@@ -7,6 +7,8 @@
 #include "kkont20/eureinrichtung.h"
 #include "kkont20/kontoglobal.h"
 #include "kgui20/bookings/categorydialog.h"
+#include "kgui20/dataview/verwaltung.h"
+#include "kgui20/dataview/zwindialog.h"
 #include "mainapp/opendialog/opendialog.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/mainwindow/rsstatusinfo.h"
@@ -74,6 +76,8 @@ private slots:
         const QString exportDir = home.path() + QStringLiteral("/Pruefung");
         QDir().mkpath(exportDir);
         QString refusal, importText, bookingRefusal, cashStatus, closingQuestion, profitShown, statusShown, gaugeShown;
+        QString templatesTitle, updatedText;
+        QDate proposedLock;
         qint64 corrected = 0, cashBalance = 0;
         QList<int> shownCounts;
 
@@ -156,6 +160,32 @@ private slots:
             journey::settle();
             statusShown = qobject_cast<rsCommonMainWindow*>(w)->statusInfo()->taxText();
 
+            // The booking list was looked at and left: no booking window is open, so the standard
+            // templates are offered, not refused.
+            QVERIFY(journey::open(w, QStringLiteral("Buchungen")));
+            journey::shot(w, QStringLiteral("eur-05-buchungen"));
+            QVERIFY(journey::open(w, QStringLiteral("Kassenbuch")));
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* frame = qobject_cast<DlgFrame*>(top); frame && frame->isVisible())
+                    frame->close();
+            journey::settle();
+            script.answerButton(QStringLiteral("Nein"));
+            QVERIFY(journey::command(w, 1227));   // Standardbuchungsvorlagen anfügen
+            templatesTitle = script.last().title;
+            // "EÜR aktualisieren" says what the EÜR now shows.
+            script.answerButton(0);
+            QVERIFY(journey::command(w, 1251));
+            updatedText = script.last().text;
+            // "Festschreibung" proposes the last booking of the books' year, not a date years later.
+            script.answerDialog([&](QDialog* d) {
+                auto* until = d->findChild<QDateEdit*>(QStringLiteral("bis"));
+                QVERIFY(until);
+                proposedLock = until->date();
+                journey::shot(d, QStringLiteral("eur-05-festschreibung"));
+                d->reject();
+            });
+            QVERIFY(journey::command(w, 1217));
+
             QVERIFY(journey::command(w, 1230));
             EurKassenbuchDialog* cash = nullptr;
             QTRY_VERIFY((cash = shown<EurKassenbuchDialog>()) != nullptr);
@@ -228,6 +258,10 @@ private slots:
         // the trade tax 150 is no expense (§ 4 Abs. 5b EStG). Profit 2.675,80.
         QCOMPARE(profitShown, QStringLiteral("2.675,80"));
         QCOMPARE(statusShown, QStringLiteral("EÜR 2020: Betriebseinnahmen 3.689,00 €   Betriebsausgaben 1.013,20 €   Gewinn 2.675,80 €"));
+        QCOMPARE(templatesTitle, QStringLiteral("Frage"));
+        QVERIFY2(updatedText.contains(QStringLiteral("Betriebseinnahmen: 3.689,00 €<br>Betriebsausgaben: 1.013,20 €<br>Gewinn: 2.675,80 €")),
+                 qPrintable(updatedText));
+        QCOMPARE(proposedLock, QDate(2020, 3, 16));   // the trade-tax payment, the year's last booking
         QVERIFY2(gaugeShown.contains(QStringLiteral("2.675,80")), qPrintable(gaugeShown));
         QVERIFY2(closingQuestion.contains(QStringLiteral("Betriebseinnahmen: 3.689,00 €<br>Betriebsausgaben: 1.013,20 €<br>Gewinn: 2.675,80 €")),
                  qPrintable(closingQuestion));
@@ -282,10 +316,15 @@ private slots:
         testkit::InteractionScript script;
         qint64 bookings = 0, profit = 0;
         QString file;
+        bool videoTile = false;
         const int rc = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure forget;
             ForgetBooksOnFailure forgetBooks;
             QVERIFY(journey::startCenter(QStringLiteral("modiButton_512")));
+            // No help videos are installed: the start center shows no video tile for the EÜR.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (QWidget* tile : top->findChildren<QWidget*>(QStringLiteral("videoPreview")))
+                    videoTile = videoTile || tile->isVisible();
             QVERIFY(journey::startCenter(QStringLiteral("newButton")));
             // No books of one's own yet: a look at the sample first.
             EurEinrichtungDialog* setUp = nullptr;
@@ -302,6 +341,7 @@ private slots:
             journey::shot(w, QStringLiteral("eur-musterfall"));
         });
         QCOMPARE(rc, 0);
+        QVERIFY(!videoTile);
         QVERIFY2(file.startsWith(home.path()), qPrintable(file));
         QCOMPARE(bookings, 9LL);
         QCOMPARE(profit, 677523LL);

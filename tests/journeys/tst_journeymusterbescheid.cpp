@@ -5,6 +5,10 @@
 #include "kbae20/sks0001_.h"
 #include "kcore20/elster/prt_.h"
 #include "journeynotice.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungpapierbescheid.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include "mainapp/opendialog/opendialog.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
@@ -12,6 +16,8 @@
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/wizards/wizard.h"
 #include "qorplatformapi512/applicationdirectories.h"
+#include "qorplatformapi512/folders.h"
+#include "kcore20/elster/abgabecontainer.h"
 #include <QApplication>
 #include <QListWidget>
 
@@ -27,14 +33,24 @@ private slots:
         testkit::TempHome home;
         testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
         testkit::InteractionScript script;
-        QString letter, letterBytes;
+        QString letter, letterBytes, proposed, printed;
         QStringList deviations;
+        QList<qorAbgabeDaten> recorded;
         QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
             if (wizard->objectName() == QLatin1String("bescheidpruefungwizard")) {
                 journey::checkNotice(wizard, script, QStringLiteral("musterbescheid"), &letter, &deviations);
                 QFile f(letter);
                 if (f.open(QIODevice::ReadOnly))
                     letterBytes = QString::fromLatin1(f.read(5));
+                // "Jetzt drucken" on the last step prints and records the objection.
+                const QString target = QorPlatformApi::Folders::documents() + QStringLiteral("/Mein Einspruch.pdf");
+                journey::printObjection(wizard, script, target, &proposed);
+                QFile out(target);
+                if (out.open(QIODevice::ReadOnly))
+                    printed = QString::fromLatin1(out.read(5));
+                for (const qorAbgabeDaten& a : AbgabeContainer().getAbgabeList())
+                    if (a.getVorgangNr() == 7)
+                        recorded << a;
             }
         });
         QString caption, firstName;
@@ -69,6 +85,80 @@ private slots:
         QVERIFY2(deviations.contains(QStringLiteral("bds_Einkuenfte_NSA")), qPrintable(deviations.join(',')));
         QCOMPARE(QFileInfo(letter).fileName(), QStringLiteral("Einspruch.pdf"));
         QCOMPARE(letterBytes, QStringLiteral("%PDF-"));
+        QCOMPARE(printed, QStringLiteral("%PDF-"));
+        QVERIFY2(QFileInfo(proposed).absolutePath() == QDir(QorPlatformApi::Folders::documents()).absolutePath(), qPrintable(proposed));
+        QCOMPARE(recorded.size(), 1);
+        QCOMPARE(recorded.first().getDescription(), QStringLiteral("Einspruch per Post"));
+    }
+
+    // A notice that came on paper: a new case without an ELSTER filing offers to type it in; the
+    // figures are checked like a retrieved notice's. A date that is no date keeps what was typed
+    // and says why.
+    void paperNoticeTypedInAndChecked()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
+        testkit::InteractionScript script;
+        QString dateError;
+        bool keptAfterError = false;
+        qint64 noticeCents = -1;
+        bool noticeRefund = true, agreement = true;
+        int year = 0;
+        QStringList deviations;
+        QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() != QLatin1String("bescheidpruefungwizard"))
+                return;
+            auto* d = qobject_cast<QOR::BescheidpruefungWizardData*>(wizard->DataPointer());
+            QVERIFY(d);
+            noticeCents = d->getBescheidwert().getCent();
+            noticeRefund = d->isBescheidErstattung();
+            year = d->getVeranlagungsjahr();
+            wizard->resize(1000, 700);
+            wizard->show();
+            journey::shot(wizard, QStringLiteral("papierbescheid-02-uebersicht"));
+            QVERIFY(journey::click(wizard, QStringLiteral("wizardForward")));
+            auto* compare = qobject_cast<QOR::BescheidpruefungStepBescheidpruefung*>(wizard->currentPage());
+            QVERIFY2(compare, qPrintable(wizard->currentStepKey()));
+            agreement = compare->isAgreement();
+            for (int view : {0, 1})
+                if (QOR::BescheidpruefungPruefwidget* page = compare->pruefwidget(view))
+                    for (const char* var : {"bds_Einkuenfte_NSA", "bds_zvE", "bds_ESt"})
+                        if (page->accordion(QLatin1String(var)) && !deviations.contains(QLatin1String(var)))
+                            deviations << QLatin1String(var);
+            journey::shot(wizard, QStringLiteral("papierbescheid-03-vergleich"));
+        });
+        const int rc = journey::run([&](QMainWindow* w) {
+            QVERIFY(journey::newCase(w));
+            script.answerButton(QStringLiteral("Papierbescheid abtippen")).answerDialog([&](QDialog* dialog) {
+                auto* paper = qobject_cast<QOR::BescheidpruefungPapierbescheidDialog*>(dialog);
+                QVERIFY(paper);
+                dialog->show();
+                paper->field(QStringLiteral("datum"))->setText(QStringLiteral("31.02.2021"));
+                paper->richtung()->setCurrentIndex(1);   // Nachzahlung
+                paper->field(QStringLiteral("betrag"))->setText(QStringLiteral("1.250,00"));
+                paper->field(QStringLiteral("0600401"))->setText(QStringLiteral("1.250,00"));
+                paper->field(QStringLiteral("0600301"))->setText(QStringLiteral("18.000,00"));
+                journey::shot(dialog, QStringLiteral("papierbescheid-01-abtippen"));
+                QVERIFY(journey::click(dialog, QStringLiteral("pruefen")));
+                dateError = dialog->findChild<QLabel*>(QStringLiteral("fehler"))->text();
+                keptAfterError = dialog->result() != QDialog::Accepted
+                                 && paper->field(QStringLiteral("betrag"))->text() == QLatin1String("1.250,00");
+                paper->field(QStringLiteral("datum"))->setText(QStringLiteral("01.03.2021"));
+                QVERIFY(journey::click(dialog, QStringLiteral("pruefen")));
+            });
+            QVERIFY(journey::command(w, 9320));   // Steuerbescheid prüfen
+            script.answerButton(QStringLiteral("Nicht speichern"));   // on closing
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY(script.asked().first().text.contains(QStringLiteral("Sie können leider keinen Steuerbescheid")));
+        QCOMPARE(dateError, QStringLiteral("Bitte geben Sie das Datum des Bescheids im Format TT.MM.JJJJ ein."));
+        QVERIFY(keptAfterError);
+        QCOMPARE(noticeCents, qint64(125000));
+        QVERIFY(!noticeRefund);
+        QCOMPARE(year, 2019);
+        QVERIFY(!agreement);   // the empty case computes no tax: 1,250 to pay is a deviation
+        QVERIFY2(deviations.contains(QStringLiteral("bds_ESt")), qPrintable(deviations.join(',')));
     }
 
     // The other shipped sample cases open from the same list with their persons.

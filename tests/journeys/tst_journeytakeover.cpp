@@ -5,15 +5,21 @@
 #include "mainapp/opendialog/opendialog.h"
 #include "datatakeover/duwizzarddata.h"
 #include "datatakeover/duwizzarddialog.h"
+#include "datatakeover/teilduwizzarddialog.h"
+#include "datatakeover/teilduwizzarddata.h"
+#include "kgui20/dataview/rsxmldialog.h"
+#include "kgui20/navigation/rsduemarks.h"
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "mainapp/rsdromainwindow.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "testkit/testkit.h"
 #include "QorSdkGui/overviewbutton.h"
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -37,8 +43,19 @@ bool clickTitled(QWidget* parent, const QString& title)
     return false;
 }
 
-// The full takeover wizard as a user goes through it: persons and sections one by one, all left on.
-void takeOverAll(qorOverlayWizzardBase* b, QString* source, QString* info)
+// The toggle of a section on a takeover wizard's page, by the section's title.
+rsOnOffToggle* sectionToggle(QWidget* page, const QString& title)
+{
+    journey::settle();   // the page builds its section toggles once shown
+    for (rsOnOffToggle* t : page->findChildren<rsOnOffToggle*>())
+        if (t->text().contains(QStringLiteral("<b>%1</b>").arg(title)))
+            return t;
+    return nullptr;
+}
+
+// The full takeover wizard as a user goes through it: persons and sections one by one, all left
+// on but the sections named in leftOut.
+void takeOverAll(qorOverlayWizzardBase* b, QString* source, QString* info, const QStringList& leftOut = QStringList())
 {
     auto* w = qobject_cast<DUWizzardDialog*>(b);
     QVERIFY(w);
@@ -53,9 +70,37 @@ void takeOverAll(qorOverlayWizzardBase* b, QString* source, QString* info)
     for (int i = 0; i < 5 && !w->isSet(qorOverlayWizzardBase::FinishedFlag); ++i) {
         if (i == 1)
             journey::shot(w, QStringLiteral("uebernahme-04-bereiche"));
+        if (qobject_cast<DUWizzardPage02*>(w->getCurrentPage()))
+            for (const QString& title : leftOut) {
+                rsOnOffToggle* t = sectionToggle(w->getCurrentPage(), title);
+                QVERIFY2(t && t->isChecked(), qPrintable(title));
+                QTest::mouseClick(t->box(), Qt::LeftButton, {}, QPoint(4, t->box()->height() / 2));
+                QVERIFY(!t->isChecked());
+            }
         QVERIFY(journey::click(w, QStringLiteral("wizardForward")));
     }
     QVERIFY(w->isSet(qorOverlayWizzardBase::FinishedFlag));
+}
+
+// From the start center the user takes the previous-year sample over into a new case, saved as target.
+void takeOverSampleFromStartCenter(testkit::InteractionScript& script, const QString& target)
+{
+    const QString folder = QOR_ApplicationDirectories::getFilenameInResourceDir(QStringLiteral("Vorjahr"));
+    QVERIFY(journey::startCenter(QStringLiteral("dueButton")));
+    OpenDialog* d = journey::visibleWindow<OpenDialog>();
+    QVERIFY(d);
+    QVERIFY(journey::openDialogPage(d, QStringLiteral("Computer")));
+    script.answerText(folder + QLatin1Char('/') + Sample);
+    script.answerText(target).answerButton(0);   // the save offer, then the hint on the marks
+    QVERIFY(journey::click(d, QStringLiteral("Vorjahr")));
+    QTRY_VERIFY(QFile::exists(target));
+    journey::settle();
+}
+
+QString firstNameOfTheCase()
+{
+    Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+    return v ? v->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname")).getText() : QString();
 }
 } // namespace
 
@@ -195,6 +240,253 @@ private slots:
         const ProjektIndex other = ProjektIndex::neu();
         QCOMPARE(QOR::global::rs_ladenDB(own, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
         QCOMPARE(other.vezave()->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname")).getText(), QStringLiteral("Eva"));
+    }
+
+    // After the takeover the pages and fields with last year's values are marked yellow; an
+    // entry takes its field's mark away, and another case drops them all.
+    void marksShowWhatCameOver()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 2, 15), QTime(9, 0)));
+        const QString target = home.path() + QStringLiteral("/Jonas Beispiel 2020.tl20");
+        QString source, info, hint;
+        QStringList marked, markedAfterEdit, markedInNewCase;
+        bool wagesMarked = false, wagesMarkedAfterEdit = true, employerMarked = false;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* b) { takeOverAll(b, &source, &info); });
+        testkit::InteractionScript script;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            takeOverSampleFromStartCenter(script, target);
+            rsNaviView* navi = journey::central(w)->naviView();
+            QVERIFY(navi);
+            marked = navi->dueMarkedDlgPaths();
+            QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));
+            rsDataView* view = journey::central(w)->dataView();
+            const int wages = view->rowOf(QStringLiteral("ea1_Bruttoarbeitslohn"));
+            wagesMarked = view->isDueMarked(wages);
+            employerMarked = view->isDueMarked(view->rowOf(QStringLiteral("ea1_Arbeitgeber")));
+            hint = view->item(wages, 1)->toolTip();
+            QVERIFY(!view->isDueMarked(view->rowOf(QStringLiteral("ea1_Steuerklasse"))));   // empty: nothing came over
+            // The after-takeover step lifts its shade once the save offer is through.
+            QTRY_VERIFY(w->findChildren<QWidget*>(QStringLiteral("DarkenWidgetCover")).isEmpty());
+            journey::shot(w, QStringLiteral("uebernahme-06-markierungen"));
+            QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("46.100,00")));
+            wagesMarkedAfterEdit = view->isDueMarked(view->rowOf(QStringLiteral("ea1_Bruttoarbeitslohn")));
+            markedAfterEdit = navi->dueMarkedDlgPaths();
+            script.answerButton(1);   // do not save the entry
+            QVERIFY(journey::newCase(w));
+            markedInNewCase = journey::central(w)->naviView()->dueMarkedDlgPaths();
+        });
+        qorOverlayWizzardBase::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY2(marked.contains(QStringLiteral("EA[M]\\EA0001")), qPrintable(marked.join(QLatin1Char(' '))));
+        QVERIFY(marked.contains(QStringLiteral("AA[M]\\AA0001")));
+        QVERIFY(marked.contains(QStringLiteral("EA[M]")));   // the theme of a marked page
+        QVERIFY(!marked.contains(QStringLiteral("EA[M]\\KV0001")));   // nothing came over there
+        QVERIFY(wagesMarked);
+        QVERIFY(employerMarked);
+        QCOMPARE(hint, QStringLiteral("Aus dem Vorjahresfall (2018) übernommen – bitte prüfen, ob der Wert auch für 2019 gilt."));
+        QVERIFY(!wagesMarkedAfterEdit);
+        QVERIFY(markedAfterEdit.contains(QStringLiteral("EA[M]\\EA0001")));   // the employer is still to be looked at
+        QVERIFY2(markedInNewCase.isEmpty(), qPrintable(markedInNewCase.join(QLatin1Char(' '))));
+    }
+
+    // Leaving out the tip section "Werbungskosten" leaves out last year's income-related
+    // expenses; the wages of that employer come over.
+    void leftOutExpensesKeepTheWages()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 2, 15), QTime(9, 0)));
+        const QString target = home.path() + QStringLiteral("/Jonas ohne Werbungskosten.tl20");
+        QString source, info, wages, expenses, employer;
+        qorOverlayWizzardBase::setTestDriver(
+            [&](qorOverlayWizzardBase* b) { takeOverAll(b, &source, &info, {QStringLiteral("Werbungskosten")}); });
+        testkit::InteractionScript script;
+        const int rc = journey::run([&](QMainWindow* w) {
+            takeOverSampleFromStartCenter(script, target);
+            QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));
+            wages = journey::shown(w, QStringLiteral("ea1_Bruttoarbeitslohn"));
+            employer = journey::shown(w, QStringLiteral("ea1_Arbeitgeber"));
+            expenses = journey::shown(w, QStringLiteral("ea1_Werbungskosten"));
+        });
+        qorOverlayWizzardBase::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QCOMPARE(wages, QStringLiteral("45.300,00"));
+        QCOMPARE(employer, QStringLiteral("Beispiel Maschinenbau GmbH"));
+        QCOMPARE(expenses, QString());
+        const ProjektIndex saved = ProjektIndex::neu();
+        QCOMPARE(QOR::global::rs_ladenDB(target, saved, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QCOMPARE(saved.vezave()->value(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Lohnsteuer")).getText(), QStringLiteral("6.480,00"));
+        QVERIFY(saved.vezave()->value(QStringLiteral("Ea_[M]\\Ea0001_\\ea1_Werbungskosten")).isEmpty());
+    }
+
+    // The takeover says that it closes the open case: cancelled, the case stays open; with
+    // unsaved changes the user saves them first and the takeover goes on.
+    void takeoverAsksBeforeClosingTheCase()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 2, 15), QTime(9, 0)));
+        const QString folder = QOR_ApplicationDirectories::getFilenameInResourceDir(QStringLiteral("Vorjahr"));
+        const QString own = home.path() + QStringLiteral("/Eva.tl20");
+        const QString target = home.path() + QStringLiteral("/Jonas 2020.tl20");
+        QString source, info, afterCancel, afterTakeover, fileAfterCancel;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* b) { takeOverAll(b, &source, &info); });
+        testkit::InteractionScript script;
+        auto takeOver = [&](QMainWindow* w) {
+            QVERIFY(journey::command(w, 1336));   // Daten übernehmen
+            OpenDialog* d = journey::visibleWindow<OpenDialog>();
+            QVERIFY(d);
+            QVERIFY(journey::openDialogPage(d, QStringLiteral("Computer")));
+            QVERIFY(clickTitled(d, QStringLiteral("Computer durchsuchen")));
+        };
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QVERIFY(journey::newCase(w));
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Eva")));
+            script.answerText(own);
+            QVERIFY(journey::command(w, 3064));   // Speichern
+            script.answerText(folder + QLatin1Char('/') + Sample).answerButton(QStringLiteral("Abbrechen"));
+            takeOver(w);
+            QTRY_COMPARE(script.asked().size(), 3);
+            journey::settle();
+            afterCancel = firstNameOfTheCase();
+            fileAfterCancel = qobject_cast<rsDroMainWindow*>(w)->getFName();
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Name"), QStringLiteral("Muster")));
+            script.answerText(folder + QLatin1Char('/') + Sample).answerButton(QStringLiteral("Speichern"));
+            script.answerText(target).answerButton(0);   // the save offer, then the hint on the marks
+            takeOver(w);
+            QTRY_VERIFY(QFile::exists(target));
+            journey::settle();
+            afterTakeover = firstNameOfTheCase();
+        });
+        qorOverlayWizzardBase::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        const QList<QorServices::Question> asked = script.asked();
+        QVERIFY(asked.size() >= 5);
+        QCOMPARE(asked.at(2).title, QStringLiteral("Datei schließen?"));
+        QVERIFY2(asked.at(2).text.contains(QStringLiteral("die geöffnete Datei „Eva“ wird dazu geschlossen")), qPrintable(asked.at(2).text));
+        QCOMPARE(afterCancel, QStringLiteral("Eva"));
+        QCOMPARE(QFileInfo(fileAfterCancel).fileName(), QStringLiteral("Eva.tl20"));
+        QCOMPARE(asked.at(4).title, QStringLiteral("Aktuelle Datei vor der Datenübernahme speichern?"));
+        QCOMPARE(afterTakeover, QStringLiteral("Jonas"));
+        // The change was saved into the user's file before the takeover replaced the case.
+        const ProjektIndex other = ProjektIndex::neu();
+        QCOMPARE(QOR::global::rs_ladenDB(own, other, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        QCOMPARE(other.vezave()->value(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Name")).getText(), QStringLiteral("Muster"));
+    }
+
+    // "Trennung, Zusammenführung, Heirat": once a readable previous-year case is chosen, "Weiter"
+    // leads on; its taxpayer joins the open case as the spouse, marked as taken over.
+    void partialTakeoverGoesOnWithAValidFile()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 2, 15), QTime(9, 0)));
+        const QString folder = QOR_ApplicationDirectories::getFilenameInResourceDir(QStringLiteral("Vorjahr"));
+        bool forwardBefore = true, forwardAfter = false, forwardDamaged = true, finished = false;
+        QString damagedInfo, spouse;
+        QStringList marked;
+        bool ownNameMarked = true, spouseMarked = false;
+        const QString damaged = home.path() + QStringLiteral("/Kaputt.tl19");
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keine Falldatei");
+        f.close();
+        testkit::InteractionScript script;
+        qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* b) {
+            auto* w = qobject_cast<TeilDUWizzardDialog*>(b);
+            QVERIFY(w);
+            w->resize(900, 650);
+            w->show();
+            journey::settle();
+            QPushButton* forward = w->findChild<QPushButton*>(QStringLiteral("wizardForward"));
+            QVERIFY(forward);
+            forwardBefore = forward->isEnabled();
+            auto* selector = qobject_cast<rsDirSelector*>(w->getCurrentPage()->xmlControl(QStringLiteral("due_fallpath")));
+            QVERIFY(selector);
+            script.answerText(damaged);
+            QVERIFY(journey::click(selector, QStringLiteral("Auswählen ...")));
+            forwardDamaged = forward->isEnabled();
+            damagedInfo = w->data()->due_DateiInfo;
+            script.answerText(folder + QLatin1Char('/') + Sample);
+            QVERIFY(journey::click(selector, QStringLiteral("Auswählen ...")));
+            forwardAfter = forward->isEnabled();
+            journey::shot(w, QStringLiteral("teiluebernahme-01-datei"));
+            for (int i = 0; i < 3 && !w->isSet(qorOverlayWizzardBase::FinishedFlag) && forward->isEnabled(); ++i)
+                QVERIFY(journey::click(w, QStringLiteral("wizardForward")));
+            finished = w->isSet(qorOverlayWizzardBase::FinishedFlag);
+        });
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QVERIFY(journey::newCase(w));
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Eva")));
+            QVERIFY(journey::command(w, 25648));   // Trennung, Zusammenführung, Heirat
+            journey::settle();
+            spouse = GetVezavePtrGlobal(ProjektIndex::activeIndex())->value(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname")).getText();
+            marked = journey::central(w)->naviView()->dueMarkedDlgPaths();
+            journey::shot(w, QStringLiteral("teiluebernahme-02-markiert"));
+            DatenBase* aa = GetVezavePtrGlobal(ProjektIndex::activeIndex())->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), true, false, true);
+            ownNameMarked = rsDueMarks::isMarked(aa, QStringLiteral("aa1_Vorname"));
+            spouseMarked = rsDueMarks::isMarked(GetVezavePtrGlobal(ProjektIndex::activeIndex())->GetDB(QStringLiteral("Aa_[M]\\Aa0006_"), true, false, true),
+                                                QStringLiteral("aa6_Vorname"));
+            script.answerButton(QStringLiteral("Nicht speichern"));   // the program ends
+        });
+        qorOverlayWizzardBase::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY(!forwardBefore);
+        QVERIFY(!forwardDamaged);
+        QVERIFY2(damagedInfo.contains(QStringLiteral("Die Datei ist beschädigt oder keine Falldatei dieses Programms.")), qPrintable(damagedInfo));
+        QVERIFY(forwardAfter);
+        QVERIFY(finished);
+        QCOMPARE(spouse, QStringLiteral("Jonas"));
+        QVERIFY2(!marked.isEmpty(), "no page marked after the partial takeover");
+        QVERIFY(spouseMarked);
+        QVERIFY(!ownNameMarked);   // what the user had entered is no takeover
+    }
+
+    // "Ehegatten aus anderem Fall übernehmen": the chooser offers this year's cases, the other
+    // case's taxpayer becomes the spouse, marked as taken over, and the open case keeps its file.
+    void spouseFromAnotherCase()
+    {
+        testkit::TempHome home;
+        const QString paul = home.path() + QStringLiteral("/Paul.tl20");
+        const QString eva = home.path() + QStringLiteral("/Eva.tl20");
+        QString spouse, file;
+        bool spouseMarked = false, ownMarked = true;
+        testkit::InteractionScript script;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QVERIFY(journey::newCase(w));
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Paul")));
+            script.answerText(paul);
+            QVERIFY(journey::command(w, 3064));   // Speichern
+            QVERIFY(journey::newCase(w));
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Eva")));
+            script.answerText(eva);
+            QVERIFY(journey::command(w, 3064));
+            script.answerText(paul);
+            QVERIFY(journey::command(w, 25647));   // Ehegatten aus anderem Fall übernehmen
+            Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+            spouse = v->value(QStringLiteral("Aa_[M]\\Aa0006_\\aa6_Vorname")).getText();
+            spouseMarked = rsDueMarks::isMarked(v->GetDB(QStringLiteral("Aa_[M]\\Aa0006_"), true, false, true), QStringLiteral("aa6_Vorname"));
+            ownMarked = rsDueMarks::isMarked(v->GetDB(QStringLiteral("Aa_[M]\\Aa0001_"), true, false, true), QStringLiteral("aa1_Vorname"));
+            file = qobject_cast<rsDroMainWindow*>(w)->getFName();
+            script.answerButton(QStringLiteral("Nicht speichern"));   // the program ends
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(spouse, QStringLiteral("Paul"));
+        QVERIFY(spouseMarked);
+        QVERIFY(!ownMarked);
+        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("Eva.tl20"));
+        QString chooser;
+        for (const QorServices::Question& q : script.asked())
+            if (q.kind == QorServices::Question::OpenFile)
+                chooser = q.title;
+        QCOMPARE(chooser, QStringLiteral("Fall auswählen"));
     }
 };
 

@@ -206,6 +206,13 @@ private slots:
         QCOMPARE(runFake(copy, m_win->busHandle(), {"cmd:1254:0"}).first(), QStringLiteral("cmd:1254:0 0"));
         QCOMPARE(fake({"cmd:3999:0"}).first(), QStringLiteral("cmd:3999:0 0"));
         QVERIFY(m_win->frameworkCommands().contains(3999));
+        // While a modal dialog runs, no command from outside is carried out.
+        m_win->clearFrameworkCommands();
+        QDialog modal;
+        modal.setModal(true);
+        modal.show();
+        QCOMPARE(fake({"hello", "cmd:3999:0"}).last(), QStringLiteral("cmd:3999:0 0"));
+        QVERIFY(!m_win->frameworkCommands().contains(3999));
     }
 };
 

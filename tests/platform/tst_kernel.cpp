@@ -201,6 +201,33 @@ private slots:
             QVERIFY(r.startsWith("/tmp/base/"));
     }
 
+    // Where a save chooser proposes a file: never the folder the program was started from nor
+    // the program's own data below its root; the user's documents instead.
+    void saveProposals_data()
+    {
+        QTest::addColumn<QString>("proposal");   // {root}, {docs}: the folders of the test's home
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing") << "" << "{docs}";
+        QTest::newRow("a bare name") << "Erika Mustermann.tl20" << "{docs}/Erika Mustermann.tl20";
+        QTest::newRow("relative with folder") << "Ausdruck/Erklärung.pdf" << "{docs}/Ausdruck/Erklärung.pdf";
+        QTest::newRow("the program's data") << "{root}/home/ELSTER-Vorschau/Bescheid.pdf" << "{docs}/Bescheid.pdf";
+        QTest::newRow("the hidden case folder") << "{root}/Faelle/fall.tl20" << "{docs}/fall.tl20";
+        QTest::newRow("already in the documents") << "{docs}/Steuer/fall.tl20" << "{docs}/Steuer/fall.tl20";
+        QTest::newRow("on the desktop") << "{desktop}/fall.tl20" << "{desktop}/fall.tl20";
+        QTest::newRow("anywhere else") << "/media/stick/fall.tl20" << "/media/stick/fall.tl20";
+    }
+    void saveProposals()
+    {
+        QFETCH(QString, proposal);
+        QFETCH(QString, expected);
+        testkit::TempHome home;
+        using QorPlatformApi::Folders;
+        const auto fill = [&](QString s) {
+            return s.replace("{root}", Folders::root()).replace("{docs}", Folders::documents()).replace("{desktop}", Folders::desktop());
+        };
+        QCOMPARE(Folders::saveProposal(fill(proposal)), fill(expected));
+    }
+
     void interactionScriptAnswersAndRecords()
     {
         testkit::InteractionScript script;

@@ -1,9 +1,11 @@
 #include "inc/export/gdp/gdpduwizzard.h"
 #include "inc/export/gdp/gdpduexportinfo.h"
+#include "inc/export/gdp/gdpdufabu.h"
 #include "inc/export/gdp/gdpduindex.h"
 #include "inc/export/gdp/gdpduwizzarddlg.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
+#include "qorplatformapi512/folders.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kkont20/kontoglobal.h"
 #include "kkont20/kontofactory.h"
@@ -84,8 +86,9 @@ void gdpduExportToOtherPrograms(QWidget* mainWindow, int type)
 
     VenoIni* ini = VenoIni::getInstance();
     QString folder = ini->readString(VenoIni::mainSection(), key);
+    // The export is for the tax office: first proposed in the user's documents, never the program's own folder.
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QOR::global::GetGlobal()->getSaveDir();
+        folder = QorPlatformApi::Folders::documents();
 
     KontoGlobal* books = KontoFactory::activeKonto();
     if (kind == GDPDUExportInfo::KindEur && (!books || books->getJahr() == 0)) {
@@ -113,7 +116,15 @@ void gdpduExportToOtherPrograms(QWidget* mainWindow, int type)
     for (const QString& n : job.m_Notes)
         notes += QStringLiteral("<p>%1</p>").arg(n.toHtmlEscaped());
     if (count <= 0) {
-        const QString none = QStringLiteral("Sie haben keine Dateien erzeugt.");
+        QStringList tripYears;
+        if (kind == GDPDUExportInfo::KindFabu)
+            listGdpduFabuYears(tripYears);
+        // An empty logbook: the user learns why there is nothing and what to do first.
+        const QString none = kind == GDPDUExportInfo::KindFabu && tripYears.isEmpty()
+                                 ? QStringLiteral("Es gibt nichts zu exportieren: In Ihrem Fahrtenbuch sind noch keine Fahrten "
+                                                  "erfasst. Erfassen Sie zuerst Ihre Fahrten; danach können Sie sie für die "
+                                                  "Finanzverwaltung exportieren.")
+                                 : QStringLiteral("Sie haben keine Dateien erzeugt.");
         QorServices::Message::message(nullptr, QStringLiteral("Datenexport"),
                                       notes.isEmpty() ? none : QStringLiteral("<p>%1</p>").arg(none) + notes);
         return;

@@ -1000,11 +1000,8 @@ namespace {
 constexpr unsigned long LoadOtherModeAllowed = 0x80;
 } // namespace
 
-DB_ERROR DateiFabrik::load(const QString& path, const ProjektIndex& index, VORJAHRESDATEN vorjahr,
-                           TellumarProjectInfoInfoCollection* collection, unsigned long flags)
+DB_ERROR DateiFabrik::checkHeader(const QString& path, VORJAHRESDATEN vorjahr, unsigned long flags)
 {
-    if (!index.isValid())
-        return NothingToSave;
     const TellumarProjectInfo info(path);
     DB_ERROR check = info.getErrorValue(vorjahr);
     if (check == NewerData && (flags & LoadNewerAllowed))
@@ -1013,6 +1010,16 @@ DB_ERROR DateiFabrik::load(const QString& path, const ProjektIndex& index, VORJA
         check = Ok;
     if (check == WrongMode && (flags & LoadOtherModeAllowed))
         check = Ok;
+    return check;
+}
+
+DB_ERROR DateiFabrik::load(const QString& path, const ProjektIndex& index, VORJAHRESDATEN vorjahr,
+                           TellumarProjectInfoInfoCollection* collection, unsigned long flags)
+{
+    if (!index.isValid())
+        return NothingToSave;
+    const TellumarProjectInfo info(path);
+    const DB_ERROR check = checkHeader(path, vorjahr, flags);
     if (check < 0 && check != NewerBuild)
         return check;
 

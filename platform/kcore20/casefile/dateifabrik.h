@@ -180,6 +180,9 @@ public:
     // Writes the case of the slot to path. rememberFile: the slot records the path as its file
     // (not for autosave copies).
     static DB_ERROR save(const QString& path, const ProjektIndex& index, bool rememberFile = true);
+    // What a load with these arguments says about the file's header, before it reads the case
+    // (0 or NewerBuild: the load goes on to read it).
+    static DB_ERROR checkHeader(const QString& path, VORJAHRESDATEN vorjahr, unsigned long flags);
     // Loads path into the slot; on any failure the slot's case is left as it was.
     static DB_ERROR load(const QString& path, const ProjektIndex& index, VORJAHRESDATEN vorjahr,
                          TellumarProjectInfoInfoCollection* collection, unsigned long flags);

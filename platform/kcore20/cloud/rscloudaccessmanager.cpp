@@ -1081,8 +1081,9 @@ rsCloudAccessManager::Error rsCloudAccessManager::updateOrvikBoxItem(const QStri
                 QJsonObject o = items[i].toObject();
                 if (o.value("id").toString() != id)
                     continue;
-                // Only these fields may be changed by the program.
-                for (const char* key : {"amount", "taxCategoryId", "documentChecked"})
+                // Only these fields may be changed by the program (the date and the amount as read
+                // from the receipt's document).
+                for (const char* key : {"amount", "date", "taxCategoryId", "documentChecked"})
                     if (changes.contains(key))
                         o[key] = changes.value(key);
                 items[i] = o;

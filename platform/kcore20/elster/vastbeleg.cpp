@@ -3,6 +3,7 @@
 #include "qorplatformapi512/folders.h"
 #include <QHash>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -132,4 +133,37 @@ uint qHash(const qorVaStBeleg& b, uint seed)
 {
     return qHash(b.m_belegart, seed) ^ (qHash(b.m_idNr, seed) * 31u) ^ (qHash(b.m_hash, seed) * 131u)
            ^ (qHash(b.m_id, seed) * 7u) ^ qHash(b.m_xml, seed) ^ uint(b.m_person);
+}
+
+QList<QPair<QString, QString>> qorVaStBeleg::getWerte() const
+{
+    QList<QPair<QString, QString>> out;
+    QXmlStreamReader r(m_xml);
+    QString tag, text;
+    int depth = 0;
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            tag = r.name().toString();
+            text.clear();
+            break;
+        case QXmlStreamReader::Characters:
+            text += r.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            // The root is the receipt itself, not one of its figures.
+            if (depth > 1 && r.name() == tag && !text.trimmed().isEmpty())
+                out << qMakePair(tag, text.trimmed());
+            tag.clear();
+            text.clear();
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (r.hasError())
+        out.clear();
+    return out;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -40,6 +42,10 @@ public:
     void setAbholzeitpunkt(const QDateTime& at) { m_abgeholt = at; }
     // "dd.MM.yyyy hh:mm:ss", "" when unknown.
     QString getAbholzeitpunktString() const;
+
+    // The figures the receipt reports: each element of its XML that holds a text, by tag name,
+    // in document order; none when it came without XML or its XML is damaged.
+    QList<QPair<QString, QString>> getWerte() const;
 
     // Equal receipts: every field but the running number.
     bool operator==(const qorVaStBeleg& o) const;

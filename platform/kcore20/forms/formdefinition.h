@@ -55,6 +55,7 @@ struct Field
     QString min, max;   // bounds of a number, count or percentage (as written, "366")
     QString elster;     // ELSTER key the field is filed under ("E0100201"); empty: not filed by key
     QString zeile;      // line of the official form
+    QString official;   // the official form of this line where it differs from its page's
     QString notUsed;    // why the computation does not use the field; empty: it does
     QString column;     // in a table group: the table's column the field stands for
     QString ref;        // "table.column": the column holds the key of that table's row whose column is the value
@@ -101,6 +102,7 @@ struct Page
     QString dlgPath;    // dialog path; "{P}" is the person's marker (M, F) on a page per person
     QString title;
     QString titleB;     // title of the spouse's page of a page per person
+    QString official;   // the official form the page's lines belong to ("Anlage N"); empty: its parent page's, else the form's
     QString element;    // data element of the page ("Aa_[M]\Aa0001_", "Ea_[{P}]")
     QString data;       // the element the page stands for in the navigation (theme filter, takeovers);
                         // empty: the element, or the instances' element of a page of one repeated group

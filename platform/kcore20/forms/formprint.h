@@ -7,21 +7,41 @@ class DatenBase;
 
 namespace Forms {
 
-// One line of the printed return: an entered field with its form, line, ELSTER key and label.
+// One line of the printed return: an entered field with its official form, line, key and label.
 struct PrintLine
 {
     QString form;          // the official form's name ("Anlage N")
-    QString page;          // the page's title
+    QString page;          // the page's title (the section of the form the line stands in)
     QString zeile;
-    QString elster;
+    QString elster;        // the official key (Kennzahl) where the form has one, else the ELSTER key
     QString label;         // macros expanded
     QString value;         // as the form shows it; amounts with "€"
     QString variablePath;
-    int owner = 1;
+    int owner = 1;         // the page's owner (1 taxpayer, 2 spouse, 3 both)
+    int printOwner = 3;    // whose form the line is printed on: 1 or 2 for a form per person, else 3
+    int year = 0;          // the form's tax year
 };
 
+// An official form as printed: its lines for one person (or both, owner 3).
+struct PrintForm
+{
+    QString name;          // "ESt 1 A", "Anlage N"
+    int year = 0;
+    int owner = 3;
+    QVector<PrintLine> lines;
+};
+
+// The official form a field of a page belongs to: the field's, the page's (or a page above
+// it), else the form's; empty when neither names one.
+QString officialName(const Form& form, const Page& page, const Field* field = nullptr);
+
 // The entered fields of the shown pages of the forms, in the forms' order, for an owner
-// (1 taxpayer, 2 spouse, 3 both: every page).
+// (1 taxpayer, 2 spouse, 3 both: every page). Pages of no official form (a form of hints, a
+// result page) are left out when any of the forms names one; a field shown on two pages of the
+// same official form is printed once.
 QVector<PrintLine> printLines(const QVector<const Form*>& forms, DatenBase* fall, int owner);
+
+// The lines grouped by official form and person, each form in the order of its first line.
+QVector<PrintForm> printForms(const QVector<const Form*>& forms, DatenBase* fall, int owner);
 
 } // namespace Forms

@@ -218,13 +218,14 @@ private:
             return;
         }
         if (!only({"name", "dlg", "title", "title-b", "element", "data", "repeat", "nodeid", "owner", "video", "visible",
-                   "filter-title", "query", "required"}))
+                   "filter-title", "query", "required", "official"}))
             return;
         Page p;
         p.line = int(m_xml.lineNumber());
         if (!needed("name", p.name) || !needed("dlg", p.dlgPath) || !needed("title", p.title))
             return;
         p.titleB = attr("title-b");
+        p.official = attr("official").trimmed();
         p.element = attr("element").trimmed();
         p.data = attr("data").trimmed();
         if (!p.data.isEmpty() && !checkElement(withPerson(p.data, QStringLiteral("M")), true))
@@ -325,7 +326,7 @@ private:
     void startField()
     {
         if (!only({"name", "label", "type", "unit", "visible", "required", "format", "negative", "min", "max", "elster",
-                   "zeile", "column", "ref"}))
+                   "zeile", "official", "column", "ref"}))
             return;
         Field f;
         f.line = int(m_xml.lineNumber());
@@ -338,6 +339,7 @@ private:
             fail(QStringLiteral("„%1“ ist kein Variablenname").arg(f.name), f.name);
             return;
         }
+        f.official = attr("official").trimmed();
         f.label = attr("label");
         if (f.label.trimmed().isEmpty()) {
             fail(QStringLiteral("ein Feld braucht seine Beschriftung („label“)"), f.name);

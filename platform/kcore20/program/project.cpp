@@ -8,6 +8,7 @@ struct ModeState
     unsigned long current = 0;
     QVector<unsigned long> available;
     unsigned long preliminary = 0;
+    std::function<void()> observer;
 };
 ModeState& st()
 {
@@ -17,7 +18,16 @@ ModeState& st()
 } // namespace
 
 unsigned long Project::getCurrentModi() { return st().current; }
-void Project::setCurrentModi(unsigned long mode) { st().current = mode; }
+void Project::setCurrentModi(unsigned long mode)
+{
+    if (st().current == mode)
+        return;
+    st().current = mode;
+    if (st().observer)
+        st().observer();
+}
+
+void Project::setCurrentModiObserver(std::function<void()> observer) { st().observer = std::move(observer); }
 bool Project::isModiActive(unsigned long mask) { return (st().current & mask) != 0; }
 unsigned long Project::getAvailableModi()
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QVector>
+#include <functional>
 
 // Program modes: one bit each. Values are combined into masks, so this is a plain word.
 typedef unsigned long PROGRAM_MODE;
@@ -33,6 +34,8 @@ public:
 
     static unsigned long getCurrentModi();
     static void setCurrentModi(unsigned long mode);
+    // Called after the current mode changed to another value (the command bars follow it).
+    static void setCurrentModiObserver(std::function<void()> observer);
     // True when the current mode has any bit of mask.
     static bool isModiActive(unsigned long mask);
     static unsigned long getAvailableModi();

@@ -1,4 +1,6 @@
 #include "kgui20/bookings/boxitemupload.h"
+#include "kgui20/bookings/receiptreader.h"
+#include "kcore20/data/eurotype.h"
 #include "kgui20/dialogs/rsfiledialog.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
 #include "qorservices512/message.h"
@@ -6,6 +8,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -45,12 +49,38 @@ bool BoxItemUploadManager::upload(const QString& path, QString* error)
         return fail(QStringLiteral("Die Datei „%1“ ist größer als 20 MB.").arg(name));
     const QByteArray bytes = f.readAll();
     QString id;
-    const rsCloudAccessManager::Error e = rsCloudAccessManager::getInstance()->uploadOrvikBoxDocument(name, bytes, id);
+    rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+    const rsCloudAccessManager::Error e = cloud->uploadOrvikBoxDocument(name, bytes, id);
     if (!e.isOk())
         return fail(e.text());
+    // Date and total of a text PDF go onto the receipt; the receipt is kept either way.
+    const ReceiptReading read = ReceiptReader::readPdf(bytes);
+    m_lastReading = read;
+    if (!read.isEmpty()) {
+        QJsonObject changes;
+        if (read.date.isValid())
+            changes.insert(QStringLiteral("date"), read.date.toString(Qt::ISODate));
+        if (read.hasAmount)
+            changes.insert(QStringLiteral("amount"), QString::number(double(read.cents) / 100.0, 'f', 2));
+        QByteArray answer;
+        if (!cloud->updateOrvikBoxItem(id, QJsonDocument(changes).toJson(QJsonDocument::Compact), answer).isOk())
+            m_lastReading = ReceiptReading();
+    }
     m_uploaded << qMakePair(id, QStringList{name});
     emit fileUploaded(id, name);
     return true;
+}
+
+QString BoxItemUploadManager::readingText(const ReceiptReading& read)
+{
+    if (read.isEmpty())
+        return QStringLiteral("Datum und Betrag nicht ausgelesen");
+    QStringList parts;
+    parts << (read.date.isValid() ? QStringLiteral("Datum %1").arg(read.date.toString(QStringLiteral("dd.MM.yyyy")))
+                                  : QStringLiteral("Datum nicht ausgelesen"));
+    parts << (read.hasAmount ? QStringLiteral("Betrag %1 €").arg(EuroType::fromCent(read.cents).getText())
+                             : QStringLiteral("Betrag nicht ausgelesen"));
+    return parts.join(QStringLiteral(", "));
 }
 
 BoxItemUploadDialog::BoxItemUploadDialog(BoxItemUploadManager* manager, const QStringList& texts, QWidget* parent,
@@ -100,7 +130,8 @@ void BoxItemUploadDialog::uploadFiles(const QStringList& paths)
     for (const QString& p : paths) {
         QString error;
         if (m_manager->upload(p, &error))
-            m_list->addItem(QFileInfo(p).fileName());
+            m_list->addItem(QStringLiteral("%1 – %2").arg(QFileInfo(p).fileName(),
+                                                          BoxItemUploadManager::readingText(m_manager->lastReading())));
         else
             errors << error.toHtmlEscaped();   // the texts name files: shown as text, never as markup
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "kgui20/bookings/receiptreader.h"
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -33,12 +34,16 @@ public:
     // (receipt id, texts: the file name) of every uploaded file, in order.
     QList<QPair<QString, QStringList>> uploaded() const { return m_uploaded; }
     static bool isSupported(const QString& path);
+    // What was read from the last uploaded file (date and total of a text PDF), and its text.
+    ReceiptReading lastReading() const { return m_lastReading; }
+    static QString readingText(const ReceiptReading& read);
 
 signals:
     void fileUploaded(const QString& itemId, const QString& fileName);
 
 private:
     QList<QPair<QString, QStringList>> m_uploaded;
+    ReceiptReading m_lastReading;
 };
 
 // Lets the user pick or drop receipt files and uploads them through the manager.

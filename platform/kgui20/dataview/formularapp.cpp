@@ -1,5 +1,9 @@
 #include "qorservices512/message.h"
 #include "kgui20/dataview/formularapp.h"
+#include "kgui20/dataview/rsformprint.h"
+#include "kgui20/dataview/rsfviewtreenode.h"
+#include "kgui20/dataview/rsprintchoicedialog.h"
+#include "qorservices512/interaction.h"
 #include "kgui20/elster/qorelstercore.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/mainwindow/rstoolbar.h"
@@ -212,7 +216,7 @@ bool FormularTypeBase::getMaxMZIUeberschritten(const QString& feld, int, int& an
     return !info.isEmpty() && anzahl > info.getMaxMZI();
 }
 
-int EPA_::printDialog(QWidget*, FormularTypeBase* contents)
+int EPA_::printDialog(QWidget* parent, FormularTypeBase* contents)
 {
     // "In den ELSTER-Stapel" asks once: the filing goes onto the batch through its wizard, nothing is printed.
     rsOptionsGlobal* options = rsOptionsGlobal::getInstance();
@@ -228,10 +232,15 @@ int EPA_::printDialog(QWidget*, FormularTypeBase* contents)
             w->startWizzard(3, QString(), pn ? pn->getDefaultAbgabeBesitzer(index, 0) : QorServices::BesitzerStpfl);
         return 0;
     }
-    const int button = QorServices::Message::message(
-        nullptr, QStringLiteral("Drucken"), QStringLiteral("Was möchten Sie mit den ausgewählten Formularen tun?"),
-        {QStringLiteral("Drucken"), QStringLiteral("Vorschau"), QStringLiteral("Druckereinstellungen"),
-         QStringLiteral("Programm aktualisieren"), QStringLiteral("Abbrechen")});
-    static const int answers[] = {1, 2, 4, 8, 0};
-    return button >= 0 && button < 5 ? answers[button] : 0;
+    // The user ticks the pages; the tree of the choice is the printout's until the next dialog.
+    std::unique_ptr<rsFviewTreeNode> tree(rs_buildAndInitFviewTree(contents));
+    if (!tree || tree->pages.isEmpty())
+        return -1;
+    rsPrintChoiceDialog dialog(parent, *tree, rsFormPrint::title());
+    if (QorServices::execDialog(&dialog) != QDialog::Accepted || dialog.answer() == rsPrintChoiceDialog::Cancelled)
+        return 0;
+    dialog.applyTo(*tree);
+    m_chosen = std::move(tree);
+    m_tvData = m_chosen.get();
+    return dialog.answer();
 }

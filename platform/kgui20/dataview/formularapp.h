@@ -182,14 +182,22 @@ public:
     // The stored page tree of the printout (not owned; null when none was built).
     rsFviewTreeNode* getTvData() const { return m_tvData; }
     void setTvData(rsFviewTreeNode* tree) { m_tvData = tree; }
+    // Forgets the pages chosen in the print dialog once their print or preview is done.
+    void clearChosenPages()
+    {
+        if (m_tvData == m_chosen.get())
+            m_tvData = nullptr;
+        m_chosen.reset();
+    }
     // The print kind (11: the special printouts of the books).
     int printKind() const { return m_printKind; }
     void setPrintKind(int kind) { m_printKind = kind; }
     // A state word the previews save and put back.
     unsigned long stateWord() const { return m_state; }
     void setStateWord(unsigned long word) { m_state = word; }
-    // The framework's print dialog: 1 print, 2 preview, 4 printer set-up, 8 program update,
-    // 0 cancelled, -1 the contents hold too little to print (asked through the interaction seam).
+    // The framework's print dialog (rsPrintChoiceDialog, through the interaction seam): the user
+    // ticks the pages of the printout; 1 print, 2 preview, 4 printer set-up, 0 cancelled, -1 the
+    // contents hold too little to print. The ticked pages become the stored page tree.
     int printDialog(QWidget* parent, FormularTypeBase* contents);
     // Flag word of the filing dialog from the print options of section "Printer": 0x1 taxpayer
     // selected ("AuswahlStpfl"), 0x2 spouse selected ("AuswahlGatte"), 0x4 comments
@@ -209,6 +217,7 @@ private:
     unsigned long m_option = 0;
     int m_generation = 0;
     rsFviewTreeNode* m_tvData = nullptr;
+    std::shared_ptr<rsFviewTreeNode> m_chosen;   // the pages of the last print dialog
     int m_printKind = 0;
     unsigned long m_state = 0;
 };

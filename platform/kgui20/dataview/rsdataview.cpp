@@ -6,10 +6,14 @@
 #include "kcore20/data/rsadddatenbasebuildlist.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/forms/formregistry.h"
+#include "kgui20/navigation/rsduemarks.h"
+#include "kgui20/navigation/rsnaviview.h"
 #include "qorservices512/message.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QColor>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
@@ -23,6 +27,7 @@
 
 namespace {
 const int FieldRole = Qt::UserRole + 1;
+const int DueMarkRole = Qt::UserRole + 2;
 
 QString yes() { return QStringLiteral("Ja"); }
 QString no() { return QStringLiteral("Nein"); }
@@ -389,13 +394,19 @@ void rsDataView::fillRow(int row)
     const RowInfo& info = m_rows[row];
     if (info.field.isEmpty())
         return;
-    const DatenBase* e = element(info.row.elementPath, false);
+    DatenBase* e = element(info.row.elementPath, false);
     const QString text = e ? displayText(e->getValue(info.field), info.row.field) : QString();
     auto* it = new QTableWidgetItem(text);
     if (info.typ == DatenTyp::Euro || info.typ == DatenTyp::Zahl)
         it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     it->setFlags(m_readOnly ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    if (e && rsDueMarks::isMarked(e, info.field)) {
+        it->setBackground(QColor(0xff, 0xf1, 0x9e));
+        it->setIcon(QIcon(QStringLiteral(":/images/INFO_DUE.png")));
+        it->setToolTip(rsDueMarks::hint());
+        it->setData(DueMarkRole, true);
+    }
     const QSignalBlocker block(this);
     setItem(row, 1, it);
 }
@@ -432,6 +443,12 @@ DatenTyp::Typ rsDataView::typeAt(int row) const { return row >= 0 && row < m_row
 const Forms::Field* rsDataView::formFieldAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row].row.field : nullptr; }
 bool rsDataView::isHeading(int row) const { return row >= 0 && row < m_rows.size() && m_rows[row].row.kind == Forms::Row::Heading; }
 bool rsDataView::isAddRow(int row) const { return row >= 0 && row < m_rows.size() && m_rows[row].row.kind == Forms::Row::AddRow; }
+
+bool rsDataView::isDueMarked(int row) const
+{
+    const QTableWidgetItem* it = item(row, 1);
+    return it && it->data(DueMarkRole).toBool();
+}
 
 QString rsDataView::valueText(int row) const
 {
@@ -635,6 +652,8 @@ bool rsDataView::setValue(const RowInfo& info, int row, const QString& text)
         return false;
     const DatenTyp old = e->getValue(info.field);
     const bool changed = e->setValue(info.field, value);
+    // An entry the user made is his, no longer a value taken over to be looked at.
+    const bool unmarked = rsDueMarks::unmark(e, info.field);
     if (changed) {
         if (ProjektIndexUndoRedo* undo = ProjektIndex::activeIndex().GetUndoRedo())
             undo->record(e->path(), info.field, old, e->getValue(info.field));
@@ -645,6 +664,9 @@ bool rsDataView::setValue(const RowInfo& info, int row, const QString& text)
         build();
     else if (row >= 0)
         fillRow(row);
+    if (unmarked)
+        if (rsNaviView* navi = rs_getNaviView())
+            navi->updateStatus();
     if (changed)
         emit valueEdited(path, info.field);
     return true;

@@ -39,6 +39,8 @@ public:
     // The form field of a row (null for a node without form or a row without field).
     const Forms::Field* formFieldAt(int row) const;
     QString valueText(int row) const;
+    // The row's value was brought in by a takeover and not edited since (marked yellow).
+    bool isDueMarked(int row) const;
     QString labelText(int row) const;
     QString unitText(int row) const;
     // Stores the text typed for a row; false (with a message) when it does not parse.

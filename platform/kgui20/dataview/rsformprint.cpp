@@ -1,4 +1,5 @@
 #include "kgui20/dataview/rsformprint.h"
+#include "kgui20/mainwindow/guihelper.h"
 #include "kgui20/dataview/viewcontrollerbase.h"
 #include "kgui20/dialogs/rsfiledialog.h"
 #include "kcore20/casefile/projektindex.h"
@@ -6,7 +7,12 @@
 #include "kcore20/data/personenlist.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/forms/formprint.h"
+#include "kcore20/forms/formregistry.h"
+#include "kcore20/program/modititle.h"
+#include "kcore20/program/project.h"
 #include "kcore20/text/zdate.h"
+#include "kbae20/steuerdatensatz.h"
 #include "kreli20/tvezave.h"
 #include "kreli20/zeigevezave.h"
 #include "qorplatformapi512/folders.h"
@@ -17,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -51,6 +58,15 @@ QString field(const QString& path, const QString& name)
 
 QString esc(const QString& s) { return s.toHtmlEscaped(); }
 
+// Glyphs one per letter: a ligature ("fi", "ff") would make the PDF's text read back wrong.
+QFont printFont()
+{
+    QFont f;
+    f.setPointSizeF(9.5);
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
+
 struct PersonData
 {
     QString vorname, nachname, geburtsdatum, idNummer, strasse, plz, ort;
@@ -83,7 +99,32 @@ PersonData person(int owner)
     return d;
 }
 
-int year() { return QOR::global::GetGlobal() ? QOR::global::GetGlobal()->getVezavejahr() : GlobalInst::ProgramYear; }
+// The program mode whose return is printed: the current one.
+unsigned long printMode()
+{
+    static const unsigned long known[] = {ProgramMode::EST, ProgramMode::FREIBETRAG, ProgramMode::VEZAVE, ProgramMode::GEF_ONLY,
+                                          ProgramMode::UST, ProgramMode::GST, ProgramMode::EUE, ProgramMode::BRUTTONETTO,
+                                          ProgramMode::PROGNOSE, ProgramMode::USTVA, ProgramMode::ZUZAHLUNG, ProgramMode::MINIJOB,
+                                          ProgramMode::FAHRTENBUCH};
+    for (unsigned long m : known)
+        if (QOR::Project::isModiActive(m))
+            return m;
+    return ProgramMode::EST;
+}
+
+bool isIncomeTaxMode() { return QOR::Project::isModiActive(ProgramMode::EST | ProgramMode::VEZAVE | ProgramMode::PROGNOSE); }
+
+int year() { return QOR::global::rs_modi2ModiJahr(printMode()); }
+
+// What the mode's printout is called in running text, without its year.
+QString documentName()
+{
+    const unsigned long mode = printMode();
+    if (mode == ProgramMode::EST || mode == ProgramMode::VEZAVE)
+        return QStringLiteral("Einkommensteuererklärung");
+    const QString name = QOR::global::rs_modi2ModiDocumentTitle(mode);
+    return name.isEmpty() ? QStringLiteral("Steuererklärung") : name;
+}
 
 QString row(const QString& label, const QString& value)
 {
@@ -103,53 +144,116 @@ QString coverLetter()
     html += QStringLiteral("<p align=\"right\">%1%2</p>")
                 .arg(t.ort.isEmpty() ? QString() : esc(t.ort) + QStringLiteral(", "),
                      zDate::today().toQDate().toString(QStringLiteral("dd.MM.yyyy")));
-    html += QStringLiteral("<p><b>Einkommensteuererklärung %1</b>").arg(year());
+    html += QStringLiteral("<p><b>%1</b>").arg(esc(rsFormPrint::title()));
+    const QString stnr = field(QStringLiteral("Ad_[M]\\Ad0031_"), QStringLiteral("ad31_StNr"));
+    if (!stnr.isEmpty())
+        html += QStringLiteral("<br>Steuernummer: %1").arg(esc(stnr));
     if (!t.idNummer.isEmpty())
         html += QStringLiteral("<br>Steuer-Identifikationsnummer: %1").arg(esc(t.idNummer));
     html += QStringLiteral("</p><p>Sehr geehrte Damen und Herren,</p>"
-                           "<p>anbei erhalten Sie meine Einkommensteuererklärung für das Jahr %1 mit den zugehörigen "
-                           "Anlagen.</p><p>Mit freundlichen Grüßen</p><p>%2</p>")
+                           "<p>anbei erhalten Sie meine %1 für das Jahr %2 mit den zugehörigen Anlagen.</p>"
+                           "<p>Mit freundlichen Grüßen</p><p>%3</p>")
+                .arg(esc(documentName()))
                 .arg(year())
                 .arg(esc(t.name()));
     return html;
 }
 
-// The values of the case below element (the persons' data left out on the main form).
-QString caseValues(const DatenBase* below, bool withoutPersons)
+// Separate returns of a couple print each person's forms on their own.
+bool separateReturns()
 {
-    QStringList paths;
-    Varlist::writeVarlistDatapath(paths, below, false, false, QString(), 0, 0, false, false, false);
-    QString rows;
-    DatenBase* root = caseRoot();
-    for (const QString& p : paths) {
-        if (withoutPersons && p.startsWith(QLatin1String("Aa_[M]\\")))
-            continue;
-        // The element's own variables come bare, those below it with their full path.
-        const QString full = p.contains(QLatin1Char('\\')) || below == root ? p : below->path() + QLatin1Char('\\') + p;
-        const QString value = root ? root->value(full).getText() : QString();
-        if (value.trimmed().isEmpty())
-            continue;
-        rows += row(full, value);
-    }
-    return rows;
+    PersonenList* pn = PN(ProjektIndex::activeIndex());
+    return pn && pn->getBeideErklaerungenAbgabe();
 }
 
-QString mainForm(int owner)
+// The official forms of the mode with what the case holds for them; filer 1 or 2 the person's
+// own return, 3 the joint one.
+QVector<Forms::PrintForm> officialForms(int filer)
 {
-    const PersonData d = person(owner);
-    QString html = QStringLiteral("<h2>Einkommensteuererklärung %1 – Hauptvordruck</h2>").arg(year());
-    html += QStringLiteral("<h3>%1</h3>").arg(owner == 2 ? QStringLiteral("Ehegatte / Lebenspartner") : QStringLiteral("Steuerpflichtige Person"));
-    html += table(row(QStringLiteral("Name"), d.nachname) + row(QStringLiteral("Vorname"), d.vorname)
-                  + row(QStringLiteral("Geburtsdatum"), d.geburtsdatum) + row(QStringLiteral("Identifikationsnummer"), d.idNummer)
-                  + row(QStringLiteral("Straße und Hausnummer"), d.strasse)
-                  + row(QStringLiteral("Postleitzahl, Wohnort"), (d.plz + QLatin1Char(' ') + d.ort).trimmed()));
-    if (owner != 2) {
-        const DatenBase* root = caseRoot();
-        const QString rows = root ? caseValues(root, true) : QString();
-        html += QStringLiteral("<h3>Angaben der Erklärung</h3>");
-        html += rows.isEmpty() ? QStringLiteral("<p>Keine weiteren Angaben.</p>") : table(rows);
+    DatenBase* root = caseRoot();
+    if (!root)
+        return {};
+    return Forms::printForms(Forms::Registry::instance().currentForms(), root, filer);
+}
+
+int filerOf(int besitzer) { return separateReturns() ? (besitzer == 2 ? 2 : 1) : 3; }
+
+// The official form of the mode that comes first ("ESt 1 A", "Anlage EÜR").
+QString mainFormName()
+{
+    for (const Forms::Form* form : Forms::Registry::instance().currentForms())
+        for (const Forms::Page& p : form->pages) {
+            const QString name = Forms::officialName(*form, p);
+            if (!name.isEmpty())
+                return name;
+        }
+    return rsFormPrint::title();
+}
+
+// The printed form a page stands for (page 100 is the main form of a return); false when the
+// case holds nothing for it.
+bool findForm(const Identifikator& page, Forms::PrintForm& out)
+{
+    if (page.formular.isEmpty() && page.id != 100)
+        return false;
+    const int filer = filerOf(page.besitzer);
+    if (page.formular.isEmpty() && page.besitzer == 2 && filer == 3)
+        return false;   // a joint return has one main form
+    const QVector<Forms::PrintForm> all = officialForms(filer);
+    if (all.isEmpty() && page.formular.isEmpty()) {
+        // Nothing entered yet: the mode's main form prints empty.
+        out = Forms::PrintForm{mainFormName(), year(), 3, {}};
+        return true;
     }
-    return html;
+    for (const Forms::PrintForm& f : all)
+        if (page.formular.isEmpty() || (f.name == page.formular && (f.owner == page.besitzer || f.owner == 3))) {
+            out = f;
+            return true;
+        }
+    return false;
+}
+
+QString personLine(int owner)
+{
+    const PersonData t = person(1);
+    const PersonData s = person(2);
+    QStringList parts;
+    if (owner != 2 && !t.name().isEmpty())
+        parts << QStringLiteral("Steuerpflichtige Person: %1").arg(esc(t.name()));
+    if (owner != 1 && !s.name().isEmpty())
+        parts << QStringLiteral("Ehegatte/Lebenspartner: %1").arg(esc(s.name()));
+    const QString stnr = field(QStringLiteral("Ad_[M]\\Ad0031_"), QStringLiteral("ad31_StNr"));
+    if (!stnr.isEmpty())
+        parts << QStringLiteral("Steuernummer: %1").arg(esc(stnr));
+    return parts.join(QStringLiteral("<br>"));
+}
+
+// An official form as printed: its name and year, the person, then each entered line with its
+// line number, label, key and value, under the headings of the form's sections.
+QString formPage(const Forms::PrintForm& f)
+{
+    QString html = QStringLiteral("<h2>%1 %2</h2>").arg(esc(f.name)).arg(f.year > 0 ? f.year : year());
+    html += QStringLiteral("<p>%1</p>").arg(esc(rsFormPrint::title()));
+    const QString who = personLine(f.owner);
+    if (!who.isEmpty())
+        html += QStringLiteral("<p>%1</p>").arg(who);
+    QString rows = QStringLiteral("<tr><th width=\"8%\" align=\"left\" style=\"white-space: nowrap\">Zeile</th>"
+                                  "<th align=\"left\">Bezeichnung</th>"
+                                  "<th width=\"14%\" align=\"left\" style=\"white-space: nowrap\">Kennzahl</th>"
+                                  "<th width=\"20%\" align=\"right\" style=\"white-space: nowrap\">Wert</th></tr>");
+    QString section;
+    if (f.lines.isEmpty())
+        rows += QStringLiteral("<tr><td colspan=\"4\">Keine Angaben.</td></tr>");
+    for (const Forms::PrintLine& l : f.lines) {
+        if (l.page != section) {
+            section = l.page;
+            rows += QStringLiteral("<tr><td colspan=\"4\"><b>%1</b></td></tr>").arg(esc(section));
+        }
+        rows += QStringLiteral("<tr><td style=\"white-space: nowrap\">%1</td><td>%2</td><td style=\"white-space: nowrap\">%3</td>"
+                               "<td align=\"right\" style=\"white-space: nowrap\">%4</td></tr>")
+                    .arg(esc(l.zeile), esc(l.label), esc(l.elster), esc(l.value));
+    }
+    return html + table(rows);
 }
 
 // One assessment of the sheet: every step with its amount and legal section; detail lines only
@@ -173,9 +277,43 @@ QString sheetRows(const est::Ergebnis& e, bool couple)
     return rows;
 }
 
+// The return of the business modes whose law core computes a sheet (VAT, trade tax, findings).
+ElsterAPI::TaxDataType businessReturn()
+{
+    switch (printMode()) {
+    case ProgramMode::UST: return ElsterAPI::DatenartUSt;
+    case ProgramMode::GST: return ElsterAPI::DatenartGewSt;
+    case ProgramMode::GEF_ONLY: return ElsterAPI::DatenartFeststellung;
+    default: return ElsterAPI::DatenartUnbekannt;
+    }
+}
+
+Steuerrecht::DatensatzBlatt businessSheet()
+{
+    const ElsterAPI::TaxDataType type = businessReturn();
+    if (type == ElsterAPI::DatenartUnbekannt || !caseRoot())
+        return {};
+    return Steuerrecht::blattAusFall(caseRoot(), type, year());
+}
+
+bool hasComputation()
+{
+    if (!isIncomeTaxMode())
+        return businessSheet().ok;
+    ZeigeVezave* z = ProjektIndex::activeIndex().getVezaveberechnungPtr();
+    return z && z->VezaveBerechnung(true);
+}
+
 QString computation()
 {
     QString html = QStringLiteral("<h2>Steuerberechnung %1</h2>").arg(year());
+    if (!isIncomeTaxMode() && businessReturn() != ElsterAPI::DatenartUnbekannt) {
+        // The mode's own law: the sheet of its return.
+        const Steuerrecht::DatensatzBlatt sheet = businessSheet();
+        if (!sheet.ok)
+            return html + QStringLiteral("<p>Für diesen Fall liegt keine Steuerberechnung vor.</p>");
+        return sheet.blatt.alsHtml();
+    }
     TVezave* st = nullptr;
     if (ZeigeVezave* z = ProjektIndex::activeIndex().getVezaveberechnungPtr())
         st = z->VezaveBerechnung(true);
@@ -193,29 +331,19 @@ QString computation()
                             EuroType::fromDouble(qAbs(result)).getText() + QStringLiteral(" €")));
 }
 
-QString otherPage(const Identifikator& page)
-{
-    const QString name = page.formular.isEmpty() ? QStringLiteral("Formular %1").arg(page.id) : page.formular;
-    QString html = QStringLiteral("<h2>%1, Seite %2</h2>").arg(esc(name)).arg(qMax(1, page.seite ? page.seite : page.nummer));
-    if (!page.formular.isEmpty())
-        if (const DatenBase* e = element(page.formular)) {
-            const QString rows = caseValues(e, false);
-            return html + (rows.isEmpty() ? QStringLiteral("<p>Keine Angaben.</p>") : table(rows));
-        }
-    return html + QStringLiteral("<p>Keine Angaben.</p>");
-}
-
 QString pageHtml(const Identifikator& page)
 {
     if (page.formular.isEmpty()) {
         if (page.id == 2000)
             return coverLetter();
-        if (page.id == 100)
-            return mainForm(page.besitzer == 2 ? 2 : 1);
         if (page.id == 2553)
             return computation();
     }
-    return otherPage(page);
+    Forms::PrintForm form;
+    if (findForm(page, form))
+        return formPage(form);
+    const QString name = page.formular.isEmpty() ? QStringLiteral("Formular %1").arg(page.id) : page.formular;
+    return QStringLiteral("<h2>%1 %2</h2><p>Keine Angaben.</p>").arg(esc(name)).arg(year());
 }
 
 // The pages to print: the persons chosen; the spouse's main form when there is a spouse or
@@ -315,7 +443,8 @@ public:
         QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
-        resize(800, 1000);
+        // A page's height where the screen has it; the buttons always stay on the screen.
+        GuiHelper::placeOnScreen(this, QSize(800, 1000), parent);
         view->updatePreview();
     }
 
@@ -339,6 +468,7 @@ QTextDocument* rsFormPrint::document(const QList<Identifikator>& pages)
             html += QStringLiteral("</div>");
         }
     auto* doc = new QTextDocument;
+    doc->setDefaultFont(printFont());
     doc->setHtml(html);
     return doc;
 }
@@ -350,19 +480,63 @@ QString rsFormPrint::pageText(const Identifikator& page)
     return doc.toPlainText();
 }
 
+QString rsFormPrint::title() { return QStringLiteral("%1 %2").arg(documentName()).arg(year()); }
+
+QList<Identifikator> rsFormPrint::pages()
+{
+    QList<Identifikator> out;
+    if (!caseRoot())
+        return out;
+    out << Identifikator(2000, 1, 3, 0, 0);
+    const bool separate = separateReturns();
+    for (int filer : separate ? QList<int>{1, 2} : QList<int>{3}) {
+        const QVector<Forms::PrintForm> forms = officialForms(filer);
+        if (forms.isEmpty())
+            out << Identifikator(100, 1, filer == 3 ? 1 : filer, 1, 0);
+        for (int i = 0; i < forms.size(); ++i) {
+            if (i == 0) {
+                out << Identifikator(100, 1, filer == 3 ? 1 : filer, 1, 0);
+                continue;
+            }
+            Identifikator id;
+            id.formular = forms[i].name;
+            id.seite = 1;
+            id.besitzer = forms[i].owner == 3 ? filer : forms[i].owner;
+            out << id;
+        }
+    }
+    if (hasComputation())
+        out << Identifikator(2553, 1, 3, 0, 0);
+    return out;
+}
+
+QString rsFormPrint::pageTitle(const Identifikator& page)
+{
+    if (page.formular.isEmpty() && page.id == 2000)
+        return QStringLiteral("Anschreiben an das Finanzamt");
+    if (page.formular.isEmpty() && page.id == 2553)
+        return QStringLiteral("Steuerberechnung %1").arg(year());
+    Forms::PrintForm form;
+    if (!findForm(page, form))
+        return page.formular.isEmpty() ? QStringLiteral("Formular %1").arg(page.id) : page.formular;
+    QString text = QStringLiteral("%1 %2").arg(form.name).arg(form.year > 0 ? form.year : year());
+    const PersonData d = person(form.owner == 2 ? 2 : 1);
+    if (form.owner != 3 && !d.name().isEmpty())
+        text += QStringLiteral(" – %1").arg(d.name());
+    return text;
+}
+
 bool rsFormPrint::pageHasContent(const Identifikator& page)
 {
     if (page.formular.isEmpty()) {
         if (page.id == 2000 || page.id == 100)
-            return true;
-        if (page.id == 2553) {
-            ZeigeVezave* z = ProjektIndex::activeIndex().getVezaveberechnungPtr();
-            return z && z->VezaveBerechnung(true);
-        }
+            return true;   // the letter and the main form print also while empty
+        if (page.id == 2553)
+            return hasComputation();
         return false;
     }
-    const DatenBase* e = element(page.formular);
-    return e && !caseValues(e, false).isEmpty();
+    Forms::PrintForm form;
+    return findForm(page, form) && !form.lines.isEmpty();
 }
 
 bool rsFormPrint::pageExists(const Identifikator& page)
@@ -384,7 +558,7 @@ bool rsFormPrint::render(QPagedPaintDevice* device, const QList<Identifikator>& 
     std::unique_ptr<QTextDocument> doc(document(pages));
     // The form adjustment moves the page's printable area.
     device->setPageMargins(adjustment(), QPageLayout::Millimeter);
-    const QString title = QStringLiteral("Einkommensteuererklärung %1").arg(year());
+    const QString title = rsFormPrint::title();
     auto* printer = dynamic_cast<QPrinter*>(device);
     if (printer)
         printer->setDocName(title);
@@ -396,7 +570,7 @@ bool rsFormPrint::render(QPagedPaintDevice* device, const QList<Identifikator>& 
 
 QString rsFormPrint::proposedPdfPath()
 {
-    return QorPlatformApi::Folders::writableHome() + QStringLiteral("/Einkommensteuererklärung %1.pdf").arg(year());
+    return QorPlatformApi::Folders::documents() + QLatin1Char('/') + title() + QStringLiteral(".pdf");
 }
 
 bool rsFormPrint::printOnCurrentPrinter(QWidget* parent, const QList<Identifikator>& pages)

@@ -8,9 +8,10 @@ class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
-// The framework's printout of form pages, laid out from the active case: the cover letter
-// (page id 2000), the main form of each person (100), the tax computation (2553) and any other
-// page by its form name or id with the data of the element of that name. The printer options
+// The framework's printout of form pages, laid out from the active case and the form definitions
+// of the current mode: the cover letter (page id 2000), the main form of each return (100), the
+// tax computation (2553) and every other official form by its name, each on a page of its own
+// with its lines, labels, keys and values. The printer options
 // of section "Printer" shape it: one set per copy asked for ("AusdruckFinanzamt",
 // "AusdruckEigeneUnterlagen", "AusdruckMandant"; none: one set), each "AusdruckAnzahl" times;
 // "AuswahlStpfl"/"AuswahlGatte" keep only that person's pages when exactly one is set.
@@ -41,6 +42,16 @@ public:
     static bool pageHasContent(const Identifikator& page);
     // The page belongs to the active case (the spouse's main form only with a spouse).
     static bool pageExists(const Identifikator& page);
-    // The file a print on the PDF printer proposes.
+    // The file a print on the PDF printer proposes: the mode's return and year in the user's
+    // documents.
     static QString proposedPdfPath();
+    // The printout's name by the current mode and its tax year ("Einkommensteuererklärung 2019",
+    // "Einnahmen-Überschuss-Rechnung 2020").
+    static QString title();
+    // The pages of the active case's printout in the current mode: the cover letter, the main
+    // form of each return (100), every other official form of the mode's set that holds an
+    // entry (by its name and person), and in the income-tax modes the tax computation (2553).
+    static QList<Identifikator> pages();
+    // A page as the print dialog lists it ("Anlage N 2019 – Erika Muster").
+    static QString pageTitle(const Identifikator& page);
 };

@@ -1,5 +1,6 @@
 #include "kgui20/dataview/rsfviewtreenode.h"
 #include "kgui20/dataview/formularapp.h"
+#include "kgui20/dataview/rsformprint.h"
 
 void rsFviewTreeNode::cleanupOtherBesitzer(int owner)
 {
@@ -52,18 +53,12 @@ rsFviewTreeNode* rs_buildAndInitFviewTree(FormularTypeBase* contents)
     if (!contents)
         return nullptr;
     auto* tree = new rsFviewTreeNode;
-    rsFviewTreeNode::Page cover;
-    cover.id = Identifikator(2000, 1, 3, 0, 0);
-    cover.coverLetter = true;
-    tree->pages << cover;
-    for (int owner : {1, 2}) {
-        rsFviewTreeNode::Page main;
-        main.id = Identifikator(100, 1, owner, 1, 0);
-        tree->pages << main;
+    for (const Identifikator& id : rsFormPrint::pages()) {
+        rsFviewTreeNode::Page page;
+        page.id = id;
+        page.coverLetter = id.formular.isEmpty() && id.id == 2000;
+        page.calculation = id.formular.isEmpty() && id.id == 2553;
+        tree->pages << page;
     }
-    rsFviewTreeNode::Page calc;
-    calc.id = Identifikator(2553, 1, 3, 0, 0);
-    calc.calculation = true;
-    tree->pages << calc;
     return tree;
 }

@@ -29,8 +29,8 @@ public:
     int getSelected(declSlist<Identifikator>* list, int idKind, int ownerKind, int elstate, bool, bool, int pageFor);
 };
 
-// A page tree for the contents: the return's pages of both owners the contents hold, the
-// computation and the cover letter; null without contents. The caller owns it.
+// A page tree for the contents: the pages of the active case's printout (rsFormPrint::pages), all
+// selected; null without contents. The caller owns it.
 rsFviewTreeNode* rs_buildAndInitFviewTree(FormularTypeBase* contents);
 
 // The tree box of a preview window.

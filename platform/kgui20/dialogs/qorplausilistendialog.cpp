@@ -1,4 +1,5 @@
 #include "kgui20/dialogs/qorplausilistendialog.h"
+#include "kgui20/mainwindow/guihelper.h"
 #include "kgui20/dialogs/rsplausicollector.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/navigation/rsnavitreebase.h"
@@ -223,6 +224,8 @@ struct ListState
             window->fill();
         } else {
             window = new PlausiListe(parent, form[0] == 'F' ? "qorPlausilistenFlyout" : "qorPlausilistenDialog", c);
+            // Beside the page it points to, never over the ribbon or off the screen.
+            GuiHelper::placeBesideWork(window, window->size());
         }
         window->show();
         window->raise();

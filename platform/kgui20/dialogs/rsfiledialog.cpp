@@ -1,4 +1,5 @@
 #include "kgui20/dialogs/rsfiledialog.h"
+#include "qorplatformapi512/folders.h"
 #include "qorservices512/interaction.h"
 #include <QBoxLayout>
 #include <QFileInfo>
@@ -60,11 +61,12 @@ QString rsFileDialog::getSaveFileName(QWidget* parent, const QString& caption, c
     QorServices::Question q;
     q.kind = QorServices::Question::SaveFile;
     q.title = caption;
-    q.text = path;
+    // Never the folder the program was started from nor its own data folder.
+    q.text = QorPlatformApi::Folders::saveProposal(path);
     q.detail = filter;
     return QorServices::Interaction::ask(q, [&]() {
                QorServices::Answer a;
-               a.text = QFileDialog::getSaveFileName(parent, caption, path, filter);
+               a.text = QFileDialog::getSaveFileName(parent, caption, q.text, filter);
                return a;
            })
         .text;

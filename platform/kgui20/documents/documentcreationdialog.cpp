@@ -1,9 +1,12 @@
 #include "kgui20/documents/documentcreationdialog.h"
 #include "qorservices512/interaction.h"
+#include <QApplication>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -18,12 +21,12 @@ DocumentCreationDialog::DocumentCreationDialog(QWidget* parent, const QString& t
     m_description->setWordWrap(true);
     m_description->hide();
     l->addWidget(m_description);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    m_body = new QWidget(scroll);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_body = new QWidget(m_scroll);
     m_bodyLayout = new QVBoxLayout(m_body);
-    scroll->setWidget(m_body);
-    l->addWidget(scroll, 1);
+    m_scroll->setWidget(m_body);
+    l->addWidget(m_scroll, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Übernehmen"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
@@ -88,6 +91,9 @@ void DocumentCreationDialog::setItems(const QVector<DocumentCreationItem>& items
         if (!item.insertableValues.isEmpty()) {
             e.values = new QComboBox(m_body);
             e.values->addItem(QStringLiteral("Textbaustein einfügen ..."));
+            // A wheel over the closed box scrolls the letter; it must not insert a block.
+            e.values->setFocusPolicy(Qt::StrongFocus);
+            e.values->installEventFilter(this);
             for (const auto& v : item.insertableValues)
                 e.values->addItem(v.first);
             m_bodyLayout->addWidget(e.values);
@@ -139,7 +145,27 @@ void DocumentCreationDialog::insertValue(int index, int valueIndex)
     if (index < 0 || index >= m_items.size() || valueIndex < 0 || valueIndex >= m_items[index].insertableValues.size())
         return;
     const QString value = m_items[index].insertableValues[valueIndex].second;
-    setItemText(index, m_items[index].text + value);
+    // What was typed so far stays: the block goes behind it.
+    QString text = m_items[index].text;
+    if (QTextEdit* t = m_editors.value(index).text)
+        if (t->document()->isModified())
+            text = t->toHtml();
+    setItemText(index, text + value);
+}
+
+bool DocumentCreationDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (box && !box->view()->isVisible()) {
+            for (const Editor& e : qAsConst(m_editors))
+                if (e.values == box) {
+                    QApplication::sendEvent(m_scroll->viewport(), event);
+                    return true;
+                }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int DocumentCreationDialog::exec()

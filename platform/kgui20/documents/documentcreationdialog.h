@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QTextEdit;
 class QVBoxLayout;
 
@@ -35,6 +36,9 @@ public:
     // Runs modally (through the interaction seam); QDialog::Accepted when the user took the text.
     int exec() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Editor {
         QTextEdit* text = nullptr;
@@ -47,6 +51,7 @@ private:
     QVector<DocumentCreationItem> m_items;
     QVector<Editor> m_editors;
     QWidget* m_body = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QLabel* m_description = nullptr;
     bool m_einspruch = false;
     QVBoxLayout* m_bodyLayout = nullptr;

@@ -33,9 +33,11 @@ DocumentViewer::DocumentViewer(QWidget* parent, void*, void*) : QWidget(parent)
     head->addWidget(m_ownZoom);
     m_maximize = new QPushButton(QStringLiteral("Maximieren"), this);
     m_maximize->hide();
+    m_maximize->setObjectName(QStringLiteral("documentviewer-maximize"));
     connect(m_maximize, &QPushButton::clicked, this, [this] {
         if (QWidget* w = window())
             w->isMaximized() ? w->showNormal() : w->showMaximized();
+        updateMaximizeCaption();
     });
     head->addWidget(m_maximize);
     v->addLayout(head);
@@ -80,8 +82,29 @@ void DocumentViewer::fullWidthView()
         setZoom(int(width * 100.0 / (595 * 96.0 / 72.0)));
 }
 
+void DocumentViewer::updateMaximizeCaption()
+{
+    const QWidget* w = window();
+    m_maximize->setText(w && w != this && w->isMaximized() ? QStringLiteral("Wiederherstellen") : QStringLiteral("Maximieren"));
+}
+
+bool DocumentViewer::eventFilter(QObject* watched, QEvent* e)
+{
+    // The window's frame maximises too; the button follows.
+    if (watched == window() && e->type() == QEvent::WindowStateChange)
+        updateMaximizeCaption();
+    return QWidget::eventFilter(watched, e);
+}
+
 bool DocumentViewer::event(QEvent* e)
 {
+    if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange) {
+        if (QWidget* w = window(); w && w != this) {
+            w->removeEventFilter(this);
+            w->installEventFilter(this);
+        }
+        updateMaximizeCaption();
+    }
     if (e->type() == QEvent::DynamicPropertyChange
         && static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == QByteArrayLiteral("zoom")) {
         const int z = property("zoom").toInt();

@@ -35,8 +35,11 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The button names what it does next: maximise, or back to the normal size.
+    void updateMaximizeCaption();
     void render();
 
     QLabel* m_title = nullptr;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace QOR {
 
@@ -68,7 +69,8 @@ QList<QOR::HelpMBriefe::Activation>& QOR::HelpMBriefe::activations()
     return a;
 }
 
-void musterbriefeActivated(int id, int type, const QString& letters, const QString& templates, QWidget* parent)
+void musterbriefeActivated(int id, int type, const QString& letters, const QString& templates, QWidget* parent,
+                           const QList<QPair<QString, QString>>& fill, const QString& fillName)
 {
     QOR::HelpMBriefe::activations() << QOR::HelpMBriefe::Activation{id, type, letters, templates};
     const QDir folder(QDir::fromNativeSeparators(type >= 30 ? templates : letters));
@@ -86,7 +88,37 @@ void musterbriefeActivated(int id, int type, const QString& letters, const QStri
         else
             rs_logWarning(QStringLiteral("Musterschreiben %1 nicht abgelegt: %2").arg(id).arg(error));
     }
-    if (found.isEmpty() || !QOR::global::runFile(folder.filePath(found.first())))
+    if (found.isEmpty()) {
         QorServices::Message::message(parent, QStringLiteral("Musterschreiben"),
                                       QStringLiteral("Das Musterschreiben %1 wurde nicht gefunden.").arg(id));
+        return;
+    }
+    QString path = folder.filePath(found.first());
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (!fill.isEmpty() && (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))) {
+        QFile form(path);
+        if (form.open(QIODevice::ReadOnly)) {
+            QString text = QString::fromUtf8(form.readAll());
+            for (const auto& f : fill)
+                if (!f.second.isEmpty())
+                    text.replace(f.first, f.second.toHtmlEscaped());
+            QString name = fillName;
+            // The name comes from the case: only letters, digits and a few signs reach the file name.
+            name.remove(QRegularExpression(QStringLiteral("[^\\w .,-]"), QRegularExpression::UseUnicodePropertiesOption));
+            name.truncate(80);
+            const QString filled = folder.filePath(QStringLiteral("%1 - %2.html").arg(id).arg(name.trimmed().isEmpty() ? QStringLiteral("Fall") : name.trimmed()));
+            QString error;
+            if (QOR::FileSystemHelper::writeFile(filled, text.toUtf8(), &error))
+                path = filled;
+            else
+                rs_logWarning(QStringLiteral("Musterschreiben %1 nicht ausgefüllt: %2").arg(id).arg(error));
+        }
+    }
+    if (!QOR::global::runFile(path))
+        QorServices::Message::message(parent, QStringLiteral("Musterschreiben"),
+                                      QStringLiteral("<p>Das Musterschreiben %1 liegt unter %2, es konnte aber nicht angezeigt werden: Es "
+                                                     "wurde kein Programm gefunden, das die Datei öffnet.</p><p>Bitte öffnen Sie die Datei "
+                                                     "selbst, zum Beispiel mit Ihrem Browser oder Ihrer Textverarbeitung.</p>")
+                                          .arg(id)
+                                          .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
 }

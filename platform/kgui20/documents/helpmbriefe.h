@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QPair>
 #include <QString>
 
 class QWidget;
@@ -29,5 +30,9 @@ public:
 } // namespace QOR
 
 // Opens the sample letter of the id: the file named "<id>" with any extension in the letter
-// folder (types 30 and above: in the own-templates folder); a letter not found is reported.
-void musterbriefeActivated(int id, int type, const QString& letters, const QString& templates, QWidget* parent);
+// folder (types 30 and above: in the own-templates folder); a letter not found is reported, and
+// so is one that no program could open. With fill (placeholder such as "[Ihr Name]" and its
+// value), an HTML letter opens as a copy "<id> - <fillName>.html" beside it with the placeholders
+// filled; the letter itself stays the blank form.
+void musterbriefeActivated(int id, int type, const QString& letters, const QString& templates, QWidget* parent,
+                           const QList<QPair<QString, QString>>& fill = {}, const QString& fillName = QString());

@@ -1,7 +1,9 @@
 #include "kgui20/help/rssearchdialog.h"
 #include "kgui20/help/rshelpwindow.h"
+#include "kgui20/mainwindow/rscommands.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/navigation/rsnavitreebase.h"
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +13,7 @@
 
 namespace {
 enum Role { KindRole = Qt::UserRole, TargetRole };
-enum Kind { Page = 1, Help = 2 };
+enum Kind { Page = 1, Help = 2, Command = 3 };
 
 bool containsAll(const QString& text, const QStringList& words)
 {
@@ -74,6 +76,15 @@ void rsSearchDialog::search(const QString& text)
         item->setData(KindRole, kind);
         item->setData(TargetRole, target);
     };
+    // The commands of the current mode by their caption, first: a hit runs the command as its
+    // ribbon button does.
+    rsCommands* commands = rsCommands::getInstance();
+    for (const rsCommandRow& r : commands->rows()) {
+        const QAction* a = commands->action(r.id);
+        if (!a || !a->isVisible() || !a->isEnabled() || !containsAll(r.caption, words))
+            continue;
+        add(QStringLiteral("Befehl: %1 (%2 › %3)").arg(r.caption, r.tab, r.group), Command, QString::number(r.id));
+    }
     if (rsNaviTreeBase_* tree = rs_getNaviTree()) {
         for (rsNaviNode* top : tree->topLevelNodes())
             walk(top, [&](rsNaviNode* n) {
@@ -127,7 +138,16 @@ bool rsSearchDialog::activate(int row)
 void rsSearchDialog::open(QListWidgetItem* item)
 {
     const QString target = item->data(TargetRole).toString();
-    if (item->data(KindRole).toInt() == Help) {
+    if (item->data(KindRole).toInt() == Command) {
+        // The search steps aside, so what the command shows is not behind it.
+        QAction* a = rsCommands::getInstance()->action(target.toInt());
+        if (!a || !a->isVisible() || !a->isEnabled()) {
+            m_note->setText(QStringLiteral("Dieser Befehl steht im aktuellen Programmteil nicht zur Verfügung."));
+            return;
+        }
+        hide();
+        a->trigger();
+    } else if (item->data(KindRole).toInt() == Help) {
         rsHelpWindow::instance()->showPage(QString(), target);
     } else if (rsCommonMainWindow* w = rs_getCommonMainWindow()) {
         w->openDialog(target);

@@ -16,8 +16,9 @@ public:
     virtual void reset() = 0;
 };
 
-// The program's search: the input pages of the navigation (by title and field label) and the
-// help pages that hold every word of the text. Activating a hit opens the page or the help.
+// The program's search: the commands of the current mode (by caption), the input pages of the
+// navigation (by title and field label) and the help pages that hold every word of the text.
+// Activating a hit runs the command, opens the page or the help.
 class rsSearchDialog : public QDialog, public rsSearchInterface
 {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     void search(const QString& text) override;
     void reset() override;
 
-    // One line per hit, "Eingabe: ..." or "Hilfe: ...", in the order shown.
+    // One line per hit, "Befehl: ...", "Eingabe: ..." or "Hilfe: ...", in the order shown.
     QStringList hits() const;
     // Opens the hit at row (what a double click does); false when there is none.
     bool activate(int row);

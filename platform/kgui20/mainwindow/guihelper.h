@@ -1,6 +1,9 @@
 #pragma once
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
+class QScreen;
 class QWidget;
 
 // Helpers of the framework's window layers.
@@ -12,4 +15,20 @@ public:
     static QPoint getTargetPoint(const QString& controlName);
     // The control of that object name in the main window (a visible one first), or null.
     static QWidget* getTargetWidget(const QString& controlName);
+
+    // The room a top-level window may take on the screen of the widget (the primary screen
+    // without one): the screen's available area less the window frame (as the main window's
+    // frame is drawn, once it is shown).
+    static QRect availableArea(const QWidget* near);
+    // The rectangle moved and shrunk to lie inside area.
+    static QRect fitInto(QRect rect, const QRect& area);
+    // Gives a top-level window its wanted size, never larger than the screen, centred over the
+    // window of over (the main window when null) and inside the screen.
+    static void placeOnScreen(QWidget* window, const QSize& wanted, const QWidget* over = nullptr);
+    // Once the window is shown and knows its frame, moves it inside the screen, shrinking it
+    // (within its minimum size) where the screen is smaller.
+    static void keepOnScreen(QWidget* window);
+    // Places a tool window at the right of the main window's work area, below its ribbon, inside
+    // the screen.
+    static void placeBesideWork(QWidget* window, const QSize& wanted);
 };

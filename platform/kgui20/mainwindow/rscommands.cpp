@@ -66,7 +66,24 @@ QList<QKeySequence> rsCommandsStandardBindings(const QString& name)
 
 } // namespace
 
-rsCommands::rsCommands() : QObject(QCoreApplication::instance()) {}
+rsCommands::rsCommands() : QObject(QCoreApplication::instance())
+{
+    // A mode switch shows its commands at once, whoever switched: once the switch's steps have
+    // run (a load or takeover may pass through other modes on the way), the bars follow the
+    // mode the program is left in.
+    QOR::Project::setCurrentModiObserver([] {
+        rsCommands* c = instanceRef();
+        if (!c || c->m_followPending)
+            return;
+        c->m_followPending = true;
+        QMetaObject::invokeMethod(c, [c] {
+            c->m_followPending = false;
+            c->applyMode(QOR::Project::getCurrentModi());
+        }, Qt::QueuedConnection);
+    });
+}
+
+rsCommands::~rsCommands() { QOR::Project::setCurrentModiObserver(nullptr); }
 
 rsCommands* rsCommands::getInstance()
 {

@@ -89,6 +89,7 @@ signals:
 
 private:
     rsCommands();
+    ~rsCommands() override;
     void build(const QVector<rsCommandRow>& rows);
     void clear();
 
@@ -100,4 +101,5 @@ private:
     QPointer<rsCommonMainWindow> m_shortcutWindow;
     unsigned long m_mode = 0;
     bool m_modeApplied = false;
+    bool m_followPending = false;
 };

@@ -510,8 +510,10 @@ QString caseFileFilter()
 
 int rsVezaveMainWindow::openFile(rsCommandEvt*, ProjektIndex index, int flags, const QString& name)
 {
+    // The file is read into a slot of its own: this year's case files are offered, and the
+    // window's case keeps its file.
     QString path = name;
-    if (path.isEmpty() && !fOpenForm(path, 2))
+    if (path.isEmpty() && !fOpenForm(path, 3))
         return -1;
     const DB_ERROR res = ladenDB(path, index, VORJAHRESDATEN_NEIN, nullptr, static_cast<unsigned long>(flags));
     return res == DateiFabrik::NewerBuild ? 0 : showIoError(res);
@@ -522,13 +524,14 @@ bool rsVezaveMainWindow::fOpenForm(QString& name, int fofVer)
     // A takeover (kind 2) looks for last year's files first; the form starts in the folder the
     // user picked on the open dialog's folder page, when there was one.
     const bool takeover = fofVer == 2;
+    const bool readOnly = takeover || fofVer == 3;
     const QString picked = property("PathFromOpenDialog").toString().trimmed();
     QString start = name;
     if (start.isEmpty() && !picked.isEmpty() && QFileInfo(picked).isDir())
         start = QDir::toNativeSeparators(picked);
     QorServices::Question q;
     q.kind = QorServices::Question::OpenFile;
-    q.title = takeover ? QStringLiteral("Vorjahres-Datei auswählen") : QStringLiteral("Datei öffnen");
+    q.title = takeover ? QStringLiteral("Vorjahres-Datei auswählen") : fofVer == 3 ? QStringLiteral("Fall auswählen") : QStringLiteral("Datei öffnen");
     q.text = start;
     q.detail = takeover ? rsCommonApplication::getFileOpenTypes(2).getFilter() + QStringLiteral(";;Alle Dateien (*)") : caseFileFilter();
     const QorServices::Answer a = QorServices::Interaction::ask(q, [&]() {
@@ -540,8 +543,9 @@ bool rsVezaveMainWindow::fOpenForm(QString& name, int fofVer)
     if (a.text.isEmpty())
         return false;
     name = a.text;
-    // A takeover source (kind 2) is only read: it must never become the file the case is saved to.
-    if (fofVer != 2)
+    // A takeover source (kind 2) or a file read into another slot (kind 3) is only read: it must
+    // never become the file the case is saved to.
+    if (!readOnly)
         setFName(name);
     return true;
 }
@@ -551,11 +555,12 @@ bool rsVezaveMainWindow::fSaveAsForm(QString& name, const QOR::filterList& filte
     QorServices::Question q;
     q.kind = QorServices::Question::SaveFile;
     q.title = QStringLiteral("Datei speichern unter");
-    q.text = name;
+    // A new case's name alone is proposed in the user's documents, not where the program started.
+    q.text = QorPlatformApi::Folders::saveProposal(name);
     q.detail = filters.isEmpty() ? caseFileFilter() : filters.join(QStringLiteral(";;"));
     const QorServices::Answer a = QorServices::Interaction::ask(q, [&]() {
         QorServices::Answer r;
-        r.text = QFileDialog::getSaveFileName(this, q.title, name, q.detail);
+        r.text = QFileDialog::getSaveFileName(this, q.title, q.text, q.detail);
         return r;
     });
     if (a.text.isEmpty())

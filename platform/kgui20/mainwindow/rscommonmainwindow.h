@@ -420,7 +420,8 @@ public:
     bool saveActiveCaseFile(const QString& path) override;
     bool saveCaseTo(const QString& path) override { return saveActiveCaseFile(path); }
 
-    // The open dialog: fills name and the window's file name; false when cancelled.
+    // The open dialog: fills name and the window's file name (not for kind 2, a takeover
+    // source, nor kind 3, a case read into another slot); false when cancelled.
     virtual bool fOpenForm(QString& name, int fofVer);
     // The save dialog: starts from name and writes the chosen name back; false when cancelled.
     virtual bool fSaveAsForm(QString& name, const QOR::filterList& filters);

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
@@ -56,8 +57,8 @@ rsRibbonWidget::rsRibbonWidget(rsCommonMainWindow* window, QWidget* parent) : QT
     setObjectName(QStringLiteral("rsRibbonWidget"));
     setDocumentMode(true);
     m_search = new rsSearchLine(this, rs_translate(QStringLiteral("DEFAULTTEXT_SUCHE")), 0);
-    m_search->setMinimumWidth(260);
     setCornerWidget(m_search, Qt::TopRightCorner);
+    fitSearch();
     connect(this, &QTabWidget::currentChanged, this, &rsRibbonWidget::onCurrentChanged);
     connect(rsCommands::getInstance(), &rsCommands::modeApplied, this, &rsRibbonWidget::refresh);
     if (m_window)
@@ -183,11 +184,31 @@ void rsRibbonWidget::onCurrentChanged(int index)
         rsMainWidgetFactory::showBackStage();
 }
 
+void rsRibbonWidget::fitSearch()
+{
+    // The tab widget gives its corner the field's size hint: the field's own width goes into
+    // that hint, a quarter of the ribbon, so on a narrow window the tabs scroll and the field
+    // stays whole.
+    if (QLineEdit* edit = m_search->getEditLine()) {
+        const int w = qBound(150, width() / 4, 260);
+        if (edit->minimumWidth() != w)
+            edit->setMinimumWidth(w);
+    }
+}
+
+void rsRibbonWidget::resizeEvent(QResizeEvent* event)
+{
+    fitSearch();
+    QTabWidget::resizeEvent(event);
+}
+
 bool rsRibbonWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // Back from the backstage: the ribbon's tab is the window's tab again.
     // The type first: a window being built or torn down is no rsCommonMainWindow yet or any more.
-    if (event->type() == QEvent::Resize && watched != m_window && watched->property(kTabProperty).isValid())
+    // A page hidden behind another tab gets its size only when shown: it is fitted then too.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched != m_window
+        && watched->property(kTabProperty).isValid())
         fitGroups(static_cast<QWidget*>(watched));
     if (event->type() == QEvent::Show && watched == m_window && m_window->getRibbonTab() == 0 && currentIndex() > 0)
         m_window->setRibbonTab(currentIndex());

@@ -43,11 +43,13 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onCurrentChanged(int index);
     // Shrinks the groups from the right that do not fit the page's width.
     void fitGroups(QWidget* page);
+    void fitSearch();
 
     QPointer<rsCommonMainWindow> m_window;
     rsSearchLine* m_search = nullptr;

@@ -13,17 +13,73 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
+
+// A status text that never widens the window: it shows its full form where that fits, else its
+// short form, else the short form cut with "…"; the full form is its tooltip.
+class rsStatusLabel : public QLabel
+{
+public:
+    explicit rsStatusLabel(QWidget* parent) : QLabel(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    void setTexts(const QString& full, const QString& shortForm = QString())
+    {
+        m_full = full;
+        m_short = shortForm.isEmpty() ? full : shortForm;
+        setToolTip(m_short != m_full ? m_full : QString());
+        updateGeometry();
+        fit();
+    }
+    QString full() const { return m_full; }
+    QSize sizeHint() const override
+    {
+        return QSize(fontMetrics().horizontalAdvance(m_full) + 2 * margin() + 4, QLabel::sizeHint().height());
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int shortWidth = fontMetrics().horizontalAdvance(m_short) + 2 * margin() + 4;
+        return QSize(qMin(shortWidth, fontMetrics().horizontalAdvance(QStringLiteral("Erstattung …"))),
+                     QLabel::minimumSizeHint().height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const int room = contentsRect().width() - 2 * margin();
+        const QFontMetrics fm = fontMetrics();
+        QString shown = m_full;
+        if (fm.horizontalAdvance(m_full) > room)
+            shown = fm.horizontalAdvance(m_short) <= room ? m_short : fm.elidedText(m_short, Qt::ElideRight, room);
+        if (shown != text())
+            QLabel::setText(shown);
+    }
+
+    QString m_full;
+    QString m_short;
+};
 
 rsStatusInfo::rsStatusInfo(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("rsStatusInfo"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
-    m_state = new QLabel(this);
-    m_tax = new QLabel(this);
-    layout->addWidget(m_state);
+    m_state = new rsStatusLabel(this);
+    m_state->setObjectName(QStringLiteral("rsStatusState"));
+    m_tax = new rsStatusLabel(this);
+    m_tax->setObjectName(QStringLiteral("rsStatusTax"));
+    layout->addWidget(m_state, 1);
     layout->addSpacing(24);
-    layout->addWidget(m_tax);
+    // The tax result is what a user looks for: it gets the room first.
+    layout->addWidget(m_tax, 3);
     refresh();
 }
 
@@ -55,29 +111,35 @@ void rsStatusInfo::refresh()
                                || (planspiel && rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("planspielModusSichernNoetig"),
                                                                                              QStringLiteral("Private"))));
     QStringList state;
+    QStringList stateShort;
     state << (unsaved ? QStringLiteral("Ungespeicherte Änderungen") : QStringLiteral("Keine ungespeicherten Änderungen"));
-    if (rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties")))
+    stateShort << (unsaved ? QStringLiteral("Ungespeichert") : QStringLiteral("Gespeichert"));
+    if (rsOptionsGlobal::getInstance()->getBoolOption(QStringLiteral("Musterfall"), QStringLiteral("FileProperties"))) {
         state << QStringLiteral("Musterfall");
-    if (planspiel)
+        stateShort << QStringLiteral("Musterfall");
+    }
+    if (planspiel) {
         state << QStringLiteral("Planspielmodus");
-    m_state->setText(state.join(QStringLiteral(" · ")));
+        stateShort << QStringLiteral("Planspiel");
+    }
+    m_state->setTexts(state.join(QStringLiteral(" · ")), stateShort.join(QStringLiteral(" · ")));
 
     // The wage-tax modes show their own result.
     if (ZeigeLohnvezave* lohn = QOR::global::getLohnvezaveberechnungPtr_global(true, active))
         if (LohnvezaveBeide* l = lohn->LohnvezaveBerechnung())
             if (Variable* text = QOR::Lst::istLohnModus(QOR::Project::getCurrentModi()) ? l->getVar(QStringLiteral("StatusText")) : nullptr) {
-                m_tax->setText(text->value().toQString());
+                m_tax->setTexts(text->value().toQString());
                 return;
             }
     for (auto it = modeTexts().cbegin(); it != modeTexts().cend(); ++it)
         if (QOR::Project::isModiActive(it.key())) {
-            m_tax->setText(it.value()());
+            m_tax->setTexts(it.value()());
             return;
         }
     // The VAT, trade-tax, findings and advance-return modes show their return's result.
     const QString betrieb = Steuerrecht::statusText(v, QOR::Project::getCurrentModi() & 0x20188, steuerjahrDesModus());
     if (!betrieb.isEmpty()) {
-        m_tax->setText(betrieb);
+        m_tax->setTexts(betrieb);
         return;
     }
     // The income-tax modes show the assessed tax and what the return ends in.
@@ -86,14 +148,16 @@ void rsStatusInfo::refresh()
         if (ZeigeVezave* z = active.getVezaveberechnungPtr())
             st = z->VezaveBerechnung(true);
     if (!st) {
-        m_tax->setText(QString());
+        m_tax->setTexts(QString());
         return;
     }
     const double ergebnis = st->get(QStringLiteral("ZahlungErstattungAbschlusszahlung")).toDouble();
-    m_tax->setText(QStringLiteral("Einkommensteuer: %1   Solidaritätszuschlag: %2   %3: %4")
-                       .arg(euro(st->get(QStringLiteral("ESt"))), euro(st->get(QStringLiteral("SolZ"))),
-                            ergebnis < 0 ? QStringLiteral("Nachzahlung") : QStringLiteral("Erstattung"),
-                            EuroType::fromDouble(qAbs(ergebnis)).getText() + QStringLiteral(" €")));
+    const QString est = euro(st->get(QStringLiteral("ESt")));
+    const QString solz = euro(st->get(QStringLiteral("SolZ")));
+    const QString result = ergebnis < 0 ? QStringLiteral("Nachzahlung") : QStringLiteral("Erstattung");
+    const QString amount = EuroType::fromDouble(qAbs(ergebnis)).getText() + QStringLiteral(" €");
+    m_tax->setTexts(QStringLiteral("Einkommensteuer: %1   Solidaritätszuschlag: %2   %3: %4").arg(est, solz, result, amount),
+                    QStringLiteral("ESt %1   SolZ %2   %3 %4").arg(est, solz, result, amount));
 }
 
 void rsStatusInfo::setModeText(unsigned long mode, std::function<QString()> text)
@@ -104,5 +168,7 @@ void rsStatusInfo::setModeText(unsigned long mode, std::function<QString()> text
         modeTexts().remove(mode);
 }
 
-QString rsStatusInfo::stateText() const { return m_state->text(); }
-QString rsStatusInfo::taxText() const { return m_tax->text(); }
+QString rsStatusInfo::stateText() const { return m_state->full(); }
+QString rsStatusInfo::taxText() const { return m_tax->full(); }
+QString rsStatusInfo::shownStateText() const { return m_state->text(); }
+QString rsStatusInfo::shownTaxText() const { return m_tax->text(); }

@@ -3,13 +3,34 @@
 #include "kgui20/navigation/rsnaviview.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/navigation/rsordermode.h"
+#include "kgui20/navigation/rsduemarks.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include <QHeaderView>
+#include <QIcon>
+#include <functional>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 const int PathRole = Qt::UserRole + 1;
+const int DueMarkRole = Qt::UserRole + 2;
+
+// The page shows a value a takeover brought in and the user has not looked at yet.
+bool pageHoldsDueMark(const rsNaviNode* node, DatenBase* fall)
+{
+    if (!fall || node->getDataPath().isEmpty())
+        return false;
+    if (node->formPage().page) {
+        for (const Forms::Row& r : Forms::rows(node->formPage(), fall))
+            if (r.kind == Forms::Row::FieldRow && r.exists
+                && rsDueMarks::isMarked(fall->GetDB(r.elementPath, true, false, true), r.field->name))
+                return true;
+        return false;
+    }
+    return rsDueMarks::hasMarks(fall->GetDB(node->getDataPath().toString(), true, false, true));
 }
+} // namespace
 
 rsNaviView::rsNaviView(QWidget* parent, rsNaviTreeBase_* tree, rsNaviNodeFilter filter)
     : QWidget(parent), m_tree(tree), m_filter(filter)
@@ -35,6 +56,39 @@ void rsNaviView::updateStatus()
     // A cleared tree leaves the entries pointing nowhere: build them again.
     if (m_tree && m_tree->generation() != m_generation)
         rebuild();
+    else
+        applyDueMarks();
+}
+
+void rsNaviView::applyDueMarks()
+{
+    DatenBase* fall = rsDueMarks::count() > 0 ? GetVezavePtrGlobal(ProjektIndex::activeIndex()) : nullptr;
+    // A theme is marked when one of its pages is.
+    std::function<bool(QTreeWidgetItem*)> apply = [&](QTreeWidgetItem* item) {
+        bool marked = false;
+        for (int i = 0; i < item->childCount(); ++i)
+            marked = apply(item->child(i)) || marked;
+        const rsNaviNode* node = m_tree ? m_tree->getNode(item->data(0, PathRole).toString()) : nullptr;
+        if (!marked && node)
+            marked = pageHoldsDueMark(node, fall);
+        if (item->data(0, DueMarkRole).toBool() != marked) {
+            item->setData(0, DueMarkRole, marked);
+            item->setIcon(0, marked ? QIcon(QStringLiteral(":/images/DUE_16.png")) : QIcon());
+            item->setToolTip(0, marked ? QStringLiteral("Enthält übernommene Daten – bitte prüfen") : QString());
+        }
+        return marked;
+    };
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        apply(m_list->topLevelItem(i));
+}
+
+QStringList rsNaviView::dueMarkedDlgPaths() const
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(m_list); *it; ++it)
+        if ((*it)->data(0, DueMarkRole).toBool())
+            out << (*it)->data(0, PathRole).toString();
+    return out;
 }
 
 void rsNaviView::addItems(rsNaviNode* node, QTreeWidgetItem* parent)
@@ -63,6 +117,7 @@ void rsNaviView::rebuild()
         for (int i = 0; i < m_tree->topLevelCount(); ++i)
             addItems(m_tree->topLevel(i), nullptr);
     m_list->expandAll();
+    applyDueMarks();
     if (!current.isEmpty())
         selectDlgPath(current);
 }

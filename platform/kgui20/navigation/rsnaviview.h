@@ -16,8 +16,11 @@ class rsNaviView : public QWidget
 public:
     explicit rsNaviView(QWidget* parent = nullptr, rsNaviTreeBase_* tree = nullptr, rsNaviNodeFilter filter = nullptr);
 
-    // Refreshes the marks of the visited and edited nodes.
+    // Refreshes the marks of the visited and edited nodes and the takeover marks.
     void updateStatus();
+    // Dialog paths of the shown entries with a takeover mark (pages holding a value taken over
+    // and not yet edited, and their themes), depth first.
+    QStringList dueMarkedDlgPaths() const;
     // Gives every node below node (not node itself) the editing state (3 filled, 5 generated or
     // taken over from the tax office's pre-filled data) and refreshes the marks.
     void setEditingStatusAllChilds(rsNaviNode* node, int status);
@@ -67,6 +70,7 @@ private:
     // level 0: any entry; 1: themes only; 2: entries below a theme only.
     void step(int direction, int level);
     void addItems(rsNaviNode* node, QTreeWidgetItem* parent);
+    void applyDueMarks();
     QTreeWidget* m_list = nullptr;
     rsNaviTreeBase_* m_tree;
     rsNaviNodeFilter m_filter;

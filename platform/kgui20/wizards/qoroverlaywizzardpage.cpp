@@ -17,3 +17,11 @@ void qorOverlayWizzardPage::doBeforeShow()
     initBeforeShow();
     DatenBase_Get();
 }
+
+int qorOverlayWizzardPage::postEditGui(const QString& name)
+{
+    const int result = zWinDialog::postEditGui(name);
+    if (m_wizzard && m_wizzard->getCurrentPage() == this)
+        m_wizzard->showControls();
+    return result;
+}

@@ -24,6 +24,9 @@ public:
     virtual void doBeforeShow();
     virtual void doAfterShow() {}
     virtual void initBeforeShow() {}
+    // After an entry the wizard's buttons follow the page (an entry may allow going on).
+    using zWinDialog::postEditGui;
+    int postEditGui(const QString& name) override;
 
     void setBtnVorwaertsText(const QString& text) { m_forwardText = text; }
     QString btnVorwaertsText() const { return m_forwardText; }

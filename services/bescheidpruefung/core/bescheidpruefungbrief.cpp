@@ -308,7 +308,7 @@ QString BescheidpruefungWizardData::getDefaultPdfFileName(const QString& title, 
         return name;
     rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
     const QString folder = o->hasOption(QStringLiteral("SaveDir"), QString()) ? o->getOptionString(QStringLiteral("SaveDir"), QString())
-                                                                              : QorPlatformApi::Folders::privateDocuments();
+                                                                              : QorPlatformApi::Folders::documents();
     return QOR::global::rs_toNativeSeparators(folder + QDir::separator() + name);
 }
 

@@ -152,11 +152,24 @@ QString BescheidpruefungWizardData::getMusterbrief(const QString& id, QString* t
 InsertableValues BescheidpruefungWizardData::getMusterbriefe(const QString& name)
 {
     InsertableValues out;
+    // "[BETRAG]" is the amount the return claimed for the line; a line without one keeps the
+    // placeholder, which the way forward then asks about.
+    QString betrag;
+    if (Bds003_* e = getBescheidDaten()) {
+        const BescheidPosten p = e->getPosten(name);
+        if (!p.isNull() && !p.isText() && !p.isInt()) {
+            const EuroType claimed = p.programm().toEuro();
+            if (claimed.getCent() != 0)
+                betrag = EuroType::fromCent(qAbs(claimed.getCent())).getText(2);
+        }
+    }
     for (const QString& id : getMusterbriefIds(name)) {
         if (id.simplified().isEmpty())
             continue;
         QString title;
-        const QString prepared = prepareLetterText(getMusterbrief(id, &title), false, false);
+        QString prepared = prepareLetterText(getMusterbrief(id, &title), false, false);
+        if (!betrag.isEmpty())
+            prepared.replace(QLatin1String("[BETRAG]"), betrag);
         if (!prepared.isEmpty() && !title.isEmpty())
             out.append(qMakePair(title, prepared));
     }

@@ -40,6 +40,9 @@ QString ownerOption(QorServices::BesitzerType owner)
     return owner == QorServices::BesitzerEhegatte ? QStringLiteral("EhegatteProgrammwertBescheidprüfung")
                                                   : QStringLiteral("VezavepflichtigerProgrammwertBescheidprüfung");
 }
+// Whether the frozen value is a refund ("1") or a payment ("0"); a case frozen before this was
+// kept has no entry.
+QString ownerRefundOption(QorServices::BesitzerType owner) { return ownerOption(owner) + QStringLiteral("Erstattung"); }
 } // namespace
 
 BescheidpruefungWizardData::BescheidpruefungWizardData(const QString& name, QObject* parent)
@@ -136,6 +139,7 @@ void BescheidpruefungWizardData::loadVezavebescheid()
     m_bescheid = qorElsterVezavebescheid();
     m_frist = zDate();
     m_geaendert = false;
+    m_jahr = 0;
     PersonenList* pn = PN(ProjektIndex::activeIndex());
     m_bundesland = pn ? pn->getBundesland(m_owner == QorServices::BesitzerEhegatte ? 1 : 0) : 0;
     if (m_bundesland > 16)
@@ -148,6 +152,7 @@ void BescheidpruefungWizardData::loadVezavebescheid()
     if (!data.isEmpty()) {
         m_bescheid.setBescheidBDS(stored, true);
         m_elsterStnr = data.getData().getVezavenummer();
+        m_jahr = int(data.getData().getVeranlagungsJahr());
         m_anzeigeStnr = m_elsterStnr;
         m_bescheiddatum = stored->getBescheiddatum();
         const QDateTime t = data.getData().getZeitstempel();
@@ -207,6 +212,7 @@ void BescheidpruefungWizardData::readProgrammwerte()
 {
     m_programmwert = EuroType::null();
     m_gespeichert = EuroType::null();
+    m_gespeichertErstattung = false;
     m_programmErstattung = false;
     m_hasLohn = false;
     Vezave* v = activeCase();
@@ -255,12 +261,29 @@ void BescheidpruefungWizardData::readProgrammwerte()
     }
     const EuroType stored = EuroType::fromString(opt()->getOptionString(ownerOption(m_owner), QStringLiteral("FileProperties")));
     if (stored.isNull()) {
-        // The first check of a case freezes the program's result of that moment.
+        // The first check of a case freezes the program's result of that moment, with its direction.
         opt()->updateOptionData(ownerOption(m_owner), QStringLiteral("FileProperties"), m_programmwert.getText(2, true));
+        opt()->updateOptionData(ownerRefundOption(m_owner), QStringLiteral("FileProperties"),
+                                m_programmErstattung ? QStringLiteral("1") : QStringLiteral("0"));
         m_gespeichert = m_programmwert;
+        m_gespeichertErstattung = m_programmErstattung;
     } else {
         m_gespeichert = stored;
+        const QString refund = opt()->getOptionString(ownerRefundOption(m_owner), QStringLiteral("FileProperties"));
+        m_gespeichertErstattung = refund.isEmpty() ? m_programmErstattung : refund == QLatin1String("1");
     }
+}
+
+QString BescheidpruefungWizardData::getJahresfehler() const
+{
+    const int year = steuerjahrDesModus();
+    if (m_jahr == 0 || m_jahr == year)
+        return QString();
+    return QStringLiteral("<p>Der Steuerbescheid gilt für das Jahr %1, dieser Fall enthält aber die Steuererklärung für %2.</p>"
+                          "<p>Ein Bescheid kann nur mit der Steuererklärung desselben Jahres verglichen werden. Bitte öffnen Sie "
+                          "Ihren Fall für das Jahr %1 und prüfen Sie den Bescheid dort.</p>")
+        .arg(m_jahr)
+        .arg(year);
 }
 
 EuroType BescheidpruefungWizardData::getDifferenz() const
@@ -270,14 +293,19 @@ EuroType BescheidpruefungWizardData::getDifferenz() const
     return EuroType::fromCent(notice - program);
 }
 
+namespace {
+// A refund and a payment of the same amount are no agreement: the amounts count with their direction.
+qint64 signedCents(const EuroType& amount, bool refund) { return refund ? amount.getCent() : -amount.getCent(); }
+} // namespace
+
 bool BescheidpruefungWizardData::isProgrammwertAbweichend() const
 {
-    return m_programmwert.getCent() != m_bescheidwert.getCent();
+    return signedCents(m_programmwert, m_programmErstattung) != signedCents(m_bescheidwert, m_bescheidErstattung);
 }
 
 bool BescheidpruefungWizardData::isGespeicherterProgrammwertAbweichend() const
 {
-    return m_gespeichert.getCent() != m_bescheidwert.getCent();
+    return signedCents(m_gespeichert, m_gespeichertErstattung) != signedCents(m_bescheidwert, m_bescheidErstattung);
 }
 
 bool BescheidpruefungWizardData::showLohnvezaveErmaessigung() const

@@ -68,6 +68,10 @@ public:
     bool isBescheidErstattung() const { return m_bescheidErstattung; }
     bool isProgrammErstattung() const { return m_programmErstattung; }
     bool isGeaenderterBescheid() const { return m_geaendert; }
+    // The tax year the notice names (0 when it names none).
+    int getVeranlagungsjahr() const { return m_jahr; }
+    // Why the notice cannot be checked in this case (a notice of another tax year); "" when it can.
+    QString getJahresfehler() const;
     bool hasLohn() const { return m_hasLohn; }
     EuroType getDifferenz() const;
     bool isProgrammwertAbweichend() const;
@@ -177,6 +181,7 @@ private:
     bool m_hasLohn = false;
     EuroType m_programmwert = EuroType::fromCent(0);
     EuroType m_gespeichert = EuroType::fromCent(0);
+    bool m_gespeichertErstattung = false;
     bool m_bescheidErstattung = false;
     EuroType m_bescheidwert = EuroType::fromCent(0);
     QString m_anzeigeStnr;
@@ -195,6 +200,7 @@ private:
     bool m_adv = false;
     int m_versandart = 0;
     bool m_geaendert = false;
+    int m_jahr = 0;
     bool m_permission = false;
     bool m_identity = false;
     bool m_einspruchEingelegt = false;

@@ -803,7 +803,8 @@ bool BescheidpruefungStepEinspruch::finish()
 
 bool BescheidpruefungStepEinspruch::checkInput(WizardStepDirections direction)
 {
-    if (direction != WizardForward)
+    // The last step: its button finishes the wizard, and that is where the letter goes out.
+    if (direction != WizardForward && direction != WizardFinish)
         return true;
     if (!checkNecessary())
         return false;

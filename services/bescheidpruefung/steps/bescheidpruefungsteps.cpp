@@ -414,7 +414,13 @@ void BescheidpruefungStepBescheiddownload::einstellungenAnzeigen()
     o->updateOptionData(key, QStringLiteral("Printer"), QString::number(chosen));
 }
 
-void BescheidpruefungStepBescheiddownload::papierBescheidEingeben() { BescheidTestTools::papierBescheidEingeben(data()); }
+void BescheidpruefungStepBescheiddownload::papierBescheidEingeben()
+{
+    BescheidTestTools::papierBescheidEingeben(data());
+    // The typed-in notice is checked in a run of its own.
+    if (Wizard* w = wizard())
+        w->cancel();
+}
 
 void BescheidpruefungStepBescheiddownload::elsterBbescheideLoeschen()
 {

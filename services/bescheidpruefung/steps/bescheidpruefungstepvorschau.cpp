@@ -251,7 +251,13 @@ void BescheidpruefungStepVezavebescheidVorschau::savePDFFile()
     QFile::remove(item.getPath());
 }
 
-void BescheidpruefungStepVezavebescheidVorschau::papierBescheidEingeben() { BescheidTestTools::papierBescheidEingeben(data()); }
+void BescheidpruefungStepVezavebescheidVorschau::papierBescheidEingeben()
+{
+    BescheidTestTools::papierBescheidEingeben(data());
+    // The typed-in notice is checked in a run of its own.
+    if (Wizard* w = wizard())
+        w->cancel();
+}
 
 void BescheidpruefungStepVezavebescheidVorschau::elsterBbescheideLoeschen()
 {

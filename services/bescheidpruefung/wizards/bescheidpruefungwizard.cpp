@@ -196,9 +196,10 @@ bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType own
         }
     }
     // The next check stores the program's value afresh.
-    o->updateOptionData(owner == QorServices::BesitzerEhegatte ? QStringLiteral("EhegatteProgrammwertBescheidprüfung")
-                                                               : QStringLiteral("VezavepflichtigerProgrammwertBescheidprüfung"),
-                        QStringLiteral("FileProperties"), QString());
+    const QString frozen = owner == QorServices::BesitzerEhegatte ? QStringLiteral("EhegatteProgrammwertBescheidprüfung")
+                                                                  : QStringLiteral("VezavepflichtigerProgrammwertBescheidprüfung");
+    o->updateOptionData(frozen, QStringLiteral("FileProperties"), QString());
+    o->updateOptionData(frozen + QStringLiteral("Erstattung"), QStringLiteral("FileProperties"), QString());
     return result;
 }
 

@@ -27,7 +27,7 @@ BoxEinrichtungPage1::BoxEinrichtungPage1(qorOverlayWizzardBase* wizard, BoxEinri
     : qorOverlayWizzardPage(wizard, zResId(Id, QString()), data, 0)
 {
     prepare(this, data, expand(QStringLiteral("$TR(ORVIKBOX_FARBIG)")));
-    auto* button = Einrichtung::addVideoButton(this, QStringLiteral("pixmap:VIDEO_ORVIK_BOX_BIG"), 101, Qt::AlignHCenter, 330);
+    auto* button = Einrichtung::addVideoButton(this, 504, QStringLiteral("pixmap:VIDEO_ORVIK_BOX_BIG"), 101, Qt::AlignHCenter, 330);
     connect(button, &QOR::LayerButton::clicked, this, &BoxEinrichtungPage1::showVideo);
 }
 

@@ -34,6 +34,12 @@ QString m(const QString& text) { return Einrichtung::expand(text); }
 using Einrichtung::addHeader;
 using Einrichtung::plugin;
 
+// The order in which the set-up works: the bank account first, then the banking service.
+const QString kOrder = QStringLiteral(
+    "<b>So gelingt die Einrichtung:</b> Verbinden Sie zuerst Ihr Bankkonto (Start, Banking, „Bankkonto verbinden“) und "
+    "richten Sie danach $TR(ORVIKBANKING) ein (Start, Banking, „$TR(ORVIKBANKING) einrichten“). Die Konten des "
+    "verbundenen Bankkontos werden dann direkt zur Auswahl angeboten.");
+
 bool anySetUp(const FinanzenStatus& s)
 {
     return s.brelquistStatus == CloudIdentityResult::Ok || s.cooperationStatus == CloudIdentityResult::Ok;
@@ -61,7 +67,7 @@ BankingEinrichtungPage1::BankingEinrichtungPage1(qorOverlayWizzardBase* wizard, 
     addHeader(this, m_title);
     m_login = Einrichtung::addLoginWidget(this, [this] { runCloudLogin(); });
     if (!QOR::global::GetGlobal()->isVELMOVersion()) {
-        auto* button = Einrichtung::addVideoButton(this, QStringLiteral("pixmap:VIDEO_ORVIK_BANKING"), 2, Qt::Alignment());
+        auto* button = Einrichtung::addVideoButton(this, 502, QStringLiteral("pixmap:VIDEO_ORVIK_BANKING"), 2, Qt::Alignment());
         m_video = button;
         connect(button, &QOR::LayerButton::clicked, this, &BankingEinrichtungPage1::showVideo);
     }
@@ -133,6 +139,10 @@ BankingEinrichtungPage2::BankingEinrichtungPage2(qorOverlayWizzardBase* wizard, 
 {
     SetEditDatenPtr(data, 0);
     addHeader(this, m(QStringLiteral("$TR(brelquist) einrichten")));
+    auto* order = new QLabel(m(kOrder), this);
+    order->setObjectName(QStringLiteral("reihenfolge"));
+    order->setWordWrap(true);
+    layout()->addWidget(order);
     static_cast<QVBoxLayout*>(layout())->addStretch(1);
 }
 
@@ -144,12 +154,23 @@ void BankingEinrichtungPage2::doBeforeShow()
 
 bool BankingEinrichtungPage2::eingabeOk()
 {
-    QOR::global::runFile(rs_translate(QStringLiteral("BRELQUIST_BUCHUNGEN_URL")), 0);
-    QorServices::Message::message(
-        this, m(QStringLiteral("$TR(brelquist) einrichten")),
-        m(QStringLiteral("Wir haben $TR(brelquist) in <b>Ihrem Internet-Browser</b> für Sie geöffnet. Bitte richten Sie "
-                         "dort alle Bankkonten ein, die für Ihre Steuererklärung relevant sind.<br /><br /><b>Schließen "
-                         "Sie diese Meldung</b>, wenn Sie die Einrichtung abgeschlossen haben.")));
+    const QString address = rs_translate(QStringLiteral("BRELQUIST_BUCHUNGEN_URL"));
+    // Only a browser that was started may be said to be open.
+    if (QOR::global::runFile(address, 0))
+        QorServices::Message::message(
+            this, m(QStringLiteral("$TR(brelquist) einrichten")),
+            m(QStringLiteral("Wir haben $TR(brelquist) in <b>Ihrem Internet-Browser</b> für Sie geöffnet. Bitte richten Sie "
+                             "dort alle Bankkonten ein, die für Ihre Steuererklärung relevant sind.<br /><br /><b>Schließen "
+                             "Sie diese Meldung</b>, wenn Sie die Einrichtung abgeschlossen haben.")));
+    else
+        QorServices::Message::message(
+            this, m(QStringLiteral("$TR(brelquist) einrichten")),
+            m(QStringLiteral("Der Internet-Browser konnte nicht gestartet werden. Bitte öffnen Sie die Adresse <b>%1</b> "
+                             "selbst in Ihrem Browser und richten Sie dort alle Bankkonten ein, die für Ihre "
+                             "Steuererklärung relevant sind.<br /><br />")
+                  .arg(address.toHtmlEscaped()))
+                + m(kOrder)
+                + QStringLiteral("<br /><br /><b>Schließen Sie diese Meldung</b>, wenn Sie die Einrichtung abgeschlossen haben."));
     rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
     if (!m_data || !cloud)
         return true;
@@ -164,7 +185,8 @@ bool BankingEinrichtungPage2::eingabeOk()
         QorServices::Message::message(
             this, m(QStringLiteral("Einrichtung von $TR(ORVIKBANKING) fehlgeschlagen")),
             m(QStringLiteral("Wir haben keine Kontoinformationen von $TR(brelquist) erhalten. Bitte überprüfen Sie, ob "
-                             "die Einrichtung von $TR(brelquist) erfolgreich war oder starten Sie die Einrichtung erneut.")));
+                             "die Einrichtung von $TR(brelquist) erfolgreich war oder starten Sie die Einrichtung erneut.")
+              + QStringLiteral("<br /><br />") + kOrder));
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "einrichtunghelper.h"
+#include "kgui20/help/rsvideobrowser.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/parser/replacedefbase.h"
@@ -83,7 +84,8 @@ bool signIn(rsCloudLoginWidget* login)
     return cloud->isLoggedIn();
 }
 
-QOR::LayerButton* addVideoButton(zWinDialog* page, const QString& pixmap, int stretch, Qt::Alignment alignment, int maxHeight)
+QOR::LayerButton* addVideoButton(zWinDialog* page, int videoId, const QString& pixmap, int stretch, Qt::Alignment alignment,
+                                 int maxHeight)
 {
     auto* button = new QOR::LayerButton(QString(), QString(), nullptr, 0);
     button->setObjectName(QStringLiteral("videoButton"));
@@ -98,6 +100,8 @@ QOR::LayerButton* addVideoButton(zWinDialog* page, const QString& pixmap, int st
     if (maxHeight > 0)
         box->setMaximumHeight(maxHeight);
     page->replaceControlInLayout(box, QStringLiteral("video"), false, stretch, alignment);
+    // A tile for a video this installation lacks would only lead to "not installed".
+    box->setVisible(rsVideoBrowser::isInstalled(videoId));
     return button;
 }
 

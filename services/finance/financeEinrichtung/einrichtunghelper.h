@@ -30,8 +30,9 @@ QString loginForwardText();
 // Logs in with the form, or renews the login that stands; answers whether one stands afterwards.
 bool signIn(rsCloudLoginWidget* login);
 // The page's video button (object name "videoButton", the pixmap with a play icon) in place of
-// its control "video"; maxHeight > 0 limits the row.
-QOR::LayerButton* addVideoButton(zWinDialog* page, const QString& pixmap, int stretch, Qt::Alignment alignment,
+// its control "video"; maxHeight > 0 limits the row. The button is shown only when the video
+// (its id) is installed.
+QOR::LayerButton* addVideoButton(zWinDialog* page, int videoId, const QString& pixmap, int stretch, Qt::Alignment alignment,
                                  int maxHeight = 0);
 // The case's other automatic service (function `otherFunction`) was set up with another cloud
 // account than the one just logged in: logs out, shows `message` (its %1 is the other account's

@@ -64,7 +64,7 @@ KontoEinrichtungPage1::KontoEinrichtungPage1(KontoEinrichtungDialog* wizard, con
     SetEditDatenPtr(data, 0);
     Einrichtung::addHeader(this, m_title);
     m_login = Einrichtung::addLoginWidget(this, [this] { runCloudLogin(); });
-    auto* button = Einrichtung::addVideoButton(this, QStringLiteral("pixmap:VIDEO_ORVIK_BANKING"), 2, Qt::Alignment());
+    auto* button = Einrichtung::addVideoButton(this, 502, QStringLiteral("pixmap:VIDEO_ORVIK_BANKING"), 2, Qt::Alignment());
     connect(button, &QOR::LayerButton::clicked, this, &KontoEinrichtungPage1::showVideo);
 }
 

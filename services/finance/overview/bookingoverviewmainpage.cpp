@@ -76,16 +76,25 @@ QList<ItemData> BookingOverviewMainpage::modelRecords(const QVector<BookingTaxCa
     }
     QList<ItemData> records;
     records.reserve(items.size());
+    // An entry whose category the tree does not know is shown under "Ohne Kategorie" (the model
+    // puts it there), never left out; the log names each unknown category once.
+    QHash<QString, int> unknown;
+    const BookingTaxCategory uncategorised =
+        byId.value(BoxItem::TaxCategory_Unkategorisiert,
+                   BookingTaxCategory(BoxItem::TaxCategory_Unkategorisiert, QStringLiteral("Ohne Kategorie"), 0));
     for (const BoxItem& item : items) {
         const auto found = byId.constFind(item.getCategory());
         if (found == byId.constEnd()) {
-            qor_logAssert("services\\finance\\overview\\bookingoverviewmainpage", 0,
-                          QStringLiteral("!taxcategory.isEmpty() Kategorie %1 (id: %2) nicht gefunden")
-                              .arg(item.getCategoryName(), item.getCategory()));
+            ++unknown[item.getCategory()];
+            records << ItemData(ItemData::BookingData, item, uncategorised);
             continue;
         }
         records << ItemData(ItemData::BookingData, item, found.value());
     }
+    for (auto it = unknown.constBegin(); it != unknown.constEnd(); ++it)
+        rs_logWarning(QStringLiteral("Buchungsübersicht: Kategorie %1 unbekannt, %2 Einträge unter „Ohne Kategorie“")
+                          .arg(it.key())
+                          .arg(it.value()));
     return records;
 }
 

@@ -303,22 +303,34 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
         for (const BookingTaxCategory& s : c.getSubCategories())
             mark(s);
     };
-    for (const BookingTaxCategory& top : categories) {
-        for (const BookingTaxCategory& s : top.getSubCategories()) {
-            ItemDataNode* taxGroup = s.getId() == BoxItem::TaxCategory_VezavelicheNichtRelevant ? notRelevant : relevant;
-            addCategory(records, s, taxGroup, nullptr, taxGroup, false);
-            addCategory(records, s, all, nullptr, all, false);
-            addCategory(records, s, unchecked, nullptr, unchecked, true);
+    for (const BookingTaxCategory& top : categories)
+        for (const BookingTaxCategory& s : top.getSubCategories())
             mark(s);
-        }
+    // Entries of a category the tree does not know go under "Ohne Kategorie" with the
+    // uncategorised ones, so that every entry is shown and counted somewhere.
+    const QString& none = BoxItem::TaxCategory_Unkategorisiert;
+    QList<int> orphans;
+    for (auto it = m_recordsByCategory.cbegin(); it != m_recordsByCategory.cend(); ++it)
+        if (!placed.contains(it.key()) && it.key() != none)
+            orphans += it.value();
+    if (!orphans.isEmpty()) {
+        rs_logWarning(QStringLiteral("Buchungsübersicht: %1 Einträge mit unbekannter Kategorie unter „Ohne Kategorie“")
+                          .arg(orphans.size()));
+        QList<int>& bucket = m_recordsByCategory[none];
+        bucket += orphans;
+        std::sort(bucket.begin(), bucket.end());
     }
-    for (auto it = m_recordsByCategory.cbegin(); it != m_recordsByCategory.cend(); ++it) {
-        if (placed.contains(it.key()))
-            continue;
-        for (int i : it.value())
-            rs_logWarning(QStringLiteral("Buchungsübersicht: Eintrag %1 mit unbekannter Kategorie %2 ausgelassen")
-                              .arg(records.at(i).boxItem.getID(), it.key()));
-    }
+    auto place = [&](const BookingTaxCategory& s) {
+        ItemDataNode* taxGroup = s.getId() == BoxItem::TaxCategory_VezavelicheNichtRelevant ? notRelevant : relevant;
+        addCategory(records, s, taxGroup, nullptr, taxGroup, false);
+        addCategory(records, s, all, nullptr, all, false);
+        addCategory(records, s, unchecked, nullptr, unchecked, true);
+    };
+    for (const BookingTaxCategory& top : categories)
+        for (const BookingTaxCategory& s : top.getSubCategories())
+            place(s);
+    if (!placed.contains(none) && m_recordsByCategory.contains(none))
+        place(BookingTaxCategory(none, QStringLiteral("Ohne Kategorie"), 1));
     m_recordsByCategory.clear();
     m_searchPrefixes.clear();
     m_personPlaces.clear();

@@ -328,8 +328,9 @@ QStringList BookingOverviewNavigation::slotBelegHinzufuegen()
     const QStringList texts{
         QStringLiteral("Belege hinzufügen"),
         rs_replaceMacroText(QStringLiteral(
-            "Fügen Sie weitere Belege Ihrer $TR(ORVIKBOX) hinzu. Die Inhalte werden automatisch ausgelesen und die "
-            "Belege an der richtigen Stelle in der Steuererklärung angezeigt.<br><br>Unterstützte Dateiformate sind "
+            "Fügen Sie weitere Belege Ihrer $TR(ORVIKBOX) hinzu. Aus PDF-Dateien mit Text werden Rechnungsdatum und "
+            "Gesamtbetrag ausgelesen; Bilder und gescannte PDF-Dateien werden nicht ausgelesen. Neue Belege stehen "
+            "unter „Ohne Kategorie“, bis Sie ihnen eine Kategorie geben.<br><br>Unterstützte Dateiformate sind "
             "PDF, PNG, JPG und GIF.")),
         QStringLiteral("Hochladen"),
         QStringLiteral("Hochgeladene Dateien"),

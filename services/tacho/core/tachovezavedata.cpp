@@ -86,7 +86,8 @@ int TachoVezaveData::veranlagungsart(TVezave* st)
 {
     if (!st || !st->grunddaten().IstVerheiratet())
         return 1;
-    if (st->grunddaten().IstVeranlagungsartAbgabe(4))
+    // Each spouse on their own: the separate (8) and the special assessment (4) alike.
+    if (st->grunddaten().IstVeranlagungsartAbgabe(TVezave::BV) || st->grunddaten().IstVeranlagungsartAbgabe(TVezave::GV))
         return 4;
     if (st->grunddaten().IstVeranlagungsartAbgabe(2))
         return 2;

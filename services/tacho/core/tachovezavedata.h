@@ -15,7 +15,7 @@ public:
     // Builds the entry list as at construction (fixed rows, then the definition).
     void reload();
 
-    // Assessment type shown: 1 basic, 4 separate, 2 joint.
+    // Assessment type shown: 1 basic, 4 each spouse on their own (separate or special), 2 joint.
     static int veranlagungsart(TVezave* st);
     // Refund total and the church-tax-free refund of a computation.
     static void resultFigures(TVezave* st, double& total, double& ohneKirchensteuer);

@@ -341,10 +341,13 @@ private slots:
         mainWindow()->setWindowTitle(QString());
         QOR_StartCenter window(mainWindow());
         QCOMPARE(window.objectName(), QStringLiteral("QOR_StartCenter"));
-        QCOMPARE(window.width(), 1110);
-        const QSize avail = QGuiApplication::primaryScreen()->availableSize();
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        // 1110 wide, centred; on a narrower screen as wide as the screen, never off its edge.
+        QCOMPARE(window.width(), qMin(1110, avail.width()));
         QCOMPARE(window.height(), QOR_StartCenter::heightFor(avail.height()));
-        QCOMPARE(window.pos(), QPoint((avail.width() - 1110) / 2, (avail.height() - window.height()) / 2));
+        QCOMPARE(window.pos(), avail.topLeft() + QPoint(qMax(0, (avail.width() - window.width()) / 2),
+                                                        qMax(0, (avail.height() - window.height()) / 2)));
+        QVERIFY(avail.contains(QRect(window.pos(), window.size())));
         QCOMPARE(window.windowTitle(), QString());   // the main window's title, also when empty
         QVERIFY(window.isWindow());
     }
@@ -654,7 +657,7 @@ private slots:
         }
         qInstallMessageHandler(previous);
         VenoMainState::alive() = false;
-        QCOMPARE(testkit::asserts(), QStringList());
+        QVERIFY2(testkit::asserts().isEmpty(), qPrintable(testkit::asserts().join(QLatin1Char('\n'))));
     }
 };
 

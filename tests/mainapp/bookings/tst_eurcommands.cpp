@@ -54,6 +54,7 @@ DBDialog* openBookingWindow(const QString& path = QStringLiteral("KONT_B[M]\\BUC
     auto* dlg = new DBDialog;
     dlg->setDlgPath(path);
     GetFensterStack(1)->push(dlg);
+    dlg->show();
     return dlg;
 }
 } // namespace
@@ -166,6 +167,18 @@ private slots:
         QCOMPARE(script.last().title, QStringLiteral("Fehler"));
         QCOMPARE(script.last().text, text);
         QCOMPARE(count(QStringLiteral("eurBuchungsvorlagen")), 0);
+    }
+
+    // A booking window the user closed stays on the window stack, hidden: it blocks nothing.
+    void closedBookingWindowDoesNotBlock()
+    {
+        testkit::InteractionScript script;
+        EurWindow w;
+        openBookingWindow()->hide();
+        script.answerButton(QStringLiteral("Nein"));
+        QCOMPARE(send(w, 1227), 1L);
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.last().title, QStringLiteral("Frage"));
     }
 
     void cashBookNeedsTheAccountsModule()

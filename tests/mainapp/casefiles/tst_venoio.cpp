@@ -1,3 +1,4 @@
+#include "qorplatformapi512/folders.h"
 #include "mainapp/rsdromainwindow.h"
 #include "datatakeover/duwizzarddata.h"
 #include "datatakeover/duwizzarddialog.h"
@@ -121,12 +122,12 @@ private slots:
         v->setValueAt("Losst_[M]\\Bds003_[1](1)\\datum", DatenTyp(zDate(2020, 5, 4)));
         const int count = v->countVariables();
         {
-            // A first save proposes the name from the persons.
+            // A first save proposes the name from the persons, in the user's documents.
             testkit::InteractionScript s;
             s.answerText(file("erika"));
             QCOMPARE(m_win->saveFlow(nullptr, ProjektIndex::activeIndex(), 0, QString()), 1);
             QCOMPARE(s.asked().first().kind, QorServices::Question::SaveFile);
-            QCOMPARE(s.asked().first().text, QStringLiteral("Erika Mustermann.tl20"));
+            QCOMPARE(s.asked().first().text, QDir(QorPlatformApi::Folders::documents()).filePath(QStringLiteral("Erika Mustermann.tl20")));
             QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("SaveAsCalledBySave", "Private"), 1);
             QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("SaveAsFirstSave", "Private"), 1);
         }

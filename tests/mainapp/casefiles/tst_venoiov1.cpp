@@ -271,7 +271,7 @@ private slots:
         else
             s.answerClose();
         QCOMPARE(save(m_win.get()), chosen ? 1 : 0);
-        QVERIFY(s.asked().first().text.startsWith("Planspiel1"));
+        QVERIFY(QFileInfo(s.asked().first().text).fileName().startsWith("Planspiel1"));
         QVERIFY(m_win->getFName().isEmpty());
         QCOMPARE(active()->SichernNoetig() == 0, chosen);
         QCOMPARE(rsLastProjectList::instance()->entries().size(), chosen ? 1 : 0);

@@ -15,8 +15,14 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QListWidget>
 #include <QTextDocument>
 #include <QtTest>
+#include <QProcess>
+#include <QRegularExpression>
+#include "kcore20/globalinst.h"
+#include "kcore20/data/eurotype.h"
+#include "qorplatformapi512/folders.h"
 #include <memory>
 
 namespace {
@@ -57,12 +63,64 @@ int pdfPages(const QString& path)
     return data.count("/Type /Page") - data.count("/Type /Pages");
 }
 
+// The text of a PDF, page by page, as poppler's pdftotext reads it (the table rows kept as lines).
+QStringList pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {QStringLiteral("pdftotext fehlt oder scheiterte (scripts/deps.sh installiert poppler-utils): ") + QString::fromUtf8(p.readAllStandardError())};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString pdfTitle(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(60000);
+    for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (l.startsWith(QLatin1String("Title:")))
+            return l.mid(6).trimmed();
+    return QString();
+}
+
 void setTaxpayer()
 {
     DatenBase* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Vorname", DatenTyp(QStringLiteral("Erika")));
     v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Name", DatenTyp(QStringLiteral("Muster")));
     v->setValueAt("Aa_[M]\\Aa0001_\\aa1_Wohnort", DatenTyp(QStringLiteral("Köln")));
+}
+
+// Answers the print dialog as a user does: notes the listed pages and the buttons, unticks the
+// pages whose title starts with one of untick, and clicks the button with that caption.
+testkit::InteractionScript& choose(testkit::InteractionScript& script, const QString& caption, QStringList* listed = nullptr,
+                                   QStringList* buttons = nullptr, const QStringList& untick = {})
+{
+    return script.answerDialog([=](QDialog* d) {
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("pages"));
+        QVERIFY(list);
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            if (listed)
+                *listed << item->text();
+            for (const QString& u : untick)
+                if (item->text().startsWith(u))
+                    item->setCheckState(Qt::Unchecked);
+        }
+        QPushButton* chosen = nullptr;
+        for (QPushButton* b : d->findChildren<QPushButton*>()) {
+            if (buttons)
+                *buttons << b->text();
+            if (b->text() == caption)
+                chosen = b;
+        }
+        QVERIFY2(chosen, qPrintable(caption));
+        chosen->click();
+    });
 }
 
 void setSeparateReturns(bool separate)
@@ -104,20 +162,19 @@ private slots:
         QCOMPARE(vc->printReturnCommand, 3065);
     }
 
-    // What the program does with each answer of the framework's print dialog: printing asks for
-    // the PDF file, preview and printer set-up run Qt's dialogs.
+    // What the program does with each answer of the print dialog: printing asks for the PDF
+    // file, preview and printer set-up run Qt's dialogs. The dialog lists the case's pages and
+    // offers nothing but what it can do with them.
     void printDialogAnswers_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("prints");
         QTest::addColumn<QString>("op");
-        QTest::addColumn<QList<int>>("post");
         QTest::addColumn<QString>("next");
-        QTest::newRow("print") << "Drucken" << 1 << "" << QList<int>{} << "Als PDF-Datei drucken";
-        QTest::newRow("preview") << "Vorschau" << 0 << "doPreview" << QList<int>{} << "Druckvorschau";
-        QTest::newRow("printer set-up") << "Druckereinstellungen" << 0 << "printerDialog" << QList<int>{} << "Druckereinstellungen";
-        QTest::newRow("program update") << "Programm aktualisieren" << 0 << "" << QList<int>{1586} << "";
-        QTest::newRow("cancel") << "Abbrechen" << 0 << "" << QList<int>{} << "";
+        QTest::newRow("print") << "Drucken" << 1 << "" << "Als PDF-Datei drucken";
+        QTest::newRow("preview") << "Vorschau" << 0 << "doPreview" << "Druckvorschau";
+        QTest::newRow("printer set-up") << "Druckereinstellungen" << 0 << "printerDialog" << "Druckereinstellungen";
+        QTest::newRow("cancel") << "Abbrechen" << 0 << "" << "";
     }
 
     void printDialogAnswers()
@@ -125,62 +182,178 @@ private slots:
         QFETCH(QString, button);
         QFETCH(int, prints);
         QFETCH(QString, op);
-        QFETCH(QList<int>, post);
         QFETCH(QString, next);
         testkit::TempHome home;
         testkit::InteractionScript script;
         CommandTestWindow w;
+        setTaxpayer();
         ViewControllerBase* vc = w.getViewController();
         vc->printDialogMode = true;
-        script.answerButton(button).answerClose();
+        QStringList listed, buttons;
+        choose(script, button, &listed, &buttons).answerClose();
         QCOMPARE(send(w, 3065), 1L);
         QCOMPARE(script.asked().size(), next.isEmpty() ? 1 : 2);
         QCOMPARE(script.asked().first().title, QStringLiteral("Drucken"));
+        QCOMPARE(script.asked().first().kind, QorServices::Question::Dialog);
+        QCOMPARE(buttons, (QStringList{"Drucken", "Vorschau", "Druckereinstellungen", "Abbrechen"}));
+        QCOMPARE(listed, (QStringList{"Anschreiben an das Finanzamt", "ESt 1 A 2019", "Steuerberechnung 2019"}));
         if (!next.isEmpty())
             QCOMPARE(script.last().title, next);
         QCOMPARE(vc->printCalls().size(), prints);
         if (prints)
             QCOMPARE(vc->printCalls().first().kind, 1);
         QCOMPARE(vc->printOps().join(QLatin1Char(';')), op);
-        QCOMPARE(posted(w), post);
+        QCOMPARE(posted(w), QList<int>{});
         QVERIFY(!vc->printDialogMode);
         QCOMPARE(vc->printReturnCommand, 3065);
         QCOMPARE(script.unexpected(), 0);
+        // The choice was for this print only.
+        QVERIFY(!vc->getPrintInfo()->getTvData());
     }
 
-    // Printing lays out the cover letter, the main form and the computation from the case and
-    // writes them as a PDF; a set per copy asked for.
-    void printWritesTheFormsAndTheLetterAsPdf()
+    // Only the pages left ticked are printed; none ticked prints nothing and says so.
+    void onlyTheTickedPagesPrint()
     {
         testkit::TempHome home;
         testkit::InteractionScript script;
         CommandTestWindow w;
         setTaxpayer();
+        const QString pdf = home.path() + QStringLiteral("/Auswahl.pdf");
+        choose(script, QStringLiteral("Drucken"), nullptr, nullptr, {QStringLiteral("Anschreiben"), QStringLiteral("Steuerberechnung")})
+            .answerText(pdf);
+        QCOMPARE(send(w, 3065), 1L);
+        QCOMPARE(pdfPages(pdf), 1);
+        const QList<Identifikator> printed = w.getViewController()->printCalls().first().pages;
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed.first().id, 100);
+
+        bool stayed = false;
+        script.answerDialog([&stayed](QDialog* d) {
+            auto* list = d->findChild<QListWidget*>(QStringLiteral("pages"));
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setCheckState(Qt::Unchecked);
+            d->findChild<QPushButton*>(QStringLiteral("print"))->click();
+            stayed = !d->result();
+        });
+        script.answerButton(0);   // the hint that nothing is ticked
+        QCOMPARE(send(w, 3065), 1L);
+        QVERIFY(stayed);
+        QCOMPARE(script.last().text, QStringLiteral("Bitte wählen Sie mindestens eine Seite aus, die gedruckt werden soll."));
+        QCOMPARE(w.getViewController()->printCalls().size(), 1);
+    }
+
+    // The printed return of each mode is the mode's own official forms, each on a page of its
+    // own with its name, year and person, every entered line with line number, label, key and
+    // value; never the case's data paths, the filing records or a stored notice. Read back from
+    // the PDF as a user's PDF reader does. Keys and lines from the official forms: Anlage N 2019
+    // Zeile 6 Kz 110 (Bruttoarbeitslohn), Zeile 7 Kz 140 (Lohnsteuer); Anlage EÜR 2020 Kz 112
+    // (umsatzsteuerpflichtige Betriebseinnahmen), Kz 140 (vereinnahmte Umsatzsteuer); USt 2 A 2019
+    // Zeile 38 Kz 177 (Umsätze zu 19 %).
+    void printedReturnOfTheMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QStringList>("values");     // path=amount
+        QTest::addColumn<QString>("file");           // the proposed PDF's name
+        QTest::addColumn<QStringList>("pages");      // a text of each page, in order
+        QTest::addColumn<QStringList>("lines");      // line|label|key|value on one printed row
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("Einkommensteuer 2019")
+            << int(ProgramMode::EST) << 2019
+            << QStringList{"Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn=42000", "Ea_[M]\\Ea0001_\\ea1_Lohnsteuer=5600"}
+            << "Einkommensteuererklärung 2019.pdf"
+            << QStringList{"Einkommensteuererklärung 2019", "ESt 1 A 2019", "Anlage N 2019", "Steuerberechnung 2019"}
+            << QStringList{"8|Nachname|E0100201|Muster", "6|Bruttoarbeitslohn|110|42.000,00 €", "7|Einbehaltene Lohnsteuer|140|5.600,00 €"}
+            << QStringList{"Einnahmen-Überschuss"};
+        QTest::newRow("EÜR 2020")
+            << int(ProgramMode::EUE) << 2020
+            << QStringList{"Eur_[M]\\Eur0001_\\eur_Kz112=1000", "Eur_[M]\\Eur0001_\\eur_Kz120=500"}
+            << "Einnahmen-Überschuss-Rechnung 2020.pdf"
+            << QStringList{"Einnahmen-Überschuss-Rechnung 2020", "Anlage EÜR 2020"}
+            << QStringList{"|Umsatzsteuerpflichtige Betriebseinnahmen (Kz 112)|112|1.000,00 €", "|Ausgaben für eigenes Personal (Kz 120)|120|500,00 €"}
+            << QStringList{"Einkommensteuer", "ESt 1 A", "Steuerberechnung"};
+        QTest::newRow("Umsatzsteuer 2019")
+            << int(ProgramMode::UST) << 2019
+            << QStringList{"Ust_[M]\\Ust0001_\\ust_Kz177=40000"}
+            << "Umsatzsteuererklärung 2019.pdf"
+            << QStringList{"Umsatzsteuererklärung 2019", "USt 2 A 2019", "7.600,00 €"}   // 19 % of 40.000 (§ 12 Abs. 1 UStG)
+            << QStringList{"38|Lieferungen und sonstige Leistungen zu 19 %|177|40.000,00 €"}
+            << QStringList{"Einkommensteuer", "ESt 1 A"};
+    }
+
+    void printedReturnOfTheMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, year);
+        QFETCH(QStringList, values);
+        QFETCH(QString, file);
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, absent);
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        QOR::Project::setCurrentModi(ulong(mode));
+        QOR::global::GetGlobal()->setVezavejahr(year);
+        setTaxpayer();
+        DatenBase* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        for (const QString& e : values)
+            v->setValueAt(e.section(QLatin1Char('='), 0, 0), DatenTyp(EuroType::fromDouble(e.section(QLatin1Char('='), 1).toDouble())));
+        // What the old printout dumped: a stored notice PDF and a filing record, as base64 text.
+        const QString base64 = QStringLiteral("JVBERi0xLjQKJcOkw7zDtsOfCjIgMCBvYmoKPDwvTGVuZ3RoIDMgMCBSL0ZpbHRlci9GbGF0ZURlY29kZT4+");
+        v->setValueAt(QStringLiteral("Losst_[M]\\Bds0001_\\bds_Text"), DatenTyp(base64));
+        QCOMPARE(v->value(QStringLiteral("Losst_[M]\\Bds0001_\\bds_Text")).getText(), base64);
+
         const QString pdf = home.path() + QStringLiteral("/Ausdruck/Erklärung.pdf");
-        script.answerButton(QStringLiteral("Drucken")).answerText(pdf);
+        choose(script, QStringLiteral("Drucken")).answerText(pdf);
         QCOMPARE(send(w, 3065), 1L);
         QCOMPARE(script.last().kind, QorServices::Question::SaveFile);
-        QCOMPARE(pdfPages(pdf), 3);   // cover letter, taxpayer's main form, computation: no spouse entered
+        QCOMPARE(script.last().text, QDir(QorPlatformApi::Folders::documents()).filePath(file));
         QCOMPARE(QDir(QFileInfo(pdf).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
-        const QList<Identifikator> pages = w.getViewController()->selectedPages();
-        std::unique_ptr<QTextDocument> doc(rsFormPrint::document(pages));
-        const QString text = doc->toPlainText();
-        QVERIFY(text.contains(QStringLiteral("Erika Muster")));
-        QVERIFY(text.contains(QStringLiteral("Sehr geehrte Damen und Herren")));
-        QVERIFY(text.contains(QStringLiteral("Hauptvordruck")));
-        QVERIFY(text.contains(QStringLiteral("Festzusetzende Einkommensteuer")));
-        QVERIFY(!text.contains(QStringLiteral("Ehegatte")));
+        const QStringList printed = pdfText(pdf);
+        QCOMPARE(printed.size(), pages.size());
+        for (int i = 0; i < pages.size(); ++i)
+            QVERIFY2(printed[i].contains(pages[i]), qPrintable(QStringLiteral("Seite %1: %2\n%3").arg(i + 1).arg(pages[i], printed[i])));
+        const QString all = printed.join(QLatin1Char('\f'));
+        QVERIFY2(all.contains(QStringLiteral("Erika Muster")), qPrintable(all));
+        for (const QString& l : lines) {
+            const QStringList cells = l.split(QLatin1Char('|'));
+            bool found = false;
+            for (const QString& row : all.split(QLatin1Char('\n'))) {
+                QStringList words = row.split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
+                for (QString& word : words)
+                    word = word.trimmed();
+                found = found || (cells[0].isEmpty() || words.value(0) == cells[0]) && words.contains(cells[1]) && words.contains(cells[2])
+                                     && words.contains(cells[3]);
+            }
+            QVERIFY2(found, qPrintable(l + QStringLiteral("\n") + all));
+        }
+        for (const QString& a : absent + QStringList{QStringLiteral("Ea_["), QStringLiteral("Aa_["), QStringLiteral("Eur_["),
+                                                        QStringLiteral("\\"), QStringLiteral("JVBERi0"), QStringLiteral("Losst_")})
+            QVERIFY2(!all.contains(a), qPrintable(a + QStringLiteral("\n") + all));
+        QCOMPARE(pdfTitle(pdf), QFileInfo(file).completeBaseName());
+        QOR::global::GetGlobal()->setVezavejahr(2019);
+    }
 
-        // Two copies for the tax office and the own records, the spouse entered: two sets of four.
+    // A set per copy asked for, each marked; the spouse named on the joint main form.
+    void oneSetPerCopy()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        setTaxpayer();
         opt()->updateOptionData(QStringLiteral("AusdruckFinanzamt"), Printer, 1);
         opt()->updateOptionData(QStringLiteral("AusdruckEigeneUnterlagen"), Printer, 1);
         GetVezavePtrGlobal(ProjektIndex::activeIndex())->setValueAt("Aa_[M]\\Aa0006_\\aa6_Vorname", DatenTyp(QStringLiteral("Max")));
-        script.answerButton(QStringLiteral("Drucken")).answerText(pdf);
+        const QString pdf = home.path() + QStringLiteral("/Zwei.pdf");
+        choose(script, QStringLiteral("Drucken")).answerText(pdf);
         QCOMPARE(send(w, 3065), 1L);
-        QCOMPARE(pdfPages(pdf), 8);
-        doc.reset(rsFormPrint::document(pages));
-        QCOMPARE(doc->toPlainText().count(QStringLiteral("Ausfertigung für das Finanzamt")), 4);
+        const QStringList printed = pdfText(pdf);
+        QCOMPARE(printed.size(), 6);   // letter, ESt 1 A, computation; twice
+        QCOMPARE(printed.join(QString()).count(QStringLiteral("Ausfertigung für das Finanzamt")), 3);
+        QCOMPARE(printed.join(QString()).count(QStringLiteral("Ausfertigung für Ihre Unterlagen")), 3);
+        QVERIFY2(printed[1].contains(QStringLiteral("Max")), qPrintable(printed[1]));
     }
 
     // A cancelled file choice prints nothing; a file that cannot be written is reported in
@@ -212,7 +385,7 @@ private slots:
         setTaxpayer();
         const QString pdf = home.path() + QStringLiteral("/Vorschau.pdf");
         int shown = -1;
-        script.answerButton(QStringLiteral("Vorschau"))
+        choose(script, QStringLiteral("Vorschau"))
             .answerDialog([&shown](QDialog* d) {
                 shown = d->findChild<QPrintPreviewWidget*>()->pageCount();
                 d->findChild<QPushButton*>(QStringLiteral("print"))->click();
@@ -233,7 +406,7 @@ private slots:
         opt()->updateOptionData(QStringLiteral("AusdruckAnzahl"), Printer, 2);
         bool isPrintDialog = false;
         int copies = 0;
-        script.answerButton(QStringLiteral("Druckereinstellungen")).answerDialog([&](QDialog* d) {
+        choose(script, QStringLiteral("Druckereinstellungen")).answerDialog([&](QDialog* d) {
             auto* dialog = qobject_cast<QPrintDialog*>(d);
             isPrintDialog = dialog != nullptr;
             copies = dialog ? dialog->printer()->copyCount() : 0;

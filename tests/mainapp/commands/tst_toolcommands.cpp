@@ -12,6 +12,7 @@
 #include "kcore20/options/tellumarparameter.h"
 #include "kcore20/options/venoini.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/data/personenlist.h"
 #include "kgui20/documents/helpmbriefe.h"
 #include "kgui20/elster/rselstercheckoptions.h"
 #include "kgui20/dialogs/rscalendar.h"
@@ -381,23 +382,47 @@ private slots:
         QCOMPARE(script.last().text, QStringLiteral("Es sind keine Musterschreiben vorhanden."));
         QVERIFY(QOR::HelpMBriefe::activations().isEmpty());
         QVERIFY(QSqlQuery(*db).exec(QStringLiteral("INSERT INTO MBriefe VALUES (100, 'Allgemeiner Einspruch'), (110, 'Werbungskosten')")));
+        Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        fall->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp(QStringLiteral("Max")));
+        fall->setValueAt(PersonenList::elementPath(0) + QStringLiteral("\\") + PersonenList::fieldName(0, QStringLiteral("Nachname")),
+                         DatenTyp(QStringLiteral("Mustermann")));
+        fall->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Strasse_Zusammengesetzt"), DatenTyp(QStringLiteral("Hauptstr. 5 <Hof>")));
+        fall->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Postleitzahl"), DatenTyp(QStringLiteral("10115")));
+        fall->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Wohnort"), DatenTyp(QStringLiteral("Berlin")));
         script.answerButton(1);
         QCOMPARE(send(w, 1690), 1L);
         QCOMPARE(script.asked().at(1).buttons, (QStringList{"Allgemeiner Einspruch", "Werbungskosten"}));
         QCOMPARE(QOR::HelpMBriefe::activations().size(), 1);
         QCOMPARE(QOR::HelpMBriefe::activations().first().id, 110);
-        // OK opens the shipped letter, put into the letters folder first.
+        // OK opens the shipped letter filled with the case's data: a copy beside the blank form,
+        // which is put into the letters folder first and stays blank.
         QCOMPARE(processes.opened().size(), 1);
         const QString opened = processes.opened().first();
-        QCOMPARE(QFileInfo(opened).fileName(), QStringLiteral("110.html"));
+        QVERIFY2(QFileInfo(opened).fileName().startsWith(QStringLiteral("110 - ")), qPrintable(opened));
         QCOMPARE(QFileInfo(opened).absolutePath(),
                  QDir::fromNativeSeparators(QOR::HelpMBriefe::activations().first().letters));
         QFile letter(opened);
         QVERIFY(letter.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(letter.readAll()).contains(QStringLiteral("Werbungskosten nicht anerkannt")));
+        const QString filled = QString::fromUtf8(letter.readAll());
+        QVERIFY(filled.contains(QStringLiteral("Werbungskosten nicht anerkannt")));
+        QVERIFY2(filled.contains(QStringLiteral("Mustermann<br>Hauptstr. 5 &lt;Hof&gt;<br>10115 Berlin</p>")), qPrintable(filled));
+        QVERIFY(filled.contains(QStringLiteral("für das Jahr 2019 vom")));
+        QVERIFY(!filled.contains(QStringLiteral("[Ihr Name]")));
+        QVERIFY(filled.contains(QStringLiteral("[Begründung")));   // what only the user can say stays open
+        QFile blank(QFileInfo(opened).absolutePath() + QStringLiteral("/110.html"));
+        QVERIFY(blank.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(blank.readAll()).contains(QStringLiteral("[Ihr Name]")));
         // Closed without a choice: nothing opens.
+        script.answerClose();
         QCOMPARE(send(w, 1690), 1L);
         QCOMPARE(QOR::HelpMBriefe::activations().size(), 1);
+        // A letter that is there but that no program opens: the user learns that and where it lies.
+        QOR::global::setRunFileRecorder([](const QString&, int, const QStringList&) { return false; });
+        script.answerButton(1).answerButton(0);
+        QCOMPARE(send(w, 1690), 1L);
+        QOR::global::setRunFileRecorder(nullptr);
+        QVERIFY2(script.last().text.contains(QStringLiteral("konnte aber nicht angezeigt werden")), qPrintable(script.last().text));
+        QVERIFY(!script.last().text.contains(QStringLiteral("nicht gefunden")));
         rs_deleteDBConnection(8);
     }
 

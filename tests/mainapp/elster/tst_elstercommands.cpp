@@ -343,9 +343,21 @@ private slots:
             qorVaStDaten({QStringLiteral("Lohnsteuerbescheinigung"), QStringLiteral("Rentenbezugsmitteilung")}, 2), false);
         QCOMPARE(send(w, 1431), 1L);
         QCOMPARE(script.last().title, QStringLiteral("Abgerufene Bescheinigungen"));
-        QCOMPARE(script.last().text, QStringLiteral("Lohnsteuerbescheinigung\nRentenbezugsmitteilung"));
+        QCOMPARE(script.last().text, QStringLiteral("<p><b>Lohnsteuerbescheinigung</b></p><p><b>Rentenbezugsmitteilung</b></p>"));
         QCOMPARE(qorBelegabrufAssistent::shownAll().size(), 2);
         QCOMPARE(qorBelegabrufAssistent::shownAll().last().records, 1);
+        // A receipt with its data shows the figures it reports, the employer's name escaped.
+        qorVaStBeleg lstb(QStringLiteral("Lohnsteuerbescheinigung"));
+        lstb.setXML(QStringLiteral("<Lohnsteuerbescheinigung><Jahr>2019</Jahr><Arbeitgeber>M&amp;S &lt;GmbH&gt;</Arbeitgeber>"
+                                   "<Bruttoarbeitslohn>42.000,00</Bruttoarbeitslohn><Solidaritaetszuschlag>312,40</Solidaritaetszuschlag>"
+                                   "</Lohnsteuerbescheinigung>"));
+        qorVaStBeleg damaged(QStringLiteral("Rentenbezugsmitteilung"));
+        damaged.setXML(QStringLiteral("<Rente><Betrag>1</Rente>"));
+        GetVezavePtrGlobal(ProjektIndex::activeIndex())->Prt(true)->setLastVaStData(qorVaStDaten::withBelege({lstb, damaged}, 1), false);
+        QCOMPARE(send(w, 1431), 1L);
+        QCOMPARE(script.last().text,
+                 QStringLiteral("<p><b>Lohnsteuerbescheinigung</b><br>Jahr: 2019<br>Arbeitgeber: M&amp;S &lt;GmbH&gt;<br>Bruttoarbeitslohn: 42.000,00"
+                                "<br>Solidaritätszuschlag: 312,40</p><p><b>Rentenbezugsmitteilung</b></p>"));
     }
 
     void hintsOnRetrievedData()

@@ -2,6 +2,7 @@
 #include "kcore20/elster/abgabecontainer.h"
 #include "qordialogframework512/dialogmanager.h"
 #include "qorplatformapi512/folders.h"
+#include "kbae20/steuerfelder.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
 #include "services/bescheidpruefung/core/bescheidfixture.h"
@@ -56,6 +57,42 @@ private slots:
         QCOMPARE(wizard->showWizzard(), int(QOR::Wizard::Cancelled));
         QOR::Wizard::setTestDriver(nullptr);
         delete wizard;
+    }
+
+    // A notice is checked only against the return of its own tax year; one kept in the case is
+    // checked even when the retrieval brings nothing new.
+    void noticeOfAnotherYearIsRefused_data()
+    {
+        QTest::addColumn<int>("offset");   // the notice's year against the case's; 99: none named
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("notice of the year before") << -1 << false;
+        QTest::newRow("notice of the year after") << 1 << false;
+        QTest::newRow("notice of the case's year") << 0 << true;
+        QTest::newRow("notice naming no year") << 99 << true;
+    }
+    void noticeOfAnotherYearIsRefused()
+    {
+        QFETCH(int, offset);
+        QFETCH(bool, opens);
+        const int caseYear = steuerjahrDesModus();
+        const QString year = offset == 99 ? QString() : QString::number(caseYear + offset);
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        CommandTestWindow w;
+        AbgabeContainer().addAbgabe(qorAbgabeDaten(qorAbgabeDaten::ElsterAbgabe, QorServices::BesitzerStpfl,
+                                                   zDateTime(zDate(2021, 2, 1), zTime(10, 0))));
+        setComputation(-100);
+        storeNotice(0, zDate(2021, 3, 1), 999);
+        if (!year.isEmpty())
+            notice(0)->setValue(QStringLiteral("Veranlagungsjahr"), DatenTyp(year));
+        std::unique_ptr<QOR::Wizard> wizard(w.createWizzard(0, QStringLiteral("t"), QorServices::BesitzerStpfl));
+        QCOMPARE(bool(qobject_cast<QOR::BescheidpruefungWizard*>(wizard.get())), opens);
+        if (!opens) {
+            QCOMPARE(script.last().title, QStringLiteral("Steuerbescheid prüfen"));
+            QVERIFY2(script.last().text.contains(QStringLiteral("Der Steuerbescheid gilt für das Jahr %1, dieser Fall enthält aber die "
+                                                                "Steuererklärung für %2.").arg(year).arg(caseYear)),
+                     qPrintable(script.last().text));
+        }
     }
 
     void otherTypes()

@@ -2,6 +2,7 @@
 // dispatch service: the sends of a joint and of a separate filing, the test values kept out of
 // the options store (during the run too), the pending wait on the test clock, the advance
 // return, and the choice of returns by program mode.
+#include "vezave/assfunc.h"
 #include "mainapp/testmode/venoelstertest.h"
 #include "mainapp/testmode/venotest.h"
 #include "elstertestcase.h"
@@ -136,6 +137,8 @@ class TestElsterSends : public QObject
     }
 
 private slots:
+    // As the program's start registers them: the printed forms' conditions call the program's functions.
+    void initTestCase() { AssiUserParserfunction::registerSet(); }
     void cleanup()
     {
         qorElsterTaxCore::clearFailures();

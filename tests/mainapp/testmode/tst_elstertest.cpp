@@ -2,6 +2,7 @@
 // the test environment, every exit putting the options back and logging out, the checks of a
 // send finding planted defects, the test account's password kept out of everything written,
 // and the bad inputs each with their line.
+#include "vezave/assfunc.h"
 #include "mainapp/testmode/venoelstertest.h"
 #include "mainapp/testmode/venotest.h"
 #include "elstertestcase.h"
@@ -148,6 +149,8 @@ class TestElsterHarness : public QObject
     }
 
 private slots:
+    // As the program's start registers them: the printed forms' conditions call the program's functions.
+    void initTestCase() { AssiUserParserfunction::registerSet(); }
     void cleanup()
     {
         qorElsterTaxCore::clearFailures();

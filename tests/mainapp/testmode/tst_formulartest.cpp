@@ -1,6 +1,7 @@
 // The form test on a real main window with a case file: the form-number list, the reference
 // and generated folders, the comparison messages, the lock, the eDaten file and what the test
 // leaves of the options; and the runner's variants.
+#include "vezave/assfunc.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/testmode/venotest.h"
 #include "kcore20/casefile/projektindex.h"
@@ -57,7 +58,12 @@ class TestFormularTest : public QObject
     }
 
 private slots:
-    void initTestCase() { rs_setAnyTest(true); }
+    void initTestCase()
+    {
+        rs_setAnyTest(true);
+        // As the program's start registers them: the forms' conditions call the program's functions.
+        AssiUserParserfunction::registerSet();
+    }
     void init()
     {
         testkit::resetProgram(0x10037);
@@ -101,7 +107,9 @@ private slots:
         w.runFormularTest("FormularPrepare", QString(), 0);
         QCOMPARE(files(ref), (QStringList{"Begleitschreiben.frm", "Hauptvordruck_1.frm", "Steuerberechnung.frm", "notiz.txt"}));
         QVERIFY(readFile(ref + "/Hauptvordruck_1.frm").contains("Erika"));
-        QVERIFY(LogSink::texts(LogSink::Info).contains("FormularPrepare: 4 Dokumente gefunden [" + ref + "]"));
+        // The letter, the main form and the computation: a spouse's form only with a spouse.
+        QVERIFY2(LogSink::texts(LogSink::Info).contains("FormularPrepare: 3 Dokumente gefunden [" + ref + "]"),
+                 qPrintable(LogSink::texts(LogSink::Info).filter("FormularPrepare").join('\n')));
         // Every option and the test flags are as before.
         QVERIFY(!opt()->hasOption("Vezavebescheid_Kommentar", "Printer"));
         QCOMPARE(opt()->getOptionInt("Abgabeart", "Printer"), 5);
@@ -146,7 +154,7 @@ private slots:
         LogSink::clear();
         w.runFormularTest("FormularCompare.100", QString(), 0);
         QCOMPARE(LogSink::texts(LogSink::Info).filter("ist unverändert !"), QStringList{"FormularCompare: Formular \"Hauptvordruck_1\" ist unverändert !"});
-        QVERIFY(LogSink::texts(LogSink::Error).isEmpty());
+        QVERIFY2(LogSink::texts(LogSink::Error).isEmpty(), qPrintable(LogSink::texts(LogSink::Error).join('\n')));
     }
 
     void compareWithoutReferenceFolder()
@@ -239,7 +247,7 @@ private slots:
         QCOMPARE(files(ref), (QStringList{"Hauptvordruck_1_eDaten1.frm", "elsterdata_eDaten1.xml"}));
         const QStringList lines = QString::fromUtf8(readFile(ref + "/elsterdata_eDaten1.xml")).split('\n');
         QCOMPARE(lines.mid(0, 8), (QStringList{"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", "<ElsterData>", "<eDatenInfo>",
-                                              "<FormularSeitenAnzahl>2</FormularSeitenAnzahl>",
+                                              "<FormularSeitenAnzahl>1</FormularSeitenAnzahl>",   // a joint return: one main form
                                               "<Veranlagungtest>Grund-/Zusammenveranlagung</Veranlagungtest>",
                                               "<eDaten>Frau: eDaten nicht vorhanden</eDaten>",
                                               "<eDaten>Mann: eDaten drucken</eDaten>", "</eDatenInfo>"}));

@@ -82,6 +82,29 @@ private slots:
         kind17p.parameterMode = 1;
         QTest::newRow("kind 17 with a parameter mode") << kind17p << " Tellumar 2020" << " Tellumar 2020";
 
+        // Outside the backstage the mode and its tax year are named too (the income-tax return
+        // of the program year 2020 is for 2019, the EÜR for 2020).
+        MainCaption::Input est = kq();
+        est.modeTitle = QStringLiteral("Steuererklärung 2019");
+        QTest::newRow("new case names mode and year")
+            << est << "Neuer Fall - Steuererklärung 2019 - Tellumar 2020" << "Neuer Fall - Steuererklärung 2019 - Tellumar 2020";
+        MainCaption::Input eur = kq("/daten/Praxis - EÜR.eur20");
+        eur.modeTitle = QStringLiteral("EÜR 2020");
+        QTest::newRow("saved case, mode and year") << eur << "Praxis - EÜR - EÜR 2020 - Tellumar 2020"
+                                                   << "Praxis - EÜR - EÜR 2020 - Tellumar 2020";
+        MainCaption::Input sampleMode = sample;
+        sampleMode.modeTitle = QStringLiteral("EÜR 2020");
+        QTest::newRow("sample case with mode") << sampleMode << "Musterfall - EÜR 2020 - Tellumar 2020"
+                                               << "Musterfall - EÜR 2020 - Tellumar 2020";
+        MainCaption::Input backstageNew = est;
+        backstageNew.backstageActive = true;
+        QTest::newRow("backstage, nothing open named") << backstageNew << " Tellumar 2020" << " Tellumar 2020";
+        MainCaption::Input backstageSaved = kq("/daten/Meier.tl20");
+        backstageSaved.backstageActive = true;
+        backstageSaved.modeTitle = QStringLiteral("Steuererklärung 2019");
+        QTest::newRow("backstage, saved case keeps its mode")
+            << backstageSaved << "Meier - Steuererklärung 2019 - Tellumar 2020" << "Meier - Steuererklärung 2019 - Tellumar 2020";
+
         MainCaption::Input frameless = kq("/daten/a.tl20");
         frameless.frameless = true;
         QTest::newRow("frameless: no program name in the caption") << frameless << "a - " << "a - ";

@@ -173,6 +173,35 @@ private slots:
         QVERIFY(view.label("label_erg_diff"));
     }
 
+    // The result the gauge shows follows the assessment the couple chose. Wages 40,000 and 30,000,
+    // each with the 1,000 lump sum (§ 9a S. 1 Nr. 1 a) and the 36 of § 10c; nothing but wage tax
+    // withheld (6,000 and 3,500).
+    // Separate (§ 26a): zvE 38,964 -> 8,208 (§ 32a (1) 2019), SolZ 451.44; zvE 28,964 -> 4,959,
+    // SolZ 272.74 (§ 4 SolzG): -2,659.44 - 1,731.74 = -4,391.18.
+    // Joint (§ 26b): zvE 67,928, splitting 2 x 6,529 = 13,058 (§ 32a (5)), SolZ 718.19: -4,276.19.
+    void resultFollowsTheAssessment_data()
+    {
+        QTest::addColumn<int>("art");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<double>("total");
+        QTest::newRow("separate") << 8 << 4 << -4391.18;
+        QTest::newRow("joint") << 2 << 2 << -4276.19;
+    }
+    void resultFollowsTheAssessment()
+    {
+        QFETCH(int, art);
+        Vezave* fall = couple(art);
+        fall->setValueAt("So_[M]\\So0001_\\so1_Spenden", euro(0));
+        fall->setValueAt("So_[M]\\Sa0017_\\sa17_Kosten", euro(0));
+        TVezave* st = ProjektIndex::activeIndex().getVezaveberechnungPtr()->VezaveBerechnungAusFall(true);
+        QVERIFY(st);
+        QTEST(QOR::TachoVezaveData::veranlagungsart(st), "shown");
+        double shownTotal = 0, ohne = 0;
+        QOR::TachoVezaveData::resultFigures(st, shownTotal, ohne);
+        QFETCH(double, total);
+        QCOMPARE(qRound64(shownTotal * 100), qRound64(total * 100));
+    }
+
     void incomePageShowsEveryLineUnderTheTestSwitch()
     {
         couple();

@@ -83,7 +83,7 @@ private slots:
         script.answerButton("Verzeichnis öffnen");
         gdpduExportToOtherPrograms(nullptr, 30);
 
-        QCOMPARE(startFolder, home->path() + "/Faelle");
+        QCOMPARE(startFolder, QorPlatformApi::Folders::documents());
         QVERIFY(!yearShown);
         QCOMPARE(script.asked().size(), 1);
         QCOMPARE(script.last().title, QStringLiteral("Daten exportiert"));
@@ -275,7 +275,9 @@ private slots:
         testkit::InteractionScript script;
         script.answerButton("OK");
         gdpduExportToOtherPrograms(nullptr, 46);
-        QCOMPARE(script.last().text, QStringLiteral("Sie haben keine Dateien erzeugt."));
+        QCOMPARE(script.last().title, QStringLiteral("Datenexport"));
+        QVERIFY2(script.last().text.startsWith(QStringLiteral("Es gibt nichts zu exportieren: In Ihrem Fahrtenbuch sind noch keine Fahrten erfasst.")),
+                 qPrintable(script.last().text));
         QVERIFY(VenoIni::getInstance()->readString(VenoIni::mainSection(), "LastFABUGDPDir").isEmpty());
     }
 

@@ -22,7 +22,8 @@ inline void resetAll()
     QOR::global::GetGlobal()->setVezavejahr(2020);
     ProjektIndex::resetAll();
     QorPlatformApi::LogSink::clear();
-    for (const char* k : {"VezavepflichtigerProgrammwertBescheidprüfung", "EhegatteProgrammwertBescheidprüfung", "Musterfall"})
+    for (const char* k : {"VezavepflichtigerProgrammwertBescheidprüfung", "EhegatteProgrammwertBescheidprüfung",
+                          "VezavepflichtigerProgrammwertBescheidprüfungErstattung", "EhegatteProgrammwertBescheidprüfungErstattung", "Musterfall"})
         rsOptionsGlobal::getInstance()->removeOption(QString::fromUtf8(k), QStringLiteral("FileProperties"));
 }
 

@@ -130,6 +130,14 @@ private slots:
         const InsertableValues letters = d.getMusterbriefe(QStringLiteral("bds_Sonderausgaben"));
         QCOMPARE(letters.size(), 2);
         QCOMPARE(letters.at(1).first, QStringLiteral("Allgemeiner Einspruch"));
+        // "[BETRAG]" is the amount the return claimed for the line; without one it stays for the user.
+        BescheidPosten p = d.getBescheidDaten()->getPosten(QStringLiteral("bds_Sonderausgaben"));
+        p.set("programm", DatenTyp(EuroType::fromCent(0)));
+        QVERIFY(d.getMusterbriefe(QStringLiteral("bds_Sonderausgaben")).at(0).second.contains(QStringLiteral("[BETRAG]")));
+        p.set("programm", DatenTyp(EuroType::fromDouble(12345.6)));
+        const QString filled = d.getMusterbriefe(QStringLiteral("bds_Sonderausgaben")).at(0).second;
+        QVERIFY2(filled.contains(QStringLiteral("in Höhe von 12.345,60 Euro")), qPrintable(filled));
+        QVERIFY(!filled.contains(QStringLiteral("[BETRAG]")));
         // Joint filers get the other variant.
         fall()->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Veranlagungsart"), DatenTyp(2));
         d.setBesitzer(QorServices::BesitzerBeide);

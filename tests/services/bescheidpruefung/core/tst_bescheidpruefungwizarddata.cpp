@@ -130,9 +130,14 @@ private slots:
         QTest::addColumn<double>("notice");   // payment > 0, refund < 0
         QTest::addColumn<double>("saldo");    // program: payment < 0, refund > 0
         QTest::addColumn<qint64>("diff");
-        QTest::newRow("refund against payment") << -1000.0 << -200.0 << qint64(120000);
-        QTest::newRow("equal refunds") << -300.0 << 300.0 << qint64(0);
-        QTest::newRow("higher payment") << 500.0 << -100.0 << qint64(-40000);
+        QTest::addColumn<bool>("deviates");
+        QTest::newRow("refund against payment") << -1000.0 << -200.0 << qint64(120000) << true;
+        QTest::newRow("equal refunds") << -300.0 << 300.0 << qint64(0) << false;
+        QTest::newRow("equal payments") << 300.0 << -300.0 << qint64(0) << false;
+        QTest::newRow("higher payment") << 500.0 << -100.0 << qint64(-40000) << true;
+        // 300 back (+300) against 300 to pay (-300): 600 apart, no agreement.
+        QTest::newRow("refund against payment of the same amount") << -300.0 << -300.0 << qint64(60000) << true;
+        QTest::newRow("payment against refund of the same amount") << 300.0 << 300.0 << qint64(-60000) << true;
     }
     void difference()
     {
@@ -145,7 +150,13 @@ private slots:
         d.readProgrammwerte();
         QFETCH(qint64, diff);
         QCOMPARE(d.getDifferenz().getCent(), diff);
-        QCOMPARE(d.isProgrammwertAbweichend(), qAbs(notice) != qAbs(saldo));
+        QTEST(d.isProgrammwertAbweichend(), "deviates");
+        QTEST(d.isGespeicherterProgrammwertAbweichend(), "deviates");   // frozen at this first check
+        // The frozen direction counts at the next check, too.
+        Data again;
+        again.loadVezavebescheid();
+        again.readProgrammwerte();
+        QTEST(again.isGespeicherterProgrammwertAbweichend(), "deviates");
     }
 
     // The program's own computation of the case counts the withheld wage tax: what is left to

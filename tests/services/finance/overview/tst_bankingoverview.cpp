@@ -182,10 +182,15 @@ private slots:
         QVERIFY(QorServices::DarkenWidget::isOn(&f.main));
         QCOMPARE(d->windowTitle(), QStringLiteral("Orvik Banking - Buchungsübersicht"));
         QCOMPARE(f.page()->pageStack()->currentIndex(), 2);
-        // Downloaded and imported bookings under their categories; the unknown one is left out.
-        QCOMPARE(bookingIdsOf(*f.current()), (QStringList{"b1", "i1"}));
+        // Downloaded and imported bookings under their categories; the one of a category the tree
+        // does not know is counted under "Ohne Kategorie".
+        QCOMPARE(bookingIdsOf(*f.current()), (QStringList{"b1", "i1", "x1"}));
         QVERIFY(QOR::BookingOverviewShared::findCategoryId(f.current(), QModelIndex(), "3010000").isValid());
-        QVERIFY(testkit::asserts().join('\n').contains("Kategorie  (id: 5555555) nicht gefunden"));
+        const QModelIndex none = QOR::BookingOverviewShared::findCategoryId(f.current(), QModelIndex(), "0");
+        QVERIFY(none.isValid());
+        QCOMPARE(none.data(QOR::CategoryNameRole).toString(), QStringLiteral("Ohne Kategorie"));
+        QCOMPARE(none.data(QOR::BookingCountRole).toInt(), 1);
+        QCOMPARE(f.current()->index(0, 0, none).data(QOR::IdRole).toString(), QStringLiteral("x1"));
         QVERIFY(f.main.calls.isEmpty());   // not logged in: no download
         d->close();
         QTRY_VERIFY(f.dialog.isNull());

@@ -77,8 +77,9 @@ private slots:
         QTest::newRow("not categorised") << booking("x", "0") << Holders{{a, 2}, {f, 2}} << false;
         QTest::newRow("new receipt not categorised") << receipt("x", "0") << Holders{{u, 2}, {a, 2}, {f, 2}} << false;
         QTest::newRow("deepest category") << booking("x", "1020273") << Holders{{a, 2}, {f, 2}} << false;
-        QTest::newRow("top-level category") << booking("x", "1000000") << Holders() << true;
-        QTest::newRow("unknown category") << booking("x", "4711000") << Holders() << true;
+        // A category the tree does not place is counted under "Ohne Kategorie", and logged.
+        QTest::newRow("top-level category") << booking("x", "1000000") << Holders{{a, 2}, {f, 2}} << true;
+        QTest::newRow("unknown category") << booking("x", "4711000") << Holders{{a, 2}, {f, 2}} << true;
         BoxItem noId = booking("", "1010000");
         noId.setID(QString());
         noId.setType(BoxItem::Booking);

@@ -1,0 +1,287 @@
+// Printing a return as a user does: "Drucken" lists the case's forms to tick, the PDF reads like the
+// official forms of the mode (labels, lines, keys, amounts; no data paths, no records), saving and
+// printing propose the user's documents; the help has the business topics; an empty logbook's export
+// says why there is nothing to export.
+#include "journeybooks.h"
+#include "inc/export/gdp/gdpduwizzard.h"
+#include "kgui20/help/rshelpwindow.h"
+#include "kgui20/dataview/viewcontrollerbase.h"
+#include "kgui20/wizards/qoroverlaywizzardbase.h"
+#include "qorplatformapi512/folders.h"
+#include "testkit/testkit.h"
+#include <QLineEdit>
+#include <QListWidget>
+#include "kcore20/program/project.h"
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextBrowser>
+
+using namespace journey::books;
+
+namespace {
+// The PDF's text page by page, as poppler's pdftotext reads it with the table rows kept as lines.
+QStringList pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {QStringLiteral("pdftotext fehlt oder scheiterte (scripts/deps.sh installiert poppler-utils)")};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    // The pages as pictures beside the window shots.
+    const QString shots = qEnvironmentVariable("TELLUMAR_JOURNEY_SHOTS");
+    if (!shots.isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), path,
+                                                       shots + QLatin1Char('/') + QFileInfo(path).completeBaseName()});
+    return pages;
+}
+
+// The user's printer is the program's PDF printer, whatever printers this machine has.
+void usePdfPrinter()
+{
+    rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("Drucker"), QStringLiteral("Printer"), rsPrinter::pdfPrinterName());
+}
+
+// A printed row holds these cells, each a column of its own (line, label, key, value).
+bool hasRow(const QString& page, const QStringList& cells)
+{
+    for (const QString& row : page.split(QLatin1Char('\n'))) {
+        QStringList words = row.split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
+        for (QString& w : words)
+            w = w.trimmed();
+        bool all = true;
+        for (const QString& c : cells)
+            all = all && words.contains(c);
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+// The print dialog: notes its pages and buttons, takes a picture, clicks "Drucken".
+void printFromTheDialog(testkit::InteractionScript& script, QStringList* listed, QStringList* buttons, const QString& shot)
+{
+    script.answerDialog([=](QDialog* d) {
+        d->show();
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("pages"));
+        QVERIFY(list);
+        for (int i = 0; i < list->count(); ++i)
+            *listed << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? QString() : QStringLiteral(" (aus)"));
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            *buttons << b->text();
+        journey::shot(d, shot);
+        QVERIFY(journey::click(d, QStringLiteral("print")));
+    });
+}
+
+// Clicks the link with that text in the help window's page, as a user does.
+bool clickHelpLink(rsHelpWindow* help, const QString& text)
+{
+    QTextBrowser* b = help->browser();
+    const QTextCursor found = b->document()->find(text);
+    if (found.isNull())
+        return false;
+    QTextCursor at(found);
+    at.setPosition(found.selectionStart() + 2);
+    b->setTextCursor(at);
+    b->ensureCursorVisible();
+    journey::settle();
+    const QPoint point = b->cursorRect(at).center();
+    QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, point);
+    journey::settle();
+    return true;
+}
+} // namespace
+
+class TestJourneyDrucken : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // An employee's return of 2019 printed to a PDF. Keys and lines from the official forms of
+    // 2019: Anlage N Zeile 6 Kz 110 (Bruttoarbeitslohn), Zeile 7 Kz 140 (Lohnsteuer); ESt 1 A Zeile 8
+    // Name, Zeile 9 Vorname.
+    void einkommensteuererklaerungDrucken()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        const QString pdf = home.path() + QStringLiteral("/Ausdruck/Erika.pdf");
+        const QString casePath = home.path() + QStringLiteral("/Erika 2019.tl20");
+        QStringList listed, buttons;
+        QString pdfProposal, saveProposal;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            usePdfPrinter();
+            QVERIFY(journey::newCase(w));
+            QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Erika")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Name"), QStringLiteral("Mustermann")));
+            QVERIFY(journey::type(w, QStringLiteral("aa1_Geburtsdatum"), QStringLiteral("12.04.1985")));
+            QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));
+            QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("40000")));
+            QVERIFY(journey::type(w, QStringLiteral("ea1_Lohnsteuer"), QStringLiteral("8400")));
+            printFromTheDialog(script, &listed, &buttons, QStringLiteral("drucken-dialog-est"));
+            script.answerText(pdf);
+            QVERIFY(journey::command(w, 3065));   // Drucken
+            pdfProposal = script.last().text;
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3064));   // Speichern, the first time
+            saveProposal = script.last().text;
+            QTRY_VERIFY(QFile::exists(casePath));
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(listed, (QStringList{"Anschreiben an das Finanzamt", "ESt 1 A 2019", "Anlage N 2019 – Erika Mustermann",
+                                      "Steuerberechnung 2019"}));
+        QCOMPARE(buttons, (QStringList{"Drucken", "Vorschau", "Druckereinstellungen", "Abbrechen"}));
+        const QString documents = QorPlatformApi::Folders::documents();
+        QCOMPARE(pdfProposal, QDir(documents).filePath(QStringLiteral("Einkommensteuererklärung 2019.pdf")));
+        QVERIFY2(QFileInfo(saveProposal).isAbsolute() && QFileInfo(saveProposal).absolutePath() == documents, qPrintable(saveProposal));
+
+        const QStringList pages = pdfText(pdf);
+        QCOMPARE(pages.size(), 4);
+        QVERIFY2(pages[0].contains(QStringLiteral("Sehr geehrte Damen und Herren")), qPrintable(pages[0]));
+        QVERIFY2(pages[0].contains(QStringLiteral("Einkommensteuererklärung 2019")), qPrintable(pages[0]));
+        QVERIFY2(pages[1].contains(QStringLiteral("ESt 1 A 2019")), qPrintable(pages[1]));
+        QVERIFY2(hasRow(pages[1], {"8", "Nachname", "E0100201", "Mustermann"}), qPrintable(pages[1]));
+        QVERIFY2(hasRow(pages[1], {"9", "Vorname", "E0100301", "Erika"}), qPrintable(pages[1]));
+        QVERIFY2(pages[2].contains(QStringLiteral("Anlage N 2019")) && pages[2].contains(QStringLiteral("Steuerpflichtige Person: Erika Mustermann")),
+                 qPrintable(pages[2]));
+        QVERIFY2(hasRow(pages[2], {"Zeile", "Bezeichnung", "Kennzahl", "Wert"}), qPrintable(pages[2]));
+        QVERIFY2(hasRow(pages[2], {"6", "Bruttoarbeitslohn", "110", "40.000,00 €"}), qPrintable(pages[2]));
+        QVERIFY2(hasRow(pages[2], {"7", "Einbehaltene Lohnsteuer", "140", "8.400,00 €"}), qPrintable(pages[2]));
+        QVERIFY2(pages[3].contains(QStringLiteral("Steuerberechnung 2019")), qPrintable(pages[3]));
+        const QString all = pages.join(QLatin1Char('\f'));
+        for (const QString& never : {QStringLiteral("\\"), QStringLiteral("Ea_["), QStringLiteral("Aa_["), QStringLiteral("Prt_"),
+                                     QStringLiteral("Abg0001_"), QStringLiteral("Losst_"), QStringLiteral("JVBERi")})
+            QVERIFY2(!all.contains(never), qPrintable(never + QStringLiteral("\n") + all));
+    }
+
+    // The EÜR mode prints its Anlage EÜR from the books, not an income-tax return. By hand: 1.190 €
+    // received for a sale at 19 % are 1.000 € taxable income (Kz 112) and 190 € VAT received
+    // (Kz 140, § 4 Abs. 3 EStG: VAT received is income when it comes in); 1.190 € of income in all
+    // (Kz 159).
+    void euerDruckt()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        const QString pdf = home.path() + QStringLiteral("/EUER.pdf");
+        const QString books = home.path() + QStringLiteral("/Beispiel Design 2020.eur20");
+        QStringList listed, buttons;
+        QString proposal, refusal;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            ForgetBooksOnFailure forgetBooks;
+            usePdfPrinter();
+            newBooks(&refusal);
+            if (QTest::currentTestFailed())
+                return;
+            bookByHand(w, QDate(2020, 3, 15), QStringLiteral("Rechnung 2020-01"), QStringLiteral("1.190,00"), 8400, 1200);
+            script.answerButton(0);
+            QVERIFY(journey::command(w, 1223));   // Werte in die EÜR übernehmen
+            printFromTheDialog(script, &listed, &buttons, QStringLiteral("drucken-dialog-euer"));
+            script.answerText(pdf);
+            QVERIFY(journey::command(w, 3065));
+            proposal = script.last().text;
+            script.answerText(books);
+            QVERIFY(journey::command(w, 3063));
+            QTRY_VERIFY(QFile::exists(books));
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(listed.value(1), QStringLiteral("Anlage EÜR 2020"));
+        QVERIFY2(!listed.join(QLatin1Char('|')).contains(QStringLiteral("ESt")), qPrintable(listed.join(QLatin1Char('|'))));
+        QCOMPARE(proposal, QDir(QorPlatformApi::Folders::documents()).filePath(QStringLiteral("Einnahmen-Überschuss-Rechnung 2020.pdf")));
+        const QStringList pages = pdfText(pdf);
+        QVERIFY2(pages.size() >= 2, qPrintable(pages.join(QLatin1Char('\f'))));
+        QVERIFY2(pages[0].contains(QStringLiteral("Einnahmen-Überschuss-Rechnung 2020")), qPrintable(pages[0]));
+        QVERIFY2(pages[1].contains(QStringLiteral("Anlage EÜR 2020")), qPrintable(pages[1]));
+        QVERIFY2(hasRow(pages[1], {"Umsatzsteuerpflichtige Betriebseinnahmen (Kz 112)", "112", "1.000,00 €"}), qPrintable(pages[1]));
+        QVERIFY2(hasRow(pages[1], {"Summe Betriebseinnahmen (Kz 159)", "159", "1.190,00 €"}), qPrintable(pages[1]));
+        const QString all = pages.join(QLatin1Char('\f'));
+        for (const QString& never : {QStringLiteral("Einkommensteuer"), QStringLiteral("ESt 1 A"), QStringLiteral("\\"), QStringLiteral("Eur_[")})
+            QVERIFY2(!all.contains(never), qPrintable(never + QStringLiteral("\n") + all));
+    }
+
+    // A new logbook has no trips: its export for the tax office says that there is nothing to
+    // export and why, instead of only that no files were made.
+    void fahrtenbuchOhneFahrten()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        QString title, said;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QVERIFY(journey::startCenter(QStringLiteral("modiButton_%1").arg(0x4000000)));
+            QVERIFY(journey::startCenter(QStringLiteral("newButton")));
+            journey::settle();
+            QVERIFY(QOR::Project::isModiActive(0x4000000));
+            qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* b) {
+                journey::shot(b, QStringLiteral("fahrtenbuch-gdpdu-leer"));
+                QVERIFY(b->goForward());
+                auto* folder = b->findChild<QLineEdit*>(QStringLiteral("m_exportDir"));
+                QVERIFY(folder);
+                folder->setText(home.path());
+                QVERIFY(b->goForward());
+            });
+            script.answerButton(QStringLiteral("OK"));
+            QVERIFY(journey::command(w, 25642));   // GDPdU-Export des Fahrtenbuchs
+            qorOverlayWizzardBase::setTestDriver(nullptr);
+            title = script.last().title;
+            said = script.last().text;
+            script.answerButton(QStringLiteral("Nicht speichern"));
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(title, QStringLiteral("Datenexport"));
+        QVERIFY2(said.contains(QStringLiteral("Es gibt nichts zu exportieren")) && said.contains(QStringLiteral("keine Fahrten")),
+                 qPrintable(said));
+        QVERIFY(!QFileInfo::exists(home.path() + QStringLiteral("/GDPdU-Export/index.xml")));
+    }
+
+    // The help's contents lead to the business topics; each page says what the program does.
+    void hilfeThemen_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("EÜR") << "Die Einnahmen-Überschuss-Rechnung (EÜR)" << "tech/eur.html" << "Werte in die EÜR übernehmen";
+        QTest::newRow("Umsatzsteuer") << "Umsatzsteuererklärung und Umsatzsteuer-Voranmeldung" << "tech/umsatzsteuer.html"
+                                      << "Werte in die USt-Voranmeldung übernehmen";
+        QTest::newRow("Fahrtenbuch") << "Das Fahrtenbuch" << "tech/fahrtenbuch.html" << "Mobiles Fahrtenbuch importieren";
+        QTest::newRow("GDPdU") << "Der GDPdU-Export für die Betriebsprüfung" << "tech/gdpdu_export.html" << "GDPdU-Export des Fahrtenbuchs";
+        QTest::newRow("Import") << "Buchungen importieren" << "tech/import.html" << "Kontoauszug in die Buchhaltung";
+    }
+
+    void hilfeThemen()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, page);
+        QFETCH(QString, says);
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        QString shown, text;
+        const int rc = journey::run([&](QMainWindow* w) {
+            QVERIFY(journey::newCase(w));
+            QVERIFY(journey::command(w, 1606));   // Hilfe
+            rsHelpWindow* help = rsHelpWindow::instance(false);
+            QVERIFY(help && help->isVisible());
+            // The help opens at the topic of where the user is; its link leads to the contents.
+            if (help->currentPage() != rsHelpWindow::contentsPage())
+                QVERIFY(clickHelpLink(help, QStringLiteral("Inhalt der Hilfe")));
+            QCOMPARE(help->currentPage(), rsHelpWindow::contentsPage());
+            QVERIFY(clickHelpLink(help, link));
+            shown = help->currentPage();
+            text = help->browser()->toPlainText();
+            journey::shot(help, QStringLiteral("hilfe-") + page.section(QLatin1Char('/'), 1).section(QLatin1Char('.'), 0, 0));
+            help->close();
+            script.answerButton(QStringLiteral("Nicht speichern"));
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(shown, page);
+        QVERIFY2(text.contains(says), qPrintable(text));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestJourneyDrucken)
+#include "tst_journeydrucken.moc"

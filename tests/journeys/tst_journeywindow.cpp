@@ -1,0 +1,266 @@
+// A new user's first look at the main window, on whatever screen the program runs on: the window
+// and its status bar inside the screen, the search field whole, the title naming case, mode and
+// year, the ribbon of the mode in use from its first moment and right after a switch, the ELSTER
+// buttons in plain sight, a check window beside the work area and the program's search running a
+// command.
+#include "journey.h"
+#include "journeybooks.h"
+#include "kgui20/dialogs/qorplausilistendialog.h"
+#include "kgui20/help/rssearchdialog.h"
+#include "kgui20/mainwindow/rsbannerbar.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/mainwindow/rsstatusinfo.h"
+#include "kcore20/program/project.h"
+#include "qorplatformapi512/applicationdirectories.h"
+#include "testkit/testkit.h"
+#include <QLineEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+QRect screenArea(QWidget* w)
+{
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s->availableGeometry();
+}
+
+QString rect(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+QRect globalRect(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// The whole screen where a real one is drawn, else the window.
+void screenShot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TELLUMAR_JOURNEY_SHOTS");
+    if (dir.isEmpty())
+        return;
+    journey::settle();
+    QDir().mkpath(dir);
+    const QPixmap screen = QGuiApplication::platformName() == QLatin1String("xcb")
+                               ? QGuiApplication::primaryScreen()->grabWindow(0)
+                               : w->window()->grab();
+    screen.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QStringList treeTitles(QMainWindow* w)
+{
+    QStringList out;
+    rsCentralWidget* c = journey::central(w);
+    QTreeWidget* tree = c && c->naviView() ? c->naviView()->findChild<QTreeWidget*>() : nullptr;
+    for (QTreeWidgetItemIterator it(tree); tree && *it; ++it)
+        out << (*it)->text(0);
+    return out;
+}
+
+rsRibbonWidget* ribbon(QMainWindow* w) { return w->findChild<rsRibbonWidget*>(); }
+
+// The window, its status bar and the ribbon's search field lie inside the screen.
+void checkFits(QMainWindow* w)
+{
+    const QRect area = screenArea(w);
+    QVERIFY2(area.contains(w->frameGeometry()), qPrintable(rect(w->frameGeometry()) + QStringLiteral(" in ") + rect(area)));
+    QStatusBar* bar = w->statusBar();
+    QVERIFY(bar && bar->isVisible());
+    QVERIFY2(area.contains(globalRect(bar)), qPrintable(rect(globalRect(bar))));
+    rsSearchLine* search = ribbon(w)->searchLine();
+    QVERIFY(search->isVisible());
+    QVERIFY2(globalRect(w).contains(globalRect(search)), qPrintable(rect(globalRect(search)) + QStringLiteral(" in ") + rect(globalRect(w))));
+    QVERIFY(search->width() >= search->minimumSizeHint().width());
+}
+} // namespace
+
+class TestJourneyWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QOR_ApplicationDirectories::setResourceDir(qEnvironmentVariable("TELLUMAR_RESOURCES")); }
+
+    // A first start: the start center, then a new income-tax return, then a check and the search.
+    void firstStartFitsAndNamesWhatIsOpen()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        QString titleNew, titleSaved, shownTax, fullTax;
+        QStringList elsterGroups, hits;
+        int screenWidth = 0;
+        bool sendShown = false, previewShown = false, batchShown = false, pdfShown = false, reportShown = false;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QWidget* start = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("QOR_StartCenter") && top->isVisible())
+                    start = top;
+            QVERIFY(start);
+            // Never wider or taller than the screen, and not off its left or top edge.
+            QVERIFY2(start->width() <= screenArea(start).width() && start->height() <= screenArea(start).height()
+                         && start->frameGeometry().left() >= screenArea(start).left()
+                         && start->frameGeometry().top() >= screenArea(start).top(),
+                     qPrintable(rect(start->frameGeometry())));
+            screenShot(start, QStringLiteral("fenster-01-startcenter"));
+
+            QVERIFY(journey::newCase(w));
+            QVERIFY(w->isVisible());
+            checkFits(w);
+            titleNew = w->windowTitle();
+            QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));
+            QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("42000")));
+            QVERIFY(journey::type(w, QStringLiteral("ea1_Lohnsteuer"), QStringLiteral("6100")));
+            checkFits(w);   // the tax in the status bar widens nothing
+            auto* status = w->findChild<rsStatusInfo*>();
+            QVERIFY(status);
+            fullTax = status->taxText();
+            shownTax = status->shownTaxText();
+            screenShot(w, QStringLiteral("fenster-02-neuer-fall"));
+
+            // The ELSTER tab: send, preview, batch, PDF and report each as its own button.
+            rsRibbonWidget* r = ribbon(w);
+            elsterGroups = r->shownGroups(QStringLiteral("ELSTER"));
+            for (int i = 0; i < r->count(); ++i)
+                if (r->tabText(i) == QLatin1String("ELSTER"))
+                    r->setCurrentIndex(i);
+            journey::settle();
+            auto buttonShown = [&](int id) {
+                for (QToolBar* bar : r->findChildren<QToolBar*>())
+                    for (QAction* a : bar->actions())
+                        if (a->objectName() == QStringLiteral("rsCommand_%1").arg(id))
+                            if (QWidget* b = bar->widgetForAction(a); b && b->isVisible())
+                                return globalRect(w).contains(globalRect(b));
+                return false;
+            };
+            screenWidth = screenArea(w).width();
+            sendShown = buttonShown(1420);
+            previewShown = buttonShown(1423);
+            batchShown = buttonShown(1415);
+            pdfShown = buttonShown(25623);
+            reportShown = buttonShown(8984);
+            screenShot(w, QStringLiteral("fenster-03-elster"));
+
+            // A check window opens beside the work area: the ribbon stays free.
+            QVERIFY(journey::command(w, 1330));
+            QWidget* check = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName().startsWith(QLatin1String("qorPlausilisten")) && top->isVisible())
+                    check = top;
+            QVERIFY(check);
+            journey::settle();
+            QVERIFY2(screenArea(w).contains(check->frameGeometry()), qPrintable(rect(check->frameGeometry())));
+            QVERIFY2(check->frameGeometry().top() >= globalRect(w->centralWidget()).top(),
+                     qPrintable(rect(check->frameGeometry()) + QStringLiteral(" work ") + rect(globalRect(w->centralWidget()))));
+            screenShot(w, QStringLiteral("fenster-04-pruefung"));
+            check->close();
+            journey::settle();
+
+            // The search finds the command by its caption and runs it: Return on the hit.
+            QLineEdit* edit = r->searchLine()->getEditLine();
+            QVERIFY(edit);
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("Eingaben"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            journey::settle();
+            rsSearchDialog* dialog = qobject_cast<rsCommonMainWindow*>(w)->searchDialog();
+            QVERIFY(dialog && dialog->isVisible());
+            hits = dialog->hits();
+            screenShot(w, QStringLiteral("fenster-05-suche"));
+            auto* list = dialog->findChild<QListWidget*>();
+            QVERIFY(list && list->currentRow() == 0);
+            QTest::keyClick(list, Qt::Key_Return);
+            journey::settle();
+            QVERIFY(!dialog->isVisible());
+            QVERIFY(qorPlausilistenDialog::isOpen() || qorPlausilistenFlyout::isOpen());
+            qorPlausilistenDialog::kill();
+            qorPlausilistenFlyout::kill();
+
+            // Saved under a name: the title names it.
+            script.answerText(home.path() + QStringLiteral("/Erika Mustermann.tl20"));
+            QVERIFY(journey::command(w, 3063));
+            titleSaved = w->windowTitle();
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(titleNew, QStringLiteral("Neuer Fall - Steuererklärung 2019 - Tellumar 2020"));
+        QCOMPARE(titleSaved, QStringLiteral("Erika Mustermann - Steuererklärung 2019 - Tellumar 2020"));
+        QVERIFY2(fullTax.startsWith(QStringLiteral("Einkommensteuer: ")), qPrintable(fullTax));
+        // Shown whole where it fits, else in its short form: never cut mid-word.
+        QVERIFY2(shownTax == fullTax || shownTax.startsWith(QStringLiteral("ESt ")), qPrintable(shownTax));
+        QVERIFY2(elsterGroups.contains(QStringLiteral("Versenden")), qPrintable(elsterGroups.join(',')));
+        QVERIFY(sendShown);
+        // From a screen of 1280 pixels on every filing button is its own; a smaller one folds
+        // the later ones into their group's menu.
+        if (screenWidth >= 1280) {
+            QVERIFY(previewShown);
+            QVERIFY(batchShown);
+            QVERIFY(pdfShown);
+            QVERIFY(reportShown);
+        }
+        QCOMPARE(hits.value(0), QStringLiteral("Befehl: Prüfung der Eingaben (Prüfen › Prüfung)"));
+    }
+
+    // The EÜR books: their tab from the first moment, without a visit anywhere else.
+    void eurShowsItsBooksTabFromTheStart()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 2, 15), QTime(9, 0)));
+        testkit::InteractionScript script;
+        QStringList tabs;
+        QString title;
+        bool newBooking = false;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            journey::books::ForgetBooksOnFailure forgetBooks;
+            QString refusal;
+            journey::books::newBooks(&refusal);
+            if (QTest::currentTestFailed())
+                return;
+            tabs = ribbon(w)->shownTabs();
+            title = w->windowTitle();
+            screenShot(w, QStringLiteral("fenster-06-euer"));
+            // Buchhaltung › Buchen › Neue Buchung is there to click.
+            if (QToolBar* bar = ribbon(w)->groupBar(QStringLiteral("Buchhaltung"), QStringLiteral("Buchen")))
+                for (QAction* a : bar->actions())
+                    newBooking = newBooking || (a->objectName() == QLatin1String("rsCommand_1237") && a->isVisible() && a->isEnabled());
+            // Nothing of this look is kept: the program ends without asking.
+            if (KontoGlobal* books = KontoGlobal::forCase(ProjektIndex::activeIndex()); books && books->isOpen())
+                books->setUnmodified();
+            if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+                v->ClearSichernNoetig();
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY2(tabs.contains(QStringLiteral("Buchhaltung")), qPrintable(tabs.join(',')));
+        QVERIFY(newBooking);
+        QCOMPARE(title, QStringLiteral("Neuer Fall - EÜR 2020 - Tellumar 2020"));
+    }
+
+    // A switch of the mode from the ribbon: the new mode's ribbon, tree and title at once.
+    void modeSwitchShowsTheNewModeAtOnce()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        QStringList tabsBefore, tabsAfter, treeAfter;
+        QString title;
+        unsigned long mode = 0;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QVERIFY(journey::newCase(w));
+            tabsBefore = ribbon(w)->shownTabs();
+            script.answerButton(QStringLiteral("Nein"));   // the unsaved new case: not kept
+            QVERIFY(journey::command(w, 1294));             // Programm › Umsatzsteuer-Voranmeldung
+            journey::settle();
+            mode = QOR::Project::getCurrentModi();
+            tabsAfter = ribbon(w)->shownTabs();
+            treeAfter = treeTitles(w);
+            title = w->windowTitle();
+            screenShot(w, QStringLiteral("fenster-07-moduswechsel"));
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(mode, 0x20000ul);
+        QVERIFY(tabsBefore.contains(QStringLiteral("Prüfen")));
+        QVERIFY2(!tabsAfter.contains(QStringLiteral("Prüfen")), qPrintable(tabsAfter.join(',')));
+        QVERIFY2(treeAfter.contains(QStringLiteral("Voranmeldungen")), qPrintable(treeAfter.join(',')));
+        QVERIFY(!treeAfter.contains(QStringLiteral("Steuerpflichtiger")));
+        QVERIFY2(title.contains(QStringLiteral("Umsatzsteuer-Voranmeldung 2020")), qPrintable(title));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestJourneyWindow)
+#include "tst_journeywindow.moc"
