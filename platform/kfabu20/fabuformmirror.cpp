@@ -97,14 +97,18 @@ QString notDeleted(const QString& table)
 
 QVariant storeValue(const Forms::Field& f, const DatenTyp& v)
 {
-    if (v.typ() == DatenTyp::Leer || (v.typ() == DatenTyp::Text && v.toQString().isEmpty()))
+    // A yes/no always has its answer (some of the logbook's flags may not be null).
+    if (f.type == Forms::FieldType::YesNo)
+        return QVariant(v.toBool() ? 1 : 0);
+    // Nothing entered stays null in the logbook, not 0,00.
+    if (v.typ() == DatenTyp::Leer || v.isEmpty())
         return QVariant();
     switch (f.type) {
     case Forms::FieldType::Date: {
         const QDate d = v.toDate().toQDate();
         return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
     }
-    case Forms::FieldType::YesNo: return QVariant(v.toBool() ? 1 : 0);
+    case Forms::FieldType::YesNo: break;
     case Forms::FieldType::Amount: return QVariant(v.toEuro().toDouble());
     case Forms::FieldType::Count: return QVariant(qlonglong(v.toDouble()));
     case Forms::FieldType::Number:

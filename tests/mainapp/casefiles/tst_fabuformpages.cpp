@@ -78,6 +78,8 @@ private slots:
         const qlonglong vehicle = scalar("SELECT FahrzeugID FROM fabuFahrzeuge WHERE Kennzeichen = 'B-TL 2020'").toLongLong();
         QVERIFY(vehicle > 0);
         QCOMPARE(valueAt(Area + "\\Fb0001_\\FahrzeugID").toInt(), int(vehicle));
+        // What was not entered stays empty; a flag left alone is "no".
+        QCOMPARE(scalar("SELECT (Listenpreis IS NULL) || geschuetzt FROM fabuFahrzeuge").toString(), QStringLiteral("10"));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM fabuFahrten WHERE FahrzeugID = %1").arg(vehicle)).toInt(), 2);
         QCOMPARE(scalar("SELECT DatumAbfahrt || ' ' || KilometerstandAnkunft || ' ' || Zweck FROM fabuFahrten ORDER BY FahrtID").toString(),
                  QStringLiteral("2020-03-02 12042.5 Kundenbesuch"));
