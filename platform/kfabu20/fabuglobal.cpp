@@ -1,6 +1,8 @@
 #include "fabuglobal.h"
 #include "kcore20/casefile/caseparts.h"
 #include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
+#include "kcore20/forms/formdefinition.h"
 #include "kcore20/program/project.h"
 #include "qorplatformapi512/rslog.h"
 #include <QHash>
@@ -94,11 +96,58 @@ bool FabuGlobal::openForCase(int slot, const QByteArray* stored, QString* error)
         close();
         return false;
     }
+    m_slot = slot;
+    // The case shows the logbook's rows as they are: a case file's older copy of them gives way.
+    Vezave* fall = GetVezavePtrGlobal(ProjektIndex::constructViaInteger(slot));
+    const bool unsaved = fall && fall->SichernNoetig();
+    m_syncing = true;
+    if (fall)
+        m_mirror.sync(fall, *m_file.db(), false, nullptr);
+    m_syncing = false;
+    if (fall) {
+        if (!unsaved)
+            fall->ClearSichernNoetig();
+        m_caseStamp = fall->changeStamp();
+    }
+    m_storeCount = m_file.changeCount();
     return true;
+}
+
+bool FabuGlobal::syncForms(QString* error)
+{
+    Vezave* fall = m_slot >= 0 && isOpen() ? GetVezavePtrGlobal(ProjektIndex::constructViaInteger(m_slot)) : nullptr;
+    if (!fall || m_syncing)
+        return true;
+    const bool caseChanged = fall->changeStamp() != m_caseStamp;
+    if (!caseChanged && m_file.changeCount() == m_storeCount)
+        return true;
+    m_syncing = true;
+    QString why;
+    const bool ok = m_mirror.sync(fall, *m_file.db(), caseChanged, &why);
+    m_syncing = false;
+    if (!ok) {
+        rs_logError(QStringLiteral("Die Angaben des Fahrtenbuchs konnten nicht gespeichert werden: ") + why);
+        if (error)
+            *error = QStringLiteral("Die Angaben des Fahrtenbuchs konnten nicht gespeichert werden: ") + why;
+        return false;
+    }
+    m_caseStamp = fall->changeStamp();
+    m_storeCount = m_file.changeCount();
+    return true;
+}
+
+QSqlDatabase* FabuGlobal::GetDBConnectFabu_Ptr()
+{
+    syncForms();
+    return m_file.db();
 }
 
 void FabuGlobal::close()
 {
+    m_slot = -1;
+    m_mirror.forget();
+    m_caseStamp = 0;
+    m_storeCount = -1;
     m_file.close();
     m_stored.clear();
     if (!m_working.isEmpty())
@@ -111,7 +160,7 @@ bool FabuGlobal::content(QByteArray* out, QString* error)
 {
     out->clear();
     if (isOpen())
-        return m_file.snapshot(out, error);
+        return syncForms(error) && m_file.snapshot(out, error);
     *out = m_stored;
     return true;
 }
@@ -127,10 +176,21 @@ void releaseAllFabuObjects() { fabuObjects().clear(); }
 
 // The logbook goes with the case: opened for a new or loaded case in the logbook mode, carried
 // in the case file, closed when the case is replaced or its slot goes.
+// The logbook's form pages list their instances only after the case and the logbook agree.
+void syncFabuTables(DatenBase* fall)
+{
+    if (FabuGlobal* f = fall ? FabuGlobal::forCase(fall->GetProjektIndex().toInt()) : nullptr)
+        f->syncForms();
+}
+
 class FabuCasePart : public CasePart
 {
 public:
-    FabuCasePart() { CaseParts::add(this); }
+    FabuCasePart()
+    {
+        CaseParts::add(this);
+        Forms::setTableSync(syncFabuTables);
+    }
     ~FabuCasePart() override { CaseParts::remove(this); }
     QString partName() const override { return QStringLiteral("fahrtenbuch"); }
     void caseReplaced(int slot, const QByteArray* stored) override
@@ -214,7 +274,7 @@ bool FabuGlobal::fabuParser(const QString& name, bool, QString& result, int* kin
         sql = QStringLiteral("SELECT COUNT(*) FROM fabuFahrer WHERE fhrrGeloescht = 0");
     else if (key == QLatin1String("FAHRTEN"))
         sql = QStringLiteral("SELECT COUNT(*) FROM fabuFahrten");
-    QSqlDatabase* db = const_cast<SqliteFile&>(m_file).db();
+    QSqlDatabase* db = const_cast<FabuGlobal*>(this)->GetDBConnectFabu_Ptr();
     if (sql.isEmpty() || !m_file.isOpen() || !db)
         return false;
     QSqlQuery q(*db);

@@ -1,5 +1,6 @@
 #pragma once
 #include "kcore20/database/sqlitefile.h"
+#include "kfabu20/fabuformmirror.h"
 #include <QByteArray>
 #include <QString>
 
@@ -24,7 +25,11 @@ public:
     void keepStored(const QByteArray& stored) { m_stored = stored; }
     bool isModified() { return isOpen() && m_file.changeCount() != m_baseline; }
     void setUnmodified() { m_baseline = m_file.changeCount(); }
-    QSqlDatabase* GetDBConnectFabu_Ptr() { return m_file.db(); }
+    // The database, with the case's entries on the logbook's form pages written to it first.
+    QSqlDatabase* GetDBConnectFabu_Ptr();
+    // Brings the form pages' instances of the case and the logbook's rows together (see
+    // FabuFormMirror); false with a reason when the logbook refused an entry.
+    bool syncForms(QString* error = nullptr);
     // Empties the open logbook: every trip, driver, vehicle and cost goes.
     void Clear();
     // Recurring costs (table fabuRegelmaessigeKosten) due by the program clock: kind 1 counts the
@@ -53,4 +58,9 @@ private:
     QString m_working;
     QByteArray m_stored;
     qint64 m_baseline = 0;
+    int m_slot = -1;
+    FabuFormMirror m_mirror;
+    quint64 m_caseStamp = 0;    // the case's change stamp at the last sync (0: not yet synced)
+    qint64 m_storeCount = -1;   // the logbook's change count then
+    bool m_syncing = false;
 };

@@ -39,6 +39,7 @@ private slots:
         QTest::newRow("Umsatzsteuer-Voranmeldung") << qulonglong(0x20000) << "Voranmeldungen" << "va10_Kz81" << "Voranmeldung" << false;
         QTest::newRow("Umsatzsteuererklärung") << qulonglong(0x80) << "Steuerpflichtige Umsätze" << "ust_Kz177" << "Vorsteuer" << false;
         QTest::newRow("Gewerbesteuererklärung") << qulonglong(0x100) << "Hebesatz und Vorauszahlungen" << "gst_Hebesatz" << "Hebesatz" << false;
+        QTest::newRow("Fahrtenbuch") << qulonglong(0x4000000) << "Fahrten" << "fb3_Zweck" << "Reisezweck" << false;
         QTest::newRow("Feststellungserklärung") << qulonglong(0x8) << "Beteiligte" << "gef2_Zaehler" << "Sonderbetriebseinnahmen" << false;
     }
     void eachModeShowsItsOwnForms()

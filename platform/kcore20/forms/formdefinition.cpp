@@ -20,8 +20,19 @@ struct RepeatName
     Repeat repeat;
 };
 const RepeatName kRepeats[] = {{"person", Repeat::Person},     {"child", Repeat::Child}, {"employer", Repeat::Employer},
-                               {"object", Repeat::Object},     {"rows", Repeat::Rows}};
+                               {"object", Repeat::Object},     {"rows", Repeat::Rows},
+                               {"table", Repeat::Table}};
 } // namespace
+
+namespace {
+TableSync& tableSyncRef()
+{
+    static TableSync sync = nullptr;
+    return sync;
+}
+} // namespace
+void setTableSync(TableSync sync) { tableSyncRef() = sync; }
+TableSync tableSync() { return tableSyncRef(); }
 
 bool fieldTypeFromName(const QString& name, FieldType& out)
 {

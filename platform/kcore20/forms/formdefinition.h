@@ -4,14 +4,17 @@
 #include <QStringList>
 #include <QVector>
 
+class DatenBase;
+
 // The forms of a program mode as data (docs/FORMS.md): one definition per official form, with
 // its pages, fields, repeating groups, checks and visibility conditions. Read by Forms::Reader,
 // selected by mode and tax year through Forms::Registry.
 namespace Forms {
 
 enum class FieldType { Amount, Count, Number, Date, Text, Choice, YesNo, Percent };
-// What a group or page repeats over: the two persons, children, employers, objects, rows.
-enum class Repeat { None, Person, Child, Employer, Object, Rows };
+// What a group or page repeats over: the two persons, children, employers, objects, rows, or
+// the rows of a table of a store of the case's own (mirrored into instances, see TableSync).
+enum class Repeat { None, Person, Child, Employer, Object, Rows, Table };
 enum class Level { Fehler, Warnung, Hinweis };
 
 // "betrag" ... as written in a definition; false for an unknown name.
@@ -54,6 +57,8 @@ struct Field
     QString zeile;      // line of the official form
     QString official;   // the official form of this line where it differs from its page's
     QString notUsed;    // why the computation does not use the field; empty: it does
+    QString column;     // in a table group: the table's column the field stands for
+    QString ref;        // "table.column": the column holds the key of that table's row whose column is the value
     QVector<Check> checks;
     int line = 0;       // line in the definition file
 
@@ -85,6 +90,8 @@ struct Group
     QString visible;
     QString help;
     int max = 0;        // most instances (0: no limit)
+    QString table;      // repeat Table: the store's table and its key column; the instance keeps
+    QString key;        // the row's key in the variable named like the column
     QVector<Item> items;
     int line = 0;
 };
@@ -133,6 +140,12 @@ struct Form
     QString file;       // resource the definition came from
     QVector<Page> pages;
 };
+
+// A store whose table rows the instances of table groups mirror: asked before the instances of
+// such a group are listed, so that the case and the store agree (set by the store's module).
+using TableSync = void (*)(DatenBase* fall);
+void setTableSync(TableSync sync);
+TableSync tableSync();
 
 // The person markers of a page: "M" (taxpayer) for a plain page, "M" and "F" for a page per person.
 QStringList personMarkers(const Page& page);

@@ -172,6 +172,9 @@ bool holdsPath(const PageNode& node, const QString& path)
 QStringList instancePaths(DatenBase* fall, const QString& parentPath, const Group& group)
 {
     QStringList out;
+    if (group.repeat == Repeat::Table && fall)
+        if (TableSync sync = tableSync())
+            sync(fall);
     DatenBase* parent = fall && !parentPath.isEmpty() ? fall->GetDB(parentPath, true, false, true) : nullptr;
     if (parent)
         for (const DatenBase* e : parent->childrenNamed(group.element))

@@ -15,6 +15,13 @@ bool isVariableName(const QString& name)
     return re.match(name).hasMatch();
 }
 
+// Table and column names go into SQL text as they are (names cannot be bound): plain words only.
+bool isSqlName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
 bool readMode(const QString& text, unsigned long& mode)
 {
     bool ok = false;
@@ -268,7 +275,7 @@ private:
             fail(QStringLiteral("Gruppen sind zu tief geschachtelt"));
             return;
         }
-        if (!only({"id", "title", "repeat", "element", "add", "visible", "max"}))
+        if (!only({"id", "title", "repeat", "element", "add", "visible", "max", "table", "key"}))
             return;
         Group g;
         g.line = int(m_xml.lineNumber());
@@ -276,7 +283,7 @@ private:
             return;
         g.title = attr("title");
         if (!repeatFromName(attr("repeat"), g.repeat)) {
-            fail(QStringLiteral("unbekannte Wiederholung „%1“ (person, child, employer, object, rows)").arg(attr("repeat")));
+            fail(QStringLiteral("unbekannte Wiederholung „%1“ (person, child, employer, object, rows, table)").arg(attr("repeat")));
             return;
         }
         if (g.repeat == Repeat::Person) {
@@ -294,6 +301,16 @@ private:
             fail(QStringLiteral("eine wiederholte Gruppe braucht eine Überschrift („title“)"));
             return;
         }
+        g.table = attr("table").trimmed();
+        g.key = attr("key").trimmed();
+        if ((g.repeat == Repeat::Table) != !g.table.isEmpty() || (g.repeat == Repeat::Table) != !g.key.isEmpty()) {
+            fail(QStringLiteral("eine Gruppe über Tabellenzeilen (repeat=\"table\") braucht „table“ und „key“, eine andere hat keine"));
+            return;
+        }
+        if ((!g.table.isEmpty() && !isSqlName(g.table)) || (!g.key.isEmpty() && !isSqlName(g.key))) {
+            fail(QStringLiteral("„%1“/„%2“ ist kein Tabellen- oder Spaltenname").arg(g.table, g.key));
+            return;
+        }
         g.addText = attr("add");
         g.visible = attr("visible").trimmed();
         if (!number("max", g.max))
@@ -309,7 +326,7 @@ private:
     void startField()
     {
         if (!only({"name", "label", "type", "unit", "visible", "required", "format", "negative", "min", "max", "elster",
-                   "zeile", "official"}))
+                   "zeile", "official", "column", "ref"}))
             return;
         Field f;
         f.line = int(m_xml.lineNumber());
@@ -367,8 +384,20 @@ private:
             fail(QStringLiteral("das Feld hat kein Datenelement: die Seite oder eine Gruppe darüber braucht „element“"), f.name);
             return;
         }
+        f.column = attr("column").trimmed();
+        f.ref = attr("ref").trimmed();
         Page& p = page();
         const int group = m_stack.last().group;
+        // A field of a table row is one of its columns: without one its entry would reach no store.
+        const bool inTable = p.groups[group].repeat == Repeat::Table;
+        const QStringList ref = f.ref.split(QLatin1Char('.'));
+        if (inTable != !f.column.isEmpty() || (!f.column.isEmpty() && !isSqlName(f.column))
+            || (!f.ref.isEmpty() && (!inTable || ref.size() != 2 || !isSqlName(ref[0]) || !isSqlName(ref[1])))) {
+            fail(QStringLiteral("ein Feld einer Tabellenzeile braucht seine Spalte („column“, „ref“ als „Tabelle.Spalte“), "
+                                "ein anderes hat keine"),
+                 f.name);
+            return;
+        }
         // One variable of one element is one field of the form.
         for (const Item& it : p.groups[group].items)
             if (it.kind == Item::FieldItem && p.fields[it.index].name == f.name) {

@@ -128,6 +128,25 @@ private slots:
         QTest::newRow("field twice") << form(page("<field name=\"tt_A\" label=\"A\" type=\"text\"/>\n<field name=\"tt_A\" label=\"B\" type=\"text\"/>\n"))
                                      << at + "5, Feld „tt_A“: das Feld steht zweimal in derselben Gruppe.";
         QTest::newRow("text outside") << form(page("Hallo\n")) << at + "4: Text „Hallo“ steht außerhalb eines Textelements.";
+        // The rows of a store's table: the table, its key and every field's column go into SQL.
+        const QString tableGroup = at + "4: eine Gruppe über Tabellenzeilen (repeat=\"table\") braucht „table“ und „key“, eine andere hat keine.";
+        QTest::newRow("table group without key")
+            << form(page("<group id=\"g\" repeat=\"table\" table=\"fabuFahrer\" element=\"Tt0002_\" title=\"Fahrer\">\n</group>\n")) << tableGroup;
+        QTest::newRow("table on a plain group")
+            << form(page("<group id=\"g\" repeat=\"rows\" table=\"fabuFahrer\" key=\"FahrerID\" element=\"Tt0002_\" title=\"F\">\n</group>\n"))
+            << tableGroup;
+        QTest::newRow("table name with SQL")
+            << form(page("<group id=\"g\" repeat=\"table\" table=\"fabuFahrer;DROP\" key=\"FahrerID\" element=\"Tt0002_\" title=\"F\">\n</group>\n"))
+            << at + "4: „fabuFahrer;DROP“/„FahrerID“ ist kein Tabellen- oder Spaltenname.";
+        const QString column = "ein Feld einer Tabellenzeile braucht seine Spalte („column“, „ref“ als „Tabelle.Spalte“), ein anderes hat keine.";
+        const QByteArray table = "<group id=\"g\" repeat=\"table\" table=\"fabuFahrer\" key=\"FahrerID\" element=\"Tt0002_\" title=\"F\">\n";
+        QTest::newRow("table field without column")
+            << form(page(table + "<field name=\"tt_A\" label=\"A\" type=\"text\"/>\n</group>\n")) << at + "5, Feld „tt_A“: " + column;
+        QTest::newRow("column outside a table")
+            << form(page("<field name=\"tt_A\" label=\"A\" type=\"text\" column=\"Name\"/>\n")) << at + "4, Feld „tt_A“: " + column;
+        QTest::newRow("reference without column")
+            << form(page(table + "<field name=\"tt_A\" label=\"A\" type=\"text\" column=\"FahrzeugID\" ref=\"fabuFahrzeuge\"/>\n</group>\n"))
+            << at + "5, Feld „tt_A“: " + column;
     }
     void damagedDefinitionIsRefused()
     {
@@ -187,14 +206,14 @@ private slots:
         write(QStringLiteral("a.xml"), form(page("<field name=\"tt_Konflikt\" label=\"A\" type=\"amount\"><help>h</help></field>\n"),
                                             "mode=\"0x1\" year=\"2031\""));
         write(QStringLiteral("b.xml"), form(page("<field name=\"tt_Konflikt\" label=\"A\" type=\"date\"><help>h</help></field>\n"),
-                                            "mode=\"0x4000000\" year=\"2031\""));
+                                            "mode=\"0x40000000\" year=\"2031\""));
         Forms::Registry& r = Forms::Registry::instance();
         QVERIFY(!r.loadFolder(dir.path()));
         QVERIFY(r.errors().last().contains(QStringLiteral("b.xml“, Zeile 4, Feld „tt_Konflikt“: der Typ „date“ widerspricht")));
         QVERIFY(r.errors().last().contains(QStringLiteral("a.xml“, Zeile 4")));
         QCOMPARE(r.declaredType(QStringLiteral("Tt0001_"), QStringLiteral("tt_Konflikt")), DatenTyp::Euro);
         QCOMPARE(r.forms(0x1, 2031).size(), 1);
-        QVERIFY(r.forms(0x4000000, 2031).isEmpty());
+        QVERIFY(r.forms(0x40000000, 2031).isEmpty());
         r.reload();
         QVERIFY(r.errors().isEmpty());
     }
