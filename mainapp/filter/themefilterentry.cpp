@@ -1,4 +1,5 @@
 #include "themefilterentry.h"
+#include "kcore20/program/project.h"
 #include "kgui20/dialogs/qorplausilistendialog.h"
 #include "kcore20/data/protokoll_.h"
 #include "kcore20/parser/replacedefbase.h"
@@ -123,6 +124,9 @@ ThemeFilterEntries buildThemeFilterEntries(const ProjektIndex& index)
     const QString orderMode = rsNaviView::getOrderMode();
     const bool allExpensesTogether = orderMode == QLatin1String("rv") || orderMode == QLatin1String("wm");
     ThemeFilterEntries out;
+    // The themes are pages of the income-tax returns' navigation; other modes have none of them.
+    if (!QOR::Project::isModiActive(0x10035ul))
+        return out;
     for (const ThemeRow& row : themeRows) {
         if ((row.when == 1 && !allExpensesTogether) || (row.when == 2 && allExpensesTogether))
             continue;

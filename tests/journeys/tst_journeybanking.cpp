@@ -21,6 +21,8 @@
 #include "services/finance/overview/bookingoverviewaccordion.h"
 #include "services/finance/overview/bookingoverviewfiltermodel.h"
 #include "services/finance/overview/bookingoverviewmodel.h"
+#include "services/finance/overview/bookingoverviewnavigation.h"
+#include "services/finance/overview/bookingoverviewtreeview.h"
 #include "kgui20/dataview/rsedit.h"
 #include "testkit/testkit.h"
 #include <QPushButton>
@@ -197,8 +199,8 @@ void changeInOverview(QWidget* overview, testkit::InteractionScript& script, QSt
     QVERIFY(openGroup(overview, QStringLiteral("Ohne Kategorie")));
     journey::shot(overview, QStringLiteral("banking-11-ohne-kategorie"));
     int uncategorised = -1;
-    for (QTreeView* tree : overview->findChildren<QTreeView*>())
-        if (auto* filter = qobject_cast<QOR::BookingOverviewFilterModel*>(tree->model()); filter && tree->isVisible()) {
+    for (QOR::BookingOverviewNavigation* navigation : overview->findChildren<QOR::BookingOverviewNavigation*>())
+        if (QOR::BookingOverviewFilterModel* filter = navigation->model(); filter && navigation->tree()->isVisible()) {
             const QModelIndexList hits = filter->match(filter->index(0, 0), QOR::CategoryNameRole, QStringLiteral("Ohne Kategorie"),
                                                        1, Qt::MatchExactly | Qt::MatchRecursive);
             if (!hits.isEmpty())
