@@ -164,8 +164,10 @@ QVariant refKey(const QVector<MirrorGroup>& groups, QSqlDatabase& db, const QStr
             only = q.value(0);
         return n == 1 ? only : QVariant();
     }
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 ORDER BY %1 LIMIT 1")
-                  .arg(target->group->key, parts[0], parts[1], notDeleted(parts[0])));
+    // A row kept for a removed vehicle still names it: one in use comes first.
+    const QString flag = deletedColumn(parts[0]);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4%1 LIMIT 1")
+                  .arg(target->group->key, parts[0], parts[1], flag.isEmpty() ? QString() : flag + QStringLiteral(", ")));
     q.addBindValue(entry);
     return q.exec() && q.next() ? q.value(0) : QVariant();
 }

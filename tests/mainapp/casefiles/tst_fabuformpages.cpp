@@ -129,6 +129,10 @@ private slots:
         QCOMPARE(valueAt(trips[0] + "\\fb3_Zweck").toQString(), QStringLiteral("Messe"));
         QCOMPARE(valueAt(trips[0] + "\\fb3_Kennzeichen").toQString(), QStringLiteral("M-XY 7"));
         QCOMPARE(valueAt(trips[0] + "\\fb3_DatumAbfahrt").toDate().toQDate(), QDate(2020, 5, 4));
+        // An edit elsewhere leaves the trip of a removed vehicle with that vehicle.
+        QVERIFY(q.exec("UPDATE fabuFahrzeuge SET fzGeloescht = 1 WHERE FahrzeugID = 7"));
+        set(Area + "\\Fb0002_\\fb2_Name", QStringLiteral("Muster"));
+        QCOMPARE(scalar("SELECT FahrzeugID FROM fabuFahrten WHERE FahrtID = 3").toInt(), 7);
         QVERIFY(q.exec("DELETE FROM fabuFahrten"));
         QCOMPARE(Forms::instancePaths(fall(), Area, *tableGroup("fabuFahrten")), QStringList{Area + "\\Fb0003_"});
         QVERIFY(!fall()->GetDB(Area + "\\Fb0003_", true, false, true));
