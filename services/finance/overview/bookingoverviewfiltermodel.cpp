@@ -67,6 +67,14 @@ void BookingOverviewFilterModel::slotSourceModelChanged()
 bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     const QModelIndex src = sourceModel()->index(sourceRow, 0, sourceParent);
+    if (m_keepRows && !m_keepBusy) {
+        // The base class's pass over its rows while its own filter is put in place: every row
+        // stays as it is, the new filter takes effect in the rebuild that follows.
+        m_keepBusy = true;
+        const bool shown = mapFromSource(src).isValid();
+        m_keepBusy = false;
+        return shown;
+    }
     // The overview model hands its records out directly; any other source is read through roles.
     const BookingOverviewModel* overview = m_overview;
     const ItemData* record = overview ? overview->record(src) : nullptr;
@@ -347,10 +355,12 @@ void BookingOverviewFilterModel::changeTextFilter(const QRegularExpression& rx, 
         setBase();
         return;
     }
-    // The base class goes over its rows when its filter changes: while the rows are still judged by
-    // the old filter nothing moves (one quick pass); the new filter then takes effect in one
-    // rebuild of the rows, instead of a rebuild and the base class's moves after it.
+    // The base class goes over its rows when its filter changes: while that pass runs every row
+    // keeps its state (nothing moves, no text is searched); the new filter then takes effect in
+    // one rebuild of the rows, instead of a rebuild and the base class's moves after it.
+    m_keepRows = true;
     setBase();
+    m_keepRows = false;
     m_filter = rx;
     m_plainText = plainText;
     m_plainPattern = plainPattern;

@@ -88,6 +88,9 @@ private:
     QStringList m_uploadedIds;
     // Whether the rows stand in the order of the sort settings (false once a record changed).
     bool m_sortCurrent = false;
+    // While the base class's filter is set: rows answer what they show now (see changeTextFilter).
+    mutable bool m_keepRows = false;
+    mutable bool m_keepBusy = false;
 
     // The overview model behind this proxy (null for any other source).
     const class BookingOverviewModel* m_overview = nullptr;
