@@ -1,5 +1,5 @@
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "duefinish.h"
-#include "mainapp/rsdromainwindow.h"
 #include "kcore20/text/datehelper.h"
 #include "kcore20/casefile/fallinfo.h"
 #include "kcore20/globalinst.h"
@@ -240,6 +240,6 @@ void finishDatenuebernahme(const int& art)
     if (cursor)
         rs_unsetWaitCursor();
     if (!test)
-        if (auto* w = qobject_cast<rsDroMainWindow*>(rs_getCommonMainWindow()))
-            QTimer::singleShot(0, w, &rsDroMainWindow::slotDoAfterDatenuebernameDialog);
+        if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+            QMetaObject::invokeMethod(w, "slotDoAfterDatenuebernameDialog", Qt::QueuedConnection);
 }

@@ -1,6 +1,6 @@
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "duwizzarddialog.h"
 #include "duwizzarddata.h"
-#include "mainapp/rsdromainwindow.h"
 #include "kcore20/casefile/fallinfo.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/data/personenlist.h"
@@ -218,7 +218,7 @@ bool DUWizzardDialog::uebernahmeStarten()
         FallInfo::StoreIntoDict(where, 6, props, D);
         props->setData(QStringLiteral("FallDatenuebernahmeArt"), 0);
     }
-    if (auto* w = qobject_cast<rsDroMainWindow*>(rs_getCommonMainWindow())) {
+    if (rsCommonMainWindow* w = rs_getCommonMainWindow()) {
         if (d->due_Box && d->due_hasBox == 1)
             w->setupVezaveAutomatic(QOR::BoxItem::Receipt, false);
         if (d->due_Banking && d->due_hasBanking == 1)
@@ -554,7 +554,7 @@ int startDUWizzard(QWidget* parent, const QString& path, bool mitAutomatik)
     QObject* multi = multiProperty();
     if (multi && multi->property("isWizzardActive").toString() == QLatin1String("true"))
         return DUWizzardDialog::NichtGestartet;
-    if (auto* w = qobject_cast<rsDroMainWindow*>(rs_getCommonMainWindow()))
+    if (auto* w = dynamic_cast<rsProjectMainWindow*>(rs_getCommonMainWindow()))
         w->setMainCaption();
     QorServices::DarkenWidgetRAII darken;
     rs_unsetWaitCursor();

@@ -1,6 +1,5 @@
 #include "teilduwizzarddialog.h"
 #include "teilduwizzarddata.h"
-#include "mainapp/rsdromainwindow.h"
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/casefile/fallinfo.h"
 #include "kcore20/data/personenlist.h"
@@ -386,7 +385,7 @@ int startTeilDUWizzard(QWidget* parent, bool heirat)
     QObject* multi = multiProperty();
     if (multi && multi->property("isWizzardActive").toString() == QLatin1String("true"))
         return 0;
-    if (auto* w = qobject_cast<rsDroMainWindow*>(rs_getCommonMainWindow()))
+    if (auto* w = dynamic_cast<rsProjectMainWindow*>(rs_getCommonMainWindow()))
         w->setMainCaption();
     QorServices::DarkenWidgetRAII darken;
     rs_unsetWaitCursor();

@@ -84,7 +84,7 @@ public:
                                           const QString& title);
     virtual bool isPlanspielModusActive() const { return m_planspiel; }
     // The client text: format 0 paragraphs, any other a table; $-macros left for the display.
-    virtual QString getMandantInfoHtml(int format);
+    QString getMandantInfoHtml(int format) override;
     virtual void afterRebuildDesktop();
     // Bank connections of the case's bookkeeping: 1 the selection list, 4 the table of online
     // connections (list entry "ImportBank" with an id restricts it to that connection).
@@ -404,7 +404,7 @@ public slots:
     void exportMBVD();
     void showBankingWerbung();
     void showBankingOverview();
-    void setupVezaveAutomatic(QOR::BoxItem::Type p_type = QOR::BoxItem::Type(0), bool p_reloadHelppage = false);
+    void setupVezaveAutomatic(QOR::BoxItem::Type p_type = QOR::BoxItem::Type(0), bool p_reloadHelppage = false) override;
     void getBookingsFromBrelquist(bool p_withprogressbar = false);
     void generateProfileData();
     void showPflichtveranlagungGruende();
@@ -445,7 +445,7 @@ public slots:
     virtual void toggleTTGelesenState(QString varname, QString dbPath = QStringLiteral("root"));
     void specialAction(const QString& action) override;
     void slot_showFirstPlausi();
-    int startDueAuswahl(PROGRAM_MODE modi, QString fall, int p_stapeldatenuebernahme = 0);
+    int startDueAuswahl(PROGRAM_MODE modi, QString fall, int p_stapeldatenuebernahme = 0) override;
     virtual void doPaluImport();
     void dialogDone();
     void startKXAEinrichtung();
@@ -483,7 +483,7 @@ public slots:
     virtual void showAnlage(int anlId);
     virtual void showViewerSeiten(declSlist<Identifikator>& idList, int viewertype, int p_cmdId = 0);
     virtual void showViewerSeite(Identifikator* id, int viewertype, int p_cmdId = 0);
-    virtual void showViewerSeite(Identifikator id, int viewertype, int p_cmdId = 0);
+    void showViewerSeite(Identifikator id, int viewertype, int p_cmdId = 0) override;
     void showViewerSeite(QString, int viewertype, int p_cmdId = 0);
     void openDialogNachPlanspiel(QString);
     void printTest();

@@ -1,7 +1,6 @@
 // Macros of the ELSTER filing, the optional modules, the links and the news.
 #include "repdefinternal.h"
 #include "repdefsp.h"
-#include "mainapp/rsdromainwindow.h"
 #include "vezave/assfunckont.h"
 #include "kcore20/elster/abgabecontainer.h"
 #include "kcore20/program/modititle.h"
@@ -149,7 +148,7 @@ void RepStrFuncMvMandant(RepNode* node, const QString&)
     if (node->getAction() != 1)
         return;
     node->clearDest();
-    auto* window = dynamic_cast<rsDroMainWindow*>(rs_getCommonMainWindow());
+    rsCommonMainWindow* window = rs_getCommonMainWindow();
     if (window && rs_getConstTellumarParameterPtr()->isMVMode())
         node->setDest(rs_protectMacroData(window->getMandantInfoHtml(true)));
 }

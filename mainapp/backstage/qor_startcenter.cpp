@@ -35,7 +35,7 @@
 #include "kgui20/mainwindow/rslinkaction.h"
 #include "kgui20/dataview/verwaltung.h"
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 // The main window's ways into the banking and receipt-box services.
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "mainapp/bookings/starterproxybanking.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include "services/finance/gui/brelquistbuchungen.h"

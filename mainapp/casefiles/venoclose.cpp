@@ -9,7 +9,7 @@
 #include "mainapp/commands/commandreentryguard.h"
 #include "mainapp/rsdromainwindow.h"
 #include "kgui20/mainwindow/rscommands.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "mandverw/mvmsg.h"
 #include "kcore20/casefile/fallinfo.h"
 #include "kcore20/globalinst.h"

@@ -4,7 +4,7 @@
 #include "mainapp/bookings/buchungsimport.h"
 #include "mainapp/casefiles/fabuassistentstarter.h"
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/data/personenlist.h"
 #include "kcore20/program/project.h"

@@ -3,7 +3,7 @@
 // temporary slot from which the data are copied); only then does the open case change.
 #include "kcore20/parser/replacedefbase.h"
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "kbae20/ad0031_.h"
 #include "kbae20/zusatzmodul.h"
 #include "kcore20/casefile/dateifabrik.h"

@@ -1,7 +1,7 @@
 // Opening a case file in the program it belongs to: the EÜR program, next year's version of
 // this program, the import of an ELSTER form export, or this program in the file's mode.
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/casefile/fallinfo.h"
 #include "kcore20/globalinst.h"

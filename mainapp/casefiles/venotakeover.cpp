@@ -3,7 +3,7 @@
 // offer that gives the new case its file.
 #include "mainapp/rsdromainwindow.h"
 #include "mandverw/mvmsg.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "datatakeover/duefinish.h"
 #include "datatakeover/teilduwizzarddialog.h"
 #include "kcore20/casefile/dateifabrik.h"

@@ -1,7 +1,7 @@
 // The set-up assistants of the maker's services, the case-backup restore, and the hint about
 // pending retrievals of pre-filled tax data after a case was loaded or taken over.
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include "services/finance/boxEinrichtung/boxeinrichtungwizard.h"
 #include "services/finance/financeEinrichtung/bankingeinrichtungwizard.h"

@@ -12,7 +12,7 @@
 #include "mainapp/filter/filterdlg.h"
 #include "mainapp/findwidgetbyname.h"
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "services/tacho/gui/tachoflyout.h"
 #include "kcore20/program/project.h"
 #include "kcore20/casefile/projektindex.h"

@@ -28,6 +28,9 @@
 #include "kgui20/dialogs/rscalendar.h"
 #include "kgui20/dialogs/rsdatabaseviewdlg.h"
 #include "kgui20/rscommonapplication.h"
+#include "inc/export/gdp/gdpduwizzard.h"
+#include "kkont20/kontoglobal.h"
+#include "qorservices512/message.h"
 #include "kgui20/dataview/rsdialogfactory.h"
 #include "kgui20/mainwindow/rsevents.h"
 #include "kgui20/help/venohelp.h"
@@ -378,4 +381,18 @@ void rsDroMainWindow::checkHelpDll(const QString& subTest)
         return;
     rsSearchResults results;
     QOR::VenoHelp::find(QStringLiteral("Steuer"), results, true, true, false, nullptr, QString());
+}
+
+// The exports of the GDPdU wizard and of the books as CSV.
+void rsDroMainWindow::exportToOtherPrograms(int type) { gdpduExportToOtherPrograms(this, type); }
+
+void rsDroMainWindow::exportBuchungenToCSV(int)
+{
+    KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
+    if (konto && konto->isOpen())
+        KontoGlobal::exportBuchungenAsCSV();
+    else
+        QorServices::Message::message(this, QStringLiteral("Datenexport"),
+                                      QStringLiteral("Für diesen Fall ist keine Buchhaltung angelegt. Es gibt keine "
+                                                     "Buchungen zu exportieren."));
 }

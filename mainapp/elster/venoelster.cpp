@@ -2,7 +2,7 @@
 // confirmation, the data-protection notice and stored send reports.
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/elster/elstersendebericht.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "kcore20/casefile/fallinfo.h"
 #include "kcore20/parser/replacedefbase.h"
 #include "kcore20/options/rsoptionsdict.h"

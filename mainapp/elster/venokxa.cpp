@@ -1,7 +1,7 @@
 // Filing through the dispatch service (KXA): whether it is possible, filing again after a
 // notice, the start of a dispatch and its advertisement.
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "kcore20/elster/abgabecontainer.h"
 #include "kcore20/text/datehelper.h"
 #include "kcore20/elster/elsterbds.h"

@@ -1,7 +1,7 @@
 #include "filterdlg.h"
 #include "qor_themefilter.h"
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "kbae20/gef_.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/parser/replacedefbase.h"

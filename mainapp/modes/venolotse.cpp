@@ -2,7 +2,7 @@
 // interview and form entry, and the refresh of the window after the switch.
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/filter/filterdlg.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/program/project.h"
 #include "kcore20/casefile/projektindex.h"

@@ -1,7 +1,7 @@
 // The what-if mode: the case is kept unchanged in a temporary file while the user tries entries
 // out, and afterwards either loaded back (discard) or kept under its own name (keep).
 #include "mainapp/rsdromainwindow.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/casefile/projektindex.h"

@@ -1,4 +1,4 @@
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "qorplatformapi512/testflags.h"
 #include "testkit/testkit.h"
 #include <QApplication>

@@ -3,7 +3,6 @@
 #include "inc/export/gdp/gdpdufabu.h"
 #include "inc/export/gdp/gdpduindex.h"
 #include "inc/export/gdp/gdpduwizzarddlg.h"
-#include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
 #include "qorplatformapi512/folders.h"
 #include "kcore20/casefile/projektindex.h"
@@ -146,15 +145,3 @@ void gdpduExportToOtherPrograms(QWidget* mainWindow, int type)
         QOR::global::runFile(exportDir, 0, QStringList());
 }
 
-void rsDroMainWindow::exportToOtherPrograms(int type) { gdpduExportToOtherPrograms(this, type); }
-
-void rsDroMainWindow::exportBuchungenToCSV(int)
-{
-    KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex());
-    if (konto && konto->isOpen())
-        KontoGlobal::exportBuchungenAsCSV();
-    else
-        QorServices::Message::message(this, QStringLiteral("Datenexport"),
-                                      QStringLiteral("Für diesen Fall ist keine Buchhaltung angelegt. Es gibt keine "
-                                                     "Buchungen zu exportieren."));
-}

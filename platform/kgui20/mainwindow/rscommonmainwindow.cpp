@@ -1044,3 +1044,9 @@ QStringList rsCommonMainWindow::getRibbonIndexkeys() const
             }
     return keys;
 }
+
+// Fallbacks of a window without the program: nothing is taken over or shown.
+int rsCommonMainWindow::startDueAuswahl(PROGRAM_MODE, QString, int) { return 0; }
+void rsCommonMainWindow::showViewerSeite(Identifikator, int, int) {}
+void rsCommonMainWindow::setupVezaveAutomatic(QOR::BoxItem::Type, bool) {}
+QString rsCommonMainWindow::getMandantInfoHtml(int) { return QString(); }

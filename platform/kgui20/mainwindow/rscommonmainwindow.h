@@ -7,6 +7,9 @@
 #include "qorplatformapi512/winapigdi.h"
 #include "kcore20/casefile/dateifabrik.h"
 #include "kcore20/casefile/projektindex.h"
+#include "kcore20/bookings/boxitem.h"
+#include "kcore20/program/project.h"
+#include "kgui20/dataview/identifikator.h"
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -259,6 +262,11 @@ public slots:
     virtual void search(const QString& text);
     // The case data changed: the computation is due again and the displays refresh.
     virtual void updateVezaveData();
+    // Hooks the feature folders reach the program's window through; the program overrides them.
+    virtual int startDueAuswahl(PROGRAM_MODE modi, QString fall, int p_stapeldatenuebernahme = 0);
+    virtual void showViewerSeite(Identifikator id, int viewertype, int p_cmdId = 0);
+    virtual void setupVezaveAutomatic(QOR::BoxItem::Type p_type = QOR::BoxItem::Type(0), bool p_reloadHelppage = false);
+    virtual QString getMandantInfoHtml(int format);
     // The tick of the application timer (autosave in the program's window).
     virtual void appTimerTimeout() {}
     virtual void specialAction(const QString& action);

@@ -19,7 +19,6 @@
 #include "kgui20/mainwindow/rslinkaction.h"
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "kgui20/navigation/rsnavitreebase.h"
-#include "mainapp/rsdromainwindow.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
 #include "qorservices512/appcontext.h"
@@ -265,10 +264,7 @@ void BescheidpruefungPruefAccordionContent::showFinanzamtKommentare()
     if (!main)
         return;
     main->updateVezaveData();
-    if (auto* dro = dynamic_cast<rsDroMainWindow*>(main)) {
-        Identifikator id(2567, 0, m_data ? int(m_data->getBesitzer()) : 1, 1, 0);
-        dro->showViewerSeite(&id, 18, 0);
-    }
+    main->showViewerSeite(Identifikator(2567, 0, m_data ? int(m_data->getBesitzer()) : 1, 1, 0), 18, 0);
     if (QWidget* preview = BescheidpruefungStepBescheidpruefung::findFormularPreview(QStringLiteral("rsFormularPreview"), true)) {
         preview->setWindowTitle(QStringLiteral("Kommentare des Finanzamts"));
         QObject* view = preview->findChild<QObject*>(QStringLiteral("view"));

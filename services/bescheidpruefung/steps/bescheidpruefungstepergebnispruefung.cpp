@@ -23,7 +23,7 @@
 #include "kgui20/widgets/rsinfobutton.h"
 #include "kgui20/dialogs/rsmessages.h"
 #include "kgui20/widgets/rswaitcursor.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorservices512/message.h"
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"

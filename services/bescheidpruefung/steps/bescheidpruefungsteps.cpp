@@ -24,8 +24,7 @@
 #include "kgui20/mainwindow/rslinkaction.h"
 #include "kcore20/resources/rstranslate.h"
 #include "qorservices512/infowidget.h"
-#include "mainapp/rsdromainwindow.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "kgui20/casefile/autosave.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
@@ -743,10 +742,10 @@ void BescheidpruefungStepBescheidpruefung::switchToLohnvezaveErmaessigung(QWidge
     if (!box.choice || *box.choice != Wechseln)
         return;
     ScopedAutosaveOff noAutosave;
-    auto* main = qobject_cast<rsDroMainWindow*>(rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget()
-                                                                                 : rs_getCommonMainWindow());
+    auto* main = dynamic_cast<rsProjectMainWindow*>(rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget()
+                                                                                     : rs_getCommonMainWindow());
     if (!main)
-        main = qobject_cast<rsDroMainWindow*>(rs_getCommonMainWindow());
+        main = dynamic_cast<rsProjectMainWindow*>(rs_getCommonMainWindow());
     if (!main)
         return;
     rsCommandEvt save(3063, 0L);
@@ -883,7 +882,7 @@ void BescheidpruefungStepBescheidpruefung::showViewer(int page, const QString& t
     BescheidpruefungWizardData* d = data();
     if (!d)
         return;
-    auto* main = dynamic_cast<rsDroMainWindow*>(rs_getCommonMainWindow());
+    rsCommonMainWindow* main = rs_getCommonMainWindow();
     if (!main)
         return;
     QorServices::DarkenWidgetRAII darken(main);

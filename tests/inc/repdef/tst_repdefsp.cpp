@@ -10,7 +10,7 @@
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "kgui20/dataview/zwindialog.h"
 #include "kkont20/kontoglobal.h"
-#include "mainapp/selectionmessage.h"
+#include "qorservices512/selectionmessage.h"
 #include "testkit/testkit.h"
 #include "repdeffixture.h"
 #include <map>
