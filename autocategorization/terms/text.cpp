@@ -57,19 +57,28 @@ void text::set_collect_mode(bool on)
     }
 }
 
-template <typename Match>
-bool text::first_match(const std::string& t, const keywords& placeholders, types::match_result* result, Match match)
+namespace {
+
+// The first value of the list that matches answers the term, its text kept as the match.
+template <typename List, typename Match>
+bool first_hit(const std::string& t, const List& list, types::match_result* result, Match match)
 {
-    for (const keywords* list : {&placeholders, static_cast<const keywords*>(&m_values)}) {
-        for (const auto& k : *list) {
-            if (match(t, k.text)) {
-                if (result)
-                    result->text = k.text;
-                return true;
-            }
+    for (const auto& k : list) {
+        if (match(t, k.text)) {
+            if (result)
+                result->text = k.text;
+            return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+template <typename Match>
+bool text::first_match(const std::string& t, const keywords& placeholders, types::match_result* result, Match match)
+{
+    return first_hit(t, placeholders, result, match) || first_hit(t, m_values, result, match);
 }
 
 void text::collect_equal(std::string_view t, types::match_result* result) const
@@ -119,13 +128,8 @@ bool text::contains(const std::string& t, const keywords& placeholders, types::m
     const auto occurs = [](const std::string& c, const std::string& k) { return c.find(k) != std::string::npos; };
     if (!m_collect_mode || m_operation != op_contains)
         return scan(t, placeholders, result, occurs);
-    for (const auto& k : placeholders) {
-        if (occurs(t, k.text)) {
-            if (result)
-                result->text = k.text;
-            return true;
-        }
-    }
+    if (first_hit(t, placeholders, result, occurs))
+        return true;
     if (!result)
         return false;
     // A collecting term tries all its values: one pass of the automaton finds those that occur,
@@ -147,13 +151,8 @@ bool text::scan(const std::string& t, const keywords& placeholders, types::match
 {
     if (!m_collect_mode)
         return first_match(t, placeholders, result, match);
-    for (const auto& k : placeholders) {
-        if (match(t, k.text)) {
-            if (result)
-                result->text = k.text;
-            return true;
-        }
-    }
+    if (first_hit(t, placeholders, result, match))
+        return true;
     if (!result)
         return false;
     for (const auto& k : m_values) {

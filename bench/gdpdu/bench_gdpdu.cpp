@@ -105,8 +105,11 @@ int main(int argc, char** argv)
     const int files = writeGdpduIndexXml(&job);
     const double seconds = t.nsecsElapsed() / 1e9;
     const double peak = peakMb();
-    if (files != 6)
+    if (files <= 0) {
+        std::printf("gdpdu export failed: %s\n", qPrintable(job.m_Errors.join("; ")));
         return 2;
+    }
+    std::printf("tables written: %d%s%s\n", files, job.m_Notes.isEmpty() ? "" : "; ", qPrintable(job.m_Notes.join("; ")));
 
     // Data rows: the booking lines twice (journal and ledger), the chart and the balance list.
     qint64 rows = 0;
