@@ -5,6 +5,7 @@
 // command.
 #include "journey.h"
 #include "journeybooks.h"
+#include "kgui20/dataview/rsdataview.h"
 #include "kgui20/dialogs/qorplausilistendialog.h"
 #include "kgui20/help/rssearchdialog.h"
 #include "kgui20/mainwindow/rsbannerbar.h"
@@ -15,6 +16,7 @@
 #include "testkit/testkit.h"
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -68,6 +70,20 @@ void checkFits(QMainWindow* w)
     QVERIFY2(globalRect(w).contains(globalRect(search)), qPrintable(rect(globalRect(search)) + QStringLiteral(" in ") + rect(globalRect(w))));
     QVERIFY(search->width() >= search->minimumSizeHint().width());
 }
+
+// The page keeps room for labels and values beside navigation and info center: nothing to scroll
+// sideways, the value column wide enough for an amount with its editor.
+void checkPageRoom(QMainWindow* w)
+{
+    rsDataView* view = journey::central(w)->dataView();
+    QVERIFY(view->isVisible());
+    QVERIFY2(view->horizontalScrollBar()->maximum() == 0,
+             qPrintable(QStringLiteral("scrolls sideways by %1 at a view of %2").arg(view->horizontalScrollBar()->maximum()).arg(view->width())));
+    const QString widths = QStringLiteral("columns %1, %2, %3 in a view of %4 in a window of %5")
+                               .arg(view->columnWidth(0)).arg(view->columnWidth(1)).arg(view->columnWidth(2))
+                               .arg(view->viewport()->width()).arg(w->width());
+    QVERIFY2(view->columnWidth(0) >= 120 && view->columnWidth(1) >= 120, qPrintable(widths));
+}
 } // namespace
 
 class TestJourneyWindow : public QObject
@@ -108,6 +124,7 @@ private slots:
             QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("42000")));
             QVERIFY(journey::type(w, QStringLiteral("ea1_Lohnsteuer"), QStringLiteral("6100")));
             checkFits(w);   // the tax in the status bar widens nothing
+            checkPageRoom(w);
             auto* status = w->findChild<rsStatusInfo*>();
             QVERIFY(status);
             fullTax = status->taxText();

@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -120,6 +121,10 @@ rsDataView::rsDataView(QWidget* parent) : QTableWidget(parent)
     horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     horizontalHeader()->resizeSection(0, 320);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == 0 && !m_fittingLabels && QApplication::mouseButtons() != Qt::NoButton)
+            m_labelWidthSet = true;
+    });
     verticalHeader()->hide();
     setWordWrap(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -290,7 +295,9 @@ void rsDataView::buildRows()
             if (r.group->repeat != Forms::Repeat::None && r.exists && !m_readOnly) {
                 auto* remove = new QToolButton(this);
                 remove->setObjectName(QStringLiteral("rsDataViewRemove"));
-                remove->setText(QStringLiteral("Entfernen"));
+                // A cross, not the word: the unit column beside the values stays narrow.
+                remove->setText(QStringLiteral("\u2715"));
+                remove->setAccessibleName(QStringLiteral("Entfernen"));
                 remove->setToolTip(QStringLiteral("Diesen Eintrag mit allen Angaben entfernen"));
                 connect(remove, &QToolButton::clicked, this, [this, path = r.elementPath] {
                     const int at = [&] {
@@ -369,6 +376,18 @@ void rsDataView::mousePressEvent(QMouseEvent* event)
     // A click on the label or the unit of a field is one on its value.
     if (at.isValid() && at.column() != 1 && !m_rows.value(at.row()).field.isEmpty())
         setCurrentCell(at.row(), 1);
+}
+
+void rsDataView::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    if (m_labelWidthSet)
+        return;
+    // The labels take half of a narrow view, so the values stay in sight
+    // instead of the page scrolling sideways.
+    m_fittingLabels = true;
+    horizontalHeader()->resizeSection(0, std::clamp(viewport()->width() / 2, 120, 320));
+    m_fittingLabels = false;
 }
 
 void rsDataView::mouseReleaseEvent(QMouseEvent* event)

@@ -78,6 +78,7 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     void valueEdited(const QString& elementPath, const QString& field);
@@ -88,6 +89,8 @@ signals:
 
 private:
     friend class rsDataViewDelegate;
+    bool m_labelWidthSet = false;   // the user dragged the label column: its width stays
+    bool m_fittingLabels = false;
     struct RowInfo
     {
         Forms::Row row;

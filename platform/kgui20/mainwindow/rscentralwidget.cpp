@@ -8,6 +8,7 @@
 #include "kgui20/navigation/rsnaviview.h"
 #include "kcore20/parser/replacedefbase.h"
 #include <QLabel>
+#include <algorithm>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -57,6 +58,15 @@ rsCentralWidget::rsCentralWidget(rsCommonMainWindow* window) : QStackedWidget(wi
 }
 
 rsNaviView* rsCentralWidget::naviView() const { return m_navi; }
+
+void rsCentralWidget::fitNavigation(int windowWidth)
+{
+    // On a narrow window the navigation gives way (its entries are cut with "…"), so that the page
+    // keeps room for its labels and values.
+    const int navi = std::clamp(windowWidth / 5, 150, 260);
+    const int all = std::max(m_workplace->width(), navi + 1);
+    m_workplace->setSizes({navi, all - navi});
+}
 
 void rsCentralWidget::adoptNaviView()
 {

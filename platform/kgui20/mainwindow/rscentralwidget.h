@@ -35,6 +35,8 @@ public:
     QString planspielHinweis() const;
     QString pilotStatus() const;
     int planspielHinweisUpdates() const { return m_hintUpdates; }
+    // Gives the navigation its share of a window that wide.
+    void fitNavigation(int windowWidth);
     int pilotStatusUpdates() const { return m_pilotUpdates; }
 
 private:

@@ -13,6 +13,7 @@
 #include "kgui20/help/infocenter.h"
 #include "kcore20/program/project.h"
 #include <QDockWidget>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QScreen>
 #include "kgui20/mainwindow/rsmainwidgetfactory.h"
@@ -338,6 +339,11 @@ bool rsCommonMainWindow::event(QEvent* e)
         setupCommandBars();
         if (!m_infocenter || m_infocenterModi != QOR::Project::getCurrentModi())
             rebuildInfocenter();
+    }
+    if (e->type() == QEvent::Resize) {
+        const bool handled = QorPlatformApi::QorFramelessMainWindow::event(e);
+        fitSidePanes(false);
+        return handled;
     }
     return QorPlatformApi::QorFramelessMainWindow::event(e);
 }
@@ -872,6 +878,21 @@ void rsCommonMainWindow::rebuildInfocenter()
     m_infocenter = ic;
     m_infocenterModi = QOR::Project::getCurrentModi();
     QMetaObject::invokeMethod(this, "slotInitInfocenter", Qt::DirectConnection, Q_ARG(QWidget*, ic));
+    fitSidePanes(true);
+}
+
+void rsCommonMainWindow::fitSidePanes(bool always)
+{
+    // Navigation and info center share a narrow window with the page instead of leaving it a
+    // strip; a width the user drags them to stays until the window's width changes.
+    const int w = width();
+    if (!always && w == m_fittedWidth)
+        return;
+    m_fittedWidth = w;
+    if (auto* dock = qobject_cast<QDockWidget*>(m_infocenterDock.data()))
+        resizeDocks({dock}, {std::clamp(w * 22 / 100, 170, 300)}, Qt::Horizontal);
+    if (auto* central = qobject_cast<rsCentralWidget*>(centralWidget()))
+        central->fitNavigation(w);
 }
 
 rsBannerBar* rsCommonMainWindow::getBannerBar() const

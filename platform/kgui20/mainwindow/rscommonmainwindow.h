@@ -287,6 +287,7 @@ public slots:
 
 protected:
     bool event(QEvent* e) override;
+    void fitSidePanes(bool always);
     void customEvent(QEvent* e) override;
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -326,6 +327,7 @@ private:
     QPointer<rsRibbonWidget> m_ribbon;
     QPointer<QWidget> m_infocenter;
     QPointer<QWidget> m_infocenterDock;
+    int m_fittedWidth = 0;   // window width the side panes were last fitted to
     unsigned long m_infocenterModi = 0;
     int m_fontSizeChanges = 0;
     QPointer<QToolBar> m_ribbonHost;
