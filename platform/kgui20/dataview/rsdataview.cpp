@@ -334,7 +334,9 @@ void rsDataView::buildRows()
         label->setData(FieldRole, info.field);
         if (r.field && !r.field->notUsed.isEmpty()) {
             label->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-            label->setToolTip(QStringLiteral("Wird bei der Berechnung nicht berücksichtigt: ") + r.field->notUsed);
+            label->setToolTip(labelText + QStringLiteral("\n\nWird bei der Berechnung nicht berücksichtigt: ") + r.field->notUsed);
+        } else {
+            label->setToolTip(labelText);   // the whole label where the column cuts it
         }
         setItem(row, 0, label);
         auto* unit = new QTableWidgetItem(r.field ? r.field->shownUnit() : QString());
