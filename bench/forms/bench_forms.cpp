@@ -1,10 +1,13 @@
 // The form definitions: reading every shipped one, building the navigation tree of the income-tax
-// return from them, and showing a page of 5,000 fields in the data view (target: under 100 ms).
+// return from them, and showing a page of 5,000 fields in the data view, empty and filled (target: under 100 ms).
 #include "bench/benchkit.h"
 #include "kcore20/forms/formregistry.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/program/project.h"
+#include "kcore20/casefile/projektindex.h"
+#include "kcore20/data/vezave.h"
 #include "kgui20/dataview/rsdataview.h"
+#include "kgui20/navigation/rsduemarks.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include <QDir>
 #include <QFile>
@@ -87,6 +90,21 @@ int main(int argc, char** argv)
     view.resize(900, 700);
     view.show();
     const double pageMs = median([&] { view.showNode(page); }, 11);
-    std::printf("Seite mit %d Feldern im Datenbereich aufbauen: %.2f ms Median (Ziel: unter 100 ms)\n", view.rowCount(), pageMs);
+    std::printf("Seite mit %d Feldern im Datenbereich aufbauen: %.2f ms Median (Ziel: unter 100 ms)%s\n", view.rowCount(), pageMs,
+                pageMs < 100 ? "" : " ZIEL VERFEHLT");
+
+    // The same page with a value in every field, all of them marked as taken over (yellow).
+    const Forms::PageNode& node = page->formPage();
+    DatenBase* element = GetVezavePtrGlobal(ProjektIndex::activeIndex())->GetDB(node.elementPath, false, true, true);
+    static const char* const texts[] = {"1.234,56", "3", "17.03.2031", "Text", "Ja", "12,5", "7"};
+    for (int n = 0; n < node.page->fields.size(); ++n) {
+        DatenTyp value;
+        if (rsDataView::parseInput(node.page->fields[n], QString::fromLatin1(texts[n % 7]), &value, nullptr))
+            element->setValue(node.page->fields[n].name, value);
+    }
+    const int marked = rsDueMarks::markTakenOverBelow(ProjektIndex::activeIndex(), node.elementPath, nullptr, QStringLiteral("Bench"));
+    const double filledMs = median([&] { view.refresh(); }, 11);
+    std::printf("Dieselbe Seite mit Werten (%d gelb markiert) neu aufbauen: %.2f ms Median (Ziel: unter 100 ms)%s\n", marked, filledMs,
+                filledMs < 100 ? "" : " ZIEL VERFEHLT");
     return 0;
 }

@@ -40,24 +40,29 @@ QVector<PageNode> pageNodes(const Form& form)
     return out;
 }
 
-Context::Context(DatenBase* fall, const QString& elementPath)
-{
-    DatenBase* element = fall && !elementPath.isEmpty() ? fall->GetDB(elementPath, true, false, true) : nullptr;
-    if (!element && !elementPath.isEmpty()) {
-        m_scratch = std::make_unique<DatenBase>();
-        element = m_scratch->GetDB(elementPath, false, true, true);
-    }
-    m_parse = std::make_unique<parseStruct>(QStringLiteral("Formular"), element);
-}
+Context::Context(DatenBase* fall, const QString& elementPath) : m_fall(fall), m_elementPath(elementPath) {}
 
 Context::~Context() = default;
+
+parseStruct* Context::parse() const
+{
+    if (m_parse)
+        return m_parse.get();
+    DatenBase* element = m_fall && !m_elementPath.isEmpty() ? m_fall->GetDB(m_elementPath, true, false, true) : nullptr;
+    if (!element && !m_elementPath.isEmpty()) {
+        m_scratch = std::make_unique<DatenBase>();
+        element = m_scratch->GetDB(m_elementPath, false, true, true);
+    }
+    m_parse = std::make_unique<parseStruct>(QStringLiteral("Formular"), element);
+    return m_parse.get();
+}
 
 bool Context::holds(const QString& expression) const
 {
     if (expression.isEmpty())
         return true;
     bool failed = false;
-    return rs_execute(expression, m_parse.get(), &failed) != 0 && !failed;
+    return rs_execute(expression, parse(), &failed) != 0 && !failed;
 }
 
 QString Context::text(const QString& text, int number) const
@@ -65,7 +70,8 @@ QString Context::text(const QString& text, int number) const
     QString t = text;
     if (number > 0)
         t.replace(QLatin1String("{n}"), QString::number(number));
-    return rs_replaceMacroText(t, m_parse.get());
+    // Without a macro the text needs no element (what it does then is the same without one).
+    return rs_replaceMacroText(t, t.contains(QLatin1Char('$')) ? parse() : nullptr);
 }
 
 namespace {

@@ -57,15 +57,19 @@ public:
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
-    parseStruct* parse() const { return m_parse.get(); }
+    parseStruct* parse() const;
     // Evaluates a condition: true when it holds (an empty one holds); a faulty one counts as false.
     bool holds(const QString& expression) const;
     // Expands the $-macros of a text; "{n}" is replaced by the number first.
     QString text(const QString& text, int number = 0) const;
 
 private:
-    std::unique_ptr<DatenBase> m_scratch;
-    std::unique_ptr<parseStruct> m_parse;
+    // The element and its stand-in are only looked up or made for an expression or a macro:
+    // most rows of a page have neither, and a stand-in declares all of its class's variables.
+    DatenBase* m_fall;
+    QString m_elementPath;
+    mutable std::unique_ptr<DatenBase> m_scratch;
+    mutable std::unique_ptr<parseStruct> m_parse;
 };
 
 // Whether the page of the node shows the element or variable at that data path (an instance of

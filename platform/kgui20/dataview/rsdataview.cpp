@@ -266,6 +266,9 @@ void rsDataView::buildRows()
     }
 
     const QSignalBlocker block(this);
+    // The unit column fits its texts: sized once the rows are in, since each item set while it
+    // follows its contents measures the column over again.
+    horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
     clearSpans();
     clearContents();
     setRowCount(m_rows.size());
@@ -344,6 +347,7 @@ void rsDataView::buildRows()
         setItem(row, 2, unit);
         fillRow(row);
     }
+    horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     if (!current.isEmpty()) {
         const int at = rowOfPath(current);
         if (at >= 0)
@@ -424,7 +428,10 @@ void rsDataView::fillRow(int row)
                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
     if (e && rsDueMarks::isMarked(e, info.field)) {
         it->setBackground(QColor(0xff, 0xf1, 0x9e));
-        it->setIcon(QIcon(QStringLiteral(":/images/INFO_DUE.png")));
+        // Read once: loading the image for each marked field took most of a page's build.
+        if (m_dueIcon.isNull())
+            m_dueIcon = QIcon(QStringLiteral(":/images/INFO_DUE.png"));
+        it->setIcon(m_dueIcon);
         it->setToolTip(rsDueMarks::hint());
         it->setData(DueMarkRole, true);
     }

@@ -2,6 +2,7 @@
 #include "kcore20/data/datentyp.h"
 #include "kcore20/forms/forminstances.h"
 #include "kgui20/navigation/rsnavitreebase.h"
+#include <QIcon>
 #include <QPointer>
 #include <QTableWidget>
 
@@ -121,4 +122,6 @@ private:
     QString m_help;
     // A node without form: its element's variables and labels.
     rsNaviNode::FieldList m_legacyFields;
+    // The mark of a field taken over and not edited since.
+    QIcon m_dueIcon;
 };

@@ -167,6 +167,33 @@ private slots:
         QCOMPARE(status->taxText(), QStringLiteral("Einkommensteuer: 5.275,00 €   Solidaritätszuschlag: 290,12 €   Nachzahlung: 5.565,12 €"));
     }
 
+    // The unit column takes the width of what it shows, also after a page without units.
+    void unitColumnFitsUnitsAndRemoveButtons()
+    {
+        fall()->setValueAt(QStringLiteral("Ki_[M]\\Ki0001_[1]\\ki1_Vorname"), DatenTyp(QStringLiteral("Lena")));
+        rsNaviView* navi = central()->naviView();
+        QVERIFY(navi->selectDlgPath(QStringLiteral("AA[M]\\AD0020")));
+        QCoreApplication::processEvents();
+        QVERIFY(navi->selectDlgPath(QStringLiteral("AA[M]\\KI0000")));
+        QCoreApplication::processEvents();
+        const int width = view()->columnWidth(2);
+        QSet<QString> units;
+        int buttons = 0;
+        for (int row = 0; row < view()->rowCount(); ++row) {
+            const QString unit = view()->unitText(row);
+            if (!unit.isEmpty()) {
+                units << unit;
+                QVERIFY2(view()->fontMetrics().horizontalAdvance(unit) < width, qPrintable(unit));
+            }
+            if (QWidget* remove = view()->cellWidget(row, 2)) {
+                ++buttons;
+                QVERIFY(remove->sizeHint().width() <= width);
+            }
+        }
+        QVERIFY(units.contains(QStringLiteral("Monate")));
+        QCOMPARE(buttons, 1);
+    }
+
     void statusNamesSampleCaseAndWhatIfMode()
     {
         rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("Musterfall"), QStringLiteral("FileProperties"), 1);
