@@ -100,9 +100,9 @@ int main(int argc, char** argv)
     const double totalMs = benchkit::msSince(t);
     const double importCpuMs = cpuMs() - importCpu0;
     std::printf("import rows=%d read_ms=%.0f turnover_ms=%.0f booking_ms=%.0f accounts_ms=%.0f total_ms=%.0f cpu_ms=%.0f "
-                "target_ms=2000 booked=%d assigned=%d failed=%d\n",
+                "target_ms=2000 booked=%d assigned=%d failed=%d%s\n",
                 n, readMs, writeMs, bookMs, totalMs - readMs - writeMs - bookMs, totalMs, importCpuMs, booked, assigned,
-                failed ? 1 : 0);
+                failed ? 1 : 0, totalMs < 2000 ? "" : " ZIEL VERFEHLT");
     KontoFactory::setActiveKonto(nullptr);
 
     // A year of m bookings.
@@ -141,8 +141,8 @@ int main(int argc, char** argv)
     const EurGewinn::Blatt blatt = EurGewinn::berechne(gelesen.eingaben);
     const double profitMs = benchkit::msSince(t);
     const double profitCpuMs = cpuMs() - cpu0;
-    std::printf("profit bookings=%d read_ms=%.0f law_ms=%.0f ms=%.0f cpu_ms=%.0f target_ms=200 ok=%d profit_cents=%lld\n", m,
+    std::printf("profit bookings=%d read_ms=%.0f law_ms=%.0f ms=%.0f cpu_ms=%.0f target_ms=200 ok=%d profit_cents=%lld%s\n", m,
                 readBooksMs, profitMs - readBooksMs, profitMs, profitCpuMs, read && blatt.ok ? 1 : 0,
-                static_cast<long long>(blatt.gewinn));
+                static_cast<long long>(blatt.gewinn), profitMs < 200 ? "" : " ZIEL VERFEHLT");
     return 0;
 }

@@ -208,6 +208,13 @@ private:
                   : QLatin1String(fallback);
     }
 
+    // A column of newer books, or NULL (read as its default) in books written before it came.
+    QString spalteOderNull(const char* table, const char* column, const char* prefix) const
+    {
+        const bool da = m_spalten.contains(QLatin1String(table) + QLatin1Char('.') + QLatin1String(column));
+        return da ? QLatin1String(prefix) + QLatin1String(column) : QStringLiteral("NULL");
+    }
+
     bool chart()
     {
         QSqlQuery q(m_db);
@@ -293,13 +300,13 @@ private:
     // The year a booking of this date counts in: its own, or the one it names within ten days of
     // the turn of the year (§ 11 Abs. 1 Satz 2, Abs. 2 Satz 2 EStG); 0 when the named year does
     // not fit the date.
-    static int wirtschaftsjahr(const QDate& datum, int genannt)
+    static int wirtschaftsjahr(int jahr, int monat, int tag, int genannt)
     {
-        if (genannt == 0 || genannt == datum.year())
-            return datum.year();
-        if (genannt == datum.year() - 1 && datum.month() == 1 && datum.day() <= 10)
+        if (genannt == 0 || genannt == jahr)
+            return jahr;
+        if (genannt == jahr - 1 && monat == 1 && tag <= 10)
             return genannt;
-        if (genannt == datum.year() + 1 && datum.month() == 12 && datum.day() >= 22)
+        if (genannt == jahr + 1 && monat == 12 && tag >= 22)
             return genannt;
         return 0;
     }
@@ -331,24 +338,16 @@ private:
         if (q.exec(QStringLiteral("SELECT COUNT(*) FROM eurVerbuchtBuchungszeilen")) && q.next())
             m_out.eingaben.posten.reserve(q.value(0).toInt());
         q.finish();
-        const QString sql = QStringLiteral(
-                        // Each row reads as numbers only (a text column costs a conversion per row):
-                        // column 2 carries the stored types as bits (1 amount an integer, 2 debit/credit
-                        // an integer, 4 account, 8 contra account, 16 VAT key a number or empty, 32 the
-                        // booking exists), column 10 the date as yyyymmdd; its text only when malformed.
-                        "SELECT z.ID, z.Buchungsnummer, (typeof(z.Betrag) = 'integer') + 2 * (typeof(z.Haben) = 'integer') "
-                        "+ 4 * (typeof(z.Konto) IN ('integer', 'null')) + 8 * (typeof(z.Gegenkonto) IN ('integer', 'null')) "
-                        "+ 16 * (typeof(%1) IN ('integer', 'null')) + 32 * (v.Buchungsnummer IS NOT NULL), "
-                        "z.Betrag, z.Haben, z.Konto, z.Gegenkonto, %1, %2, %3, "
-                        "CASE WHEN v.Belegdatum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
-                        "THEN CAST(replace(v.Belegdatum, '-', '') AS INTEGER) ELSE 0 END, "
-                        "CASE WHEN v.Belegdatum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' THEN NULL "
-                        "ELSE COALESCE(v.Belegdatum, '') END, %4 "
-                        "FROM eurVerbuchtBuchungszeilen z LEFT JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer "
-                        "ORDER BY z.ID")
-                        .arg(spalte("eurVerbuchtBuchungszeilen", "Vezaveschluessel", "z.", "0"),
-                             spalte("eurVerbuchtBuchungszeilen", "Empfaenger", "z.", "''"),
-                             spalte("eurVerbuchtBuchungszeilen", "Anlage", "z.", "0"), spalte("eurVerbucht", "Wirtschaftsjahr", "v.", "0"));
+        // The columns as stored: their types and the voucher date are checked here, per row, which
+        // costs far less than SQL expressions (typeof, GLOB, replace) evaluated by SQLite for each row.
+        const QString sql = QStringLiteral("SELECT z.ID, z.Buchungsnummer, v.Buchungsnummer, z.Betrag, z.Haben, z.Konto, z.Gegenkonto, "
+                                           "%1, %2, %3, v.Belegdatum, %4 "
+                                           "FROM eurVerbuchtBuchungszeilen z LEFT JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer "
+                                           "ORDER BY z.ID")
+                                .arg(spalteOderNull("eurVerbuchtBuchungszeilen", "Vezaveschluessel", "z."),
+                                     spalteOderNull("eurVerbuchtBuchungszeilen", "Empfaenger", "z."),
+                                     spalteOderNull("eurVerbuchtBuchungszeilen", "Anlage", "z."),
+                                     spalteOderNull("eurVerbucht", "Wirtschaftsjahr", "v."));
         // A hundred thousand rows through the SQL module cost several times what SQLite itself
         // needs: the rows are read through the connection's own handle.
         sqlite3* handle = sqliteHandleOf(m_db);
@@ -369,48 +368,83 @@ private:
         return grund.isEmpty() || lesefehler(grund);
     }
 
-    // One row of the booking lines (see the columns above).
+    // One row of the booking lines: 0 ID, 1 booking number, 2 the booking's number (NULL without
+    // the booking), 3 amount, 4 debit/credit, 5 account, 6 contra account, 7 VAT key, 8 recipient,
+    // 9 asset, 10 voucher date, 11 economic year. NULL reads as 0 or as the empty text.
     struct Zeile
     {
         sqlite3_stmt* st;
+        int typ(int i) const { return sqlite3_column_type(st, i); }
+        // An integer, or a NULL that reads as 0.
+        bool ganzzahl(int i) const { return typ(i) == SQLITE_INTEGER || typ(i) == SQLITE_NULL; }
         qint64 zahl(int i) const { return sqlite3_column_int64(st, i); }
         QString text(int i) const
         {
             const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            return data ? QString::fromUtf8(data, sqlite3_column_bytes(st, i)) : QString();
+            const int n = data ? sqlite3_column_bytes(st, i) : 0;
+            // Most rows have no recipient: no string is made for them.
+            return n > 0 ? QString::fromUtf8(data, n) : QStringLiteral("");
+        }
+        // A text of the form "yyyy-mm-dd" as the number yyyymmdd, else -1.
+        int datum(int i) const
+        {
+            const auto* d = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            if (!d || sqlite3_column_bytes(st, i) < 10 || d[10] != '\0')
+                return -1;
+            int wert = 0;
+            for (int k = 0; k < 10; ++k) {
+                if (k == 4 || k == 7) {
+                    if (d[k] != '-')
+                        return -1;
+                    continue;
+                }
+                if (d[k] < '0' || d[k] > '9')
+                    return -1;
+                wert = wert * 10 + (d[k] - '0');
+            }
+            return wert;
         }
     };
 
     void zeile(const Zeile& q)
     {
-        const int typen = int(q.zahl(2));
+        // The types first: reading a column converts it.
+        const bool mitBuchung = q.typ(2) != SQLITE_NULL;
+        const bool betragGanz = q.typ(3) == SQLITE_INTEGER;
+        const bool habenGanz = q.typ(4) == SQLITE_INTEGER;
+        const bool kontenGanz = q.ganzzahl(5) && q.ganzzahl(6);
+        const bool schluesselGanz = q.ganzzahl(7);
         const qint64 id = q.zahl(0);
         const qint64 nr = q.zahl(1);
         const auto wer = [nr, id] { return QStringLiteral("Buchung %1 (Zeile %2)").arg(nr).arg(id); };
-        if ((typen & 32) == 0) {
+        if (!mitBuchung) {
             fehler(QStringLiteral("Die Buchungszeile %1 gehört zu keiner Buchung (Buchungsnummer %2).").arg(id).arg(nr));
             return;
         }
-        const int tag = int(q.zahl(10));
-        const QDate datum(tag / 10000, tag / 100 % 100, tag % 100);
-        if (tag == 0 || !datum.isValid() || datum.year() < 1900 || datum.year() > 2100) {
+        // A date of another form is shown as it is stored, one of the form by its digits.
+        const int form = q.datum(10);
+        const int tag = form > 0 ? form : 0;
+        const int y = tag / 10000, m = tag / 100 % 100, d = tag % 100;
+        const QDate datum(y, m, d);
+        if (tag == 0 || !datum.isValid() || y < 1900 || y > 2100) {
             const QString datumText = tag != 0 ? QStringLiteral("%1-%2-%3")
-                                                     .arg(tag / 10000, 4, 10, QLatin1Char('0'))
-                                                     .arg(tag / 100 % 100, 2, 10, QLatin1Char('0'))
-                                                     .arg(tag % 100, 2, 10, QLatin1Char('0'))
-                                               : q.text(11);
+                                                     .arg(y, 4, 10, QLatin1Char('0'))
+                                                     .arg(m, 2, 10, QLatin1Char('0'))
+                                                     .arg(d, 2, 10, QLatin1Char('0'))
+                                               : (form == 0 ? QString() : q.text(10));
             fehler(wer() + QStringLiteral(": Das Belegdatum „%1“ ist kein gültiges Datum.").arg(datumText));
             return;
         }
-        const int jahr = wirtschaftsjahr(datum, int(q.zahl(12)));
+        const int genannt = int(q.zahl(11));
+        const int jahr = wirtschaftsjahr(y, m, d, genannt);
         if (jahr == 0) {
             fehler(wer() + QStringLiteral(": Das Wirtschaftsjahr %1 passt nicht zum Belegdatum %2; nur Zahlungen innerhalb von "
                                         "zehn Tagen um den Jahreswechsel gehören in ein anderes Jahr (§ 11 EStG).")
-                             .arg(int(q.zahl(12)))
+                             .arg(genannt)
                              .arg(datum.toString(QStringLiteral("dd.MM.yyyy"))));
             return;
         }
-        if ((typen & 1) == 0) {
+        if (!betragGanz) {
             fehler(wer() + QStringLiteral(": Der Betrag „%1“ ist kein Betrag in Cent.").arg(q.text(3)));
             return;
         }
@@ -420,11 +454,11 @@ private:
                              .arg(EuroType::fromCent(betrag).getText(), EuroType::fromCent(MaxBetrag).getText()));
             return;
         }
-        if ((typen & 2) == 0 || (q.zahl(4) != 0 && q.zahl(4) != 1)) {
+        if (!habenGanz || (q.zahl(4) != 0 && q.zahl(4) != 1)) {
             fehler(wer() + QStringLiteral(": Die Angabe Soll oder Haben „%1“ ist ungültig.").arg(q.text(4)));
             return;
         }
-        if ((typen & 4) == 0 || (typen & 8) == 0) {
+        if (!kontenGanz) {
             fehler(wer() + QStringLiteral(": Die Kontonummer ist keine Zahl."));
             return;
         }
@@ -436,7 +470,7 @@ private:
                 fehler(wer() + QStringLiteral(": Das Konto %1 steht nicht im Kontenplan.").arg(n));
                 bekannt = false;
             }
-        if ((typen & 16) == 0) {
+        if (!schluesselGanz) {
             fehler(wer() + QStringLiteral(": Der Steuerschlüssel „%1“ ist keine Zahl.").arg(q.text(7)));
             return;
         }
@@ -474,7 +508,6 @@ private:
             ok = ok && addiere(e.einlagen, -betrag);
         if (!ok)
             fehler(QStringLiteral("Die Beträge der Buchhaltung sind zu groß, um sie zusammenzurechnen."));
-    
     }
 
     QSqlDatabase& m_db;

@@ -202,6 +202,10 @@ private:
     // The sheet writes the same names in the same order on every computation: where each one
     // was found the last time (its index), checked by name before it is taken (schreibe).
     void schreibe(const QString& name, const DatenTyp& value);
+    Variable* naechsterPlatz(const QString& name);
+    // Starts writing the sheet in place: from its first line, or going on after the lines
+    // written last (the other spouse's lines after a one-spouse variant's own). m_erste = nullptr ends it.
+    void beginneBlatt(bool vonVorn);
     std::vector<int> m_platz;
     size_t m_naechster = 0;
     Variable* m_erste = nullptr;   // the first variable while the sheet is written, else null

@@ -34,8 +34,8 @@ const TvEinkunftsart kTvArten[] = {
 
 QString tvIdx(const char* name, int person) { return QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(person); }
 
-// "name[person]suffix": the names of a person's lines, made once for each literal pair (the sheet
-// is written on every keystroke of the slider and the gauge).
+// "name[person]suffix": the names of a person's lines, made once for each literal pair (the change
+// variables are read on every computation of the slider).
 const QString& tvName(const char* name, int person, const char* suffix)
 {
     thread_local std::map<std::tuple<const char*, const char*, int>, QString> made;
@@ -204,21 +204,43 @@ void tvEinkuenfteAus(est::Person& p, DatenBase* ea, int jahr)
 } // namespace
 
 void TVezave::setzeEuro(const QString& name, double euro) { set(name, DatenTyp(EuroType::fromCent(qRound64(euro * 100)))); }
-void TVezave::setzeCent(const QString& name, qint64 cent) { schreibe(name, DatenTyp(EuroType::fromCent(cent))); }
+void TVezave::setzeCent(const QString& name, qint64 cent)
+{
+    const EuroType betrag = EuroType::fromCent(cent);
+    if (Variable* v = naechsterPlatz(name)) {
+        // Most lines hold what the last computation wrote: compared without making a value.
+        const DatenTyp& alt = v->value();
+        if (alt.typ() != DatenTyp::Euro || !(alt.toEuro() == betrag))
+            v->setValue(DatenTyp(betrag));
+        return;
+    }
+    schreibe(name, DatenTyp(betrag));
+}
+
+Variable* TVezave::naechsterPlatz(const QString& name)
+{
+    if (!m_erste || m_naechster >= m_platz.size())
+        return nullptr;
+    const int i = m_platz[m_naechster];
+    if (i < 0 || i >= size())
+        return nullptr;
+    // The sheet's names share their text with the variables, so most checks end at the pointers.
+    const QString& n = at(i).name();
+    if ((n.constData() != name.constData() || n.size() != name.size()) && n != name)
+        return nullptr;
+    ++m_naechster;
+    return m_erste + i;
+}
 
 void TVezave::schreibe(const QString& name, const DatenTyp& value)
 {
+    if (Variable* v = naechsterPlatz(name)) {
+        v->setValue(value);
+        return;
+    }
     if (!m_erste) {
         set(name, value);
         return;
-    }
-    if (m_naechster < m_platz.size()) {
-        const int i = m_platz[m_naechster];
-        if (i >= 0 && i < size() && at(i).name() == name) {
-            m_erste[i].setValue(value);
-            ++m_naechster;
-            return;
-        }
     }
     const int vorher = size();
     set(name, value);
@@ -597,40 +619,82 @@ void TVezave::Vezaveberechnung()
     TVezave* a = MultiVezavePtr[3];
     TVezave* b = MultiVezavePtr[4];
     if (a && b && a->m_ergebnis.gueltig && b->m_ergebnis.gueltig) {
+        a->beginneBlatt(false);
         a->schreibePerson(1, b->m_ergebnis.person[0], b->m_eingaben.person[1]);
+        a->m_erste = nullptr;
+        b->beginneBlatt(false);
         b->schreibePerson(0, a->m_ergebnis.person[0], a->m_eingaben.person[0]);
+        b->m_erste = nullptr;
     }
 }
 
+namespace {
+// The lines of a person on the sheet, in the order they are written: the value each takes from
+// the person's result and inputs.
+using TvR = est::PersonErgebnis;
+using TvP = est::Person;
+struct TvPersonZeile
+{
+    const char* name;
+    const char* suffix;
+    qint64 (*wert)(const TvR&, const TvP&);
+};
+const TvPersonZeile kTvPersonZeilen[] = {
+    {"Lohnvezavekarte", ".Bruttolohn", [](const TvR&, const TvP& in) { return in.arbeitslohn; }},
+    {"Lohnvezavekarte", ".Lohnsteuer", [](const TvR&, const TvP& in) { return in.lohnsteuer; }},
+    {"Lohnvezavekarte", ".Solidaritaetszuschlag", [](const TvR&, const TvP& in) { return in.solzLohn; }},
+    {"Lohnvezavekarte", ".Kirchensteuer", [](const TvR&, const TvP& in) { return in.kistLohn; }},
+    {"NichtselbstaendigeArbeit", ".Bruttoarbeitslohn", [](const TvR&, const TvP& in) { return in.arbeitslohn; }},
+    // The expenses as entered (the slider measures them against the lump sum) and as deducted.
+    {"NichtselbstaendigeArbeit", ".SummeWerbungskosten", [](const TvR& r, const TvP&) { return r.werbungskostenTatsaechlich; }},
+    {"NichtselbstaendigeArbeit", ".AbziehbareWerbungskosten", [](const TvR& r, const TvP&) { return r.werbungskostenLohn; }},
+    {"NichtselbstaendigeArbeit", ".Werbungskosten.WerbungskostenVersorgungsbezuege",
+     [](const TvR&, const TvP& in) { return in.werbungskostenVersorgung; }},
+    {"NichtselbstaendigeArbeit", ".Werbungskosten.AbziehbarVersorgungsbezuege",
+     [](const TvR& r, const TvP&) { return r.werbungskostenVersorgung; }},
+    {"NichtselbstaendigeArbeit", ".Werbungskosten.Entfernungspauschale", [](const TvR& r, const TvP&) { return r.entfernungspauschale; }},
+    {"NichtselbstaendigeArbeit", ".Versorgungsbezuege", [](const TvR& r, const TvP&) { return r.versorgungsbezuege; }},
+    {"NichtselbstaendigeArbeit", ".Versorgungsfreibetrag", [](const TvR& r, const TvP&) { return r.versorgungsfreibetrag; }},
+    {"NichtselbstaendigeArbeit", ".Einkuenfte", [](const TvR& r, const TvP&) { return r.einkuenfte[est::Nichtselbstaendig]; }},
+    {"LandUndForstwirtschaft", ".Einkuenfte", [](const TvR& r, const TvP&) { return r.einkuenfte[est::LandForst]; }},
+    {"Gewerbebetrieb", ".Einkuenfte", [](const TvR& r, const TvP&) { return r.einkuenfte[est::Gewerbe]; }},
+    {"SelbstaendigeArbeit", ".Einkuenfte", [](const TvR& r, const TvP&) { return r.einkuenfte[est::Selbstaendig]; }},
+    {"VermietungUndVerpachtung", ".Einkuenfte", [](const TvR& r, const TvP&) { return r.einkuenfte[est::Vermietung]; }},
+    {"KapitalVermoegen", ".Einkuenfte", [](const TvR& r, const TvP&) { return r.einkuenfte[est::Kapital]; }},
+    {"KapitalVermoegen", ".Kapitalertraege", [](const TvR& r, const TvP&) { return r.kapitalertraege; }},
+    {"KapitalVermoegen", ".GesonderterTarif", [](const TvR& r, const TvP&) { return r.kapitalGesondert; }},
+    {"SonstigeEinkuenfte", ".Einkuenfte", [](const TvR& r, const TvP&) { return r.einkuenfte[est::Sonstige]; }},
+    {"SonstigeEinkuenfte", ".Renten.SteuerpflichtigerTeil", [](const TvR& r, const TvP&) { return r.rentenSteuerpflichtig; }},
+    {"SonstigeEinkuenfte", ".Veraeusserungsgeschaefte.ZuBevezaven", [](const TvR& r, const TvP&) { return r.veraeusserungSteuerpflichtig; }},
+    {"SonstigeEinkuenfte", ".Leistungen.ZuBevezaven", [](const TvR& r, const TvP&) { return r.leistungenSteuerpflichtig; }},
+    {"Person", ".SummeEinkuenfte", [](const TvR& r, const TvP&) { return r.summeEinkuenfte; }},
+    {"Person", ".Altersentlastungsbetrag", [](const TvR& r, const TvP&) { return r.altersentlastung; }},
+    {"Person", ".Kirchensteuer", [](const TvR& r, const TvP&) { return r.kirchensteuer; }},
+};
+constexpr int kTvPersonZeilenAnzahl = int(sizeof(kTvPersonZeilen) / sizeof(kTvPersonZeilen[0]));
+} // namespace
+
 void TVezave::schreibePerson(int p, const est::PersonErgebnis& r, const est::Person& in)
 {
-    setzeCent(tvName("Lohnvezavekarte", p, ".Bruttolohn"), in.arbeitslohn);
-    setzeCent(tvName("Lohnvezavekarte", p, ".Lohnsteuer"), in.lohnsteuer);
-    setzeCent(tvName("Lohnvezavekarte", p, ".Solidaritaetszuschlag"), in.solzLohn);
-    setzeCent(tvName("Lohnvezavekarte", p, ".Kirchensteuer"), in.kistLohn);
-    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Bruttoarbeitslohn"), in.arbeitslohn);
-    // The expenses as entered (the slider measures them against the lump sum) and as deducted.
-    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".SummeWerbungskosten"), r.werbungskostenTatsaechlich);
-    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".AbziehbareWerbungskosten"), r.werbungskostenLohn);
-    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Werbungskosten.WerbungskostenVersorgungsbezuege"), in.werbungskostenVersorgung);
-    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Werbungskosten.AbziehbarVersorgungsbezuege"), r.werbungskostenVersorgung);
-    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Werbungskosten.Entfernungspauschale"), r.entfernungspauschale);
-    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Versorgungsbezuege"), r.versorgungsbezuege);
-    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Versorgungsfreibetrag"), r.versorgungsfreibetrag);
-    setzeCent(tvName("NichtselbstaendigeArbeit", p, ".Einkuenfte"), r.einkuenfte[est::Nichtselbstaendig]);
-    for (const TvEinkunftsart& a : kTvArten)
-        setzeCent(tvName(a.name, p, ".Einkuenfte"), r.einkuenfte[a.art]);
-    setzeCent(tvName("KapitalVermoegen", p, ".Einkuenfte"), r.einkuenfte[est::Kapital]);
-    setzeCent(tvName("KapitalVermoegen", p, ".Kapitalertraege"), r.kapitalertraege);
-    setzeCent(tvName("KapitalVermoegen", p, ".GesonderterTarif"), r.kapitalGesondert);
-    setzeCent(tvName("SonstigeEinkuenfte", p, ".Einkuenfte"), r.einkuenfte[est::Sonstige]);
-    setzeCent(tvName("SonstigeEinkuenfte", p, ".Renten.SteuerpflichtigerTeil"), r.rentenSteuerpflichtig);
-    setzeCent(tvName("SonstigeEinkuenfte", p, ".Veraeusserungsgeschaefte.ZuBevezaven"), r.veraeusserungSteuerpflichtig);
-    setzeCent(tvName("SonstigeEinkuenfte", p, ".Leistungen.ZuBevezaven"), r.leistungenSteuerpflichtig);
-    setzeCent(tvName("Person", p, ".SummeEinkuenfte"), r.summeEinkuenfte);
-    setzeCent(tvName("Person", p, ".Altersentlastungsbetrag"), r.altersentlastung);
-    setzeCent(tvName("Person", p, ".Kirchensteuer"), r.kirchensteuer);
-    schreibe(tvName("KiSt\\KIST_Monatszahl", p, ""), DatenTyp(in.vorhanden && in.kirchensteuerpflichtig ? 12 : 0));
+    // The names of both persons' lines, made once (the sheet is written on every keystroke of
+    // the slider and the gauge).
+    static const struct Namen
+    {
+        QString zeile[2][kTvPersonZeilenAnzahl];
+        QString kist[2];
+        Namen()
+        {
+            for (int q = 0; q < 2; ++q) {
+                for (int i = 0; i < kTvPersonZeilenAnzahl; ++i)
+                    zeile[q][i] = tvIdx(kTvPersonZeilen[i].name, q) + QLatin1String(kTvPersonZeilen[i].suffix);
+                kist[q] = tvIdx("KiSt\\KIST_Monatszahl", q);
+            }
+        }
+    } namen;
+    const int q = p == 1 ? 1 : 0;
+    for (int i = 0; i < kTvPersonZeilenAnzahl; ++i)
+        setzeCent(namen.zeile[q][i], kTvPersonZeilen[i].wert(r, in));
+    schreibe(namen.kist[q], DatenTyp(in.vorhanden && in.kirchensteuerpflichtig ? 12 : 0));
 }
 
 void TVezave::schreibeErgebnis(const est::Fall& f)
@@ -639,10 +703,7 @@ void TVezave::schreibeErgebnis(const est::Fall& f)
     const est::Person leer;
     // The non-const look-up makes the variables this computation's own (a copy of the list shares
     // them until then), so that they can be written in place.
-    m_naechster = 0;
-    m_erste = size() > 0 ? find(at(0).name()) : nullptr;
-    if (m_erste != (size() > 0 ? &at(0) : nullptr))
-        m_erste = nullptr;
+    beginneBlatt(true);
     for (int p = 0; p < 2; ++p) {
         // The result's persons: the spouse alone sits at index 0 of a one-spouse variant.
         const bool zaehlt = m_nurPerson < 0 ? p < e.personen : p == m_nurPerson;
@@ -718,6 +779,15 @@ void TVezave::schreibeErgebnis(const est::Fall& f)
     setzeCent(QStringLiteral("VorwegabzugGenutzt"), e.vorwegabzugGenutzt);
     schreibeVorauszahlungen();
     m_erste = nullptr;
+}
+
+void TVezave::beginneBlatt(bool vonVorn)
+{
+    if (vonVorn)
+        m_naechster = 0;
+    m_erste = size() > 0 ? find(at(0).name()) : nullptr;
+    if (m_erste != (size() > 0 ? &at(0) : nullptr))
+        m_erste = nullptr;
 }
 
 void TVezave::schreibeVorauszahlungen()

@@ -2,12 +2,19 @@
 
 bool Variable::setValue(const DatenTyp& v)
 {
-    const DatenTyp nv = m_declared == DatenTyp::Leer ? v : v.convertedTo(m_declared);
-    if (nv == value())
+    // A value of the declared type needs no converted copy (the computation writes its sheet this way).
+    if (m_declared == DatenTyp::Leer || v.typ() == m_declared)
+        return assign(v);
+    return assign(v.convertedTo(m_declared));
+}
+
+bool Variable::assign(const DatenTyp& v)
+{
+    if (v == value())
         return false;
-    m_value = nv;
+    m_value = v;
     if (m_ref)
-        writeRef(nv);
+        writeRef(v);
     return true;
 }
 

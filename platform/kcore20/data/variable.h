@@ -18,7 +18,7 @@ public:
     // Drops the binding (the element that owns the member goes away); the last value stays.
     void unbind();
 
-    QString name() const { return m_name; }
+    const QString& name() const { return m_name; }
     DatenTyp::Typ declaredTyp() const { return m_declared; }
     const DatenTyp& value() const
     {
@@ -33,7 +33,7 @@ public:
     // Data type as character code: 'D' date, 'S' text, 'N' number, 'E' money, 'B' yes/no,
     // 'G' generic (declared without a type and holding no value).
     int getTyp() const;
-    QString getName() const { return m_name; }
+    const QString& getName() const { return m_name; }
     bool isGenericType() const { return m_declared == DatenTyp::Leer && m_value.typ() == DatenTyp::Leer; }
     // Number, money and yes/no values.
     bool isArithmetisch() const;
@@ -49,6 +49,7 @@ private:
         m_ref = member;
     }
     void readRef() const;
+    bool assign(const DatenTyp& v);
     void writeRef(const DatenTyp& v);
 
     QString m_name;

@@ -100,6 +100,12 @@ private slots:
                                          << "Buchung 1 (Zeile 1): Das Belegdatum „31.12.2020“ ist kein gültiges Datum.";
         QTest::newRow("impossible day") << "UPDATE eurVerbucht SET Belegdatum = '2020-02-30' WHERE Buchungsnummer = 1"
                                         << "Buchung 1 (Zeile 1): Das Belegdatum „2020-02-30“ ist kein gültiges Datum.";
+        QTest::newRow("no date") << "UPDATE eurVerbucht SET Belegdatum = NULL WHERE Buchungsnummer = 1"
+                                 << "Buchung 1 (Zeile 1): Das Belegdatum „“ ist kein gültiges Datum.";
+        QTest::newRow("date with a time") << "UPDATE eurVerbucht SET Belegdatum = '2020-03-01 12:00' WHERE Buchungsnummer = 1"
+                                          << "Buchung 1 (Zeile 1): Das Belegdatum „2020-03-01 12:00“ ist kein gültiges Datum.";
+        QTest::newRow("debit or credit neither") << "UPDATE eurVerbuchtBuchungszeilen SET Haben = 2 WHERE Buchungsnummer = 1"
+                                                 << "Buchung 1 (Zeile 1): Die Angabe Soll oder Haben „2“ ist ungültig.";
         QTest::newRow("account missing from the chart") << "UPDATE eurVerbuchtBuchungszeilen SET Gegenkonto = 9999 WHERE Buchungsnummer = 1"
                                                         << "Buchung 1 (Zeile 1): Das Konto 9999 steht nicht im Kontenplan.";
         QTest::newRow("VAT key not a number") << "UPDATE eurVerbuchtBuchungszeilen SET Vezaveschluessel = 'neun' WHERE Buchungsnummer = 1"
