@@ -73,6 +73,7 @@ private:
     // then filtered by once more (see the function).
     void changeTextFilter(const QRegularExpression& rx, const QString& plainText, const QString& plainPattern,
                           const std::function<void()>& setBase);
+    void setFilter(const QRegularExpression& rx, const QString& plainText, const QString& plainPattern);
     bool hasTextFilter() const;
     void emitFilterState();
     int countBookings(const QModelIndex& parent) const;
@@ -101,6 +102,9 @@ private:
     // The filter expression as last set through this class (the base class builds a new one,
     // compiled anew, on every call of filterRegularExpression()).
     QRegularExpression m_filter;
+    // Whether m_filter filters at all, and whether it is looked up as m_plainText.
+    bool m_filterActive = false;
+    bool m_plainActive = false;
 };
 
 } // namespace QOR
