@@ -77,6 +77,23 @@ bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
     }
     // The overview model hands its records out directly; any other source is read through roles.
     const BookingOverviewModel* overview = m_overview;
+    const bool trace = (QOR::global::rs_getTestFlags() & 0x4) != 0;
+    if (const BookingSortKey* key = overview && !trace && m_accountFilter.isEmpty() ? overview->sortKey(src) : nullptr) {
+        // The overview's row keys answer the usual filters without reading the record.
+        if (key->type != ItemData::BookingData)
+            return true;
+        if ((m_entryTypeFilter == BookingOverviewStatics::Bookings && key->boxType != BoxItem::Booking)
+            || (m_entryTypeFilter == BookingOverviewStatics::Documents && key->boxType != BoxItem::Receipt))
+            return false;
+        if ((m_assignedFilter == 0 && !key->assigned) || (m_assignedFilter == 1 && key->assigned)
+            || (m_assignedFilter != 0 && m_assignedFilter != 1 && m_assignedFilter != 2))
+            return false;
+        if (!m_filterActive)
+            return true;
+        if (m_plainActive)
+            return overview->searchTextContains(src, m_plainText);
+        return m_filter.match(overview->searchText(src)).hasMatch();
+    }
     const ItemData* record = overview ? overview->record(src) : nullptr;
     const ItemData::Type type = record ? record->type : typeOf(src);
     if (type != ItemData::BookingData)
@@ -85,7 +102,6 @@ bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
     if (!record)
         fromRoles = src.data(BoxItemRole).value<BoxItem>();
     const BoxItem& item = record ? record->boxItem : fromRoles;
-    const bool trace = (QOR::global::rs_getTestFlags() & 0x4) != 0;
 
     if (!m_accountFilter.isEmpty() && item.getType() == BoxItem::Booking && item.getAccountID() != m_accountFilter)
         return false;

@@ -211,12 +211,18 @@ bool ItemData::setData(const QVariant& value, int role)
 
 // ---------------------------------------------------------------- ItemDataNode
 
-ItemDataNode::ItemDataNode(const ItemData& data, ItemDataNode* parent) : m_data(data), m_parent(parent)
+ItemDataNode::ItemDataNode(const ItemData& data, ItemDataNode* parent, int number)
+    : m_data(data), m_parent(parent), m_number(number)
 {
     m_data.level = 0;
     for (const ItemDataNode* p = parent; p; p = p->m_parent)
         if (p->m_data.type != ItemData::RootData)
             ++m_data.level;
+    m_key.day = m_data.boxItem.getDate().toJulianDay();
+    m_key.cents = m_data.boxItem.getAmount().getCent();
+    m_key.type = qint8(m_data.type);
+    m_key.boxType = qint8(m_data.boxItem.getType());
+    m_key.assigned = m_data.boxItem.isAssigned();
 }
 
 // ---------------------------------------------------------------- BookingOverviewModel
@@ -260,10 +266,9 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     m_categoryKeys.clear();
     m_bookingIndexCache.clear();
     m_recordsByCategory.clear();
-    m_keys.clear();
     m_nodes.clear();
-    m_edited.clear();
-    m_searchTexts.clear();
+    m_rowStates.clear();
+    m_bookingKeys.clear();
     m_searchPrefixes.clear();
     m_matchNeedle.clear();
     m_matchRoundOf.clear();
@@ -276,17 +281,27 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     }
 
     m_searchPrefixes = QVector<QString>(records.size());
-    // The places of person and category name once per booking, not per row at the first sort.
-    m_personPlaces = textPlaces(records, [](const BoxItem& b) { return b.getPerson(); });
-    m_categoryPlaces = textPlaces(records, [](const BoxItem& b) { return b.getCategoryName(); });
+    // The places of person and category name once per booking, so that the first sort by them
+    // does not wait for them.
+    const QVector<int> persons = textPlaces(records, [](const BoxItem& b) { return b.getPerson(); });
+    const QVector<int> categoryNames = textPlaces(records, [](const BoxItem& b) { return b.getCategoryName(); });
+    m_bookingKeys.resize(size_t(records.size()));
     for (int i = 0; i < records.size(); ++i) {
-        const BoxItem& b = records.at(i).boxItem;
-        if (!b.isValid()) {
+        const ItemData& r = records.at(i);
+        BookingSortKey& k = m_bookingKeys[size_t(i)];
+        k.day = r.boxItem.getDate().toJulianDay();
+        k.cents = r.boxItem.getAmount().getCent();
+        k.type = qint8(r.type);
+        k.boxType = qint8(r.boxItem.getType());
+        k.assigned = r.boxItem.isAssigned();
+        k.rank[0] = persons.at(i);
+        k.rank[2] = categoryNames.at(i);
+        if (!r.boxItem.isValid()) {
             rs_logWarning(QStringLiteral("Buchungsübersicht: Eintrag ohne gültige Kennung ausgelassen (Kategorie %1)")
-                              .arg(b.getCategory()));
+                              .arg(r.boxItem.getCategory()));
             continue;
         }
-        m_recordsByCategory[b.getCategory()].append(i);
+        m_recordsByCategory[r.boxItem.getCategory()].append(i);
     }
 
     auto group = [this](const QString& id, const QString& name) {
@@ -332,50 +347,7 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     if (!placed.contains(none) && m_recordsByCategory.contains(none))
         place(BookingTaxCategory(none, QStringLiteral("Ohne Kategorie"), 1));
     m_recordsByCategory.clear();
-    buildRows();
-    m_personPlaces.clear();
-    m_categoryPlaces.clear();
     m_ranked[0] = m_ranked[2] = true;
-}
-
-void BookingOverviewModel::buildRows()
-{
-    // Breadth first, so that the rows of one node lie side by side.
-    size_t count = 0;
-    for (const auto& n : m_nodes)
-        count += n->m_pending.size();
-    m_keys.clear();
-    m_keys.reserve(count);
-    std::vector<ItemDataNode*> queue{m_root};
-    for (size_t q = 0; q < queue.size(); ++q) {
-        ItemDataNode* n = queue[q];
-        n->firstChildSlot = int(m_keys.size());
-        n->m_childCount = int(n->m_pending.size());
-        for (const int c : n->m_pending) {
-            BookingSortKey k;
-            k.parent = n;
-            if (c < 0) {
-                ItemDataNode* child = m_nodes[size_t(-1 - c)].get();
-                k.node = child;
-                k.record = &child->m_data;
-                child->slot = int(m_keys.size());
-                queue.push_back(child);
-            } else {
-                k.booking = c;
-                k.record = &m_records.at(c);
-                k.open = k.record->open;
-                k.rank[0] = m_personPlaces.value(c, -1);
-                k.rank[2] = m_categoryPlaces.value(c, -1);
-            }
-            const ItemData& d = *k.record;
-            k.day = d.boxItem.getDate().toJulianDay();
-            k.cents = d.boxItem.getAmount().getCent();
-            k.type = qint8(d.type);
-            k.boxType = qint8(d.boxItem.getType());
-            m_keys.push_back(k);
-        }
-        std::vector<int>().swap(n->m_pending);
-    }
 }
 
 ItemDataNode* BookingOverviewModel::addCategory(const BookingTaxCategory& k, ItemDataNode* parent, ItemDataNode* holder,
@@ -397,8 +369,8 @@ ItemDataNode* BookingOverviewModel::addCategory(const BookingTaxCategory& k, Ite
     // The search texts are made while the model is built, so that the first letter typed does not
     // wait for them: the part before the holder's name once per booking, the holder's once per node.
     for (ItemDataNode* n : {target, group})
-        if (n->foldedHolderText.isNull())
-            n->foldedHolderText = foldedText(n->data().category.getName()) + QLatin1String(";;;");
+        if (n->m_foldedHolderText.isNull())
+            n->m_foldedHolderText = foldedText(n->data().category.getName()) + QLatin1String(";;;");
     for (int i : m_recordsByCategory.value(k.getId())) {
         const ItemData& r = m_records.at(i);
         if (receiptsOnly && (r.boxItem.getType() != BoxItem::Receipt || r.boxItem.isDocumentChecked()))
@@ -407,7 +379,7 @@ ItemDataNode* BookingOverviewModel::addCategory(const BookingTaxCategory& k, Ite
         if (prefix.isNull())
             prefix = foldedText(searchTextPrefix(r.boxItem, 0));
         for (ItemDataNode* n : {target, group}) {
-            n->m_pending.push_back(i);
+            n->m_children.push_back(i);
             if (r.type == ItemData::BookingData)
                 ++n->m_data.bookingChildren;
         }
@@ -419,11 +391,11 @@ ItemDataNode* BookingOverviewModel::addCategory(const BookingTaxCategory& k, Ite
 
 ItemDataNode* BookingOverviewModel::newNode(const ItemData& data, ItemDataNode* parent)
 {
-    m_nodes.push_back(std::make_unique<ItemDataNode>(data, parent));
+    m_nodes.push_back(std::make_unique<ItemDataNode>(data, parent, int(m_nodes.size())));
     ItemDataNode* n = m_nodes.back().get();
     if (parent) {
-        n->m_row = int(parent->m_pending.size());
-        parent->m_pending.push_back(-int(m_nodes.size()));
+        n->m_row = int(parent->m_children.size());
+        parent->m_children.push_back(-1 - n->m_number);
         if (data.type == ItemData::BookingData)
             ++parent->m_data.bookingChildren;
     }
@@ -432,28 +404,42 @@ ItemDataNode* BookingOverviewModel::newNode(const ItemData& data, ItemDataNode* 
 
 ItemDataNode* BookingOverviewModel::nodeOf(const QModelIndex& index) const
 {
-    return index.isValid() ? keyOf(index)->node : m_root;
+    if (!index.isValid())
+        return m_root;
+    const int entry = entryOf(index);
+    return entry < 0 ? m_nodes[size_t(-1 - entry)].get() : nullptr;
+}
+
+const ItemData* BookingOverviewModel::recordOf(int entry) const
+{
+    if (entry < 0)
+        return &m_nodes[size_t(-1 - entry)]->m_data;
+    if (entry >= kOwnRow) {
+        const RowState& s = m_rowStates[size_t(entry - kOwnRow)];
+        return s.own ? s.own.get() : &m_records.at(s.booking);
+    }
+    return &m_records.at(entry);
 }
 
 QModelIndex BookingOverviewModel::index(int row, int column, const QModelIndex& parent) const
 {
-    // Called twice per comparison while a proxy sorts: the row's entry is found from the parent's.
+    // Called twice per comparison while a proxy sorts: nothing but the parent's list is read.
     if (!m_root || column != 0 || (parent.isValid() && (parent.column() != 0 || parent.model() != this)))
         return QModelIndex();
     const ItemDataNode* p = nodeOf(parent);
-    if (!p || row < 0 || row >= p->childCount() || p->firstChildSlot < 0)
+    if (!p || row < 0 || row >= p->childCount())
         return QModelIndex();
-    return createIndex(row, column, const_cast<BookingSortKey*>(&m_keys[size_t(p->firstChildSlot + row)]));
+    return createIndex(row, column, const_cast<ItemDataNode*>(p));
 }
 
 QModelIndex BookingOverviewModel::parent(const QModelIndex& child) const
 {
     if (!child.isValid())
         return QModelIndex();
-    ItemDataNode* p = keyOf(child)->parent;
+    const ItemDataNode* p = holderOf(child);
     if (!p || p == m_root)
         return QModelIndex();
-    return createIndex(p->row(), 0, const_cast<BookingSortKey*>(&m_keys[size_t(p->slot)]));
+    return createIndex(p->m_row, 0, p->m_parent);
 }
 
 int BookingOverviewModel::rowCount(const QModelIndex& parent) const
@@ -468,7 +454,7 @@ const ItemData* BookingOverviewModel::record(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return nullptr;
-    return keyOf(index)->record;
+    return recordOf(entryOf(index));
 }
 
 int BookingOverviewModel::columnCount(const QModelIndex&) const { return 1; }
@@ -479,91 +465,113 @@ QVariant BookingOverviewModel::data(const QModelIndex& index, int role) const
         return QSize(-1, 30);
     if (!index.isValid() || (role != Qt::DisplayRole && role < Qt::UserRole))
         return QVariant();
-    const BookingSortKey* k = keyOf(index);
-    if (!k->node) {
+    const int entry = entryOf(index);
+    const ItemData* r = recordOf(entry);
+    if (entry >= 0) {
         // What differs between the rows of one booking.
         if (role == LevelRole)
-            return k->parent->data().level + 1;
+            return holderOf(index)->m_data.level + 1;
         if (role == OpenRole)
-            return k->open;
+            return entry >= kOwnRow ? m_rowStates[size_t(entry - kOwnRow)].open : r->open;
     }
-    return k->record->data(index.column(), role);
+    return r->data(index.column(), role);
+}
+
+BookingOverviewModel::RowState& BookingOverviewModel::rowState(ItemDataNode* holder, int row)
+{
+    int& entry = holder->m_children[size_t(row)];
+    if (entry < kOwnRow) {
+        RowState s;
+        s.booking = entry;
+        s.key = m_bookingKeys[size_t(entry)];
+        s.open = m_records.at(entry).open;
+        m_rowStates.push_back(std::move(s));
+        entry = kOwnRow + int(m_rowStates.size()) - 1;
+    }
+    return m_rowStates[size_t(entry - kOwnRow)];
 }
 
 bool BookingOverviewModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid())
         return false;
-    auto* k = const_cast<BookingSortKey*>(keyOf(index));
-    const ItemData* changed = nullptr;
-    if (k->node) {
-        if (!k->node->data().setData(value, role))
+    ItemDataNode* holder = holderOf(index);
+    const int entry = entryOf(index);
+    if (entry < 0) {
+        ItemData& d = m_nodes[size_t(-1 - entry)]->m_data;
+        if (!d.setData(value, role))
             return false;
-        changed = k->record;
-    } else {
-        if (role == OpenRole) {
-            if (value.isValid())
-                k->open = value.toBool();
-            return false;
-        }
-        // The row's own copy takes the edit; the booking's other rows keep theirs.
-        ItemData edited = *k->record;
-        if (!edited.setData(value, role))
-            return false;
-        if (k->edited < 0) {
-            k->edited = int(m_edited.size());
-            m_edited.push_back(std::make_unique<EditedRecord>(EditedRecord{edited, QString()}));
-        } else {
-            m_edited[size_t(k->edited)]->data = edited;
-            m_edited[size_t(k->edited)]->prefix.clear();
-        }
-        k->record = &m_edited[size_t(k->edited)]->data;
-        changed = k->record;
-        const size_t slot = size_t(k - m_keys.data());
-        if (slot < m_searchTexts.size())
-            m_searchTexts[slot] = QString();
+        std::fill(std::begin(m_ranked), std::end(m_ranked), false);
+        emit dataChangedBooking(d.boxItem);
+        return true;
     }
+    if (role == OpenRole) {
+        if (value.isValid())
+            rowState(holder, index.row()).open = value.toBool();
+        return false;
+    }
+    // The row's own copy takes the edit; the booking's other rows keep theirs.
+    ItemData edited = *recordOf(entry);
+    if (!edited.setData(value, role))
+        return false;
+    RowState& s = rowState(holder, index.row());
+    s.own = std::make_unique<ItemData>(edited);
+    s.key.assigned = edited.boxItem.isAssigned();
+    s.prefix = QString();
+    if (size_t(index.row()) < holder->m_searchTexts.size())
+        holder->m_searchTexts[size_t(index.row())] = QString();
     std::fill(std::begin(m_ranked), std::end(m_ranked), false);
-    emit dataChangedBooking(changed->boxItem);
+    emit dataChangedBooking(s.own->boxItem);
     return true;
 }
 
-const QString& BookingOverviewModel::foldedPrefix(const BookingSortKey& key) const
+const QString& BookingOverviewModel::foldedPrefix(int entry) const
 {
-    if (key.edited >= 0) {
-        EditedRecord& e = *m_edited[size_t(key.edited)];
-        if (e.prefix.isNull())
-            e.prefix = foldedText(searchTextPrefix(e.data.boxItem, 0));
-        return e.prefix;
+    if (entry >= kOwnRow) {
+        const RowState& s = m_rowStates[size_t(entry - kOwnRow)];
+        if (!s.own)
+            entry = s.booking;
+        else {
+            if (s.prefix.isNull())
+                s.prefix = foldedText(searchTextPrefix(s.own->boxItem, 0));
+            return s.prefix;
+        }
     }
-    QString& prefix = m_searchPrefixes[key.booking];
+    QString& prefix = m_searchPrefixes[entry];
     if (prefix.isNull())
-        prefix = foldedText(searchTextPrefix(m_records.at(key.booking).boxItem, 0));
+        prefix = foldedText(searchTextPrefix(m_records.at(entry).boxItem, 0));
     return prefix;
 }
 
 const QString& BookingOverviewModel::searchText(const QModelIndex& index) const
 {
     static const QString none;
-    const BookingSortKey* k = sortKey(index);
-    if (!k || k->node)
+    if (!index.isValid() || index.model() != this)
         return none;
-    if (m_searchTexts.size() != m_keys.size())
-        m_searchTexts.resize(m_keys.size());
-    QString& text = m_searchTexts[size_t(k - m_keys.data())];
+    const int entry = entryOf(index);
+    if (entry < 0)
+        return none;
+    ItemDataNode* holder = holderOf(index);
+    if (holder->m_searchTexts.size() != holder->m_children.size())
+        holder->m_searchTexts.resize(holder->m_children.size());
+    QString& text = holder->m_searchTexts[size_t(index.row())];
     if (text.isNull())
-        text = bookingSearchText(k->record->boxItem, k->parent->data().category.getName());
+        text = bookingSearchText(recordOf(entry)->boxItem, holder->m_data.category.getName());
     return text;
 }
 
 bool BookingOverviewModel::searchTextContains(const QModelIndex& index, const QString& needle) const
 {
-    const BookingSortKey* k = sortKey(index);
-    if (!k || k->node)
+    if (!index.isValid() || index.model() != this)
         return false;
+    int entry = entryOf(index);
+    if (entry < 0)
+        return false;
+    if (entry >= kOwnRow && !m_rowStates[size_t(entry - kOwnRow)].own)
+        entry = m_rowStates[size_t(entry - kOwnRow)].booking;
     // The part up to the holder's name is the same in every row of a booking: looked through once.
     bool inPrefix;
-    if (k->edited < 0) {
+    if (entry < kOwnRow) {
         if (needle != m_matchNeedle || m_matchRoundOf.size() != size_t(m_records.size())) {
             m_matchNeedle = needle;
             if (m_matchRoundOf.size() != size_t(m_records.size()) || ++m_matchRound == 0) {
@@ -572,23 +580,23 @@ bool BookingOverviewModel::searchTextContains(const QModelIndex& index, const QS
                 m_matchRound = 1;
             }
         }
-        const size_t b = size_t(k->booking);
+        const size_t b = size_t(entry);
         if (m_matchRoundOf[b] != m_matchRound) {
-            m_prefixMatches[b] = foldedPrefix(*k).contains(needle);
+            m_prefixMatches[b] = foldedPrefix(entry).contains(needle);
             m_matchRoundOf[b] = m_matchRound;
         }
         inPrefix = m_prefixMatches[b];
     } else {
-        inPrefix = foldedPrefix(*k).contains(needle);
+        inPrefix = foldedPrefix(entry).contains(needle);
     }
-    const QString& holder = k->parent->foldedHolderText;
+    const QString& holder = holderOf(index)->m_foldedHolderText;
     if (inPrefix || holder.contains(needle))
         return true;
-    // A needle across the seam: its head ends the first part, its tail starts the second.
-    const QString& prefix = foldedPrefix(*k);
+    // A needle across the seam: its head ends the first part, its tail starts the second (the short
+    // second part is looked at first).
     const QStringView n(needle);
     for (int i = 1; i < n.size(); ++i)
-        if (QStringView(prefix).endsWith(n.left(i)) && QStringView(holder).startsWith(n.mid(i)))
+        if (QStringView(holder).startsWith(n.mid(i)) && QStringView(foldedPrefix(entry)).endsWith(n.left(i)))
             return true;
     return false;
 }
@@ -657,32 +665,28 @@ int BookingOverviewModel::rankedSlot(int role) const
     if (slot < 0 || !m_root)
         return -1;
     if (!m_ranked[slot]) {
-        // Each distinct text is compared once, the text of a booking's rows read once: a sort then
-        // compares two numbers per step.
-        std::vector<int> textOfBooking(size_t(m_records.size()), -1);
-        std::vector<int> textOfRow(m_keys.size());
-        QVector<QString> texts;
+        // Each distinct text is compared once, the text of a booking read once: a sort then
+        // compares two numbers per step. The records first, then the rows' own copies, then the nodes.
         const auto textOf = [slot](const BoxItem& b) {
             // The role's text (ItemData::data) without a variant.
             return slot == 0 ? b.getPerson() : slot == 1 ? b.getPurpose().join(QString()) : b.getCategoryName();
         };
-        for (size_t i = 0; i < m_keys.size(); ++i) {
-            const BookingSortKey& k = m_keys[i];
-            if (!k.node && k.edited < 0) {
-                int& t = textOfBooking[size_t(k.booking)];
-                if (t < 0) {
-                    t = texts.size();
-                    texts << textOf(k.record->boxItem);
-                }
-                textOfRow[i] = t;
-            } else {
-                textOfRow[i] = texts.size();
-                texts << textOf(k.record->boxItem);
-            }
-        }
+        QVector<QString> texts;
+        texts.reserve(m_records.size() + int(m_rowStates.size() + m_nodes.size()));
+        for (const ItemData& r : m_records)
+            texts << textOf(r.boxItem);
+        for (const RowState& s : m_rowStates)
+            texts << textOf((s.own ? *s.own : m_records.at(s.booking)).boxItem);
+        for (const auto& n : m_nodes)
+            texts << textOf(n->m_data.boxItem);
         const QVector<int> rank = localeRanks(texts.size(), [&texts](int i) { return texts.at(i); });
-        for (size_t i = 0; i < m_keys.size(); ++i)
-            m_keys[i].rank[slot] = rank[textOfRow[i]];
+        int i = 0;
+        for (const BookingSortKey& k : m_bookingKeys)
+            k.rank[slot] = rank.at(i++);
+        for (const RowState& s : m_rowStates)
+            s.key.rank[slot] = rank.at(i++);
+        for (const auto& n : m_nodes)
+            n->m_key.rank[slot] = rank.at(i++);
         m_ranked[slot] = true;
     }
     return slot;

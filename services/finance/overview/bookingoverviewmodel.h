@@ -82,53 +82,47 @@ public:
     bool open = false;
 };
 
-// A node of the overview tree: the root, a group or a category. Bookings are no nodes: their rows
-// stand in the model's table of rows and point at the booking's record.
+// What a sort compares of one row: kept per booking (all its rows compare alike) and per node, in
+// small entries, so that sorting many rows reads a few megabytes instead of the records.
+struct BookingSortKey
+{
+    qint64 day = 0;     // QDate::toJulianDay
+    qint64 cents = 0;
+    mutable int rank[3] = {-1, -1, -1};   // person, purpose, category name
+    qint8 type = 0;     // ItemData::Type
+    qint8 boxType = 0;  // BoxItem::Type
+    bool assigned = false;
+};
+
+// A node of the overview tree: the root, a group or a category. Its children are one list of
+// entries, nodes and bookings; a booking is no node: its rows in the lists all read its record.
 class ItemDataNode
 {
 public:
-    ItemDataNode(const ItemData& data, ItemDataNode* parent);
+    ItemDataNode(const ItemData& data, ItemDataNode* parent, int number);
     ItemDataNode(const ItemDataNode&) = delete;
     ItemDataNode& operator=(const ItemDataNode&) = delete;
 
-    int childCount() const { return m_childCount; }
+    int childCount() const { return int(m_children.size()); }
     int row() const { return m_row; }
     ItemDataNode* parentNode() const { return m_parent; }
     ItemData& data() { return m_data; }
     const ItemData& data() const { return m_data; }
-    // Position of the node's own row in the model's table of rows, and of its first child's
-    // (the children's rows follow one another).
-    int slot = -1;
-    int firstChildSlot = -1;
-    // The case-folded name with its ";;;", which ends the search text of the bookings below.
-    QString foldedHolderText;
 
 private:
     friend class BookingOverviewModel;
-    // While the model is built: the children in order, a booking as its record's number, a node
-    // as -1 - its number among the model's nodes.
-    std::vector<int> m_pending;
     ItemData m_data;
     ItemDataNode* m_parent;
+    int m_number;   // its place among the model's nodes
     int m_row = -1;
-    int m_childCount = 0;
-};
-
-// One row of the tree, in one table with its siblings side by side: the indexes of the model point
-// at these entries, and a sort compares them without reading the records.
-struct BookingSortKey
-{
-    ItemDataNode* node = nullptr;     // a group's or category's row; null for a booking's
-    ItemDataNode* parent = nullptr;   // the node the row stands under
-    const ItemData* record = nullptr; // the row's record: a node's own, a booking's (or the row's copy once edited)
-    qint64 day = 0;                   // QDate::toJulianDay
-    qint64 cents = 0;
-    int booking = -1;                 // the booking's number among the records given to the model
-    mutable int rank[3] = {-1, -1, -1};   // person, purpose, category name
-    qint8 type = 0;                   // ItemData::Type
-    qint8 boxType = 0;                // BoxItem::Type
-    bool open = false;                // a booking row's own
-    int edited = -1;                  // a booking row edited since the build: its record's number
+    // The children in order: a booking as its record's number, a row of its own (see
+    // BookingOverviewModel::RowState) as kOwnRow + its number, a node as -1 - its number.
+    std::vector<int> m_children;
+    BookingSortKey m_key;
+    // The case-folded name with its ";;;", which ends the search text of the bookings below.
+    QString m_foldedHolderText;
+    // The search texts of the booking rows (bookingSearchText), made when first asked for.
+    std::vector<QString> m_searchTexts;
 };
 
 // The tree behind the booking overview: four groups, their categories and the bookings.
@@ -160,8 +154,7 @@ public:
     // The sort keys behind an index of this model, null for an invalid one.
     const BookingSortKey* sortKey(const QModelIndex& index) const
     {
-        return index.isValid() && index.model() == this ? static_cast<const BookingSortKey*>(index.internalPointer())
-                                                        : nullptr;
+        return index.isValid() && index.model() == this ? keyOf(entryOf(index)) : nullptr;
     }
     // Makes sure the ranks of the role are current; answers the rank's position in BookingSortKey::rank.
     int rankedSlot(int role) const;
@@ -175,43 +168,50 @@ signals:
     void dataChangedBooking(QOR::BoxItem booking);
 
 private:
+    // A booking row that holds something of its own: an edit (its own copy of the record, so that
+    // the edit shows in the row it was made in, as before) or the open state of its accordion.
+    struct RowState
+    {
+        int booking = -1;
+        std::unique_ptr<ItemData> own;
+        BookingSortKey key;
+        bool open = false;
+        mutable QString prefix;   // the own record's case-folded search text up to the holder's name
+    };
+    static constexpr int kOwnRow = 1 << 30;
+
     void build(const QList<ItemData>& records, const QVector<BookingTaxCategory>& categories);
     ItemDataNode* addCategory(const BookingTaxCategory& k, ItemDataNode* parent, ItemDataNode* holder,
                               ItemDataNode* group, bool receiptsOnly);
     ItemDataNode* newNode(const ItemData& data, ItemDataNode* parent);
-    void buildRows();
-    const BookingSortKey* keyOf(const QModelIndex& index) const
-    {
-        return index.isValid() ? static_cast<const BookingSortKey*>(index.internalPointer()) : nullptr;
-    }
+    // The node a valid index stands under (its internal pointer) and its entry there.
+    ItemDataNode* holderOf(const QModelIndex& index) const { return static_cast<ItemDataNode*>(index.internalPointer()); }
+    int entryOf(const QModelIndex& index) const { return holderOf(index)->m_children[size_t(index.row())]; }
     // The node of a group's or category's index, the root for an invalid one, null for a booking's.
     ItemDataNode* nodeOf(const QModelIndex& index) const;
-    // The case-folded search text of a booking row up to the holder's name.
-    const QString& foldedPrefix(const BookingSortKey& key) const;
+    const ItemData* recordOf(int entry) const;
+    const BookingSortKey* keyOf(int entry) const
+    {
+        return entry < 0 ? &m_nodes[size_t(-1 - entry)]->m_key
+                         : entry >= kOwnRow ? &m_rowStates[size_t(entry - kOwnRow)].key : &m_bookingKeys[size_t(entry)];
+    }
+    // The case-folded search text of a booking entry up to the holder's name.
+    const QString& foldedPrefix(int entry) const;
+    // The entry's row state, made for it when it has none.
+    RowState& rowState(ItemDataNode* holder, int row);
 
     ItemDataNode* m_root = nullptr;
     std::vector<std::unique_ptr<ItemDataNode>> m_nodes;
-    // The records as given (shared with the caller's list): the bookings' rows point into it.
+    // The records as given (shared with the caller's list): the bookings' rows read them.
     QList<ItemData> m_records;
-    // The records of booking rows edited since the build: each row its own copy, so that an edit
-    // shows in the row it was made in; with the case-folded search text up to the holder's name.
-    struct EditedRecord
-    {
-        ItemData data;
-        QString prefix;
-    };
-    std::vector<std::unique_ptr<EditedRecord>> m_edited;
+    std::vector<BookingSortKey> m_bookingKeys;
+    std::vector<RowState> m_rowStates;
     QMap<QString, ItemDataNode*> m_categoryKeys;
     mutable QMap<QPersistentModelIndex, QList<QPersistentModelIndex>> m_bookingIndexCache;
     // Record positions by category id, so a build does not scan every record per category.
     QHash<QString, QList<int>> m_recordsByCategory;
     // The place of each text among the distinct texts, per record, in localeAwareCompare order.
     static QVector<int> textPlaces(const QList<ItemData>& records, const std::function<QString(const BoxItem&)>& textOf);
-    // While building: the places of each record's person and category name.
-    QVector<int> m_personPlaces;
-    QVector<int> m_categoryPlaces;
-    // One entry per row; the rows of a node stand side by side.
-    std::vector<BookingSortKey> m_keys;
     // The case-folded search text of each record up to the holder's name, made with the model.
     mutable QVector<QString> m_searchPrefixes;
     // Per booking record: whether its prefix holds the needle last looked for (m_matchNeedle), for
@@ -220,8 +220,6 @@ private:
     mutable quint32 m_matchRound = 0;
     mutable std::vector<quint32> m_matchRoundOf;
     mutable std::vector<bool> m_prefixMatches;
-    // The search texts of the rows (bookingSearchText), made when first asked for.
-    mutable std::vector<QString> m_searchTexts;
     // Whether the ranks of person, purpose and category name are current.
     mutable bool m_ranked[3] = {false, false, false};
 };
