@@ -96,10 +96,11 @@ const QList<BoxItem>& Sks0001_::items() const
         ImportBoxItemError e = ImportBoxItemError::NoError;
         BoxItem::fromJSON(stored.getText(), read, e);
         m_cache = read;
-        m_cachedItems = stored;
         ++m_textStamp;
         m_itemJson.clear();
     }
+    // The held value itself, equal text or not: the next comparison is one of the same value.
+    m_cachedItems = stored;
     return m_cache;
 }
 
@@ -157,7 +158,9 @@ bool Sks0001_::store(const QList<BoxItem>& list, const QSet<QString>* changed)
         m_itemJson.clear();
         return false;
     }
-    m_cachedItems = t;
+    // The value the element holds: a text equal to the one before leaves that one in place, and
+    // items() compares with it.
+    m_cachedItems = getValue(QString::fromLatin1(kItems));
     ++m_textStamp;
     m_cache = list;
     return true;
@@ -192,7 +195,7 @@ bool Sks0001_::endStoreBatch(bool commit)
         setStored(kItems, m_batchItemsValue);
         setText(kCsvAccounts, m_batchCsvAccounts);
         setText(kAssignments, m_batchAssignments);
-        m_cachedItems = m_batchItemsValue;
+        m_cachedItems = getValue(QString::fromLatin1(kItems));
         ++m_textStamp;
         m_cache = m_batchItems;
     }
