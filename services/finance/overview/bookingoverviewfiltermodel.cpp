@@ -301,6 +301,14 @@ QList<QPersistentModelIndex> BookingOverviewFilterModel::bookingIndexes(const QM
     return out;
 }
 
+QList<QPersistentModelIndex> BookingOverviewFilterModel::bookingSourceIndexes(const QModelIndex& parent) const
+{
+    QList<QPersistentModelIndex> out;
+    if (parent.isValid())
+        forEachBookingRow(*this, parent, [this, &out](const QModelIndex& i) { out << QPersistentModelIndex(mapToSource(i)); });
+    return out;
+}
+
 int BookingOverviewFilterModel::countBookings(const QModelIndex& parent) const
 {
     const ItemData* holder = m_overview && parent.isValid() ? m_overview->record(mapToSource(parent)) : nullptr;

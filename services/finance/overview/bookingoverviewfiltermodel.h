@@ -25,6 +25,8 @@ public:
     // source is no overview model or the index is invalid.
     int nodeType(const QModelIndex& index) const;
     virtual QList<QPersistentModelIndex> bookingIndexes(const QModelIndex& parent) const;
+    // The same bookings in the same order, as rows of the source model.
+    QList<QPersistentModelIndex> bookingSourceIndexes(const QModelIndex& parent) const;
     int bookingCount(const QModelIndex& parent) const;
 
     // The base class's fixed-string filter, put in place with one rebuild of the rows (see
