@@ -56,6 +56,11 @@ private:
     QSet<QString> m_ids;
 };
 
+QString itemJson(const BoxItem& b)
+{
+    return QString::fromUtf8(QJsonDocument(b.toJson()).toJson(QJsonDocument::Compact));
+}
+
 bool matchesAssign(bool assigned, QOR::BoxItemAssignType t)
 {
     return t == QOR::BoxItemAssignType::AnyAssignment || (t == QOR::BoxItemAssignType::Assigned) == assigned;
@@ -74,23 +79,28 @@ void Sks0001_::initVars()
 
 QString Sks0001_::text(const char* field) const { return getValue(QString::fromLatin1(field)).getText(); }
 
-bool Sks0001_::setText(const char* field, const QString& value)
+bool Sks0001_::setText(const char* field, const QString& value) { return setStored(field, DatenTyp(value)); }
+
+bool Sks0001_::setStored(const char* field, const DatenTyp& value)
 {
-    setValue(QString::fromLatin1(field), DatenTyp(value));
-    return getValue(QString::fromLatin1(field)).getText() == value;
+    setValue(QString::fromLatin1(field), value);
+    return getValue(QString::fromLatin1(field)) == value;
 }
 
 const QList<BoxItem>& Sks0001_::items() const
 {
-    const QString t = text(kItems);
-    if (t != m_cachedText) {
+    // Compared as values: a text this element stored is not put together for it.
+    const DatenTyp stored = getValue(QString::fromLatin1(kItems));
+    if (stored != m_cachedItems) {
         QList<BoxItem> read;
         ImportBoxItemError e = ImportBoxItemError::NoError;
-        BoxItem::fromJSON(t, read, e);
+        BoxItem::fromJSON(stored.getText(), read, e);
         m_cache = read;
-        m_cachedText = t;
+        ++m_textStamp;
         m_itemJson.clear();
     }
+    // The held value itself, equal text or not: the next comparison is one of the same value.
+    m_cachedItems = stored;
     return m_cache;
 }
 
@@ -108,42 +118,51 @@ bool Sks0001_::store(const QList<BoxItem>& list, const QSet<QString>* changed)
         return true;
     }
     // The same text as BoxItem::toJSON writes: the compact array of the items' compact objects.
-    QHash<QString, QString> json;
-    json.reserve(list.size());
-    QVector<const QString*> parts;
+    // The items' texts stay from store to store; only those of the changed items are made anew.
+    if (!changed)
+        m_itemJson.clear();
+    ++m_storeRound;
+    QVector<QString> parts;
     parts.reserve(list.size());
-    int size = 2;
     bool unique = true;
     for (const BoxItem& b : list) {
         const QString id = b.getID();
-        const auto known = m_itemJson.constFind(id);
-        const bool reuse = changed && known != m_itemJson.constEnd() && !changed->contains(id);
-        const auto it = json.insert(id, reuse ? known.value()
-                                              : QString::fromUtf8(QJsonDocument(b.toJson()).toJson(QJsonDocument::Compact)));
-        unique = unique && json.size() == parts.size() + 1;
-        parts.append(&it.value());
-        size += it.value().size() + 1;
-    }
-    QString t;
-    if (!unique) {
-        // Two items of one id: their texts cannot be told apart by it.
-        json.clear();
-        t = BoxItem::toJSON(list);
-    } else if (!list.isEmpty()) {
-        t.reserve(size);
-        t += QLatin1Char('[');
-        for (int i = 0; i < parts.size(); ++i) {
-            if (i)
-                t += QLatin1Char(',');
-            t += *parts.at(i);
+        auto it = m_itemJson.find(id);
+        if (it == m_itemJson.end()) {
+            it = m_itemJson.insert(id, ItemJson{itemJson(b), m_storeRound});
+        } else if (it->round == m_storeRound) {
+            unique = false;   // two items of one id: their texts cannot be told apart by it
+            break;
+        } else {
+            if (changed->contains(id))
+                it->text = itemJson(b);
+            it->round = m_storeRound;
         }
-        t += QLatin1Char(']');
+        parts.append(it->text);
     }
-    if (!setText(kItems, t))
+    DatenTyp t = DatenTyp(QString());
+    if (!unique) {
+        m_itemJson.clear();
+        t = DatenTyp(BoxItem::toJSON(list));
+    } else {
+        // Items gone since the last store.
+        if (m_itemJson.size() != list.size())
+            for (auto it = m_itemJson.begin(); it != m_itemJson.end();)
+                it = it->round == m_storeRound ? it + 1 : m_itemJson.erase(it);
+        // The text is put together when it is read (the case saved, say), not at every change:
+        // at tens of thousands of items that is a fresh buffer of several megabytes each time.
+        if (!list.isEmpty())
+            t = DatenTyp::joinedText(QStringLiteral("["), parts, QStringLiteral(","), QStringLiteral("]"));
+    }
+    if (!setStored(kItems, t)) {
+        m_itemJson.clear();
         return false;
-    m_cachedText = t;
+    }
+    // The value the element holds: a text equal to the one before leaves that one in place, and
+    // items() compares with it.
+    m_cachedItems = getValue(QString::fromLatin1(kItems));
+    ++m_textStamp;
     m_cache = list;
-    m_itemJson = json;
     return true;
 }
 
@@ -152,7 +171,7 @@ void Sks0001_::beginStoreBatch()
     if (m_batch)
         return;
     m_batchItems = items();
-    m_batchItemsText = m_cachedText;
+    m_batchItemsValue = m_cachedItems;
     m_batchCsvAccounts = text(kCsvAccounts);
     m_batchAssignments = text(kAssignments);
     m_batchDirty = false;
@@ -173,14 +192,15 @@ bool Sks0001_::endStoreBatch(bool commit)
         ok = store(list, m_batchAllChanged ? nullptr : &changed);
     }
     if (!commit || !ok) {
-        setText(kItems, m_batchItemsText);
+        setStored(kItems, m_batchItemsValue);
         setText(kCsvAccounts, m_batchCsvAccounts);
         setText(kAssignments, m_batchAssignments);
-        m_cachedText = m_batchItemsText;
+        m_cachedItems = getValue(QString::fromLatin1(kItems));
+        ++m_textStamp;
         m_cache = m_batchItems;
     }
     m_batchItems.clear();
-    m_batchItemsText.clear();
+    m_batchItemsValue = DatenTyp();
     m_batchCsvAccounts.clear();
     m_batchAssignments.clear();
     m_batchDirty = false;
@@ -375,7 +395,7 @@ int Sks0001_::countBookingsForActiveAccounts(const QString& sourceTag) const
     const QList<BoxItem>& all = items();
     const auto known = m_visibleCounts.constFind(sourceTag);
     // Within a store run the items are ahead of their text: counted afresh.
-    if (!m_batch && known != m_visibleCounts.constEnd() && known->items == m_cachedText && known->bank == bank
+    if (!m_batch && known != m_visibleCounts.constEnd() && known->items == m_textStamp && known->bank == bank
         && known->csv == csv)
         return known->count;
     const VisibleAccounts visible(bank, csv);
@@ -384,7 +404,7 @@ int Sks0001_::countBookingsForActiveAccounts(const QString& sourceTag) const
         if (b.getType() == BoxItem::Booking && b.getSource() == sourceTag && visible.admits(b))
             ++n;
     if (!m_batch)
-        m_visibleCounts.insert(sourceTag, VisibleCount{m_cachedText, bank, csv, n});
+        m_visibleCounts.insert(sourceTag, VisibleCount{m_textStamp, bank, csv, n});
     return n;
 }
 
@@ -501,9 +521,17 @@ bool Sks0001_::updateBoxItems(const QList<BoxItem>& in, int& count)
     // An item the case does not hold yet is added: a single downloaded item arrives this way.
     count = 0;
     QList<BoxItem> list = items();
+    // The places of the incoming ids alone (the last item of an id, as a full index would give):
+    // a change of one item does not index tens of thousands.
     QHash<QString, int> at;
-    for (int i = 0; i < list.size(); ++i)
-        at.insert(list[i].getID(), i);
+    for (const BoxItem& b : in)
+        if (b.isValid())
+            at.insert(b.getID(), -1);
+    for (int i = 0; i < list.size(); ++i) {
+        const auto it = at.find(list.at(i).getID());
+        if (it != at.end())
+            it.value() = i;
+    }
     QSet<QString> changed;
     for (BoxItem b : in) {
         if (!b.isValid())

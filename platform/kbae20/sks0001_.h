@@ -110,25 +110,37 @@ private:
                                   int& c3);
     QString text(const char* field) const;
     bool setText(const char* field, const QString& value);
+    bool setStored(const char* field, const DatenTyp& value);
 
-    mutable QString m_cachedText;
+    // The items' value as this element last stored or read it, and the items it holds.
+    mutable DatenTyp m_cachedItems;
     mutable QList<QOR::BoxItem> m_cache;
     // The JSON of each item of m_cache as it stands in the stored text, by id: a store after a
-    // change of a few items writes only those anew.
-    mutable QHash<QString, QString> m_itemJson;
+    // change of a few items writes only those anew. round: the last store that used the text.
+    struct ItemJson
+    {
+        QString text;
+        quint64 round = 0;
+    };
+    mutable QHash<QString, ItemJson> m_itemJson;
+    quint64 m_storeRound = 0;
     // Counts of the visible bookings by source, for the texts they were counted from (the parser
-    // functions ask for them with every evaluation of a navigation condition).
+    // functions ask for them with every evaluation of a navigation condition); items is the
+    // stamp of the items' text.
     struct VisibleCount
     {
-        QString items, bank, csv;
+        quint64 items = 0;
+        QString bank, csv;
         int count = 0;
     };
+    // Changes with every change of m_cachedItems.
+    mutable quint64 m_textStamp = 0;
     mutable QHash<QString, VisibleCount> m_visibleCounts;
     bool m_batch = false;
     bool m_batchAllChanged = false;
     QSet<QString> m_batchChanged;
     bool m_batchDirty = false;
-    QString m_batchItemsText;
+    DatenTyp m_batchItemsValue;
     QString m_batchCsvAccounts;
     QString m_batchAssignments;
     QList<QOR::BoxItem> m_batchItems;

@@ -1,4 +1,5 @@
 #include "kcore20/data/datentyp.h"
+#include "kcore20/data/variable.h"
 #include "kcore20/data/eurotype.h"
 #include "kcore20/text/zdate.h"
 #include "testkit/testkit.h"
@@ -175,6 +176,55 @@ private slots:
         QCOMPARE(DatenTyp(2.5).getText(), QStringLiteral("2,5"));
         QVERIFY(DatenTyp("nein").convertedTo(DatenTyp::Bool).isEmpty());
         QVERIFY(DatenTyp(EuroType::fromCent(0)).isEmpty() == false);
+    }
+
+    // A joined text is its text to every reader, and compares with a plain text or another joined
+    // one of other pieces exactly as the texts compare.
+    void joinedText_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QStringList>("otherItems");   // when set: the other as a joined text of these
+        QTest::newRow("same as its text") << QStringList{"{a}", "{bc}"} << "[{a},{bc}]" << QStringList();
+        QTest::newRow("other pieces, same text") << QStringList{"{a}", "{bc}"} << QString()
+                                                 << QStringList{"{a},{b", "c}"};
+        QTest::newRow("differs in the last char") << QStringList{"{a}", "{bc}"} << "[{a},{bc})" << QStringList();
+        QTest::newRow("differs where a piece ends") << QStringList{"{a}", "{bc}"} << QString()
+                                                    << QStringList{"{a]", "{bc}"};
+        QTest::newRow("longer") << QStringList{"{a}"} << "[{a},]" << QStringList();
+        QTest::newRow("empty items") << QStringList{"", ""} << "[,]" << QStringList();
+        QTest::newRow("no items") << QStringList() << "[]" << QStringList();
+        QTest::newRow("umlauts") << QStringList{"{\"ä\":\"Ö\"}"} << "[{\"ä\":\"Ö\"}]" << QStringList();
+    }
+    void joinedText()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QString, other);
+        QFETCH(QStringList, otherItems);
+        const QString whole = QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+        const auto joined = [](const QStringList& l) {
+            return DatenTyp::joinedText(QStringLiteral("["), l.toVector(), QStringLiteral(","), QStringLiteral("]"));
+        };
+        const DatenTyp v = joined(items);
+        const DatenTyp w = otherItems.isEmpty() ? DatenTyp(other) : joined(otherItems);
+        const QString otherWhole =
+            otherItems.isEmpty() ? other : QLatin1Char('[') + otherItems.join(QLatin1Char(',')) + QLatin1Char(']');
+        QCOMPARE(v.typ(), DatenTyp::Text);
+        QCOMPARE(v == w, whole == otherWhole);
+        QCOMPARE(w == v, whole == otherWhole);
+        QVERIFY(v == v);
+        QCOMPARE(v == DatenTyp(whole), true);
+        QCOMPARE(v.toQString(), whole);
+        QCOMPARE(v.getText(), whole);
+        QCOMPARE(v.toStorage(), whole);
+        QCOMPARE(w.getText(), otherWhole);
+        QVERIFY(!v.isEmpty());
+        QCOMPARE(DatenTyp::fromStorage(DatenTyp::Text, v.toStorage()), v);
+        // A variable takes it as a change only when the text differs.
+        Variable var(QStringLiteral("t"), DatenTyp::Text);
+        QVERIFY(var.setValue(DatenTyp(otherWhole)));
+        QCOMPARE(var.setValue(v), whole != otherWhole);
+        QCOMPARE(var.value().getText(), whole);
     }
 
     // Holidays carry their German name; the peace festival only in Augsburg.

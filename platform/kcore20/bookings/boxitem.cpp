@@ -70,7 +70,7 @@ bool BoxDocument::operator==(const BoxDocument& o) const
     return m_documentId == o.m_documentId && m_fileTitle == o.m_fileTitle && m_thumbnailPath == o.m_thumbnailPath;
 }
 
-BoxItem::BoxItem(const QString& json, bool strict)
+BoxItem::BoxItem(const QString& json, bool strict) : d(emptyData())
 {
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &err);
@@ -82,9 +82,10 @@ BoxItem::BoxItem(const QString& json, bool strict)
     *this = item;
 }
 
-BoxItem::BoxItem(const QString& categoryId, const QString& categoryName)
-    : m_category(categoryId), m_categoryName(categoryName)
+BoxItem::BoxItem(const QString& categoryId, const QString& categoryName) : d(new Data)
 {
+    d->m_category = categoryId;
+    d->m_categoryName = categoryName;
 }
 
 BoxItem::BoxItem(const QString& categoryId, const char* categoryName)
@@ -95,86 +96,93 @@ BoxItem::BoxItem(const QString& categoryId, const char* categoryName)
 BoxItem::BoxItem(const QString& source, const QString& id, const QString& category, const QString& date,
                  const QString& amount, const QString& person, const QString& purpose, const QString& iban,
                  const QString& bic)
-    : m_type(Booking), m_id(id), m_source(source), m_person(person), m_iban(iban), m_bic(bic), m_category(category)
+    : d(new Data)
 {
-    m_date = DateHelper::fromDdMmYyyy(date);
-    m_amount = amountFrom(QJsonValue(amount));
+    d->m_type = Booking;
+    d->m_id = id;
+    d->m_source = source;
+    d->m_person = person;
+    d->m_iban = iban;
+    d->m_bic = bic;
+    d->m_category = category;
+    d->m_date = DateHelper::fromDdMmYyyy(date);
+    d->m_amount = amountFrom(QJsonValue(amount));
     if (!purpose.isEmpty())
-        m_purpose = purpose.split(QLatin1Char('\n'));
+        d->m_purpose = purpose.split(QLatin1Char('\n'));
 }
 
 QJsonObject BoxItem::toJson() const
 {
     QJsonObject o;
-    o["id"] = m_id;
-    o["type"] = typeToString(m_type);
-    o["source"] = m_source;
-    o["accountId"] = m_accountId;
-    if (m_date.isValid())
-        o["date"] = m_date.toString(Qt::ISODate);
-    if (m_time.isValid())
-        o["time"] = m_time.toString(QStringLiteral("hh:mm:ss"));
-    o["amount"] = amountTo(m_amount);
-    if (!m_amountDms.isNull())
-        o["amountDms"] = amountTo(m_amountDms);
-    o["person"] = m_person;
-    o["iban"] = m_iban;
-    o["bic"] = m_bic;
-    o["bookingText"] = m_bookingText;
-    o["purpose"] = QJsonArray::fromStringList(m_purpose);
-    o["taxCategoryId"] = m_category;
-    o["taxCategoryName"] = m_categoryName;
-    o["datapathes"] = QJsonArray::fromStringList(m_datapathes);
+    o["id"] = d->m_id;
+    o["type"] = typeToString(d->m_type);
+    o["source"] = d->m_source;
+    o["accountId"] = d->m_accountId;
+    if (d->m_date.isValid())
+        o["date"] = d->m_date.toString(Qt::ISODate);
+    if (d->m_time.isValid())
+        o["time"] = d->m_time.toString(QStringLiteral("hh:mm:ss"));
+    o["amount"] = amountTo(d->m_amount);
+    if (!d->m_amountDms.isNull())
+        o["amountDms"] = amountTo(d->m_amountDms);
+    o["person"] = d->m_person;
+    o["iban"] = d->m_iban;
+    o["bic"] = d->m_bic;
+    o["bookingText"] = d->m_bookingText;
+    o["purpose"] = QJsonArray::fromStringList(d->m_purpose);
+    o["taxCategoryId"] = d->m_category;
+    o["taxCategoryName"] = d->m_categoryName;
+    o["datapathes"] = QJsonArray::fromStringList(d->m_datapathes);
     QJsonArray years;
-    for (int y : m_taxYears)
+    for (int y : d->m_taxYears)
         years.append(y);
     o["taxYears"] = years;
     QJsonArray docs;
-    for (const BoxDocument& d : m_documents)
-        docs.append(d.toJson());
+    for (const BoxDocument& doc : d->m_documents)
+        docs.append(doc.toJson());
     o["documents"] = docs;
-    o["infoType"] = static_cast<int>(m_infoType);
-    o["documentClass"] = static_cast<int>(m_documentClass);
-    o["assigned"] = m_assigned;
-    o["documentChecked"] = m_documentChecked;
-    o["placeholder"] = m_placeholder;
+    o["infoType"] = static_cast<int>(d->m_infoType);
+    o["documentClass"] = static_cast<int>(d->m_documentClass);
+    o["assigned"] = d->m_assigned;
+    o["documentChecked"] = d->m_documentChecked;
+    o["placeholder"] = d->m_placeholder;
     return o;
 }
 
 BoxItem BoxItem::fromJson(const QJsonObject& o)
 {
     BoxItem b;
-    b.m_id = o.value("id").toString();
-    b.m_type = typeFromString(o.value("type").toString());
-    b.m_source = o.value("source").toString();
-    b.m_accountId = o.value("accountId").toString();
-    b.m_date = QDate::fromString(o.value("date").toString(), Qt::ISODate);
-    b.m_time = QTime::fromString(o.value("time").toString(), QStringLiteral("hh:mm:ss"));
-    b.m_amount = amountFrom(o.value("amount"));
-    b.m_amountDms = amountFrom(o.value("amountDms"));
-    b.m_person = o.value("person").toString();
-    b.m_iban = o.value("iban").toString();
-    b.m_bic = o.value("bic").toString();
-    b.m_bookingText = o.value("bookingText").toString();
-    b.m_purpose = stringList(o.value("purpose"));
-    b.m_category = o.value("taxCategoryId").toVariant().toString();
-    b.m_categoryName = o.value("taxCategoryName").toString();
-    b.m_datapathes = stringList(o.value("datapathes"));
+    b.d->m_id = o.value("id").toString();
+    b.d->m_type = typeFromString(o.value("type").toString());
+    b.d->m_source = o.value("source").toString();
+    b.d->m_accountId = o.value("accountId").toString();
+    b.d->m_date = QDate::fromString(o.value("date").toString(), Qt::ISODate);
+    b.d->m_time = QTime::fromString(o.value("time").toString(), QStringLiteral("hh:mm:ss"));
+    b.d->m_amount = amountFrom(o.value("amount"));
+    b.d->m_amountDms = amountFrom(o.value("amountDms"));
+    b.d->m_person = o.value("person").toString();
+    b.d->m_iban = o.value("iban").toString();
+    b.d->m_bic = o.value("bic").toString();
+    b.d->m_bookingText = o.value("bookingText").toString();
+    b.d->m_purpose = stringList(o.value("purpose"));
+    b.d->m_category = o.value("taxCategoryId").toVariant().toString();
+    b.d->m_categoryName = o.value("taxCategoryName").toString();
+    b.d->m_datapathes = stringList(o.value("datapathes"));
     for (const QJsonValue& y : o.value("taxYears").toArray())
-        b.m_taxYears << y.toInt();
+        b.d->m_taxYears << y.toInt();
     for (const QJsonValue& d : o.value("documents").toArray())
-        b.m_documents << BoxDocument::fromJson(d.toObject());
+        b.d->m_documents << BoxDocument::fromJson(d.toObject());
     // Values the program does not know fall back to the plain kind instead of leaving the enumeration.
     const int info = o.value("infoType").toInt();
-    b.m_infoType = info >= 0 && info <= static_cast<int>(InfoBoxItemType::OtherYear) ? static_cast<InfoBoxItemType>(info)
+    b.d->m_infoType = info >= 0 && info <= static_cast<int>(InfoBoxItemType::OtherYear) ? static_cast<InfoBoxItemType>(info)
                                                                                      : InfoBoxItemType::Normal;
     const int documentClass = o.value("documentClass").toInt();
-    b.m_documentClass = documentClass >= NoDocumentClass && documentClass <= OtherDocument
+    b.d->m_documentClass = documentClass >= NoDocumentClass && documentClass <= OtherDocument
                             ? static_cast<DocumentClass>(documentClass)
                             : NoDocumentClass;
-    b.m_assigned = o.value("assigned").toBool();
-    b.m_documentChecked = o.value("documentChecked").toBool();
-    b.m_placeholder = o.value("placeholder").toBool();
+    b.d->m_assigned = o.value("assigned").toBool();
+    b.d->m_documentChecked = o.value("documentChecked").toBool();
+    b.d->m_placeholder = o.value("placeholder").toBool();
     return b;
 }
 
@@ -228,22 +236,22 @@ QString BoxItem::toJSON(const QList<BoxItem>& items)
 
 bool BoxItem::isValid() const
 {
-    return !m_id.isEmpty() && (m_type == Booking || m_type == Receipt);
+    return !d->m_id.isEmpty() && (d->m_type == Booking || d->m_type == Receipt);
 }
 
 bool BoxItem::hasValidCategory() const
 {
     bool ok = false;
-    return m_category.toInt(&ok) > 0 && ok && m_category != TaxCategory_VezavelicheNichtRelevant
-           && m_category != TaxCategory_MyRoster && m_category != TaxCategory_Belege;
+    return d->m_category.toInt(&ok) > 0 && ok && d->m_category != TaxCategory_VezavelicheNichtRelevant
+           && d->m_category != TaxCategory_MyRoster && d->m_category != TaxCategory_Belege;
 }
 
 bool BoxItem::changeCategory(const QString& id, const QString& name)
 {
     if (id.isEmpty())
         return false;
-    m_category = id;
-    m_categoryName = name;
+    d->m_category = id;
+    d->m_categoryName = name;
     return true;
 }
 
@@ -251,7 +259,7 @@ bool BoxItem::setThumbnail(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return false;
-    m_thumbnail = bytes;
+    d->m_thumbnail = bytes;
     return true;
 }
 
@@ -343,7 +351,14 @@ bool BoxItem::isVorzeichenwechsel(bool negative, const QString& oldCategoryId, c
 
 bool BoxItem::operator==(const BoxItem& o) const
 {
-    return toJson() == o.toJson();
+    return d == o.d || toJson() == o.toJson();
+}
+
+const QSharedDataPointer<BoxItem::Data>& BoxItem::emptyData()
+{
+    // Default items share one value, so that making one costs no allocation.
+    static const QSharedDataPointer<Data> empty(new Data);
+    return empty;
 }
 
 } // namespace QOR

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -76,7 +78,7 @@ public:
     static const QString TaxCategory_MyRoster;
     static const QString TaxCategory_Belege;
 
-    BoxItem() = default;
+    BoxItem() : d(emptyData()) {}
     // One item from the cloud's JSON text; strict refuses an item without id or type.
     BoxItem(const QString& json, bool strict);
     // A category node (id, name), as the overview builds its groups.
@@ -87,7 +89,7 @@ public:
     BoxItem(const QString& source, const QString& id, const QString& category, const QString& date,
             const QString& amount, const QString& person, const QString& purpose, const QString& iban,
             const QString& bic);
-    virtual ~BoxItem() = default;
+    ~BoxItem() = default;
 
     // Reads a cloud list (an array, or an object with "items"). Empty text: false with NoData.
     static bool fromJSON(const QString& text, QList<BoxItem>& items, ImportBoxItemError& error);
@@ -95,53 +97,69 @@ public:
     QJsonObject toJson() const;
     static BoxItem fromJson(const QJsonObject& o);
 
-    Type getType() const { return m_type; }
-    void setType(Type t) { m_type = t; }
-    QString getID() const { return m_id; }
-    void setID(const QString& id) { m_id = id; }
+    Type getType() const { return d->m_type; }
+    void setType(Type t)
+    {
+        if (getType() != t)
+            d->m_type = t;
+    }
+    QString getID() const { return d->m_id; }
+    void setID(const QString& id) { d->m_id = id; }
 
     bool isValid() const;
     bool hasValidCategory() const;
-    bool isPlaceholder() const { return m_placeholder; }
-    bool isAssigned() const { return m_assigned; }
-    bool isDocumentChecked() const { return m_documentChecked; }
+    bool isPlaceholder() const { return d->m_placeholder; }
+    bool isAssigned() const { return d->m_assigned; }
+    bool isDocumentChecked() const { return d->m_documentChecked; }
 
-    EuroType getAmount() const { return m_amount; }
-    EuroType getAmountDms() const { return m_amountDms; }
-    QDate getDate() const { return m_date; }
-    QTime getTime() const { return m_time; }
-    QStringList getPurpose() const { return m_purpose; }
-    QString getPerson() const { return m_person; }
-    QString getIBAN() const { return m_iban; }
-    QString getBIC() const { return m_bic; }
-    QString getBookingText() const { return m_bookingText; }
-    QString getAccountID() const { return m_accountId; }
-    QString getSource() const { return m_source; }
-    QString getCategory() const { return m_category; }
-    QString getCategoryName() const { return m_categoryName; }
-    QStringList getDatapathes() const { return m_datapathes; }
-    QVector<int> getTaxYears() const { return m_taxYears; }
-    QVector<BoxDocument> getDocuments() const { return m_documents; }
-    InfoBoxItemType getInfoBookingType() const { return m_infoType; }
-    DocumentClass getDocumentClass() const { return m_documentClass; }
-    QByteArray getThumbnail() const { return m_thumbnail; }
+    EuroType getAmount() const { return d->m_amount; }
+    EuroType getAmountDms() const { return d->m_amountDms; }
+    QDate getDate() const { return d->m_date; }
+    QTime getTime() const { return d->m_time; }
+    QStringList getPurpose() const { return d->m_purpose; }
+    QString getPerson() const { return d->m_person; }
+    QString getIBAN() const { return d->m_iban; }
+    QString getBIC() const { return d->m_bic; }
+    QString getBookingText() const { return d->m_bookingText; }
+    QString getAccountID() const { return d->m_accountId; }
+    QString getSource() const { return d->m_source; }
+    QString getCategory() const { return d->m_category; }
+    QString getCategoryName() const { return d->m_categoryName; }
+    QStringList getDatapathes() const { return d->m_datapathes; }
+    QVector<int> getTaxYears() const { return d->m_taxYears; }
+    QVector<BoxDocument> getDocuments() const { return d->m_documents; }
+    InfoBoxItemType getInfoBookingType() const { return d->m_infoType; }
+    DocumentClass getDocumentClass() const { return d->m_documentClass; }
+    QByteArray getThumbnail() const { return d->m_thumbnail; }
 
-    void setCategory(const QString& id) { m_category = id; }
+    void setCategory(const QString& id) { d->m_category = id; }
     bool changeCategory(const QString& id, const QString& name);
-    void setAmount(const EuroType& amount) { m_amount = amount; }
-    void setAssigned(bool on) { m_assigned = on; }
-    void setDocumentChecked(bool on) { m_documentChecked = on; }
-    void setPlaceholder(bool on) { m_placeholder = on; }
+    void setAmount(const EuroType& amount) { d->m_amount = amount; }
+    void setAssigned(bool on)
+    {
+        if (isAssigned() != on)
+            d->m_assigned = on;
+    }
+    void setDocumentChecked(bool on) { d->m_documentChecked = on; }
+    void setPlaceholder(bool on) { d->m_placeholder = on; }
     bool setThumbnail(const QByteArray& bytes);
-    void setDatapathes(const QStringList& paths) { m_datapathes = paths; }
-    void setTaxYears(const QVector<int>& years) { m_taxYears = years; }
-    void setDocuments(const QVector<BoxDocument>& docs) { m_documents = docs; }
-    void setAccountID(const QString& id) { m_accountId = id; }
-    void setSource(const QString& source) { m_source = source; }
-    void setDate(const QDate& d) { m_date = d; }
-    void setPerson(const QString& p) { m_person = p; }
-    void setPurpose(const QStringList& p) { m_purpose = p; }
-    void setIBAN(const QString& iban) { m_iban = iban; }
+    void setDatapathes(const QStringList& paths)
+    {
+        if (getDatapathes() != paths)
+            d->m_datapathes = paths;
+    }
+    void setTaxYears(const QVector<int>& years) { d->m_taxYears = years; }
+    void setDocuments(const QVector<BoxDocument>& docs) { d->m_documents = docs; }
+    void setAccountID(const QString& id)
+    {
+        if (getAccountID() != id)
+            d->m_accountId = id;
+    }
+    void setSource(const QString& source) { d->m_source = source; }
+    void setDate(const QDate& date) { d->m_date = date; }
+    void setPerson(const QString& p) { d->m_person = p; }
+    void setPurpose(const QStringList& p) { d->m_purpose = p; }
+    void setIBAN(const QString& iban) { d->m_iban = iban; }
 
     static QString typeToString(Type t);
     static Type typeFromString(const QString& s);
@@ -158,30 +176,37 @@ public:
     bool operator!=(const BoxItem& o) const { return !(*this == o); }
 
 private:
-    Type m_type = All;
-    QString m_id;
-    QString m_source;
-    QString m_accountId;
-    QDate m_date;
-    QTime m_time;
-    EuroType m_amount = EuroType::null();
-    EuroType m_amountDms = EuroType::null();
-    QString m_person;
-    QString m_iban;
-    QString m_bic;
-    QString m_bookingText;
-    QStringList m_purpose;
-    QString m_category;
-    QString m_categoryName;
-    QStringList m_datapathes;
-    QVector<int> m_taxYears;
-    QVector<BoxDocument> m_documents;
-    InfoBoxItemType m_infoType = InfoBoxItemType::Normal;
-    DocumentClass m_documentClass = NoDocumentClass;
-    bool m_assigned = false;
-    bool m_documentChecked = false;
-    bool m_placeholder = false;
-    QByteArray m_thumbnail;   // run-time only, never part of the JSON
+    // The values, shared by the copies of an item until one of them changes: an item stands in
+    // many lists and overview nodes at once.
+    struct Data : public QSharedData
+    {
+        Type m_type = All;
+        QString m_id;
+        QString m_source;
+        QString m_accountId;
+        QDate m_date;
+        QTime m_time;
+        EuroType m_amount = EuroType::null();
+        EuroType m_amountDms = EuroType::null();
+        QString m_person;
+        QString m_iban;
+        QString m_bic;
+        QString m_bookingText;
+        QStringList m_purpose;
+        QString m_category;
+        QString m_categoryName;
+        QStringList m_datapathes;
+        QVector<int> m_taxYears;
+        QVector<BoxDocument> m_documents;
+        InfoBoxItemType m_infoType = InfoBoxItemType::Normal;
+        DocumentClass m_documentClass = NoDocumentClass;
+        bool m_assigned = false;
+        bool m_documentChecked = false;
+        bool m_placeholder = false;
+        QByteArray m_thumbnail;   // run-time only, never part of the JSON
+    };
+    static const QSharedDataPointer<Data>& emptyData();
+    QSharedDataPointer<Data> d;
 };
 
 // A booking as the element's booking operations pass it: a box item of type 1.

@@ -1,5 +1,44 @@
 #include "kcore20/data/datentyp.h"
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <mutex>
+
+struct DatenTyp::Joined
+{
+    QString open, separator, close;
+    QVector<QString> items;
+    int size = 0;
+    mutable std::once_flag made;
+    mutable QString text;
+
+    const QString& whole() const
+    {
+        std::call_once(made, [this] {
+            QString t;
+            t.reserve(size);
+            t += open;
+            for (int i = 0; i < items.size(); ++i) {
+                if (i)
+                    t += separator;
+                t += items.at(i);
+            }
+            t += close;
+            text = t;
+        });
+        return text;
+    }
+    // The pieces in order: open, the items with the separator between them, close.
+    int pieces() const { return items.isEmpty() ? 2 : 2 * items.size() + 1; }
+    const QString& piece(int i) const
+    {
+        if (i == 0)
+            return open;
+        if (i == pieces() - 1)
+            return close;
+        return i % 2 ? items.at(i / 2) : separator;
+    }
+};
 
 DatenTyp::DatenTyp(const QString& text) : m_typ(Text), m_text(text) {}
 DatenTyp::DatenTyp(const char* text) : m_typ(Text), m_text(QString::fromUtf8(text)) {}
@@ -24,6 +63,68 @@ DatenTyp DatenTyp::fromTable(std::shared_ptr<TabListeSum> table)
     return d;
 }
 
+DatenTyp DatenTyp::joinedText(const QString& open, const QVector<QString>& items, const QString& separator,
+                              const QString& close)
+{
+    auto j = std::make_shared<Joined>();
+    j->open = open;
+    j->separator = separator;
+    j->close = close;
+    j->items = items;
+    qint64 size = open.size() + close.size() + qint64(separator.size()) * std::max(0, items.size() - 1);
+    for (const QString& i : items)
+        size += i.size();
+    DatenTyp d;
+    d.m_typ = Text;
+    if (size > std::numeric_limits<int>::max() / 2) {
+        d.m_text = j->whole();
+        return d;
+    }
+    j->size = int(size);
+    d.m_joined = std::move(j);
+    return d;
+}
+
+const QString& DatenTyp::text() const { return m_joined ? m_joined->whole() : m_text; }
+
+bool DatenTyp::sameText(const DatenTyp& a, const DatenTyp& b)
+{
+    if (a.m_joined == b.m_joined)
+        return a.m_joined || a.m_text == b.m_text;
+    const int sa = a.m_joined ? a.m_joined->size : a.m_text.size();
+    const int sb = b.m_joined ? b.m_joined->size : b.m_text.size();
+    if (sa != sb)
+        return false;
+    // Piece by piece, as far as the first difference, without putting either text together.
+    struct Cursor
+    {
+        const DatenTyp& v;
+        int piece = 0, at = 0;
+        int pieces() const { return v.m_joined ? v.m_joined->pieces() : 1; }
+        const QString& current() const { return v.m_joined ? v.m_joined->piece(piece) : v.m_text; }
+        // Moves past empty pieces; false at the end.
+        bool settle()
+        {
+            while (piece < pieces() && at >= current().size()) {
+                ++piece;
+                at = 0;
+            }
+            return piece < pieces();
+        }
+    };
+    Cursor x{a}, y{b};
+    while (x.settle() && y.settle()) {
+        const QString& px = x.current();
+        const QString& py = y.current();
+        const int n = std::min(px.size() - x.at, py.size() - y.at);
+        if (!std::equal(px.constData() + x.at, px.constData() + x.at + n, py.constData() + y.at))
+            return false;
+        x.at += n;
+        y.at += n;
+    }
+    return true;
+}
+
 DatenTyp DatenTyp::empty(Typ typ)
 {
     DatenTyp d;
@@ -35,7 +136,7 @@ bool DatenTyp::isEmpty() const
 {
     switch (m_typ) {
     case Leer: return true;
-    case Text: return m_text.isEmpty();
+    case Text: return m_joined ? m_joined->size == 0 : m_text.isEmpty();
     case Zahl: return !m_hasNumber;
     case Euro: return m_euro.isNull();
     case Datum: return m_date.isBad();
@@ -79,7 +180,7 @@ QString DatenTyp::getText() const
 {
     switch (m_typ) {
     case Leer: return QString();
-    case Text: return m_text;
+    case Text: return text();
     case Zahl: return m_hasNumber ? germanNumber(m_number) : QString();
     case Euro: return m_euro.getText();
     case Datum: return m_date.toString();
@@ -96,7 +197,7 @@ double DatenTyp::toDouble() const
     case Bool: return m_bool ? 1.0 : 0.0;
     case Text: {
         double v = 0;
-        return parseGermanNumber(m_text, v) ? v : 0.0;
+        return parseGermanNumber(text(), v) ? v : 0.0;
     }
     default: return 0.0;
     }
@@ -107,7 +208,7 @@ EuroType DatenTyp::toEuro() const
     switch (m_typ) {
     case Euro: return m_euro;
     case Zahl: return m_hasNumber ? EuroType::fromDouble(m_number) : EuroType::null();
-    case Text: return EuroType::fromString(m_text);
+    case Text: return EuroType::fromString(text());
     default: return EuroType::null();
     }
 }
@@ -117,7 +218,7 @@ zDate DatenTyp::toDate() const
     if (m_typ == Datum)
         return m_date;
     if (m_typ == Text)
-        return zDate::fromString(m_text);
+        return zDate::fromString(text());
     return zDate::badDate();
 }
 
@@ -128,7 +229,7 @@ bool DatenTyp::toBool() const
     case Zahl: return m_hasNumber && m_number != 0;
     case Euro: return !m_euro.isNull() && m_euro.getCent() != 0;
     case Text: {
-        const QString t = m_text.trimmed().toLower();
+        const QString t = text().trimmed().toLower();
         return !t.isEmpty() && t != QLatin1String("0") && t != QLatin1String("nein") && t != QLatin1String("false");
     }
     default: return false;
@@ -148,7 +249,7 @@ DatenTyp DatenTyp::convertedTo(Typ typ) const
             return empty(Zahl);
         if (m_typ == Text) {
             double v = 0;
-            return parseGermanNumber(m_text, v) ? DatenTyp(v) : empty(Zahl);
+            return parseGermanNumber(text(), v) ? DatenTyp(v) : empty(Zahl);
         }
         return DatenTyp(toDouble());
     }
@@ -163,7 +264,7 @@ QString DatenTyp::toStorage() const
 {
     switch (m_typ) {
     case Leer: return QString();
-    case Text: return m_text;
+    case Text: return text();
     case Zahl: return m_hasNumber ? QString::number(m_number, 'g', 17) : QString();
     case Euro: return m_euro.isNull() ? QString() : QString::number(m_euro.getCent());
     case Datum: return m_date.isBad() ? QString() : m_date.toIsoString();
@@ -214,7 +315,7 @@ bool DatenTyp::operator==(const DatenTyp& o) const
         return false;
     switch (m_typ) {
     case Leer: return true;
-    case Text: return m_text == o.m_text;
+    case Text: return m_joined || o.m_joined ? sameText(*this, o) : m_text == o.m_text;
     case Zahl: return m_hasNumber == o.m_hasNumber && (!m_hasNumber || m_number == o.m_number);
     case Euro: return m_euro == o.m_euro;
     case Datum: return m_date == o.m_date;

@@ -2,6 +2,7 @@
 #include "kcore20/data/eurotype.h"
 #include "kcore20/text/zdate.h"
 #include <QString>
+#include <QVector>
 #include <memory>
 
 class TabListeSum;
@@ -25,12 +26,17 @@ public:
     static DatenTyp empty(Typ typ);
     // A value holding a table (shared: copies of the value fill the same table).
     static DatenTyp fromTable(std::shared_ptr<TabListeSum> table);
+    // The text open + items joined by separator + close, put together only when a reader needs
+    // it: every reader sees that text, but setting such a value and comparing it with the one
+    // before it copies no large text (a list of many items changed in one item, say).
+    static DatenTyp joinedText(const QString& open, const QVector<QString>& items, const QString& separator,
+                               const QString& close);
 
     Typ typ() const { return m_typ; }
     int getTyp() const { return m_typ; }
     // The table of a Tabelle value, else null.
     TabListeSum* getTable() const { return m_table.get(); }
-    QString toQString() const { return m_typ == Text ? m_text : getText(); }
+    QString toQString() const { return m_typ == Text && !m_joined ? m_text : getText(); }
     // Nothing entered: no value, an empty text, a null amount, the bad date, "no".
     bool isEmpty() const;
 
@@ -54,8 +60,14 @@ public:
     bool operator!=(const DatenTyp& o) const { return !(*this == o); }
 
 private:
+    struct Joined;
+    // The text of a Text value (of a joined one put together on the first call).
+    const QString& text() const;
+    static bool sameText(const DatenTyp& a, const DatenTyp& b);
+
     Typ m_typ = Leer;
     QString m_text;
+    std::shared_ptr<const Joined> m_joined;   // a joined text: its pieces (m_text unused)
     double m_number = 0;
     bool m_hasNumber = false;
     EuroType m_euro = EuroType::null();

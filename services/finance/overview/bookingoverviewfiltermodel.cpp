@@ -77,6 +77,23 @@ bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
     }
     // The overview model hands its records out directly; any other source is read through roles.
     const BookingOverviewModel* overview = m_overview;
+    const bool trace = (QOR::global::rs_getTestFlags() & 0x4) != 0;
+    if (const BookingSortKey* key = overview && !trace && m_accountFilter.isEmpty() ? overview->sortKey(src) : nullptr) {
+        // The overview's row keys answer the usual filters without reading the record.
+        if (key->type != ItemData::BookingData)
+            return true;
+        if ((m_entryTypeFilter == BookingOverviewStatics::Bookings && key->boxType != BoxItem::Booking)
+            || (m_entryTypeFilter == BookingOverviewStatics::Documents && key->boxType != BoxItem::Receipt))
+            return false;
+        if ((m_assignedFilter == 0 && !key->assigned) || (m_assignedFilter == 1 && key->assigned)
+            || (m_assignedFilter != 0 && m_assignedFilter != 1 && m_assignedFilter != 2))
+            return false;
+        if (!m_filterActive)
+            return true;
+        if (m_plainActive)
+            return overview->searchTextContains(src, m_plainText);
+        return m_filter.match(overview->searchText(src)).hasMatch();
+    }
     const ItemData* record = overview ? overview->record(src) : nullptr;
     const ItemData::Type type = record ? record->type : typeOf(src);
     if (type != ItemData::BookingData)
@@ -85,7 +102,6 @@ bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
     if (!record)
         fromRoles = src.data(BoxItemRole).value<BoxItem>();
     const BoxItem& item = record ? record->boxItem : fromRoles;
-    const bool trace = (QOR::global::rs_getTestFlags() & 0x4) != 0;
 
     if (!m_accountFilter.isEmpty() && item.getType() == BoxItem::Booking && item.getAccountID() != m_accountFilter)
         return false;
@@ -117,34 +133,21 @@ bool BookingOverviewFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
         return false;
     }
 
-    const QRegularExpression& rx = m_filter;
-    if (rx.pattern().isEmpty() || !rx.isValid())
+    if (!m_filterActive)
         return true;
-    // The search text of a record is built once and kept in the record.
+    const QRegularExpression& rx = m_filter;
     const auto searchText = [&]() {
-        QString holderName;
-        if (record) {
-            holderName = overview->record(sourceParent) ? overview->record(sourceParent)->category.getName() : QString();
-        } else {
-            holderName = sourceParent.data(CategoryNameRole).toString();
-        }
-        return bookingSearchText(item, holderName);
+        return bookingSearchText(item, sourceParent.data(CategoryNameRole).toString());
     };
-    if (record && !m_plainText.isEmpty() && rx.pattern() == m_plainPattern) {
-        if (record->foldedSearchText.isNull()) {
-            record->foldedSearchText = searchText().toCaseFolded();
-            record->foldedHolderText.clear();
-        }
-        if (!record->foldedSearchContains(m_plainText))
+    // The overview model keeps each booking's search text (case-folded in parts for a plain text).
+    if (record && m_plainActive) {
+        if (!overview->searchTextContains(src, m_plainText))
             return false;
-    } else {
-        if (record && record->searchText.isNull())
-            record->searchText = searchText();
-        if (!rx.match(record ? record->searchText : searchText()).hasMatch())
-            return false;
+    } else if (!rx.match(record ? overview->searchText(src) : searchText()).hasMatch()) {
+        return false;
     }
     if (trace)
-        qDebug().noquote() << "TRUE text: " + (record && !record->searchText.isNull() ? record->searchText : searchText())
+        qDebug().noquote() << "TRUE text: " + (record ? overview->searchText(src) : searchText())
                                       + " FILTER: " + rx.pattern();
     return true;
 }
@@ -253,8 +256,8 @@ bool BookingOverviewFilterModel::lessThan(const QModelIndex& left, const QModelI
     case CategoryName: {
         const int role = sortRoleOf(m_sortingOption);
         if (fast) {
-            const int lr = overview->textRank(*l, role);
-            const int rr = overview->textRank(*r, role);
+            const int lr = overview->textRank(left, role);
+            const int rr = overview->textRank(right, role);
             return lr == rr ? rowOrder : lr < rr;
         }
         const QString lt = left.data(role).toString();
@@ -295,6 +298,14 @@ QList<QPersistentModelIndex> BookingOverviewFilterModel::bookingIndexes(const QM
     QList<QPersistentModelIndex> out;
     if (parent.isValid())
         forEachBookingRow(*this, parent, [&out](const QModelIndex& i) { out << QPersistentModelIndex(i); });
+    return out;
+}
+
+QList<QPersistentModelIndex> BookingOverviewFilterModel::bookingSourceIndexes(const QModelIndex& parent) const
+{
+    QList<QPersistentModelIndex> out;
+    if (parent.isValid())
+        forEachBookingRow(*this, parent, [this, &out](const QModelIndex& i) { out << QPersistentModelIndex(mapToSource(i)); });
     return out;
 }
 
@@ -349,9 +360,7 @@ void BookingOverviewFilterModel::changeTextFilter(const QRegularExpression& rx, 
                                                   const QString& plainPattern, const std::function<void()>& setBase)
 {
     if (!m_overview) {
-        m_filter = rx;
-        m_plainText = plainText;
-        m_plainPattern = plainPattern;
+        setFilter(rx, plainText, plainPattern);
         setBase();
         return;
     }
@@ -361,10 +370,19 @@ void BookingOverviewFilterModel::changeTextFilter(const QRegularExpression& rx, 
     m_keepRows = true;
     setBase();
     m_keepRows = false;
+    setFilter(rx, plainText, plainPattern);
+    rebuildRows();
+}
+
+void BookingOverviewFilterModel::setFilter(const QRegularExpression& rx, const QString& plainText,
+                                           const QString& plainPattern)
+{
     m_filter = rx;
     m_plainText = plainText;
     m_plainPattern = plainPattern;
-    rebuildRows();
+    // Asked once here, not for every row: the expression answers whether it is valid under a lock.
+    m_filterActive = !rx.pattern().isEmpty() && rx.isValid();
+    m_plainActive = m_filterActive && !plainText.isEmpty() && rx.pattern() == plainPattern;
 }
 
 void BookingOverviewFilterModel::setFilterFixedString(const QString& text)

@@ -25,6 +25,8 @@ public:
     // source is no overview model or the index is invalid.
     int nodeType(const QModelIndex& index) const;
     virtual QList<QPersistentModelIndex> bookingIndexes(const QModelIndex& parent) const;
+    // The same bookings in the same order, as rows of the source model.
+    QList<QPersistentModelIndex> bookingSourceIndexes(const QModelIndex& parent) const;
     int bookingCount(const QModelIndex& parent) const;
 
     // The base class's fixed-string filter, put in place with one rebuild of the rows (see
@@ -73,6 +75,7 @@ private:
     // then filtered by once more (see the function).
     void changeTextFilter(const QRegularExpression& rx, const QString& plainText, const QString& plainPattern,
                           const std::function<void()>& setBase);
+    void setFilter(const QRegularExpression& rx, const QString& plainText, const QString& plainPattern);
     bool hasTextFilter() const;
     void emitFilterState();
     int countBookings(const QModelIndex& parent) const;
@@ -101,6 +104,9 @@ private:
     // The filter expression as last set through this class (the base class builds a new one,
     // compiled anew, on every call of filterRegularExpression()).
     QRegularExpression m_filter;
+    // Whether m_filter filters at all, and whether it is looked up as m_plainText.
+    bool m_filterActive = false;
+    bool m_plainActive = false;
 };
 
 } // namespace QOR

@@ -118,7 +118,21 @@ void BookingOverviewListviewAdapter::updateCategoryBookings(QModelIndex) { updat
 void BookingOverviewListviewAdapter::updateCategoryBookings()
 {
     if (m_proxymodel)
-        m_entries = m_proxymodel->bookingIndexes(currentCategory());
+        m_entries = m_proxymodel->bookingSourceIndexes(currentCategory());
+}
+
+QModelIndex BookingOverviewListviewAdapter::entry(int position) const
+{
+    return m_proxymodel ? m_proxymodel->mapFromSource(m_entries.at(position)) : QModelIndex();
+}
+
+QModelIndexList BookingOverviewListviewAdapter::entries() const
+{
+    QModelIndexList out;
+    out.reserve(m_entries.size());
+    for (int i = 0; i < m_entries.size(); ++i)
+        out << entry(i);
+    return out;
 }
 
 QWidget* BookingOverviewListviewAdapter::createOrRecycleWidget(int position, QWidget* recycled, QWidget* parent)
@@ -130,7 +144,7 @@ QWidget* BookingOverviewListviewAdapter::createOrRecycleWidget(int position, QWi
     // A new search refreshes the entries after a short pause; until then an entry the filter took
     // away, or a category it hid, shows nothing.
     const QModelIndex category = currentCategory();
-    const QModelIndex idx = m_entries.at(position);
+    const QModelIndex idx = entry(position);
     if (!category.isValid() || !idx.isValid())
         return nullptr;
     report(category.model() == m_proxymodel, __LINE__, "currentCategory().model() == m_proxymodel", "wrong model");
@@ -155,7 +169,7 @@ QWidget* BookingOverviewListviewAdapter::createOrRecycleWidget(int position, QWi
         connect(accordion, &BookingOverviewAccordion::onChangeChecked, this, &BookingOverviewListviewAdapter::onChangeChecked);
     }
     accordion->setProperty(propertyName(ACCORDION_RECYCLINGLIST_POSITION), position);
-    accordion->setModelIndexes(idx, m_proxymodel->mapToSource(idx));
+    accordion->setModelIndexes(idx, m_entries.at(position));
     return accordion;
 }
 
@@ -329,7 +343,7 @@ bool BookingOverviewListview::hasBookingsAndReceipts() const
     if (!m_adapter)
         return true;
     bool bookings = false, receipts = false;
-    for (const QPersistentModelIndex& i : m_adapter->entries()) {
+    for (const QModelIndex& i : m_adapter->entries()) {
         const BoxItem b = i.data(BoxItemRole).value<BoxItem>();
         bookings = bookings || b.getType() == BoxItem::Booking;
         receipts = receipts || b.getType() == BoxItem::Receipt;

@@ -27,7 +27,9 @@ public:
 
     void setCurrentCategory(const QModelIndex& p_sourceindex);
     QModelIndex currentCategory() const;
-    QList<QPersistentModelIndex> entries() const { return m_entries; }
+    // The entries as rows of the filter model, in the list's order; one the filter took away since
+    // the last refresh is invalid.
+    QModelIndexList entries() const;
 
 signals:
     void ShowDocumentsClicked(QOR::PushButton* p_sender);
@@ -44,8 +46,12 @@ public slots:
     int itemCount() override { return m_entries.size(); }
 
 private:
+    QModelIndex entry(int position) const;
+
     QPersistentModelIndex m_category;
     BookingOverviewFilterModel* m_proxymodel;
+    // Held as rows of the overview model, which a new search leaves in place: the filter model
+    // does not carry every entry through each of its rebuilds.
     QList<QPersistentModelIndex> m_entries;
 };
 

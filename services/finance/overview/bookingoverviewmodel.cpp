@@ -62,26 +62,23 @@ void appendDate(QString& out, const QDate& d)
 } // namespace
 
 namespace {
-// QString::toCaseFolded, with a quick way for plain ASCII text (where folding lowers A to Z).
-QString foldedText(const QString& text)
+// QString::toCaseFolded, with a quick way for plain ASCII text (where folding lowers A to Z); a text
+// held nowhere else is folded where it stands.
+QString foldedText(QString text)
 {
-    const QChar* c = text.constData();
+    QChar* c = nullptr;
     const int n = text.size();
-    bool upper = false;
     for (int i = 0; i < n; ++i) {
-        const ushort u = c[i].unicode();
+        const ushort u = text.at(i).unicode();
         if (u >= 0x80)
-            return text.toCaseFolded();
-        upper = upper || (u >= 'A' && u <= 'Z');
+            return std::move(text).toCaseFolded();
+        if (u >= 'A' && u <= 'Z') {
+            if (!c)
+                c = text.data();
+            c[i] = QChar(ushort(u + ('a' - 'A')));
+        }
     }
-    if (!upper)
-        return text;
-    QString out = text;
-    QChar* o = out.data();
-    for (int i = 0; i < n; ++i)
-        if (o[i].unicode() >= 'A' && o[i].unicode() <= 'Z')
-            o[i] = QChar(ushort(o[i].unicode() + ('a' - 'A')));
-    return out;
+    return text;
 }
 
 // Everything of the search text but the holder's name.
@@ -189,18 +186,6 @@ QVariant ItemData::data(int, int role) const
     }
 }
 
-bool ItemData::foldedSearchContains(const QString& needle) const
-{
-    if (foldedSearchText.contains(needle) || foldedHolderText.contains(needle))
-        return true;
-    // A needle across the seam: its head ends the first part, its tail starts the second.
-    const QStringView n(needle);
-    for (int k = 1; k < n.size(); ++k)
-        if (QStringView(foldedSearchText).endsWith(n.left(k)) && QStringView(foldedHolderText).startsWith(n.mid(k)))
-            return true;
-    return false;
-}
-
 bool ItemData::setData(const QVariant& value, int role)
 {
     if (!value.isValid() || role <= Qt::UserRole)
@@ -226,36 +211,18 @@ bool ItemData::setData(const QVariant& value, int role)
 
 // ---------------------------------------------------------------- ItemDataNode
 
-ItemDataNode::ItemDataNode(const ItemData& data, ItemDataNode* parent) : m_data(data), m_parent(parent)
+ItemDataNode::ItemDataNode(const ItemData& data, ItemDataNode* parent, int number)
+    : m_data(data), m_parent(parent), m_number(number)
 {
     m_data.level = 0;
     for (const ItemDataNode* p = parent; p; p = p->m_parent)
         if (p->m_data.type != ItemData::RootData)
             ++m_data.level;
-}
-
-ItemDataNode::~ItemDataNode() = default;
-
-void ItemDataNode::appendChild(ItemDataNode* child)
-{
-    child->m_row = m_children.size();
-    m_children.append(child);
-    if (child->m_data.type == ItemData::BookingData)
-        ++m_data.bookingChildren;
-}
-
-ItemDataNode* ItemDataNode::child(int row) const
-{
-    return row >= 0 && row < m_children.size() ? m_children.at(row) : nullptr;
-}
-
-int ItemDataNode::row() const
-{
-    if (!m_parent)
-        return 0;
-    if (m_row >= 0 && m_row < m_parent->m_children.size() && m_parent->m_children.at(m_row) == this)
-        return m_row;
-    return m_parent->m_children.indexOf(const_cast<ItemDataNode*>(this));
+    m_key.day = m_data.boxItem.getDate().toJulianDay();
+    m_key.cents = m_data.boxItem.getAmount().getCent();
+    m_key.type = qint8(m_data.type);
+    m_key.boxType = qint8(m_data.boxItem.getType());
+    m_key.assigned = m_data.boxItem.isAssigned();
 }
 
 // ---------------------------------------------------------------- BookingOverviewModel
@@ -281,7 +248,6 @@ BookingOverviewModel::BookingOverviewModel(const QList<ItemData>& records, const
 
 BookingOverviewModel::~BookingOverviewModel()
 {
-    clearNodes();
     BookingOverviewShared* shared = BookingOverviewShared::instance();
     if (shared->initialModel() == this)
         shared->setInitialModel(nullptr);
@@ -300,31 +266,46 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     m_categoryKeys.clear();
     m_bookingIndexCache.clear();
     m_recordsByCategory.clear();
-    clearNodes();
-    m_keys.clear();
+    m_nodes.clear();
+    m_rowStates.clear();
+    m_bookingKeys.clear();
+    m_searchPrefixes.clear();
+    m_matchNeedle.clear();
+    m_matchRoundOf.clear();
+    m_prefixMatches.clear();
+    m_records = records;
     m_root = newNode(ItemData(ItemData::RootData, BoxItem(), BookingTaxCategory()), nullptr);
-    if (records.isEmpty() || categories.isEmpty())
+    if (records.isEmpty() || categories.isEmpty()) {
+        m_records.clear();
         return;
+    }
 
     m_searchPrefixes = QVector<QString>(records.size());
-    // The places of person and category name once per booking, not per node at the first sort.
-    m_personPlaces = textPlaces(records, [](const BoxItem& b) { return b.getPerson(); });
-    m_categoryPlaces = textPlaces(records, [](const BoxItem& b) { return b.getCategoryName(); });
+    // The places of person and category name once per booking, so that the first sort by them
+    // does not wait for them.
+    const QVector<int> persons = textPlaces(records, [](const BoxItem& b) { return b.getPerson(); });
+    const QVector<int> categoryNames = textPlaces(records, [](const BoxItem& b) { return b.getCategoryName(); });
+    m_bookingKeys.resize(size_t(records.size()));
     for (int i = 0; i < records.size(); ++i) {
-        const BoxItem& b = records.at(i).boxItem;
-        if (!b.isValid()) {
+        const ItemData& r = records.at(i);
+        BookingSortKey& k = m_bookingKeys[size_t(i)];
+        k.day = r.boxItem.getDate().toJulianDay();
+        k.cents = r.boxItem.getAmount().getCent();
+        k.type = qint8(r.type);
+        k.boxType = qint8(r.boxItem.getType());
+        k.assigned = r.boxItem.isAssigned();
+        k.rank[0] = persons.at(i);
+        k.rank[2] = categoryNames.at(i);
+        if (!r.boxItem.isValid()) {
             rs_logWarning(QStringLiteral("Buchungsübersicht: Eintrag ohne gültige Kennung ausgelassen (Kategorie %1)")
-                              .arg(b.getCategory()));
+                              .arg(r.boxItem.getCategory()));
             continue;
         }
-        m_recordsByCategory[b.getCategory()].append(i);
+        m_recordsByCategory[r.boxItem.getCategory()].append(i);
     }
 
     auto group = [this](const QString& id, const QString& name) {
-        auto* n = newNode(ItemData(ItemData::CategoryData, BoxItem(id, name), BookingTaxCategory(id, name, 0)),
-                                   m_root);
-        m_root->appendChild(n);
-        return n;
+        return newNode(ItemData(ItemData::CategoryData, BoxItem(id, name), BookingTaxCategory(id, name, 0)), m_root);
     };
     ItemDataNode* unchecked = group(TaxCategory_UngepruefteBelege, QStringLiteral("Ungeprüfte Belege"));
     ItemDataNode* all = group(TaxCategory_AlleBuchungen, QStringLiteral("Alle Buchungen"));
@@ -356,9 +337,9 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     }
     auto place = [&](const BookingTaxCategory& s) {
         ItemDataNode* taxGroup = s.getId() == BoxItem::TaxCategory_VezavelicheNichtRelevant ? notRelevant : relevant;
-        addCategory(records, s, taxGroup, nullptr, taxGroup, false);
-        addCategory(records, s, all, nullptr, all, false);
-        addCategory(records, s, unchecked, nullptr, unchecked, true);
+        addCategory(s, taxGroup, nullptr, taxGroup, false);
+        addCategory(s, all, nullptr, all, false);
+        addCategory(s, unchecked, nullptr, unchecked, true);
     };
     for (const BookingTaxCategory& top : categories)
         for (const BookingTaxCategory& s : top.getSubCategories())
@@ -366,45 +347,11 @@ void BookingOverviewModel::build(const QList<ItemData>& records, const QVector<B
     if (!placed.contains(none) && m_recordsByCategory.contains(none))
         place(BookingTaxCategory(none, QStringLiteral("Ohne Kategorie"), 1));
     m_recordsByCategory.clear();
-    m_searchPrefixes.clear();
-    m_personPlaces.clear();
-    m_categoryPlaces.clear();
-    buildSortKeys();
     m_ranked[0] = m_ranked[2] = true;
 }
 
-void BookingOverviewModel::buildSortKeys()
-{
-    // Breadth first, so that the children of one node lie side by side.
-    m_keys.clear();
-    QVector<ItemDataNode*> queue{m_root};
-    int count = 0;
-    for (int q = 0; q < queue.size(); ++q) {
-        ItemDataNode* n = queue[q];
-        n->firstChildSlot = queue.size() - 1;
-        for (int i = 0; i < n->childCount(); ++i)
-            queue << n->child(i);
-        count += n->childCount();
-    }
-    m_keys.resize(count);
-    for (int i = 1; i < queue.size(); ++i) {
-        ItemDataNode* n = queue[i];
-        const ItemData& d = n->data();
-        BookingSortKey& k = m_keys[i - 1];
-        k.node = n;
-        k.day = d.boxItem.getDate().toJulianDay();
-        k.cents = d.boxItem.getAmount().getCent();
-        k.type = int(d.type);
-        k.boxType = int(d.boxItem.getType());
-        for (int r = 0; r < 3; ++r)
-            k.rank[r] = d.textRank[r];
-        n->slot = i - 1;
-    }
-}
-
-ItemDataNode* BookingOverviewModel::addCategory(const QList<ItemData>& records, const BookingTaxCategory& k,
-                                                ItemDataNode* parent, ItemDataNode* holder, ItemDataNode* group,
-                                                bool receiptsOnly)
+ItemDataNode* BookingOverviewModel::addCategory(const BookingTaxCategory& k, ItemDataNode* parent, ItemDataNode* holder,
+                                                ItemDataNode* group, bool receiptsOnly)
 {
     const QString key = (parent ? parent->data().boxItem.getCategoryName() : QString()) + k.getName();
     ItemDataNode* kNode = nullptr;
@@ -416,107 +363,98 @@ ItemDataNode* BookingOverviewModel::addCategory(const QList<ItemData>& records, 
     } else {
         ItemDataNode* owner = holder ? holder : parent;
         kNode = newNode(ItemData(ItemData::CategoryData, k), owner);
-        owner->appendChild(kNode);
         m_categoryKeys.insert(key, holder ? holder : kNode);
         target = holder ? holder : kNode;
     }
     // The search texts are made while the model is built, so that the first letter typed does not
-    // wait for them; the part before the holder's name once per booking.
-    // Both parts are shared: the nodes of a booking hold one prefix, a holder's children one name.
-    const QString targetName = foldedText(target->data().category.getName()) + QLatin1String(";;;");
-    const QString groupName = foldedText(group->data().category.getName()) + QLatin1String(";;;");
+    // wait for them: the part before the holder's name once per booking, the holder's once per node.
+    for (ItemDataNode* n : {target, group})
+        if (n->m_foldedHolderText.isNull())
+            n->m_foldedHolderText = foldedText(n->data().category.getName()) + QLatin1String(";;;");
     for (int i : m_recordsByCategory.value(k.getId())) {
-        const ItemData& r = records.at(i);
+        const ItemData& r = m_records.at(i);
         if (receiptsOnly && (r.boxItem.getType() != BoxItem::Receipt || r.boxItem.isDocumentChecked()))
             continue;
         QString& prefix = m_searchPrefixes[i];
         if (prefix.isNull())
             prefix = foldedText(searchTextPrefix(r.boxItem, 0));
-        auto* n = newNode(r, target);
-        n->setCategory(k);
-        n->data().foldedSearchText = prefix;
-        n->data().foldedHolderText = targetName;
-        n->data().textRank[0] = m_personPlaces.value(i, -1);
-        n->data().textRank[2] = m_categoryPlaces.value(i, -1);
-        target->appendChild(n);
-        auto* g = newNode(r, group);
-        g->data().foldedSearchText = prefix;
-        g->data().foldedHolderText = groupName;
-        g->data().textRank[0] = n->data().textRank[0];
-        g->data().textRank[2] = n->data().textRank[2];
-        group->appendChild(g);
+        for (ItemDataNode* n : {target, group}) {
+            n->m_children.push_back(i);
+            if (r.type == ItemData::BookingData)
+                ++n->m_data.bookingChildren;
+        }
     }
     for (const BookingTaxCategory& k2 : k.getSubCategories())
-        addCategory(records, k2, kNode, target, group, receiptsOnly);
+        addCategory(k2, kNode, target, group, receiptsOnly);
     return kNode;
 }
 
 ItemDataNode* BookingOverviewModel::newNode(const ItemData& data, ItemDataNode* parent)
 {
-    // Nodes are made in blocks: a model of many bookings holds several nodes for each.
-    constexpr int kBlock = 1024;
-    if (m_blocks.empty() || m_lastBlockUsed == kBlock) {
-        m_blocks.push_back(static_cast<ItemDataNode*>(::operator new(sizeof(ItemDataNode) * kBlock)));
-        m_lastBlockUsed = 0;
+    m_nodes.push_back(std::make_unique<ItemDataNode>(data, parent, int(m_nodes.size())));
+    ItemDataNode* n = m_nodes.back().get();
+    if (parent) {
+        n->m_row = int(parent->m_children.size());
+        parent->m_children.push_back(-1 - n->m_number);
+        if (data.type == ItemData::BookingData)
+            ++parent->m_data.bookingChildren;
     }
-    ItemDataNode* n = new (m_blocks.back() + m_lastBlockUsed) ItemDataNode(data, parent);
-    ++m_lastBlockUsed;
     return n;
-}
-
-void BookingOverviewModel::clearNodes()
-{
-    constexpr int kBlock = 1024;
-    for (size_t b = 0; b < m_blocks.size(); ++b) {
-        const int used = b + 1 == m_blocks.size() ? m_lastBlockUsed : kBlock;
-        for (int i = 0; i < used; ++i)
-            m_blocks[b][i].~ItemDataNode();
-        ::operator delete(m_blocks[b]);
-    }
-    m_blocks.clear();
-    m_lastBlockUsed = 0;
-    m_root = nullptr;
 }
 
 ItemDataNode* BookingOverviewModel::nodeOf(const QModelIndex& index) const
 {
-    return index.isValid() ? static_cast<const BookingSortKey*>(index.internalPointer())->node : m_root;
+    if (!index.isValid())
+        return m_root;
+    const int entry = entryOf(index);
+    return entry < 0 ? m_nodes[size_t(-1 - entry)].get() : nullptr;
+}
+
+const ItemData* BookingOverviewModel::recordOf(int entry) const
+{
+    if (entry < 0)
+        return &m_nodes[size_t(-1 - entry)]->m_data;
+    if (entry >= kOwnRow) {
+        const RowState& s = m_rowStates[size_t(entry - kOwnRow)];
+        return s.own ? s.own.get() : &m_records.at(s.booking);
+    }
+    return &m_records.at(entry);
 }
 
 QModelIndex BookingOverviewModel::index(int row, int column, const QModelIndex& parent) const
 {
-    // Called twice per comparison while a proxy sorts: the bounds are checked by child() alone.
+    // Called twice per comparison while a proxy sorts: nothing but the parent's list is read.
     if (!m_root || column != 0 || (parent.isValid() && (parent.column() != 0 || parent.model() != this)))
         return QModelIndex();
-    // The child's entry is found from the parent's: the child itself is not read.
     const ItemDataNode* p = nodeOf(parent);
-    if (row < 0 || row >= p->childCount() || p->firstChildSlot < 0)
+    if (!p || row < 0 || row >= p->childCount())
         return QModelIndex();
-    return createIndex(row, column, const_cast<BookingSortKey*>(&m_keys[p->firstChildSlot + row]));
+    return createIndex(row, column, const_cast<ItemDataNode*>(p));
 }
 
 QModelIndex BookingOverviewModel::parent(const QModelIndex& child) const
 {
     if (!child.isValid())
         return QModelIndex();
-    ItemDataNode* p = nodeOf(child)->parentNode();
+    const ItemDataNode* p = holderOf(child);
     if (!p || p == m_root)
         return QModelIndex();
-    return createIndex(p->row(), 0, const_cast<BookingSortKey*>(keyOf(p)));
+    return createIndex(p->m_row, 0, p->m_parent);
 }
 
 int BookingOverviewModel::rowCount(const QModelIndex& parent) const
 {
     if (!m_root)
         return 0;
-    return nodeOf(parent)->childCount();
+    const ItemDataNode* n = nodeOf(parent);
+    return n ? n->childCount() : 0;
 }
 
 const ItemData* BookingOverviewModel::record(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return nullptr;
-    return &nodeOf(index)->data();
+    return recordOf(entryOf(index));
 }
 
 int BookingOverviewModel::columnCount(const QModelIndex&) const { return 1; }
@@ -527,22 +465,140 @@ QVariant BookingOverviewModel::data(const QModelIndex& index, int role) const
         return QSize(-1, 30);
     if (!index.isValid() || (role != Qt::DisplayRole && role < Qt::UserRole))
         return QVariant();
-    return nodeOf(index)->data().data(index.column(), role);
+    const int entry = entryOf(index);
+    const ItemData* r = recordOf(entry);
+    if (entry >= 0) {
+        // What differs between the rows of one booking.
+        if (role == LevelRole)
+            return holderOf(index)->m_data.level + 1;
+        if (role == OpenRole)
+            return entry >= kOwnRow ? m_rowStates[size_t(entry - kOwnRow)].open : r->open;
+    }
+    return r->data(index.column(), role);
+}
+
+BookingOverviewModel::RowState& BookingOverviewModel::rowState(ItemDataNode* holder, int row)
+{
+    int& entry = holder->m_children[size_t(row)];
+    if (entry < kOwnRow) {
+        RowState s;
+        s.booking = entry;
+        s.key = m_bookingKeys[size_t(entry)];
+        s.open = m_records.at(entry).open;
+        m_rowStates.push_back(std::move(s));
+        entry = kOwnRow + int(m_rowStates.size()) - 1;
+    }
+    return m_rowStates[size_t(entry - kOwnRow)];
 }
 
 bool BookingOverviewModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid())
         return false;
-    ItemDataNode* n = nodeOf(index);
-    if (!n->data().setData(value, role))
+    ItemDataNode* holder = holderOf(index);
+    const int entry = entryOf(index);
+    if (entry < 0) {
+        ItemData& d = m_nodes[size_t(-1 - entry)]->m_data;
+        if (!d.setData(value, role))
+            return false;
+        std::fill(std::begin(m_ranked), std::end(m_ranked), false);
+        emit dataChangedBooking(d.boxItem);
+        return true;
+    }
+    if (role == OpenRole) {
+        if (value.isValid())
+            rowState(holder, index.row()).open = value.toBool();
         return false;
-    n->data().searchText.clear();
-    n->data().foldedSearchText.clear();
-    n->data().foldedHolderText.clear();
+    }
+    // The row's own copy takes the edit; the booking's other rows keep theirs.
+    ItemData edited = *recordOf(entry);
+    if (!edited.setData(value, role))
+        return false;
+    RowState& s = rowState(holder, index.row());
+    s.own = std::make_unique<ItemData>(edited);
+    s.key.assigned = edited.boxItem.isAssigned();
+    s.prefix = QString();
+    if (size_t(index.row()) < holder->m_searchTexts.size())
+        holder->m_searchTexts[size_t(index.row())] = QString();
     std::fill(std::begin(m_ranked), std::end(m_ranked), false);
-    emit dataChangedBooking(n->data().boxItem);
+    emit dataChangedBooking(s.own->boxItem);
     return true;
+}
+
+const QString& BookingOverviewModel::foldedPrefix(int entry) const
+{
+    if (entry >= kOwnRow) {
+        const RowState& s = m_rowStates[size_t(entry - kOwnRow)];
+        if (!s.own)
+            entry = s.booking;
+        else {
+            if (s.prefix.isNull())
+                s.prefix = foldedText(searchTextPrefix(s.own->boxItem, 0));
+            return s.prefix;
+        }
+    }
+    QString& prefix = m_searchPrefixes[entry];
+    if (prefix.isNull())
+        prefix = foldedText(searchTextPrefix(m_records.at(entry).boxItem, 0));
+    return prefix;
+}
+
+const QString& BookingOverviewModel::searchText(const QModelIndex& index) const
+{
+    static const QString none;
+    if (!index.isValid() || index.model() != this)
+        return none;
+    const int entry = entryOf(index);
+    if (entry < 0)
+        return none;
+    ItemDataNode* holder = holderOf(index);
+    if (holder->m_searchTexts.size() != holder->m_children.size())
+        holder->m_searchTexts.resize(holder->m_children.size());
+    QString& text = holder->m_searchTexts[size_t(index.row())];
+    if (text.isNull())
+        text = bookingSearchText(recordOf(entry)->boxItem, holder->m_data.category.getName());
+    return text;
+}
+
+bool BookingOverviewModel::searchTextContains(const QModelIndex& index, const QString& needle) const
+{
+    if (!index.isValid() || index.model() != this)
+        return false;
+    int entry = entryOf(index);
+    if (entry < 0)
+        return false;
+    if (entry >= kOwnRow && !m_rowStates[size_t(entry - kOwnRow)].own)
+        entry = m_rowStates[size_t(entry - kOwnRow)].booking;
+    // The part up to the holder's name is the same in every row of a booking: looked through once.
+    bool inPrefix;
+    if (entry < kOwnRow) {
+        if (needle != m_matchNeedle || m_matchRoundOf.size() != size_t(m_records.size())) {
+            m_matchNeedle = needle;
+            if (m_matchRoundOf.size() != size_t(m_records.size()) || ++m_matchRound == 0) {
+                m_matchRoundOf.assign(size_t(m_records.size()), 0);
+                m_prefixMatches.assign(size_t(m_records.size()), false);
+                m_matchRound = 1;
+            }
+        }
+        const size_t b = size_t(entry);
+        if (m_matchRoundOf[b] != m_matchRound) {
+            m_prefixMatches[b] = foldedPrefix(entry).contains(needle);
+            m_matchRoundOf[b] = m_matchRound;
+        }
+        inPrefix = m_prefixMatches[b];
+    } else {
+        inPrefix = foldedPrefix(entry).contains(needle);
+    }
+    const QString& holder = holderOf(index)->m_foldedHolderText;
+    if (inPrefix || holder.contains(needle))
+        return true;
+    // A needle across the seam: its head ends the first part, its tail starts the second (the short
+    // second part is looked at first).
+    const QStringView n(needle);
+    for (int i = 1; i < n.size(); ++i)
+        if (QStringView(holder).startsWith(n.mid(i)) && QStringView(foldedPrefix(entry)).endsWith(n.left(i)))
+            return true;
+    return false;
 }
 
 namespace {
@@ -596,10 +652,11 @@ QVector<int> BookingOverviewModel::textPlaces(const QList<ItemData>& records,
     return localeRanks(records.size(), [&](int i) { return textOf(records.at(i).boxItem); });
 }
 
-int BookingOverviewModel::textRank(const ItemData& record, int role) const
+int BookingOverviewModel::textRank(const QModelIndex& index, int role) const
 {
     const int slot = rankedSlot(role);
-    return slot < 0 ? -1 : record.textRank[slot];
+    const BookingSortKey* k = sortKey(index);
+    return slot < 0 || !k ? -1 : k->rank[slot];
 }
 
 int BookingOverviewModel::rankedSlot(int role) const
@@ -608,20 +665,28 @@ int BookingOverviewModel::rankedSlot(int role) const
     if (slot < 0 || !m_root)
         return -1;
     if (!m_ranked[slot]) {
-        // Each distinct text is compared once: a sort then compares two numbers per step.
-        QVector<const ItemData*> all;
-        all.reserve(m_keys.size());
-        for (const BookingSortKey& k : m_keys)
-            all << &k.node->data();
-        const QVector<int> rank = localeRanks(all.size(), [&all, slot](int i) {
+        // Each distinct text is compared once, the text of a booking read once: a sort then
+        // compares two numbers per step. The records first, then the rows' own copies, then the nodes.
+        const auto textOf = [slot](const BoxItem& b) {
             // The role's text (ItemData::data) without a variant.
-            const BoxItem& b = all[i]->boxItem;
             return slot == 0 ? b.getPerson() : slot == 1 ? b.getPurpose().join(QString()) : b.getCategoryName();
-        });
-        for (int i = 0; i < all.size(); ++i)
-            all[i]->textRank[slot] = rank[i];
-        for (const BookingSortKey& k : m_keys)
-            k.rank[slot] = k.node->data().textRank[slot];
+        };
+        QVector<QString> texts;
+        texts.reserve(m_records.size() + int(m_rowStates.size() + m_nodes.size()));
+        for (const ItemData& r : m_records)
+            texts << textOf(r.boxItem);
+        for (const RowState& s : m_rowStates)
+            texts << textOf((s.own ? *s.own : m_records.at(s.booking)).boxItem);
+        for (const auto& n : m_nodes)
+            texts << textOf(n->m_data.boxItem);
+        const QVector<int> rank = localeRanks(texts.size(), [&texts](int i) { return texts.at(i); });
+        int i = 0;
+        for (const BookingSortKey& k : m_bookingKeys)
+            k.rank[slot] = rank.at(i++);
+        for (const RowState& s : m_rowStates)
+            s.key.rank[slot] = rank.at(i++);
+        for (const auto& n : m_nodes)
+            n->m_key.rank[slot] = rank.at(i++);
         m_ranked[slot] = true;
     }
     return slot;

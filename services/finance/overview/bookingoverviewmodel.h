@@ -7,6 +7,7 @@
 #include <QPersistentModelIndex>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace QOR {
@@ -58,7 +59,8 @@ enum BookingOverviewRole {
     DocumentCheckedRole
 };
 
-// The record of one node of the overview tree.
+// The record of one row of the overview tree: a group's or category's own, or a booking's, which
+// all rows of the booking share.
 class ItemData
 {
 public:
@@ -74,62 +76,53 @@ public:
     Type type;
     BoxItem boxItem;
     BookingTaxCategory category;
+    // Of a group or category row; a booking row answers its own (see BookingOverviewModel::data).
     int level = 0;
     int bookingChildren = 0;
     bool open = false;
-
-    // Kept for the filter model, dropped when the record changes: the text the search looks in
-    // (built on first use), and the same case-folded in two parts (made with the model): all but
-    // the holder's name, shared by every node of the booking, and the holder's name with its
-    // ";;;", shared by the holder's children.
-    mutable QString searchText;
-    mutable QString foldedSearchText;
-    mutable QString foldedHolderText;
-    // Whether the folded search text, both parts read as one, holds the folded needle.
-    bool foldedSearchContains(const QString& needle) const;
-    // The places of person, purpose and category name in their sort order (BookingOverviewModel::textRank).
-    mutable int textRank[3] = {-1, -1, -1};
 };
 
+// What a sort compares of one row: kept per booking (all its rows compare alike) and per node, in
+// small entries, so that sorting many rows reads a few megabytes instead of the records.
+struct BookingSortKey
+{
+    qint64 day = 0;     // QDate::toJulianDay
+    qint64 cents = 0;
+    mutable int rank[3] = {-1, -1, -1};   // person, purpose, category name
+    qint8 type = 0;     // ItemData::Type
+    qint8 boxType = 0;  // BoxItem::Type
+    bool assigned = false;
+};
+
+// A node of the overview tree: the root, a group or a category. Its children are one list of
+// entries, nodes and bookings; a booking is no node: its rows in the lists all read its record.
 class ItemDataNode
 {
 public:
-    ItemDataNode(const ItemData& data, ItemDataNode* parent);
-    ~ItemDataNode();
+    ItemDataNode(const ItemData& data, ItemDataNode* parent, int number);
     ItemDataNode(const ItemDataNode&) = delete;
     ItemDataNode& operator=(const ItemDataNode&) = delete;
 
-    void appendChild(ItemDataNode* child);
-    ItemDataNode* child(int row) const;
-    int childCount() const { return m_children.size(); }
-    int row() const;
+    int childCount() const { return int(m_children.size()); }
+    int row() const { return m_row; }
     ItemDataNode* parentNode() const { return m_parent; }
-    void setCategory(const BookingTaxCategory& category) { m_data.category = category; }
     ItemData& data() { return m_data; }
     const ItemData& data() const { return m_data; }
-    // Position of the node's entry in the model's table of sort keys, and of its first child's
-    // entry (the children's entries follow one another).
-    int slot = -1;
-    int firstChildSlot = -1;
 
 private:
+    friend class BookingOverviewModel;
     ItemData m_data;
-    QList<ItemDataNode*> m_children;
     ItemDataNode* m_parent;
-    int m_row = -1;   // position in the parent's list, kept by appendChild
-};
-
-// What a sort compares of one node, kept in one table with the entries of siblings side by side,
-// so that sorting many rows reads a few megabytes instead of every record: the indexes of the model
-// point at these entries.
-struct BookingSortKey
-{
-    ItemDataNode* node = nullptr;
-    qint64 day = 0;     // QDate::toJulianDay
-    qint64 cents = 0;
-    int type = 0;       // ItemData::Type
-    int boxType = 0;    // BoxItem::Type
-    mutable int rank[3] = {-1, -1, -1};   // person, purpose, category name
+    int m_number;   // its place among the model's nodes
+    int m_row = -1;
+    // The children in order: a booking as its record's number, a row of its own (see
+    // BookingOverviewModel::RowState) as kOwnRow + its number, a node as -1 - its number.
+    std::vector<int> m_children;
+    BookingSortKey m_key;
+    // The case-folded name with its ";;;", which ends the search text of the bookings below.
+    QString m_foldedHolderText;
+    // The search texts of the booking rows (bookingSearchText), made when first asked for.
+    std::vector<QString> m_searchTexts;
 };
 
 // The tree behind the booking overview: four groups, their categories and the bookings.
@@ -155,49 +148,79 @@ public:
     static void registerMetaTypes();
     // The record behind an index of this model, null for an invalid one.
     const ItemData* record(const QModelIndex& index) const;
-    // The place of a booking's person, purpose or category name (the role) among those of all
-    // records, in QString::localeAwareCompare order; equal texts share a place. -1 for other roles.
-    int textRank(const ItemData& record, int role) const;
+    // The place of a row's person, purpose or category name (the role) among those of all rows, in
+    // QString::localeAwareCompare order; equal texts share a place. -1 for other roles.
+    int textRank(const QModelIndex& index, int role) const;
     // The sort keys behind an index of this model, null for an invalid one.
     const BookingSortKey* sortKey(const QModelIndex& index) const
     {
-        return index.isValid() && index.model() == this ? static_cast<const BookingSortKey*>(index.internalPointer())
-                                                        : nullptr;
+        return index.isValid() && index.model() == this ? keyOf(entryOf(index)) : nullptr;
     }
     // Makes sure the ranks of the role are current; answers the rank's position in BookingSortKey::rank.
     int rankedSlot(int role) const;
+    // The text the search looks in for a booking row (bookingSearchText with the name of the node
+    // it stands under), kept once made.
+    const QString& searchText(const QModelIndex& index) const;
+    // Whether that text, case-folded, holds the case-folded needle.
+    bool searchTextContains(const QModelIndex& index, const QString& foldedNeedle) const;
 
 signals:
     void dataChangedBooking(QOR::BoxItem booking);
 
 private:
+    // A booking row that holds something of its own: an edit (its own copy of the record, so that
+    // the edit shows in the row it was made in, as before) or the open state of its accordion.
+    struct RowState
+    {
+        int booking = -1;
+        std::unique_ptr<ItemData> own;
+        BookingSortKey key;
+        bool open = false;
+        mutable QString prefix;   // the own record's case-folded search text up to the holder's name
+    };
+    static constexpr int kOwnRow = 1 << 30;
+
     void build(const QList<ItemData>& records, const QVector<BookingTaxCategory>& categories);
-    ItemDataNode* addCategory(const QList<ItemData>& records, const BookingTaxCategory& k, ItemDataNode* parent,
-                              ItemDataNode* holder, ItemDataNode* group, bool receiptsOnly);
-    ItemDataNode* nodeOf(const QModelIndex& index) const;
+    ItemDataNode* addCategory(const BookingTaxCategory& k, ItemDataNode* parent, ItemDataNode* holder,
+                              ItemDataNode* group, bool receiptsOnly);
     ItemDataNode* newNode(const ItemData& data, ItemDataNode* parent);
-    void clearNodes();
-    void buildSortKeys();
-    const BookingSortKey* keyOf(const ItemDataNode* node) const { return &m_keys[node->slot]; }
+    // The node a valid index stands under (its internal pointer) and its entry there.
+    ItemDataNode* holderOf(const QModelIndex& index) const { return static_cast<ItemDataNode*>(index.internalPointer()); }
+    int entryOf(const QModelIndex& index) const { return holderOf(index)->m_children[size_t(index.row())]; }
+    // The node of a group's or category's index, the root for an invalid one, null for a booking's.
+    ItemDataNode* nodeOf(const QModelIndex& index) const;
+    const ItemData* recordOf(int entry) const;
+    const BookingSortKey* keyOf(int entry) const
+    {
+        return entry < 0 ? &m_nodes[size_t(-1 - entry)]->m_key
+                         : entry >= kOwnRow ? &m_rowStates[size_t(entry - kOwnRow)].key : &m_bookingKeys[size_t(entry)];
+    }
+    // The case-folded search text of a booking entry up to the holder's name.
+    const QString& foldedPrefix(int entry) const;
+    // The entry's row state, made for it when it has none.
+    RowState& rowState(ItemDataNode* holder, int row);
 
     ItemDataNode* m_root = nullptr;
-    // Every node of the tree, the root too, in blocks the model owns.
-    std::vector<ItemDataNode*> m_blocks;
-    int m_lastBlockUsed = 0;
+    std::vector<std::unique_ptr<ItemDataNode>> m_nodes;
+    // The records as given (shared with the caller's list): the bookings' rows read them.
+    QList<ItemData> m_records;
+    std::vector<BookingSortKey> m_bookingKeys;
+    std::vector<RowState> m_rowStates;
     QMap<QString, ItemDataNode*> m_categoryKeys;
     mutable QMap<QPersistentModelIndex, QList<QPersistentModelIndex>> m_bookingIndexCache;
     // Record positions by category id, so a build does not scan every record per category.
     QHash<QString, QList<int>> m_recordsByCategory;
     // The place of each text among the distinct texts, per record, in localeAwareCompare order.
     static QVector<int> textPlaces(const QList<ItemData>& records, const std::function<QString(const BoxItem&)>& textOf);
-    // While building: the places of each record's person and category name.
-    QVector<int> m_personPlaces;
-    QVector<int> m_categoryPlaces;
-    // One entry per node but the root; children of a node stand side by side.
-    QVector<BookingSortKey> m_keys;
-    // While building: the case-folded search text of each record up to the holder's name.
-    QVector<QString> m_searchPrefixes;
-    // Whether the records' ranks of person, purpose and category name are current.
+    // The case-folded search text of each record up to the holder's name, made with the model.
+    mutable QVector<QString> m_searchPrefixes;
+    // Per booking record: whether its prefix holds the needle last looked for (m_matchNeedle), for
+    // the rounds m_matchRound: each row of a booking asks the same.
+    mutable QString m_matchNeedle;
+    mutable quint32 m_matchRound = 0;
+    mutable std::vector<quint32> m_matchRoundOf;
+    mutable std::vector<bool> m_prefixMatches;
+    // Whether the ranks of person, purpose and category name are current.
     mutable bool m_ranked[3] = {false, false, false};
 };
 

@@ -140,6 +140,14 @@ private slots:
         check("five deleted");
         QVERIFY(p->setBookings(asBookings(in.mid(10, 3) + QList<BoxItem>{booking("neu", "A", "B")}), "konto-1", c1, c2, c3));
         check("three back, one new");
+        // A case file may hold an item twice: the list is then written whole.
+        QList<BoxItem> twice = p->getBoxItems(false);
+        twice << twice.first();
+        element->setValue(QStringLiteral("sks1_BoxItems"), DatenTyp(BoxItem::toJSON(twice)));
+        changed.setPerson(QStringLiteral("Neuer Empfänger"));
+        QVERIFY(p->updateBoxItems({changed}, n));
+        check("an item twice");
+        QCOMPARE(p->getBoxItems(false).size(), twice.size());
     }
 
     void updateBoxItemsSortsReceipts_data()
