@@ -402,14 +402,6 @@ ItemDataNode* BookingOverviewModel::newNode(const ItemData& data, ItemDataNode* 
     return n;
 }
 
-ItemDataNode* BookingOverviewModel::nodeOf(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return m_root;
-    const int entry = entryOf(index);
-    return entry < 0 ? m_nodes[size_t(-1 - entry)].get() : nullptr;
-}
-
 const ItemData* BookingOverviewModel::recordOf(int entry) const
 {
     if (entry < 0)
@@ -423,13 +415,15 @@ const ItemData* BookingOverviewModel::recordOf(int entry) const
 
 QModelIndex BookingOverviewModel::index(int row, int column, const QModelIndex& parent) const
 {
-    // Called twice per comparison while a proxy sorts: nothing but the parent's list is read.
+    // Called twice per comparison while a proxy sorts: the parent is its id, the row one entry of its list.
     if (!m_root || column != 0 || (parent.isValid() && (parent.column() != 0 || parent.model() != this)))
         return QModelIndex();
     const ItemDataNode* p = nodeOf(parent);
     if (!p || row < 0 || row >= p->childCount())
         return QModelIndex();
-    return createIndex(row, column, const_cast<ItemDataNode*>(p));
+    const int entry = p->m_children[size_t(row)];
+    return entry < 0 ? createIndex(row, column, nodeId(m_nodes[size_t(-1 - entry)].get()))
+                     : createIndex(row, column, reinterpret_cast<quintptr>(p));
 }
 
 QModelIndex BookingOverviewModel::parent(const QModelIndex& child) const
@@ -439,7 +433,7 @@ QModelIndex BookingOverviewModel::parent(const QModelIndex& child) const
     const ItemDataNode* p = holderOf(child);
     if (!p || p == m_root)
         return QModelIndex();
-    return createIndex(p->m_row, 0, p->m_parent);
+    return createIndex(p->m_row, 0, nodeId(p));
 }
 
 int BookingOverviewModel::rowCount(const QModelIndex& parent) const

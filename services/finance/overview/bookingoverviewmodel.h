@@ -184,11 +184,30 @@ private:
     ItemDataNode* addCategory(const BookingTaxCategory& k, ItemDataNode* parent, ItemDataNode* holder,
                               ItemDataNode* group, bool receiptsOnly);
     ItemDataNode* newNode(const ItemData& data, ItemDataNode* parent);
-    // The node a valid index stands under (its internal pointer) and its entry there.
-    ItemDataNode* holderOf(const QModelIndex& index) const { return static_cast<ItemDataNode*>(index.internalPointer()); }
-    int entryOf(const QModelIndex& index) const { return holderOf(index)->m_children[size_t(index.row())]; }
+    // A booking row's internal id is the node it stands under; a node's row carries the node itself,
+    // marked in the lowest bit, so that a sorting proxy asking for the rows of a node gets there
+    // without looking the node up in its parent's list.
+    static quintptr nodeId(const ItemDataNode* node) { return reinterpret_cast<quintptr>(node) | 1; }
+    static ItemDataNode* idNode(quintptr id) { return reinterpret_cast<ItemDataNode*>(id & ~quintptr(1)); }
+    // The node a valid index stands under and its entry there.
+    ItemDataNode* holderOf(const QModelIndex& index) const
+    {
+        const quintptr id = index.internalId();
+        return id & 1 ? idNode(id)->m_parent : idNode(id);
+    }
+    int entryOf(const QModelIndex& index) const
+    {
+        const quintptr id = index.internalId();
+        return id & 1 ? -1 - idNode(id)->m_number : idNode(id)->m_children[size_t(index.row())];
+    }
     // The node of a group's or category's index, the root for an invalid one, null for a booking's.
-    ItemDataNode* nodeOf(const QModelIndex& index) const;
+    ItemDataNode* nodeOf(const QModelIndex& index) const
+    {
+        if (!index.isValid())
+            return m_root;
+        const quintptr id = index.internalId();
+        return id & 1 ? idNode(id) : nullptr;
+    }
     const ItemData* recordOf(int entry) const;
     const BookingSortKey* keyOf(int entry) const
     {
