@@ -9,7 +9,6 @@
 #include "kgui20/bookings/categorydialog.h"
 #include "kgui20/dataview/verwaltung.h"
 #include "kgui20/dataview/zwindialog.h"
-#include "mainapp/opendialog/opendialog.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/mainwindow/rsstatusinfo.h"
 #include "kcore20/program/project.h"
@@ -285,12 +284,7 @@ private slots:
         const int rc2 = journey::run([&](QMainWindow* w) {
             // In the start center: EÜR, "Öffnen", the computer's files, the saved file.
             QVERIFY(journey::startCenter(QStringLiteral("modiButton_512")));
-            QVERIFY(journey::startCenter(QStringLiteral("openButton")));
-            OpenDialog* d = journey::visibleWindow<OpenDialog>();
-            QVERIFY(d);
-            QVERIFY(journey::openDialogPage(d, QStringLiteral("Computer")));
-            script.answerText(casePath);
-            QVERIFY(journey::click(d, QStringLiteral("OrdnerPageBrowse")));
+            QVERIFY(journey::openFile(w, script, casePath));
             auto* main = qobject_cast<rsProjectMainWindow*>(w);
             QTRY_COMPARE(QFileInfo(main->getFName()).canonicalFilePath(), QFileInfo(casePath).canonicalFilePath());
             QTRY_VERIFY(KontoGlobal::forCase(ProjektIndex::activeIndex()) && KontoGlobal::forCase(ProjektIndex::activeIndex())->isOpen());

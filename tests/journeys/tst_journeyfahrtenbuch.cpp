@@ -6,7 +6,6 @@
 #include "kfabu20/fabuglobal.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/wizards/qoroverlaywizzardbase.h"
-#include "mainapp/opendialog/opendialog.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "testkit/testkit.h"
 #include <QDirIterator>
@@ -79,12 +78,7 @@ private slots:
         const int rc2 = journey::run([&](QMainWindow* w) {
             QVERIFY(journey::startCenter(QStringLiteral("modiButton_%1").arg(0x4000000)));
             // "Öffnen": the open dialog's page "Computer" and the file chooser.
-            QVERIFY(journey::startCenter(QStringLiteral("openButton")));
-            OpenDialog* d = journey::visibleWindow<OpenDialog>();
-            QVERIFY(d);
-            QVERIFY(journey::openDialogPage(d, QStringLiteral("Computer")));
-            script.answerText(casePath);
-            QVERIFY(journey::click(d, QStringLiteral("OrdnerPageBrowse")));
+            QVERIFY(journey::openFile(w, script, casePath));
             auto* main = qobject_cast<rsProjectMainWindow*>(w);
             QTRY_COMPARE(QFileInfo(main->getFName()).canonicalFilePath(), QFileInfo(casePath).canonicalFilePath());
             QVERIFY(journey::open(w, QStringLiteral("Fahrzeuge")));
