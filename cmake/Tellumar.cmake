@@ -69,11 +69,66 @@ function(tellumar_app_sources)
   target_sources(tellumar_app PRIVATE ${_src})
 endfunction()
 
-# tellumar_add_tests([LIBS <libs>...] [LABELS <labels>...] [ENV <k=v>...])
-# One executable and one CTest test per tst_*.cpp of the current folder.
-# Without LIBS a test links the whole program, the platform and the test kit.
+# tellumar_add_tests([LIBS <libs>...] [LABELS <labels>...] [ENV <k=v>...] [EXTRA_SOURCES <files>...]
+#                    [DEPENDS <targets>...])
+# One CTest test per tst_*.cpp of the current folder. Files with QtTest's own main are compiled
+# together, TELLUMAR_TEST_BATCH at a time, into one program (cmake/TestGroup.cmake) that runs the
+# test named by its first argument; a file with a main of its own is a program of its own.
+# Without LIBS a test links the whole program, the platform and the test kit. DEPENDS: targets the
+# tests need built before they run (programs they start).
+option(TELLUMAR_TEST_GROUPS "Compile the test files of a folder together" ON)
+set(TELLUMAR_TEST_BATCH 8 CACHE STRING "Test files per test program")
+
+# _tellumar_test_program(<exe> <test files> <sources>): the executable with the moc output of its
+# test files; uses the ARG_* and _pch of tellumar_add_tests.
+function(_tellumar_test_program exe tests)
+  add_executable(${exe} ${ARGN} ${ARG_EXTRA_SOURCES})
+  # The test's classes are all in its own file: moc reads that file alone (the same output as with
+  # every include path, at a twentieth of the time) instead of the automatic moc step.
+  set(_mocdir ${CMAKE_CURRENT_BINARY_DIR}/${exe}_moc)
+  set(_mocs)
+  foreach(_t IN LISTS tests)
+    get_filename_component(_name ${_t} NAME_WE)
+    add_custom_command(OUTPUT ${_mocdir}/${_name}.moc
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_mocdir}
+      COMMAND Qt5::moc ${_t} -o ${_mocdir}/${_name}.moc
+      DEPENDS ${_t} Qt5::moc
+      COMMENT "moc ${_name}.cpp" VERBATIM)
+    list(APPEND _mocs ${_mocdir}/${_name}.moc)
+  endforeach()
+  foreach(_s IN ITEMS ${ARGN})
+    set_source_files_properties(${_s} PROPERTIES OBJECT_DEPENDS "${_mocs}" SKIP_AUTOMOC ON)
+  endforeach()
+  if(NOT ARG_EXTRA_SOURCES)
+    set_target_properties(${exe} PROPERTIES AUTOMOC OFF)
+  endif()
+  target_include_directories(${exe} PRIVATE ${_mocdir})
+  target_link_libraries(${exe} PRIVATE ${ARG_LIBS} tellumar_resources Qt5::Test)
+  # Test code runs briefly and is not measured: compiled without optimisation, it builds a fifth faster.
+  target_compile_options(${exe} PRIVATE ${TELLUMAR_TEST_OPT})
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/tests
+                             ${CMAKE_CURRENT_SOURCE_DIR})
+  if(_pch)
+    target_precompile_headers(${exe} REUSE_FROM tellumar_test_pch)
+  endif()
+  if(ARG_DEPENDS)
+    add_dependencies(${exe} ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# _tellumar_test(<name> <command>...): the CTest test.
+function(_tellumar_test name)
+  add_test(NAME ${name} COMMAND ${ARGN})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TELLUMAR_TESTDATA=${CMAKE_SOURCE_DIR}/tests/fixtures;${ARG_ENV}"
+    TIMEOUT 300)
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
+
 function(tellumar_add_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ENV;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ENV;EXTRA_SOURCES;DEPENDS" ${ARGN})
   set(_pch OFF)
   if(NOT ARG_LIBS)
     set(ARG_LIBS tellumar_app)
@@ -97,40 +152,50 @@ function(tellumar_add_tests)
     target_precompile_headers(tellumar_test_pch PRIVATE <QtTest> <QtWidgets> <QtSql> <functional> <memory>)
   endif()
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  list(SORT _tests)
   file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" _prefix "${_rel}")
+  set(_grouped)
   foreach(_t IN LISTS _tests)
     get_filename_component(_name ${_t} NAME_WE)
-    set(_exe ${_prefix}_${_name})
-    add_executable(${_exe} ${_t} ${ARG_EXTRA_SOURCES})
-    if(NOT ARG_EXTRA_SOURCES)
-      # The test's classes are all in its own file: moc reads that file alone (the same output as
-      # with every include path, at a twentieth of the time) instead of the automatic moc step.
-      set(_mocdir ${CMAKE_CURRENT_BINARY_DIR}/${_exe}_moc)
-      add_custom_command(OUTPUT ${_mocdir}/${_name}.moc
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${_mocdir}
-        COMMAND Qt5::moc ${_t} -o ${_mocdir}/${_name}.moc
-        DEPENDS ${_t} Qt5::moc
-        COMMENT "moc ${_name}.cpp" VERBATIM)
-      set_target_properties(${_exe} PROPERTIES AUTOMOC OFF)
-      set_source_files_properties(${_t} PROPERTIES OBJECT_DEPENDS ${_mocdir}/${_name}.moc)
-      target_include_directories(${_exe} PRIVATE ${_mocdir})
-    endif()
-    target_link_libraries(${_exe} PRIVATE ${ARG_LIBS} tellumar_resources Qt5::Test)
-    # Test code runs briefly and is not measured: compiled without optimisation, it builds a fifth faster.
-    target_compile_options(${_exe} PRIVATE ${TELLUMAR_TEST_OPT})
-    target_include_directories(${_exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/tests)
-    if(_pch)
-      target_precompile_headers(${_exe} REUSE_FROM tellumar_test_pch)
-    endif()
-    add_test(NAME ${_exe} COMMAND ${_exe})
-    set_tests_properties(${_exe} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TELLUMAR_TESTDATA=${CMAKE_SOURCE_DIR}/tests/fixtures;${ARG_ENV}"
-      TIMEOUT 300)
-    if(ARG_LABELS)
-      set_tests_properties(${_exe} PROPERTIES LABELS "${ARG_LABELS}")
+    file(STRINGS ${_t} _mains REGEX "^[ \t]*(QTEST_(MAIN|GUILESS_MAIN|APPLESS_MAIN)[ \t]*\\(|int[ \t]+main[ \t]*\\()")
+    if(TELLUMAR_TEST_GROUPS AND _mains MATCHES "QTEST_" AND NOT _mains MATCHES "int[ \t]+main")
+      list(APPEND _grouped ${_t})
+    else()
+      _tellumar_test_program(${_prefix}_${_name} ${_t} ${_t})
+      _tellumar_test(${_prefix}_${_name} ${_prefix}_${_name})
     endif()
   endforeach()
+  list(LENGTH _grouped _count)
+  set(_batch_no 0)
+  while(_count GREATER 0)
+    set(_batch)
+    foreach(_i RANGE 1 ${TELLUMAR_TEST_BATCH})
+      if(_grouped)
+        list(POP_FRONT _grouped _t)
+        list(APPEND _batch ${_t})
+      endif()
+    endforeach()
+    list(LENGTH _grouped _count)
+    math(EXPR _batch_no "${_batch_no} + 1")
+    set(_exe ${_prefix}_tests)
+    if(_batch_no GREATER 1 OR _count GREATER 0)
+      set(_exe ${_prefix}_tests${_batch_no})
+    endif()
+    set(_src ${CMAKE_CURRENT_BINARY_DIR}/${_exe}.cpp)
+    string(REPLACE ";" "|" _arg "${_batch}")
+    add_custom_command(OUTPUT ${_src}
+      COMMAND ${CMAKE_COMMAND} -DOUT=${_src} "-DTESTS=${_arg}" -P ${CMAKE_SOURCE_DIR}/cmake/TestGroup.cmake
+      DEPENDS ${_batch} ${CMAKE_SOURCE_DIR}/cmake/TestGroup.cmake
+      COMMENT "test program ${_exe}" VERBATIM)
+    _tellumar_test_program(${_exe} "${_batch}" ${_src})
+    # A test class in the namespace of its file holds objects of the file's anonymous namespace.
+    target_compile_options(${_exe} PRIVATE -Wno-subobject-linkage)
+    foreach(_t IN LISTS _batch)
+      get_filename_component(_name ${_t} NAME_WE)
+      _tellumar_test(${_prefix}_${_name} ${_exe} ${_name})
+    endforeach()
+  endwhile()
 endfunction()
 
 # tellumar_add_bench(<name> SOURCES <files> [LIBS <libs>...]): a benchmark driver, not part of CTest.

@@ -9,11 +9,18 @@ out=$(mkdir -p "${1:-$build/journey-shots}" && cd "${1:-$build/journey-shots}" &
 command -v xvfb-run >/dev/null || { echo "xvfb-run fehlt: sudo apt-get install -y xvfb" >&2; exit 1; }
 rm -f "$out"/*.png
 status=0
-for t in "$build"/tests/journeys/journeys_tst_*; do
-  [ -f "$t" ] && [ -x "$t" ] || continue
-  echo "== $(basename "$t")"
+journey() { # <program> [<test of a grouped program>]
+  echo "== ${2:-$(basename "$1")}"
   TELLUMAR_JOURNEY_SHOTS="$out" TELLUMAR_RESOURCES="$build/resources" TELLUMAR_PROGRAM_DIR="$build" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1600x1000x24" "$t" || status=1
+    xvfb-run -a -s "-screen 0 1600x1000x24" "$@" || status=1
+}
+# A program of several journeys (journeys_tests*) runs the one it is named; --list names them all.
+for t in "$build"/tests/journeys/journeys_*; do
+  [ -f "$t" ] && [ -x "$t" ] || continue
+  case "$(basename "$t")" in
+    journeys_tests*) for name in $("$t" --list); do journey "$t" "$name"; done ;;
+    journeys_tst_*) journey "$t" ;;
+  esac
 done
 echo "Bildschirmfotos in $out:"
 ls "$out"

@@ -4,9 +4,13 @@
 #include "autocategorization/categorizer.h"
 #include "autocategorization/rulefilewriter.h"
 
+#include <QMetaType>
 #include <memory>
 #include <sstream>
 #include <string>
+
+// Declared here once: the tests of this folder are compiled together.
+Q_DECLARE_METATYPE(std::string)
 
 namespace enginetest {
 

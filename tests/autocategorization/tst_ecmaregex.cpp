@@ -1,12 +1,12 @@
 // The engine's regular expressions: what ECMAScript's exec finds (the worked examples of
 // ECMA-262 5.1, 15.10.2), whole-text matching, and the budget that stops endless backtracking.
 #include "autocategorization/ecmaregex.h"
+#include "enginetestsupport.h"
 
 #include <QtTest>
 
 using autocategorization_manager::ecma_regex;
 
-Q_DECLARE_METATYPE(std::string)
 
 namespace {
 // The groups of the leftmost match, "-" for a group that took no part; "null" for no match.

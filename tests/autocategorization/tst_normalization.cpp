@@ -7,7 +7,6 @@
 
 using namespace enginetest;
 
-Q_DECLARE_METATYPE(std::string)
 
 class TstNormalization : public QObject
 {

@@ -14,7 +14,6 @@
 
 using namespace enginetest;
 
-Q_DECLARE_METATYPE(std::string)
 
 class TstRuleFile : public QObject
 {

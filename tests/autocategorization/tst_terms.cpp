@@ -8,7 +8,6 @@
 
 using namespace enginetest;
 
-Q_DECLARE_METATYPE(std::string)
 
 namespace {
 

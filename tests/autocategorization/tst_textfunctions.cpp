@@ -11,7 +11,6 @@
 
 using namespace enginetest;
 
-Q_DECLARE_METATYPE(std::string)
 
 class TstTextFunctions : public QObject
 {

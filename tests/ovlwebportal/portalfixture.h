@@ -5,11 +5,15 @@
 #include "kcore20/data/vezave.h"
 #include "qorplatformapi512/applicationdirectories.h"
 #include "testkit/testkit.h"
+#include "vezave/mitgliedddaten.h"
 #include "vezave/ovlwebportal.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
+
+// Declared here once: the tests of this folder are compiled together.
+Q_DECLARE_METATYPE(MitgliedDaten)
 
 class PortalFixture
 {

@@ -20,7 +20,6 @@ QDomElement mgElement(QDomDocument& doc, const QString& xml)
 }
 } // namespace
 Q_DECLARE_METATYPE(Sets)
-Q_DECLARE_METATYPE(MitgliedDaten)
 
 class TstOvlMitglied : public QObject
 {

@@ -14,7 +14,6 @@ MitgliedDaten rec(const QStringList& pairs)
     return m;
 }
 } // namespace
-Q_DECLARE_METATYPE(MitgliedDaten)
 
 class TstOvlVergleich : public QObject
 {

@@ -40,7 +40,7 @@ namespace {
 const QString P = QStringLiteral("Private");
 int option(const char* key) { return rsOptionsGlobal::getInstance()->getOptionData(QLatin1String(key), P, -1).toInt(); }
 void setOption(const char* key, int v) { rsOptionsGlobal::getInstance()->updateOptionData(QLatin1String(key), P, v); }
-QString kinds(const QList<QorServices::Question>& asked)
+QString askedKinds(const QList<QorServices::Question>& asked)
 {
     static const char* names[] = {"Box", "Choice", "Open", "Save", "Folder", "Password", "Text", "Menu", "Dialog"};
     QStringList out;
@@ -609,7 +609,7 @@ private slots:
                 keepVarlistPage(script, html);
         }
         w.debugHistory(id);
-        QCOMPARE(::kinds(script.asked()), kinds);
+        QCOMPARE(askedKinds(script.asked()), kinds);
         QCOMPARE(script.asked().at(0).title, id == 70 ? QStringLiteral("SteuerSchätzer-XML-Datei auswählen")
                                                       : QStringLiteral("Tellumar-Steuer-XML-Datei auswählen"));
         if (kinds.endsWith("Dialog")) {
@@ -651,7 +651,7 @@ private slots:
         script.answerButton(0);
         script.answerText(file);
         w.debugHistory(71);
-        QCOMPARE(::kinds(script.asked()), QStringLiteral("Save,Box"));
+        QCOMPARE(askedKinds(script.asked()), QStringLiteral("Save,Box"));
         QCOMPARE(script.asked().at(0).title, QStringLiteral("Steuer-XML-Datei speichern"));
         QVERIFY(script.last().text.contains("konnte nicht gespeichert werden."));
         w.debugHistory(71);
