@@ -49,16 +49,66 @@ option(TELLUMAR_UNITY "Compile the libraries in batches of files" ON)
 set(TELLUMAR_UNITY_BATCH 8 CACHE STRING "Files per batch")
 function(tellumar_unity target)
   if(TELLUMAR_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TELLUMAR_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # The batches are made once every folder has added its files.
+    # (a deferred call reads its arguments when it runs: the target's name is written in now)
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _tellumar_unity_batches [[${target}]])")
   endif()
 endfunction()
 
-# tellumar_unity_skip(<files>...): files of the current folder that keep their own compiler run,
-# because names local to them (anonymous namespaces, statics) clash with those of other files.
+# tellumar_unity_skip(<files>...): files of the current folder whose local names (anonymous
+# namespaces, statics) clash with those of the folder's other files: each goes into a batch with
+# files of other folders only.
 function(tellumar_unity_skip)
   foreach(_f IN LISTS ARGN)
     set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_f}
       DIRECTORY ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}
-      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      PROPERTIES TELLUMAR_UNITY_SPREAD ON)
+  endforeach()
+endfunction()
+
+# tellumar_unity_alone(<files>...): files that keep their own compiler run: a using-directive of
+# theirs would reach the files after them in a batch.
+function(tellumar_unity_alone)
+  foreach(_f IN LISTS ARGN)
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_f}
+      DIRECTORY ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES TELLUMAR_UNITY_ALONE ON)
+  endforeach()
+endfunction()
+
+# The files of a target in batches of TELLUMAR_UNITY_BATCH, in the order they were added; a file
+# marked by tellumar_unity_skip goes into a batch of the n-th such files of each folder.
+function(_tellumar_unity_batches target)
+  get_target_property(_srcs ${target} SOURCES)
+  set(_plain 0)
+  foreach(_s IN LISTS _srcs)
+    if(NOT _s MATCHES "\\.(cpp|cxx|cc)$")
+      continue()
+    endif()
+    get_source_file_property(_alone ${_s} TARGET_DIRECTORY ${target} TELLUMAR_UNITY_ALONE)
+    get_source_file_property(_spread ${_s} TARGET_DIRECTORY ${target} TELLUMAR_UNITY_SPREAD)
+    if(_alone)
+      continue()
+    elseif(_spread)
+      get_filename_component(_dir ${_s} DIRECTORY)
+      string(MAKE_C_IDENTIFIER "${_dir}" _dir)
+      if(NOT DEFINED _in_${_dir})
+        set(_in_${_dir} 0)
+      endif()
+      set(_key ${_in_${_dir}})
+      math(EXPR _in_${_dir} "${_in_${_dir}} + 1")
+      if(NOT DEFINED _spread_${_key})
+        set(_spread_${_key} 0)
+      endif()
+      math(EXPR _n "${_spread_${_key}} / ${TELLUMAR_UNITY_BATCH}")
+      math(EXPR _spread_${_key} "${_spread_${_key}} + 1")
+      set(_group spread${_key}_${_n})
+    else()
+      math(EXPR _n "${_plain} / ${TELLUMAR_UNITY_BATCH}")
+      math(EXPR _plain "${_plain} + 1")
+      set(_group batch${_n})
+    endif()
+    set_source_files_properties(${_s} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${_group})
   endforeach()
 endfunction()

@@ -199,9 +199,12 @@ function(tellumar_add_tests)
 endfunction()
 
 # tellumar_add_bench(<name> SOURCES <files> [LIBS <libs>...]): a benchmark driver, not part of CTest.
+# Built by scripts/bench.sh (or the target "benches"), not by the build the tests need.
+add_custom_target(benches)
 function(tellumar_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  add_dependencies(benches ${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tellumar_resources)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/tests)
   if(TARGET benchmark::benchmark)
