@@ -73,11 +73,15 @@ endfunction()
 #                    [DEPENDS <targets>...])
 # One CTest test per tst_*.cpp of the current folder. Files with QtTest's own main are compiled
 # together, TELLUMAR_TEST_BATCH at a time, into one program (cmake/TestGroup.cmake) that runs the
-# test named by its first argument; a file with a main of its own is a program of its own.
-# Without LIBS a test links the whole program, the platform and the test kit. DEPENDS: targets the
-# tests need built before they run (programs they start).
-option(TELLUMAR_TEST_GROUPS "Compile the test files of a folder together" ON)
-set(TELLUMAR_TEST_BATCH 8 CACHE STRING "Test files per test program")
+# test named by its first argument: the files of all folders with the same libraries and labels
+# share these programs (build/tests/tests_*); a folder with EXTRA_SOURCES, or IN_FOLDER (the
+# program lies in the folder's build folder, beside helper programs that check where their peer
+# lies), has its own. A file with
+# a main of its own is a program of its own. Without LIBS a test links the whole program, the
+# platform and the test kit. DEPENDS: targets the tests need built before they run (programs they
+# start).
+option(TELLUMAR_TEST_GROUPS "Compile test files together" ON)
+set(TELLUMAR_TEST_BATCH 16 CACHE STRING "Test files per test program")
 
 # _tellumar_test_program(<exe> <test files> <sources>): the executable with the moc output of its
 # test files; uses the ARG_* and _pch of tellumar_add_tests.
@@ -86,6 +90,10 @@ function(_tellumar_test_program exe tests)
   # The test's classes are all in its own file: moc reads that file alone (the same output as with
   # every include path, at a twentieth of the time) instead of the automatic moc step.
   set(_mocdir ${CMAKE_CURRENT_BINARY_DIR}/${exe}_moc)
+  if(_outdir)
+    set(_mocdir ${_outdir}/${exe}_moc)
+    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_outdir})
+  endif()
   set(_mocs)
   foreach(_t IN LISTS tests)
     get_filename_component(_name ${_t} NAME_WE)
@@ -128,7 +136,7 @@ function(_tellumar_test name)
 endfunction()
 
 function(tellumar_add_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ENV;EXTRA_SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "IN_FOLDER" "" "LIBS;LABELS;ENV;EXTRA_SOURCES;DEPENDS" ${ARGN})
   set(_pch OFF)
   if(NOT ARG_LIBS)
     set(ARG_LIBS tellumar_app)
@@ -166,36 +174,108 @@ function(tellumar_add_tests)
       _tellumar_test(${_prefix}_${_name} ${_prefix}_${_name})
     endif()
   endforeach()
-  list(LENGTH _grouped _count)
-  set(_batch_no 0)
-  while(_count GREATER 0)
-    set(_batch)
-    foreach(_i RANGE 1 ${TELLUMAR_TEST_BATCH})
-      if(_grouped)
-        list(POP_FRONT _grouped _t)
-        list(APPEND _batch ${_t})
+  if(NOT _grouped)
+    return()
+  endif()
+  if(ARG_EXTRA_SOURCES OR ARG_IN_FOLDER)
+    # The folder's own sources go into its programs, or its tests need their program in the folder:
+    # its files stay among themselves.
+    set(_n 0)
+    foreach(_t IN LISTS _grouped)
+      math(EXPR _b "${_n} / ${TELLUMAR_TEST_BATCH} + 1")
+      math(EXPR _n "${_n} + 1")
+      list(APPEND _local_${_b} ${_t})
+    endforeach()
+    foreach(_i RANGE 1 ${_b})
+      if(NOT _local_${_i})
+        continue()
       endif()
+      set(_exe ${_prefix}_tests${_i})
+      _tellumar_test_group_program(${_exe} "${_local_${_i}}")
+      foreach(_t IN LISTS _local_${_i})
+        get_filename_component(_name ${_t} NAME_WE)
+        _tellumar_test(${_prefix}_${_name} ${_exe} ${_name})
+      endforeach()
     endforeach()
-    list(LENGTH _grouped _count)
-    math(EXPR _batch_no "${_batch_no} + 1")
-    set(_exe ${_prefix}_tests)
-    if(_batch_no GREATER 1 OR _count GREATER 0)
-      set(_exe ${_prefix}_tests${_batch_no})
+    return()
+  endif()
+  # Shared programs: each file is given its program now (the test names it), the programs are made
+  # once every folder has added its files.
+  string(MAKE_C_IDENTIFIER "${ARG_LIBS}_${ARG_LABELS}" _key)
+  set(_kind "")
+  if(ARG_LABELS)
+    string(MAKE_C_IDENTIFIER "${ARG_LABELS}" _kind)
+    set(_kind "_${_kind}")
+  endif()
+  set(_own_libs ${ARG_LIBS})
+  list(REMOVE_ITEM _own_libs tellumar_app testkit)
+  if(_own_libs)
+    string(MAKE_C_IDENTIFIER "${_own_libs}" _own_libs)
+    set(_kind "${_kind}_${_own_libs}")
+  endif()
+  get_property(_deferred GLOBAL PROPERTY TELLUMAR_TEST_GROUPS_DEFERRED)
+  if(NOT _deferred)
+    set_property(GLOBAL PROPERTY TELLUMAR_TEST_GROUPS_DEFERRED ON)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tellumar_test_groups)
+  endif()
+  foreach(_t IN LISTS _grouped)
+    get_property(_n GLOBAL PROPERTY TELLUMAR_TEST_KEY_${_key})
+    if(NOT _n)
+      set(_n 0)
     endif()
-    set(_src ${CMAKE_CURRENT_BINARY_DIR}/${_exe}.cpp)
-    string(REPLACE ";" "|" _arg "${_batch}")
-    add_custom_command(OUTPUT ${_src}
-      COMMAND ${CMAKE_COMMAND} -DOUT=${_src} "-DTESTS=${_arg}" -P ${CMAKE_SOURCE_DIR}/cmake/TestGroup.cmake
-      DEPENDS ${_batch} ${CMAKE_SOURCE_DIR}/cmake/TestGroup.cmake
-      COMMENT "test program ${_exe}" VERBATIM)
-    _tellumar_test_program(${_exe} "${_batch}" ${_src})
-    # A test class in the namespace of its file holds objects of the file's anonymous namespace.
-    target_compile_options(${_exe} PRIVATE -Wno-subobject-linkage)
-    foreach(_t IN LISTS _batch)
-      get_filename_component(_name ${_t} NAME_WE)
-      _tellumar_test(${_prefix}_${_name} ${_exe} ${_name})
-    endforeach()
-  endwhile()
+    math(EXPR _b "${_n} / ${TELLUMAR_TEST_BATCH} + 1")
+    math(EXPR _n "${_n} + 1")
+    set_property(GLOBAL PROPERTY TELLUMAR_TEST_KEY_${_key} ${_n})
+    set(_exe tests${_kind}_${_b})
+    get_filename_component(_name ${_t} NAME_WE)
+    get_property(_names GLOBAL PROPERTY TELLUMAR_TEST_GROUP_${_exe}_NAMES)
+    if(_name IN_LIST _names)
+      message(FATAL_ERROR "${_t}: another test file of the same name is compiled into ${_exe}; test file names are unique")
+    endif()
+    get_property(_known GLOBAL PROPERTY TELLUMAR_TEST_GROUPS)
+    if(NOT _exe IN_LIST _known)
+      set_property(GLOBAL APPEND PROPERTY TELLUMAR_TEST_GROUPS ${_exe})
+      set_property(GLOBAL PROPERTY TELLUMAR_TEST_GROUP_${_exe}_LIBS ${ARG_LIBS})
+      set_property(GLOBAL PROPERTY TELLUMAR_TEST_GROUP_${_exe}_PCH ${_pch})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY TELLUMAR_TEST_GROUP_${_exe}_NAMES ${_name})
+    set_property(GLOBAL APPEND PROPERTY TELLUMAR_TEST_GROUP_${_exe}_FILES ${_t})
+    set_property(GLOBAL APPEND PROPERTY TELLUMAR_TEST_GROUP_${_exe}_DEPENDS ${ARG_DEPENDS})
+    _tellumar_test(${_prefix}_${_name} ${_exe} ${_name})
+  endforeach()
+endfunction()
+
+# _tellumar_test_group_program(<exe> <test files>): one program of several test files.
+function(_tellumar_test_group_program exe batch)
+  set(_src ${CMAKE_CURRENT_BINARY_DIR}/${exe}.cpp)
+  if(_outdir)
+    set(_src ${_outdir}/${exe}.cpp)
+  endif()
+  string(REPLACE ";" "|" _arg "${batch}")
+  add_custom_command(OUTPUT ${_src}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${_src} "-DTESTS=${_arg}" -P ${CMAKE_SOURCE_DIR}/cmake/TestGroup.cmake
+    DEPENDS ${batch} ${CMAKE_SOURCE_DIR}/cmake/TestGroup.cmake
+    COMMENT "test program ${exe}" VERBATIM)
+  _tellumar_test_program(${exe} "${batch}" ${_src})
+  # A test class in the namespace of its file holds objects of the file's anonymous namespace.
+  target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
+# The shared test programs, made at the end of the top folder (build/tests/).
+function(_tellumar_test_groups)
+  set(_outdir ${CMAKE_BINARY_DIR}/tests)
+  set(ARG_EXTRA_SOURCES)
+  get_property(_groups GLOBAL PROPERTY TELLUMAR_TEST_GROUPS)
+  foreach(_exe IN LISTS _groups)
+    get_property(ARG_LIBS GLOBAL PROPERTY TELLUMAR_TEST_GROUP_${_exe}_LIBS)
+    get_property(_pch GLOBAL PROPERTY TELLUMAR_TEST_GROUP_${_exe}_PCH)
+    get_property(ARG_DEPENDS GLOBAL PROPERTY TELLUMAR_TEST_GROUP_${_exe}_DEPENDS)
+    get_property(_files GLOBAL PROPERTY TELLUMAR_TEST_GROUP_${_exe}_FILES)
+    if(ARG_DEPENDS)
+      list(REMOVE_DUPLICATES ARG_DEPENDS)
+    endif()
+    _tellumar_test_group_program(${_exe} "${_files}")
+  endforeach()
 endfunction()
 
 # tellumar_add_bench(<name> SOURCES <files> [LIBS <libs>...]): a benchmark driver, not part of CTest.

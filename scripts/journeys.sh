@@ -14,13 +14,12 @@ journey() { # <program> [<test of a grouped program>]
   TELLUMAR_JOURNEY_SHOTS="$out" TELLUMAR_RESOURCES="$build/resources" TELLUMAR_PROGRAM_DIR="$build" QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s "-screen 0 1600x1000x24" "$@" || status=1
 }
-# A program of several journeys (journeys_tests*) runs the one it is named; --list names them all.
-for t in "$build"/tests/journeys/journeys_*; do
+# The journeys are compiled into programs of several (tests/tests_journey_*): each runs the one it
+# is named; --list names them all.
+for t in "$build"/tests/tests_journey_*; do
   [ -f "$t" ] && [ -x "$t" ] || continue
-  case "$(basename "$t")" in
-    journeys_tests*) for name in $("$t" --list); do journey "$t" "$name"; done ;;
-    journeys_tst_*) journey "$t" ;;
-  esac
+  case "$t" in *.cpp) continue ;; esac
+  for name in $("$t" --list); do journey "$t" "$name"; done
 done
 echo "Bildschirmfotos in $out:"
 ls "$out"
