@@ -12,7 +12,9 @@ namespace tools {
 
 namespace {
 
-// mt19937's output is fixed by the standard, the distributions are not: reduce by hand.
+// mt19937's output is fixed by the standard, the distributions are not: reduce by hand. Two draws
+// never meet in one call or sum, whose order the language leaves open; where they did, they are
+// drawn last argument first, as the recorded outcomes were made.
 struct dice
 {
     explicit dice(std::uint32_t seed) : engine(seed) {}
@@ -91,7 +93,9 @@ rule_term further_term(dice& d, const ruleset_shape& shape, std::size_t& regexes
         // Kinds 2 to 10 on the purpose or its words, tested with begins, ends, contains or equals.
         const auto kind = static_cast<std::uint8_t>(2 + d.below(9));
         const auto field = static_cast<std::uint8_t>(d.percent(70) ? 4 : 5);
-        return make_term(field, static_cast<std::uint8_t>(d.below(4)), kind, static_cast<std::uint8_t>(5 + d.below(10)));
+        const auto weight = static_cast<std::uint8_t>(5 + d.below(10));
+        const auto operation = static_cast<std::uint8_t>(d.below(4));
+        return make_term(field, operation, kind, weight);
     }
     const char* w = merchant_word(d, m);
     switch (d.below(11)) {
@@ -184,7 +188,9 @@ std::string generate_rule_file(const ruleset_shape& shape)
         const std::uint32_t opening = d.below(100);
         if (shape.pattern_percent > 0 && d.percent(shape.pattern_percent / 2)) {
             // A rule that opens with a pattern: no keyword narrows it down, every booking meets it.
-            r.add(make_term(4, static_cast<std::uint8_t>(d.below(4)), static_cast<std::uint8_t>(2 + d.below(9))));
+            const auto kind = static_cast<std::uint8_t>(2 + d.below(9));
+            const auto operation = static_cast<std::uint8_t>(d.below(4));
+            r.add(make_term(4, operation, kind));
         } else if (opening < 4)
             r.add(make_term(4, 2, 0, 0, 0, true).with_text("GUTSCHRIFT"));
         else if (opening < 7)
@@ -216,8 +222,10 @@ std::string generate_rule_file(const ruleset_shape& shape)
         const auto& pool = categories_of_merchant[d.below(shape.merchants)];
         for (const std::int32_t member : pool)
             rec.members.emplace_back(member, static_cast<std::uint8_t>(d.below(60)));
-        if (rec.members.size() < 2)
-            rec.members.emplace_back(category(d.below(300)), static_cast<std::uint8_t>(d.below(60)));
+        if (rec.members.size() < 2) {
+            const auto share = static_cast<std::uint8_t>(d.below(60));
+            rec.members.emplace_back(category(d.below(300)), share);
+        }
         w.combinations.push_back(rec);
     }
 
@@ -275,11 +283,14 @@ std::vector<types::booking> generate_bookings(const ruleset_shape& shape, std::s
         std::string purpose;
         if (!d.percent(5)) {
             purpose = d.percent(75) ? merchant(d.percent(80) ? m : d.below(shape.merchants)) + " " : std::string();
-            purpose += std::string(merchant_word(d, m)) + " 2020-" + std::to_string(1 + d.below(12));
+            const std::uint32_t month = 1 + d.below(12);
+            purpose += std::string(merchant_word(d, m)) + " 2020-" + std::to_string(month);
             const std::size_t lines = d.below(4);
-            for (std::size_t l = 0; l < lines; ++l)
-                purpose += "\n" + std::string(merchant_word(d, m)) + " KD-NR. " + std::to_string(100000 + i)
-                    + " VOM " + std::to_string(1 + d.below(28)) + ".03.2020";
+            for (std::size_t l = 0; l < lines; ++l) {
+                const std::uint32_t day = 1 + d.below(28);
+                purpose += "\n" + std::string(merchant_word(d, m)) + " KD-NR. " + std::to_string(100000 + i) + " VOM "
+                    + std::to_string(day) + ".03.2020";
+            }
             if (d.percent(5))
                 purpose += "\nKONTO " + account;
         }
@@ -287,8 +298,10 @@ std::vector<types::booking> generate_bookings(const ruleset_shape& shape, std::s
         const std::string amount = std::string(d.percent(80) ? "-" : "") + std::to_string(cents / 100) + "."
             + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
         const std::string additional = d.percent(10) ? merchant(m) : std::string();
-        out.emplace_back(counterparty, purpose, amount, "12", "12030000", account, modes[d.below(10)], "0",
-                         d.percent(70) ? 100 : 0, "0", 0, additional, -1, -1, 100, "0", types::date(), types::date());
+        const int number = d.percent(70) ? 100 : 0;
+        const int mode = modes[d.below(10)];
+        out.emplace_back(counterparty, purpose, amount, "12", "12030000", account, mode, "0", number, "0", 0, additional,
+                         -1, -1, 100, "0", types::date(), types::date());
     }
     return out;
 }
