@@ -158,6 +158,9 @@ function(tellumar_add_tests)
     target_compile_options(tellumar_test_pch PRIVATE ${TELLUMAR_TEST_OPT})
     target_include_directories(tellumar_test_pch PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/tests)
     target_precompile_headers(tellumar_test_pch PRIVATE <QtTest> <QtWidgets> <QtSql> <functional> <memory>)
+    # Without its time stamp clang's header is the same in every build, so the compiler cache
+    # serves it and the files that read it.
+    target_compile_options(tellumar_test_pch PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
   endif()
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   list(SORT _tests)
@@ -258,7 +261,7 @@ function(_tellumar_test_group_program exe batch)
     COMMENT "test program ${exe}" VERBATIM)
   _tellumar_test_program(${exe} "${batch}" ${_src})
   # A test class in the namespace of its file holds objects of the file's anonymous namespace.
-  target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${exe} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # The shared test programs, made at the end of the top folder (build/tests/).

@@ -11,7 +11,7 @@ public:
     DueResourcePage(qorOverlayWizzardBase* wizzard, const zResId& resId);
     void doBeforeShow() override;
     // Reads the page's dialog text (with its run-time fragments) once.
-    virtual int tryToReadXml();
+    int tryToReadXml() override;
     QString titleHtml() const { return m_titleHtml; }
     // Texts are expanded with the wizard's data (its "due_" variables) and, for the section
     // sums, the case the section toggles were built from.

@@ -423,7 +423,7 @@ public slots:
     void showCloudRibbonFlyout(QRect p_orvikWebRibbonRect);
     void logoutCloudStep1();
     void logoutCloudStep2();
-    virtual void setMainCaption();
+    void setMainCaption() override;
     virtual void slotInitInfocenter(QWidget*);
     virtual void checkGuiAfterClose(zWinDialog*);
     void updateVezaveData() override;
@@ -493,8 +493,8 @@ public slots:
     void setTermine();
     void slot_openVorgTermin();
     void slot_openIndiTermin();
-    virtual void initToolbar(ulong, ViewerType vt = 0);
-    virtual void updateToolbar();
+    void initToolbar(ulong, ViewerType vt = 0) override;
+    void updateToolbar() override;
     virtual void nextDlg(NVOpenTyp);
     void doRegelmaessigBuchenAfterLoad();
     void appTimerTimeout() override;

@@ -11,6 +11,8 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 # The tests' precompiled header is only cached with these.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+# clang compiles this code in three quarters of gcc's time; CXX=g++ builds with gcc.
+export CXX="${CXX:-clang++}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi

@@ -2,7 +2,7 @@
 # Installs the Debian packages that build, tests and benchmarks need; a quick no-op when all are there.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config mold
+  build-essential clang cmake ninja-build ccache pkg-config mold
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libsqlite3-dev libqt5svg5-dev
   libboost-dev libboost-date-time-dev libboost-regex-dev
   libbenchmark-dev

@@ -40,7 +40,7 @@ public:
     void postEditGui() override { zWinDialog::postEditGui(); }
 
 protected:
-    virtual void setControlsToDefault() = 0;
+    void setControlsToDefault() override = 0;
     virtual void storeData() = 0;
     GDPDUWizzardData* m_data;
     QLabel* m_heading;

@@ -20,7 +20,7 @@ public slots:
     {
         calls << QStringLiteral("slotHandleModiSelection(%1, %2, %3)").arg(modi).arg(command).arg(startcode);
     }
-    int startDueAuswahl(PROGRAM_MODE modi, QString fall, int stapel = 0)
+    int startDueAuswahl(PROGRAM_MODE modi, QString fall, int stapel = 0) override
     {
         Q_UNUSED(stapel);
         calls << QStringLiteral("startDueAuswahl(%1, %2)").arg(modi).arg(fall);
