@@ -112,3 +112,29 @@ function(_tellumar_unity_batches target)
     set_source_files_properties(${_s} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${_group})
   endforeach()
 endfunction()
+
+# The libraries on Qt share one precompiled header of the Qt modules (with clang it spares about a
+# third of a batch's compile time). A header is valid only for the definitions it was made with, so
+# every library that reads it is given the same Qt and Boost definitions.
+# TELLUMAR_LIB_PCH=OFF compiles them from the headers.
+option(TELLUMAR_LIB_PCH "Precompiled Qt headers for the libraries" ON)
+function(tellumar_lib_pch target)
+  if(NOT TELLUMAR_LIB_PCH)
+    return()
+  endif()
+  set(_libs ${TELLUMAR_QT_LIBS} Boost::date_time)
+  if(NOT TARGET tellumar_lib_pch)
+    set(_src ${CMAKE_BINARY_DIR}/tellumar_lib_pch.cpp)
+    if(NOT EXISTS ${_src})
+      file(WRITE ${_src} "// The precompiled header of the libraries is made from this empty file.\n")
+    endif()
+    add_library(tellumar_lib_pch OBJECT ${_src})
+    set_target_properties(tellumar_lib_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_link_libraries(tellumar_lib_pch PRIVATE ${_libs})
+    target_precompile_headers(tellumar_lib_pch PRIVATE <QtWidgets> <QtSql> <QtXml> <QtNetwork> <functional>
+                              <map> <memory> <string> <vector>)
+    target_compile_options(tellumar_lib_pch PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+  endif()
+  target_link_libraries(${target} PRIVATE ${_libs})
+  target_precompile_headers(${target} REUSE_FROM tellumar_lib_pch)
+endfunction()
