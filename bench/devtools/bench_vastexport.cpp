@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     static const char* const kinds[] = {"VaSt_LStB", "VaSt_RBM", "VaSt_KRV", "VaSt_VWL"};
     QList<qorVaStBeleg> belege;
     for (int i = 0; i < 20000; ++i) {
-        qorVaStBeleg b(QLatin1String(kinds[i % 4]));
+        qorVaStBeleg b{QLatin1String(kinds[i % 4])};
         b.setVezaveIdNr(QStringLiteral("%1").arg(10000000000LL + i % 50));
         // Every tenth receipt repeats the hash of the one before: it is exported once.
         b.setHashvalue(QStringLiteral("h%1").arg(i % 10 == 9 ? i - 1 : i));
