@@ -77,10 +77,9 @@ endfunction()
 # test named by its first argument: the files of all folders with the same libraries and labels
 # share these programs (build/tests/tests_*); a folder with EXTRA_SOURCES, or IN_FOLDER (the
 # program lies in the folder's build folder, beside helper programs that check where their peer
-# lies), has its own. A file with
-# a main of its own is a program of its own. Without LIBS a test links the whole program, the
-# platform and the test kit. DEPENDS: targets the tests need built before they run (programs they
-# start).
+# lies), has its own. A file with a main of its own is a program of its own. Without LIBS a test
+# links the whole program, the platform and the test kit. DEPENDS: targets the tests need built
+# before they run (programs they start).
 option(TELLUMAR_TEST_GROUPS "Compile test files together" ON)
 set(TELLUMAR_TEST_BATCH 16 CACHE STRING "Test files per test program")
 
