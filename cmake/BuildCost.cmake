@@ -38,9 +38,15 @@ endif()
 # A changed shared library is picked up at run time; the executables that load it need no new link.
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 
-find_program(CCACHE_PROGRAM ccache)
-if(CCACHE_PROGRAM)
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+# The compiler cache is off by default: what reads a precompiled header of clang (the libraries and
+# most tests) is served only to a second build in the same folder, while filling the cache costs a
+# clean build about a tenth more.
+option(TELLUMAR_CCACHE "Compile through ccache" OFF)
+if(TELLUMAR_CCACHE)
+  find_program(CCACHE_PROGRAM ccache)
+  if(CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  endif()
 endif()
 
 # The libraries are compiled in batches (one compiler run reads the shared headers once for
