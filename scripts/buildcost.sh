@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a clean build and test run costs: clones the committed tree into a temporary folder and runs
 # scripts/test.sh there, first with an empty compiler cache, then again in a second clone with the
-# cache the first run filled (the cache is used only with -DTELLUMAR_CCACHE=ON). Prints wall and CPU time of each run, the build folder's size and the
-# ten slowest steps of the cold build. Usage: bash scripts/buildcost.sh [--cold-only]
+# cache the first run filled (a cache is used only with -DTELLUMAR_CCACHE=ON). Prints wall and CPU
+# time of each run, the build folder's size and the ten slowest steps of the cold build.
+# Usage: bash scripts/buildcost.sh [--cold-only]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SRC="$PWD"
