@@ -62,25 +62,27 @@ function(tellumar_unity target)
   endif()
 endfunction()
 
+# _tellumar_mark_sources(<property> <files>...): sets the property on files of the current folder,
+# seen from the top folder (where the program library is made) and from this one.
+function(_tellumar_mark_sources property)
+  foreach(_f IN LISTS ARGN)
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_f}
+      DIRECTORY ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES ${property} ON)
+  endforeach()
+endfunction()
+
 # tellumar_unity_skip(<files>...): files of the current folder whose local names (anonymous
 # namespaces, statics) clash with those of the folder's other files: each goes into a batch with
 # files of other folders only.
 function(tellumar_unity_skip)
-  foreach(_f IN LISTS ARGN)
-    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_f}
-      DIRECTORY ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}
-      PROPERTIES TELLUMAR_UNITY_SPREAD ON)
-  endforeach()
+  _tellumar_mark_sources(TELLUMAR_UNITY_SPREAD ${ARGN})
 endfunction()
 
 # tellumar_unity_alone(<files>...): files that keep their own compiler run: a using-directive of
 # theirs would reach the files after them in a batch.
 function(tellumar_unity_alone)
-  foreach(_f IN LISTS ARGN)
-    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_f}
-      DIRECTORY ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}
-      PROPERTIES TELLUMAR_UNITY_ALONE ON)
-  endforeach()
+  _tellumar_mark_sources(TELLUMAR_UNITY_ALONE ${ARGN})
 endfunction()
 
 # The files of a target in batches of TELLUMAR_UNITY_BATCH, in the order they were added; a file
@@ -119,6 +121,26 @@ function(_tellumar_unity_batches target)
   endforeach()
 endfunction()
 
+# tellumar_pch_target(<name> <for whom> LIBS <libs>... HEADERS <headers>... [OPTIONS ...] [INCLUDES ...]):
+# an object library that only makes a precompiled header, for the targets that reuse it (same
+# options and definitions as theirs: the libraries give the definitions).
+function(tellumar_pch_target name whom)
+  cmake_parse_arguments(ARG "" "" "LIBS;HEADERS;OPTIONS;INCLUDES" ${ARGN})
+  set(_src ${CMAKE_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${_src})
+    file(WRITE ${_src} "// The precompiled header of the ${whom} is made from this empty file.\n")
+  endif()
+  add_library(${name} OBJECT ${_src})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+  target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  # Without its time stamp clang's header is the same in every build of the folder, so a compiler
+  # cache serves it and the files that read it.
+  target_compile_options(${name} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+endfunction()
+
 # The libraries on Qt share one precompiled header of the Qt modules (with clang it spares about a
 # third of a batch's compile time). A header is valid only for the definitions it was made with, so
 # every library that reads it is given the same Qt and Boost definitions.
@@ -130,16 +152,8 @@ function(tellumar_lib_pch target)
   endif()
   set(_libs ${TELLUMAR_QT_LIBS} Boost::date_time)
   if(NOT TARGET tellumar_lib_pch)
-    set(_src ${CMAKE_BINARY_DIR}/tellumar_lib_pch.cpp)
-    if(NOT EXISTS ${_src})
-      file(WRITE ${_src} "// The precompiled header of the libraries is made from this empty file.\n")
-    endif()
-    add_library(tellumar_lib_pch OBJECT ${_src})
-    set_target_properties(tellumar_lib_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-    target_link_libraries(tellumar_lib_pch PRIVATE ${_libs})
-    target_precompile_headers(tellumar_lib_pch PRIVATE <QtWidgets> <QtSql> <QtXml> <QtNetwork> <functional>
-                              <map> <memory> <string> <vector>)
-    target_compile_options(tellumar_lib_pch PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+    tellumar_pch_target(tellumar_lib_pch "libraries" LIBS ${_libs}
+      HEADERS <QtWidgets> <QtSql> <QtXml> <QtNetwork> <functional> <map> <memory> <string> <vector>)
   endif()
   target_link_libraries(${target} PRIVATE ${_libs})
   target_precompile_headers(${target} REUSE_FROM tellumar_lib_pch)

@@ -148,19 +148,10 @@ function(tellumar_add_tests)
   if(_pch AND NOT TARGET tellumar_test_pch)
     # The Qt headers every test reads, compiled once; the tests with the default libraries share
     # it (same options, same definitions).
-    set(_pch_src ${CMAKE_BINARY_DIR}/tellumar_test_pch.cpp)
-    if(NOT EXISTS ${_pch_src})
-      file(WRITE ${_pch_src} "// The precompiled header of the test programs is made from this empty file.\n")
-    endif()
-    add_library(tellumar_test_pch OBJECT ${_pch_src})
-    set_target_properties(tellumar_test_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-    target_link_libraries(tellumar_test_pch PRIVATE ${ARG_LIBS} tellumar_resources Qt5::Test)
-    target_compile_options(tellumar_test_pch PRIVATE ${TELLUMAR_TEST_OPT})
-    target_include_directories(tellumar_test_pch PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/tests)
-    target_precompile_headers(tellumar_test_pch PRIVATE <QtTest> <QtWidgets> <QtSql> <functional> <memory>)
-    # Without its time stamp clang's header is the same in every build, so the compiler cache
-    # serves it and the files that read it.
-    target_compile_options(tellumar_test_pch PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+    tellumar_pch_target(tellumar_test_pch "test programs" LIBS ${ARG_LIBS} tellumar_resources Qt5::Test
+      OPTIONS ${TELLUMAR_TEST_OPT}
+      INCLUDES ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/tests
+      HEADERS <QtTest> <QtWidgets> <QtSql> <functional> <memory>)
   endif()
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   list(SORT _tests)
