@@ -175,6 +175,9 @@ const SteuerFeld kVaFelder[] = {
     {"va10_Umsatzsteuer", DatenTyp::Euro, "", true},
     {"va10_Vorsteuer", DatenTyp::Euro, "", true},
     {"va10_Kz83", DatenTyp::Euro, "83", true},
+    // The special prepayment set off without an amount typed into Kz 39: kept with the return so
+    // its data set carries it (the office sees the return, not the prepayment's settings).
+    {"va10_Kz39Verrechnet", DatenTyp::Euro, "39", true},
 };
 
 const SteuerFeld kVa1Felder[] = {
@@ -337,11 +340,14 @@ Steuerrecht::UstEingaben Va0010_::eingaben(int jahr) const
     in.vorsteuerBerichtigung15a = SteuerFelder::cent(this, "va10_Kz64");
     in.steuer14c = SteuerFelder::cent(this, "va10_Kz69");
     in.sondervorauszahlungAbzug = SteuerFelder::cent(this, "va10_Kz39");
-    // The special prepayment is set off in the return of the year's last period, December (§ 48
-    // Abs. 4 UStDV), unless the user entered the amount himself.
+    // The special prepayment is set off in the return of the year's last period, December or the
+    // fourth quarter (§ 48 Abs. 4 UStDV), unless the user entered the amount himself. A filed
+    // return without the prepayment's settings carries the amount set off.
     const DatenBase* svz = modul ? modul->child(QStringLiteral("Va0050_")) : nullptr;
-    if (getValue(QStringLiteral("va10_Kz39")).isEmpty() && zeitraum() == 12 && SteuerFelder::ja(s, "va1_Dauerfristverlaengerung") && svz)
-        in.sondervorauszahlungAbzug = Steuerrecht::sondervorauszahlung(SteuerFelder::cent(svz, "va50_VorauszahlungenVorjahr"));
+    if (getValue(QStringLiteral("va10_Kz39")).isEmpty() && (zeitraum() == 12 || zeitraum() == 44)
+        && SteuerFelder::ja(s, "va1_Dauerfristverlaengerung"))
+        in.sondervorauszahlungAbzug = svz ? Steuerrecht::sondervorauszahlung(SteuerFelder::cent(svz, "va50_VorauszahlungenVorjahr"))
+                                          : SteuerFelder::cent(this, "va10_Kz39Verrechnet");
     return in;
 }
 
@@ -363,6 +369,8 @@ void Va0010_::schreibeErgebnis(int jahr)
     SteuerFelder::setzeCent(this, "va10_Umsatzsteuer", r.umsatzsteuer, leer);
     SteuerFelder::setzeCent(this, "va10_Vorsteuer", r.vorsteuer, leer);
     SteuerFelder::setzeCent(this, "va10_Kz83", r.ergebnis, leer);
+    const bool getippt = !getValue(QStringLiteral("va10_Kz39")).isEmpty();
+    SteuerFelder::setzeCent(this, "va10_Kz39Verrechnet", getippt ? 0 : in.sondervorauszahlungAbzug, true);
 }
 
 const SteuerFeld* Va0001_::felder(int* anzahl) { return ustTabelle(kVa1Felder, anzahl); }

@@ -238,6 +238,48 @@ private slots:
         QVERIFY(!dez->berechnung(2020).blatt.hat("Kz39"));
     }
 
+    // The set-off travels with the return: December 2020 with 7,500.00 at 16 % = 1,200.00 (§ 28
+    // Abs. 1 UStG) less the special prepayment 1/11 of 11,000.00 = 1,000.00 (§ 47 Abs. 1, § 48
+    // Abs. 4 UStDV) is 200.00 on the page, in the preview of the filed data set and in the notice;
+    // the fourth quarter of a quarterly filer sets it off alike.
+    void sondervorauszahlungImDatensatz_data()
+    {
+        QTest::addColumn<int>("zeitraum");
+        QTest::newRow("December") << 12;
+        QTest::newRow("fourth quarter") << 44;
+    }
+    void sondervorauszahlungImDatensatz()
+    {
+        QFETCH(int, zeitraum);
+        testkit::TempHome home;
+        QOR::global::GetGlobal()->setVezavejahr(2020);
+        Vezave fall;
+        fall.setValueAt(QStringLiteral("Ad_[M]\\Ad0031_[0]\\ad31_StNr"), DatenTyp("2181508150"));
+        fall.setValueAt(QStringLiteral("Va_[M]\\Va0001_\\va1_Dauerfristverlaengerung"), DatenTyp::fromBool(true));
+        fall.setValueAt(QStringLiteral("Va_[M]\\Va0050_\\va50_VorauszahlungenVorjahr"), euro(11000));
+        fall.setValueAt(QStringLiteral("Va_[M]\\Va0010_\\va10_Zeitraum"), DatenTyp(zeitraum));
+        fall.setValueAt(QStringLiteral("Va_[M]\\Va0010_\\va10_Umsatz16"), euro(7500));
+        auto* dez = dynamic_cast<Va0010_*>(fall.GetDB(QStringLiteral("Va_[M]\\Va0010_")));
+        QVERIFY(dez);
+        dez->schreibeErgebnis(2020);
+        QCOMPARE(dez->getValue(QStringLiteral("va10_Kz83")).toEuro().getCent(), qint64(20000));
+        const ElsterAPI::Erklaerungsdatensatz d = ElsterAPI::Erklaerungsdatensatz::fromVoranmeldung(&fall, dez);
+        bool kz39 = false;
+        for (const ElsterAPI::ErklaerungFeld& f : d.felder)
+            if (f.kennzahl == QLatin1String("39"))
+                kz39 = f.wert.toEuro().getCent() == 100000;
+        QVERIFY(kz39);
+        QCOMPARE(Steuerrecht::blattAusDatensatz(d).festsetzung, qint64(20000));
+        QString json = d.toJson(ElsterAPI::DatenartUStVA, QStringLiteral("UStVA"));
+        json.replace(QStringLiteral("\"felder\""), QStringLiteral("\"ticket\": \"svz\", \"zeitpunkt\": \"2021-02-08T10:00:00\", \"felder\""));
+        QDir().mkpath(QorPlatformApi::Folders::elsterOutbox());
+        QVERIFY(QOR::FileSystemHelper::writeFile(QorPlatformApi::Folders::elsterOutbox() + QStringLiteral("/Voranmeldung_svz.json"), json.toUtf8()));
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 1);
+        const QMap<QString, QString> r = noticeRecords(QStringLiteral("svz"));
+        QCOMPARE(r.value(QStringLiteral("Kz39")), QStringLiteral("1000.00"));
+        QCOMPARE(r.value(QStringLiteral("bds_Festsetzung")), QStringLiteral("200.00"));
+    }
+
     // A changed result fails the regression comparison; the same result passes.
     void vergleichSchlaegtFehl()
     {
