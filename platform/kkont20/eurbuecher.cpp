@@ -584,7 +584,9 @@ bool umsatzsteuerPosten(QSqlDatabase& db, const QDate& von, const QDate& bis, QV
             if (s.kennzahl == 164)
                 nichtAbziehbar.insert(s.buchung);
         for (const Posten& p : g.eingaben.posten) {
-            if (p.satz <= 0 || p.datum < von || p.datum > bis)
+            // Tax booked on its own account is the tax itself, with or without a key.
+            const bool steuerkonto = p.art == Kontoart::Vorsteuer || p.art == Kontoart::Umsatzsteuer;
+            if ((p.satz <= 0 && !steuerkonto) || p.datum < von || p.datum > bis)
                 continue;
             UStPosten u;
             u.buchung = p.buchung;
@@ -593,10 +595,11 @@ bool umsatzsteuerPosten(QSqlDatabase& db, const QDate& von, const QDate& bis, QV
             u.konto = p.konto;
             u.schluessel = p.schluessel;
             u.satz = p.satz;
-            u.vorsteuer = p.vorsteuerSchluessel;
+            u.vorsteuer = steuerkonto ? p.art == Kontoart::Vorsteuer : p.vorsteuerSchluessel;
             u.brutto = p.betrag;
-            u.steuer = steuerAusBrutto(p.betrag, p.satz);
+            u.steuer = steuerkonto ? p.betrag : steuerAusBrutto(p.betrag, p.satz);
             u.netto = p.betrag - u.steuer;
+            u.nurSteuer = steuerkonto;
             u.abziehbar = !(p.art == Kontoart::Geschenk && nichtAbziehbar.contains(p.buchung));
             result << u;
         }

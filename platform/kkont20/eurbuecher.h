@@ -53,6 +53,7 @@ struct UStPosten
     qint64 steuer = 0;
     qint64 netto = 0;
     bool abziehbar = true;   // input tax on gifts over the limit is not (§ 15 Abs. 1a UStG)
+    bool nurSteuer = false;  // booked on a tax account: all of it is tax, there is no turnover
 };
 // The turnovers and input tax by VAT key whose voucher date lies in [von, bis]; false with the
 // German reason when the books cannot be read (nothing is handed out then). Books of a small

@@ -18,6 +18,7 @@ struct Summen
     QMap<int, qint64> netto;
     QMap<int, qint64> steuer;
     qint64 vorsteuer = 0;
+    qint64 umsatzsteuerOhneUmsatz = 0;   // output tax booked on its own account
     bool leer = true;
 };
 
@@ -27,6 +28,10 @@ void addiere(Summen& s, const EurBuecher::UStPosten& p)
     if (p.vorsteuer) {
         if (p.abziehbar)
             s.vorsteuer += p.steuer;
+        return;
+    }
+    if (p.nurSteuer) {
+        s.umsatzsteuerOhneUmsatz += p.steuer;
         return;
     }
     s.netto[p.satz] += p.netto;
@@ -74,8 +79,10 @@ int schreibe(DatenBase* e, const Summen& s, const Zeilen& z)
     }
     for (auto it = jeFeld.cbegin(); it != jeFeld.cend(); ++it)
         setze(e, it.key(), it.value(), &n);
+    // The line of the other rates is the one whose tax the form takes as entered: tax booked on
+    // its own account goes there as tax, without a turnover of its own.
     setze(e, z.andereBemessung, andereNetto, &n);
-    setze(e, z.andereSteuer, andereSteuer, &n);
+    setze(e, z.andereSteuer, andereSteuer + s.umsatzsteuerOhneUmsatz, &n);
     setze(e, z.vorsteuer, s.vorsteuer, &n);
     return n;
 }

@@ -7,7 +7,9 @@ class QSqlDatabase;
 
 // The VAT of the EÜR books into the case's advance returns and its annual VAT return: each
 // booking line with a VAT key counts by its voucher date; turnovers go in net per rate, the
-// deductible input tax in sum (input tax on gifts over the limit is not deductible).
+// deductible input tax in sum (input tax on gifts over the limit is not deductible). Tax booked
+// on its own tax account is tax, not a gross turnover: input tax into the input tax, output tax
+// into the tax of the other rates' line (the one line whose tax the form takes as entered).
 namespace EurUstUebernahme {
 
 // The advance returns of the year: every period (month or quarter as the case's settings

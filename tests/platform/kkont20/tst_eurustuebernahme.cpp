@@ -112,6 +112,43 @@ private slots:
         QCOMPARE(cent(ust, "ust_Kz820"), cents("370,50"));
     }
 
+    // Tax booked on its own account is tax, not a gross turnover: 19,00 paid as input tax on 1576
+    // stays 19,00 in Kz 66 (§ 15 Abs. 1 Satz 1 Nr. 1 UStG), 45,60 output tax on 1776 stays 45,60
+    // in the tax of its own line (Kz 36) without a turnover; November: 45,60 - 19,00 = 26,60.
+    // The annual return 2019 alike: Kz 320 and Kz 156.
+    void taxOnItsOwnAccount_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("with the account's key") << -1;
+        QTest::newRow("without a key") << 0;
+    }
+    void taxOnItsOwnAccount()
+    {
+        QFETCH(int, key);
+        book(30, "2020-11-03", 1576, 1200, "19,00", key < 0 ? 9 : key);
+        book(31, "2020-11-20", 1200, 1776, "45,60", key < 0 ? 1 : key);
+        book(32, "2019-11-03", 1576, 1200, "19,00", key < 0 ? 9 : key);
+        book(33, "2019-11-20", 1200, 1776, "45,60", key < 0 ? 1 : key);
+        Vezave fall;
+        fall.setValueAt(QStringLiteral("Va_[M]\\Va0001_\\va1_Voranmeldungszeitraum"), DatenTyp(1));
+        QString error;
+        QVERIFY2(EurUstUebernahme::inVoranmeldungen(*db(), 2020, &fall, &error) > 0, qPrintable(error));
+        const DatenBase* nov = periode(fall, 11);
+        QVERIFY(nov);
+        QCOMPARE(cent(nov, "va10_Kz66"), cents("19,00"));
+        QCOMPARE(cent(nov, "va10_AndereSteuer"), cents("45,60"));
+        QVERIFY(nov->getValue(QStringLiteral("va10_Kz81")).isEmpty());
+        QVERIFY(nov->getValue(QStringLiteral("va10_AndereBMG")).isEmpty());
+        QCOMPARE(cent(nov, "va10_Kz83"), cents("26,60"));
+        Vezave jahr;
+        QVERIFY(EurUstUebernahme::inUmsatzsteuererklaerung(*db(), 2019, &jahr, &error) > 0);
+        const DatenBase* ust = jahr.GetDB(Ust0001_::elementPath());
+        QCOMPARE(cent(ust, "ust_Kz320"), cents("19,00"));
+        QCOMPARE(cent(ust, "ust_Kz156"), cents("45,60"));
+        QVERIFY(ust->getValue(QStringLiteral("ust_Kz177")).isEmpty());
+        QCOMPARE(cent(ust, "ust_Kz820"), cents("26,60"));
+    }
+
     // Damaged books are refused whole: nothing of them reaches the case.
     void damagedBooksLeaveTheCase()
     {
