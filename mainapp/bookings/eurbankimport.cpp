@@ -11,6 +11,7 @@
 #include "kimp20/importhelper.h"
 #include "kkont20/eurbuchungsdialog.h"
 #include "kkont20/eurgewinn.h"
+#include "kkont20/eursteuerschluessel.h"
 #include "kkont20/kontframework.h"
 #include "kkont20/kontoglobal.h"
 #include "kkont20/qorgobd.h"
@@ -112,18 +113,20 @@ int eurBuchungenKontieren(KontoGlobal& books, qint64 abNummer)
     {
         qint64 nummer;
         qint64 zeile;
+        QDate datum;
     };
     QVector<Offen> offen;
     QVector<OrvikBankingAutokategorization::EurUmsatz> umsaetze;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT z.Buchungsnummer, z.ID, COALESCE(u.Name, ''), COALESCE(u.Text, ''), COALESCE(u.IBAN, ''), u.Betrag "
-                             "FROM eurVerbuchtBuchungszeilen z JOIN eurUmsatz u ON u.Buchungsnummer = z.Buchungsnummer "
+    q.prepare(QStringLiteral("SELECT z.Buchungsnummer, z.ID, COALESCE(u.Name, ''), COALESCE(u.Text, ''), COALESCE(u.IBAN, ''), u.Betrag, "
+                             "v.Belegdatum FROM eurVerbuchtBuchungszeilen z JOIN eurUmsatz u ON u.Buchungsnummer = z.Buchungsnummer "
+                             "JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer "
                              "WHERE z.Buchungsnummer >= ? AND z.Gegenkonto = 0 ORDER BY z.Buchungsnummer"));
     q.addBindValue(abNummer);
     if (!q.exec())
         return 0;
     while (q.next()) {
-        offen << Offen{q.value(0).toLongLong(), q.value(1).toLongLong()};
+        offen << Offen{q.value(0).toLongLong(), q.value(1).toLongLong(), QDate::fromString(q.value(6).toString(), Qt::ISODate)};
         umsaetze << OrvikBankingAutokategorization::EurUmsatz{q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
                                                               EuroType::fromCent(q.value(5).toLongLong())};
     }
@@ -135,6 +138,7 @@ int eurBuchungenKontieren(KontoGlobal& books, qint64 abNummer)
         while (c.next())
             erlaubt.insert(c.value(0).toInt(), c.value(1).toInt());
     const bool klein = books.isKleinunternehmer();
+    const EurSteuerschluessel::Tabelle schluessel(db);
     if (!db.transaction())
         return 0;
     QSqlQuery u(db);
@@ -145,7 +149,8 @@ int eurBuchungenKontieren(KontoGlobal& books, qint64 abNummer)
         if (konto == 0 || !erlaubt.contains(konto))
             continue;
         u.bindValue(0, konto);
-        u.bindValue(1, klein ? 0 : erlaubt.value(konto));
+        // The account's key at the rate of the day the money moved.
+        u.bindValue(1, klein ? 0 : schluessel.amTag(erlaubt.value(konto), offen.at(i).datum));
         u.bindValue(2, offen.at(i).zeile);
         if (!u.exec()) {
             db.rollback();

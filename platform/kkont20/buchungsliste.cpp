@@ -1,11 +1,21 @@
 #include "kkont20/buchungsliste.h"
+#include "kkont20/eurbuchungen.h"
+#include "kkont20/eursteuerschluessel.h"
 #include "kkont20/kontofactory.h"
 #include "kkont20/kontoglobal.h"
+#include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/eurotype.h"
+#include "kcore20/data/vezave.h"
+#include "kgui20/dataview/rsdialogobserver.h"
 #include "kgui20/dataview/rsdialogfactory.h"
+#include <QComboBox>
 #include <QDate>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -16,7 +26,7 @@ const QStringList& buchungslisteColumns()
 {
     static const QStringList c{QStringLiteral("Nr."),          QStringLiteral("Belegdatum"), QStringLiteral("Belegnummer"),
                                QStringLiteral("Buchungstext"), QStringLiteral("Konto"),      QStringLiteral("Gegenkonto"),
-                               QStringLiteral("Betrag"),       QStringLiteral("Soll/Haben")};
+                               QStringLiteral("Betrag"),       QStringLiteral("Soll/Haben"), QStringLiteral("Steuerschlüssel")};
     return c;
 }
 
@@ -24,6 +34,14 @@ QString buchungslisteDate(const QString& iso)
 {
     const QDate d = QDate::fromString(iso, Qt::ISODate);
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : iso;
+}
+
+QString schluesselName(const EurSteuerschluessel::Tabelle& t, int nummer)
+{
+    if (nummer == 0)
+        return QString();
+    const EurSteuerschluessel::Schluessel k = t.schluessel(nummer);
+    return k.nummer != 0 ? k.name : QString::number(nummer);
 }
 
 struct BuchungslisteRegistration
@@ -42,12 +60,70 @@ BuchungslisteDialog::BuchungslisteDialog(QWidget* parent) : DBDialog(parent), m_
     m_table->setHorizontalHeaderLabels(buchungslisteColumns());
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
+    // The VAT key of the chosen rows, several at once.
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(new QLabel(QStringLiteral("Steuerschlüssel der gewählten Buchungen:"), this));
+    m_schluessel = new QComboBox(this);
+    m_schluessel->setObjectName(QStringLiteral("schluessel"));
+    zeile->addWidget(m_schluessel, 1);
+    auto* setzen = new QPushButton(QStringLiteral("Steuerschlüssel setzen"), this);
+    setzen->setObjectName(QStringLiteral("schluesselSetzen"));
+    setzen->setAutoDefault(false);
+    zeile->addWidget(setzen);
+    layout->addLayout(zeile);
+    m_meldung = new QLabel(this);
+    m_meldung->setObjectName(QStringLiteral("meldung"));
+    m_meldung->setWordWrap(true);
+    layout->addWidget(m_meldung);
+    connect(setzen, &QPushButton::clicked, this, &BuchungslisteDialog::schluesselSetzen);
     resize(900, 500);
     fill();
+}
+
+int BuchungslisteDialog::schluesselSetzen()
+{
+    KontoGlobal* konto = KontoFactory::activeKonto();
+    if (!konto || !konto->isOpen())
+        return 0;
+    QList<qint64> nummern;
+    for (const QModelIndex& i : m_table->selectionModel()->selectedRows(0)) {
+        const qint64 nr = m_table->item(i.row(), 0)->text().toLongLong();
+        if (!nummern.contains(nr))
+            nummern << nr;
+    }
+    if (nummern.isEmpty()) {
+        m_meldung->setText(QStringLiteral("Bitte wählen Sie zuerst die Buchungen aus."));
+        return 0;
+    }
+    const int schluessel = m_schluessel->currentData().toInt();
+    QStringList fehler;
+    int n = 0;
+    for (qint64 nr : nummern) {
+        QString error;
+        if (EurBuchungen::setzeSchluessel(*konto, nr, schluessel, &error) == 0)
+            fehler << QStringLiteral("Buchung %1: %2").arg(nr).arg(error);
+        else
+            ++n;
+    }
+    const int oben = m_table->verticalScrollBar()->value();
+    fill();
+    m_table->verticalScrollBar()->setValue(oben);   // the list stays where the user was
+    QString text = n == 1 ? QStringLiteral("Bei einer Buchung wurde der Steuerschlüssel gesetzt.")
+                          : QStringLiteral("Bei %1 Buchungen wurde der Steuerschlüssel gesetzt.").arg(n);
+    if (!fehler.isEmpty())
+        text += QLatin1Char(' ') + fehler.join(QLatin1Char(' '));
+    m_meldung->setText(text);
+    if (n > 0) {
+        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+            v->SetSichernNoetig();
+        rsDialogObserver::getDialogObserver()->emit_bookingsChanged();
+    }
+    return n;
 }
 
 void BuchungslisteDialog::updateDataTable()
@@ -65,9 +141,18 @@ void BuchungslisteDialog::fill()
     rsDataSource* source = GetDataSource();
     if (!db || !source->exec(QStringLiteral(
                    "SELECT v.Buchungsnummer, v.Belegdatum, v.Belegnummer, z.Buchungstext, z.Konto, z.Gegenkonto, z.Betrag, "
-                   "z.Haben FROM eurVerbucht v JOIN eurVerbuchtBuchungszeilen z ON z.Buchungsnummer = v.Buchungsnummer "
+                   "z.Haben, COALESCE(z.Vezaveschluessel, 0) AS Schluessel FROM eurVerbucht v "
+                   "JOIN eurVerbuchtBuchungszeilen z ON z.Buchungsnummer = v.Buchungsnummer "
                    "ORDER BY v.Belegdatum, v.Buchungsnummer, z.ID")))
         return;
+    const EurSteuerschluessel::Tabelle schluessel(*db);
+    const int gewaehlt = m_schluessel->currentData().toInt();
+    m_schluessel->clear();
+    m_schluessel->addItem(QStringLiteral("kein Steuerschlüssel"), 0);
+    for (const EurSteuerschluessel::Schluessel& k : schluessel.alle())
+        if (k.nummer != 0)
+            m_schluessel->addItem(k.name, k.nummer);
+    m_schluessel->setCurrentIndex(qMax(0, m_schluessel->findData(gewaehlt)));
     while (source->next()) {
         const rsFields f = source->fields();
         const int row = m_table->rowCount();
@@ -79,7 +164,8 @@ void BuchungslisteDialog::fill()
                                 f.getString(QStringLiteral("Konto")),
                                 f.getString(QStringLiteral("Gegenkonto")),
                                 EuroType::fromCent(f.value(QStringLiteral("Betrag")).toLongLong()).getText(),
-                                f.getInt(QStringLiteral("Haben")) ? QStringLiteral("Haben") : QStringLiteral("Soll")};
+                                f.getInt(QStringLiteral("Haben")) ? QStringLiteral("Haben") : QStringLiteral("Soll"),
+                                schluesselName(schluessel, f.getInt(QStringLiteral("Schluessel")))};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells.at(c));
             if (c == 0 || c == 4 || c == 5 || c == 6)

@@ -1,5 +1,6 @@
 #include "kkont20/eurbuchungen.h"
 #include "kkont20/eurbuecher.h"
+#include "kkont20/eursteuerschluessel.h"
 #include "kkont20/kontoglobal.h"
 #include "kkont20/qorgobd.h"
 #include "kcore20/data/eurotype.h"
@@ -398,20 +399,13 @@ qint64 storniere(KontoGlobal& books, qint64 nummer, QString* error)
     return neu;
 }
 
-qint64 setzeKonto(KontoGlobal& books, qint64 nummer, int konto, QString* error)
+namespace {
+// The booking changed as b says: in place while it is open, else reversed and booked anew on the
+// first open day; answers the standing booking's number.
+qint64 ersetze(KontoGlobal& books, Buchung b, QString* error)
 {
-    Buchung b = lies(books, nummer);
-    if (b.nummer == 0)
-        return fehlschlag(error, QStringLiteral("Die Buchung %1 gibt es nicht.").arg(nummer)), 0;
     QSqlDatabase& db = *books.GetDBConnectKonto_Ptr();
-    const KontoInfo k = kontoInfo(db, konto);
-    if (!k.da)
-        return fehlschlag(error, QStringLiteral("Das Konto %1 steht nicht im Kontenplan.").arg(konto)), 0;
-    if (k.art == Kontoart::Anlage)
-        return fehlschlag(error, QStringLiteral("Eine Anschaffung buchen Sie mit dem Buchungsdialog, der das Anlagegut erfasst.")), 0;
-    // The bank side stays; the account takes its VAT key.
-    b.konto = konto;
-    b.schluessel = books.isKleinunternehmer() ? 0 : k.schluessel;
+    const qint64 nummer = b.nummer;
     if (!festgeschrieben(books, b.belegdatum) && !b.storno && !b.storniert)
         return aendere(books, b, error) ? nummer : 0;
     if (storniere(books, nummer, error) == 0)
@@ -423,6 +417,35 @@ qint64 setzeKonto(KontoGlobal& books, qint64 nummer, int konto, QString* error)
     }
     b.nummer = 0;
     return buche(books, b, error);
+}
+} // namespace
+
+qint64 setzeKonto(KontoGlobal& books, qint64 nummer, int konto, QString* error)
+{
+    Buchung b = lies(books, nummer);
+    if (b.nummer == 0)
+        return fehlschlag(error, QStringLiteral("Die Buchung %1 gibt es nicht.").arg(nummer)), 0;
+    QSqlDatabase& db = *books.GetDBConnectKonto_Ptr();
+    const KontoInfo k = kontoInfo(db, konto);
+    if (!k.da)
+        return fehlschlag(error, QStringLiteral("Das Konto %1 steht nicht im Kontenplan.").arg(konto)), 0;
+    if (k.art == Kontoart::Anlage)
+        return fehlschlag(error, QStringLiteral("Eine Anschaffung buchen Sie mit dem Buchungsdialog, der das Anlagegut erfasst.")), 0;
+    // The bank side stays; the account takes its VAT key at the rate of the booking's date.
+    b.konto = konto;
+    b.schluessel = books.isKleinunternehmer() ? 0 : EurSteuerschluessel::Tabelle(db).amTag(k.schluessel, b.belegdatum);
+    return ersetze(books, b, error);
+}
+
+qint64 setzeSchluessel(KontoGlobal& books, qint64 nummer, int schluessel, QString* error)
+{
+    Buchung b = lies(books, nummer);
+    if (b.nummer == 0)
+        return fehlschlag(error, QStringLiteral("Die Buchung %1 gibt es nicht.").arg(nummer)), 0;
+    if (b.schluessel == schluessel)
+        return nummer;
+    b.schluessel = schluessel;
+    return ersetze(books, b, error);
 }
 
 Buchung lies(KontoGlobal& books, qint64 nummer)

@@ -53,6 +53,9 @@ qint64 storniere(KontoGlobal& books, qint64 nummer, QString* error);
 // locked one reversed and booked anew with the account; answers the standing booking's number.
 qint64 setzeKonto(KontoGlobal& books, qint64 nummer, int konto, QString* error);
 
+// Sets the VAT key of a booking (the booking list's correction), as setzeKonto does.
+qint64 setzeSchluessel(KontoGlobal& books, qint64 nummer, int schluessel, QString* error);
+
 // A booking as the books hold it (nummer 0 when there is none of that number).
 Buchung lies(KontoGlobal& books, qint64 nummer);
 

@@ -1,5 +1,6 @@
 #include "kkont20/eurbuchungsdialog.h"
 #include "kkont20/eurbuecher.h"
+#include "kkont20/eursteuerschluessel.h"
 #include "kkont20/kontofactory.h"
 #include "kkont20/kontoglobal.h"
 #include "kcore20/casefile/projektindex.h"
@@ -70,6 +71,34 @@ void eurWaehle(QComboBox* box, int data)
     const int i = box->findData(data);
     if (i >= 0)
         box->setCurrentIndex(i);
+}
+
+// The net cost of the gifts of a year to one recipient (named as the sheet groups them), the
+// booking `ohne` and reversed bookings left out.
+qint64 geschenkeImJahr(QSqlDatabase& db, const QString& empfaenger, int jahr, qint64 ohne)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "SELECT z.Betrag, z.Haben, z.Konto, COALESCE(z.Empfaenger, ''), COALESCE(z.Vezaveschluessel, 0) FROM eurVerbuchtBuchungszeilen z "
+        "JOIN eurVerbucht v ON v.Buchungsnummer = z.Buchungsnummer JOIN eurKontenplan k ON k.Nummer IN (z.Konto, z.Gegenkonto) "
+        "WHERE k.Art = ? AND substr(v.Belegdatum, 1, 4) = ? AND z.Buchungsnummer <> ? AND COALESCE(v.Storno, 0) = 0 "
+        "AND COALESCE(v.Storniert, 0) = 0"));
+    q.addBindValue(int(EurGewinn::Kontoart::Geschenk));
+    q.addBindValue(QString::number(jahr));
+    q.addBindValue(ohne);
+    if (!q.exec())
+        return 0;
+    const EurSteuerschluessel::Tabelle tabelle(db);
+    const QString wer = empfaenger.trimmed().toCaseFolded();
+    qint64 summe = 0;
+    while (q.next()) {
+        if (q.value(3).toString().trimmed().toCaseFolded() != wer)
+            continue;
+        const qint64 brutto = q.value(0).toLongLong();
+        const EurSteuerschluessel::Schluessel s = tabelle.schluessel(q.value(4).toInt());
+        summe += brutto - (s.vorsteuer ? EurGewinn::steuerAusBrutto(brutto, s.satz) : 0);
+    }
+    return summe;
 }
 
 void geaendertMelden()
@@ -150,14 +179,29 @@ EurBuchungDialog::EurBuchungDialog(QWidget* parent, qint64 nummer, int gegenkont
     m_gegenkonto->setObjectName(QStringLiteral("gegenkonto"));
     m_konto->addItem(QStringLiteral("Bitte wählen …"), 0);
     m_gegenkonto->addItem(QStringLiteral("Bitte wählen …"), 0);
+    // Most bookings move money on the bank: a new one starts there (else on the cash).
+    int ersteBank = -1, ersteKasse = -1;
     for (const KontoEintrag& k : aktiveKonten(db)) {
         const bool geld = EurGewinn::istGeldkonto(k.art);
+        if (k.art == EurGewinn::Kontoart::Bank && ersteBank < 0)
+            ersteBank = m_gegenkonto->count();
+        if (k.art == EurGewinn::Kontoart::Kasse && ersteKasse < 0)
+            ersteKasse = m_gegenkonto->count();
         if (!geld)
             m_konto->addItem(k.text, k.nummer);
         if (geld || EurGewinn::istPrivatkonto(k.art) || k.art == EurGewinn::Kontoart::Neutral)
             m_gegenkonto->addItem(k.text, k.nummer);
         m_konto->setItemData(m_konto->count() - 1, QVariantList{k.schluessel, k.nutzungsdauer, k.abschreibung, int(k.art)}, Qt::UserRole + 1);
     }
+    if (db) {
+        // The bank account the set-up named comes first.
+        QSqlQuery q(*db);
+        if (q.exec(QStringLiteral("SELECT Konto FROM eurBankverbindung WHERE COALESCE(Konto, 0) <> 0 ORDER BY BankverbindungID LIMIT 1"))
+            && q.next() && m_gegenkonto->findData(q.value(0).toInt()) >= 0)
+            ersteBank = m_gegenkonto->findData(q.value(0).toInt());
+    }
+    if (ersteBank < 0)
+        ersteBank = ersteKasse;
     m_schluessel = new QComboBox(this);
     m_schluessel->setObjectName(QStringLiteral("schluessel"));
     if (db) {
@@ -213,6 +257,10 @@ EurBuchungDialog::EurBuchungDialog(QWidget* parent, qint64 nummer, int gegenkont
     form->addRow(QStringLiteral("Konto:"), m_konto);
     form->addRow(QStringLiteral("Gegenkonto (Bank, Kasse):"), m_gegenkonto);
     form->addRow(QStringLiteral("Steuerschlüssel:"), m_schluessel);
+    m_satz = new QLabel(this);
+    m_satz->setObjectName(QStringLiteral("steuersatz"));
+    m_satz->setWordWrap(true);
+    form->addRow(QString(), m_satz);
     form->addRow(QStringLiteral("Empfänger:"), m_empfaenger);
     form->addRow(QStringLiteral("Belegdatei:"), dateiZeile);
     form->addRow(QString(), m_wirtschaftsjahr);
@@ -243,9 +291,14 @@ EurBuchungDialog::EurBuchungDialog(QWidget* parent, qint64 nummer, int gegenkont
     connect(m_konto, qOverload<int>(&QComboBox::currentIndexChanged), this, &EurBuchungDialog::kontoGewaehlt);
     for (QComboBox* c : {m_richtung, m_schluessel, m_konto})
         connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &EurBuchungDialog::vorschau);
-    connect(m_betrag, &QLineEdit::textChanged, this, &EurBuchungDialog::vorschau);
+    for (QLineEdit* e : {m_betrag, m_empfaenger})
+        connect(e, &QLineEdit::textChanged, this, &EurBuchungDialog::vorschau);
     connect(m_datum, &QDateEdit::dateChanged, this, [this] {
         const QDate d = m_datum->date();
+        // The key follows the rate in force on the new date.
+        if (KontoGlobal* b = dialogBuecher(); b && b->GetDBConnectKonto_Ptr() && m_schluessel->isEnabled())
+            eurWaehle(m_schluessel, EurSteuerschluessel::Tabelle(*b->GetDBConnectKonto_Ptr()).amTag(m_schluessel->currentData().toInt(), d));
+        vorschau();
         const int j = m_wirtschaftsjahr->property("jahr").toInt();
         m_wirtschaftsjahr->setEnabled(d.year() == j + 1 && d.month() == 1 && d.day() <= 10);
         if (!m_wirtschaftsjahr->isEnabled())
@@ -259,8 +312,8 @@ EurBuchungDialog::EurBuchungDialog(QWidget* parent, qint64 nummer, int gegenkont
         connect(b, &QPushButton::clicked, this, &EurBuchungDialog::buchen);
         if (gegenkonto != 0)
             eurWaehle(m_gegenkonto, gegenkonto);
-        else if (m_gegenkonto->count() > 1)
-            m_gegenkonto->setCurrentIndex(1);
+        else
+            m_gegenkonto->setCurrentIndex(qMax(0, ersteBank));
     } else if (books) {
         const EurBuchungen::Buchung b = EurBuchungen::lies(*books, nummer);
         m_datum->setDate(b.belegdatum);
@@ -316,9 +369,30 @@ void EurBuchungDialog::kontoGewaehlt()
     m_empfaenger->setEnabled(art == EurGewinn::Kontoart::Geschenk);
     if (d.isEmpty())
         return;
-    if (m_schluessel->isEnabled())
-        eurWaehle(m_schluessel, d.value(0).toInt());
-    m_richtung->setCurrentIndex(EurGewinn::istEinnahmeseite(art) ? 1 : 0);
+    if (m_schluessel->isEnabled()) {
+        KontoGlobal* books = dialogBuecher();
+        QSqlDatabase* db = books ? books->GetDBConnectKonto_Ptr() : nullptr;
+        const int schluessel = d.value(0).toInt();
+        eurWaehle(m_schluessel, db ? EurSteuerschluessel::Tabelle(*db).amTag(schluessel, m_datum->date()) : schluessel);
+    }
+    // Only an account of one side sets the direction: a VAT payment, a loan or a private account
+    // goes either way (a refund of the tax office comes in).
+    switch (art) {
+    case EurGewinn::Kontoart::Einnahme:
+    case EurGewinn::Kontoart::Umsatzsteuer:
+        m_richtung->setCurrentIndex(1);
+        break;
+    case EurGewinn::Kontoart::Ausgabe:
+    case EurGewinn::Kontoart::Vorsteuer:
+    case EurGewinn::Kontoart::Anlage:
+    case EurGewinn::Kontoart::Geschenk:
+    case EurGewinn::Kontoart::Bewirtung:
+    case EurGewinn::Kontoart::Gewerbesteuer:
+        m_richtung->setCurrentIndex(0);
+        break;
+    default:
+        break;
+    }
     if (art == EurGewinn::Kontoart::Anlage) {
         m_nutzungsdauer->setValue(d.value(1).toInt());
         eurWaehle(m_abschreibung, d.value(2).toInt());
@@ -356,25 +430,48 @@ void EurBuchungDialog::vorschau()
     const EuroType betrag = EuroType::fromString(m_betrag->text().trimmed());
     KontoGlobal* books = dialogBuecher();
     QSqlDatabase* db = books ? books->GetDBConnectKonto_Ptr() : nullptr;
-    int satz = 0;
-    bool vorsteuer = false;
+    const QDate datum = m_datum->date();
+    EurSteuerschluessel::Schluessel schluessel;
+    QString satzText;
     if (db && m_schluessel->isEnabled()) {
-        QSqlQuery q(*db);
-        q.prepare(QStringLiteral("SELECT COALESCE(Satz, 0), COALESCE(Art, 0) FROM eurVezaveschluessel WHERE Vezaveschluessel = ?"));
-        q.addBindValue(m_schluessel->currentData().toInt());
-        if (q.exec() && q.next()) {
-            satz = int(qRound(q.value(0).toDouble() * 100));
-            vorsteuer = q.value(1).toInt() == 2;
-        }
+        const EurSteuerschluessel::Tabelle tabelle(*db);
+        schluessel = tabelle.schluessel(m_schluessel->currentData().toInt());
+        satzText = EurSteuerschluessel::satzHinweis(datum);
+        if (tabelle.passtNicht(schluessel.nummer, datum))
+            satzText += QStringLiteral(". Der gewählte Steuerschlüssel gilt für einen anderen Zeitraum; er stimmt nur, wenn die "
+                                       "Leistung in jenem Zeitraum ausgeführt wurde.");
     }
-    if (betrag.isNull() || satz == 0) {
+    m_satz->setText(satzText);
+    if (betrag.isNull() || schluessel.satz == 0) {
         m_netto->clear();
         return;
     }
-    const qint64 steuer = EurGewinn::steuerAusBrutto(betrag.getCent(), satz);
-    m_netto->setText(QStringLiteral("netto %1 € + %2 € %3").arg(EuroType::fromCent(betrag.getCent() - steuer).getText(),
-                                                               EuroType::fromCent(steuer).getText(),
-                                                               vorsteuer ? QStringLiteral("Vorsteuer") : QStringLiteral("Umsatzsteuer")));
+    const qint64 steuer = EurGewinn::steuerAusBrutto(betrag.getCent(), schluessel.satz);
+    const QString netto = EuroType::fromCent(betrag.getCent() - steuer).getText();
+    const QString steuerText = EuroType::fromCent(steuer).getText();
+    const auto art = EurGewinn::Kontoart(m_konto->currentData(Qt::UserRole + 1).toList().value(3).toInt());
+    if (schluessel.vorsteuer && art == EurGewinn::Kontoart::Geschenk && db) {
+        // A gift whose cost is not deductible keeps no input tax either: the gross is the cost.
+        qint64 grenze = 0;
+        EurGewinn::wert(datum.year(), EurGewinn::Wert::GeschenkGrenze, &grenze);
+        const QString empfaenger = m_empfaenger->text().trimmed();
+        const qint64 summe = empfaenger.isEmpty() ? 0 : geschenkeImJahr(*db, empfaenger, datum.year(), m_nummer) + betrag.getCent() - steuer;
+        if (empfaenger.isEmpty()) {
+            m_netto->setText(QStringLiteral("keine Vorsteuer: ein Geschenk ohne Empfänger ist nicht abziehbar (§ 4 Abs. 7 EStG, "
+                                            "§ 15 Abs. 1a UStG)"));
+            return;
+        }
+        if (summe > grenze) {
+            m_netto->setText(QStringLiteral("keine Vorsteuer: Geschenke an %1 im Jahr %2 zusammen %3 € netto, mehr als %4 € "
+                                            "(§ 4 Abs. 5 Satz 1 Nr. 1 EStG, § 15 Abs. 1a UStG)")
+                                 .arg(empfaenger)
+                                 .arg(datum.year())
+                                 .arg(EuroType::fromCent(summe).getText(), EuroType::fromCent(grenze).getText()));
+            return;
+        }
+    }
+    m_netto->setText(QStringLiteral("netto %1 € + %2 € %3")
+                         .arg(netto, steuerText, schluessel.vorsteuer ? QStringLiteral("Vorsteuer") : QStringLiteral("Umsatzsteuer")));
 }
 
 void EurBuchungDialog::fertig(const QString& text)

@@ -48,7 +48,7 @@ private:
     QSpinBox* m_nutzungsdauer;
     QCheckBox* m_wirtschaftsjahr;
     QWidget* m_anlageGruppe;
-    QLabel *m_netto, *m_fehler, *m_status;
+    QLabel *m_netto, *m_satz, *m_fehler, *m_status;
 };
 
 // The cash book of the books (dialog "KONT_K[M]\KASSE010"): every cash booking day by day with

@@ -39,6 +39,17 @@ int ustSatzAm(const QDate& tag, bool ermaessigt)
     return ermaessigt ? s.ermaessigt : s.regel;
 }
 
+bool ustSatzArt(int satz, bool* ermaessigt)
+{
+    for (const UstSaetze& s : kUstSaetze)
+        if (satz > 0 && (s.regel == satz || s.ermaessigt == satz)) {
+            if (ermaessigt)
+                *ermaessigt = s.ermaessigt == satz;
+            return true;
+        }
+    return false;
+}
+
 bool ustSatzBisBekannt(const QDate& tag, int satz)
 {
     for (const UstSaetze& s : kUstSaetze)

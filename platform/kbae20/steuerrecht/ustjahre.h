@@ -29,6 +29,9 @@ struct UstJahresgrenzen
 bool ustSaetzeAm(const QDate& tag, UstSaetze* out);
 // The rate (tenths of a percent) of the regular or the reduced kind for a day of supply; 0 when unknown.
 int ustSatzAm(const QDate& tag, bool ermaessigt);
+// Whether a rate (tenths of a percent) is one of the regular rates of the table (ermaessigt false)
+// or one of the reduced ones (true); false for a rate of neither kind.
+bool ustSatzArt(int satz, bool* ermaessigt);
 // Whether a rate applied to any day of supply up to that day.
 bool ustSatzBisBekannt(const QDate& tag, int satz);
 // The legal reference of the rate that a day of supply takes.
