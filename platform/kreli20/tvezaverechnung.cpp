@@ -349,7 +349,10 @@ void TVezave::LeseFalldaten(DatenBase* fall)
         in.riesterBerechtigt = in.riesterBeitraege > 0;
         in.ausbildungskosten = tvSumme(tvLook(fall, tvPersonPfad(QStringLiteral("So"), p)), "Sa0009_", "sa9_Kosten");
         // § 10 (4): without wage or pension the health insurance is paid wholly by the person.
-        in.vorsorgeOhneZuschuss = in.arbeitslohn <= 0 && in.renten.empty() && !in.ohneRentenversicherung;
+        // S. 2: a person insured through a relative without own contributions has the smaller cap.
+        const bool familienversichert =
+            tvJa(p == 0 ? aa1 : aa6, p == 0 ? QStringLiteral("aa1_Familienversichert") : QStringLiteral("aa6_Familienversichert"));
+        in.vorsorgeOhneZuschuss = in.arbeitslohn <= 0 && in.renten.empty() && !in.ohneRentenversicherung && !familienversichert;
         // No wage certificate: the person's own contributions are taken without sick pay.
         if (in.arbeitslohn <= 0)
             in.kvMitKrankengeld = false;
@@ -414,7 +417,9 @@ void TVezave::LeseFalldaten(DatenBase* fall)
         c.elternteil = personen == 1 ? 0 : (zuordnung == 1 ? 0 : (zuordnung == 2 ? 1 : 2));
         c.volleFreibetraege = tvJa(k, QStringLiteral("ki1_VolleFreibetraege"));
         const DatenTyp haushalt = tvWert(k, QStringLiteral("ki1_ImHaushalt"));
-        c.imHaushalt = haushalt.isEmpty() || haushalt.toBool();
+        // Without an answer the child lives with the taxpayer; only a chosen "Nein" says otherwise
+        // (files of earlier versions hold a yes/no that could not tell "Nein" from no answer).
+        c.imHaushalt = haushalt.typ() != DatenTyp::Zahl || haushalt.isEmpty() || haushalt.toInt() != 0;
         c.monateAuswaertigeAusbildung = tvZahl(k, QStringLiteral("ki1_AuswaertigeAusbildungMonate"));
         c.gradBehinderung = tvZahl(k, QStringLiteral("ki1_GradBehinderung"));
         c.blindOderHilflos = tvJa(k, QStringLiteral("ki1_BlindOderHilflos"));
@@ -443,9 +448,12 @@ void TVezave::LeseFalldaten(DatenBase* fall)
         if (est::Kind* c = f.kinder.empty() ? nullptr : &f.kinder.front())
             c->schulgeld += tvCent(e, QStringLiteral("sa4_Betrag"));
     const bool mitErwachsenen = tvJa(aa1, QStringLiteral("aa1_HaushaltsgemeinschaftMitErwachsenen"));
-    f.alleinerziehend = personen == 1 && !witwe && familienstand != 1 && familienstand != 5 && !f.kinder.empty() && !mitErwachsenen;
+    // § 24b (3): the widowed count as single even while the splitting tariff still applies; in the
+    // year of the death from the month of the death.
+    f.alleinerziehend = personen == 1 && familienstand != 1 && familienstand != 5 && !f.kinder.empty() && !mitErwachsenen;
     const int monate = tvZahl(aa1, QStringLiteral("aa1_MonateAlleinerziehend"));
-    f.monateAlleinerziehend = monate > 0 ? std::min(monate, 12) : 12;
+    const int abTod = witwe && verwitwet.year() == jahr ? 13 - verwitwet.month() : 12;
+    f.monateAlleinerziehend = monate > 0 ? std::min(monate, 12) : abTod;
 
     // Household services, renovation, burdens.
     f.dienstleistungen = tvSumme(so, "Sa0017_", "sa17_Kosten");

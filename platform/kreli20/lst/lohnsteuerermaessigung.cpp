@@ -54,7 +54,9 @@ qint64 zumutbar(qint64 gde, bool verheiratet, int kinder)
         summe += (oben - unten) * saetze[i];
         unten = oben;
     }
-    return summe / 100 / 100 * 100;   // full euro, rounded down
+    // The law sets percentages of the total of income, no rounding to full euro: the cent
+    // amount, as the assessment takes it.
+    return summe / 100;
 }
 
 double behindertenPauschbetrag(const ErmaessigungJahr& j, int grad, bool hilflos)
@@ -80,7 +82,8 @@ ErmaessigungErgebnis berechneErmaessigung(const ErmaessigungEingabe& ein)
     };
 
     // Income-related expenses.
-    double fahrt = std::max(0.0, ein.entfernungKm) * std::max(0, ein.arbeitstage) * j.entfernungspauschale;
+    // Only full kilometres of the distance count.
+    double fahrt = std::floor(std::max(0.0, ein.entfernungKm)) * std::max(0, ein.arbeitstage) * j.entfernungspauschale;
     if (!ein.eigenerPkw && fahrt > j.entfernungHoechstbetrag) {
         fahrt = j.entfernungHoechstbetrag;
         r.blatt.hinweise << QStringLiteral("Ohne eigenen Pkw ist die Entfernungspauschale auf 4.500 Euro begrenzt.");

@@ -67,15 +67,16 @@ private slots:
     }
 
     // Illness costs 3,000, single without children: total of income 36,000 - 1,000; reasonable
-    // burden 5 % of 15,340 + 6 % of 19,660 = 1,946.60, full euro 1,946; 1,054 remain.
+    // burden 5 % of 15,340 + 6 % of 19,660 = 1,946.60 (§ 33 (3), no rounding to full euro);
+    // 1,053.40 remain.
     void krankheitskosten()
     {
         ErmaessigungEingabe e = fall();
         e.krankheitskosten = 3000;
         const ErmaessigungErgebnis r = berechneErmaessigung(e);
-        QCOMPARE(r.zumutbareBelastung, qint64(194600));
-        QCOMPARE(r.krankheitskosten, qint64(105400));
-        QCOMPARE(r.jahresfreibetrag, qint64(105400));
+        QCOMPARE(r.zumutbareBelastung, qint64(194660));
+        QCOMPARE(r.krankheitskosten, qint64(105340));
+        QCOMPARE(r.jahresfreibetrag, qint64(105340));
     }
 
     // Craftsmen's labour 1,000: reduction 200 (§ 35a (3)), four times 800; a December
@@ -91,6 +92,25 @@ private slots:
         QCOMPARE(r.monate, 0);
         QCOMPARE(r.monatsfreibetrag, qint64(0));
         QCOMPARE(r.ersparnisMonat, qint64(0));
+    }
+
+    // § 9 (1) S. 3 Nr. 4: each full kilometre of the distance; 30.6 km count as 30.
+    void volleKilometer_data()
+    {
+        QTest::addColumn<double>("km");
+        QTest::addColumn<qint64>("werbungskosten");
+        QTest::newRow("30.6 km: 30 x 220 x 0.30") << 30.6 << qint64(198000);
+        QTest::newRow("30.0 km") << 30.0 << qint64(198000);
+        QTest::newRow("0.9 km: no full kilometre") << 0.9 << qint64(0);
+    }
+    void volleKilometer()
+    {
+        QFETCH(double, km);
+        QFETCH(qint64, werbungskosten);
+        ErmaessigungEingabe e = fall();
+        e.entfernungKm = km;
+        e.arbeitstage = 220;
+        QCOMPARE(berechneErmaessigung(e).werbungskosten, werbungskosten);
     }
 
     // Caps: child care two thirds at most 4,000 a child; the car-less commute at most 4,500.

@@ -7,6 +7,31 @@
 
 namespace {
 DatenTyp euro(const QString& text) { return text.isEmpty() ? DatenTyp(EuroType::null()) : DatenTyp(EuroType::fromString(text)); }
+
+// Enters "path=value" lines into the case, typed as the form's fields are.
+void enter(Vezave* fall, const QStringList& entries)
+{
+    for (const QString& e : entries) {
+        const int eq = e.indexOf(QLatin1Char('='));
+        const QString path = e.left(eq), text = e.mid(eq + 1);
+        const QString field = path.section(QLatin1Char('\\'), -1);
+        DatenTyp value;
+        if (text.count(QLatin1Char('.')) == 2)
+            value = DatenTyp(zDate(QDate::fromString(text, QStringLiteral("dd.MM.yyyy"))));
+        else if (field.contains(QLatin1String("Vorname")) || field == QLatin1String("sa19_Kind"))
+            value = DatenTyp(text);
+        else if (field.contains(QLatin1String("Familienversichert")))
+            value = DatenTyp::fromBool(text == QLatin1String("1"));
+        else if (field.contains(QLatin1String("Familienstand")) || field.contains(QLatin1String("Religion")) || field.contains(QLatin1String("Bundesland"))
+                 || field.contains(QLatin1String("GradBehinderung")) || field.contains(QLatin1String("Rentenbeginn"))
+                 || field.contains(QLatin1String("Merkzeichen")) || field.contains(QLatin1String("ImHaushalt"))
+                 || field.contains(QLatin1String("Monate")))
+            value = DatenTyp(text.toInt());
+        else
+            value = euro(text);
+        QVERIFY2(fall->setValueAt(path, value), qPrintable(path));
+    }
+}
 } // namespace
 
 // The computation a case builds from its own data.
@@ -134,27 +159,67 @@ private slots:
         QFETCH(QString, ergebnis);
         QOR::global::GetGlobal()->setVezavejahr(2019);
         Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
-        for (const QString& e : entries) {
-            const int eq = e.indexOf(QLatin1Char('='));
-            const QString path = e.left(eq), text = e.mid(eq + 1);
-            const QString field = path.section(QLatin1Char('\\'), -1);
-            DatenTyp value;
-            if (text.count(QLatin1Char('.')) == 2)
-                value = DatenTyp(zDate(QDate::fromString(text, QStringLiteral("dd.MM.yyyy"))));
-            else if (field.contains(QLatin1String("Vorname")) || field == QLatin1String("sa19_Kind"))
-                value = DatenTyp(text);
-            else if (field.contains(QLatin1String("Familienstand")) || field.contains(QLatin1String("Religion")) || field.contains(QLatin1String("Bundesland"))
-                     || field.contains(QLatin1String("GradBehinderung")) || field.contains(QLatin1String("Rentenbeginn"))
-                     || field.contains(QLatin1String("Merkzeichen")))
-                value = DatenTyp(text.toInt());
-            else
-                value = euro(text);
-            QVERIFY2(fall->setValueAt(path, value), qPrintable(path));
-        }
+        enter(fall, entries);
         TVezave* st = ProjektIndex::activeIndex().getVezaveberechnungPtr()->VezaveBerechnung(true);
         QCOMPARE(st->get(QStringLiteral("ESt")).toEuro().getText(), est);
         QCOMPARE(st->get(QStringLiteral("KiSt")).toEuro().getText(), kist);
         QCOMPARE(st->get(QStringLiteral("ZahlungErstattungAbschlusszahlung")).toEuro().getText(), ergebnis);
+    }
+
+    // Corners of the private return, worked by hand from § 32a (1), (5) of the year; wage
+    // 31,036 less 1,000 (§ 9a) less 36 (§ 10c) gives 30,000 before the allowance in question.
+    void lawCorners_data()
+    {
+        QTest::addColumn<int>("jahr");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("zvE");
+        QTest::addColumn<QString>("est");
+        const QStringList lohn{"Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn=31036"};
+        const QStringList kind{"Ki_[M]\\Ki0001_\\ki1_Vorname=Lena", "Ki_[M]\\Ki0001_\\ki1_Geburtsdatum=02.05.2010"};
+        // § 24b (3) "oder verwitwet sind": the year after the death with the splitting tariff of
+        // § 32a (6) S. 1 Nr. 1; 1,908 € (§ 24b (2) 2019): 28,092, twice the tax on 14,046.
+        QTest::newRow("widowed parent, year after the death, 2019")
+            << 2019 << (QStringList{"Aa_[M]\\Aa0001_\\aa1_Familienstand=2", "Aa_[M]\\Aa0001_\\aa1_VerwitwetSeit=15.03.2018"} + lohn + kind)
+            << "28.092,00" << "1.832,00";
+        // In the year of the death from its month (§ 24b (4)): July to December, 6/12 of 1,908.
+        QTest::newRow("widowed parent, death in July 2019")
+            << 2019 << (QStringList{"Aa_[M]\\Aa0001_\\aa1_Familienstand=2", "Aa_[M]\\Aa0001_\\aa1_VerwitwetSeit=10.07.2019"} + lohn + kind)
+            << "29.046,00" << "2.060,00";
+        // 2020: 1,908 + 2,100 (§ 52 (37b) EStG): 25,992, twice the tax on 12,996 by § 32a 2020.
+        QTest::newRow("widowed parent, year after the death, 2020")
+            << 2020 << (QStringList{"Aa_[M]\\Aa0001_\\aa1_Familienstand=2", "Aa_[M]\\Aa0001_\\aa1_VerwitwetSeit=01.11.2019"} + lohn + kind)
+            << "25.992,00" << "1.254,00";
+        // A child not living with the single parent brings no relief (§ 24b (1)); no answer means yes.
+        QTest::newRow("child not in the household")
+            << 2019 << (lohn + kind + QStringList{"Ki_[M]\\Ki0001_\\ki1_ImHaushalt=0"}) << "30.000,00" << "5.275,00";
+        QTest::newRow("child in the household")
+            << 2019 << (lohn + kind + QStringList{"Ki_[M]\\Ki0001_\\ki1_ImHaushalt=1"}) << "28.092,00" << "4.696,00";
+        QTest::newRow("household not answered") << 2019 << (lohn + kind) << "28.092,00" << "4.696,00";
+        // § 10 (4) S. 2, 3: wage 30,000 less 1,000; pension 88 % of 5,580 less 2,790 = 2,120.40
+        // (§ 10 (3) 2019); other contributions 6,125 within the couple's caps, at least the basic
+        // 2,208 + 450 (S. 4); special-expense lump sum 72. Family-insured wife: 1,900 + 1,900 =
+        // 3,800, zvE 23,007.60, tax twice that on 11,503: 760. Paying her own way: 2,800, 4,700.
+        const QStringList paar{"Aa_[M]\\Aa0001_\\aa1_Familienstand=1", "Aa_[M]\\Aa0006_\\aa6_Vorname=Eva",
+                               "Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn=30000", "Ea_[M]\\Ea0001_\\ea1_RVArbeitnehmer=2790",
+                               "Ea_[M]\\Ea0001_\\ea1_RVArbeitgeber=2790", "Ea_[M]\\Ea0001_\\ea1_KVArbeitnehmer=2300",
+                               "Ea_[M]\\Ea0001_\\ea1_PVArbeitnehmer=450", "Ea_[M]\\Ea0001_\\ea1_AVArbeitnehmer=375",
+                               "So_[M]\\So0001_\\so1_UebrigeVersicherungsbeitraege=3000"};
+        QTest::newRow("family-insured spouse: 1,900")
+            << 2019 << (paar + QStringList{"Aa_[M]\\Aa0006_\\aa6_Familienversichert=1"}) << "23.007,00" << "760,00";
+        QTest::newRow("spouse without wage, own insurance: 2,800") << 2019 << paar << "22.107,00" << "596,00";
+    }
+    void lawCorners()
+    {
+        QFETCH(int, jahr);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, zvE);
+        QFETCH(QString, est);
+        QOR::global::GetGlobal()->setVezavejahr(jahr);
+        enter(GetVezavePtrGlobal(ProjektIndex::activeIndex()), entries);
+        TVezave* st = ProjektIndex::activeIndex().getVezaveberechnungPtr()->VezaveBerechnung(true);
+        QCOMPARE(st->getJahr(), jahr);
+        QCOMPARE(st->get(QStringLiteral("zvE")).toEuro().getText(), zvE);
+        QCOMPARE(st->get(QStringLiteral("ESt")).toEuro().getText(), est);
     }
 
     // The pension's taxable share by the year it began, entered on the pension page (2019):
