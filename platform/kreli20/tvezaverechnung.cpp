@@ -351,7 +351,7 @@ void TVezave::LeseFalldaten(DatenBase* fall)
         // § 10 (4): without wage or pension the health insurance is paid wholly by the person.
         // S. 2: a person insured through a relative without own contributions has the smaller cap.
         const bool familienversichert =
-            tvJa(p == 0 ? aa1 : aa6, p == 0 ? QStringLiteral("aa1_Familienversichert") : QStringLiteral("aa6_Familienversichert"));
+            tvZahl(p == 0 ? aa1 : aa6, p == 0 ? QStringLiteral("aa1_Familienversichert") : QStringLiteral("aa6_Familienversichert")) == 1;
         in.vorsorgeOhneZuschuss = in.arbeitslohn <= 0 && in.renten.empty() && !in.ohneRentenversicherung && !familienversichert;
         // No wage certificate: the person's own contributions are taken without sick pay.
         if (in.arbeitslohn <= 0)

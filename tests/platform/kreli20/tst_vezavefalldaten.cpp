@@ -20,11 +20,10 @@ void enter(Vezave* fall, const QStringList& entries)
             value = DatenTyp(zDate(QDate::fromString(text, QStringLiteral("dd.MM.yyyy"))));
         else if (field.contains(QLatin1String("Vorname")) || field == QLatin1String("sa19_Kind"))
             value = DatenTyp(text);
-        else if (field.contains(QLatin1String("Familienversichert")))
-            value = DatenTyp::fromBool(text == QLatin1String("1"));
         else if (field.contains(QLatin1String("Familienstand")) || field.contains(QLatin1String("Religion")) || field.contains(QLatin1String("Bundesland"))
                  || field.contains(QLatin1String("GradBehinderung")) || field.contains(QLatin1String("Rentenbeginn"))
                  || field.contains(QLatin1String("Merkzeichen")) || field.contains(QLatin1String("ImHaushalt"))
+                 || field.contains(QLatin1String("Familienversichert"))
                  || field.contains(QLatin1String("Monate")))
             value = DatenTyp(text.toInt());
         else
