@@ -1,7 +1,7 @@
 #include "bescheidpruefungpruefmessage.h"
 #include "QorSdkGui/label.h"
 #include "QorSdkGui/overviewbutton.h"
-#include "kcore20/parser/replacedefbase.h"
+#include "QorSdkGui/palette.h"
 #include "qorservices512/interaction.h"
 #include <QVBoxLayout>
 
@@ -42,13 +42,16 @@ BescheidpruefungPruefMessage::~BescheidpruefungPruefMessage() = default;
 
 QString BescheidpruefungPruefMessage::legendText()
 {
-    const QString text = QStringLiteral("<table><tr><td>%1</td><td valign=\"middle\">&nbsp;<b>Ungeprüfte Abweichungen</b> erkennen Sie an der "
-                                        "$IF(isProg('") +
-                         QStringLiteral("VQ_").remove(QLatin1Char('_')) +
-                         QStringLiteral("*');blauen;orangen) Markierung.</td></tr><tr><td>%2</td><td valign=\"middle\">&nbsp;<b>Bereits "
-                                        "geprüfte Abweichungen</b> haben eine graue Markierung.</td></tr></table>");
-    return rs_replaceMacroText(text.arg(QStringLiteral("<img src=\"pixmap:GELESEN_AUS\" width=\"7\" height=\"16\" />"),
-                                        QStringLiteral("<img src=\"pixmap:GELESEN_AN\" width=\"7\" height=\"16\" />")));
+    // The markers as the check page's accordions draw them: a dot in the palette's green while
+    // unchecked, grey once checked.
+    const auto dot = [](const char* colour) {
+        return QStringLiteral("<span style=\"color:%1; font-size:14px;\">&#9679;</span>")
+            .arg(Palette::color(QString::fromLatin1(colour)).name());
+    };
+    return QStringLiteral("<table><tr><td>%1</td><td valign=\"middle\">&nbsp;<b>Ungeprüfte Abweichungen</b> erkennen Sie an der "
+                          "grünen Markierung.</td></tr><tr><td>%2</td><td valign=\"middle\">&nbsp;<b>Bereits geprüfte "
+                          "Abweichungen</b> haben eine graue Markierung.</td></tr></table>")
+        .arg(dot("COLOR_TEXT_GREEN"), dot("COLOR_TEXT_GRAY"));
 }
 
 int BescheidpruefungPruefMessage::exec()

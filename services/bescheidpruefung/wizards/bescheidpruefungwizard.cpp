@@ -21,7 +21,7 @@
 #include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungstepergebnispruefung.h"
-#include <QFile>
+#include "QorSdkGui/css.h"
 
 namespace QOR {
 
@@ -118,14 +118,10 @@ void BescheidpruefungWizard::setupBescheidpruefungSteps(const QString& name, Qor
 
 void BescheidpruefungWizard::initStyle()
 {
-    QString css;
-    for (const char* name : {":/css/Wizard.css", ":/css/BescheidpruefungWizard.css"}) {
-        QFile f(QString::fromLatin1(name));
-        if (f.open(QIODevice::ReadOnly))
-            css += QString::fromUtf8(f.readAll());
-    }
-    if (!css.isEmpty())
-        setStyleSheet(css);
+    // Through the program's sheets, so that the colour names are filled in and follow the
+    // interface mode.
+    if (!Css::instance()->flag(0))
+        Css::apply(this, QStringList{QStringLiteral("Wizard"), QStringLiteral("BescheidpruefungWizard")});
 }
 
 void BescheidpruefungWizard::showEinspruch()

@@ -1,5 +1,6 @@
 #include "services/bescheidpruefung/core/bescheidfixture.h"
 #include "QorSdkGui/overviewbutton.h"
+#include "QorSdkGui/palette.h"
 #include "qorservices512/appcontext.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungpruefmessage.h"
 #include <QLabel>
@@ -32,23 +33,24 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("Was wollen Sie tun?")));
     }
 
-    void legendColourByEditionLine_data()
+    // The legend names and shows the colours the check page's markers are drawn in, in every
+    // edition line.
+    void legendNamesTheMarkersColours_data()
     {
         QTest::addColumn<QString>("programId");
-        QTest::addColumn<QString>("colour");
-        QTest::newRow("first line") << QString() << "orangen";
-        QTest::newRow("second line") << "VQ_PRIVAT" << "blauen";
+        QTest::newRow("first line") << QString();
+        QTest::newRow("second line") << "VQ_PRIVAT";
     }
-    void legendColourByEditionLine()
+    void legendNamesTheMarkersColours()
     {
         QFETCH(QString, programId);
-        QFETCH(QString, colour);
         QOR::global::GetGlobal()->setProgramId(programId);
         const QString legend = Message::legendText();
-        QVERIFY2(legend.contains(QStringLiteral("an der ") + colour + QStringLiteral(" Markierung.")), qPrintable(legend));
-        QVERIFY(legend.contains(QStringLiteral("<img src=\"pixmap:GELESEN_AUS\" width=\"7\" height=\"16\" />")));
-        QVERIFY(legend.contains(QStringLiteral("<img src=\"pixmap:GELESEN_AN\" width=\"7\" height=\"16\" />")));
-        QVERIFY(!legend.contains(QStringLiteral("$IF")));
+        QVERIFY2(legend.contains(QStringLiteral("an der grünen Markierung.")), qPrintable(legend));
+        QVERIFY(legend.contains(QStringLiteral("eine graue Markierung.")));
+        QVERIFY(legend.contains(QOR::Palette::color(QStringLiteral("COLOR_TEXT_GREEN")).name()));
+        QVERIFY(legend.contains(QOR::Palette::color(QStringLiteral("COLOR_TEXT_GRAY")).name()));
+        QVERIFY(!legend.contains(QStringLiteral("orangen")) && !legend.contains(QStringLiteral("blauen")));
     }
 
     void choicesThroughTheSeam_data()
