@@ -17,12 +17,51 @@
 #include "qorservices512/message.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungpapierbescheid.h"
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
+#include <algorithm>
 
 namespace {
 void openNoticeDialog()
 {
     bool ok = false;
     Manager::DialogManager::instance(1)->openDialog(QStringLiteral("NB[B]"), 0, QString(), QString(), ok);
+}
+
+// Which of the owner's stored notices the check shows; false when the user cancels.
+bool chooseNotice(QWidget* parent, Vezave* v, QorServices::BesitzerType owner)
+{
+    QOR::BescheidpruefungWizardData::waehleBescheid(owner, -1);
+    Losst_* l = v ? v->Losst() : nullptr;
+    ElsterBDSListe_* list = l ? l->getListe(owner == QorServices::BesitzerEhegatte ? 1 : 0) : nullptr;
+    if (!list || list->GetListe()->size() < 2)
+        return true;
+    // Newest first, as the office issued them.
+    QList<int> order;
+    for (int i = 0; i < list->GetListe()->size(); ++i)
+        order << i;
+    std::stable_sort(order.begin(), order.end(), [list](int a, int b) {
+        const zDate da = list->getBescheid(a)->getBescheiddatum(), db = list->getBescheid(b)->getBescheiddatum();
+        return da == db ? a > b : db < da;
+    });
+    const int newest = list->GetAktuellerBescheidNr();
+    order.removeAll(newest);
+    order.prepend(newest);
+    QStringList buttons;
+    for (int i = 0; i < order.size(); ++i) {
+        const zDate d = list->getBescheid(order[i])->getBescheiddatum();
+        const QString date = d.isValid() ? d.toString() : QStringLiteral("unbekanntem Datum");
+        buttons << (i == 0 ? QStringLiteral("Neuesten Bescheid vom %1 prüfen").arg(date) : QStringLiteral("Bescheid vom %1 prüfen").arg(date));
+    }
+    buttons << QStringLiteral("Abbrechen");
+    const int pressed = QorServices::Message::message(
+        parent, QStringLiteral("Steuerbescheid prüfen"),
+        QStringLiteral("<p>Für diesen Fall liegen %1 Steuerbescheide vor. Der neueste ersetzt die früheren; Sie können aber "
+                       "auch einen früheren Bescheid noch einmal ansehen.</p><p>Welchen Bescheid möchten Sie prüfen?</p>")
+            .arg(order.size()),
+        buttons, 0);
+    if (pressed < 0 || pressed >= order.size())
+        return false;
+    QOR::BescheidpruefungWizardData::waehleBescheid(owner, order[pressed] == newest ? -1 : order[pressed]);
+    return true;
 }
 } // namespace
 
@@ -79,21 +118,16 @@ QOR::Wizard* rsDroMainWindow::createWizzard(int type, const QString& text, QorSe
             openNoticeDialog();
             return nullptr;
         }
-        // A notice stored with both its data set and its PDF needs no retrieval.
-        bool complete = false;
-        if (hasNotice)
-            if (Losst_* l = v->Losst())
-                if (ElsterBDSListe_* list = l->getListe(owner == QorServices::BesitzerEhegatte ? 1 : 0))
-                    if (ElsterBDS* n = list->GetAktuellerBescheid())
-                        complete = !n->getVezavebescheid().isEmpty() && !n->getVezavebescheidPDF().isEmpty();
-        if (!complete) {
-            // A notice kept in the case (one typed in from paper) is checked even when nothing new came.
-            const bool fetched = QOR::BescheidpruefungWizard::checkBescheidDownload(owner);
-            if ((!fetched && !hasNotice) || !(v && v->existBescheid(owner))) {
-                openNoticeDialog();
-                return nullptr;
-            }
+        // Every check asks the office for notices that came since: a re-filing brings a new one.
+        // A notice kept in the case (one typed in from paper) is checked even when nothing new came.
+        const bool fetched = QOR::BescheidpruefungWizard::checkBescheidDownload(owner, hasNotice);
+        if ((!fetched && !hasNotice) || !(v && v->existBescheid(owner))) {
+            openNoticeDialog();
+            return nullptr;
         }
+        // With several notices the user may check an earlier one; the newest is the default.
+        if (!chooseNotice(this, v, owner))
+            return nullptr;
     }
     // Another year's notice compared with this return would show deviations that are none.
     QOR::BescheidpruefungWizardData notice{QString()};

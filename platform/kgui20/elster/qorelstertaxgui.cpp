@@ -200,7 +200,7 @@ QString qorElsterTaxGui::foreignNotices(int count)
         .arg(count);
 }
 
-bool qorElsterTaxGui::download(const qorElsterVezavebescheidData& data)
+bool qorElsterTaxGui::download(const qorElsterVezavebescheidData& data, bool quietWhenNothingNew)
 {
     if (!elsterFailure().isEmpty()) {
         QorServices::Message::message(m_parent, kTitle, elsterFailure());
@@ -224,7 +224,8 @@ bool qorElsterTaxGui::download(const qorElsterVezavebescheidData& data)
         return false;
     }
     if (n == 0) {
-        QorServices::Message::message(m_parent, kTitle, QStringLiteral("<p>Es liegt kein neuer ELSTER - Steuerbescheid vor.</p>") + foreignNotices(foreign));
+        if (!quietWhenNothingNew || foreign > 0)
+            QorServices::Message::message(m_parent, kTitle, QStringLiteral("<p>Es liegt kein neuer ELSTER - Steuerbescheid vor.</p>") + foreignNotices(foreign));
         return false;
     }
     return true;
@@ -248,7 +249,7 @@ QString qorKXATaxCore::getLogFilePath() { return QorPlatformApi::Folders::writab
 void qorKXATaxGui::setFailure(int status) { kxaFailure() = status; }
 
 int qorKXATaxGui::kxaGetAssessment(QorServices::BesitzerType owner, const QOR::UserGlobalId& account, const QString& loggedInId,
-                                   const QString& ticket)
+                                   const QString& ticket, bool quietWhenNothingNew)
 {
     Q_UNUSED(ticket)
     if (kxaFailure() != Ok)
@@ -268,7 +269,8 @@ int qorKXATaxGui::kxaGetAssessment(QorServices::BesitzerType owner, const QOR::U
     const int n = takeNew(v, owner, bescheide, 0, filings);
     rs_logInfo(QStringLiteral("Bescheidabruf über den Versanddienst für Besitzer %1: %2 neue Bescheide").arg(int(owner)).arg(n));
     if (n == 0) {
-        QorServices::Message::message(m_parent, kTitle, QStringLiteral("<p>Es liegt kein neuer ELSTER - Steuerbescheid vor.</p>"));
+        if (!quietWhenNothingNew)
+            QorServices::Message::message(m_parent, kTitle, QStringLiteral("<p>Es liegt kein neuer ELSTER - Steuerbescheid vor.</p>"));
         return KeinNeuerBescheid;
     }
     return Ok;

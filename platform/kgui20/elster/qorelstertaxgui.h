@@ -145,8 +145,8 @@ class qorElsterTaxGui : public qorElsterGui
 public:
     explicit qorElsterTaxGui(QWidget* parent) : qorElsterGui(parent) {}
     // True when at least one notice newer than the case's was stored; false with a message
-    // otherwise.
-    bool download(const qorElsterVezavebescheidData& data);
+    // otherwise (none when quiet and simply nothing new came).
+    bool download(const qorElsterVezavebescheidData& data, bool quietWhenNothingNew = false);
     // Failure switch: while set, every retrieval fails with this message.
     static void setFailure(const QString& message);
     // Stores the notices of a notice folder for the owner that are newer than the case's (the
@@ -378,7 +378,7 @@ public:
     enum Status { Ok = 0, KeinNeuerBescheid = 1, Fehler = 2, NichtAngemeldet = 3, AnderesKonto = 4 };
     qorKXATaxGui(QWidget* parent, const QString& logFile) : m_parent(parent), m_log(logFile) {}
     int kxaGetAssessment(QorServices::BesitzerType owner, const QOR::UserGlobalId& account, const QString& loggedInId,
-                         const QString& ticket);
+                         const QString& ticket, bool quietWhenNothingNew = false);
 
     // Results of earlier dispatches, as the service left them in the account's folder
     // ("versand/ergebnisse/<kind>_<owner>.json": status "angenommen" or "abgelehnt", "meldung").

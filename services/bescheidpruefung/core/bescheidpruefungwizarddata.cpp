@@ -90,11 +90,50 @@ ElsterBDSListe_* BescheidpruefungWizardData::bescheidListe() const
     return l ? l->getListe(m_owner == QorServices::BesitzerEhegatte ? 1 : 0) : nullptr;
 }
 
+namespace {
+int& gewaehlt(QorServices::BesitzerType owner)
+{
+    static int chosen[2] = {-1, -1};
+    return chosen[owner == QorServices::BesitzerEhegatte ? 1 : 0];
+}
+} // namespace
+
+void BescheidpruefungWizardData::waehleBescheid(QorServices::BesitzerType owner, int index) { gewaehlt(owner) = index < 0 ? -1 : index; }
+
+int BescheidpruefungWizardData::gewaehlterBescheid(QorServices::BesitzerType owner) { return gewaehlt(owner); }
+
+namespace {
+// The index of the notice shown in the list: the chosen one, else the newest.
+int gezeigt(const ElsterBDSListe_* list, QorServices::BesitzerType owner)
+{
+    return list->getBescheid(gewaehlt(owner)) ? gewaehlt(owner) : list->GetAktuellerBescheidNr();
+}
+} // namespace
+
 ElsterBDS* BescheidpruefungWizardData::aktuellerBescheid() const
 {
     ElsterBDSListe_* list = bescheidListe();
-    const int nr = list ? list->GetAktuellerBescheidNr() : -1;
-    return nr >= 0 ? list->getBescheid(nr) : nullptr;
+    return list ? list->getBescheid(gezeigt(list, m_owner)) : nullptr;
+}
+
+QString BescheidpruefungWizardData::bescheidPosition() const
+{
+    // One view of the list: asking the case for it again drops the one before.
+    ElsterBDSListe_* list = bescheidListe();
+    const int count = list ? list->GetListe()->size() : 0;
+    const int at = count > 1 ? gezeigt(list, m_owner) : -1;
+    if (at < 0)
+        return QString();
+    // Counted by date, the oldest first, as the office issued them.
+    const zDate own = list->getBescheid(at)->getBescheiddatum();
+    int place = 1;
+    for (int i = 0; i < count; ++i) {
+        const zDate d = list->getBescheid(i)->getBescheiddatum();
+        if (i != at && (d < own || (d == own && i < at)))
+            ++place;
+    }
+    const bool newest = at == list->GetAktuellerBescheidNr();
+    return QStringLiteral("Bescheid %1 von %2%3").arg(place).arg(count).arg(newest ? QStringLiteral(", der neueste") : QString());
 }
 
 Bds003_* BescheidpruefungWizardData::getBescheidDaten() const

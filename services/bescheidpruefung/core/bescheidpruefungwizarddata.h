@@ -43,6 +43,12 @@ public:
     void resetData() override;
 
     void setBesitzer(QorServices::BesitzerType owner) { m_owner = owner; }
+    // The stored notice (index in the owner's list) the next checks show; -1: the newest. Set
+    // before the check starts; the wizard returns to the newest when it closes.
+    static void waehleBescheid(QorServices::BesitzerType owner, int index);
+    static int gewaehlterBescheid(QorServices::BesitzerType owner);
+    // The shown notice's place among the owner's notices: "Bescheid 2 von 2" or empty with one.
+    QString bescheidPosition() const;
     QorServices::BesitzerType getBesitzer() const { return m_owner; }
 
     // ---- notice and values ----

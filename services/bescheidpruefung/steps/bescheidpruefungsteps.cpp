@@ -297,6 +297,12 @@ QWidget* BescheidpruefungStepBescheiddownload::buildLeftContainer()
                                    d->isGeaenderterBescheid() ? QStringLiteral("(geänderter Bescheid)") : QString()),
                           left),
                     row++, 0, 1, 3);
+    const QString position = d->bescheidPosition();
+    if (!position.isEmpty()) {
+        QLabel* l = label(position + QStringLiteral("; einen anderen wählen Sie beim Start der Prüfung."), left);
+        l->setObjectName(QStringLiteral("bescheidPosition"));
+        grid->addWidget(l, row++, 0, 1, 3);
+    }
     const qorElsterVezavebescheid::Error error = d->getVezavebescheid()->getError();
     if (!error.isEmpty()) {
         spacer(10);

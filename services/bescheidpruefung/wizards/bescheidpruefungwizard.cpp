@@ -48,6 +48,9 @@ BescheidpruefungWizard::BescheidpruefungWizard(const QString& name, QorServices:
 
 BescheidpruefungWizard::~BescheidpruefungWizard()
 {
+    // The next check shows the newest notice again.
+    if (BescheidpruefungWizardData* d = data())
+        BescheidpruefungWizardData::waehleBescheid(d->getBesitzer(), -1);
     delete DataPointer();
 }
 
@@ -87,7 +90,13 @@ void BescheidpruefungWizard::setupBescheidpruefungSteps(const QString& name, Qor
     auto* compare = new BescheidpruefungStepBescheidpruefung(this, nullptr, QString());
     connect(compare, &BescheidpruefungStepBescheidpruefung::showEinspruch, this, &BescheidpruefungWizard::showEinspruch);
     connect(this, &BescheidpruefungWizard::einspruecheChanged, compare, &BescheidpruefungStepBescheidpruefung::updateAfterEinspruecheChanged);
-    add(compare, BescheidpruefungKeys::Bescheidpruefung, QStringLiteral("Steuerbescheid prüfen"));
+    // The steps name the notice they show: the office may have issued several for the case.
+    const zDate datum = d->getBescheiddatum();
+    const QString vom = datum.isValid() ? QStringLiteral(" vom ") + datum.toString() : QString();
+    const QString position = d->bescheidPosition();
+    setWindowTitle(QStringLiteral("Steuerbescheid%1 prüfen%2").arg(vom, position.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(position)));
+    add(compare, BescheidpruefungKeys::Bescheidpruefung,
+        position.isEmpty() || vom.isEmpty() ? QStringLiteral("Steuerbescheid prüfen") : QStringLiteral("Bescheid%1 prüfen").arg(vom));
     auto* result = new BescheidpruefungStepErgebnispruefung(this, nullptr, QString());
     connect(result, &BescheidpruefungStepErgebnispruefung::showEinspruch, this, &BescheidpruefungWizard::showEinspruch);
     add(result, BescheidpruefungKeys::ErgebnisPruefung, QStringLiteral("Prüfung abschließen"));
@@ -144,7 +153,7 @@ void BescheidpruefungWizard::showEinspruch()
     emit einspruecheChanged();
 }
 
-bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType owner)
+bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType owner, bool quietWhenNothingNew)
 {
     rsOptionsGlobal* o = rsOptionsGlobal::getInstance();
     QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
@@ -159,7 +168,7 @@ bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType own
     const QList<qorAbgabeDaten> filings = AbgabeContainer().getSortedAbgabeList(qorAbgabeDaten::ElsterAbgabe, owner, true);
     if (!filings.isEmpty()) {
         const qorElsterVezavebescheidData request(owner, filings, qorElsterVezavebescheidData::getSearchQueryFromOptions());
-        result = qorElsterTaxGui(parent).download(request);
+        result = qorElsterTaxGui(parent).download(request, quietWhenNothingNew);
     }
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     Prt_* prt = v ? v->Prt() : nullptr;
@@ -171,7 +180,7 @@ bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType own
             QString t1, t2, t3, t4;
             qorKXATaxCore::getCredentials(ProjektIndex::activeIndex(), owner, account, t1, t2, t3, t4);
             qorKXATaxGui gui(parent, qorKXATaxCore::getLogFilePath());
-            const int status = gui.kxaGetAssessment(owner, account, t4, t3);
+            const int status = gui.kxaGetAssessment(owner, account, t4, t3, quietWhenNothingNew);
             if (status == qorKXATaxGui::Ok) {
                 result = true;
             } else if (status == qorKXATaxGui::AnderesKonto) {
@@ -191,7 +200,9 @@ bool BescheidpruefungWizard::checkBescheidDownload(QorServices::BesitzerType own
             }
         }
     }
-    // The next check stores the program's value afresh.
+    // A new notice is checked against the program's value of now: the next check stores it afresh.
+    if (!result)
+        return false;
     const QString frozen = owner == QorServices::BesitzerEhegatte ? QStringLiteral("EhegatteProgrammwertBescheidprüfung")
                                                                   : QStringLiteral("VezavepflichtigerProgrammwertBescheidprüfung");
     o->updateOptionData(frozen, QStringLiteral("FileProperties"), QString());

@@ -28,7 +28,8 @@ public:
     BescheidpruefungWizardData* data() const;
 
     // Fetches the owner's notice before the check opens; true when one was retrieved.
-    static bool checkBescheidDownload(QorServices::BesitzerType owner);
+    // Fetches the owner's new notices; quiet: no message when simply nothing new came.
+    static bool checkBescheidDownload(QorServices::BesitzerType owner, bool quietWhenNothingNew = false);
 
 signals:
     void einspruecheChanged();

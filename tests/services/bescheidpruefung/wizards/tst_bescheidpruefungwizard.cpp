@@ -97,6 +97,36 @@ private slots:
         QVERIFY(w.currentPage()->findChild<QWidget*>(QStringLiteral("ergebnisContainer")));
     }
 
+    // The office issued a second notice after a re-filing: the check shows the newest and says
+    // which it is; an earlier one chosen at the start is shown instead, until the wizard closes.
+    void newestNoticeOrTheChosenOne()
+    {
+        setComputation(-100);
+        storeNotice(0, zDate(2021, 3, 1), 999);
+        notice(0, 2)->setValue("bds_Bescheiddatum", DatenTyp(zDate(2021, 5, 4)));
+        notice(0, 2)->setValue("bds_Uebermittlungszeitpunkt", DatenTyp("04.05.2021 09:00:00"));
+        notice(0, 2)->setValue("bds_Steuernummer", DatenTyp("1121081508150"));
+        notice(0, 2)->setValue("bds_Festsetzung", DatenTyp(EuroType::fromDouble(1090.60)));
+        {
+            QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+            QCOMPARE(w.data()->getBescheiddatum(), zDate(2021, 5, 4));
+            QCOMPARE(w.data()->bescheidPosition(), QStringLiteral("Bescheid 2 von 2, der neueste"));
+            QVERIFY(w.windowTitle().contains(QStringLiteral("vom 04.05.2021")));
+            QVERIFY(w.visibleStepTitles().contains(QStringLiteral("Bescheid vom 04.05.2021 prüfen")));
+            w.start();
+            auto* position = w.currentPage()->findChild<QLabel*>(QStringLiteral("bescheidPosition"));
+            QVERIFY(position);
+            QVERIFY(position->text().startsWith(QStringLiteral("Bescheid 2 von 2")));
+        }
+        QOR::BescheidpruefungWizardData::waehleBescheid(QorServices::BesitzerStpfl, 0);
+        {
+            QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+            QCOMPARE(w.data()->getBescheiddatum(), zDate(2021, 3, 1));
+            QCOMPARE(w.data()->bescheidPosition(), QStringLiteral("Bescheid 1 von 2"));
+        }
+        QCOMPARE(QOR::BescheidpruefungWizardData::gewaehlterBescheid(QorServices::BesitzerStpfl), -1);
+    }
+
     void unknownDeadlineShowsNoRow()
     {
         setComputation(-100);
