@@ -57,12 +57,41 @@ const QList<Bds003_::Posten>& Bds003_::posten(const QString& art)
         return gst;
     if (art == QLatin1String("Fest"))
         return fb;
+    // Every step of the income-tax computation, each person's incomes by kind; the office's
+    // notice states the lines the case has (a line it does not state is not compared).
     static const QList<Posten> list{
         {"bds_Einkuenfte_NSA", "Einkünfte aus nichtselbständiger Arbeit", "0600101", "NichtselbstaendigeArbeit[0].Einkuenfte", -1},
+        {"bds_Einkuenfte_NSA_EG", "Einkünfte aus nichtselbständiger Arbeit (Ehegatte/Lebenspartner)", "0600102", "NichtselbstaendigeArbeit[1].Einkuenfte", -1},
+        {"bds_Einkuenfte_LuF", "Einkünfte aus Land- und Forstwirtschaft", "0610101", "LandUndForstwirtschaft[0].Einkuenfte", -1},
+        {"bds_Einkuenfte_LuF_EG", "Einkünfte aus Land- und Forstwirtschaft (Ehegatte/Lebenspartner)", "0610102", "LandUndForstwirtschaft[1].Einkuenfte", -1},
+        {"bds_Einkuenfte_GewB", "Einkünfte aus Gewerbebetrieb", "0610201", "Gewerbebetrieb[0].Einkuenfte", -1},
+        {"bds_Einkuenfte_GewB_EG", "Einkünfte aus Gewerbebetrieb (Ehegatte/Lebenspartner)", "0610202", "Gewerbebetrieb[1].Einkuenfte", -1},
+        {"bds_Einkuenfte_SelbA", "Einkünfte aus selbständiger Arbeit", "0610301", "SelbstaendigeArbeit[0].Einkuenfte", -1},
+        {"bds_Einkuenfte_SelbA_EG", "Einkünfte aus selbständiger Arbeit (Ehegatte/Lebenspartner)", "0610302", "SelbstaendigeArbeit[1].Einkuenfte", -1},
+        {"bds_Einkuenfte_KapV", "Einkünfte aus Kapitalvermögen", "0610401", "KapitalVermoegen[0].Einkuenfte", -1},
+        {"bds_Einkuenfte_KapV_EG", "Einkünfte aus Kapitalvermögen (Ehegatte/Lebenspartner)", "0610402", "KapitalVermoegen[1].Einkuenfte", -1},
+        {"bds_Einkuenfte_VuV", "Einkünfte aus Vermietung und Verpachtung", "0610501", "VermietungUndVerpachtung[0].Einkuenfte", -1},
+        {"bds_Einkuenfte_VuV_EG", "Einkünfte aus Vermietung und Verpachtung (Ehegatte/Lebenspartner)", "0610502", "VermietungUndVerpachtung[1].Einkuenfte", -1},
+        {"bds_Einkuenfte_SonstE", "Sonstige Einkünfte (Renten und andere)", "0610601", "SonstigeEinkuenfte[0].Einkuenfte", -1},
+        {"bds_Einkuenfte_SonstE_EG", "Sonstige Einkünfte (Renten und andere) (Ehegatte/Lebenspartner)", "0610602", "SonstigeEinkuenfte[1].Einkuenfte", -1},
+        {"bds_Altersentlastungsbetrag", "Altersentlastungsbetrag", "0610701", "Person[0].Altersentlastungsbetrag", +1},
+        {"bds_Altersentlastungsbetrag_EG", "Altersentlastungsbetrag (Ehegatte/Lebenspartner)", "0610702", "Person[1].Altersentlastungsbetrag", +1},
+        {"bds_SummeEinkuenfte", "Summe der Einkünfte", "0620101", "SummeEinkuenfte", -1},
+        {"bds_Entlastungsbetrag", "Entlastungsbetrag für Alleinerziehende", "0620201", "EntlastungsbetragAlleinerziehende", +1},
+        {"bds_GesamtbetragEinkuenfte", "Gesamtbetrag der Einkünfte", "0620301", "GesamtbetragEinkuenfte", -1},
         {"bds_Sonderausgaben", "Abziehbare Sonderausgaben", "0600201", "Sonderausgaben", +1},
+        {"bds_AussergewoehnlicheBelastungen", "Außergewöhnliche Belastungen", "0620401", "AussergewoehnlicheBelastungen", +1},
+        {"bds_Kinderfreibetraege", "Freibeträge für Kinder", "0620501", "Kinderfreibetraege", +1},
         {"bds_zvE", "Zu versteuerndes Einkommen", "0600301", "zvE", -1},
+        {"bds_TariflicheESt", "Tarifliche Einkommensteuer", "0620601", "TariflicheESt", -1},
+        {"bds_Par35", "Steuerermäßigung für Einkünfte aus Gewerbebetrieb", "0620701", "Par35.Steuerermaessigung", +1},
+        {"bds_Par35a", "Steuerermäßigung für haushaltsnahe Aufwendungen", "0620801", "Par35a.Steuerermaessigung", +1},
+        {"bds_KindergeldHinzurechnung", "Hinzurechnung des Kindergelds", "0620901", "KindergeldHinzurechnung", -1},
         {"bds_ESt", "Festgesetzte Einkommensteuer", "0600401", "ESt", -1},
         {"bds_SolZ", "Festgesetzter Solidaritätszuschlag", "0600501", "SolZ", -1},
+        {"bds_KiSt", "Festgesetzte Kirchensteuer", "0600801", "KiSt", -1},
+        {"bds_Einbehalten", "Einbehaltene Lohnsteuer, Solidaritätszuschlag und Kirchensteuer", "0621001", "Summe.Einbehalten", +1},
+        {"bds_Vorauszahlungen", "Geleistete Vorauszahlungen", "0621101", "Summe.Vorauszahlungen", +1},
         {"bds_Veranlagungsart_INT", "Veranlagungsart", "0600601", "Veranlagungsart", 0},
         {"bds_Vezavenummer_TXT", "Steuernummer", "0600701", "Vezavenummer", 0},
     };

@@ -31,6 +31,9 @@
 #include <QSettings>
 #include <QTextBrowser>
 #include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kgui20/help/rssearchdialog.h"
+#include "qorservices512/infowidget.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungpapierbescheid.h"
 
 namespace {
 QStringList filesIn(const QString& folder, const QString& pattern)
@@ -228,6 +231,69 @@ private slots:
         QCOMPARE(QFileInfo(letter).fileName(), QStringLiteral("Einspruch.pdf"));
         QCOMPARE(letterBytes, QStringLiteral("%PDF-"));
         QCOMPARE(retrieval, QStringLiteral("Es wurden 1 Bescheinigungen abgerufen."));
+    }
+
+    // A case filed through ELSTER: the paper notice is found by the program search, typed in,
+    // its tax number checked like the form's, and the check calls it a paper notice.
+    void paperNoticeInAFiledCase()
+    {
+        testkit::TempHome home;
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
+        const QString casePath = home.path() + QStringLiteral("/Erika Mustermann.tl20");
+        testkit::InteractionScript script;
+        fileInFirstRun(casePath, script);
+        if (QTest::currentTestFailed())
+            return;
+        QStringList hits;
+        QString numberError, infoText, overviewTitle;
+        QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() != QLatin1String("bescheidpruefungwizard"))
+                return;
+            wizard->resize(1000, 700);
+            wizard->show();
+            journey::settle();
+            if (auto* info = wizard->findChild<QorServices::InfoWidget*>(QStringLiteral("download-infobox")))
+                infoText = info->text();
+            for (QLabel* l : wizard->findChildren<QLabel*>())
+                if (l->text().contains(QStringLiteral("Steuerbescheid vom")))
+                    overviewTitle = l->text();
+            journey::shot(wizard, QStringLiteral("papier-02-uebersicht"));
+        });
+        const int rc = journey::run([&](QMainWindow* w) {
+            openCaseFile(w, script, casePath);
+            if (QTest::currentTestFailed())
+                return;
+            script.answerDialog([&](QDialog* dialog) {
+                auto* paper = qobject_cast<QOR::BescheidpruefungPapierbescheidDialog*>(dialog);
+                QVERIFY(paper);
+                dialog->resize(700, 600);
+                dialog->show();
+                paper->field(QStringLiteral("datum"))->setText(QStringLiteral("02.03.2021"));
+                paper->field(QStringLiteral("steuernummer"))->setText(QStringLiteral("12/345"));
+                paper->richtung()->setCurrentIndex(1);   // Nachzahlung
+                paper->field(QStringLiteral("betrag"))->setText(QStringLiteral("500,00"));
+                paper->field(QStringLiteral("0600301"))->setText(QStringLiteral("40.000,00"));
+                QVERIFY(journey::click(dialog, QStringLiteral("pruefen")));
+                numberError = dialog->findChild<QLabel*>(QStringLiteral("fehler"))->text();
+                paper->field(QStringLiteral("steuernummer"))->setText(QString());
+                journey::shot(dialog, QStringLiteral("papier-01-abtippen"));
+                QVERIFY(journey::click(dialog, QStringLiteral("pruefen")));
+            });
+            rsSearchDialog search(w);
+            search.search(QStringLiteral("abtippen"));
+            hits = search.hits();
+            const int row = hits.indexOf(QStringLiteral("Befehl: Papierbescheid abtippen (ELSTER › Bescheid)"));
+            QVERIFY2(row >= 0, qPrintable(hits.join('|')));
+            QVERIFY(search.activate(row));
+            journey::settle();
+            script.answerButton(QStringLiteral("Nicht speichern"));
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY2(numberError.contains(QStringLiteral("Steuernummer")), qPrintable(numberError));
+        QVERIFY2(infoText.contains(QStringLiteral("Papierbescheid abgetippt")), qPrintable(infoText));
+        QVERIFY(!infoText.contains(QStringLiteral("ELSTER-Steuerbescheid")));
+        QVERIFY2(overviewTitle.contains(QStringLiteral("02.03.2021")), qPrintable(overviewTitle));
     }
 
     // Sent without authentication: the user is told to sign and post the compressed return, the

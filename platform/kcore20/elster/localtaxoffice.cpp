@@ -9,6 +9,7 @@
 #include "kreli20/tvezave.h"
 #include "kreli20/est/estberechnung.h"
 #include "kbae20/steuerdatensatz.h"
+#include "kbae20/bds003_.h"
 #include <QSet>
 #include "QorSdkCore/filesystemhelper.h"
 #include "qorplatformapi512/clock.h"
@@ -283,6 +284,23 @@ QString LocalTaxOffice::noticeText(const Erklaerungsdatensatz& filed, const QDat
         << QStringLiteral("0601301=%1").arg(cents(e.vorausgezahltESt))
         << QStringLiteral("0601401=%1").arg(cents(e.vorausgezahltSolz))
         << QStringLiteral("0601501=%1").arg(cents(e.vorausgezahltKiSt));
+    // Every further step of the computation and each person's incomes by kind, as the check reads
+    // them: the lines the assessed or the filed return has.
+    std::unique_ptr<Vezave> alsErklaert = filed.buildCase();
+    TVezave erklaert(filed.jahr);
+    erklaert.LeseFalldaten(alsErklaert.get());
+    erklaert.Vezaveberechnung();
+    QSet<QString> geschrieben;
+    for (const QString& line : out)
+        geschrieben << line.section(QLatin1Char('='), 0, 0);
+    for (const Bds003_::Posten& p : Bds003_::posten()) {
+        const QString satz = QString::fromUtf8(p.satz), var = QString::fromUtf8(p.programm);
+        if (p.richtung == 0 || geschrieben.contains(satz))
+            continue;
+        const double wert = t.get(var).toDouble();
+        if (wert != 0 || erklaert.get(var).toDouble() != 0)
+            out << QStringLiteral("%1=%2").arg(satz, officeAmount(wert));
+    }
     // The year and the persons the notice is for, by which the retrieval finds its case.
     out << QStringLiteral("Veranlagungsjahr=%1").arg(filed.jahr);
     for (const auto& [record, field] : {std::pair<const char*, const char*>{"IdNrEhemann", "aa1_IdentifikationsnummerString"},
@@ -347,11 +365,13 @@ int LocalTaxOffice::answerDue()
             const auto euro = [&r](const char* key) {
                 return EuroType::fromDouble(r.value(QLatin1String(key)).toDouble()).getText() + QStringLiteral(" €");
             };
-            static const OfficeLine kBasis[] = {{"0600101", "Einkünfte aus nichtselbständiger Arbeit", {}},
-                                                {"0600201", "Abziehbare Sonderausgaben", {}},
-                                                {"0600301", "Zu versteuerndes Einkommen", {}}};
-            for (const OfficeLine& t : kBasis)
-                lines << OfficeLine{t.satz, t.titel, euro(t.satz)};
+            // The computation step by step up to the tax, each line the notice states.
+            for (const Bds003_::Posten& p : Bds003_::posten()) {
+                if (qstrcmp(p.name, "bds_ESt") == 0)
+                    break;
+                if (r.contains(QLatin1String(p.satz)))
+                    lines << OfficeLine{p.satz, p.titel, euro(p.satz)};
+            }
             // Each tax fixed, less what was withheld and prepaid of it; the rest adds up to the result.
             struct Steuer
             {

@@ -116,6 +116,12 @@ ElsterBDS* BescheidpruefungWizardData::aktuellerBescheid() const
     return list ? list->getBescheid(gezeigt(list, m_owner)) : nullptr;
 }
 
+bool BescheidpruefungWizardData::isPapierbescheid() const
+{
+    const ElsterBDS* shown = aktuellerBescheid();
+    return shown && shown->getRecord(QStringLiteral("Herkunft")).toString() == QLatin1String("Papier");
+}
+
 QString BescheidpruefungWizardData::bescheidPosition() const
 {
     // One view of the list: asking the case for it again drops the one before.

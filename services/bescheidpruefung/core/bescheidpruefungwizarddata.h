@@ -49,6 +49,8 @@ public:
     static int gewaehlterBescheid(QorServices::BesitzerType owner);
     // The shown notice's place among the owner's notices: "Bescheid 2 von 2" or empty with one.
     QString bescheidPosition() const;
+    // The shown notice was typed in from paper (not sent by the office).
+    bool isPapierbescheid() const;
     QorServices::BesitzerType getBesitzer() const { return m_owner; }
 
     // ---- notice and values ----

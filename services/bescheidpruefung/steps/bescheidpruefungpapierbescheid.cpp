@@ -1,6 +1,8 @@
 #include "bescheidpruefungpapierbescheid.h"
 #include "kbae20/bds003_.h"
 #include "kbae20/steuerfelder.h"
+#include "kcore20/forms/formchecks.h"
+#include "services/bescheidpruefung/core/bescheidpruefungwizarddata.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/eurotype.h"
 #include "kcore20/data/tellumarpersoninfo.h"
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace QOR {
@@ -34,10 +38,19 @@ BescheidpruefungPapierbescheidDialog::BescheidpruefungPapierbescheidDialog(QorSe
                              this);
     intro->setWordWrap(true);
     l->addWidget(intro);
-    auto* form = new QFormLayout;
-    l->addLayout(form);
+    // The notice has a line for every step of the computation: the rows scroll in a window of
+    // any height.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("papierbescheidZeilen"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* rows = new QWidget(scroll);
+    auto* form = new QFormLayout(rows);
+    scroll->setWidget(rows);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->addWidget(scroll, 1);
     auto add = [&](const QString& key, const QString& label, const QString& value = QString()) {
-        auto* e = new QLineEdit(value, this);
+        auto* e = new QLineEdit(value, rows);
         e->setObjectName(key);
         form->addRow(label, e);
         m_fields.insert(key, e);
@@ -47,7 +60,7 @@ BescheidpruefungPapierbescheidDialog::BescheidpruefungPapierbescheidDialog(QorSe
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     const TellumarPersonInfo::PersonInfo p = TellumarPersonInfo(v).getPersonRecord(m_owner == QorServices::BesitzerEhegatte ? 1 : 0);
     add(QStringLiteral("steuernummer"), QStringLiteral("Steuernummer"), p.vezavenummer);
-    m_richtung = new QComboBox(this);
+    m_richtung = new QComboBox(rows);
     m_richtung->setObjectName(QStringLiteral("richtung"));
     m_richtung->addItems({QStringLiteral("Erstattung"), QStringLiteral("Nachzahlung")});
     form->addRow(QStringLiteral("Ergebnis des Bescheids"), m_richtung);
@@ -59,6 +72,11 @@ BescheidpruefungPapierbescheidDialog::BescheidpruefungPapierbescheidDialog(QorSe
             continue;
         add(QString::fromUtf8(line.satz), QString::fromUtf8(line.titel));
     }
+    // Every row whole beside its label, the rows scrolling only up and down.
+    for (QLineEdit* e : m_fields)
+        e->setMinimumWidth(140);
+    m_richtung->setMinimumWidth(140);
+    scroll->setMinimumWidth(rows->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + 4);
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("fehler"));
     m_error->setWordWrap(true);
@@ -90,6 +108,7 @@ void BescheidpruefungPapierbescheidDialog::accept()
 
 QString BescheidpruefungPapierbescheidDialog::store()
 {
+    Vezave* v0 = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     const QDate day = QDate::fromString(m_fields.value(QStringLiteral("datum"))->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
     if (!day.isValid())
         return QStringLiteral("Bitte geben Sie das Datum des Bescheids im Format TT.MM.JJJJ ein.");
@@ -122,8 +141,17 @@ QString BescheidpruefungPapierbescheidDialog::store()
         records.insert(QString::fromUtf8(line.satz), text);
     }
     const QString stnr = m_fields.value(QStringLiteral("steuernummer"))->text().trimmed();
-    if (!stnr.isEmpty())
+    if (!stnr.isEmpty()) {
+        // Checked as the tax number of the personal data is, in the form of the office's state.
+        const int index = m_owner == QorServices::BesitzerEhegatte ? 1 : 0;
+        DatenBase* ad = v0 ? v0->GetDB(QStringLiteral("Ad_[M]\\Ad0031_[%1]").arg(index), true, false, true) : nullptr;
+        const QString fault = Forms::Checks::steuernummer(stnr, ad ? ad->getValue(QStringLiteral("ad31_Bundesland")).toInt() : 0);
+        if (!fault.isEmpty())
+            return fault;
         records.insert(QStringLiteral("0600701"), stnr);
+    }
+    // Kept apart from the notices the office sent: the check calls it a paper notice.
+    records.insert(QStringLiteral("Herkunft"), QStringLiteral("Papier"));
     records.insert(QStringLiteral("Bescheiddatum"), day.toString(Qt::ISODate));
     records.insert(QStringLiteral("Veranlagungsjahr"), QString::number(steuerjahrDesModus()));
     Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
@@ -138,6 +166,8 @@ QString BescheidpruefungPapierbescheidDialog::store()
         return QStringLiteral("Der Bescheid konnte nicht im Fall gespeichert werden.");
     v->Losst();   // the case's view of its notices takes the new one in
     v->SetSichernNoetig();
+    // The check that follows shows the notice just typed, whatever its date.
+    BescheidpruefungWizardData::waehleBescheid(m_owner, list->childrenNamed(QStringLiteral("Bds0003_")).size() - 1);
     return QString();
 }
 

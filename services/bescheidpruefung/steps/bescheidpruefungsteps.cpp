@@ -245,8 +245,12 @@ void BescheidpruefungStepBescheiddownload::buildPage()
     m_scroll->setWidgetResizable(true);
     column->addWidget(m_scroll);
     m_left = buildLeftContainer();
-    if (m_left)
+    if (m_left) {
         m_scroll->setWidget(m_left);
+        // The amounts and texts of the overview are shown whole: the splitter takes the room
+        // from the information panel, never from them.
+        m_content->setMinimumWidth(m_left->sizeHint().width());
+    }
     m_info = new QorServices::InfoWidget(m_splitter);
     m_info->setObjectName(QStringLiteral("download-infobox"));
     m_info->setTitle(QStringLiteral("Steuerbescheid Übersicht"));
@@ -254,9 +258,13 @@ void BescheidpruefungStepBescheiddownload::buildPage()
     qorElsterVezavebescheid* notice = d ? d->getVezavebescheid() : nullptr;
     if (notice && !notice->isEmpty()) {
         const bool pdfMissing = notice->getKind() == 2 && notice->getVezavebescheidPDF().isEmpty();
-        text = !notice->getError().isEmpty() || pdfMissing ? QStringLiteral("ELSTER-Steuerbescheid geladen.")
-                                                           : QStringLiteral("ELSTER-Steuerbescheid erfolgreich geladen.");
-        if (!notice->getVezavebescheid().isEmpty())
+        const bool papier = d->isPapierbescheid();
+        if (papier)
+            text = QStringLiteral("Papierbescheid abgetippt. Seine Zahlen werden mit Ihrer Steuererklärung verglichen.");
+        else
+            text = !notice->getError().isEmpty() || pdfMissing ? QStringLiteral("ELSTER-Steuerbescheid geladen.")
+                                                               : QStringLiteral("ELSTER-Steuerbescheid erfolgreich geladen.");
+        if (!papier && !notice->getVezavebescheid().isEmpty())
             text += QStringLiteral("<br/><br/>Der ELSTER-Steuerbescheid enthält alle Daten, um die Berechnung des Finanzamts mit der "
                                    "$TR(des_PROGNAMENS) zu vergleichen.");
         if (pdfMissing)
@@ -264,7 +272,7 @@ void BescheidpruefungStepBescheiddownload::buildPage()
                                    "dieser wurde aber vom Finanzamt nicht geliefert. Vermutlich nimmt das Bundesland noch nicht an dem "
                                    "neuen Verfahren teil. Das Finanzamt wird ihnen den Steuerbescheid per Post zusenden. Rechtlich zählt "
                                    "dann nur dieser Steuerbescheid auf Papier. ");
-        else if (notice->getKind() == 0 || notice->getKind() == 1)
+        else if (!papier && (notice->getKind() == 0 || notice->getKind() == 1))
             text += QStringLiteral("<br/><br/>$SEMIBOLD_ON()Wichtig:$SEMIBOLD_OFF() Rechtlich zählt nur der Steuerbescheid, den Sie per "
                                    "Post erhalten.");
         text = rs_replaceMacroText(text);

@@ -147,6 +147,73 @@ private slots:
         QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 0);
     }
 
+    // The notice states every income of every person and every step to the taxable income, so
+    // that its lines lead to its zvE (2019). Couple: his 42,000 less 2,600 = 39,400, her 20,000
+    // less 1,000 (§ 9a) = 19,000. Pensioner born 1945: pension begun 2010, 60 % of 12,000 less
+    // 102 (§ 9a S. 1 Nr. 3) = 7,098; letting 5,000 - 2,000 = 3,000; old-age relief 32 % of the
+    // letting = 960 (§ 24a, first year 2010); 10,098 - 960 - 36 = 9,102.
+    void noticeListsEveryIncome_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("both spouses' wages")
+            << QStringList{"Aa_[M]\\Aa0001_\\aa1_Familienstand=1", "Aa_[M]\\Aa0006_\\aa6_Vorname=Max",
+                           "Ea_[M]\\Ea0001_\\ea1_Bruttoarbeitslohn=42000", "Ea_[M]\\Ea0001_\\ea1_Werbungskosten=2600",
+                           "Ea_[F]\\Ea0001_\\ea1_Bruttoarbeitslohn=20000"}
+            << QStringList{"0600101=39400.00", "0600102=19000.00", "0620101=58400.00", "0620301=58400.00"};
+        QTest::newRow("pension, letting and old-age relief")
+            << QStringList{"Aa_[M]\\Aa0001_\\aa1_Geburtsdatum=10.03.1945", "Ea_[M]\\Re0001_\\re1_Rentenbetrag=12000",
+                           "Ea_[M]\\Re0001_\\re1_Rentenbeginn=2010", "Ea_[M]\\Vv0001_\\vv1_Mieteinnahmen=5000",
+                           "Ea_[M]\\Vv0001_\\vv1_Werbungskosten=2000"}
+            << QStringList{"0610601=7098.00", "0610501=3000.00", "0610701=960.00", "0620101=10098.00", "0620301=9138.00",
+                           "0600301=9102.00"};
+    }
+    void noticeListsEveryIncome()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, expected);
+        testkit::TempHome home;
+        testkit::FixedClock clock(kFiled.addDays(14));
+        GlobalInst* g = QOR::global::GetGlobal();
+        const int before = g->getVezavejahr();
+        g->setVezavejahr(2019);
+        Vezave fall;
+        fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Vorname"), DatenTyp("Erika"));
+        fall.setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_IdentifikationsnummerString"), DatenTyp("12 345 678 901"));
+        for (const QString& e : entries) {
+            const QString path = e.section(QLatin1Char('='), 0, 0), text = e.section(QLatin1Char('='), 1);
+            DatenTyp v;
+            if (text.count(QLatin1Char('.')) == 2)
+                v = DatenTyp(zDate(QDate::fromString(text, QStringLiteral("dd.MM.yyyy"))));
+            else if (path.contains(QLatin1String("Vorname")))
+                v = DatenTyp(text);
+            else if (path.contains(QLatin1String("Familienstand")) || path.contains(QLatin1String("Rentenbeginn")))
+                v = DatenTyp(text.toInt());
+            else
+                v = DatenTyp(EuroType::fromDouble(text.toDouble()));
+            QVERIFY2(fall.setValueAt(path, v), qPrintable(path));
+        }
+        ElsterAPI::Erklaerungsdatensatz d = ElsterAPI::Erklaerungsdatensatz::fromCase(&fall, 3);
+        g->setVezavejahr(before);
+        d.ticket = QStringLiteral("alle");
+        d.zeitpunkt = kFiled;
+        fileIntoOutbox(d.toXml(), d.ticket);
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 1);
+        const QMap<QString, QString> r = noticeRecords(d.ticket);
+        for (const QString& e : expected)
+            QCOMPARE(e.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + r.value(e.section(QLatin1Char('='), 0, 0)), e);
+        // The lines lead to the taxable income: the incomes, less the reliefs, the special expenses,
+        // the burdens and the child allowances.
+        const auto v = [&r](const char* key) { return qRound64(r.value(QLatin1String(key)).toDouble() * 100); };
+        qint64 einkuenfte = v("0600101") + v("0600102");
+        for (int art = 1; art <= 6; ++art)
+            einkuenfte += v(qPrintable(QStringLiteral("06%1%2").arg(100 + art).arg(QStringLiteral("01")))) +
+                          v(qPrintable(QStringLiteral("06%1%2").arg(100 + art).arg(QStringLiteral("02"))));
+        QCOMPARE(einkuenfte, v("0620101"));
+        QCOMPARE(v("0620101") - v("0610701") - v("0610702") - v("0620201"), v("0620301"));
+        QCOMPARE(v("0620301") - v("0600201") - v("0620401") - v("0620501"), v("0600301"));
+    }
+
     // The office assesses a return by the law of the year it is for: the filed 2019 return by the
     // 2019 tariff, a return for 2020 by that of 2020 (zvE 42,000 - 2,600 - 36 = 39,364; § 32a (1)
     // of each year; SolZ 5.5 %; 6,100 withheld).
