@@ -146,6 +146,8 @@ void initAllLocal()
 
     rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(QStringLiteral("validateDataKXAactive"),
                                                                   QStringLiteral("Printer"), 0);
+    // The edition has the form entry (command 3019).
+    rsOptionsGlobal::getInstance()->updateOptionDataNotPersistent(QStringLiteral("Formularerfassung2"), QString(), 1);
     perf.snapshot(QStringLiteral("updateOptionDataNotPersistent"));
 }
 

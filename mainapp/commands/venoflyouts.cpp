@@ -167,6 +167,10 @@ void rsDroMainWindow::showViewerSeiten(declSlist<Identifikator>& idList, int vie
     if (p_cmdId != 0 && viewertype == 1)
         control->openingCommand = p_cmdId;
     control->selectViewer(viewertype, &idList, nullptr, false, true);
+    // The form viewer shows the pages asked for (the computation, an attachment).
+    if (viewertype == 1 && !idList.isEmpty())
+        if (auto* vc = dynamic_cast<ViewController*>(control))
+            vc->showFormPreview(idList);
 }
 
 void rsDroMainWindow::showViewerSeite(Identifikator* id, int viewertype, int p_cmdId)

@@ -108,7 +108,7 @@ void rsDroMainWindow::specialAction(const QString& action)
     if (a == QLatin1String("gotolastform")) {
         if (QObject* form = formView())
             if (auto* w = qobject_cast<QWidget*>(form); w && !w->isVisible())
-                w->show();
+                rsMainWidgetFactory::getMainWidgetFactory()->showWidget(form);
     } else if (a == QLatin1String("switch2spandlastdlg")) {
         orderModeThen(2, lastDlg);
     } else if (a == QLatin1String("switch2sbandlastdlg")) {

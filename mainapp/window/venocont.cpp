@@ -13,6 +13,7 @@
 #include "kgui20/dialogs/rsoptionboxglobal.h"
 #include "kreli20/zeigevezave.h"
 #include "kgui20/mainwindow/rscentralwidget.h"
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -197,7 +198,7 @@ long ViewController::formViewerCommand(int id)
     return 1;
 }
 
-void ViewController::showFormPreview()
+void ViewController::showFormPreview(const QList<Identifikator>& shown)
 {
     auto* central = qobject_cast<QStackedWidget*>(rsMainWidgetFactory::getCentralWidget(false));
     if (!central)
@@ -212,13 +213,18 @@ void ViewController::showFormPreview()
         layout->addWidget(view);
         auto* pageLayout = new QVBoxLayout(view);
         pageLayout->setContentsMargins(0, 0, 0, 0);
+        auto* back = new QPushButton(QStringLiteral("Zurück zur Eingabe"), view);
+        back->setObjectName(QStringLiteral("FormularvorschauZurueck"));
+        QObject::connect(back, &QPushButton::clicked, view,
+                         [window = getMainWin()] { QOR::global::PostQtWmCommand(3010, 0L, window); });
+        pageLayout->addWidget(back, 0, Qt::AlignLeft);
         auto* pages = new QTextBrowser(view);
         pages->setObjectName(QStringLiteral("FormularvorschauSeiten"));
         pageLayout->addWidget(pages);
         central->addWidget(formView);
     }
     auto* pages = formView->findChild<QTextBrowser*>(QStringLiteral("FormularvorschauSeiten"));
-    const QList<Identifikator> selected = selectedPages();
+    const QList<Identifikator> selected = shown.isEmpty() ? selectedPages() : shown;
     if (selected.isEmpty()) {
         pages->setPlainText(QStringLiteral("Für diesen Fall gibt es keine Formularseiten."));
     } else {

@@ -21,6 +21,9 @@ public:
     virtual int doPrint(declSlist<Identifikator>* pages);
     // The print dialog for the command; 0 when the EÜR printout found no EÜR data.
     int runPrintDialog(int id);
+    // The pages shown in the form view as they print (the computation, attachments): read
+    // only, with the page list given (none: the selected pages of the printout).
+    void showFormPreview(const QList<Identifikator>& pages = {});
 
 private:
     rsDroMainWindow* mainWin() const;
@@ -28,9 +31,8 @@ private:
     bool saveOpenDialog();
     long viewerCommand(int id);
     long formViewerCommand(int id);
-    // The form view of the central view: the case's selected pages as they print (rsFormPrint),
-    // read only; made on the first form-viewer command, gone when the default viewer returns.
-    void showFormPreview();
+    // The form view of the central view is made on the first form-viewer command and gone when
+    // the default viewer returns.
     void closeFormPreview();
     long computationPages(int id);
     long attachmentRefresh(int anlageId);

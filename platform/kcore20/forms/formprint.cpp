@@ -18,6 +18,64 @@ QString officialName(const Form& form, const Page& page, const Field* field)
     return form.official.trimmed();
 }
 
+QString Sheet::title() const
+{
+    if (owner == 1)
+        return official + QStringLiteral(" – Steuerpflichtige Person");
+    if (owner == 2)
+        return official + QStringLiteral(" – Ehegatte/Lebenspartner");
+    return official;
+}
+
+QSet<QString> jointForms(const QVector<const Form*>& forms)
+{
+    QSet<QString> out;
+    for (const Form* form : forms)
+        for (const Page& page : form->pages)
+            if (page.repeat != Repeat::Person) {
+                const QString official = officialName(*form, page);
+                if (!official.isEmpty())
+                    out.insert(official);
+            }
+    return out;
+}
+
+Sheet sheetOf(const PageNode& node, const QSet<QString>& joint)
+{
+    Sheet s;
+    if (!node.form || !node.page)
+        return s;
+    s.official = officialName(*node.form, *node.page);
+    s.owner = node.page->repeat == Repeat::Person && !joint.contains(s.official) ? node.owner : 3;
+    s.year = node.form->year;
+    return s;
+}
+
+QVector<Sheet> sheets(const QVector<const Form*>& forms, DatenBase* fall)
+{
+    QVector<Sheet> out;
+    const QSet<QString> joint = jointForms(forms);
+    for (const Form* form : forms)
+        for (const PageNode& pn : pageNodes(*form)) {
+            Sheet key = sheetOf(pn, joint);
+            if (key.official.isEmpty())
+                continue;
+            const Context context(fall, pn.elementPath);
+            if (!context.holds(form->visible) || !context.holds(pn.visible))
+                continue;
+            Sheet* sheet = nullptr;
+            for (Sheet& s : out)
+                if (s.official == key.official && s.owner == key.owner)
+                    sheet = &s;
+            if (!sheet) {
+                out.append(key);
+                sheet = &out.last();
+            }
+            sheet->pages << pn;
+        }
+    return out;
+}
+
 namespace {
 bool namesAnyOfficial(const QVector<const Form*>& forms)
 {

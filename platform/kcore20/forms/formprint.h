@@ -1,5 +1,7 @@
 #pragma once
 #include "kcore20/forms/formdefinition.h"
+#include "kcore20/forms/forminstances.h"
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -34,6 +36,26 @@ struct PrintForm
 // The official form a field of a page belongs to: the field's, the page's (or a page above
 // it), else the form's; empty when neither names one.
 QString officialName(const Form& form, const Page& page, const Field* field = nullptr);
+
+// An official form of one person as the form entry and the navigation by form show it: its
+// pages in their order.
+struct Sheet
+{
+    QString official;   // "ESt 1 A", "Anlage N"
+    int owner = 3;      // 1 taxpayer, 2 spouse (a page per person), 3 the joint form
+    int year = 0;
+    QVector<PageNode> pages;
+    // "Anlage N – Ehegatte/Lebenspartner"
+    QString title() const;
+};
+// The official forms that have a page not per person (ESt 1 A, Anlage Kind ...): their pages per
+// person are sections of the one joint form.
+QSet<QString> jointForms(const QVector<const Form*>& forms);
+// The official form and person a page's lines stand on (no pages; official empty: none).
+Sheet sheetOf(const PageNode& node, const QSet<QString>& joint);
+// The official forms of the forms' pages that the case shows (the form's and the page's
+// conditions), in the forms' order; pages of no official form are left out.
+QVector<Sheet> sheets(const QVector<const Form*>& forms, DatenBase* fall);
 
 // The entered fields of the shown pages of the forms, in the forms' order, for an owner
 // (1 taxpayer, 2 spouse, 3 both: every page). Pages of no official form (a form of hints, a

@@ -6,8 +6,10 @@
 #include "kcore20/data/rsadddatenbasebuildlist.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/forms/formregistry.h"
+#include "kcore20/forms/formprint.h"
 #include "kgui20/navigation/rsduemarks.h"
 #include "kgui20/navigation/rsnaviview.h"
+#include "kbae20/steuerfelder.h"
 #include "qorservices512/message.h"
 #include <QApplication>
 #include <QComboBox>
@@ -154,6 +156,7 @@ void rsDataView::showNode(const rsNaviNode* node)
     m_elementPath = elementPath;
     m_title = node ? node->getTitle() : QString();
     m_page = page;
+    m_pages.clear();
     m_legacyFields = node && !m_page.page ? node->getFields() : rsNaviNode::FieldList();
     build();
     if (rowCount() > 0 && (before.isEmpty() || variablePathAt(currentRow()) != before)) {
@@ -165,6 +168,100 @@ void rsDataView::showNode(const rsNaviNode* node)
             }
     }
     updateHelp(currentRow());
+}
+
+void rsDataView::setFormLayout(bool on)
+{
+    if (on == m_formLayout)
+        return;
+    m_formLayout = on;
+    QHeaderView* header = horizontalHeader();
+    if (on) {
+        // The official form reads line, label, key, value; the columns keep their logical
+        // places (label 0, value 1, unit 2), so every row operation stays as it is.
+        setColumnCount(5);
+        setHorizontalHeaderLabels({QStringLiteral("Bezeichnung"), QStringLiteral("Wert"), QString(), QStringLiteral("Zeile"),
+                                   QStringLiteral("Kz")});
+        header->moveSection(header->visualIndex(3), 0);
+        header->moveSection(header->visualIndex(4), 2);
+        header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(4, QHeaderView::ResizeToContents);
+    } else {
+        header->moveSection(header->visualIndex(3), 3);
+        header->moveSection(header->visualIndex(4), 4);
+        setColumnCount(3);
+        setHorizontalHeaderLabels({QStringLiteral("Angabe"), QStringLiteral("Wert"), QString()});
+    }
+    build();
+}
+
+void rsDataView::showPages(const QVector<Forms::PageNode>& pages)
+{
+    m_pages = pages;
+    m_page = pages.value(0);
+    m_elementPath = m_page.elementPath;
+    m_title = m_page.title;
+    m_legacyFields.clear();
+    build();
+    {
+        const QSignalBlocker block(this);
+        for (int r = 0; r < rowCount(); ++r)
+            if (!m_rows[r].field.isEmpty()) {
+                setCurrentCell(r, 1);
+                break;
+            }
+    }
+    updateHelp(currentRow());
+}
+
+const Forms::PageNode& rsDataView::pageOf(const RowInfo& info) const
+{
+    return info.page >= 0 && info.page < m_pages.size() ? m_pages[info.page] : m_page;
+}
+
+int rsDataView::rowOfPage(const QString& dlgPath) const
+{
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row].pageHeading && pageOf(m_rows[row]).dlgPath == dlgPath)
+            return row;
+    return -1;
+}
+
+bool rsDataView::isPageHeading(int row) const { return row >= 0 && row < m_rows.size() && m_rows[row].pageHeading; }
+
+QString rsDataView::zeileText(int row) const
+{
+    const Forms::Field* f = formFieldAt(row);
+    return f ? f->zeile : QString();
+}
+
+QString rsDataView::keyText(int row) const
+{
+    const Forms::Field* f = formFieldAt(row);
+    if (!f)
+        return QString();
+    const DatenPfad p = DatenPfad::parse(m_rows[row].row.elementPath);
+    const QString element = p.isValid() && !p.elements().isEmpty() ? p.elements().last().name : QString();
+    const QString kennzahl = element.isEmpty() ? QString() : steuerKennzahl(element, f->name);
+    return kennzahl.isEmpty() ? f->elster : kennzahl;
+}
+
+void rsDataView::fillFormColumns(int row)
+{
+    if (!m_formLayout)
+        return;
+    auto* line = new QTableWidgetItem(zeileText(row));
+    line->setFlags(Qt::ItemIsEnabled);
+    line->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->setForeground(QColor(0x55, 0x55, 0x55));
+    setItem(row, 3, line);
+    auto* key = new QTableWidgetItem(keyText(row));
+    key->setFlags(Qt::ItemIsEnabled);
+    key->setForeground(QColor(0x1a, 0x4f, 0x8b));
+    QFont f = key->font();
+    f.setBold(true);
+    key->setFont(f);
+    setItem(row, 4, key);
 }
 
 void rsDataView::build()
@@ -226,7 +323,29 @@ void rsDataView::buildRows()
     const QString current = variablePathAt(currentRow());
     m_rows.clear();
     DatenBase* fall = activeCase();
-    if (m_page.page) {
+    if (!m_pages.isEmpty()) {
+        for (int i = 0; i < m_pages.size(); ++i) {
+            const Forms::PageNode& pn = m_pages[i];
+            if (!Forms::Context(fall, pn.elementPath).holds(pn.visible))
+                continue;
+            RowInfo heading;
+            heading.row.kind = Forms::Row::Heading;
+            heading.row.elementPath = pn.elementPath;
+            heading.page = i;
+            heading.pageHeading = true;
+            m_rows << heading;
+            for (const Forms::Row& r : Forms::rows(pn, fall)) {
+                RowInfo info;
+                info.row = r;
+                info.page = i;
+                if (r.field) {
+                    info.field = r.field->name;
+                    info.typ = r.field->storageType();
+                }
+                m_rows << info;
+            }
+        }
+    } else if (m_page.page) {
         for (const Forms::Row& r : Forms::rows(m_page, fall)) {
             RowInfo info;
             info.row = r;
@@ -287,6 +406,20 @@ void rsDataView::buildRows()
         const RowInfo& info = m_rows[row];
         const Forms::Row& r = info.row;
         const QString indent(r.depth * 4, QLatin1Char(' '));
+        if (info.pageHeading) {
+            // A section of the official form: its page's title over the page's lines.
+            const QColor band(0xdc, 0xe6, 0xf0);
+            for (int c = 0; c < columnCount(); ++c) {
+                auto* cell = new QTableWidgetItem(c == 0 ? expand(pageOf(info).title, r.elementPath, 0) : QString());
+                cell->setFlags(Qt::ItemIsEnabled);
+                cell->setBackground(band);
+                QFont f = cell->font();
+                f.setBold(true);
+                cell->setFont(f);
+                setItem(row, c, cell);
+            }
+            continue;
+        }
         if (r.kind == Forms::Row::Heading) {
             auto* heading = new QTableWidgetItem(indent + expand(r.group->title, r.elementPath, r.number));
             QFont f = heading->font();
@@ -294,7 +427,9 @@ void rsDataView::buildRows()
             heading->setFont(f);
             heading->setFlags(Qt::ItemIsEnabled);
             setItem(row, 0, heading);
-            setSpan(row, 0, 1, 2);
+            // Spans would run across the moved line and key columns of the form layout.
+            if (!m_formLayout)
+                setSpan(row, 0, 1, 2);
             if (r.group->repeat != Forms::Repeat::None && r.exists && !m_readOnly) {
                 auto* remove = new QToolButton(this);
                 remove->setObjectName(QStringLiteral("rsDataViewRemove"));
@@ -331,7 +466,7 @@ void rsDataView::buildRows()
             setCellWidget(row, 0, add);
             continue;
         }
-        QString labelText = m_page.page ? expand(r.field->label, r.elementPath, 0) : m_legacyFields.value(row).second;
+        QString labelText = r.field ? expand(r.field->label, r.elementPath, 0) : m_legacyFields.value(row).second;
         auto* label = new QTableWidgetItem(indent + labelText);
         label->setFlags(Qt::ItemIsEnabled);
         label->setData(FieldRole, info.field);
@@ -345,6 +480,7 @@ void rsDataView::buildRows()
         auto* unit = new QTableWidgetItem(r.field ? r.field->shownUnit() : QString());
         unit->setFlags(Qt::ItemIsEnabled);
         setItem(row, 2, unit);
+        fillFormColumns(row);
         fillRow(row);
     }
     horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
@@ -392,7 +528,11 @@ void rsDataView::resizeEvent(QResizeEvent* event)
     // The labels take half of a narrow view, so the values stay in sight
     // instead of the page scrolling sideways.
     m_fittingLabels = true;
-    horizontalHeader()->resizeSection(0, std::clamp(viewport()->width() / 2, 120, 320));
+    int labels = viewport()->width() / 2;
+    // The form's line, key and unit columns stand beside them: the value keeps its room.
+    if (m_formLayout)
+        labels = viewport()->width() - columnWidth(3) - columnWidth(4) - columnWidth(2) - 140;
+    horizontalHeader()->resizeSection(0, std::clamp(labels, 120, 320));
     m_fittingLabels = false;
 }
 
@@ -722,7 +862,8 @@ bool rsDataView::addInstance(int row)
 
 bool rsDataView::removeInstance(int row)
 {
-    if (m_readOnly || !isHeading(row) || m_rows[row].row.group->repeat == Forms::Repeat::None || !m_rows[row].row.exists)
+    if (m_readOnly || !isHeading(row) || !m_rows[row].row.group || m_rows[row].row.group->repeat == Forms::Repeat::None
+        || !m_rows[row].row.exists)
         return false;
     const Forms::Row r = m_rows[row].row;
     const QString title = labelText(row);
@@ -743,9 +884,10 @@ QString rsDataView::helpFor(int row) const
     if (row < 0 || row >= m_rows.size())
         return QString();
     const Forms::Row& r = m_rows[row].row;
+    const Forms::PageNode& page = pageOf(m_rows[row]);
     const Forms::Context ctx(activeCase(), r.elementPath);
     if (!r.field) {
-        const QString help = r.group && !r.group->help.isEmpty() ? r.group->help : (m_page.page ? m_page.page->help : QString());
+        const QString help = r.group && !r.group->help.isEmpty() ? r.group->help : (page.page ? page.page->help : QString());
         return help.isEmpty() ? QString() : QStringLiteral("<p>%1</p>").arg(ctx.text(help, r.number));
     }
     const Forms::Field& f = *r.field;
@@ -755,8 +897,12 @@ QString rsDataView::helpFor(int row) const
     if (!f.notUsed.isEmpty())
         out += QStringLiteral("<p><i>Wird bei der Berechnung nicht berücksichtigt:</i> %1</p>").arg(ctx.text(f.notUsed));
     QStringList where;
-    if (!f.zeile.isEmpty())
-        where << QStringLiteral("%1, Zeile %2").arg(m_page.form && !m_page.form->official.isEmpty() ? m_page.form->official : m_page.form->title, f.zeile);
+    if (!f.zeile.isEmpty()) {
+        QString official = page.form && page.page ? Forms::officialName(*page.form, *page.page, &f) : QString();
+        if (official.isEmpty() && page.form)
+            official = page.form->title;
+        where << QStringLiteral("%1, Zeile %2").arg(official, f.zeile);
+    }
     if (!f.elster.isEmpty())
         where << QStringLiteral("ELSTER-Kennzahl %1").arg(f.elster);
     if (!where.isEmpty())

@@ -21,6 +21,19 @@ public:
 
     // Shows the page the node edits (null or a theme node: nothing).
     void showNode(const rsNaviNode* node);
+    // The layout of the official form: the columns line, label, key, value, unit (the line and
+    // key columns only while it is on).
+    void setFormLayout(bool on);
+    bool isFormLayout() const { return m_formLayout; }
+    // Shows several pages one below the other, each under a heading of its title (the pages of
+    // one official form); the pages whose condition is false in the case are left out.
+    void showPages(const QVector<Forms::PageNode>& pages);
+    // The shown row of a page's heading (-1: not shown).
+    int rowOfPage(const QString& dlgPath) const;
+    bool isPageHeading(int row) const;
+    // A row's line on the official form and its key (Kennzahl, else the ELSTER key).
+    QString zeileText(int row) const;
+    QString keyText(int row) const;
     // Reads the values of the case again (another case, undo); rows come and go with the
     // visibility conditions and the instances of repeated groups.
     void refresh();
@@ -97,7 +110,12 @@ private:
         Forms::Row row;
         QString field;              // variable name
         DatenTyp::Typ typ = DatenTyp::Text;
+        int page = -1;              // index into m_pages (several pages shown), else -1
+        bool pageHeading = false;   // the heading of a page of several
     };
+    // The page node a row belongs to.
+    const Forms::PageNode& pageOf(const RowInfo& info) const;
+    void fillFormColumns(int row);
     DatenBase* element(const QString& path, bool create) const;
     // Stores the text for the field of the row info; row is where it is shown (-1: not shown).
     bool setValue(const RowInfo& info, int row, const QString& text);
@@ -117,6 +135,8 @@ private:
     QString m_elementPath;
     QString m_title;
     Forms::PageNode m_page;
+    QVector<Forms::PageNode> m_pages;   // several pages shown (empty: the one page m_page)
+    bool m_formLayout = false;
     QVector<RowInfo> m_rows;
     bool m_readOnly = false;
     QString m_help;

@@ -5,6 +5,8 @@
 #include "kgui20/mainwindow/rscentralwidget.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/dataview/rsdataview.h"
+#include "kgui20/dataview/rsformentryview.h"
+#include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include "kgui20/navigation/rsnaviview.h"
 #include "kcore20/parser/replacedefbase.h"
 #include <QLabel>
@@ -20,7 +22,11 @@ rsCentralWidget::rsCentralWidget(rsCommonMainWindow* window) : QStackedWidget(wi
     m_naviHost = new QWidget(m_workplace);
     auto* naviLayout = new QVBoxLayout(m_naviHost);
     naviLayout->setContentsMargins(0, 0, 0, 0);
-    auto* viewer = new QWidget(m_workplace);
+    m_viewers = new QStackedWidget(m_workplace);
+    m_viewers->setObjectName(QStringLiteral("rsViewers"));
+    auto* viewer = new QWidget(m_viewers);
+    m_dataPage = viewer;
+    m_viewers->addWidget(viewer);
     auto* viewerLayout = new QVBoxLayout(viewer);
     m_title = new QLabel(viewer);
     QFont f = m_title->font();
@@ -43,7 +49,7 @@ rsCentralWidget::rsCentralWidget(rsCommonMainWindow* window) : QStackedWidget(wi
     viewerLayout->addWidget(m_title);
     viewerLayout->addWidget(m_dataView, 1);
     m_workplace->addWidget(m_naviHost);
-    m_workplace->addWidget(viewer);
+    m_workplace->addWidget(m_viewers);
     m_workplace->setStretchFactor(1, 1);
     m_workplace->setCollapsible(0, false);
     m_workplace->setSizes({260, 700});
@@ -55,6 +61,13 @@ rsCentralWidget::rsCentralWidget(rsCommonMainWindow* window) : QStackedWidget(wi
         if (m_window)
             m_window->updateVezaveData();
     });
+}
+
+rsCentralWidget::~rsCentralWidget()
+{
+    // The form entry goes with the view: nothing is left to switch back to.
+    if (m_formEntry)
+        disconnect(m_formEntry, nullptr, this, nullptr);
 }
 
 rsNaviView* rsCentralWidget::naviView() const { return m_navi; }
@@ -86,7 +99,75 @@ void rsCentralWidget::adoptNaviView()
     connect(navi, &rsNaviView::nodeSelected, this, &rsCentralWidget::showDlgPath);
 }
 
-void rsCentralWidget::applyViewer(ViewerType kind) { m_dataView->setReadOnly(kind == 1); }
+void rsCentralWidget::applyViewer(ViewerType kind)
+{
+    m_dataView->setReadOnly(kind == 1);
+    // The form entry (19), the direct form entry (13) and the form pages to look at (17).
+    if (kind != 19 && kind != 13 && kind != 17) {
+        const bool fromForms = m_formEntry && m_viewers->currentWidget() == m_formEntry;
+        m_viewers->setCurrentWidget(m_dataPage);
+        // Back from the forms: the page shows what was typed there, the navigation its share.
+        if (fromForms) {
+            showDlgPath(m_navi ? m_navi->currentDlgPath() : QString());
+            keepNavigationShare();
+        }
+        return;
+    }
+    if (!m_formEntry) {
+        m_formEntry = new rsFormEntryView(m_viewers);
+        m_formEntry->setAttribute(Qt::WA_DeleteOnClose);
+        m_viewers->addWidget(m_formEntry);
+        connect(m_formEntry->lines(), &rsDataView::valueEdited, this, [this] {
+            if (m_navi)
+                m_navi->rebuild();
+            if (m_window)
+                m_window->updateVezaveData();
+            // Forms come and go with the entry, as the pages of the navigation do.
+            if (m_formEntry)
+                m_formEntry->followCase();
+        });
+        connect(m_formEntry, &rsFormEntryView::sheetShown, this, [this](const QString& dlgPath) {
+            if (m_navi)
+                m_navi->selectDlgPath(dlgPath);
+        });
+        connect(m_formEntry, &QObject::destroyed, this, [this] {
+            m_viewers->setCurrentWidget(m_dataPage);
+            // Closed for the interview or by the user: the data view is the viewer again. A case
+            // closing closes it too; the next case opens it again (the viewer stays).
+            const ViewerType viewer = m_controller ? m_controller->currentViewer() : -2;
+            if ((viewer == 19 || viewer == 13 || viewer == 17) && !rsMainWidgetFactory::isClosingAll())
+                m_controller->selectDefaultViewer(false);
+        });
+        if (rsMainWidgetFactory* factory = rsMainWidgetFactory::getMainWidgetFactory())
+            factory->setFormularApp(m_formEntry);
+    } else {
+        m_formEntry->rebuild();
+        m_formEntry->lines()->refresh();
+    }
+    m_formEntry->lines()->setReadOnly(kind == 17);
+    const bool switched = m_viewers->currentWidget() != m_formEntry;
+    m_viewers->setCurrentWidget(m_formEntry);
+    if (switched)
+        keepNavigationShare();
+    if (m_navi && !m_navi->currentDlgPath().isEmpty())
+        m_formEntry->showDlgPath(m_navi->currentDlgPath());
+}
+
+void rsCentralWidget::keepNavigationShare()
+{
+    // The other viewer's needs may have pushed the navigation aside.
+    if (m_naviHost->width() < std::clamp((m_window ? m_window->width() : width()) / 5, 150, 260))
+        fitNavigation(m_window ? m_window->width() : width());
+}
+
+bool rsCentralWidget::showFormEntry()
+{
+    if (!m_formEntry || !m_controller)
+        return false;
+    setCurrentWidget(m_workplace);
+    m_controller->selectViewer(19, nullptr, nullptr, false, true);
+    return true;
+}
 
 void rsCentralWidget::updateCentralWidget()
 {
@@ -99,8 +180,8 @@ void rsCentralWidget::updateCentralWidget()
         if (vc)
             connect(vc, &ViewControllerBase::viewerChanged, this, &rsCentralWidget::applyViewer);
     }
-    applyViewer(vc ? vc->currentViewer() : -2);
     adoptNaviView();
+    applyViewer(vc ? vc->currentViewer() : -2);
     setCurrentWidget(m_workplace);
     if (m_navi) {
         m_navi->updateStatus();
@@ -124,6 +205,8 @@ bool rsCentralWidget::showDlgPath(const QString& dlgPath)
     rsNaviNode* node = m_navi && m_navi->tree() ? m_navi->tree()->getNode(dlgPath) : nullptr;
     rsDialogObserver::getDialogObserver()->emit_aboutToShow(m_dataView, dlgPath);
     m_dataView->showNode(node);
+    if (m_formEntry && m_viewers->currentWidget() == m_formEntry && node)
+        m_formEntry->showDlgPath(dlgPath);
     m_title->setText(node ? node->getTitle() : QString());
     m_title->setToolTip(m_title->text());
     // The interview asks the page's question before it.

@@ -7,6 +7,7 @@ class QLabel;
 class QSplitter;
 class rsCommonMainWindow;
 class rsDataView;
+#include "kgui20/dataview/rsformentryview.h"
 class rsNaviView;
 
 // The central view of the main window. Its first page is the workplace: the navigation view
@@ -18,6 +19,7 @@ class rsCentralWidget : public QStackedWidget
     Q_OBJECT
 public:
     explicit rsCentralWidget(rsCommonMainWindow* window);
+    ~rsCentralWidget() override;
 
     // Brings the workplace up to date: the window's navigation view, the viewer, the data of the
     // active case.
@@ -25,6 +27,11 @@ public:
     int updates() const { return m_updates; }
 
     rsDataView* dataView() const { return m_dataView; }
+    // The form entry (viewer 19) beside the data view: made when first selected, kept while the
+    // data view is shown, so that it comes back at the form left last; null once closed.
+    rsFormEntryView* formEntryView() const { return m_formEntry; }
+    // Shows the form entry kept (the controller's viewer 19); false when there is none.
+    bool showFormEntry();
     rsNaviView* naviView() const;
     // Shows the element of that dialog path in the viewer (false when the navigation lacks it).
     bool showDlgPath(const QString& dlgPath);
@@ -41,6 +48,7 @@ public:
 
 private:
     void applyViewer(ViewerType kind);
+    void keepNavigationShare();
     void adoptNaviView();
 
     rsCommonMainWindow* m_window;
@@ -53,6 +61,9 @@ private:
     int m_hintUpdates = 0;
     int m_pilotUpdates = 0;
     rsDataView* m_dataView;
+    QStackedWidget* m_viewers;
+    QWidget* m_dataPage;
+    QPointer<rsFormEntryView> m_formEntry;
     QPointer<rsNaviView> m_navi;
     QPointer<ViewControllerBase> m_controller;
     int m_updates = 0;

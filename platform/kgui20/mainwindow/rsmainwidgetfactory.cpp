@@ -161,12 +161,36 @@ void rsMainWidgetFactory::closeWidget(QObject* widget)
     if (auto* w = qobject_cast<QWidget*>(widget))
         w->close();
 }
+namespace {
+bool g_closingAll = false;
+}
+
 void rsMainWidgetFactory::killAll()
 {
     GetFensterStack(1)->KillAll();
     rsMainWidgetFactory* factory = getMainWidgetFactory();
-    if (factory && factory->m_formularApp)
-        factory->closeWidget(factory->m_formularApp);
+    if (factory && factory->m_formularApp) {
+        // Deleted at once: a later deletion would no longer know that the case closed.
+        QPointer<QObject> app = factory->m_formularApp;
+        g_closingAll = true;
+        factory->closeWidget(app);
+        delete app.data();
+        g_closingAll = false;
+    }
+}
+
+bool rsMainWidgetFactory::isClosingAll() { return g_closingAll; }
+
+void rsMainWidgetFactory::showWidget(QObject* widget)
+{
+    if (!widget)
+        return;
+    if (widget == m_formularApp)
+        if (auto* central = qobject_cast<rsCentralWidget*>(getCentralWidget(false)))
+            if (central->showFormEntry())
+                return;
+    if (auto* w = qobject_cast<QWidget*>(widget))
+        w->show();
 }
 
 QStringList rsMainWidgetFactory::openedDialogPaths() { return g_openedPaths; }

@@ -23,6 +23,10 @@ public:
     void setFormularApp(QObject* app) { m_formularApp = app; }
     // Closes a widget of the central view; the form-entry application is gone afterwards.
     void closeWidget(QObject* widget);
+    // Shows a widget of the central view again (the form entry kept: its last form).
+    void showWidget(QObject* widget);
+    // killAll is closing every widget (a case closes).
+    static bool isClosingAll();
     // Closes every widget of the central view: the open dialogs and the form entry.
     static void killAll();
     void setDialogFrameworkSystem(DialogFrameworkSystemImpl* system, VezavePtrDlgFrameworkAdapter* adapter,

@@ -6,7 +6,12 @@
 #include "kgui20/navigation/rsduemarks.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/options/rsoptionsdict.h"
+#include "kcore20/forms/formprint.h"
+#include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QToolButton>
 #include <QIcon>
 #include <functional>
 #include <QTreeWidget>
@@ -38,6 +43,42 @@ rsNaviView::rsNaviView(QWidget* parent, rsNaviTreeBase_* tree, rsNaviNodeFilter 
     setObjectName(QStringLiteral("rsNaviView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The switch between the two orders.
+    auto* order = new QHBoxLayout;
+    order->setContentsMargins(0, 0, 0, 0);
+    order->setSpacing(0);
+    m_byTheme = new QToolButton(this);
+    m_byTheme->setObjectName(QStringLiteral("rsNaviOrderThemen"));
+    m_byTheme->setText(QStringLiteral("Nach Themen"));
+    m_byTheme->setToolTip(QStringLiteral("Die Eingabemasken nach Themen ordnen"));
+    m_byForm = new QToolButton(this);
+    m_byForm->setObjectName(QStringLiteral("rsNaviOrderFormulare"));
+    m_byForm->setText(QStringLiteral("Nach Formularen"));
+    m_byForm->setToolTip(QStringLiteral("Die Eingabemasken nach den amtlichen Formularen ordnen"));
+    auto* group = new QButtonGroup(this);
+    for (QToolButton* b : {m_byTheme, m_byForm}) {
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        // The switch never widens the navigation: on a narrow one its captions are cut.
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        b->setMinimumWidth(1);
+        group->addButton(b);
+        order->addWidget(b);
+    }
+    layout->addLayout(order);
+    // Through the main window's actions, which also open the page the user was on.
+    connect(m_byTheme, &QToolButton::clicked, this, [this] {
+        if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+            w->specialAction(QStringLiteral("switch2SBandLastDLG"));
+        else
+            setOrderModeById(1);
+    });
+    connect(m_byForm, &QToolButton::clicked, this, [this] {
+        if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+            w->specialAction(QStringLiteral("switch2SPandLastDLG"));
+        else
+            setOrderModeById(2);
+    });
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("rsNaviViewTree"));
     m_list->setHeaderHidden(true);
@@ -54,7 +95,8 @@ void rsNaviView::updateStatus()
 {
     ++m_statusUpdates;
     // A cleared tree leaves the entries pointing nowhere: build them again.
-    if (m_tree && m_tree->generation() != m_generation)
+    // Another case may keep another order.
+    if ((m_tree && m_tree->generation() != m_generation) || m_shownOrder != orderModeId())
         rebuild();
     else
         applyDueMarks();
@@ -106,6 +148,89 @@ void rsNaviView::addItems(rsNaviNode* node, QTreeWidgetItem* parent)
         addItems(node->child(i), item);
 }
 
+void rsNaviView::addItemsByForm()
+{
+    // The shown pages in the order of the tree, each under its official form and person.
+    QVector<rsNaviNode*> pages;
+    std::function<void(rsNaviNode*)> collect = [&](rsNaviNode* node) {
+        if (!node->isVisible() || (m_filter && !m_filter(node)) || !node->isShownInCase())
+            return;
+        if (node->formPage().page)
+            pages << node;
+        for (int i = 0; i < node->childCount(); ++i)
+            collect(node->child(i));
+    };
+    for (int i = 0; i < m_tree->topLevelCount(); ++i)
+        collect(m_tree->topLevel(i));
+    QVector<const Forms::Form*> defined;
+    for (rsNaviNode* node : pages)
+        if (!defined.contains(node->formPage().form))
+            defined << node->formPage().form;
+    const QSet<QString> joint = Forms::jointForms(defined);
+    QList<QPair<QString, QTreeWidgetItem*>> forms;
+    QList<rsNaviNode*> others;   // hints and results: after the forms, as they are
+    for (rsNaviNode* node : pages) {
+        const Forms::Sheet sheet = Forms::sheetOf(node->formPage(), joint);
+        if (sheet.official.isEmpty()) {
+            others << node;
+            continue;
+        }
+        const QString key = sheet.title();
+        QTreeWidgetItem* parent = nullptr;
+        for (const auto& f : forms)
+            if (f.first == key)
+                parent = f.second;
+        if (!parent) {
+            parent = new QTreeWidgetItem(m_list);
+            parent->setText(0, key);
+            parent->setData(0, PathRole, QString());
+            parent->setFlags(Qt::ItemIsEnabled);
+            forms.append({key, parent});
+        }
+        auto* item = new QTreeWidgetItem(parent);
+        item->setText(0, node->getTitle());
+        item->setData(0, PathRole, node->getDlgPath());
+    }
+    for (rsNaviNode* node : others) {
+        auto* item = new QTreeWidgetItem(m_list);
+        item->setText(0, node->getTitle());
+        item->setData(0, PathRole, node->getDlgPath());
+    }
+}
+
+int rsNaviView::orderModeId() const
+{
+    if (rsXMLOptionsDict* props = ProjektIndex::activeIndex().fileProperties()) {
+        const int kept = props->getData(QStringLiteral("NaviReihenfolge")).toInt();
+        if (kept == 1 || kept == 2)
+            return kept;
+    }
+    return m_orderModeId;
+}
+
+void rsNaviView::setOrderModeById(int id)
+{
+    if (id != 1 && id != 2)
+        return;
+    const bool changed = id != orderModeId();
+    m_orderModeId = id;
+    if (rsXMLOptionsDict* props = ProjektIndex::activeIndex().fileProperties())
+        props->setData(QStringLiteral("NaviReihenfolge"), id);
+    if (!changed) {
+        showOrder();
+        return;
+    }
+    rebuild();
+    emit orderModeChanged(id);
+}
+
+void rsNaviView::showOrder()
+{
+    const bool byForm = orderModeId() == 2;
+    m_byForm->setChecked(byForm);
+    m_byTheme->setChecked(!byForm);
+}
+
 void rsNaviView::rebuild()
 {
     ++m_rebuilds;
@@ -113,7 +238,11 @@ void rsNaviView::rebuild()
     const QSignalBlocker block(m_list);
     m_list->clear();
     m_generation = m_tree ? m_tree->generation() : -1;
-    if (m_tree)
+    showOrder();
+    m_shownOrder = orderModeId();
+    if (m_tree && m_shownOrder == 2)
+        addItemsByForm();
+    else if (m_tree)
         for (int i = 0; i < m_tree->topLevelCount(); ++i)
             addItems(m_tree->topLevel(i), nullptr);
     m_list->expandAll();

@@ -41,9 +41,11 @@ public:
     // Display mode of the entries (1 themes, 2 and 4 the order modes' forms, 5 direct form entry).
     void setDisplayMode(int mode) { m_displayMode = mode; }
     int displayMode() const { return m_displayMode; }
-    // Order of the entries by id (1 the standard order, 2 the order of the form pages).
-    void setOrderModeById(int id) { m_orderModeId = id; }
-    int orderModeId() const { return m_orderModeId; }
+    // Order of the entries by id: 1 by subject area (the themes of the forms' definitions), 2 by
+    // official form (each form and person with its pages, in the forms' order). The order is
+    // kept in the case (property "NaviReihenfolge"); without a case the view keeps it.
+    void setOrderModeById(int id);
+    int orderModeId() const;
     // Kind of the view: 0 theme view, 16 tool-box view, 64 theme-bar view.
     virtual int viewKind() const { return 0; }
     QString selectedDlgPath() const { return currentDlgPath(); }
@@ -65,13 +67,19 @@ public:
 
 signals:
     void nodeSelected(const QString& dlgPath);
+    void orderModeChanged(int id);
 
 private:
     // level 0: any entry; 1: themes only; 2: entries below a theme only.
     void step(int direction, int level);
     void addItems(rsNaviNode* node, QTreeWidgetItem* parent);
+    // The entries of the order by form.
+    void addItemsByForm();
+    void showOrder();
     void applyDueMarks();
     QTreeWidget* m_list = nullptr;
+    class QToolButton* m_byTheme = nullptr;
+    class QToolButton* m_byForm = nullptr;
     rsNaviTreeBase_* m_tree;
     rsNaviNodeFilter m_filter;
     int m_generation = -1;
@@ -79,6 +87,7 @@ private:
     int m_rebuilds = 0;
     int m_displayMode = 1;
     int m_orderModeId = 1;
+    int m_shownOrder = 1;
 };
 
 // The three kinds of navigation view the option "DlgViewer" chooses from.
