@@ -1,4 +1,5 @@
 #include "qor_startcenter.h"
+#include <QLabel>
 #include "kgui20/mainwindow/guihelper.h"
 #include "kgui20/help/rsvideobrowser.h"
 #include "QorSdkCore/customevent.h"
@@ -376,6 +377,14 @@ void QOR_StartCenterWidget::createRightWidget()
         m_videoPreview = new QOR::LayerButton(QString(), QString(), this, 0);
         m_videoPreview->setObjectName(QStringLiteral("videoPreview"));
         grid->addWidget(m_videoPreview, 1, 1, 4, 1, Qt::AlignRight | Qt::AlignTop);
+        m_hideVideo = new QLabel(QStringLiteral("<a href=\"slot:///main/specialAction(QString=hideHowtoVideo)\">Nicht mehr anzeigen</a>"), this);
+        m_hideVideo->setObjectName(QStringLiteral("hideHowtoVideo"));
+        m_hideVideo->setToolTip(QStringLiteral("Das Video nicht mehr auf der Startseite zeigen"));
+        grid->addWidget(m_hideVideo, 5, 1, 1, 1, Qt::AlignRight | Qt::AlignTop);
+        connect(m_hideVideo, &QLabel::linkActivated, this, [this](const QString& link) {
+            dispatchLink(link);
+            updateVideoPreview(PROGRAM_MODE(m_modiGroup.checkedId()));
+        });
         updateVideoPreview(ProgramMode::EST);
         connect(m_videoPreview, &QAbstractButton::clicked, this, &QOR_StartCenterWidget::showVideo);
     }
@@ -752,9 +761,13 @@ void QOR_StartCenterWidget::updateVideoPreview(PROGRAM_MODE mode)
         return;
     m_videoPreview->setBackgroundImage(QStringLiteral("pixmap:") + videoPreviewKey(mode));
     m_videoPreview->setLayerIcon(QStringLiteral("icon:PLAY"), QSize(32, 32));
-    // A tile only for a video the installation has.
     const QString first = modiTitleList(mode).section(QLatin1Char('|'), 0, 0);
-    m_videoPreview->setVisible(rsVideoBrowser::isInstalled(first.section(QLatin1Char('~'), 0, 0).toInt()));
+    // A tile only for a video the installation has, until the user hides it ("hideHowtoVideo").
+    const bool wanted = rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("HowtoVideoInNew"), QString(), 1) != 0;
+    const bool shown = wanted && rsVideoBrowser::isInstalled(first.section(QLatin1Char('~'), 0, 0).toInt());
+    m_videoPreview->setVisible(shown);
+    if (m_hideVideo)
+        m_hideVideo->setVisible(shown);
 }
 
 void QOR_StartCenterWidget::showVideo()

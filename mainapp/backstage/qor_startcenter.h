@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QLabel;
 class QScrollArea;
 class qorDateiXmlEntry;
 class rsFileButton;
@@ -105,6 +106,8 @@ private:
     QOR::IconButton* m_accountButton = nullptr;
     QOR::ScrollAreaWithButton* m_leftScrollArea = nullptr;
     QOR::LayerButton* m_videoPreview = nullptr;
+    // "Nicht mehr anzeigen" under the how-to tile (the action hideHowtoVideo).
+    QLabel* m_hideVideo = nullptr;
     QWidget* m_modiColumn = nullptr;
     QOR::Button* m_backButton = nullptr;
     QOR::Label* m_recentLabel = nullptr;

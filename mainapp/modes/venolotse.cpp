@@ -9,6 +9,7 @@
 #include "kcore20/data/protokoll_.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/parser/replacedefbase.h"
 #include "kgui20/navigation/history.h"
 #include "kgui20/mainwindow/rsaction.h"
 #include "kgui20/mainwindow/rscentralwidget.h"
@@ -215,8 +216,8 @@ bool rsDroMainWindow::switchLotse(const bool& refreshOnly, bool restorePosition)
     rsMainWidgetFactory* factory = rsMainWidgetFactory::getMainWidgetFactory();
     if (!old && factory->getFormularApp()) {
         qorMessageQuestion ask(this,
-                               QStringLiteral("Wenn Sie $TR(den velmo-Lotsen) aktivieren, wird die Formularerfassung beendet. "
-                                              "Möchten Sie trotzdem fortfahren?"),
+                               rs_replaceMacroText(QStringLiteral("Wenn Sie $TR(den velmo-Lotsen) aktivieren, wird die "
+                                                                  "Formularerfassung beendet. Möchten Sie trotzdem fortfahren?")),
                                false, QStringLiteral("Frage"), false);
         if (ask.isYes()) {
             QOR::global::PostQtWmCommand(3206, long(0xFFFFFFFFul), this);
@@ -270,8 +271,9 @@ bool rsDroMainWindow::switchLotse(const bool& refreshOnly, bool restorePosition)
                     isOutside = isOutside || NaviPath(current).startsWith(NaviPath(o));
                 if (isOutside) {
                     accepted = qorMessageQuestion(this,
-                                                  QStringLiteral("<p>Möchten Sie $TR(den velmo-Lotsen) jetzt starten?</p><p>Die "
-                                                                 "aktuelle Eingabemaske wird dabei verlassen.</p>"),
+                                                  rs_replaceMacroText(QStringLiteral("<p>Möchten Sie $TR(den velmo-Lotsen) jetzt "
+                                                                                     "starten?</p><p>Die aktuelle Eingabemaske "
+                                                                                     "wird dabei verlassen.</p>")),
                                                   false, QStringLiteral("Frage"), false)
                                    .isYes();
                 } else if (ohneFrage) {

@@ -181,7 +181,11 @@ void rsCentralWidget::updateCentralWidget()
             connect(vc, &ViewControllerBase::viewerChanged, this, &rsCentralWidget::applyViewer);
     }
     adoptNaviView();
-    applyViewer(vc ? vc->currentViewer() : -2);
+    // The form entry is made when its viewer is chosen, not by a refresh: a case closing closes it
+    // and the next case's own command (3019 after the load) opens it again where its mode has one.
+    const ViewerType viewer = vc ? vc->currentViewer() : -2;
+    const bool formViewer = viewer == 19 || viewer == 13 || viewer == 17;
+    applyViewer(formViewer && !m_formEntry ? -2 : viewer);
     setCurrentWidget(m_workplace);
     if (m_navi) {
         m_navi->updateStatus();

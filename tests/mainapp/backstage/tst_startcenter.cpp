@@ -607,6 +607,34 @@ private slots:
         QDir(folder).removeRecursively();
     }
 
+    // "Nicht mehr anzeigen" under the tile hides it for good (hideHowtoVideo).
+    void hideHowtoVideo()
+    {
+        const QString folder = QorPlatformApi::Folders::dataFolder() + QStringLiteral("/videos");
+        QVERIFY(QDir().mkpath(folder));
+        QFile video(folder + QStringLiteral("/101.mp4"));
+        QVERIFY(video.open(QIODevice::WriteOnly));
+        video.close();
+        testkit::InteractionScript script;
+        edition(QStringLiteral("KQ_TELLUMAR"), Modes{0x1}, 0x1);
+        {
+            QOR_StartCenter window(mainWindow());
+            auto* hide = child<QLabel>(panelOf(window), "hideHowtoVideo");
+            QVERIFY(!child<QOR::LayerButton>(panelOf(window), "videoPreview")->isHidden());
+            QVERIFY(!hide->isHidden());
+            emit hide->linkActivated(QStringLiteral("slot:///main/specialAction(QString=hideHowtoVideo)"));
+            QCoreApplication::processEvents();
+            QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt(QStringLiteral("HowtoVideoInNew"), QString(), 1), 0);
+            QVERIFY(child<QOR::LayerButton>(panelOf(window), "videoPreview")->isHidden());
+            QVERIFY(hide->isHidden());
+        }
+        QOR_StartCenter again(mainWindow());
+        QVERIFY(child<QOR::LayerButton>(panelOf(again), "videoPreview")->isHidden());
+        QCOMPARE(script.asked().size(), 0);
+        QDir(folder).removeRecursively();
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("HowtoVideoInNew"), QString(), 1);
+    }
+
     void videoWithoutCheckedMode()
     {
         testkit::InteractionScript script;
