@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -255,7 +256,14 @@ void rsDataView::fillFormColumns(int row)
     line->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->setForeground(QColor(0x55, 0x55, 0x55));
     setItem(row, 3, line);
-    auto* key = new QTableWidgetItem(keyText(row));
+    // The box of the official form shows its Kennzahl; a field filed under an ELSTER field number
+    // of its own ("E0100201") has none on the paper form, the number is its tooltip.
+    static const QRegularExpression elsterField(QStringLiteral("^E\\d{7}$"));
+    const QString code = keyText(row);
+    const bool onPaper = !elsterField.match(code).hasMatch();
+    auto* key = new QTableWidgetItem(onPaper ? code : QString());
+    if (!onPaper)
+        key->setToolTip(QStringLiteral("ELSTER-Feld %1").arg(code));
     key->setFlags(Qt::ItemIsEnabled);
     key->setForeground(QColor(0x1a, 0x4f, 0x8b));
     QFont f = key->font();

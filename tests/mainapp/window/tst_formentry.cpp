@@ -98,8 +98,8 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("section");
         // Keys of the 2019 forms: Anlage N lines 6 and 7 (Kz 110, 140); ESt 1 A line 8 (the
-        // name, filed under E0100201).
-        QTest::newRow("ESt 1 A name") << "ESt 1 A" << "aa1_Name" << "8" << "E0100201" << "Steuerpflichtiger";
+        // name: no Kennzahl on the paper form, filed as ELSTER field E0100201).
+        QTest::newRow("ESt 1 A name") << "ESt 1 A" << "aa1_Name" << "8" << "" << "Steuerpflichtiger";
         QTest::newRow("Anlage N wage") << "Anlage N – Steuerpflichtige Person" << "ea1_Bruttoarbeitslohn" << "6" << "110"
                                        << "Arbeitslohn";
         QTest::newRow("Anlage N tax") << "Anlage N – Steuerpflichtige Person" << "ea1_Lohnsteuer" << "7" << "140"
