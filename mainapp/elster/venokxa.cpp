@@ -1,5 +1,6 @@
 // Filing through the dispatch service (KXA): whether it is possible, filing again after a
 // notice, the start of a dispatch and its advertisement.
+#include <QTimer>
 #include "mainapp/rsdromainwindow.h"
 #include "qorservices512/selectionmessage.h"
 #include "kcore20/elster/abgabecontainer.h"
@@ -170,7 +171,8 @@ bool rsDroMainWindow::checkAbgabeNachBescheid(QorServices::BesitzerType owner)
     if (*box.choice == Dennoch)
         return true;
     if (within)
-        openDialog(QStringLiteral("NB[B]"));
+        // The check of the notice, with its objection; after the filing wizard has given up.
+        QTimer::singleShot(0, this, [this, owner] { startWizzard(0, QString(), owner); });
     else
         QOR::PatternLetter::call(QStringLiteral("3"), 1, QString());
     return false;

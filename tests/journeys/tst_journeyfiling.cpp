@@ -132,6 +132,33 @@ void enterChurchMember(QMainWindow* w)
     QVERIFY(journey::type(w, QStringLiteral("ea1_Werbungskosten"), QStringLiteral("2600")));
 }
 
+// A married couple filing jointly: his wage with expenses, her wage, donations of 300.
+void enterCouple(QMainWindow* w)
+{
+    QVERIFY(journey::newCase(w));
+    QVERIFY(journey::open(w, QStringLiteral("Steuerpflichtiger")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Vorname"), QStringLiteral("Max")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Name"), QStringLiteral("Mustermann")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Geburtsdatum"), QStringLiteral("12.04.1985")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_IdentifikationsnummerString"), QStringLiteral("86 095 742 719")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Familienstand"), QStringLiteral("verheiratet")));
+    QVERIFY(journey::type(w, QStringLiteral("aa1_Veranlagungsart"), QStringLiteral("Zusammenveranlagung")));
+    QVERIFY(journey::open(w, QStringLiteral("Ehegatte / Lebenspartner")));
+    QVERIFY(journey::type(w, QStringLiteral("aa6_Vorname"), QStringLiteral("Erika")));
+    QVERIFY(journey::type(w, QStringLiteral("aa6_abweichenderFName"), QStringLiteral("Mustermann")));
+    QVERIFY(journey::type(w, QStringLiteral("aa6_Geburtsdatum"), QStringLiteral("20.11.1986")));
+    QVERIFY(journey::type(w, QStringLiteral("aa6_IdentifikationsnummerString"), QStringLiteral("47 036 892 816")));
+    QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn")));
+    QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("42000")));
+    QVERIFY(journey::type(w, QStringLiteral("ea1_Lohnsteuer"), QStringLiteral("6100")));
+    QVERIFY(journey::type(w, QStringLiteral("ea1_Werbungskosten"), QStringLiteral("2600")));
+    QVERIFY(journey::open(w, QStringLiteral("Arbeitslohn (Ehegatte/Lebenspartner)")));
+    QVERIFY(journey::type(w, QStringLiteral("ea1_Bruttoarbeitslohn"), QStringLiteral("20000")));
+    QVERIFY(journey::type(w, QStringLiteral("ea1_Lohnsteuer"), QStringLiteral("1500")));
+    QVERIFY(journey::open(w, QStringLiteral("Sonderausgaben")));
+    QVERIFY(journey::type(w, QStringLiteral("so1_Spenden"), QStringLiteral("300")));
+}
+
 // The window of the older preview that a command opened, with what it drew.
 rsFormularPreview* takePreview(QMainWindow* w)
 {
@@ -231,6 +258,116 @@ private slots:
         QCOMPARE(QFileInfo(letter).fileName(), QStringLiteral("Einspruch.pdf"));
         QCOMPARE(letterBytes, QStringLiteral("%PDF-"));
         QCOMPARE(retrieval, QStringLiteral("Es wurden 1 Bescheinigungen abgerufen."));
+    }
+
+    // A couple files, gets the notice (all recognised), raises the donations and files a
+    // correction; the office's second notice cuts his expenses: the check offers both notices,
+    // shows the newest, finds the deviation and writes the objection letter as a PDF.
+    void secondNoticeOfACoupleIsChecked()
+    {
+        testkit::TempHome home;
+        const QString casePath = home.path() + QStringLiteral("/Max und Erika Mustermann.tl20");
+        testkit::InteractionScript script;
+        QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() == QLatin1String("elsterabgabewizard"))
+                fileReturn(wizard, &m_report);
+        });
+        {
+            testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
+            const int rc = journey::run([&](QMainWindow* w) {
+                enterCouple(w);
+                if (QTest::currentTestFailed())
+                    return;
+                script.answerText(casePath);
+                QVERIFY(journey::command(w, 3064));   // Speichern
+                QVERIFY(journey::command(w, 1420));   // Steuererklärung per ELSTER versenden
+                QVERIFY(journey::command(w, 3064));
+            });
+            QCOMPARE(rc, 0);
+        }
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(filesIn(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("Erklaerung_*.xml")).size(), 1);
+        // The first notice: both spouses' wages are on it and it agrees.
+        QString firstDate;
+        bool firstAgreement = false;
+        {
+            testkit::FixedClock clock(QDateTime(QDate(2021, 3, 24), QTime(10, 0)));
+            QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+                if (wizard->objectName() == QLatin1String("bescheidpruefungwizard")) {
+                    auto* d = qobject_cast<QOR::BescheidpruefungWizardData*>(wizard->DataPointer());
+                    firstDate = d ? d->getBescheiddatum().toString() : QString();
+                    firstAgreement = d && !d->isGespeicherterProgrammwertAbweichend();
+                } else if (wizard->objectName() == QLatin1String("elsterabgabewizard")) {
+                    fileReturn(wizard, &m_report);
+                }
+            });
+            const int rc = journey::run([&](QMainWindow* w) {
+                openCaseFile(w, script, casePath);
+                if (QTest::currentTestFailed())
+                    return;
+                QVERIFY(journey::command(w, 9320));   // Steuerbescheid prüfen
+                // The correction: donations 800 instead of 300; the office will cut his expenses.
+                plantDeviation();
+                QVERIFY(journey::open(w, QStringLiteral("Sonderausgaben")));
+                QVERIFY(journey::type(w, QStringLiteral("so1_Spenden"), QStringLiteral("800")));
+                script.answerButton(QStringLiteral("Steuererklärung dennoch versenden"));
+                QVERIFY(journey::command(w, 1420));
+                QVERIFY(journey::command(w, 3064));
+            });
+            QCOMPARE(rc, 0);
+        }
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(firstDate, QStringLiteral("24.03.2021"));
+        QVERIFY(firstAgreement);
+        QCOMPARE(filesIn(QorPlatformApi::Folders::elsterOutbox(), QStringLiteral("Erklaerung_*.xml")).size(), 2);
+        // The second notice: offered beside the first, checked, the deviation found.
+        QString shownDate, position, letter, letterBytes;
+        QStringList deviations, offered;
+        int recorded = 0;
+        {
+            testkit::FixedClock clock(QDateTime(QDate(2021, 4, 7), QTime(10, 0)));
+            QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+                if (wizard->objectName() != QLatin1String("bescheidpruefungwizard"))
+                    return;
+                auto* d = qobject_cast<QOR::BescheidpruefungWizardData*>(wizard->DataPointer());
+                shownDate = d ? d->getBescheiddatum().toString() : QString();
+                position = d ? d->bescheidPosition() : QString();
+                journey::checkNotice(wizard, script, QStringLiteral("zweiter"), &letter, &deviations);
+                if (QTest::currentTestFailed())
+                    return;
+                QFile f(letter);
+                if (f.open(QIODevice::ReadOnly))
+                    letterBytes = QString::fromLatin1(f.read(5));
+                // Printed and recorded with the case.
+                QString proposed;
+                journey::printObjection(wizard, script, QorPlatformApi::Folders::documents() + QStringLiteral("/Einspruch.pdf"), &proposed);
+                for (const qorAbgabeDaten& a : AbgabeContainer().getAbgabeList())
+                    if (a.getVorgangNr() == 7)
+                        ++recorded;
+            });
+            const int rc = journey::run([&](QMainWindow* w) {
+                openCaseFile(w, script, casePath);
+                if (QTest::currentTestFailed())
+                    return;
+                const int before = script.asked().size();
+                script.answerButton(0);   // the newest notice
+                QVERIFY(journey::command(w, 9320));
+                for (int i = before; i < script.asked().size(); ++i)
+                    if (script.asked().at(i).text.contains(QStringLiteral("Welchen Bescheid")))
+                        offered = script.asked().at(i).buttons;
+                QVERIFY(journey::command(w, 3064));
+            });
+            QCOMPARE(rc, 0);
+        }
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(offered, (QStringList{QStringLiteral("Neuesten Bescheid vom 07.04.2021 prüfen"),
+                                       QStringLiteral("Bescheid vom 24.03.2021 prüfen"), QStringLiteral("Abbrechen")}));
+        QCOMPARE(shownDate, QStringLiteral("07.04.2021"));
+        QCOMPARE(position, QStringLiteral("Bescheid 2 von 2, der neueste"));
+        QVERIFY2(deviations.contains(QStringLiteral("bds_Einkuenfte_NSA")), qPrintable(deviations.join(',')));
+        QCOMPARE(letterBytes, QStringLiteral("%PDF-"));
+        QCOMPARE(recorded, 1);
+        QVERIFY(QFile::exists(QorPlatformApi::Folders::documents() + QStringLiteral("/Einspruch.pdf")));
     }
 
     // A case filed through ELSTER: the paper notice is found by the program search, typed in,

@@ -249,7 +249,7 @@ void BescheidpruefungStepBescheiddownload::buildPage()
         m_scroll->setWidget(m_left);
         // The amounts and texts of the overview are shown whole: the splitter takes the room
         // from the information panel, never from them.
-        m_content->setMinimumWidth(m_left->sizeHint().width());
+        m_content->setMinimumWidth(m_left->minimumSizeHint().width());
     }
     m_info = new QorServices::InfoWidget(m_splitter);
     m_info->setObjectName(QStringLiteral("download-infobox"));
@@ -309,6 +309,7 @@ QWidget* BescheidpruefungStepBescheiddownload::buildLeftContainer()
     if (!position.isEmpty()) {
         QLabel* l = label(position + QStringLiteral("; einen anderen wählen Sie beim Start der Prüfung."), left);
         l->setObjectName(QStringLiteral("bescheidPosition"));
+        l->setWordWrap(true);
         grid->addWidget(l, row++, 0, 1, 3);
     }
     const qorElsterVezavebescheid::Error error = d->getVezavebescheid()->getError();

@@ -208,10 +208,11 @@ void BescheidpruefungStepVezavebescheidVorschau::afterShow()
         m_splitter->setSizes({int(width() * 0.6), int(width() * 0.4)});
     if (m_viewer) {
         m_viewer->fullWidthView();
-        m_viewer->setMinimumWidth(450);
+        m_viewer->setMinimumWidth(400);
     }
+    // The result's amounts are shown whole beside the notice, never cut by the panel's edge.
     if (m_scroll)
-        m_scroll->setMinimumWidth(450);
+        m_scroll->setMinimumWidth(qMax(450, m_rightContent ? m_rightContent->minimumSizeHint().width() + 20 : 0));
 }
 
 bool BescheidpruefungStepVezavebescheidVorschau::checkInput(WizardStepDirections direction)
