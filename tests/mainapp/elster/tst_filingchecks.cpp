@@ -73,8 +73,8 @@ private slots:
         QTest::addColumn<int>("daysAfterEnd");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("wizard");
-        QTest::addColumn<QString>("opened");   // dialog path or "letters"
-        QTest::newRow("last day, objection") << 0 << "Steuerbescheid prüfen und einen Einspruch einlegen" << false << "NB[B]";
+        QTest::addColumn<QString>("opened");   // dialog path, "letters" or "check" (the notice check starts)
+        QTest::newRow("last day, objection") << 0 << "Steuerbescheid prüfen und einen Einspruch einlegen" << false << "check";
         QTest::newRow("last day, file anyway") << 0 << "Steuererklärung dennoch versenden" << true << "";
         QTest::newRow("a day later, sample letters") << 1 << "Musterschreiben anzeigen" << false << "letters";
         QTest::newRow("closed") << 1 << "" << false << "";
@@ -103,8 +103,16 @@ private slots:
         QCOMPARE(script.last().buttons.value(0),
                  daysAfterEnd == 0 ? QStringLiteral("Steuerbescheid prüfen und einen Einspruch einlegen")
                                    : QStringLiteral("Musterschreiben anzeigen"));
+        // The check starts once the filing wizard has given up.
+        QString started;
+        QOR::Wizard::setTestDriver([&started](QOR::Wizard* started_) { started = started_->objectName(); });
+        QCoreApplication::processEvents();
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(started, opened == QLatin1String("check") ? QStringLiteral("bescheidpruefungwizard") : QString());
         const QStringList newPaths = rsMainWidgetFactory::openedDialogPaths().mid(before.size());
-        if (opened == QLatin1String("letters")) {
+        if (opened == QLatin1String("check")) {
+            QVERIFY(newPaths.isEmpty());
+        } else if (opened == QLatin1String("letters")) {
             QCOMPARE(QOR::PatternLetter::calls().size(), 1);
             QCOMPARE(QOR::PatternLetter::calls().first().group, QStringLiteral("3"));
         } else {
