@@ -58,6 +58,19 @@ bool QOR::global::GetFinanzamtBezirkUnterscheidungAusStNr(const QString& stnr, i
     return true;
 }
 
+bool Ad0031_::finanzamtAusListe(const QString& faNr, QString* name, QString* strasse, QString* plz, QString* ort)
+{
+    static const QHash<QString, FaDaten> aemter = ladeFinanzaemter();
+    const auto it = aemter.constFind(faNr.trimmed());
+    if (it == aemter.constEnd())
+        return false;
+    *name = it->name;
+    *strasse = it->strasse;
+    *plz = it->plz;
+    *ort = it->ort;
+    return true;
+}
+
 bool Ad0031_::getFADaten(const QString& faNr, int /*bundesland*/, int owner)
 {
     static const QHash<QString, FaDaten> aemter = ladeFinanzaemter();

@@ -17,6 +17,9 @@ public:
     int getBundesland() const { return getValue(QLatin1String(Bundesland)).toInt(); }
     // Federal state (1-16) of a tax-office number, 0 when unknown.
     static int bundeslandOfFaNr(const QString& faNr);
+    // The office of the program's office list by its 4-digit number: name ("Finanzamt ..."),
+    // street, postcode, town; false when the list does not hold it.
+    static bool finanzamtAusListe(const QString& faNr, QString* name, QString* strasse, QString* plz, QString* ort);
     // The tax office's data (name, street, postcode, town) from the program's list
     // (":/rsc/finanzaemter.txt") for owner 1 (the taxpayer or both: "ad31_FaName" ...) or owner 2
     // (the spouse: "ad31_FaName.Frau" ...); false, nothing changed, for an office it does not know.

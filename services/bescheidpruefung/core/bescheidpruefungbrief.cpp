@@ -1,6 +1,8 @@
 // The objection letter of the check: placeholders, parts, text blocks, editor items, records.
 #include "bescheidpruefungwizarddata.h"
 #include "kbae20/bds003_.h"
+#include "kbae20/ad0031_.h"
+#include <QRegularExpression>
 #include "kcore20/database/dbconnect.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/data/personenlist.h"
@@ -93,7 +95,9 @@ QMap<QString, QString> BescheidpruefungWizardData::replaceLetterPlaceholders(int
             pre(P.titel) + pre(P.vorname) + P.name + (P.beruf.isEmpty() ? QString() : QStringLiteral("&nbsp;&bull;&nbsp;") + P.beruf);
     else
         m[QStringLiteral("{ABSENDER_VORNAMEUNDTITELUNDBERUF}")] = vornameTitel + QLatin1Char(' ') + name;
-    m[QStringLiteral("{EMPFAENGER_NAME}")] = QStringLiteral("Finanzamt ") + F.name;
+    // The office list names the offices "Finanzamt ..."; a name typed in may lack the word.
+    m[QStringLiteral("{EMPFAENGER_NAME}")] =
+        F.name.startsWith(QLatin1String("Finanzamt")) ? F.name : QStringLiteral("Finanzamt ") + F.name;
     m[QStringLiteral("{EMPFAENGER_NAME2}")] = QString();
     m[QStringLiteral("{EMPFAENGER_STRASSE}")] = F.strasse;
     m[QStringLiteral("{EMPFAENGER_PLZ}")] = F.plz;
@@ -107,7 +111,9 @@ QMap<QString, QString> BescheidpruefungWizardData::replaceLetterPlaceholders(int
                                                                                         : P.vorname + QLatin1Char(' ') + P.name;
     for (const char* k : {"{SEHR_GEEHRTE}", "{EMPFAENGER_ANREDE}", "{EMPFAENGER_ANREDE_NAME}"})
         m[QLatin1String(k)] = QStringLiteral("Sehr geehrte Damen und Herren,");
-    m[QStringLiteral("{VEZAVENUMMER}")] = Q.vezavenummer.isEmpty() ? QString() : QStringLiteral("Steuernummer: ") + Q.vezavenummer;
+    // The case's tax number, else the one the notice carries.
+    const QString stnr = Q.vezavenummer.isEmpty() ? m_anzeigeStnr : Q.vezavenummer;
+    m[QStringLiteral("{VEZAVENUMMER}")] = stnr.isEmpty() ? QString() : QStringLiteral("Steuernummer: ") + stnr;
     if (Q.idnr.isEmpty())
         m[QStringLiteral("{VEZAVEIDENTIFIKATIONSNUMMER}")] = QString();
     else if (m_owner == QorServices::BesitzerBeide)
@@ -148,6 +154,8 @@ QString BescheidpruefungWizardData::prepareLetterText(const QString& text, bool 
     r.remove(QStringLiteral("</span>"));
     QMap<QString, QString> map;
     map.insert(QStringLiteral("{Datum}"), zDate::today().toQDate().toString(QStringLiteral("dd.MM.yyyy")));
+    // A reason promised for later: a month from today, which the user may change in the letter.
+    map.insert(QStringLiteral("[DATUM DER BEGRÜNDUNG]"), zDate::today().toQDate().addMonths(1).toString(QStringLiteral("dd.MM.yyyy")));
     int sender = -1, kind = -1;
     const int o = int(m_owner);
     switch (m_absender) {
@@ -250,7 +258,16 @@ QString BescheidpruefungWizardData::getBetreffUndAnrede(InsertableValues* values
 
 QString BescheidpruefungWizardData::getDefaultGrussformel() const
 {
-    return prepareLetterText(br(QStringLiteral("\n\nMit freundlichen Grüßen\n\n\n")), false, true);
+    // The names under the greeting: both spouses of a joint objection, each to sign.
+    const TellumarPersonInfo::PersonInfo p0 = person(m_owner == QorServices::BesitzerEhegatte ? 1 : 0);
+    QString names = (p0.vorname + QLatin1Char(' ') + p0.name).trimmed();
+    if (m_owner == QorServices::BesitzerBeide || (isZusammen() && m_owner != QorServices::BesitzerEhegatte)) {
+        const TellumarPersonInfo::PersonInfo p1 = person(1);
+        const QString second = (p1.vorname + QLatin1Char(' ') + p1.name).trimmed();
+        if (!second.isEmpty())
+            names += (names.isEmpty() ? QString() : QStringLiteral("\n\n\n")) + second;
+    }
+    return prepareLetterText(br(QStringLiteral("\n\nMit freundlichen Grüßen\n\n\n") + names.toHtmlEscaped()), false, true);
 }
 
 QString BescheidpruefungWizardData::getGrussformel(InsertableValues* values)
@@ -315,7 +332,16 @@ QString BescheidpruefungWizardData::getDefaultPdfFileName(const QString& title, 
 TellumarPersonInfo::FinanzamtInfo BescheidpruefungWizardData::getFinanzamtInfo() const
 {
     const int kind = m_owner == QorServices::BesitzerStpfl ? 0 : m_owner == QorServices::BesitzerEhegatte ? 1 : 8;
-    return TellumarPersonInfo(activeCase()).getFinanzamtInfo(kind);
+    TellumarPersonInfo::FinanzamtInfo fa = TellumarPersonInfo(activeCase()).getFinanzamtInfo(kind);
+    // Without the office in the case: the office of the notice's tax number (its first four
+    // digits in the ELSTER form), as the office list names it.
+    if (fa.name.isEmpty()) {
+        QString digits = m_elsterStnr.isEmpty() ? m_anzeigeStnr : m_elsterStnr;
+        digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        if (digits.size() == 13)
+            Ad0031_::finanzamtAusListe(digits.left(4), &fa.name, &fa.strasse, &fa.plz, &fa.ort);
+    }
+    return fa;
 }
 
 QString BescheidpruefungWizardData::getFinanzamtEmail() const { return getFinanzamtInfo().email; }

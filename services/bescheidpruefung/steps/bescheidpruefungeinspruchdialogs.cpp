@@ -150,8 +150,8 @@ BescheidpruefungEinspruchSuccessMessage::BescheidpruefungEinspruchSuccessMessage
     v->setSpacing(10);
 
     const QString text =
-        rs_replaceMacroText(QStringLiteral("<p><font style=\"font-size:16px;\">%1</font></p><p>Als Beleg finden Sie auf der Übersichtsseite von "
-                                           "$SEMIBOLD_ON()%2$SEMIBOLD_OFF() den Einspruch mit Übertragungsprotokoll.</p>"));
+        rs_replaceMacroText(QStringLiteral("<p><font style=\"font-size:16px;\">%1</font></p><p>Als Beleg finden Sie den Einspruch mit dem "
+                                           "Übertragungsprotokoll auf der Übersichtsseite „$SEMIBOLD_ON()%2$SEMIBOLD_OFF()“.</p>"));
     const QString head = rs_replaceMacroText(QStringLiteral("$SEMIBOLD_ON()%1$SEMIBOLD_OFF()").arg(headline));
     m_result = new InfoBox(text.arg(head, rs_replaceMacroText(QStringLiteral("$DLGTITLE(NB[B])"))), content);
     m_result->setInfoBoxStyle(1);

@@ -1,4 +1,5 @@
 #include "bescheidpruefungstepergebnispruefung.h"
+#include "kgui20/elster/elstersignaturelist.h"
 #include "bescheidpruefunginfocenter.h"
 #include "bescheidpruefungpruefaccordion.h"
 #include "QorSdkCore/customevent.h"
@@ -257,7 +258,8 @@ void BescheidpruefungStepErgebnispruefung::createVersandartGroup(QWidget* parent
     m_post->setObjectName(QStringLiteral("versandart_2"));
     m_email = new QRadioButton(QStringLiteral("Als E-Mail - Einspruch als E-Mail versenden"), m_versandartGroup);
     m_email->setObjectName(QStringLiteral("versandart_3"));
-    m_elster->setChecked(true);
+    // ELSTER is the first choice only with a certificate to sign with; without one, the post.
+    (ElsterSignatureList().isEmpty() ? m_post : m_elster)->setChecked(true);
 
     QString tip = QStringLiteral("<p>Das Finanzamt akzeptiert einen Einspruch gegen einen Steuerbescheid in unterschiedlicher Form:</p>") +
                   QStringLiteral("<ul>");

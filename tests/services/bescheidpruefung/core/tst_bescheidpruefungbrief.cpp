@@ -77,6 +77,25 @@ private slots:
         QCOMPARE(d.prepareLetterText(QStringLiteral("{ABSENDER_ORT}"), false, true), QStringLiteral("{ABSENDER_ORT}"));
     }
 
+    // The letter is complete from the case and the notice: the office of the notice's tax number
+    // from the office list (1121: Charlottenburg), the tax number, a date for a reason promised
+    // later, and both spouses' names under the greeting of a joint objection.
+    void letterCompleteFromCaseAndNotice()
+    {
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));
+        setPerson(1, QStringLiteral("Erika"), QStringLiteral("Mustermann"));
+        fall()->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Familienstand"), DatenTyp(1));
+        fall()->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Veranlagungsart"), DatenTyp(2));
+        Data d;
+        prepare(d, QorServices::BesitzerBeide);
+        QCOMPARE(d.prepareLetterText(QStringLiteral("{EMPFAENGER_NAME}|{EMPFAENGER_STRASSE}|{EMPFAENGER_PLZ} {EMPFAENGER_ORT}|{VEZAVENUMMER}"),
+                                     false, true),
+                 QStringLiteral("Finanzamt Charlottenburg|Bismarckstraße 48|10627 Berlin|Steuernummer: 1121081508150"));
+        QCOMPARE(d.prepareLetterText(QStringLiteral("bis zum [DATUM DER BEGRÜNDUNG] nach"), false, true), QStringLiteral("bis zum 10.04.2021 nach"));
+        const QString gruss = d.getDefaultGrussformel();
+        QVERIFY2(gruss.contains(QStringLiteral("Max Mustermann")) && gruss.contains(QStringLiteral("Erika Mustermann")), qPrintable(gruss));
+    }
+
     void rtfMarks()
     {
         Data d;

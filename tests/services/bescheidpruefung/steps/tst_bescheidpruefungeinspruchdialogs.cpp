@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(s.windowTitle(), QStringLiteral("Einspruch versendet"));
         QVERIFY2(s.resultBox()->text().contains(QStringLiteral("Ihr Einspruch wurde erfolgreich versendet")), qPrintable(s.resultBox()->text()));
         QVERIFY2(!s.resultBox()->text().contains(QStringLiteral("$SEMIBOLD")), qPrintable(s.resultBox()->text()));
-        QVERIFY(s.resultBox()->text().contains(QStringLiteral("den Einspruch mit Übertragungsprotokoll.")));
+        QVERIFY(s.resultBox()->text().contains(QStringLiteral("den Einspruch mit dem Übertragungsprotokoll auf der Übersichtsseite „")));
         QVERIFY(s.nextBox()->text().contains(QStringLiteral("So geht es weiter")));
         QCOMPARE(s.pdfButton()->text(), QStringLiteral("Kopie für meine Unterlagen als PDF speichern"));
         QSignalSpy spy(&s, &Success::savePDFFile);

@@ -1,4 +1,6 @@
 #include "services/bescheidpruefung/core/bescheidfixture.h"
+#include "kgui20/elster/qorelstercertificateinfo.h"
+#include "QorSdkCore/filesystemhelper.h"
 #include "QorSdkCore/knownbuttonstrings.h"
 #include "QorSdkGui/groupbox.h"
 #include "QorSdkGui/infobox.h"
@@ -235,17 +237,27 @@ private slots:
         QTest::addColumn<bool>("serviceAllowed");
         QTest::addColumn<bool>("filedByService");
         QTest::addColumn<bool>("serviceButton");
+        QTest::addColumn<bool>("certificate");
         QTest::addColumn<QString>("checked");
-        QTest::newRow("no service") << false << false << false << "versandart_1";
-        QTest::newRow("service, filed through it") << true << true << true << "versandart_4";
-        QTest::newRow("service, filed otherwise") << true << false << true << "versandart_1";
+        // ELSTER is preselected only with a certificate to sign with, else the post.
+        QTest::newRow("no service, a certificate") << false << false << false << true << "versandart_1";
+        QTest::newRow("no service, no certificate") << false << false << false << false << "versandart_2";
+        QTest::newRow("service, filed through it") << true << true << true << false << "versandart_4";
+        QTest::newRow("service, filed otherwise") << true << false << true << true << "versandart_1";
     }
     void dispatchWays()
     {
         QFETCH(bool, serviceAllowed);
         QFETCH(bool, filedByService);
         QFETCH(bool, serviceButton);
+        QFETCH(bool, certificate);
         QFETCH(QString, checked);
+        testkit::TempHome home;
+        if (certificate) {
+            QDir().mkpath(QFileInfo(qorElsterCertificateInfo::fileName()).absolutePath());
+            QVERIFY(QOR::FileSystemHelper::writeFile(qorElsterCertificateInfo::fileName(),
+                                                     "[{\"name\": \"Eva Beispiel\", \"gueltigBis\": \"31.12.2022\", \"medium\": 1}]"));
+        }
         // The dispatch service is offered to a logged-in account.
         std::unique_ptr<testkit::LocalCloud> cloud;
         if (serviceAllowed)
