@@ -84,7 +84,8 @@ bool OvlWebPortal::importFromOvlWebPortal()
     zeilen.remove(QLatin1String(OvlTag::FAmt));
 
     UxbImportDialog dialog(hauptfenster(), &zeilen, QStringLiteral("OVL WebPortal"), true, true);
-    dialog.setWindowTitle(QStringLiteral("Unterschiede beim Importieren in ") + rs_translate(QStringLiteral("PROGNAMEJAHR")));
+    // The program name with its year: the translation holds the macro, filled in here.
+    dialog.setWindowTitle(QStringLiteral("Unterschiede beim Importieren in ") + rs_replaceMacroText(rs_translate(QStringLiteral("PROGNAMEJAHR"))));
     if (dialog.exec() != 1 || dialog.getAnzImport() <= 0)
         return true;
 

@@ -29,7 +29,7 @@ std::function<void(QDialog*)> diff(QStringList* rows, const QStringList& tick)
     return [=](QDialog* d) {
         auto* table = d->findChild<QTableWidget*>("rows");
         QVERIFY(table);
-        QVERIFY(d->windowTitle().startsWith(QStringLiteral("Unterschiede beim Importieren in ")));
+        QCOMPARE(d->windowTitle(), QStringLiteral("Unterschiede beim Importieren in Tellumar 2020"));
         for (int r = 0; r < table->rowCount(); ++r) {
             const QString tag = table->item(r, 0)->data(Qt::UserRole).toString();
             *rows << tag;
