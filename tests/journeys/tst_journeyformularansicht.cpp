@@ -158,6 +158,29 @@ private slots:
             journey::shot(w, QStringLiteral("formularansicht-04-steuerberechnung"));
             QVERIFY(journey::click(w, QStringLiteral("FormularvorschauZurueck")));
 
+            // The computation's attachments from their buttons: each person's own lines (the wage
+            // less the 1.000 € lump sum, § 9a S. 1 Nr. 1 a EStG), and the prepayments: 6.992 less
+            // the withheld 3.530,50 = 3.461,50 a year, a quarter of it in full euro 865 (§ 37 (3),
+            // (4) EStG); the surcharge 384,56, a quarter 96 (§ 51a (1) EStG, § 1 (2) SolZG).
+            const struct { int id; QStringList has, hasNot; } attachments[] = {
+                {1944, {QStringLiteral("Steuerpflichtige Person"), QStringLiteral("37.000,00")}, {QStringLiteral("11.000,00")}},
+                {1945, {QStringLiteral("Ehegatte/Lebenspartner"), QStringLiteral("11.000,00")}, {QStringLiteral("37.000,00")}},
+                {9280, {QStringLiteral("3.461,50"), QStringLiteral("865,00"), QStringLiteral("384,56"), QStringLiteral("96,00")}, {}},
+            };
+            for (const auto& a : attachments) {
+                QVERIFY2(journey::command(w, a.id), qPrintable(QString::number(a.id)));
+                // "Zurück zur Eingabe" closed the viewer: the page is a new one.
+                auto* shown = w->findChild<QTextBrowser*>(QStringLiteral("FormularvorschauSeiten"));
+                QVERIFY(shown && shown->isVisible());
+                const QString text = shown->toPlainText();
+                for (const QString& t : a.has)
+                    QVERIFY2(text.contains(t), qPrintable(QStringLiteral("%1: %2 in %3").arg(a.id).arg(t, text.left(600))));
+                for (const QString& t : a.hasNot)
+                    QVERIFY2(!text.contains(t), qPrintable(QStringLiteral("%1: %2").arg(a.id).arg(t)));
+                journey::shot(w, QStringLiteral("formularansicht-05-anlage-%1").arg(a.id));
+                QVERIFY(journey::click(w, QStringLiteral("FormularvorschauZurueck")));
+            }
+
             // A print variant: the spouse's quick print asks first.
             script.answerButton(QStringLiteral("Nein"));
             QVERIFY(journey::command(w, 3232));

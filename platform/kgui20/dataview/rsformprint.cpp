@@ -336,6 +336,90 @@ QString computation()
                             EuroType::fromDouble(qAbs(result)).getText() + QStringLiteral(" €")));
 }
 
+// The assessment whose figures a person's attachment shows: the person's own under § 26a, else
+// the joint one; none without a valid computation.
+const est::Ergebnis* assessment()
+{
+    if (!isIncomeTaxMode())
+        return nullptr;
+    ZeigeVezave* z = ProjektIndex::activeIndex().getVezaveberechnungPtr();
+    TVezave* st = z ? z->VezaveBerechnung(true) : nullptr;
+    return st && st->ergebnis().gueltig ? &st->ergebnis() : nullptr;
+}
+
+// Attachments 2685 and 2686: one person's lines of the computation (incomes, their deductions,
+// the person's own taxes), so each spouse sees what the assessment counts for them.
+QString personAttachment(int person)
+{
+    const PersonData d = ::person(person + 1);
+    const QString who = person == 0 ? QStringLiteral("Steuerpflichtige Person") : QStringLiteral("Ehegatte/Lebenspartner");
+    QString html = QStringLiteral("<h2>Anlage zur Steuerberechnung %1 – %2</h2>").arg(year()).arg(who);
+    if (!d.name().isEmpty())
+        html += QStringLiteral("<p>%1</p>").arg(esc(d.name()));
+    const est::Ergebnis* e = assessment();
+    if (!e)
+        return html + QStringLiteral("<p>Für diesen Fall liegt keine Steuerberechnung vor.</p>");
+    if (person == 1 && e->personen < 2)
+        return html + QStringLiteral("<p>Der Fall hat keinen Ehegatten/Lebenspartner.</p>");
+    const bool own = e->einzel.size() == 2;
+    const est::Ergebnis& sheet = own ? e->einzel[size_t(person)] : *e;
+    QString rows;
+    for (const est::Schritt& s : sheet.blatt) {
+        // A separate assessment holds only this person; the joint one marks each line's person.
+        if (own ? (s.person > 0) : (s.person != person))
+            continue;
+        if (s.ebene > 0 && s.cent == 0)
+            continue;
+        const QString label = QString::fromUtf8(s.text);
+        rows += QStringLiteral("<tr><td width=\"50%\">%1</td><td align=\"right\">%2</td><td><small>%3</small></td></tr>")
+                    .arg(s.ebene > 0 ? QStringLiteral("&nbsp;&nbsp;&nbsp;%1").arg(esc(label)) : QStringLiteral("<b>%1</b>").arg(esc(label)),
+                         esc(EuroType::fromCent(s.cent).getText() + QStringLiteral(" €")), esc(QString::fromUtf8(s.norm)));
+    }
+    if (rows.isEmpty())
+        return html + QStringLiteral("<p>Keine Angaben.</p>");
+    return html + table(rows);
+}
+
+// Attachment 29950: the prepayments the assessment gives (§ 37 (3), (5) EStG), a quarter each,
+// due on 10 March, 10 June, 10 September and 10 December (§ 37 (1) EStG).
+QString prepaymentAttachment(const QString& heading)
+{
+    QString html = QStringLiteral("<h2>%1</h2><p>Auf Grundlage der Steuerberechnung %2 (§ 37 Abs. 3 EStG)</p>").arg(esc(heading)).arg(year());
+    const est::Ergebnis* e = assessment();
+    if (!e)
+        return html + QStringLiteral("<p>Für diesen Fall liegt keine Steuerberechnung vor.</p>");
+    const est::Vorauszahlungen v = est::vorauszahlungen(*e);
+    if (v.est == 0)
+        return html + QStringLiteral("<p>Es ergeben sich keine Vorauszahlungen (§ 37 Abs. 5 EStG: unter 400 € im Jahr "
+                                     "oder 100 € im Vierteljahr).</p>");
+    const auto euro = [](qint64 cent) { return EuroType::fromCent(cent).getText() + QStringLiteral(" €"); };
+    QString rows = QStringLiteral("<tr><th align=\"left\"></th><th align=\"right\">im Jahr</th><th align=\"right\">je Vierteljahr</th></tr>");
+    const auto line = [&](const QString& label, qint64 year, qint64 quarter) {
+        rows += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td><td align=\"right\">%3</td></tr>")
+                    .arg(esc(label), esc(euro(year)), esc(euro(quarter)));
+    };
+    line(QStringLiteral("Einkommensteuer"), v.est, v.quartalEst);
+    if (v.solz > 0)
+        line(QStringLiteral("Solidaritätszuschlag"), v.solz, v.quartalSolz);
+    if (v.kist > 0)
+        line(QStringLiteral("Kirchensteuer"), v.kist, v.quartalKist);
+    return html + table(rows)
+           + QStringLiteral("<p>Fällig jeweils am 10. März, 10. Juni, 10. September und 10. Dezember (§ 37 Abs. 1 EStG).</p>");
+}
+
+// The attachments the viewer shows on their own (owner kind 3, no form name).
+QString attachmentHtml(int id)
+{
+    switch (id) {
+    case 2685: return personAttachment(0);
+    case 2686: return personAttachment(1);
+    case 29950: return prepaymentAttachment(QStringLiteral("Vorauszahlungen"));
+    case 2522: return computation();
+    case 2523: return prepaymentAttachment(QStringLiteral("Steuerplanung: Vorauszahlungen"));
+    default: return QString();
+    }
+}
+
 QString pageHtml(const Identifikator& page)
 {
     if (page.formular.isEmpty()) {
@@ -343,6 +427,9 @@ QString pageHtml(const Identifikator& page)
             return coverLetter();
         if (page.id == 2553)
             return computation();
+        const QString attachment = attachmentHtml(page.id);
+        if (!attachment.isEmpty())
+            return attachment;
     }
     Forms::PrintForm form;
     if (findForm(page, form))
@@ -521,6 +608,16 @@ QString rsFormPrint::pageTitle(const Identifikator& page)
         return QStringLiteral("Anschreiben an das Finanzamt");
     if (page.formular.isEmpty() && page.id == 2553)
         return QStringLiteral("Steuerberechnung %1").arg(year());
+    if (page.formular.isEmpty()) {
+        switch (page.id) {
+        case 2685: return QStringLiteral("Anlage zur Steuerberechnung %1 – Steuerpflichtige Person").arg(year());
+        case 2686: return QStringLiteral("Anlage zur Steuerberechnung %1 – Ehegatte/Lebenspartner").arg(year());
+        case 29950: return QStringLiteral("Vorauszahlungen");
+        case 2522: return QStringLiteral("Steuerplanung: Steuerberechnung %1").arg(year());
+        case 2523: return QStringLiteral("Steuerplanung: Vorauszahlungen");
+        default: break;
+        }
+    }
     Forms::PrintForm form;
     if (!findForm(page, form))
         return page.formular.isEmpty() ? QStringLiteral("Formular %1").arg(page.id) : page.formular;
@@ -538,7 +635,7 @@ bool rsFormPrint::pageHasContent(const Identifikator& page)
             return true;   // the letter and the main form print also while empty
         if (page.id == 2553)
             return hasComputation();
-        return false;
+        return !attachmentHtml(page.id).isEmpty() && assessment();
     }
     Forms::PrintForm form;
     return findForm(page, form) && !form.lines.isEmpty();
