@@ -119,7 +119,30 @@ bool kontoExecOrError(QSqlDatabase& db, const QString& sql, QString* error)
     return false;
 }
 
+bool addMissingColumnsOnce(QSqlDatabase& db, QString* error);
+
+// Older books gain their columns in one transaction: one commit (one sync) instead of one per column.
 bool addMissingColumns(QSqlDatabase& db, QString* error)
+{
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (!addMissingColumnsOnce(db, error)) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        if (error)
+            *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool addMissingColumnsOnce(QSqlDatabase& db, QString* error)
 {
     for (const AddedColumn& c : kAddedColumns) {
         QSqlQuery info(db);
