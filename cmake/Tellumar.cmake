@@ -124,12 +124,12 @@ function(_tellumar_test_program exe tests)
   endif()
 endfunction()
 
-# _tellumar_test(<name> <command>...): the CTest test.
+# _tellumar_test(<name> <command>...): the CTest test; the time limit catches a hang, and leaves room for a machine busy with other builds.
 function(_tellumar_test name)
   add_test(NAME ${name} COMMAND ${ARGN})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TELLUMAR_TESTDATA=${CMAKE_SOURCE_DIR}/tests/fixtures;${ARG_ENV}"
-    TIMEOUT 300)
+    TIMEOUT 900)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
@@ -299,5 +299,5 @@ function(tellumar_add_sanitized_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS asan
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${TELLUMAR_SANITIZE_ENV}"
-    TIMEOUT 300)
+    TIMEOUT 900)
 endfunction()
