@@ -2,6 +2,7 @@
 #include "kgui20/elster/elstersignaturelist.h"
 #include "bescheidpruefunginfocenter.h"
 #include "bescheidpruefungpruefaccordion.h"
+#include "bescheidpruefungsteps.h"
 #include "QorSdkCore/customevent.h"
 #include "QorSdkCore/knownbuttonstrings.h"
 #include "QorSdkCore/knowniconnames.h"
@@ -442,7 +443,7 @@ void BescheidpruefungStepErgebnispruefung::updateErgebnis()
             }
             m_summary->setInfoBoxStyle(4);
             m_summary->setIcon(KnownIconNames::OK(), QSize(64, 64));
-            m_summary->setText(rs_replaceMacroText(html));
+            m_summary->setText(rs_replaceMacroText(html) + BescheidpruefungViews::aenderungNachBescheidText(d));
             showSummary = true;
         } else {
             const bool punkte = !d->getEinspruchPunkte().isEmpty();

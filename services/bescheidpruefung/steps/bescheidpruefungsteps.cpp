@@ -102,6 +102,29 @@ QLabel* BescheidpruefungViews::buildEinspruchsfristText(QWidget* parent, Beschei
     return l;
 }
 
+QString BescheidpruefungViews::aenderungNachBescheidText(BescheidpruefungWizardData* d)
+{
+    if (!d || d->isGespeicherterProgrammwertAbweichend() || !d->isProgrammwertAbweichend())
+        return QString();
+    const QString amount = d->getProgrammwert().getText(2, 0xC);
+    QString html = QStringLiteral("<p>$SEMIBOLD_ON()Nach dem Bescheid geändert$SEMIBOLD_OFF()<br>Mit Ihren Änderungen seit dem Bescheid "
+                                  "kommt das Programm jetzt auf %1 von %2.</p>")
+                       .arg(d->isProgrammErstattung() ? QStringLiteral("eine Erstattung") : QStringLiteral("eine Nachzahlung"), amount);
+    if (!d->hasFristablauf() || d->getTageBisFristablauf() >= 0) {
+        const QString bis = d->hasFristablauf()
+                                ? QStringLiteral("Bis zum %1").arg(d->getFristablauf().toQDate().toString(QStringLiteral("dd.MM.yyyy")))
+                                : QStringLiteral("Innerhalb eines Monats nach Bekanntgabe des Bescheids");
+        html += QStringLiteral("<p>%1 können Sie dafür Einspruch einlegen. Danach bleibt eine geänderte Steuererklärung; das Finanzamt "
+                               "ändert den Bescheid dann nur noch wegen neuer Tatsachen (§ 173 AO).</p>")
+                    .arg(bis);
+    } else {
+        html += QStringLiteral("<p>Die Einspruchsfrist endete am %1. Geben Sie eine geänderte Steuererklärung ab; das Finanzamt ändert den "
+                               "Bescheid noch wegen neuer Tatsachen (§ 173 AO).</p>")
+                    .arg(d->getFristablauf().toQDate().toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    return rs_replaceMacroText(html);
+}
+
 QWidget* BescheidpruefungViews::buildErgebnisVergleich(QWidget* parent, BescheidpruefungWizardData* d)
 {
     auto text = [](const EuroType& e) { return e.getText(2, 0xC); };
@@ -122,7 +145,7 @@ QWidget* BescheidpruefungViews::buildErgebnisVergleich(QWidget* parent, Bescheid
                 html += QStringLiteral("<p>Es bleibt bei einer Nachzahlung von %1.</p>").arg(amount);
             html += table.arg(QStringLiteral("Nachzahlung:"), QStringLiteral("$COLOR(COLOR_IMPORTANT_TEXT)"), amount);
         }
-        auto* box = new InfoBox(rs_replaceMacroText(html), parent);
+        auto* box = new InfoBox(rs_replaceMacroText(html) + aenderungNachBescheidText(d), parent);
         box->setObjectName(QStringLiteral("ergebnisAnerkannt"));
         box->setIconName(QStringLiteral("OK"));
         box->setMaximumWidth(650);

@@ -35,6 +35,9 @@ QWidget* buildErgebnisVergleich(QWidget* parent, BescheidpruefungWizardData* dat
 QLabel* buildEinspruchsfristText(QWidget* parent, BescheidpruefungWizardData* data);
 // The deadline sentence alone; empty without a valid deadline.
 QString einspruchsfristText(BescheidpruefungWizardData* data);
+// The return changed after an agreeing notice: the new result and the ways left (an objection while
+// the deadline runs, an amended return after it); empty when the program still agrees.
+QString aenderungNachBescheidText(BescheidpruefungWizardData* data);
 } // namespace BescheidpruefungViews
 
 // The test-flag-4 tools of the notice steps (download and preview) and what they do.

@@ -16,6 +16,7 @@
 #include "services/bescheidpruefung/steps/bescheidpruefunginfocenter.h"
 #include "services/bescheidpruefung/steps/bescheidpruefunginfocenterinfowidget.h"
 #include "services/bescheidpruefung/steps/bescheidpruefungstepergebnispruefung.h"
+#include "services/bescheidpruefung/steps/bescheidpruefungsteps.h"
 #include "services/bescheidpruefung/wizards/bescheidpruefungwizard.h"
 #include <QLabel>
 #include <QPushButton>
@@ -162,6 +163,52 @@ private slots:
                  paperNote);
         QVERIFY(step.infocenter()->infoWidget()->text().contains(QStringLiteral("Solche Abweichungen sind nicht relevant.")));
         QOR::global::GetGlobal()->setBusinessVersion(false);
+    }
+
+    // The office agreed with the return as filed, then the return changed: the new result and the ways left
+    // are named, in the result step and in the comparison box, with the deadline decided by the day.
+    void changeAfterTheNotice_data()
+    {
+        QTest::addColumn<double>("now");   // the computation's balance now; the notice and the frozen value say 100 to pay
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("expected");   // empty: no note
+        QTest::newRow("unchanged") << -100.0 << QDate(2021, 3, 10) << QString();
+        QTest::newRow("within the deadline") << 50.0 << QDate(2021, 3, 10)
+                                             << "kommt das Programm jetzt auf eine Erstattung von 50,00|können Sie dafür Einspruch einlegen";
+        QTest::newRow("deadline passed") << -300.0 << QDate(2021, 6, 1)
+                                         << "jetzt auf eine Nachzahlung von 300,00|Die Einspruchsfrist endete am|geänderte Steuererklärung";
+    }
+    void changeAfterTheNotice()
+    {
+        QFETCH(double, now);
+        QFETCH(QDate, today);
+        QFETCH(QString, expected);
+        testkit::FixedClock clock(QDateTime(today, QTime(12, 0)));
+        setPerson(0, QStringLiteral("Max"), QStringLiteral("Mustermann"));
+        setComputation(-100);
+        storeNotice(0, zDate(2021, 3, 1), 100);
+        {
+            QOR::BescheidpruefungWizard first(QString(), QorServices::BesitzerStpfl, nullptr);   // freezes the result as filed
+        }
+        setComputation(now);
+        QOR::BescheidpruefungWizard w(QString(), QorServices::BesitzerStpfl, nullptr);
+        QVERIFY(!w.data()->hasErgebnisAbweichung());
+        Step step(&w, &w, QString());
+        step.build();
+        std::unique_ptr<QWidget> box(QOR::BescheidpruefungViews::buildErgebnisVergleich(nullptr, w.data()));
+        auto* info = qobject_cast<QOR::InfoBox*>(box.get());
+        QVERIFY(info);
+        for (const QString& html : {step.summaryBox()->text(), info->text()}) {
+            QVERIFY2(html.contains(QStringLiteral("Alles anerkannt!")), qPrintable(html));
+            QCOMPARE(html.contains(QStringLiteral("Nach dem Bescheid geändert")), !expected.isEmpty());
+            for (const QString& part : expected.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+                QVERIFY2(html.contains(part), qPrintable(html));
+            if (today.month() == 3)
+                QVERIFY2(html.contains(QStringLiteral("Bis zum %1").arg(w.data()->getFristablauf().toQDate().toString(QStringLiteral("dd.MM.yyyy"))))
+                             == !expected.isEmpty(),
+                         qPrintable(html));
+            QVERIFY(!html.contains(QStringLiteral("$SEMIBOLD")));
+        }
     }
 
     // Values of the office and of the return are shown literally, in the kind of their record.
