@@ -224,6 +224,15 @@ QString BescheidpruefungWizardData::getDefaultBetreffUndAnrede() const
                                "</b>{EMPFAENGER_ANREDE}\n"
                                "gegen den Einkommensteuerbescheid und den Bescheid über den Solidaritätszuschlag für {BESCHEIDJAHR} "
                                "vom {DATUM} {ZUSAMMENEINZELN} Einspruch ein.\n");
+    // Too late: the letter names the passed deadline and asks for reinstatement, whose reasons the user adds.
+    if (hasFristablauf() && getTageBisFristablauf() < 0) {
+        const bool joint = isZusammen();
+        t += QStringLiteral("Die Einspruchsfrist endete am %1. %2 Wiedereinsetzung in den vorigen Stand (§ 110 AO), weil %3 ohne Verschulden "
+                            "verhindert %4, die Frist einzuhalten.\n")
+                 .arg(getFristablauf().toQDate().toString(QStringLiteral("dd.MM.yyyy")),
+                      joint ? QStringLiteral("Wir beantragen") : QStringLiteral("Ich beantrage"),
+                      joint ? QStringLiteral("wir") : QStringLiteral("ich"), joint ? QStringLiteral("waren") : QStringLiteral("war"));
+    }
     if (!m_adv)
         t += QLatin1Char('\n');
     return br(prepareLetterText(t, false, true));

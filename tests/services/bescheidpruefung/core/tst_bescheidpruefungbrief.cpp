@@ -104,8 +104,45 @@ private slots:
         QCOMPARE(d.prepareLetterText(QStringLiteral("a\\par}"), true, true), QStringLiteral("a\\par\n}"));
     }
 
+    // Past the deadline the letter names it and asks for reinstatement, in the singular or for both spouses.
+    void passedDeadlineIsNamed_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<bool>("joint");
+        QTest::addColumn<QString>("expected");   // empty: no such sentence
+        QTest::newRow("within the deadline") << QDate(2021, 3, 10) << false << QString();
+        QTest::newRow("passed") << QDate(2021, 6, 1) << false
+                                << "Ich beantrage Wiedereinsetzung in den vorigen Stand (§ 110 AO), weil ich ohne Verschulden verhindert war,";
+        QTest::newRow("passed, both spouses") << QDate(2021, 6, 1) << true
+                                              << "Wir beantragen Wiedereinsetzung in den vorigen Stand (§ 110 AO), weil wir ohne Verschulden "
+                                                 "verhindert waren,";
+    }
+    void passedDeadlineIsNamed()
+    {
+        QFETCH(QDate, today);
+        QFETCH(bool, joint);
+        QFETCH(QString, expected);
+        testkit::FixedClock clock(QDateTime(today, QTime(10, 0)));
+        if (joint) {
+            setPerson(1, QStringLiteral("Erika"), QStringLiteral("Mustermann"));
+            fall()->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Familienstand"), DatenTyp(1));
+            fall()->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Veranlagungsart"), DatenTyp(2));
+        }
+        Data d;
+        prepare(d, joint ? QorServices::BesitzerBeide : QorServices::BesitzerStpfl);
+        QVERIFY(d.hasFristablauf());
+        const QString text = d.getDefaultBetreffUndAnrede();
+        QVERIFY2(text.contains(QStringLiteral("Einspruch ein.")), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("Wiedereinsetzung")), !expected.isEmpty());
+        if (!expected.isEmpty()) {
+            const QString end = d.getFristablauf().toQDate().toString(QStringLiteral("dd.MM.yyyy"));
+            QVERIFY2(text.contains(QStringLiteral("Die Einspruchsfrist endete am %1. ").arg(end) + expected), qPrintable(text));
+        }
+    }
+
     void partsAndTitle()
     {
+        testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(10, 0)));   // within the deadline
         Data d;
         prepare(d);
         QVERIFY(d.getDefaultBetreffUndAnrede().endsWith(QStringLiteral("Einspruch ein.<br><br>")));
