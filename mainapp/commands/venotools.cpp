@@ -284,7 +284,8 @@ QList<QPair<QString, QString>> letterFill(QString& name)
     notice.loadVezavebescheid();
     const TellumarPersonInfo info(v);
     const TellumarPersonInfo::PersonInfo p = info.getPersonRecord(0);
-    const TellumarPersonInfo::FinanzamtInfo fa = info.getFinanzamtInfo(0);
+    // The case's office, or without one the office of the notice's tax number from the office list.
+    const TellumarPersonInfo::FinanzamtInfo fa = notice.getFinanzamtInfo();
     QString first, second;
     notice.getNamenszeilen(first, second);
     name = first;

@@ -389,6 +389,11 @@ private slots:
         fall->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Strasse_Zusammengesetzt"), DatenTyp(QStringLiteral("Hauptstr. 5 <Hof>")));
         fall->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Postleitzahl"), DatenTyp(QStringLiteral("10115")));
         fall->setValueAt(QStringLiteral("Aa_[M]\\Aa0001_\\aa1_Wohnort"), DatenTyp(QStringLiteral("Berlin")));
+        // No office in the case, but a notice: its tax number names the office of the list.
+        DatenBase* notice = fall->GetDB(QStringLiteral("Losst_[M]\\Bds0001_\\Bds0003_[1]"));
+        notice->setValue("bds_Bescheiddatum", DatenTyp(zDate(2020, 3, 1)));
+        notice->setValue("bds_Steuernummer", DatenTyp("1121081508150"));
+        notice->setValue("bds_Festsetzung", DatenTyp(EuroType::fromDouble(100)));
         script.answerButton(1);
         QCOMPARE(send(w, 1690), 1L);
         QCOMPARE(script.asked().at(1).buttons, (QStringList{"Allgemeiner Einspruch", "Werbungskosten"}));
@@ -408,6 +413,7 @@ private slots:
         QVERIFY2(filled.contains(QStringLiteral("Mustermann<br>Hauptstr. 5 &lt;Hof&gt;<br>10115 Berlin</p>")), qPrintable(filled));
         QVERIFY(filled.contains(QStringLiteral("für das Jahr 2019 vom")));
         QVERIFY(!filled.contains(QStringLiteral("[Ihr Name]")));
+        QVERIFY2(filled.contains(QStringLiteral("An das Finanzamt Charlottenburg<br>Bismarckstraße 48, 10627 Berlin</p>")), qPrintable(filled));
         QVERIFY(filled.contains(QStringLiteral("[Begründung")));   // what only the user can say stays open
         QFile blank(QFileInfo(opened).absolutePath() + QStringLiteral("/110.html"));
         QVERIFY(blank.open(QIODevice::ReadOnly));
