@@ -8,6 +8,7 @@
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kgui20/dataview/rsdialogobserver.h"
 #include "kimp20/bankcsvleser.h"
+#include "kimp20/csvwizzarddlg.h"
 #include "kimp20/importhelper.h"
 #include "kkont20/eurbuchungsdialog.h"
 #include "kkont20/eurgewinn.h"
@@ -28,7 +29,6 @@
 
 namespace {
 const QString BankImportTitel = QStringLiteral("Kontoauszug in die Buchhaltung importieren");
-const QString SpaltenGruppe = QStringLiteral("BankCsvSpalten");
 
 struct Bankkonto
 {
@@ -70,39 +70,9 @@ int waehleBankkonto(QWidget* parent, const QList<Bankkonto>& konten)
     return QorServices::execDialog(&dlg, dlg.windowTitle()) == QDialog::Accepted ? box->currentIndex() : -1;
 }
 
-// The statement read with the known column names, else the assignment remembered for its header,
-// else the one the user makes now (and that is remembered). False when it cannot be read; error
-// then says why, empty when the user cancelled.
-bool leseAuszug(QWidget* parent, const QString& path, BankCsvLeser::Ergebnis& r, QString& error)
-{
-    if (BankCsvLeser::lies(path, r, &error))
-        return true;
-    if (r.spalten.isEmpty())
-        return false;
-    rsOptionsGlobal* options = rsOptionsGlobal::getInstance();
-    const QString key = BankCsvLeser::kopfSchluessel(r.spalten);
-    QHash<int, int> zuordnung = BankCsvLeser::ausText(options->getOptionString(key, SpaltenGruppe));
-    if (!zuordnung.isEmpty() && BankCsvLeser::lies(path, r, &error, zuordnung))
-        return true;
-    const QStringList spalten = r.spalten;
-    if (!BankCsvLeser::spaltenWaehlen(parent, spalten, zuordnung)) {
-        error.clear();
-        return false;
-    }
-    if (!BankCsvLeser::lies(path, r, &error, zuordnung))
-        return false;
-    options->updateOptionData(key, SpaltenGruppe, BankCsvLeser::alsText(zuordnung));
-    return true;
-}
-
 QString zeilenListe(const QList<QPair<int, QString>>& fehler)
 {
-    QStringList lines;
-    for (int i = 0; i < fehler.size() && i < 20; ++i)
-        lines << QStringLiteral("Zeile %1: %2").arg(fehler.at(i).first).arg(fehler.at(i).second).toHtmlEscaped();
-    if (fehler.size() > 20)
-        lines << QStringLiteral("… und %1 weitere").arg(fehler.size() - 20);
-    return lines.join(QStringLiteral("<br>"));
+    return BankCsvLeser::fehlerListe(fehler, QStringLiteral("\n")).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 } // namespace
 
@@ -194,7 +164,7 @@ int importBankCsvInDieBuecher(QWidget* parent)
         return 0;
     BankCsvLeser::Ergebnis r;
     QString error;
-    if (!leseAuszug(parent, path, r, error)) {
+    if (!BankCsvLeser::liesMitZuordnung(parent, path, r, error)) {
         if (!error.isEmpty())
             QorServices::Message::message(parent, BankImportTitel, QStringLiteral("Die Datei kann nicht importiert werden: %1").arg(error).toHtmlEscaped());
         return 0;
@@ -203,10 +173,15 @@ int importBankCsvInDieBuecher(QWidget* parent)
     if (wahl < 0)
         return 0;
     const Bankkonto& bank = konten.at(wahl);
+    // Identity within the books' bank account, whatever the file is called.
+    QString kontoKennung = bank.iban;
+    kontoKennung = kontoKennung.remove(QLatin1Char(' ')).toUpper();
+    BankCsvLeser::vergibReferenzen(r.zeilen, kontoKennung.isEmpty() ? QStringLiteral("EUR-%1").arg(bank.id) : kontoKennung);
     // Rows outside the books' year or in the locked period do not come in; each is named.
     const int jahr = books->getJahr();
     const QDate lock = QOR::QorGoBD::getFestgeschriebenBis(db);
     QList<rsVedoVizazCommon::Transaction> transaktionen;
+    // Bad rows are named in the message and not taken; the good ones go in together or not at all.
     QList<QPair<int, QString>> fehler = r.fehler;
     for (const BankCsvLeser::Zeile& z : r.zeilen) {
         if (z.umsatz.datum.year() != jahr) {
@@ -256,6 +231,9 @@ int importBankCsvInDieBuecher(QWidget* parent)
                     .arg(gebucht - kontiert);
     if (!fehler.isEmpty())
         text += QStringLiteral("<p>%1 Zeilen wurden nicht übernommen:<br>%2</p>").arg(fehler.size()).arg(zeilenListe(fehler));
+    const QString uebersprungen = CSVWizzardDlg::skippedNote(r);
+    if (!uebersprungen.isEmpty())
+        text += QStringLiteral("<p>%1</p>").arg(uebersprungen.toHtmlEscaped());
     QorServices::Message::message(parent, QStringLiteral("Kontoauszug importiert"), text);
     return gebucht;
 }

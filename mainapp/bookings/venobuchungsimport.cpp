@@ -10,6 +10,7 @@
 #include "kgui20/bookings/bookingstarter.h"
 #include "kgui20/mainwindow/rsribbontoolbarview.h"
 #include "kimp20/bank001.h"
+#include "kcore20/bookings/bookinghelper.h"
 #include "kimp20/csvwizzarddlg.h"
 #include "kimp20/fdx4wizzarddlg.h"
 #include "kimp20/importbrelquist.h"
@@ -22,6 +23,10 @@
 #include "qorplatformapi512/clock.h"
 #include "services/finance/core/orvikbankingautokategorization.h"
 #include "services/finance/core/orvikbankingplugin.h"
+#include "kbae20/sks0001_.h"
+#include "kcore20/data/vezave.h"
+#include <QSet>
+#include <algorithm>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
@@ -29,9 +34,10 @@
 namespace {
 bool component(const char* name) { return rsOptionsGlobal::isComponent(QLatin1String(name)); }
 
+// A booking no rule recognised keeps an empty category: it is as little relevant as "0".
 bool notRelevant(const QOR::BoxItem& item)
 {
-    return item.getCategory() == QOR::BoxItem::TaxCategory_Unkategorisiert
+    return item.getCategory().isEmpty() || item.getCategory() == QOR::BoxItem::TaxCategory_Unkategorisiert
            || item.getCategory() == QOR::BoxItem::TaxCategory_VezavelicheNichtRelevant;
 }
 
@@ -59,32 +65,90 @@ QString takenCount(int added, int updated)
     return text + QLatin1Char('.');
 }
 
+// The pages of the return that use the relevant bookings, with how many each.
+QMap<QString, int> pagesOf(const QList<QOR::BoxItem>& items)
+{
+    QMap<QString, int> pages;
+    for (const QOR::BoxItem& item : items) {
+        if (notRelevant(item))
+            continue;
+        QStringList titles;
+        for (const QOR::BookingPathFragments& f : QOR::BookingHelper::datapathFragments(item.getCategory()))
+            if (!f.title.isEmpty() && !titles.contains(f.title))
+                titles << f.title;
+        if (titles.isEmpty())
+            titles << QOR::BookingHelper::getTaxCategoryName(item.getCategory());
+        for (const QString& t : titles)
+            ++pages[t];
+    }
+    return pages;
+}
+
+QString relevantNote(int relevant, const QMap<QString, int>& pages)
+{
+    QStringList where;
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+        where << QStringLiteral("„%1“ (%2)").arg(it.key().toHtmlEscaped()).arg(it.value());
+    const QString head = relevant == 1 ? QStringLiteral("Eine Buchung wurde als steuerlich relevant erkannt.")
+                                       : QStringLiteral("%1 Buchungen wurden als steuerlich relevant erkannt.").arg(relevant);
+    return where.isEmpty() ? head : head + QStringLiteral(" Sie erscheinen auf diesen Seiten Ihrer Steuererklärung: %1.").arg(where.join(QStringLiteral(", ")));
+}
+
 // The message after box items were stored: the texts for "none relevant" differ per route.
-void showTakeOverMessage(QWidget* parent, int total, int irrelevant, int added, int updated, const QString& one,
-                         const QString& many)
+void showTakeOverMessage(QWidget* parent, int total, int already, int irrelevant, const QMap<QString, int>& pages, int added,
+                         int updated, const QString& one, const QString& many)
 {
     const int taken = added + updated;
+    const QString skipped = CSVWizzardDlg::lastSkipped().isEmpty() ? QString() : QStringLiteral("<br><br>") + CSVWizzardDlg::lastSkipped().toHtmlEscaped();
+    const QString alreadyNote = already == 0 ? QString()
+                                : already == 1 ? QStringLiteral(" Eine Buchung der Datei war schon im Fall.")
+                                               : QStringLiteral(" %1 Buchungen der Datei waren schon im Fall.").arg(already);
     if (taken == 0) {
         // A second import of the same bookings: say so instead of reporting a success.
         QorServices::Message::message(
             parent, QStringLiteral("Keine neuen Buchungen"),
-            total == 0 ? QStringLiteral("Die Datei enthält keine Buchungen. Es wurde nichts übernommen.")
+            total == 0 ? QStringLiteral("Die Datei enthält keine Buchungen. Es wurde nichts übernommen.") + skipped
             : (total == 1 ? QStringLiteral("Die Buchung der Datei ist schon im Fall.")
                         : QStringLiteral("Alle %1 Buchungen der Datei sind schon im Fall.").arg(total))
-                + QStringLiteral(" Es wurde nichts Neues übernommen."));
-    } else if (total == irrelevant) {
+                + QStringLiteral(" Es wurde nichts Neues übernommen.") + skipped);
+    } else if (taken == irrelevant) {
         const QString text = taken == 1 ? one : many.arg(taken);
-        QorServices::Message::messageWithAnimation(parent, rs_replaceMacroText(QStringLiteral("Buchungen übernommen")), text,
+        QorServices::Message::messageWithAnimation(parent, rs_replaceMacroText(QStringLiteral("Buchungen übernommen")),
+                                                   text + (alreadyNote.isEmpty() ? QString() : QStringLiteral("<br><br>") + alreadyNote.trimmed())
+                                                       + skipped,
                                                    QString(), -1, -1);
     } else {
         QorServices::Message::messageWithAnimation(
             parent, rs_replaceMacroText(QStringLiteral("Buchungen erfolgreich übernommen")),
-            takenCount(added, updated) + QStringLiteral("<br><br>")
-                + rs_replaceMacroText(QStringLiteral("Ihre Buchungen werden jetzt automatisch in den passenden Bereichen "
-                                                     "Ihrer Steuererklärung angezeigt. Zum Aufruf Ihrer Buchungen klicken "
-                                                     "Sie auf den blauen Schalter unten rechts.")),
+            takenCount(added, updated) + alreadyNote + QStringLiteral("<br><br>") + relevantNote(taken - irrelevant, pages)
+                + QStringLiteral("<br><br>")
+                + rs_replaceMacroText(QStringLiteral("Zum Aufruf Ihrer Buchungen wählen Sie im Menüband „Start“ den Eintrag "
+                                                     "„Übersicht der Buchungen“."))
+                + skipped,
             QStringLiteral(":/animation/AUFRUF_FINANZIMPORTE"), 320, 200);
     }
+}
+
+// Takes out the items whose booking the case holds already; their number.
+int dropKnown(QOR::OrvikBankingPlugin*, QList<QOR::BoxItem>& items)
+{
+    Sks0001_* element = QOR::OrvikBankingPlugin::element();
+    if (!element)
+        return 0;
+    QSet<QString> known;
+    for (const QOR::BoxItem& b : element->getBoxItems(true))
+        if (b.getType() == QOR::BoxItem::Booking)
+            known.insert(b.getID());
+    const int before = items.size();
+    items.erase(std::remove_if(items.begin(), items.end(), [&known](const QOR::BoxItem& b) { return known.contains(b.getID()); }),
+                items.end());
+    return before - items.size();
+}
+
+void markCaseChanged()
+{
+    if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+        v->SetSichernNoetig();
 }
 
 void storeFailed(QWidget* parent)
@@ -140,6 +204,8 @@ int takeOverBoxItems(QWidget* parent, QOR::BookingAccount& account, QList<QOR::B
     if (!plugin)
         return 0;
     const int total = items.size();
+    // Bookings the case holds already stay as they are (with the category the user gave them).
+    const int already = dropKnown(plugin, items);
     items = OrvikBankingAutokategorization::doAutokategorization(items);
     int irrelevant = 0;
     for (const QOR::BoxItem& item : items)
@@ -150,7 +216,9 @@ int takeOverBoxItems(QWidget* parent, QOR::BookingAccount& account, QList<QOR::B
         storeFailed(parent);
         return 0;
     }
-    showTakeOverMessage(parent, total, irrelevant, second, third,
+    if (second + third > 0)
+        markCaseChanged();
+    showTakeOverMessage(parent, total, already, irrelevant, pagesOf(items), second, third,
                         QStringLiteral("Eine Buchung wurde übernommen oder aktualisiert. Diese wurde aber nicht als "
                                        "steuerlich relevant erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der "
                                        "Buchungen und ändern Sie die Kategorie der Buchung, falls diese doch "
@@ -177,15 +245,21 @@ int takeOverBoxItemsByAccount(QWidget* parent, QMap<QOR::BookingAccount, QList<Q
     QOR::OrvikBankingPlugin* plugin = bankingPlugin();
     if (!plugin || map.isEmpty())
         return 1;
-    int total = 0, irrelevant = 0, added = 0, updated = 0;
+    int total = 0, already = 0, irrelevant = 0, added = 0, updated = 0;
+    QMap<QString, int> pages;
     // The accounts go into the case together: one write of the booking list, and a failure
     // leaves the case as it was.
     QOR::OrvikBankingPlugin::StoreBatch batch;
     for (auto it = map.begin(); it != map.end(); ++it) {
         total += it.value().size();
-        const QList<QOR::BoxItem> items = OrvikBankingAutokategorization::doAutokategorization(it.value());
+        QList<QOR::BoxItem> fresh = it.value();
+        already += dropKnown(plugin, fresh);
+        const QList<QOR::BoxItem> items = OrvikBankingAutokategorization::doAutokategorization(fresh);
         for (const QOR::BoxItem& item : items)
             irrelevant += notRelevant(item) ? 1 : 0;
+        const QMap<QString, int> here = pagesOf(items);
+        for (auto p = here.cbegin(); p != here.cend(); ++p)
+            pages[p.key()] += p.value();
         if (items.isEmpty())
             continue;
         int first = 0, second = 0, third = 0;
@@ -202,7 +276,9 @@ int takeOverBoxItemsByAccount(QWidget* parent, QMap<QOR::BookingAccount, QList<Q
         refreshRibbon();
         return 1;
     }
-    showTakeOverMessage(parent, total, irrelevant, added, updated,
+    if (added + updated > 0)
+        markCaseChanged();
+    showTakeOverMessage(parent, total, already, irrelevant, pages, added, updated,
                         QStringLiteral("Eine Buchung wurde übernommen. Diese wurde aber nicht als steuerlich relevant "
                                        "erkannt.<br>Bitte öffnen Sie im Menü die Übersicht der Buchungen und ändern Sie "
                                        "die Kategorie der Buchung, falls diese doch steuerlich relevant ist."),

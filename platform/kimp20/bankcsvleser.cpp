@@ -8,6 +8,10 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QHeaderView>
+#include <QTableWidget>
+#include "kcore20/options/rsoptionsglobal.h"
+#include <functional>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
@@ -55,6 +59,7 @@ const QVector<QStringList>& bekannteNamen()
         add(BankCsvLeser::Zweck, {"Verwendungszweck", "Vorgang/Verwendungszweck", "Beschreibung", "Buchungstext", "Text"});
         add(BankCsvLeser::Iban, {"IBAN", "Kontonummer/IBAN", "IBAN Zahlungsbeteiligter", "IBAN Auftraggeber", "Kontonummer", "Gegenkonto"});
         add(BankCsvLeser::Bic, {"BIC", "BIC (SWIFT-Code)", "BLZ/BIC", "BIC Zahlungsbeteiligter", "BLZ"});
+        add(BankCsvLeser::Konto, {"Auftragskonto", "IBAN Auftragskonto", "Eigene IBAN", "Eigenes Konto"});
         return v;
     }();
     return n;
@@ -132,6 +137,7 @@ QString BankCsvLeser::rollenName(Rolle r)
     case Zweck: return QStringLiteral("Verwendungszweck");
     case Iban: return QStringLiteral("IBAN");
     case Bic: return QStringLiteral("BIC");
+    case Konto: return QStringLiteral("Eigenes Konto (Auftragskonto)");
     default: return QString();
     }
 }
@@ -192,6 +198,13 @@ QHash<int, int> BankCsvLeser::bekannteZuordnung(const QStringList& spalten)
         }
     if (!z.contains(Datum) || (!z.contains(Betrag) && !(z.contains(Soll) && z.contains(Haben))))
         return {};
+    // Two currency columns (one for the balance, one for the amount): the one after the amount.
+    if (z.contains(Betrag) && z.contains(Waehrung))
+        for (int i = z.value(Betrag) + 1; i < namen.size(); ++i)
+            if (bekannteNamen().at(Waehrung).contains(namen.at(i))) {
+                z.insert(Waehrung, i);
+                break;
+            }
     return z;
 }
 
@@ -286,6 +299,45 @@ bool bankZeilen(QFile& f, QStringList& lines, QSet<int>& zuLang)
     return true;
 }
 
+// A pending row: the bank marks it in the date or a status column.
+bool istOffen(const QString& feld)
+{
+    static const QSet<QString> worte{QStringLiteral("offen"), QStringLiteral("vorgemerkt"), QStringLiteral("umsatz vorgemerkt"),
+                                     QStringLiteral("pending"), QStringLiteral("in bearbeitung"), QStringLiteral("noch nicht gebucht")};
+    QString t = feld.trimmed().toLower();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
+        t = t.mid(1, t.size() - 2).trimmed();
+    return !t.isEmpty() && t.size() < 20 && worte.contains(t);
+}
+
+// A balance line: opening or closing balance of the statement, which has no booking.
+bool istSaldo(const QString& zeile)
+{
+    static const QRegularExpression re(QStringLiteral("saldo|kontostand|anfangsbestand|endbestand|abschluss"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(zeile).hasMatch();
+}
+
+// The own account the lines before the header name: the first IBAN, else the value after
+// "Konto"/"Kontonummer"; empty when there is none.
+QString vorspannKonto(const QStringList& lines, int kopf)
+{
+    static const QRegularExpression iban(QStringLiteral("\\b([A-Z]{2}[0-9]{2}(?: ?[A-Z0-9]){11,30})\\b"));
+    static const QRegularExpression nummer(QStringLiteral("^\\W*(?:konto|kontonummer|konto-nr\\.?|girokonto)\\W*[:;,\\t]\\W*([0-9][0-9 ]{3,20}[0-9])"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < kopf && i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = iban.match(lines.at(i));
+        if (m.hasMatch())
+            return m.captured(1).remove(QLatin1Char(' '));
+    }
+    for (int i = 0; i < kopf && i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = nummer.match(lines.at(i));
+        if (m.hasMatch())
+            return m.captured(1).remove(QLatin1Char(' '));
+    }
+    return QString();
+}
+
 int bankFeldGrenze(int rolle)
 {
     switch (rolle) {
@@ -323,6 +375,7 @@ bool BankCsvLeser::lies(const QString& path, Ergebnis& out, QString* error, cons
     // The header: the first line whose columns name a date and an amount. Without one (or with
     // the user's assignment) the first of the widest lines, as data lines and their header are.
     int kopf = -1;
+    bool gefunden = false;
     QChar sep = QLatin1Char(';');
     QStringList spalten;
     QHash<int, int> z;
@@ -344,6 +397,7 @@ bool BankCsvLeser::lies(const QString& path, Ergebnis& out, QString* error, cons
         if (vorgabe.isEmpty() && kopf < 0) {
             const QHash<int, int> known = bekannteZuordnung(fields);
             if (!known.isEmpty()) {
+                gefunden = true;
                 kopf = i;
                 sep = s;
                 spalten = fields;
@@ -352,13 +406,23 @@ bool BankCsvLeser::lies(const QString& path, Ergebnis& out, QString* error, cons
         }
     }
     if (!vorgabe.isEmpty() && breit >= 0) {
-        kopf = breit;
+        // A file without a header: the widest line is already a booking, so it is read as one.
+        const bool ohneKopf = bankDatum(breiteZeile.value(vorgabe.value(Datum, -1))).isValid();
+        kopf = ohneKopf ? breit - 1 : breit;
+        gefunden = true;
         sep = breitSep;
         spalten = breiteZeile;
         z = vorgabe;
     }
     const QStringList ersteZeile = breiteZeile;
-    if (kopf < 0) {
+    // A few rows after the header (or the widest line), for the column choice.
+    const int probeAb = (gefunden ? kopf : breit) + 1;
+    for (int i = probeAb; breit >= 0 && i < lines.size() && out.beispiele.size() < 3; ++i) {
+        QStringList f;
+        if (ImportReader::splitRecord(lines.at(i), f, gefunden ? sep : breitSep) && !zeileLeer(f) && !zuLang.contains(i))
+            out.beispiele << f;
+    }
+    if (!gefunden) {
         out.spalten = ersteZeile;
         return refuse(QStringLiteral("Die Datei hat keine Kopfzeile mit Buchungstag und Betrag."));
     }
@@ -368,7 +432,7 @@ bool BankCsvLeser::lies(const QString& path, Ergebnis& out, QString* error, cons
     out.spalten = spalten;
     out.kopfzeile = kopf + 1;
     out.zuordnung = z;
-    const QString konto = QFileInfo(path).completeBaseName();
+    out.konto = vorspannKonto(lines, kopf);
     auto feld = [&z](const QStringList& f, Rolle r) { return z.contains(r) ? f.value(z.value(r)).trimmed() : QString(); };
     for (int i = kopf + 1; i < lines.size(); ++i) {
         const int line = i + 1;
@@ -381,6 +445,24 @@ bool BankCsvLeser::lies(const QString& path, Ergebnis& out, QString* error, cons
         }
         if (zeileLeer(f))
             continue;
+        // Pending rows and balance lines are no bookings: passed over and counted.
+        if (!zuLang.contains(i)) {
+            bool offen = istOffen(feld(f, Datum));
+            for (int c = 0; c < f.size() && !offen; ++c)
+                if (c != z.value(Name, -1) && c != z.value(Zweck, -1))
+                    offen = istOffen(f.at(c));
+            if (offen) {
+                ++out.offen;
+                continue;
+            }
+            qint64 probe = 0;
+            const bool ohneBuchung = !bankDatum(feld(f, Datum)).isValid()
+                                     || (z.contains(Betrag) ? !betrag(feld(f, Betrag), probe) : feld(f, Soll).isEmpty() && feld(f, Haben).isEmpty());
+            if (ohneBuchung && istSaldo(lines.at(i))) {
+                ++out.salden;
+                continue;
+            }
+        }
         // A field beyond its bound makes its line bad, the others are read.
         QString zuLangerName;
         int grenze = 0;
@@ -402,7 +484,11 @@ bool BankCsvLeser::lies(const QString& path, Ergebnis& out, QString* error, cons
                                                                        grenze > 0 ? grenze : ImportReader::MaxShortLength}));
             continue;
         }
-        if (f.size() < spalten.size()) {
+        // A trailing ";" on the data rows only gives one empty field more: no fault.
+        int noetig = spalten.size();
+        while (noetig > 0 && spalten.at(noetig - 1).trimmed().isEmpty() && f.size() < noetig)
+            --noetig;
+        if (f.size() < noetig) {
             out.fehler << qMakePair(line, QStringLiteral("Die Zeile hat %1 statt %2 Spalten.").arg(f.size()).arg(spalten.size()));
             continue;
         }
@@ -441,6 +527,8 @@ bool BankCsvLeser::lies(const QString& path, Ergebnis& out, QString* error, cons
             out.fehler << qMakePair(line, QStringLiteral("Die Währung „%1“ wird nicht übernommen; die Buchhaltung führt Euro.").arg(waehrung));
             continue;
         }
+        if (out.konto.isEmpty())
+            out.konto = feld(f, Konto).remove(QLatin1Char(' ')).toUpper();
         Zeile r;
         r.zeile = line;
         r.umsatz.datum = datum;
@@ -449,16 +537,126 @@ bool BankCsvLeser::lies(const QString& path, Ergebnis& out, QString* error, cons
         r.umsatz.text = feld(f, Zweck);
         r.umsatz.iban = feld(f, Iban).remove(QLatin1Char(' '));
         r.umsatz.bic = feld(f, Bic);
-        r.umsatz.konto = konto;
         r.umsatz.importTyp = 2;
-        // The same row of the same file gives the same reference, so a second import adds nothing.
-        r.umsatz.referenz = ImportReader::recordId({QStringLiteral("BANKCSV"), konto, lines.at(i)});
         out.zeilen << r;
     }
+    vergibReferenzen(out.zeilen, out.konto);
     return true;
 }
 
-bool BankCsvLeser::spaltenWaehlen(QWidget* parent, const QStringList& spalten, QHash<int, int>& zuordnung)
+void BankCsvLeser::vergibReferenzen(QList<Zeile>& zeilen, const QString& konto)
+{
+    QHash<QString, int> gesehen;
+    gesehen.reserve(zeilen.size());
+    for (Zeile& r : zeilen) {
+        const STBStruct& u = r.umsatz;
+        const QStringList inhalt{konto, u.datum.toString(Qt::ISODate), QString::number(u.betrag.getCent()), u.name, u.iban,
+                                 u.text.simplified()};
+        const QString schluessel = inhalt.join(QChar(0x1F));
+        const int wievielte = gesehen.value(schluessel, 0);
+        gesehen.insert(schluessel, wievielte + 1);
+        r.umsatz.konto = konto;
+        r.umsatz.referenz = ImportReader::recordId(QStringList{QStringLiteral("BANK"), schluessel, QString::number(wievielte)});
+    }
+}
+
+QString BankCsvLeser::fehlerListe(const QList<QPair<int, QString>>& fehler, const QString& trenner)
+{
+    QStringList lines;
+    for (int i = 0; i < fehler.size() && i < 20; ++i)
+        lines << QStringLiteral("Zeile %1: %2").arg(fehler.at(i).first).arg(fehler.at(i).second);
+    if (fehler.size() > 20)
+        lines << QStringLiteral("… und %1 weitere").arg(fehler.size() - 20);
+    return lines.join(trenner);
+}
+
+QHash<int, int> BankCsvLeser::vorschlag(const QStringList& spalten, const QList<QStringList>& beispiele)
+{
+    QHash<int, int> z;
+    QSet<int> vergeben;
+    // Names that hold a known name ("Buchungstag (lokal)", "Betrag in Euro").
+    for (int r = 0; r < RolleAnzahl; ++r)
+        for (int c = 0; c < spalten.size() && !z.contains(r); ++c) {
+            const QString name = kopfName(spalten.at(c));
+            if (name.isEmpty() || vergeben.contains(c))
+                continue;
+            for (const QString& bekannt : bekannteNamen().at(r))
+                if (bekannt.size() > 3 && name.contains(bekannt)) {
+                    z.insert(r, c);
+                    vergeben.insert(c);
+                    break;
+                }
+        }
+    // Then by the values: the first column of dates, the first of amounts, the longest text.
+    auto alle = [&beispiele](int c, const std::function<bool(const QString&)>& passt) {
+        if (beispiele.isEmpty())
+            return false;
+        for (const QStringList& row : beispiele)
+            if (!passt(row.value(c).trimmed()))
+                return false;
+        return true;
+    };
+    const int breite = spalten.size();
+    for (int c = 0; c < breite && !z.contains(Datum); ++c)
+        if (!vergeben.contains(c) && alle(c, [](const QString& t) { return bankDatum(t).isValid(); })) {
+            z.insert(Datum, c);
+            vergeben.insert(c);
+        }
+    for (int c = 0; c < breite && !z.contains(Betrag) && !z.contains(Soll); ++c)
+        if (!vergeben.contains(c) && alle(c, [](const QString& t) {
+                qint64 v = 0;
+                return betrag(t, v);
+            })) {
+            z.insert(Betrag, c);
+            vergeben.insert(c);
+        }
+    if (!z.contains(Zweck)) {
+        int best = -1, laenge = 0;
+        for (int c = 0; c < breite; ++c) {
+            if (vergeben.contains(c))
+                continue;
+            int n = 0;
+            for (const QStringList& row : beispiele)
+                n += row.value(c).trimmed().size();
+            if (n > laenge) {
+                laenge = n;
+                best = c;
+            }
+        }
+        if (best >= 0)
+            z.insert(Zweck, best);
+    }
+    return z;
+}
+
+bool BankCsvLeser::liesMitZuordnung(QWidget* parent, const QString& path, Ergebnis& r, QString& error)
+{
+    static const QString gruppe = QStringLiteral("BankCsvSpalten");
+    if (lies(path, r, &error))
+        return true;
+    if (r.spalten.isEmpty())
+        return false;
+    rsOptionsGlobal* options = rsOptionsGlobal::getInstance();
+    const QString key = kopfSchluessel(r.spalten);
+    QHash<int, int> zuordnung = ausText(options->getOptionString(key, gruppe));
+    if (!zuordnung.isEmpty() && lies(path, r, &error, zuordnung))
+        return true;
+    if (zuordnung.isEmpty())
+        zuordnung = vorschlag(r.spalten, r.beispiele);
+    const QStringList spalten = r.spalten;
+    const QList<QStringList> beispiele = r.beispiele;
+    if (!spaltenWaehlen(parent, spalten, zuordnung, beispiele)) {
+        error.clear();
+        return false;
+    }
+    if (!lies(path, r, &error, zuordnung))
+        return false;
+    options->updateOptionData(key, gruppe, alsText(zuordnung));
+    return true;
+}
+
+bool BankCsvLeser::spaltenWaehlen(QWidget* parent, const QStringList& spalten, QHash<int, int>& zuordnung,
+                                  const QList<QStringList>& beispiele)
 {
     QDialog dlg(parent);
     dlg.setObjectName(QStringLiteral("BankCsvSpalten"));
@@ -469,6 +667,23 @@ bool BankCsvLeser::spaltenWaehlen(QWidget* parent, const QStringList& spalten, Q
                             &dlg);
     hint->setWordWrap(true);
     layout->addWidget(hint);
+    // The first rows as the file has them, so the user sees what each column holds.
+    if (!beispiele.isEmpty()) {
+        auto* tabelle = new QTableWidget(beispiele.size(), spalten.size(), &dlg);
+        tabelle->setObjectName(QStringLiteral("beispiele"));
+        QStringList kopf;
+        for (int c = 0; c < spalten.size(); ++c)
+            kopf << QStringLiteral("%1: %2").arg(c + 1).arg(kopfName(spalten.at(c)).isEmpty() ? QString() : spalten.at(c).trimmed());
+        tabelle->setHorizontalHeaderLabels(kopf);
+        for (int row = 0; row < beispiele.size(); ++row)
+            for (int c = 0; c < spalten.size(); ++c)
+                tabelle->setItem(row, c, new QTableWidgetItem(beispiele.at(row).value(c).trimmed().left(80)));
+        tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        tabelle->resizeColumnsToContents();
+        tabelle->setMaximumHeight(tabelle->horizontalHeader()->height() + 3 * 30 + 20);
+        layout->addWidget(new QLabel(QStringLiteral("Die ersten Zeilen der Datei:"), &dlg));
+        layout->addWidget(tabelle);
+    }
     auto* form = new QFormLayout;
     layout->addLayout(form);
     QList<QComboBox*> boxes;
@@ -476,10 +691,14 @@ bool BankCsvLeser::spaltenWaehlen(QWidget* parent, const QStringList& spalten, Q
         auto* box = new QComboBox(&dlg);
         box->setObjectName(QStringLiteral("rolle_%1").arg(r));
         box->addItem(QStringLiteral("(keine)"), -1);
-        for (int c = 0; c < spalten.size(); ++c)
-            box->addItem(QStringLiteral("%1: %2").arg(c + 1).arg(spalten.at(c).trimmed()), c);
+        for (int c = 0; c < spalten.size(); ++c) {
+            const QString probe = beispiele.isEmpty() ? QString() : beispiele.first().value(c).trimmed().left(30);
+            box->addItem(probe.isEmpty() ? QStringLiteral("%1: %2").arg(c + 1).arg(spalten.at(c).trimmed())
+                                         : QStringLiteral("%1: %2 (z. B. „%3“)").arg(c + 1).arg(spalten.at(c).trimmed(), probe),
+                         c);
+        }
         if (zuordnung.contains(r))
-            box->setCurrentIndex(box->findData(zuordnung.value(r)));
+            box->setCurrentIndex(qMax(0, box->findData(zuordnung.value(r))));
         form->addRow(rollenName(Rolle(r)) + QLatin1Char(':'), box);
         boxes << box;
     }
@@ -488,13 +707,18 @@ bool BankCsvLeser::spaltenWaehlen(QWidget* parent, const QStringList& spalten, Q
     layout->addWidget(fehler);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
     layout->addWidget(buttons);
-    QHash<int, int> gewaehlt;
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
-        gewaehlt.clear();
+    auto gewaehlt = [&boxes] {
+        QHash<int, int> z;
         for (int r = 0; r < boxes.size(); ++r)
             if (boxes.at(r)->currentData().toInt() >= 0)
-                gewaehlt.insert(r, boxes.at(r)->currentData().toInt());
-        if (!gewaehlt.contains(Datum) || (!gewaehlt.contains(Betrag) && !(gewaehlt.contains(Soll) && gewaehlt.contains(Haben)))) {
+                z.insert(r, boxes.at(r)->currentData().toInt());
+        return z;
+    };
+    auto genug = [](const QHash<int, int>& z) {
+        return z.contains(Datum) && (z.contains(Betrag) || (z.contains(Soll) && z.contains(Haben)));
+    };
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
+        if (!genug(gewaehlt())) {
             fehler->setText(QStringLiteral("Bitte wählen Sie mindestens die Spalten für den Buchungstag und den Betrag."));
             return;
         }
@@ -503,6 +727,9 @@ bool BankCsvLeser::spaltenWaehlen(QWidget* parent, const QStringList& spalten, Q
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     if (QorServices::execDialog(&dlg, dlg.windowTitle()) != QDialog::Accepted)
         return false;
-    zuordnung = gewaehlt;
+    const QHash<int, int> z = gewaehlt();
+    if (!genug(z))
+        return false;
+    zuordnung = z;
     return true;
 }

@@ -1,94 +1,89 @@
 #include "csvwizzarddlg.h"
-#include "kcore20/text/datehelper.h"
-#include "importreader.h"
 #include "importhelper.h"
-#include "kgui20/dialogs/rsfiledialog.h"
+#include "kcore20/options/rsoptionsglobal.h"
 #include "qorservices512/message.h"
-#include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
 
-namespace {
-const QVector<ImportReader::Column>& csvColumns()
+QString CSVWizzardDlg::s_lastSkipped;
+
+bool CSVWizzardDlg::toBoxItems(const BankCsvLeser::Ergebnis& read, QList<QOR::BoxItem>& items, QOR::BookingAccount& account,
+                               QString* error)
 {
-    static const QVector<ImportReader::Column> c{{"Datum", ImportReader::MaxShortLength},
-                                                 {"Betrag", ImportReader::MaxShortLength},
-                                                 {"Empfänger/Auftraggeber", ImportReader::MaxNameLength},
-                                                 {"Verwendungszweck", ImportReader::MaxPurposeLength},
-                                                 {"IBAN", ImportReader::MaxIbanLength},
-                                                 {"BIC", ImportReader::MaxShortLength}};
-    return c;
+    if (!read.fehler.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Die Datei kann nicht importiert werden; es wurde nichts übernommen.\n")
+                     + BankCsvLeser::fehlerListe(read.fehler, QStringLiteral("\n"));
+        return false;
+    }
+    // Without an account in the export its layout stands for it: never the file's name, so the
+    // same export under another name is the same account.
+    const QString own = read.konto.isEmpty() ? BankCsvLeser::kopfSchluessel(read.spalten) : read.konto;
+    const QString accountId = QStringLiteral("CSV-") + own;
+    QList<QOR::BoxItem> out;
+    out.reserve(read.zeilen.size());
+    for (const BankCsvLeser::Zeile& z : read.zeilen) {
+        const STBStruct& u = z.umsatz;
+        QOR::BoxItem item(QStringLiteral("CSV"), u.referenz, QString(), u.datum.toString(QStringLiteral("dd.MM.yyyy")),
+                          u.betrag.getText(2, true), u.name, u.text, u.iban, u.bic);
+        item.setAmount(u.betrag);
+        item.setAccountID(accountId);
+        out << item;
+    }
+    items = out;
+    account = QOR::BookingAccount(accountId, read.konto.isEmpty() ? QStringLiteral("Kontoauszug") : read.konto, QString());
+    account.setSource(QStringLiteral("CSV"));
+    return true;
 }
-} // namespace
+
+QString CSVWizzardDlg::skippedNote(const BankCsvLeser::Ergebnis& read)
+{
+    QStringList parts;
+    if (read.offen == 1)
+        parts << QStringLiteral("ein vorgemerkter Umsatz (noch nicht gebucht)");
+    else if (read.offen > 1)
+        parts << QStringLiteral("%1 vorgemerkte Umsätze (noch nicht gebucht)").arg(read.offen);
+    if (read.salden == 1)
+        parts << QStringLiteral("eine Kontostandszeile");
+    else if (read.salden > 1)
+        parts << QStringLiteral("%1 Kontostandszeilen").arg(read.salden);
+    return parts.isEmpty() ? QString() : QStringLiteral("Nicht übernommen, weil keine Buchungen: %1.").arg(parts.join(QStringLiteral(" und ")));
+}
 
 bool CSVWizzardDlg::readFile(const QString& path, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, QString* error)
 {
-    const int Columns = csvColumns().size();   // date; amount; counterparty; purpose; IBAN; BIC
-    auto fail = [error](int line, const QString& why) {
-        if (error)
-            *error = ImportReader::refusal(line, why);
-        return false;
-    };
-    QStringList lines;
+    BankCsvLeser::Ergebnis read;
     QString why;
-    if (!ImportReader::readRecordLines(path, csvColumns(), lines, why)) {
+    bool ok = BankCsvLeser::lies(path, read, &why);
+    if (!ok && !read.spalten.isEmpty()) {
+        const QHash<int, int> remembered = BankCsvLeser::ausText(rsOptionsGlobal::getInstance()->getOptionString(
+            BankCsvLeser::kopfSchluessel(read.spalten), QStringLiteral("BankCsvSpalten")));
+        ok = !remembered.isEmpty() && BankCsvLeser::lies(path, read, &why, remembered);
+    }
+    if (!ok) {
         if (error)
             *error = why;
         return false;
     }
-    QStringList fields;
-    if (!ImportReader::splitRecord(lines.first(), fields) || fields.size() != Columns
-        || fields.first().trimmed().compare(QLatin1String("Datum"), Qt::CaseInsensitive) != 0)
-        return fail(1, QStringLiteral("Die Kopfzeile \"Datum;Betrag;Empfänger/Auftraggeber;Verwendungszweck;IBAN;BIC\" fehlt."));
-    QList<QOR::BoxItem> read;
-    const QString base = QFileInfo(path).completeBaseName();
-    const QString accountId = QStringLiteral("CSV-") + base;
-    for (int i = 1; i < lines.size(); ++i) {
-        const int line = i + 1;
-        if (lines.at(i).trimmed().isEmpty())
-            return fail(line, QStringLiteral("Die Zeile ist leer."));
-        if (!ImportReader::splitRecord(lines.at(i), fields))
-            return fail(line, QStringLiteral("Ein Anführungszeichen ist nicht geschlossen."));
-        if (fields.size() != Columns)
-            return fail(line, QStringLiteral("Die Zeile hat %1 statt %2 Spalten.").arg(fields.size()).arg(Columns));
-        const QString tooLong = ImportReader::firstTooLong(fields, csvColumns());
-        if (!tooLong.isEmpty())
-            return fail(line, tooLong);
-        const QDate date = DateHelper::fromDdMmYyyy(fields.at(0).trimmed());
-        if (!date.isValid())
-            return fail(line, QStringLiteral("Das Datum \"%1\" ist ungültig (erwartet TT.MM.JJJJ).").arg(fields.at(0)));
-        qint64 cents = 0;
-        if (!ImportReader::parseGermanAmount(fields.at(1), cents))
-            return fail(line, QStringLiteral("Der Betrag \"%1\" ist ungültig (erwartet -1.234,56).").arg(fields.at(1)));
-        // The same record always gets the same id, so a second import updates instead of doubling.
-        const QByteArray key = (accountId + QLatin1Char('\n') + lines.at(i) + QLatin1Char('\n') + QString::number(line)).toUtf8();
-        const QString id = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24));
-        QOR::BoxItem item(QStringLiteral("CSV"), id, QString(), date.toString(QStringLiteral("dd.MM.yyyy")),
-                          fields.at(1).trimmed(), fields.at(2).trimmed(), fields.at(3).trimmed(),
-                          fields.at(4).trimmed(), fields.at(5).trimmed());
-        item.setAmount(EuroType::fromCent(cents));
-        item.setAccountID(accountId);
-        read << item;
-    }
-    items = read;
-    account = QOR::BookingAccount(accountId, base, QString());
-    account.setSource(QStringLiteral("CSV"));
-    return true;
+    return toBoxItems(read, items, account, error);
 }
 
 int CSVWizzardDlg::start(QWidget* parent, StartType, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, unsigned&)
 {
     const QString path = QOR::Importhelper::askImportFile(parent, QStringLiteral("CSV-Datei mit Buchungen importieren"),
-                                                          QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*.*)"));
+                                                          QStringLiteral("CSV-Dateien (*.csv *.txt);;Alle Dateien (*.*)"));
     if (path.isEmpty())
         return 0;
+    BankCsvLeser::Ergebnis read;
     QString error;
-    if (!readFile(path, items, account, &error)) {
+    s_lastSkipped.clear();
+    const bool ok = BankCsvLeser::liesMitZuordnung(parent, path, read, error) && toBoxItems(read, items, account, &error);
+    if (!ok) {
         items.clear();
         account = QOR::BookingAccount();
-        QorServices::Message::message(parent, QStringLiteral("Fehler"), error.toHtmlEscaped());
+        if (!error.isEmpty())
+            QorServices::Message::message(parent, QStringLiteral("Fehler"), error.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
         return 0;
     }
+    s_lastSkipped = skippedNote(read);
     // An export without bookings is read, but gives nothing to store.
     return items.size();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "bankcsvleser.h"
 #include "kcore20/bookings/bookingaccounts.h"
 #include "kcore20/bookings/boxitem.h"
 #include <QList>
@@ -6,9 +7,9 @@
 
 class QWidget;
 
-// The CSV import of bank bookings (docs/booking-import-formats.md): the user picks a file, which
-// is read whole; a file with any unreadable record is refused whole with a German message that
-// names the line, and nothing is handed back.
+// The CSV import of bank bookings (docs/booking-import-formats.md): the user picks a bank's export,
+// which BankCsvLeser reads (an unknown header gets the column choice); a file with any unreadable
+// row is refused whole with a German message that names the lines, and nothing is handed back.
 class CSVWizzardDlg
 {
 public:
@@ -16,6 +17,17 @@ public:
     // The number of bookings read (0: cancelled or refused); items and account are filled only then.
     static int start(QWidget* parent, StartType type, QList<QOR::BoxItem>& items, QOR::BookingAccount& account,
                      unsigned& reserved);
-    // Reads a bank export; false with a German message (naming the line) for any fault.
+    // Reads a bank export without asking (known headers, or the assignment remembered for the
+    // header); false with a German message (naming the lines) for any fault.
     static bool readFile(const QString& path, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, QString* error);
+    // The rows of a read export as bookings of one account ("CSV-" and the export's own account).
+    static bool toBoxItems(const BankCsvLeser::Ergebnis& read, QList<QOR::BoxItem>& items, QOR::BookingAccount& account,
+                           QString* error);
+    // What the reader passed over, for the import's message ("2 vorgemerkte Umsätze …"), empty when nothing.
+    static QString skippedNote(const BankCsvLeser::Ergebnis& read);
+    // skippedNote of the file the last start read (the message after storing shows it).
+    static QString lastSkipped() { return s_lastSkipped; }
+
+private:
+    static QString s_lastSkipped;
 };

@@ -23,7 +23,10 @@
 #include "qorplatformapi512/folders.h"
 #include "kcore20/options/rsoptionsglobal.h"
 #include "kimp20/importreader.h"
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QTableWidget>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -173,7 +176,6 @@ private slots:
         QTest::newRow("bad amount") << Header + "02.01.2020;-1.00;A;B;;\n" << "Zeile 2";
         QTest::newRow("wrong column count") << Header + "02.01.2020;-1,00;A;B;\n" << "Zeile 2";
         QTest::newRow("cut-off record") << Header + "02.01.2020;-1,00;A;\"B" << "Zeile 2";
-        QTest::newRow("no header") << QByteArray("02.01.2020;-1,00;A;B;;\n") << "Zeile 1";
     }
     void damagedFileIsRefusedWhole()
     {
@@ -189,6 +191,110 @@ private slots:
         QVERIFY2(s.asked().at(1).text.contains(line), qPrintable(s.asked().at(1).text));
         QCOMPARE(bookings(), 0);
         QVERIFY(QOR::BackupHandlers::backups(caseFile).isEmpty());
+    }
+
+    // A bank's own export (Windows-1252, account lines, same-day repeats, a closing balance) into the
+    // income-tax return; a later export under another name that overlaps brings only its new rows,
+    // says how many were there already and leaves the earlier bookings (and their categories) alone.
+    void bankExportIntoTheReturnOnce()
+    {
+        const QString fixture = QString::fromLocal8Bit(qgetenv("TELLUMAR_TESTDATA")) + "/bankexporte/girokonto-cp1252.csv";
+        testkit::InteractionScript s;
+        s.answerText(fixture).answerButton(0);
+        QCOMPARE(importBuchungen(m_win.get(), 1355), 5);
+        QCOMPARE(s.unexpected(), 0);
+        QCOMPARE(bookings(), 5);
+        QVERIFY2(s.last().text.contains(QStringLiteral("Kontostandszeile")), qPrintable(s.last().text));
+        QVERIFY(!s.last().text.contains(QStringLiteral("blauen Schalter")));
+        QVERIFY(GetVezavePtrGlobal(ProjektIndex::activeIndex())->SichernNoetig() != 0);
+
+        // One booking's category changed by the user stays so after the next import.
+        QList<QOR::BoxItem> stored = QOR::OrvikBankingPlugin::element()->getBoxItems(true);
+        QOR::BoxItem changed = stored.first();
+        changed.changeCategory(QStringLiteral("3020256"), QStringLiteral("Spenden"));
+        int count = 0;
+        QVERIFY(plugin()->updateBoxItems({changed}, count));
+
+        QFile in(fixture);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray later = in.readAll().replace("Kontostand;31.12.2019", "03.02.2019;03.02.2019;Lastschrift;Telekom;Rechnung;;;-39,99\r\nKontostand;31.12.2019");
+        const QString second = write("Umsaetze (1).csv", later);
+        s.answerText(second).answerButton(0);
+        QCOMPARE(importBuchungen(m_win.get(), 1355), 6);
+        QCOMPARE(bookings(), 6);
+        QVERIFY2(s.last().text.contains(QStringLiteral("Eine neue Buchung wurde übernommen. 5 Buchungen der Datei waren schon im Fall.")),
+                 qPrintable(s.last().text));
+        bool kept = false;
+        for (const QOR::BoxItem& b : QOR::OrvikBankingPlugin::element()->getBoxItems(true))
+            kept = kept || (b.getID() == changed.getID() && b.getCategory() == QStringLiteral("3020256"));
+        QVERIFY(kept);
+    }
+
+    // An unknown header: the column choice shows sample rows and starts from a guess; the choice is
+    // remembered, so the next export of that layout comes in without asking.
+    void unknownHeaderIsAssignedOnce()
+    {
+        const QString csv = write("fremd.csv", "Tag;Wer;Wofür;Euro\n09.09.2019;Kunde A;Auftrag Malerarbeiten;250,00\n");
+        testkit::InteractionScript s;
+        int samples = 0, dateColumn = -1, amountColumn = -1;
+        s.answerText(csv).answerDialog([&](QDialog* dlg) {
+            if (auto* table = dlg->findChild<QTableWidget*>("beispiele"))
+                samples = table->rowCount();
+            dateColumn = dlg->findChild<QComboBox*>("rolle_0")->currentData().toInt();
+            amountColumn = dlg->findChild<QComboBox*>("rolle_2")->currentData().toInt();
+            dlg->accept();
+        });
+        s.answerButton(0);
+        QCOMPARE(importBuchungen(m_win.get(), 1355), 1);
+        QCOMPARE(s.asked().at(1).title, QStringLiteral("Spalten des Kontoauszugs zuordnen"));
+        QCOMPARE(samples, 1);
+        QCOMPARE(dateColumn, 0);
+        QCOMPARE(amountColumn, 3);
+        const QString next = write("fremd2.csv", "Tag;Wer;Wofür;Euro\n10.09.2019;Kunde B;Auftrag;-12,00\n");
+        const int asked = s.asked().size();
+        s.answerText(next).answerButton(0);
+        QCOMPARE(importBuchungen(m_win.get(), 1355), 1);
+        QCOMPARE(s.asked().size(), asked + 2);   // the file and the message, no column choice
+        QCOMPARE(s.unexpected(), 0);
+        QCOMPARE(bookings(), 2);
+    }
+
+    // Into the books: same-day repeats all booked; the same export under another name adds nothing.
+    void eurSameDayRepeatsAndRenamedExport()
+    {
+        KontoGlobal* konto = eurBooks(false);
+        QVERIFY(konto);
+        const QByteArray csv = Header + "03.01.2020;-3,20;Bäckerei;Brötchen;;\n03.01.2020;-3,20;Bäckerei;Brötchen;;\n"
+                                        "03.01.2020;-3,20;Bäckerei;Brötchen;;\n";
+        testkit::InteractionScript s;
+        s.answerText(write("a.csv", csv)).answerButton(0);
+        m_win->importFromOtherPrograms(1355);
+        s.answerText(write("b.csv", csv + "04.01.2020;-1,00;Kiosk;Zeitung;;\n")).answerButton(0);
+        m_win->importFromOtherPrograms(1355);
+        QCOMPARE(s.unexpected(), 0);
+        QCOMPARE(scalar(konto->GetDBConnect_Ptr(), "SELECT COUNT(*) FROM eurUmsatz"), 4LL);
+        QVERIFY2(s.last().text.contains(QStringLiteral("3 Buchungen waren bereits importiert")), qPrintable(s.last().text));
+        konto->close();
+    }
+
+    // A payee that is a spreadsheet formula comes in as text and goes out of the bookings' CSV
+    // export as text: the cell begins with an apostrophe.
+    void formulaPayeeIsExportedAsText()
+    {
+        KontoGlobal* konto = eurBooks(false);
+        QVERIFY(konto);
+        testkit::InteractionScript s;
+        s.answerText(write("formel.csv", Header + "05.01.2020;-1,00;+cmd|' /C calc'!A0;Rechnung;;\n")).answerButton(0);
+        m_win->importFromOtherPrograms(1355);
+        const QString out = m_home->path() + "/export.csv";
+        int lines = 0;
+        QVERIFY(konto->writeBuchungenCSV(out, &lines, nullptr));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY2(text.contains(QStringLiteral(";'+cmd|' /C calc'!A0, Rechnung;")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral(";+cmd")));
+        konto->close();
     }
 
     // A case never saved gets no save and no backup; the bookings are stored all the same.
