@@ -305,7 +305,9 @@ BookingSource BoxItem::bookingSourceFromString(const QString& s)
         return BookingSource::Brelquist;
     if (s == QLatin1String("COOPERATION"))
         return BookingSource::Cooperation;
-    if (s == QLatin1String("IMPORT"))
+    // The file importers name their format ("CSV", "QIF", "FDX4"): all of them are the case's own
+    // bookings, changed without the cloud.
+    if (s == QLatin1String("IMPORT") || s == QLatin1String("CSV") || s == QLatin1String("QIF") || s == QLatin1String("FDX4"))
         return BookingSource::Import;
     return BookingSource::All;
 }

@@ -72,11 +72,16 @@ CategoryDialog::Settings& categoryDialogSettings()
 }
 
 // The box items of the list come from one source; its number (1 banking, 3 import), else 1.
+// Bookings of several import formats are all local.
 int sourceOf(const QList<BoxItem>& items)
 {
     QString source;
-    if (!BoxItem::isSameSource(items, source))
-        return int(BookingSource::Brelquist);
+    if (!BoxItem::isSameSource(items, source)) {
+        bool local = !items.isEmpty();
+        for (const BoxItem& b : items)
+            local = local && b.getType() == BoxItem::Booking && BoxItem::bookingSourceFromString(b.getSource()) == BookingSource::Import;
+        return int(local ? BookingSource::Import : BookingSource::Brelquist);
+    }
     return int(BoxItem::bookingSourceFromString(source));
 }
 

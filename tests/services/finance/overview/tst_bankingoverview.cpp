@@ -19,6 +19,7 @@
 #include "kgui20/bookings/bookingwidgetframe.h"
 #include "kgui20/mainwindow/rsevents.h"
 #include "mainapp/rsdromainwindow.h"
+#include "kimp20/csvwizzarddlg.h"
 #include "kgui20/bookings/categorydialog.h"
 #include "kgui20/mainwindow/rsprofilechangeaction.h"
 #include "qorservices512/darkenwidgetraii.h"
@@ -486,19 +487,57 @@ private slots:
         QCOMPARE(into.first().first().toString(), QStringLiteral("b1"));
     }
 
+    // Bookings of the file importers (their own source values, one or twenty at once, and those the
+    // shipped bank reader makes) change locally, without the cloud, and are kept with the case.
+    void importedBookingsChangeLocallyAndSurviveTheCaseFile_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("fromReader");
+        QTest::newRow("CSV, one") << QStringList{"CSV"} << 1 << false;
+        QTest::newRow("QIF, twenty") << QStringList{"QIF"} << 20 << false;
+        QTest::newRow("FDX4 and CSV mixed") << QStringList{"FDX4", "CSV"} << 4 << false;
+        QTest::newRow("shipped bank reader, twenty") << QStringList{} << 20 << true;
+    }
     void importedBookingsChangeLocallyAndSurviveTheCaseFile()
     {
+        QFETCH(QStringList, sources);
+        QFETCH(int, count);
+        QFETCH(bool, fromReader);
         Fixture f;
         testkit::LocalCloud cloud("anna@example.de", "pw", false);
-        f.store({booking("i1", "Stadtwerke", "Strom", "-40.00", "4040000", "IMPORT"),
-                 booking("i2", "Stadtwerke", "Gas", "-30.00", "4040000", "IMPORT")});
+        QList<BoxItem> items;
+        if (fromReader) {
+            QByteArray csv = "Buchungstag;Betrag;Empfänger;Verwendungszweck\n";
+            for (int i = 0; i < count; ++i)
+                csv += QByteArray("03.01.2019;-3,20;Bäckerei;Brötchen\n");
+            const QString path = f.home.path() + "/bank.csv";
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size());
+            file.close();
+            QOR::BookingAccount account;
+            QVERIFY(CSVWizzardDlg::readFile(path, items, account, nullptr));
+            QCOMPARE(items.size(), count);
+            QCOMPARE(items.first().getSource(), QStringLiteral("CSV"));
+            int c1, c2, c3;
+            QVERIFY(f.plugin->setBookingsFromCSV(account, items, c1, c2, c3));
+        } else {
+            for (int i = 0; i < count; ++i) {
+                const QString id = QStringLiteral("i%1").arg(i);
+                items << booking(id, "Stadtwerke", "Strom", "-40.00", "4040000", sources.at(i % sources.size()));
+            }
+            f.store(items);
+        }
         QVERIFY(f.open());
+        QList<BoxItem> chosen;
+        for (const BoxItem& b : items)
+            chosen << stored(b.getID());
         testkit::InteractionScript script;
         script.answerDialog(choose("4030000"));
-        emit f.page()->onCategoryChange("4040000", {stored("i1"), stored("i2")});
+        emit f.page()->onCategoryChange(chosen.first().getCategory(), chosen);
         QCOMPARE(script.asked().size(), 1);   // only the category dialog: no login
-        QCOMPARE(stored("i1").getCategory(), QStringLiteral("4030000"));
-        QCOMPARE(stored("i2").getCategory(), QStringLiteral("4030000"));
+        for (const BoxItem& b : items)
+            QCOMPARE(stored(b.getID()).getCategory(), QStringLiteral("4030000"));
         // Imported bookings do not count for the learning feedback.
         QCOMPARE(rsOptionsGlobal::getInstance()->getOptionInt("CountBookingCategorieChange", "Private"), 0);
 
@@ -508,8 +547,8 @@ private slots:
         const ProjektIndex loaded = ProjektIndex::neu();
         QCOMPARE(DateiFabrik::load(path, loaded, VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
         ProjektIndex::setActiveIndex(loaded);
-        QCOMPARE(stored("i1").getCategory(), QStringLiteral("4030000"));
-        QCOMPARE(stored("i2").getCategory(), QStringLiteral("4030000"));
+        for (const BoxItem& b : items)
+            QCOMPARE(stored(b.getID()).getCategory(), QStringLiteral("4030000"));
     }
 
     void cloudBookingsChangeItemByItemAndEveryOneIsStored()
