@@ -1,5 +1,6 @@
 // The cash book of the books: its bookings out to and in from a ";"-separated file, the cash
 // closing and its release.
+#include "kcore20/text/csvcell.h"
 #include "kontframework.h"
 #include "kcore20/globalinst.h"
 #include "kontofactory.h"
@@ -88,14 +89,6 @@ qint64 kasseBalance(QSqlDatabase& db, int account, const QDate& until)
     return q.exec() && q.next() ? q.value(0).toLongLong() : 0;
 }
 
-QString kasseCsvField(const QString& s)
-{
-    if (!s.contains(QLatin1Char(';')) && !s.contains(QLatin1Char('"')))
-        return s;
-    QString q = s;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
 
 } // namespace
 
@@ -122,7 +115,7 @@ void QorExterneKasse::exportKassenbuchungen()
     if (q.exec())
         while (q.next()) {
             out += QDate::fromString(q.value(0).toString(), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(';')
-                   + kasseCsvField(q.value(1).toString()) + QLatin1Char(';') + kasseCsvField(q.value(2).toString()) + QLatin1Char(';')
+                   + csvTextCell(q.value(1).toString()) + QLatin1Char(';') + csvTextCell(q.value(2).toString()) + QLatin1Char(';')
                    + EuroType::fromCent(q.value(3).toLongLong()).getText(2, true) + QLatin1Char(';') + q.value(4).toString()
                    + QStringLiteral("\r\n");
             ++n;

@@ -2,6 +2,7 @@
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/eurotype.h"
 #include "kcore20/globalinst.h"
+#include "kcore20/text/csvcell.h"
 #include "kgui20/dialogs/rsfiledialog.h"
 #include "QorSdkCore/wholefilewriter.h"
 #include "qorservices512/message.h"
@@ -12,17 +13,6 @@
 #include <QVariant>
 
 namespace {
-// A field is quoted when it holds the separator, a quote or a line break; quotes are doubled.
-QString kontoCsvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 QString kontoCsvDate(const QString& isoDate)
 {
     const QDate d = QDate::fromString(isoDate.left(10), Qt::ISODate);
@@ -67,8 +57,8 @@ bool KontoGlobal::writeBuchungenCSV(const QString& path, int* lines, QString* er
         const QStringList fields{q.value(0).toString(),
                                  kontoCsvDate(q.value(1).toString()),
                                  kontoCsvDate(q.value(2).toString()),
-                                 kontoCsvField(q.value(3).toString()),
-                                 kontoCsvField(q.value(4).toString()),
+                                 csvTextCell(q.value(3).toString()),
+                                 csvTextCell(q.value(4).toString()),
                                  q.value(5).toString(),
                                  q.value(6).toString(),
                                  EuroType::fromCent(q.value(7).toLongLong()).getText(2, int(EuroType::TextNullAsZero)),

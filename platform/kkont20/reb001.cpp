@@ -1,3 +1,4 @@
+#include "kcore20/text/csvcell.h"
 #include "reb001.h"
 #include "kontofactory.h"
 #include "kontoglobal.h"
@@ -33,14 +34,6 @@ QString vtext(const QString& s)
     return out;
 }
 
-QString csvField(const QString& s)
-{
-    if (!s.contains(QLatin1Char(';')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')))
-        return s;
-    QString q = s;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
 
 // Asks for the target and writes bytes whole; -1 when cancelled or failed.
 int save(QWidget* parent, const QString& title, const QString& name, const QString& filter, const QByteArray& bytes, int count)
@@ -157,7 +150,7 @@ QByteArray qorKundenCsvExportAssi::csv(QSqlDatabase& db, int* count)
         while (q.next()) {
             QStringList fields;
             for (int i = 0; i < 8; ++i)
-                fields << csvField(q.value(i).toString().trimmed());
+                fields << csvTextCell(q.value(i).toString().trimmed());
             out += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
             ++n;
         }

@@ -1,6 +1,7 @@
 // The CSV reader: fields, quotes over separators and line breaks, the encodings it takes, and
 // the refusal of a quote that no line closes.
 #include "kcore20/text/csvreader.h"
+#include "kcore20/text/csvcell.h"
 #include <QTemporaryDir>
 #include <QFile>
 #include <QtTest>
@@ -10,6 +11,35 @@ class TestCsvReader : public QObject
     Q_OBJECT
 
 private slots:
+    // A text cell a spreadsheet would run as a formula keeps its text behind an apostrophe; quoting
+    // still holds separators and quotes, and the reader gets the text back.
+    void textCellsAreNoFormulas_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("plain") << "Stadtwerke" << "Stadtwerke";
+        QTest::newRow("formula") << "=HYPERLINK(\"http://x\")" << "\"'=HYPERLINK(\"\"http://x\"\")\"";
+        QTest::newRow("plus command") << "+cmd|' /C calc'!A0" << "'+cmd|' /C calc'!A0";
+        QTest::newRow("minus") << "-2+3" << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=1" << "'\t=1";
+        QTest::newRow("carriage return") << "\r=1" << "\"'\r=1\"";
+        QTest::newRow("separator inside") << "Strom; Januar" << "\"Strom; Januar\"";
+        QTest::newRow("formula sign later") << "Miete = 500" << "Miete = 500";
+    }
+    void textCellsAreNoFormulas()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, cell);
+        QCOMPARE(csvTextCell(text), cell);
+        QStringList back;
+        QVERIFY(csvReader::splitRecord(cell, back));
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back.first(), text.at(0) == '=' || text.at(0) == '+' || text.at(0) == '-' || text.at(0) == '@' || text.at(0) == '\t'
+                                       || text.at(0) == '\r'
+                                   ? "'" + text
+                                   : text);
+    }
     void records_data()
     {
         QTest::addColumn<QByteArray>("bytes");
