@@ -1,12 +1,13 @@
 #include "csvwizzarddlg.h"
 #include "importhelper.h"
+#include <QFileInfo>
 #include "kcore20/options/rsoptionsglobal.h"
 #include "qorservices512/message.h"
 
 QString CSVWizzardDlg::s_lastSkipped;
 
-bool CSVWizzardDlg::toBoxItems(const BankCsvLeser::Ergebnis& read, QList<QOR::BoxItem>& items, QOR::BookingAccount& account,
-                               QString* error)
+bool CSVWizzardDlg::toBoxItems(const BankCsvLeser::Ergebnis& read, const QString& path, QList<QOR::BoxItem>& items,
+                               QOR::BookingAccount& account, QString* error)
 {
     if (!read.fehler.isEmpty()) {
         if (error)
@@ -29,7 +30,8 @@ bool CSVWizzardDlg::toBoxItems(const BankCsvLeser::Ergebnis& read, QList<QOR::Bo
         out << item;
     }
     items = out;
-    account = QOR::BookingAccount(accountId, read.konto.isEmpty() ? QStringLiteral("Kontoauszug") : read.konto, QString());
+    // The name only shows in the list of imports: the account's number, else the file's name.
+    account = QOR::BookingAccount(accountId, read.konto.isEmpty() ? QFileInfo(path).completeBaseName() : read.konto, QString());
     account.setSource(QStringLiteral("CSV"));
     return true;
 }
@@ -63,7 +65,7 @@ bool CSVWizzardDlg::readFile(const QString& path, QList<QOR::BoxItem>& items, QO
             *error = why;
         return false;
     }
-    return toBoxItems(read, items, account, error);
+    return toBoxItems(read, path, items, account, error);
 }
 
 int CSVWizzardDlg::start(QWidget* parent, StartType, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, unsigned&)
@@ -75,7 +77,7 @@ int CSVWizzardDlg::start(QWidget* parent, StartType, QList<QOR::BoxItem>& items,
     BankCsvLeser::Ergebnis read;
     QString error;
     s_lastSkipped.clear();
-    const bool ok = BankCsvLeser::liesMitZuordnung(parent, path, read, error) && toBoxItems(read, items, account, &error);
+    const bool ok = BankCsvLeser::liesMitZuordnung(parent, path, read, error) && toBoxItems(read, path, items, account, &error);
     if (!ok) {
         items.clear();
         account = QOR::BookingAccount();

@@ -20,9 +20,9 @@ public:
     // Reads a bank export without asking (known headers, or the assignment remembered for the
     // header); false with a German message (naming the lines) for any fault.
     static bool readFile(const QString& path, QList<QOR::BoxItem>& items, QOR::BookingAccount& account, QString* error);
-    // The rows of a read export as bookings of one account ("CSV-" and the export's own account).
-    static bool toBoxItems(const BankCsvLeser::Ergebnis& read, QList<QOR::BoxItem>& items, QOR::BookingAccount& account,
-                           QString* error);
+    // The rows of a read export (from path) as bookings of one account ("CSV-" and the export's own account).
+    static bool toBoxItems(const BankCsvLeser::Ergebnis& read, const QString& path, QList<QOR::BoxItem>& items,
+                           QOR::BookingAccount& account, QString* error);
     // What the reader passed over, for the import's message ("2 vorgemerkte Umsätze …"), empty when nothing.
     static QString skippedNote(const BankCsvLeser::Ergebnis& read);
     // skippedNote of the file the last start read (the message after storing shows it).
