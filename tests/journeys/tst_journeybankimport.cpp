@@ -1,6 +1,6 @@
 // Bank bookings into the income-tax case without the banking service: a bank export imported
 // twice, then one with a bad amount, the imports listed with date and source; and the banking
-// set-up on a computer where no browser can be started.
+// set-up, which connects the bank in the program.
 #include "journey.h"
 #include "kcore20/text/rsglobalpath.h"
 #include "kgui20/cloud/rscloudloginwidget.h"
@@ -8,6 +8,7 @@
 #include "kgui20/wizards/qoroverlaywizzardpage.h"
 #include "kimp20/kontentablemodel.h"
 #include "services/finance/financeEinrichtung/bankingeinrichtungpages.h"
+#include "services/finance/financeEinrichtung/kontoeinrichtungdialog.h"
 #include "services/finance/overview/bankingoverview.h"
 #include "testkit/testkit.h"
 #include <QLabel>
@@ -96,22 +97,29 @@ private slots:
         QCOMPARE(script.unexpected(), 0);
     }
 
-    // Without a browser the set-up does not claim to have opened one, and names the order that works.
-    void setUpWithoutABrowser()
+    // The set-up sends the user to no web page: its forward button opens this program's own bank
+    // connection ("Bankkonto verbinden"); left without a connection, the page stays and names the order.
+    void setUpConnectsTheBankInTheProgram()
     {
         testkit::TempHome home;
         testkit::FixedClock clock(QDateTime(QDate(2020, 2, 1), QTime(9, 0)));
         testkit::InteractionScript script;
         QStringList opened;
         QString pageText;
-        bool stayed = false;
+        bool stayed = false, connectOpened = false;
         QOR::global::setRunFileRecorder([&](const QString& path, int, const QStringList&) {
             opened << path;
-            return false;   // no browser could be started
+            return true;
         });
         qorOverlayWizzardBase::setTestDriver([&](qorOverlayWizzardBase* w) {
             w->resize(900, 650);
             w->show();
+            if (dynamic_cast<KontoEinrichtungDialog*>(w)) {
+                connectOpened = true;
+                journey::shot(w, QStringLiteral("banking-13-bankkonto-verbinden"));
+                QVERIFY(journey::click(w, QStringLiteral("wizardCancel")));
+                return;
+            }
             auto* login = w->findChild<rsCloudLoginWidget*>();
             QVERIFY(login);
             QTest::keyClicks(login->nameEdit(), kUser);
@@ -122,8 +130,7 @@ private slots:
             QVERIFY2(page, w->getCurrentPage()->metaObject()->className());
             if (auto* order = page->findChild<QLabel*>(QStringLiteral("reihenfolge")))
                 pageText = order->text();
-            journey::shot(w, QStringLiteral("banking-13-ohne-browser"));
-            script.answerButton(0).answerButton(0);
+            script.answerButton(0);
             QVERIFY(forward(w));
             stayed = current<BankingEinrichtungPage2>(w) != nullptr;
             QVERIFY(journey::click(w, QStringLiteral("wizardCancel")));
@@ -138,15 +145,15 @@ private slots:
         qorOverlayWizzardBase::setTestDriver(nullptr);
         QOR::global::setRunFileRecorder(nullptr);
         QCOMPARE(rc, 0);
-        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(connectOpened);
         QVERIFY(stayed);
         QVERIFY2(pageText.contains(QStringLiteral("Verbinden Sie zuerst Ihr Bankkonto")), qPrintable(pageText));
         QStringList texts;
         for (const QorServices::Question& q : script.asked())
             texts << q.text;
         const QString all = texts.join(QLatin1Char('\n'));
-        QVERIFY2(!all.contains(QStringLiteral("für Sie geöffnet")), qPrintable(all));
-        QVERIFY2(all.contains(QStringLiteral("Der Internet-Browser konnte nicht gestartet werden")), qPrintable(all));
+        QVERIFY2(!all.contains(QStringLiteral("Internet-Browser")), qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("Verbinden Sie zuerst Ihr Bankkonto")), qPrintable(all));
         QCOMPARE(script.unexpected(), 0);
     }

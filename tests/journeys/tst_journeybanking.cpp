@@ -2,6 +2,7 @@
 // bank connected with two accounts, their bookings taken into the case, the booking overview,
 // one category changed by the user, the case saved and opened again.
 #include "journey.h"
+#include <QLabel>
 #include "kcore20/parser/rsparser.h"
 #include "kcore20/bookings/bookingplugin.h"
 #include "kcore20/cloud/rscloudaccessmanager.h"
@@ -95,6 +96,10 @@ void connectBank(qorOverlayWizzardBase* w, testkit::InteractionScript& script, Q
     auto* user = qobject_cast<QLineEdit*>(pin->xmlControl(QStringLiteral("Param00")));
     auto* secret = qobject_cast<QLineEdit*>(pin->xmlControl(QStringLiteral("Param01")));
     QVERIFY(user && secret);
+    // The practice bank's login stands on the page that asks for it.
+    auto* help = qobject_cast<QLabel*>(pin->xmlControl(QStringLiteral("bankhinweis")));
+    QVERIFY(help && help->isVisible());
+    QVERIFY2(help->text().contains(QStringLiteral("„muster“")) && help->text().contains(QStringLiteral("„12345“")), qPrintable(help->text()));
     QTest::keyClicks(user, QStringLiteral("muster"));
     QTest::keyClicks(secret, QStringLiteral("12345"));
     journey::shot(w, QStringLiteral("banking-03-pin"));

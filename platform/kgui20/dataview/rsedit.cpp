@@ -34,7 +34,7 @@ rsWhisperCompleter::rsWhisperCompleter(const rsWhisperList& list, QObject* paren
     : QCompleter(parent), m_list(list), m_model(new QStandardItemModel(this))
 {
     for (const rsWhisperList::Item& i : list.items())
-        m_model->appendRow(new QStandardItem(QString(i.text).replace(QLatin1Char('\t'), QLatin1String("  —  "))));
+        m_model->appendRow(new QStandardItem(QString(i.text).replace(QLatin1Char('\t'), QStringLiteral("  —  "))));
     setModel(m_model);
     setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     connect(this, QOverload<const QModelIndex&>::of(&QCompleter::activated), this,

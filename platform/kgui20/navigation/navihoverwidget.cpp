@@ -87,6 +87,8 @@ void NaviHoverWidget::mouseReleaseEvent(QMouseEvent* e)
 
 void NaviHoverWidget::wheelEvent(QWheelEvent* e)
 {
+    // The wheel scrolls the view under the popup: the popup goes, or it would cover another row.
+    hide();
     if (auto* t = mouseTarget())
         t->hoverWheelEvent(e);
 }

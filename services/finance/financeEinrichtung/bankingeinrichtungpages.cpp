@@ -1,6 +1,7 @@
 #include "bankingeinrichtungpages.h"
 #include "bankingeinrichtungwizard.h"
 #include "einrichtunghelper.h"
+#include "kontoeinrichtungdialog.h"
 #include "services/finance/core/orvikbankingplugin.h"
 #include "kcore20/parser/replacedefbase.h"
 #include "kcore20/text/rsglobalpath.h"
@@ -154,23 +155,9 @@ void BankingEinrichtungPage2::doBeforeShow()
 
 bool BankingEinrichtungPage2::eingabeOk()
 {
-    const QString address = rs_translate(QStringLiteral("BRELQUIST_BUCHUNGEN_URL"));
-    // Only a browser that was started may be said to be open.
-    if (QOR::global::runFile(address, 0))
-        QorServices::Message::message(
-            this, m(QStringLiteral("$TR(brelquist) einrichten")),
-            m(QStringLiteral("Wir haben $TR(brelquist) in <b>Ihrem Internet-Browser</b> für Sie geöffnet. Bitte richten Sie "
-                             "dort alle Bankkonten ein, die für Ihre Steuererklärung relevant sind.<br /><br /><b>Schließen "
-                             "Sie diese Meldung</b>, wenn Sie die Einrichtung abgeschlossen haben.")));
-    else
-        QorServices::Message::message(
-            this, m(QStringLiteral("$TR(brelquist) einrichten")),
-            m(QStringLiteral("Der Internet-Browser konnte nicht gestartet werden. Bitte öffnen Sie die Adresse <b>%1</b> "
-                             "selbst in Ihrem Browser und richten Sie dort alle Bankkonten ein, die für Ihre "
-                             "Steuererklärung relevant sind.<br /><br />")
-                  .arg(address.toHtmlEscaped()))
-                + m(kOrder)
-                + QStringLiteral("<br /><br /><b>Schließen Sie diese Meldung</b>, wenn Sie die Einrichtung abgeschlossen haben."));
+    // The service's bank accounts are this program's bank connections: their wizard opens here,
+    // in place of a web page this build has no address for.
+    startKontoEinrichtung(this);
     rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
     if (!m_data || !cloud)
         return true;

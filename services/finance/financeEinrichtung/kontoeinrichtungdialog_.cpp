@@ -386,6 +386,10 @@ QString KontoEinrichtungDialog_::composeParameterMarkup(bool& hasPin) const
       << QStringLiteral("</text>") << QStringLiteral("</control>");
     m << QStringLiteral("<paragraph name=\"para\">")
       << QStringLiteral("<titel><![CDATA[%1]]></titel>").arg(cdata(text("pagedescription"))) << QStringLiteral("</paragraph>");
+    // The bank's help for this step (the practice bank names its login here) stands on the page that asks.
+    if (!text("helptext").isEmpty())
+        m << QStringLiteral("<control varname=\"bankhinweis\" ctrltype=\"rsStaticText\" ctrlid=\"-1\">")
+          << QStringLiteral("<text><![CDATA[%1]]></text>").arg(cdata(text("helptext"))) << QStringLiteral("</control>");
     m << QStringLiteral("<control varname=\"errorstatic\" ctrltype=\"rsStaticText\" ctrlid=\"-1\">")
       << QStringLiteral("<text><![CDATA[<font color=\"$COLOR(COLOR_IMPORTANT_TEXT)\">%1</font>]]></text>")
              .arg(cdata(text("errormessage")))
@@ -438,8 +442,12 @@ QString KontoEinrichtungDialog_::composeParameterMarkup(bool& hasPin) const
 
     m << QStringLiteral("<layout col=\"default\">") << QStringLiteral("<para name=\"parabank\">") << QStringLiteral("<row>")
       << QStringLiteral("<ctrl varname=\"static\" fromcol=\"infocol\" col=\"btncol\" multicell=\"true\" />")
-      << QStringLiteral("</row>") << QStringLiteral("</para>") << QStringLiteral("<para name=\"para\">") << QStringLiteral("<row>")
-      << QStringLiteral("<ctrl varname=\"errorstatic\" col=\"max\" fromcol=\"txt\" multicell=\"true\" />") << QStringLiteral("</row>");
+      << QStringLiteral("</row>") << QStringLiteral("</para>") << QStringLiteral("<para name=\"para\">");
+    if (!text("helptext").isEmpty())
+        m << QStringLiteral("<row>") << QStringLiteral("<ctrl varname=\"bankhinweis\" col=\"max\" fromcol=\"txt\" multicell=\"true\" />")
+          << QStringLiteral("</row>");
+    m << QStringLiteral("<row>") << QStringLiteral("<ctrl varname=\"errorstatic\" col=\"max\" fromcol=\"txt\" multicell=\"true\" />")
+      << QStringLiteral("</row>");
     for (int i = 0; i < buttons.size(); ++i)
         m << QStringLiteral("<row>") << QStringLiteral("<ctrl varname=\"button_%1\" col=\"txt\" />").arg(i) << QStringLiteral("</row>");
     for (int i = 0; i < n; ++i)

@@ -234,6 +234,9 @@ bool BookingOverviewTreeView::viewportEvent(QEvent* event)
             const int level = index.data(LevelRole).toInt(&ok);
             if (ok && m_hover->isVisible() && level != 0)
                 m_hover->move(m_hover->pos() + QPoint(levelIndent() * level, 0));
+        } else if (m_hover) {
+            // Over a row that shows its whole name (or no row), the popup of another row must go.
+            m_hover->hide();
         }
     }
     return QTreeView::viewportEvent(event);
@@ -247,5 +250,13 @@ void BookingOverviewTreeView::selectionChanged(const QItemSelection& selected, c
 }
 
 void BookingOverviewTreeView::leaveEvent(QEvent* event) { QWidget::leaveEvent(event); }
+
+void BookingOverviewTreeView::scrollContentsBy(int dx, int dy)
+{
+    // The rows move under the popup: it would stand over another row.
+    if (m_hover)
+        m_hover->hide();
+    QTreeView::scrollContentsBy(dx, dy);
+}
 
 } // namespace QOR

@@ -81,6 +81,7 @@ public slots:
     void updateCurrentSelection();
 
 protected:
+    void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;

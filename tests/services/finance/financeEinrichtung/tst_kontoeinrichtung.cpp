@@ -94,6 +94,9 @@ void toButtonStep(qorOverlayWizzardBase* w, testkit::InteractionScript& script)
     QTest::keyClicks(edit, "120");
     QTRY_VERIFY(edit->hasWhisperList());
     QCOMPARE(edit->whisperList().count(), 2);
+    // Bank code and name stand apart by a dash, not by the bytes of one read as Latin-1.
+    const QString shown = edit->completer()->model()->index(0, 0).data().toString();
+    QVERIFY2(shown.contains(QStringLiteral("  \u2014  ")), qPrintable(shown));
     QVERIFY(!w->isForwardEnabled());
     qobject_cast<rsWhisperCompleter*>(edit->completer())->choose(0);
     QTRY_COMPARE(d->text("bankleitzahl"), QStringLiteral("12030000"));

@@ -452,6 +452,22 @@ private slots:
                 QVERIFY(tree.hoverWidget());
                 QVERIFY(tree.hoverWidget()->isVisible());
                 QVERIFY(tree.hoverWidget()->width() > 140);
+                // Over a row that shows its whole name, or once the rows scroll, the popup goes.
+                const auto* delegate = static_cast<QOR::BookingOverviewTreeViewDelegate*>(tree.itemDelegate());
+                QModelIndex whole;
+                for (QModelIndex i = tree.indexAt(QPoint(5, 5)); i.isValid() && !whole.isValid(); i = tree.indexBelow(i))
+                    if (!delegate->isElided(i))
+                        whole = i;
+                QVERIFY(whole.isValid());
+                const QPoint there = tree.visualRect(whole).center();
+                QHoverEvent move(QEvent::HoverMove, there, at);
+                QCoreApplication::sendEvent(tree.viewport(), &move);
+                QVERIFY(!tree.hoverWidget()->isVisible());
+                QCoreApplication::sendEvent(tree.viewport(), &hover);
+                QVERIFY(tree.hoverWidget()->isVisible());
+                tree.resize(140, 40);
+                tree.verticalScrollBar()->setValue(tree.verticalScrollBar()->maximum());
+                QVERIFY(!tree.hoverWidget()->isVisible());
             }
         }
     }
