@@ -48,13 +48,20 @@ bool BoxItemUploadManager::upload(const QString& path, QString* error)
     if (f.size() > kMaxUploadBytes)
         return fail(QStringLiteral("Die Datei „%1“ ist größer als 20 MB.").arg(name));
     const QByteArray bytes = f.readAll();
+    // A PDF is checked and read in a worker thread (the window goes on); a damaged one is refused.
+    ReceiptReader::Checked checked;
+    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        checked = ReceiptReader::checkAndReadPdf(bytes);
+        if (!checked.error.isEmpty())
+            return fail(QStringLiteral("Die Datei „%1“ wird nicht übernommen: %2").arg(name, checked.error));
+    }
     QString id;
     rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
     const rsCloudAccessManager::Error e = cloud->uploadOrvikBoxDocument(name, bytes, id);
     if (!e.isOk())
         return fail(e.text());
     // Date and total of a text PDF go onto the receipt; the receipt is kept either way.
-    const ReceiptReading read = ReceiptReader::readPdf(bytes);
+    const ReceiptReading read = checked.reading;
     m_lastReading = read;
     if (!read.isEmpty()) {
         QJsonObject changes;

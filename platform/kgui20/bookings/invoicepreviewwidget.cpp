@@ -1,5 +1,9 @@
 #include "kgui20/bookings/invoicepreviewwidget.h"
 #include "kgui20/dialogs/rsfiledialog.h"
+#include <QApplication>
+#include <QPointer>
+#include <QRunnable>
+#include <QThreadPool>
 #include "qorplatformapi512/folders.h"
 #include <QDir>
 #include <QFileInfo>
@@ -50,6 +54,27 @@ void InvoicePreviewWidget::updateModelData(const declSlist<Identifikator>& pages
 {
     m_file = pages.isEmpty() ? QString() : pages.first().formular;
     m_pixmap = QPixmap();
+    m_message.clear();
+    m_pages = m_drawn = 0;
+    m_rendering = false;
+    ++m_request;
+    if (!m_file.isEmpty() && PdfPages::isPdf(m_file)) {
+        // Poppler draws off the window's thread, within its bounds; a later selection wins.
+        m_page->setPixmap(QPixmap());
+        m_page->setText(QStringLiteral("Die Vorschau wird geladen …"));
+        const int request = m_request;
+        const QString file = m_file;
+        QPointer<InvoicePreviewWidget> self(this);
+        m_rendering = true;
+        QThreadPool::globalInstance()->start(QRunnable::create([self, request, file] {
+            const PdfPagesResult r = PdfPages::renderFile(file);
+            QMetaObject::invokeMethod(qApp, [self, request, r] {
+                if (self)
+                    self->showRendered(request, r);
+            }, Qt::QueuedConnection);
+        }));
+        return;
+    }
     if (!m_file.isEmpty() && m_pixmap.load(m_file)) {
         applyZoom();
         return;
@@ -57,6 +82,28 @@ void InvoicePreviewWidget::updateModelData(const declSlist<Identifikator>& pages
     m_page->setPixmap(QPixmap());
     m_page->setText(m_file.isEmpty() ? QString()
                                      : QStringLiteral("Dokument: %1").arg(QFileInfo(m_file).fileName().toHtmlEscaped()));
+}
+
+void InvoicePreviewWidget::showRendered(int request, const PdfPagesResult& result)
+{
+    if (request != m_request)
+        return;
+    m_rendering = false;
+    if (!result.ok()) {
+        m_message = result.error;
+        m_page->setPixmap(QPixmap());
+        m_page->setText(result.error.toHtmlEscaped());
+        emit renderFinished(false);
+        return;
+    }
+    m_pixmap = QPixmap::fromImage(result.image);
+    m_pages = result.pages;
+    m_drawn = result.drawn;
+    if (result.drawn < result.pages)
+        m_message = QStringLiteral("Die Vorschau zeigt die ersten %1 von %2 Seiten.").arg(result.drawn).arg(result.pages);
+    m_page->setToolTip(m_message);
+    applyZoom();
+    emit renderFinished(true);
 }
 
 void InvoicePreviewWidget::applyZoom()

@@ -1,6 +1,7 @@
 #pragma once
 #include "kgui20/dataview/identifikator.h"
 #include "kcore20/bookings/boxitem.h"
+#include "kgui20/bookings/pdfpages.h"
 #include <QSharedPointer>
 #include <QWidget>
 
@@ -11,7 +12,8 @@ class QSlider;
 
 namespace QOR {
 
-// The preview of a receipt's document: the page shown as an image (PDF documents by name),
+// The preview of a receipt's document: an image as it is, a PDF's first pages drawn by Poppler in
+// a worker thread (bounded in size, pages and time; a damaged file shows why it is not shown),
 // a zoom slider and a button that saves the document under a name the user confirms.
 class InvoicePreviewWidget : public QWidget
 {
@@ -25,6 +27,12 @@ public:
     // Shows the first page of the list (its form name is the local document file).
     void updateModelData(const declSlist<Identifikator>& pages);
     QString shownFile() const { return m_file; }
+    // What is drawn: the pixmap of the page(s), why nothing is (or that not all pages are) shown.
+    QPixmap shownPixmap() const { return m_pixmap; }
+    QString message() const { return m_message; }
+    int pageCount() const { return m_pages; }
+    int drawnPages() const { return m_drawn; }
+    bool isRendering() const { return m_rendering; }
     void setPretitle(const QString& text);
     QString pretitle() const { return m_pretitleText; }
     void setBoxItem(const QSharedPointer<BoxItem>& item);
@@ -37,9 +45,17 @@ public slots:
 
 signals:
     void signalDownloadBoxItem(QOR::BoxItem p_item, QString p_filename);
+    // A PDF was drawn (true) or refused (false).
+    void renderFinished(bool ok);
 
 private:
     void applyZoom();
+    void showRendered(int request, const PdfPagesResult& result);
+    int m_request = 0;
+    bool m_rendering = false;
+    int m_pages = 0;
+    int m_drawn = 0;
+    QString m_message;
     QLabel* m_pretitle;
     QScrollArea* m_area;
     QLabel* m_page;

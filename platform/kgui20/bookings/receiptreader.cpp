@@ -1,5 +1,12 @@
 #include "kgui20/bookings/receiptreader.h"
+#include "kgui20/bookings/pdfpages.h"
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QRunnable>
+#include <QThreadPool>
+#include <QTimer>
 #include <QStringList>
 #include <memory>
 #ifdef TELLUMAR_HAVE_POPPLER
@@ -118,7 +125,7 @@ ReceiptReading ReceiptReader::readText(const QString& text)
 ReceiptReading ReceiptReader::readPdf(const QByteArray& bytes)
 {
 #ifdef TELLUMAR_HAVE_POPPLER
-    if (!bytes.startsWith("%PDF"))
+    if (!bytes.startsWith("%PDF") || bytes.size() > PdfPages::MaxBytes)
         return ReceiptReading();
     std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(bytes));
     if (!doc || doc->isLocked())
@@ -135,6 +142,63 @@ ReceiptReading ReceiptReader::readPdf(const QByteArray& bytes)
     Q_UNUSED(bytes)
     return ReceiptReading();
 #endif
+}
+
+QString ReceiptReader::pdfFault(const QByteArray& bytes)
+{
+    if (bytes.size() > PdfPages::MaxBytes)
+        return QStringLiteral("Die PDF-Datei ist größer als 20 MB.");
+    const QString damaged = QStringLiteral("Die PDF-Datei ist beschädigt oder unvollständig.");
+    if (!bytes.startsWith("%PDF-") || bytes.lastIndexOf("%%EOF") < qMax(0, bytes.size() - 1024))
+        return damaged;
+#ifdef TELLUMAR_HAVE_POPPLER
+    PdfPages::FaultCounter faults;
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(bytes));
+    if (!doc || faults.faults() > 0)
+        return damaged;
+    if (doc->isLocked())
+        return QStringLiteral("Die PDF-Datei ist mit einem Kennwort geschützt.");
+    if (doc->numPages() <= 0)
+        return damaged;
+    for (int i = 0; i < doc->numPages() && i < PdfPages::MaxPages; ++i)
+        if (!std::unique_ptr<Poppler::Page>(doc->page(i)) || faults.faults() > 0)
+            return damaged;
+#endif
+    return QString();
+}
+
+ReceiptReader::Checked ReceiptReader::checkAndReadPdf(const QByteArray& bytes, int maxMilliseconds)
+{
+    struct Shared
+    {
+        Checked result;
+        QAtomicInt done;
+    };
+    auto shared = std::make_shared<Shared>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    QThreadPool::globalInstance()->start(QRunnable::create([shared, bytes, waiting] {
+        Checked c;
+        c.error = pdfFault(bytes);
+        if (c.error.isEmpty())
+            c.reading = readPdf(bytes);
+        shared->result = c;
+        shared->done.storeRelease(1);
+        QMetaObject::invokeMethod(qApp, [waiting] {
+            if (waiting)
+                waiting->quit();
+        }, Qt::QueuedConnection);
+    }));
+    QTimer::singleShot(maxMilliseconds, &loop, &QEventLoop::quit);
+    if (!shared->done.loadAcquire())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!shared->done.loadAcquire()) {
+        // The worker keeps its own copy and ends on its own; its result is no longer wanted.
+        Checked late;
+        late.timedOut = true;
+        return late;
+    }
+    return shared->result;
 }
 
 bool ReceiptReader::canReadPdf()

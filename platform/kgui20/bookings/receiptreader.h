@@ -23,6 +23,19 @@ public:
     // The reading of a receipt's plain text (one line per text line).
     static ReceiptReading readText(const QString& text);
     static bool canReadPdf();
+
+    // The check and the reading of a PDF receipt, done in a worker thread while the window goes on;
+    // error (German) when Poppler cannot read the file (damaged, cut off, locked, no pages) or it
+    // is too large. Past maxMilliseconds the reading is given up (error empty, nothing read).
+    struct Checked
+    {
+        QString error;
+        ReceiptReading reading;
+        bool timedOut = false;
+    };
+    static Checked checkAndReadPdf(const QByteArray& bytes, int maxMilliseconds = 10000);
+    // Only the check, in the calling thread (no reading of text).
+    static QString pdfFault(const QByteArray& bytes);
 };
 
 } // namespace QOR

@@ -7,6 +7,10 @@
 #include "kcore20/data/vezave.h"
 #include "kcore20/forms/formregistry.h"
 #include "kcore20/forms/formprint.h"
+#include "kcore20/bookings/bookinghelper.h"
+#include "kcore20/bookings/bookingplugin.h"
+#include "kcore20/data/eurotype.h"
+#include <QSet>
 #include "kgui20/navigation/rsduemarks.h"
 #include "kgui20/navigation/rsnaviview.h"
 #include "kbae20/steuerfelder.h"
@@ -363,6 +367,7 @@ void rsDataView::buildRows()
             }
             m_rows << info;
         }
+        appendBookingRows();
     } else if (!m_elementPath.isEmpty()) {
         // The declared types come from the element's class, also before the element exists.
         std::unique_ptr<DatenBase> prototype;
@@ -414,6 +419,26 @@ void rsDataView::buildRows()
         const RowInfo& info = m_rows[row];
         const Forms::Row& r = info.row;
         const QString indent(r.depth * 4, QLatin1Char(' '));
+        if (!info.booking.isEmpty()) {
+            for (int c = 0; c < 3; ++c) {
+                auto* it = new QTableWidgetItem(info.booking.value(c));
+                it->setFlags(Qt::ItemIsEnabled);
+                if (c == 1)
+                    it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                if (info.bookingHeading) {
+                    QFont f = it->font();
+                    f.setBold(true);
+                    it->setFont(f);
+                }
+                setItem(row, c, it);
+            }
+            // The form layout moves columns: a span there would run across them.
+            if (info.bookingHeading && columnCount() == 3)
+                setSpan(row, 0, 1, 3);
+            else if (info.bookingHeading)
+                item(row, 0)->setToolTip(info.booking.value(0));
+            continue;
+        }
         if (info.pageHeading) {
             // A section of the official form: its page's title over the page's lines.
             const QColor band(0xdc, 0xe6, 0xf0);
@@ -554,6 +579,81 @@ void rsDataView::mouseReleaseEvent(QMouseEvent* event)
         && at.row() == currentRow() && state() != EditingState && !m_rows.value(at.row()).field.isEmpty()
         && (model()->index(at.row(), 1).flags() & Qt::ItemIsEditable))
         edit(model()->index(at.row(), 1));
+}
+
+void rsDataView::appendBookingRows()
+{
+    QOR::BookingFactory* factory = QOR::BookingFactory::instance();
+    if (!m_page.page || !factory->getPlugin(QOR::BookingPluginType(0)))
+        return;
+    QSet<QString> elements;
+    for (const RowInfo& info : m_rows)
+        if (!info.row.elementPath.isEmpty())
+            elements.insert(info.row.elementPath);
+    elements.insert(m_page.elementPath);
+    QSet<unsigned long> named;
+    for (const QString& title : {m_page.title, m_page.page->title})
+        for (unsigned long id : QOR::BookingHelper::taxCategoriesForDialog(title))
+            named.insert(id);
+    QHash<QString, bool> belongs;
+    auto ofPage = [&](const QString& category) {
+        const auto known = belongs.constFind(category);
+        if (known != belongs.constEnd())
+            return *known;
+        bool yes = named.contains(category.toULong());
+        for (const QOR::BookingPathFragments& f : QOR::BookingHelper::datapathFragments(category))
+            yes = yes || elements.contains(f.datapath.section(QLatin1Char('\\'), 0, -2));
+        belongs.insert(category, yes);
+        return yes;
+    };
+    QList<QOR::BoxItem> mine;
+    qint64 sum = 0;
+    for (const QOR::BoxItem& b : factory->getBoxItems(true))
+        if (b.getType() == QOR::BoxItem::Booking && !b.getCategory().isEmpty() && ofPage(b.getCategory())) {
+            mine << b;
+            sum += b.getAmount().getCent();
+        }
+    if (mine.isEmpty())
+        return;
+    std::stable_sort(mine.begin(), mine.end(), [](const QOR::BoxItem& a, const QOR::BoxItem& b) {
+        return a.getDate() < b.getDate();
+    });
+    RowInfo head;
+    head.bookingHeading = true;
+    head.booking << (mine.size() == 1 ? QStringLiteral("Eine Buchung aus Ihren Bankumsätzen gehört zu dieser Seite (zusammen %1 €); "
+                                                       "tragen Sie oben den Betrag laut Beleg ein.")
+                                                        .arg(EuroType::fromCent(sum).getText(2, int(EuroType::TextGrouped)))
+                                      : QStringLiteral("%1 Buchungen aus Ihren Bankumsätzen gehören zu dieser Seite (zusammen %2 €); "
+                                                       "tragen Sie oben die Beträge laut Belegen ein.")
+                                                        .arg(mine.size())
+                                                        .arg(EuroType::fromCent(sum).getText(2, int(EuroType::TextGrouped))));
+    m_rows << head;
+    // A page shows a few hundred; the overview of the bookings shows them all.
+    const int shown = qMin(mine.size(), 200);
+    for (int i = 0; i < shown; ++i) {
+        const QOR::BoxItem& b = mine.at(i);
+        RowInfo r;
+        const QString who = b.getPerson().isEmpty() ? b.getPurpose().join(QLatin1Char(' ')) : b.getPerson();
+        const QString what = b.getPerson().isEmpty() ? QString() : b.getPurpose().join(QLatin1Char(' '));
+        r.booking << QStringLiteral("%1  %2%3").arg(b.getDate().toString(QStringLiteral("dd.MM.yyyy")), who, what.isEmpty() ? QString() : QStringLiteral(" – ") + what)
+                  << b.getAmount().getText(2, int(EuroType::TextGrouped))
+                  << QOR::BookingHelper::getTaxCategoryName(b.getCategory());
+        m_rows << r;
+    }
+    if (mine.size() > shown) {
+        RowInfo more;
+        more.booking << QStringLiteral("… und %1 weitere (Übersicht der Buchungen)").arg(mine.size() - shown) << QString() << QString();
+        m_rows << more;
+    }
+}
+
+QStringList rsDataView::bookingRowTexts() const
+{
+    QStringList out;
+    for (const RowInfo& r : m_rows)
+        if (!r.booking.isEmpty())
+            out << r.booking.join(QLatin1Char('|'));
+    return out;
 }
 
 void rsDataView::refresh()

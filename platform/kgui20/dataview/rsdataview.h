@@ -77,6 +77,8 @@ public:
     bool removeInstance(int row);
     // The help of the current row as the help pane shows it (HTML).
     QString currentHelp() const { return m_help; }
+    // The bookings the page shows below its fields (their rows' label texts; the first is the heading).
+    QStringList bookingRowTexts() const;
 
     // Text of a value as the editors show it.
     static QString displayText(const DatenTyp& value);
@@ -112,10 +114,15 @@ private:
         DatenTyp::Typ typ = DatenTyp::Text;
         int page = -1;              // index into m_pages (several pages shown), else -1
         bool pageHeading = false;   // the heading of a page of several
+        QStringList booking;        // a booking row: label, amount, category (no field)
+        bool bookingHeading = false;
     };
     // The page node a row belongs to.
     const Forms::PageNode& pageOf(const RowInfo& info) const;
     void fillFormColumns(int row);
+    // Rows of the case's bookings whose category belongs to the page (a data path of its
+    // elements, or the page named among the category's dialogs), below the fields.
+    void appendBookingRows();
     DatenBase* element(const QString& path, bool create) const;
     // Stores the text for the field of the row info; row is where it is shown (-1: not shown).
     bool setValue(const RowInfo& info, int row, const QString& text);

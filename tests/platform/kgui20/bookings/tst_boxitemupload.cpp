@@ -28,7 +28,10 @@ private slots:
             f.write(bytes);
             return f.fileName();
         };
-        const QString pdf = file("Rechnung.pdf", "%PDF-1.4");
+        // A real PDF: a damaged one is refused at the upload.
+        QFile real(QString::fromLocal8Bit(qgetenv("TELLUMAR_TESTDATA")) + "/belege/rechnung.pdf");
+        QVERIFY(real.open(QIODevice::ReadOnly));
+        const QString pdf = file("Rechnung.pdf", real.readAll());
         const QString exe = file("tool.exe", "MZ");
         const QString empty = file("leer.png", "");
         QOR::BoxItemUploadManager manager;
@@ -68,7 +71,9 @@ private slots:
         QCOMPARE(started.size(), 1);
         QFile got(response.filePath);
         QVERIFY(got.open(QIODevice::ReadOnly));
-        QCOMPARE(got.readAll(), QByteArray("%PDF-1.4"));
+        QFile sent(pdf);
+        QVERIFY(sent.open(QIODevice::ReadOnly));
+        QCOMPARE(got.readAll(), sent.readAll());
         QCOMPARE(response.documentIdentificator.formular, response.filePath);
 
         cloud.fail("downloadDocument", rsCloudAccessManager::Error::NetworkError);
