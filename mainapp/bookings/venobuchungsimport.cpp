@@ -129,16 +129,22 @@ void showTakeOverMessage(QWidget* parent, int total, int already, int irrelevant
     }
 }
 
-// Takes out the items whose booking the case holds already; their number.
-int dropKnown(QOR::OrvikBankingPlugin*, QList<QOR::BoxItem>& items)
+// The ids of the bookings the case holds.
+QSet<QString> knownBookings()
 {
-    Sks0001_* element = QOR::OrvikBankingPlugin::element();
-    if (!element)
-        return 0;
     QSet<QString> known;
-    for (const QOR::BoxItem& b : element->getBoxItems(true))
-        if (b.getType() == QOR::BoxItem::Booking)
-            known.insert(b.getID());
+    if (Sks0001_* element = QOR::OrvikBankingPlugin::element())
+        for (const QOR::BoxItem& b : element->getBoxItems(true))
+            if (b.getType() == QOR::BoxItem::Booking)
+                known.insert(b.getID());
+    return known;
+}
+
+// Takes out the items whose booking the case holds already; their number.
+int dropKnown(const QSet<QString>& known, QList<QOR::BoxItem>& items)
+{
+    if (known.isEmpty())
+        return 0;
     const int before = items.size();
     items.erase(std::remove_if(items.begin(), items.end(), [&known](const QOR::BoxItem& b) { return known.contains(b.getID()); }),
                 items.end());
@@ -205,7 +211,7 @@ int takeOverBoxItems(QWidget* parent, QOR::BookingAccount& account, QList<QOR::B
         return 0;
     const int total = items.size();
     // Bookings the case holds already stay as they are (with the category the user gave them).
-    const int already = dropKnown(plugin, items);
+    const int already = dropKnown(knownBookings(), items);
     items = OrvikBankingAutokategorization::doAutokategorization(items);
     int irrelevant = 0;
     for (const QOR::BoxItem& item : items)
@@ -250,10 +256,11 @@ int takeOverBoxItemsByAccount(QWidget* parent, QMap<QOR::BookingAccount, QList<Q
     // The accounts go into the case together: one write of the booking list, and a failure
     // leaves the case as it was.
     QOR::OrvikBankingPlugin::StoreBatch batch;
+    const QSet<QString> known = knownBookings();   // once: the case's list is long, the accounts many
     for (auto it = map.begin(); it != map.end(); ++it) {
         total += it.value().size();
         QList<QOR::BoxItem> fresh = it.value();
-        already += dropKnown(plugin, fresh);
+        already += dropKnown(known, fresh);
         const QList<QOR::BoxItem> items = OrvikBankingAutokategorization::doAutokategorization(fresh);
         for (const QOR::BoxItem& item : items)
             irrelevant += notRelevant(item) ? 1 : 0;
