@@ -156,6 +156,45 @@ bool ustZeitraum(int jahr, int zeitraum, QDate* von, QDate* bis)
     return a.isValid();
 }
 
+namespace {
+// Easter Sunday of the Gregorian calendar (the anonymous Gregorian algorithm).
+QDate ostersonntag(int jahr)
+{
+    const int a = jahr % 19, b = jahr / 100, c = jahr % 100, d = b / 4, e = b % 4, f = (b + 8) / 25, g = (b - f + 1) / 3;
+    const int h = (19 * a + b - d - g + 15) % 30, i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7;
+    const int m = (a + 11 * h + 22 * l) / 451;
+    return QDate(jahr, (h + l - 7 * m + 114) / 31, (h + l - 7 * m + 114) % 31 + 1);
+}
+} // namespace
+
+bool keinWerktag(const QDate& tag)
+{
+    if (tag.dayOfWeek() >= 6)
+        return true;
+    for (const auto& [monat, t] : {std::pair{1, 1}, {5, 1}, {10, 3}, {12, 25}, {12, 26}})
+        if (tag.month() == monat && tag.day() == t)
+            return true;
+    const QDate ostern = ostersonntag(tag.year());
+    // Good Friday, Easter Monday, Ascension Day, Whit Monday.
+    for (int versatz : {-2, 1, 39, 50})
+        if (tag == ostern.addDays(versatz))
+            return true;
+    return false;
+}
+
+QDate ustVaFaelligAm(int jahr, int zeitraum, bool dauerfristverlaengerung)
+{
+    QDate bis;
+    if (!ustZeitraum(jahr, zeitraum, nullptr, &bis))
+        return {};
+    QDate tag = bis.addDays(10);
+    if (dauerfristverlaengerung)
+        tag = tag.addMonths(1);
+    while (keinWerktag(tag))
+        tag = tag.addDays(1);
+    return tag;
+}
+
 QString ustZeitraumText(int zeitraum)
 {
     static const char* const kMonate[] = {"Januar", "Februar", "März", "April", "Mai", "Juni",

@@ -94,4 +94,12 @@ Rechenblatt sondervorauszahlungBlatt(int jahr, qint64 vorauszahlungenVorjahr);
 bool ustZeitraum(int jahr, int zeitraum, QDate* von, QDate* bis);
 QString ustZeitraumText(int zeitraum);
 
+// The day an advance return of the period is due: the 10th day after the period's end (§ 18
+// Abs. 1 Satz 1 UStG), one month later with the permanent extension (§ 46 Satz 1 UStDV); a due
+// day on a Saturday, Sunday or nationwide public holiday moves to the next working day (§ 108
+// Abs. 3 AO). An invalid date for an unknown period.
+QDate ustVaFaelligAm(int jahr, int zeitraum, bool dauerfristverlaengerung);
+// Whether a day is a Saturday, a Sunday or a public holiday of every state.
+bool keinWerktag(const QDate& tag);
+
 } // namespace Steuerrecht

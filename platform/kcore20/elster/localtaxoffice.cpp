@@ -252,8 +252,35 @@ Erklaerungsdatensatz officeAssessed(const Erklaerungsdatensatz& filed, QStringLi
 } // namespace
 
 
+namespace {
+// The figures of a filed EÜR that carry a Kennzahl of the form, in the order filed.
+QList<ErklaerungFeld> officeEurZeilen(const Erklaerungsdatensatz& filed)
+{
+    QList<ErklaerungFeld> out;
+    for (const ErklaerungFeld& f : filed.felder)
+        if (f.element.startsWith(QLatin1String("Eur_")) && f.name.startsWith(QLatin1String("eur_Kz")) && f.wert.getTyp() == DatenTyp::Euro)
+            out << f;
+    return out;
+}
+
+// An EÜR is no return the office assesses on its own: it acknowledges its receipt and states the
+// figures filed; the profit is assessed with the income tax of the year.
+QString officeEurReceipt(const Erklaerungsdatensatz& filed, const QDateTime& at)
+{
+    QStringList out;
+    out << QStringLiteral("StNr=%1").arg(officeTaxNumber(filed)) << QStringLiteral("Zeitstempel=%1").arg(at.toString(Qt::ISODate))
+        << QStringLiteral("Bescheiddatum=%1").arg(at.date().toString(Qt::ISODate)) << QStringLiteral("Transferticket=%1").arg(filed.ticket)
+        << QStringLiteral("bds_Art=%1").arg(shortName(filed.datenart)) << QStringLiteral("Veranlagungsjahr=%1").arg(filed.jahr);
+    for (const ErklaerungFeld& f : officeEurZeilen(filed))
+        out << QStringLiteral("%1=%2").arg(f.name, cents(f.wert.toEuro().getCent()));
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+} // namespace
+
 QString LocalTaxOffice::noticeText(const Erklaerungsdatensatz& filed, const QDateTime& at, QStringList* explanations)
 {
+    if (filed.datenart == DatenartEUER)
+        return officeEurReceipt(filed, at);
     const Erklaerungsdatensatz assessed = officeAssessed(filed, explanations);
     if (Steuerrecht::istBetriebsteuer(filed.datenart))
         return officeBetriebNotice(filed, assessed, at);
@@ -353,7 +380,14 @@ int LocalTaxOffice::answerDue()
         Error parseError;
         const VezavebescheidData data = VezavebescheidData::fromString(text, parseError);
         QString title = QStringLiteral("Bescheid für %1 über Einkommensteuer").arg(filed.jahr);
-        if (Steuerrecht::istBetriebsteuer(filed.datenart)) {
+        if (filed.datenart == DatenartEUER) {
+            title = QStringLiteral("Eingangsbestätigung für %1 über die Einnahmenüberschussrechnung").arg(filed.jahr);
+            lines << OfficeLine{"", "", QStringLiteral("Ihre Einnahmenüberschussrechnung ist eingegangen. Der Gewinn wird mit der "
+                                                       "Einkommensteuer veranlagt; ein eigener Bescheid ergeht nicht.")};
+            for (const ErklaerungFeld& f : officeEurZeilen(filed))
+                lines << OfficeLine{"", "", QStringLiteral("Kz %1 %2: %3 €").arg(f.kennzahl.isEmpty() ? f.name.mid(6) : f.kennzahl, f.bezeichnung,
+                                                                           f.wert.toEuro().getText())};
+        } else if (Steuerrecht::istBetriebsteuer(filed.datenart)) {
             // The notice states the office's own computation sheet, line by line.
             const Steuerrecht::DatensatzBlatt b = Steuerrecht::blattAusDatensatz(officeAssessed(filed, nullptr));
             title = b.bescheidTitel;

@@ -8,6 +8,7 @@
 
 #include "kgui20/elster/qorelsterdatensatzansicht.h"
 #include "kgui20/elster/qorelstercertificateinfo.h"
+#include "kgui20/elster/elstercertificatedialog.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/personenlist.h"
 #include "kcore20/data/vezave.h"
@@ -16,6 +17,8 @@
 #include "QorSdkCore/knownbuttonstrings.h"
 #include "qorplatformapi512/rslog.h"
 #include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTextBrowser>
@@ -91,8 +94,34 @@ int AbgabeSeiteBasis::addZertifikate(QButtonGroup* group, const QString& fehltTe
         box()->addWidget(b);
         ++offered;
     }
-    if (offered == 0 && !fehltText.isEmpty())
-        addText(QStringLiteral("zertifikatFehlt"), fehltText);
+    QLabel* fehlt = offered == 0 && !fehltText.isEmpty() ? addText(QStringLiteral("zertifikatFehlt"), fehltText) : nullptr;
+    // The certificate is set up where it is missing, in every filing wizard and every mode.
+    auto* hinzufuegen = new QPushButton(QStringLiteral("Zertifikat hinzufügen …"), this);
+    hinzufuegen->setObjectName(QStringLiteral("zertifikatHinzufuegen"));
+    hinzufuegen->setAutoDefault(false);
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(hinzufuegen);
+    zeile->addStretch();
+    box()->addLayout(zeile);
+    connect(hinzufuegen, &QPushButton::clicked, this, [this, group, fehlt, zeile] {
+        const int neu = ElsterCertificateDialog::add(this);
+        if (neu <= 0)
+            return;
+        const qorElsterCertificateInfo certificates;
+        if (neu > certificates.count() || certificates.isExpired(neu - 1))
+            return;
+        auto* b = new QRadioButton(QStringLiteral("Mit dem ELSTER-Zertifikat \"%1\"").arg(certificates.getName(neu - 1)), this);
+        b->setObjectName(QStringLiteral("authentifizierung_%1").arg(neu));
+        group->addButton(b, neu);
+        int vor = box()->count();
+        for (int i = 0; i < box()->count(); ++i)
+            if (box()->itemAt(i)->layout() == zeile)
+                vor = i;
+        box()->insertWidget(vor, b);
+        b->setChecked(true);
+        if (fehlt)
+            fehlt->hide();
+    });
     return offered;
 }
 
@@ -164,8 +193,9 @@ public:
         ohne->setVisible(!m_pflicht);
         // Only a return that must be authenticated says that a certificate is missing.
         addZertifikate(m_group, m_pflicht ? QStringLiteral("Diese Erklärung ist mit einem ELSTER-Zertifikat zu übermitteln. Sie haben noch "
-                                                           "kein gültiges Zertifikat eingerichtet (\"ELSTER-Zertifikat\" in der Gruppe "
-                                                           "ELSTER-Einstellungen).")
+                                                           "kein gültiges Zertifikat eingerichtet: Richten Sie es mit \"Zertifikat hinzufügen …\" "
+                                                           "hier ein oder über \"ELSTER-Zertifikat\" (Registerkarte ELSTER, Gruppe "
+                                                           "Einstellungen).")
                                           : QString());
         if (m_pflicht && m_group->buttons().size() > 1)
             m_group->buttons().at(1)->setChecked(true);

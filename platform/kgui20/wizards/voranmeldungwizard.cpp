@@ -14,7 +14,10 @@
 #include "kgui20/rscommonapplication.h"
 #include "kcore20/program/project.h"
 #include "QorSdkCore/knownbuttonstrings.h"
+#include "qorplatformapi512/clock.h"
 #include "qorplatformapi512/rslog.h"
+#include "kbae20/steuerfelder.h"
+#include "kbae20/steuerrecht/ustrecht.h"
 #include "qorservices512/message.h"
 #include <QButtonGroup>
 #include <QComboBox>
@@ -54,7 +57,9 @@ public:
                                            "zuerst eine Voranmeldung an und wählen Sie ihren Zeitraum.</p>"));
             return;
         }
-        m_text->setText(pruefungsText(m_w->pruefen(), QStringLiteral("Die Anmeldung"), false));
+        const QString spaet = m_w->verspaetung(QorPlatformApi::Clock::today());
+        m_text->setText(pruefungsText(m_w->pruefen(), QStringLiteral("Die Anmeldung"), false)
+                        + (spaet.isEmpty() ? QString() : QStringLiteral("<p><b>%1</b></p>").arg(spaet.toHtmlEscaped())));
     }
     bool checkInput(WizardStepDirections direction) override
     {
@@ -92,8 +97,9 @@ public:
         addText(QString(), QStringLiteral("Umsatzsteuer-Voranmeldungen werden mit Ihrem ELSTER-Zertifikat übermittelt "
                                           "(§ 18 Abs. 1 Satz 1 UStG). Mit welchem Zertifikat?"));
         m_group = new QButtonGroup(this);
-        if (addZertifikate(m_group, QStringLiteral("Sie haben noch kein gültiges ELSTER-Zertifikat eingerichtet (\"ELSTER-Zertifikat\" "
-                                                   "in der Gruppe ELSTER-Einstellungen).")))
+        if (addZertifikate(m_group, QStringLiteral("Sie haben noch kein gültiges ELSTER-Zertifikat eingerichtet: Richten Sie es mit "
+                                                   "\"Zertifikat hinzufügen …\" hier ein oder über \"ELSTER-Zertifikat\" "
+                                                   "(Registerkarte ELSTER, Gruppe Einstellungen).")))
             m_group->buttons().first()->setChecked(true);
         box()->addStretch();
     }
@@ -134,10 +140,12 @@ public:
     }
     void build() override
     {
+        const QString spaet = m_w->verspaetung(m_w->zeitpunkt().date());
         m_text->setText(QStringLiteral("<p><b>%1 wurde mit ELSTER erfolgreich an das Finanzamt übermittelt.</b></p>"
                                        "<p>Übermittelt am %2 um %3 Uhr<br>Transferticket: %4</p>")
                             .arg(m_w->gesendeterTitel().toHtmlEscaped(), m_w->zeitpunkt().toString(QStringLiteral("dd.MM.yyyy")),
-                                 m_w->zeitpunkt().toString(QStringLiteral("hh:mm")), m_w->ticket().toHtmlEscaped()));
+                                 m_w->zeitpunkt().toString(QStringLiteral("hh:mm")), m_w->ticket().toHtmlEscaped())
+                        + (spaet.isEmpty() ? QString() : QStringLiteral("<p>%1</p>").arg(spaet.toHtmlEscaped())));
     }
 
 private:
@@ -194,6 +202,25 @@ void VoranmeldungWizard::setAuswahl(int index)
     Vezave* fall = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     m_datensatz = m_auswahl < 0 ? ElsterAPI::Erklaerungsdatensatz()
                                 : ElsterAPI::Erklaerungsdatensatz::fromVoranmeldung(fall, m_eintraege.at(m_auswahl).element);
+}
+
+QString VoranmeldungWizard::verspaetung(const QDate& am) const
+{
+    const auto* va = m_auswahl >= 0 ? dynamic_cast<const Va0010_*>(m_eintraege.at(m_auswahl).element) : nullptr;
+    if (!va || !am.isValid())
+        return {};
+    const DatenBase* modul = va->parent();
+    const DatenBase* s = modul ? modul->child(QStringLiteral("Va0001_")) : nullptr;
+    const bool dauerfrist = SteuerFelder::ja(s, "va1_Dauerfristverlaengerung");
+    const int jahr = steuerjahrDesModus();
+    const QDate faellig = Steuerrecht::ustVaFaelligAm(jahr, va->zeitraum(), dauerfrist);
+    if (!faellig.isValid() || am <= faellig)
+        return {};
+    return QStringLiteral("Verspätet: Die Voranmeldung für %1 %2 war am %3 fällig (§ 18 Abs. 1 UStG%4). Das Finanzamt kann einen "
+                          "Verspätungszuschlag festsetzen (§ 152 AO).")
+        .arg(Steuerrecht::ustZeitraumText(va->zeitraum()))
+        .arg(jahr)
+        .arg(faellig.toString(QStringLiteral("dd.MM.yyyy")), dauerfrist ? QStringLiteral(", § 46 UStDV") : QString());
 }
 
 QStringList VoranmeldungWizard::pruefen() const

@@ -32,6 +32,9 @@ public:
     void setAuswahl(int index);
     const ElsterAPI::Erklaerungsdatensatz& datensatz() const { return m_datensatz; }
     QStringList pruefen() const;
+    // The German note that the chosen period's return is filed after its due day, sent on `am`
+    // (empty when in time).
+    QString verspaetung(const QDate& am) const;
     int zertifikat() const { return m_zertifikat; }
     void setZertifikat(int index) { m_zertifikat = index; }
     bool senden();

@@ -190,6 +190,27 @@ private slots:
         QVERIFY(QFile::exists(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/Bescheid_t1.json")));
     }
 
+    // A filed EÜR is acknowledged as an EÜR: its figures stated back, no income-tax assessment
+    // (no fixed income tax, no settlement of 0 €).
+    void eurWirdBestaetigt()
+    {
+        testkit::TempHome home;
+        QOR::global::GetGlobal()->setVezavejahr(2020);
+        Vezave fall;
+        fall.setValueAt(QStringLiteral("Ad_[M]\\Ad0031_[0]\\ad31_StNr"), DatenTyp("2181508150"));
+        fall.setValueAt(QStringLiteral("Eur_[M]\\Eur0001_\\eur_Kz159"), euro(3689));
+        fall.setValueAt(QStringLiteral("Eur_[M]\\Eur0001_\\eur_Kz219"), euro(2675.80));
+        file(ElsterAPI::Erklaerungsdatensatz::fromCase(&fall, 1, ElsterAPI::DatenartEUER), QStringLiteral("eur1"));
+        QCOMPARE(ElsterAPI::LocalTaxOffice::answerDue(), 1);
+        const QMap<QString, QString> r = noticeRecords(QStringLiteral("eur1"));
+        QCOMPARE(r.value(QStringLiteral("bds_Art")), QStringLiteral("EUER"));
+        QCOMPARE(r.value(QStringLiteral("eur_Kz219")), QStringLiteral("2675.80"));
+        QCOMPARE(r.value(QStringLiteral("eur_Kz159")), QStringLiteral("3689.00"));
+        QVERIFY(!r.contains(QStringLiteral("0600401")));
+        QVERIFY(!r.contains(QStringLiteral("bds_Festsetzung")));
+        QVERIFY(QFile::exists(QorPlatformApi::Folders::elsterInbox() + QStringLiteral("/Bescheid_eur1.json")));
+    }
+
     // An advance return arrives as the JSON of its send and is answered for its period alone.
     void voranmeldungAusDemAusgang()
     {

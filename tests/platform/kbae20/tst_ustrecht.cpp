@@ -243,6 +243,28 @@ private slots:
             QCOMPARE(b, bis);
         }
     }
+
+    // Due days of 2020: the 10th day after the period (§ 18 Abs. 1 UStG), a month later with the
+    // permanent extension (§ 46 UStDV), moved past weekends and holidays (§ 108 Abs. 3 AO).
+    void faelligkeit_data()
+    {
+        QTest::addColumn<int>("zeitraum");
+        QTest::addColumn<bool>("dauerfrist");
+        QTest::addColumn<QDate>("faellig");
+        QTest::newRow("February") << 2 << false << QDate(2020, 3, 10);
+        QTest::newRow("February extended: Good Friday to Easter Monday") << 2 << true << QDate(2020, 4, 14);
+        QTest::newRow("Q3: Saturday 10 October") << 43 << false << QDate(2020, 10, 12);
+        QTest::newRow("December extended") << 12 << true << QDate(2021, 2, 10);
+        QTest::newRow("April: 10 May a Sunday") << 4 << false << QDate(2020, 5, 11);
+        QTest::newRow("no period") << 13 << false << QDate();
+    }
+    void faelligkeit()
+    {
+        QFETCH(int, zeitraum);
+        QFETCH(bool, dauerfrist);
+        QFETCH(QDate, faellig);
+        QCOMPARE(ustVaFaelligAm(2020, zeitraum, dauerfrist), faellig);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUstRecht)
