@@ -16,7 +16,12 @@ inline bool type(rsDataView* view, const QString& field, const QString& text)
         return false;
     view->edit(view->model()->index(row, 1));
     QWidget* editor = nullptr;
-    if (auto* box = view->findChild<QComboBox*>()) {
+    // The value's editor, not the chooser of a page shown one period at a time.
+    QComboBox* valueBox = nullptr;
+    for (QComboBox* b : view->findChildren<QComboBox*>())
+        if (!valueBox && b->objectName() != QLatin1String("rsDataViewWahl"))
+            valueBox = b;
+    if (auto* box = valueBox) {
         box->setCurrentText(text);
         editor = box;
     } else if (auto* line = view->findChild<QLineEdit*>()) {

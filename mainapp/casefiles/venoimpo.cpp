@@ -153,6 +153,7 @@ void rsDroMainWindow::importFromOtherPrograms(int id)
     case 35:
     case 62:
         rs_eurimport(eurMode, eurFlag, QString());
+        updateVezaveData();   // the page shown may be the one the takeover just filled
         return;
     case 36:
         rs_importFabu(velmo);
@@ -175,8 +176,10 @@ void rsDroMainWindow::importFromOtherPrograms(int id)
     case 44: {
         Verwaltung* stack = GetFensterStack(1);
         zWinDialog* top = stack ? stack->GetTop() : nullptr;
-        if (top && top->childId() == 17000)
+        if (top && top->childId() == 17000) {
             rs_eurimport(eurMode, eurFlag, top->getDlgPath());
+            updateVezaveData();
+        }
         return;
     }
     case 45:

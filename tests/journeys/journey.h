@@ -159,7 +159,12 @@ inline bool typeAt(QMainWindow* w, int row, const QString& text)
     view->scrollToItem(view->item(row, 1));
     view->edit(view->model()->index(row, 1));
     QWidget* editor = nullptr;
-    if (auto* box = view->findChild<QComboBox*>()) {
+    // The value's editor, not the chooser of a page shown one period at a time.
+    QComboBox* valueBox = nullptr;
+    for (QComboBox* b : view->findChildren<QComboBox*>())
+        if (!valueBox && b->objectName() != QLatin1String("rsDataViewWahl"))
+            valueBox = b;
+    if (auto* box = valueBox) {
         const int at = box->findText(text);
         if (at < 0)
             return false;

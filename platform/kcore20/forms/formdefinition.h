@@ -92,6 +92,9 @@ struct Group
     int max = 0;        // most instances (0: no limit)
     QString table;      // repeat Table: the store's table and its key column; the instance keeps
     QString key;        // the row's key in the variable named like the column
+    // A repeated group shown one instance at a time, chosen by this field of its instances
+    // (the advance returns by their period); "{wahl}" in the title is the field's shown value.
+    QString single;
     QVector<Item> items;
     int line = 0;
 };

@@ -140,6 +140,32 @@ private:
 };
 } // namespace
 
+QString chooserText(const Page& page, const Group& group, DatenBase* fall, const QString& instancePath)
+{
+    if (group.single.isEmpty() || !fall)
+        return {};
+    const DatenBase* e = fall->GetDB(instancePath, true, false, true);
+    if (!e || e->getValue(group.single).isEmpty())
+        return {};
+    const QString value = e->getValue(group.single).toQString();
+    for (const Field& f : page.fields)
+        if (f.name == group.single)
+            return f.choiceText(value);
+    return value;
+}
+
+QString headingText(const Page& page, const Row& heading, DatenBase* fall)
+{
+    if (!heading.group)
+        return {};
+    QString title = heading.group->title;
+    if (title.contains(QLatin1String("{wahl}"))) {
+        const QString wahl = chooserText(page, *heading.group, fall, heading.elementPath);
+        title.replace(QLatin1String("{wahl}"), wahl.isEmpty() ? QStringLiteral("(noch nicht gewählt)") : wahl);
+    }
+    return Context(fall, heading.elementPath).text(title, heading.number);
+}
+
 QVector<Row> rows(const PageNode& node, DatenBase* fall)
 {
     QVector<Row> out;

@@ -43,6 +43,13 @@ struct Row
     QString variablePath() const { return field ? elementPath + QLatin1Char('\\') + field->name : QString(); }
 };
 
+// The heading of an instance as shown: its group's title with the instance's number ({n}), the
+// shown value of the group's choosing field ({wahl}) and the macros expanded.
+QString headingText(const Page& page, const Row& heading, DatenBase* fall);
+// The shown value of the field that chooses an instance of a group shown one at a time (empty:
+// none set yet, or the group is not such a group).
+QString chooserText(const Page& page, const Group& group, DatenBase* fall, const QString& instancePath);
+
 // The shown rows of a page node in a case (fall null: as in an empty case). Fields and groups
 // whose visibility condition is false are left out.
 QVector<Row> rows(const PageNode& node, DatenBase* fall);

@@ -111,7 +111,7 @@ QVector<PrintLine> printLines(const QVector<const Form*>& forms, DatenBase* fall
             QString heading;   // of the repeated group's instance the next fields belong to
             for (const Row& r : rows(node, fall)) {
                 if (r.kind == Row::Heading && r.group)
-                    heading = Context(fall, r.elementPath).text(r.group->title, r.number);
+                    heading = headingText(*node.page, r, fall);
                 if (r.kind != Row::FieldRow || !r.exists)
                     continue;
                 QString official = officialName(*form, *node.page, r.field);

@@ -275,7 +275,7 @@ private:
             fail(QStringLiteral("Gruppen sind zu tief geschachtelt"));
             return;
         }
-        if (!only({"id", "title", "repeat", "element", "add", "visible", "max", "table", "key"}))
+        if (!only({"id", "title", "repeat", "element", "add", "visible", "max", "table", "key", "single"}))
             return;
         Group g;
         g.line = int(m_xml.lineNumber());
@@ -309,6 +309,11 @@ private:
         }
         if ((!g.table.isEmpty() && !isSqlName(g.table)) || (!g.key.isEmpty() && !isSqlName(g.key))) {
             fail(QStringLiteral("„%1“/„%2“ ist kein Tabellen- oder Spaltenname").arg(g.table, g.key));
+            return;
+        }
+        g.single = attr("single").trimmed();
+        if (!g.single.isEmpty() && g.repeat == Repeat::None) {
+            fail(QStringLiteral("nur eine wiederholte Gruppe zeigt einen Eintrag nach dem anderen („single“)"));
             return;
         }
         g.addText = attr("add");

@@ -367,6 +367,7 @@ void rsDataView::buildRows()
             }
             m_rows << info;
         }
+        m_rows = einzeln(m_rows, fall);
         appendBookingRows();
     } else if (!m_elementPath.isEmpty()) {
         // The declared types come from the element's class, also before the element exists.
@@ -453,8 +454,34 @@ void rsDataView::buildRows()
             }
             continue;
         }
+        if (info.wahl) {
+            auto* label = new QTableWidgetItem(indent + QStringLiteral("Anzeigen:"));
+            label->setFlags(Qt::ItemIsEnabled);
+            setItem(row, 0, label);
+            auto* box = new QComboBox(this);
+            box->setObjectName(QStringLiteral("rsDataViewWahl"));
+            const QString gewaehlt = m_gewaehlt.value(wahlSchluessel(r));
+            for (const Forms::Row& inst : Forms::rows(m_page, fall))
+                if (inst.kind == Forms::Row::Heading && inst.group == r.group
+                    && inst.elementPath.startsWith(r.elementPath + QLatin1Char('\\'))) {
+                    const QString text = Forms::chooserText(*m_page.page, *r.group, fall, inst.elementPath);
+                    box->addItem(text.isEmpty() ? Forms::headingText(*m_page.page, inst, fall) : text, inst.elementPath);
+                }
+            box->setCurrentIndex(qMax(0, box->findData(gewaehlt)));
+            box->setEnabled(box->count() > 1);
+            connect(box, qOverload<int>(&QComboBox::activated), this, [this, box](int i) {
+                const QString path = box->itemData(i).toString();
+                // The box goes with the rows it rebuilds: after its signal has returned.
+                QMetaObject::invokeMethod(this, [this, path] { chooseInstance(path); }, Qt::QueuedConnection);
+            });
+            setItem(row, 1, new QTableWidgetItem);
+            item(row, 1)->setFlags(Qt::ItemIsEnabled);
+            setCellWidget(row, 1, box);
+            continue;
+        }
         if (r.kind == Forms::Row::Heading) {
-            auto* heading = new QTableWidgetItem(indent + expand(r.group->title, r.elementPath, r.number));
+            auto* heading = new QTableWidgetItem(indent + (m_page.page ? Forms::headingText(*m_page.page, r, fall)
+                                                                       : expand(r.group->title, r.elementPath, r.number)));
             QFont f = heading->font();
             f.setBold(true);
             heading->setFont(f);
@@ -948,6 +975,79 @@ bool rsDataView::setValue(const RowInfo& info, int row, const QString& text)
     return true;
 }
 
+QString rsDataView::wahlSchluessel(const Forms::Row& r) const
+{
+    // The instances' parent: a heading's parent, or the add row's own path.
+    const QString parent = r.kind == Forms::Row::AddRow || r.kind == Forms::Row::FieldRow ? r.elementPath
+                                                                                        : r.elementPath.left(r.elementPath.lastIndexOf(QLatin1Char('\\')));
+    return (m_page.page ? m_page.page->name : QString()) + QLatin1Char('|') + (r.group ? r.group->id : QString()) + QLatin1Char('|') + parent;
+}
+
+QVector<rsDataView::RowInfo> rsDataView::einzeln(const QVector<RowInfo>& alle, DatenBase* fall)
+{
+    QVector<RowInfo> out;
+    // Per chosen group and parent: the instance shown, the one chosen, else the last.
+    QHash<QString, QStringList> instanzen;
+    for (const RowInfo& info : alle)
+        if (info.row.kind == Forms::Row::Heading && info.row.group && !info.row.group->single.isEmpty())
+            instanzen[wahlSchluessel(info.row)] << info.row.elementPath;
+    QHash<QString, QString> gezeigt;
+    for (auto it = instanzen.cbegin(); it != instanzen.cend(); ++it) {
+        const QString chosen = m_gewaehlt.value(it.key());
+        gezeigt[it.key()] = it.value().contains(chosen) ? chosen : it.value().last();
+        m_gewaehlt[it.key()] = gezeigt[it.key()];
+    }
+    QString weg;   // the instance being left out, with all rows below it
+    for (const RowInfo& info : alle) {
+        const Forms::Row& r = info.row;
+        if (!weg.isEmpty() && (r.elementPath == weg || r.elementPath.startsWith(weg + QLatin1Char('\\'))))
+            continue;
+        weg.clear();
+        if (r.kind == Forms::Row::Heading && r.group && !r.group->single.isEmpty()) {
+            const QString key = wahlSchluessel(r);
+            if (gezeigt.value(key) != r.elementPath) {
+                weg = r.elementPath;
+                continue;
+            }
+            RowInfo wahl;
+            wahl.wahl = true;
+            wahl.row.kind = Forms::Row::FieldRow;   // no field: neither a value nor an instance's heading
+            wahl.row.group = r.group;
+            wahl.row.elementPath = key.section(QLatin1Char('|'), 2);
+            wahl.row.depth = r.depth;
+            out << wahl;
+        }
+        out << info;
+    }
+    Q_UNUSED(fall)
+    return out;
+}
+
+int rsDataView::chooserRow() const
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].wahl)
+            return i;
+    return -1;
+}
+
+bool rsDataView::chooseInstance(const QString& instancePath)
+{
+    for (const Forms::Row& r : Forms::rows(m_page, activeCase()))
+        if (r.kind == Forms::Row::Heading && r.group && !r.group->single.isEmpty() && r.elementPath == instancePath) {
+            m_gewaehlt[wahlSchluessel(r)] = instancePath;
+            build();
+            for (int i = 0; i < m_rows.size(); ++i)
+                if (!m_rows[i].field.isEmpty() && m_rows[i].row.elementPath == instancePath) {
+                    setCurrentCell(i, 1);
+                    break;
+                }
+            updateHelp(currentRow());
+            return true;
+        }
+    return false;
+}
+
 bool rsDataView::addInstance(int row)
 {
     if (m_readOnly || !isAddRow(row))
@@ -956,6 +1056,8 @@ bool rsDataView::addInstance(int row)
     const QString added = Forms::addInstance(activeCase(), r.elementPath, *r.group);
     if (added.isEmpty())
         return false;
+    if (!r.group->single.isEmpty())
+        m_gewaehlt[wahlSchluessel(r)] = added;   // the new one is shown
     build();
     // The new instance's first field is where the user goes on.
     for (int i = 0; i < m_rows.size(); ++i)

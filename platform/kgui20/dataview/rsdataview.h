@@ -68,6 +68,9 @@ public:
     // Makes the row of a field current (and visible); false when the page does not show it.
     bool focusField(const QString& variablePath);
 
+    // Groups shown one instance at a time: the chooser's row (-1: none) and the instance chosen.
+    int chooserRow() const;
+    bool chooseInstance(const QString& instancePath);
     // Repeated groups: the heading rows of the instances and the add buttons' rows.
     bool isHeading(int row) const;
     bool isAddRow(int row) const;
@@ -116,6 +119,7 @@ private:
         bool pageHeading = false;   // the heading of a page of several
         QStringList booking;        // a booking row: label, amount, category (no field)
         bool bookingHeading = false;
+        bool wahl = false;          // the chooser of a group shown one instance at a time
     };
     // The page node a row belongs to.
     const Forms::PageNode& pageOf(const RowInfo& info) const;
@@ -123,6 +127,10 @@ private:
     // Rows of the case's bookings whose category belongs to the page (a data path of its
     // elements, or the page named among the category's dialogs), below the fields.
     void appendBookingRows();
+    // Groups shown one instance at a time: the rows of the instance chosen (the last one until
+    // one is chosen), led by a chooser of the instances by their choosing field.
+    QVector<RowInfo> einzeln(const QVector<RowInfo>& alle, DatenBase* fall);
+    QString wahlSchluessel(const Forms::Row& r) const;
     DatenBase* element(const QString& path, bool create) const;
     // Stores the text for the field of the row info; row is where it is shown (-1: not shown).
     bool setValue(const RowInfo& info, int row, const QString& text);
@@ -149,6 +157,8 @@ private:
     QString m_help;
     // A node without form: its element's variables and labels.
     rsNaviNode::FieldList m_legacyFields;
+    // Per group shown one instance at a time (and its parent): the instance chosen.
+    QHash<QString, QString> m_gewaehlt;
     // The mark of a field taken over and not edited since.
     QIcon m_dueIcon;
 };

@@ -1,4 +1,5 @@
 #include "kgui20/elster/qorelsterdatensatzansicht.h"
+#include "kbae20/steuerrecht/ustrecht.h"
 #include "kbae20/steuerdatensatz.h"
 #include "kcore20/data/datenpfad.h"
 #include "kcore20/forms/formregistry.h"
@@ -145,6 +146,11 @@ QList<qorElsterDatensatzAnsicht::Zeile> qorElsterDatensatzAnsicht::zeilen(const 
 
 QString qorElsterDatensatzAnsicht::titel(const ElsterAPI::Erklaerungsdatensatz& d, bool zusammen)
 {
+    // An advance return is named by its period.
+    const QString zeitraum = d.datenart == ElsterAPI::DatenartUStVA ? Steuerrecht::ustZeitraumText(d.wert(QStringLiteral("va10_Zeitraum")).toInt())
+                                                                      : QString();
+    if (!zeitraum.isEmpty())
+        return QStringLiteral("Umsatzsteuer-Voranmeldung %1 %2").arg(zeitraum).arg(d.jahr);
     const QString t = Steuerrecht::erklaerungsTitel(d.datenart, d.jahr);
     return zusammen && d.datenart == ElsterAPI::DatenartESt ? t + QStringLiteral(" (Zusammenveranlagung)") : t;
 }

@@ -81,7 +81,9 @@ public:
     void build() override
     {
         const Steuerrecht::DatensatzBlatt b = Steuerrecht::blattAusDatensatz(m_w->datensatz());
-        m_view->setHtml(QStringLiteral("<p>Steuernummer: %1</p>").arg(m_w->datensatz().steuernummer.toHtmlEscaped()) + b.blatt.alsHtml());
+        const QString titel = m_w->auswahl() >= 0 ? m_w->eintraege().at(m_w->auswahl()).titel : QString();
+        m_view->setHtml(QStringLiteral("<h2>%1</h2><p>Steuernummer: %2</p>").arg(titel.toHtmlEscaped(), m_w->datensatz().steuernummer.toHtmlEscaped())
+                        + b.blatt.alsHtml());
     }
 
 private:

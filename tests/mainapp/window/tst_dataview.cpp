@@ -10,7 +10,9 @@
 #include "kgui20/navigation/rsnaviview.h"
 #include "kgui20/mainwindow/rsstatusinfo.h"
 #include "testkit/testkit.h"
+#include <QComboBox>
 #include <QLineEdit>
+#include "kcore20/data/eurotype.h"
 #include <QtTest>
 
 namespace {
@@ -192,6 +194,56 @@ private slots:
         }
         QVERIFY(units.contains(QStringLiteral("Monate")));
         QCOMPARE(buttons, 1);
+    }
+
+    // The advance returns show one period at a time: the chooser names each period, the heading
+    // names the one shown, a new return is shown at once, a choice shows that period's values.
+    void advanceReturnsOnePeriodAtATime()
+    {
+        rs_setCommonMainWindow(nullptr);
+        m_win.reset();
+        QOR::Project::setCurrentModi(0x20000);
+        QOR::global::GetGlobal()->setVezavejahr(2020);
+        ProjektIndex::resetAll();
+        m_win.reset(new rsDroMainWindow);
+        rs_setCommonMainWindow(m_win.get());
+        m_win->show();
+        central()->updateCentralWidget();
+        fall()->setValueAt(QStringLiteral("Va_[M]\\Va0010_\\va10_Zeitraum"), DatenTyp(2));
+        fall()->setValueAt(QStringLiteral("Va_[M]\\Va0010_\\va10_Kz81"), DatenTyp(EuroType::fromCent(100000)));
+        fall()->setValueAt(QStringLiteral("Va_[M]\\Va0010_[1]\\va10_Zeitraum"), DatenTyp(8));
+        fall()->setValueAt(QStringLiteral("Va_[M]\\Va0010_[1]\\va10_Umsatz16"), DatenTyp(EuroType::fromCent(50000)));
+        QVERIFY(central()->naviView()->selectDlgPath(QStringLiteral("VA[M]\\VA0010")));
+        QCoreApplication::processEvents();
+        rsDataView* v = view();
+        const int chooserRow = v->chooserRow();
+        QVERIFY(chooserRow >= 0);
+        auto* chooser = qobject_cast<QComboBox*>(v->cellWidget(chooserRow, 1));
+        QVERIFY(chooser);
+        QCOMPARE(chooser->count(), 2);
+        QCOMPARE(chooser->itemText(0), QStringLiteral("Februar"));
+        QCOMPARE(chooser->itemText(1), QStringLiteral("August"));
+        auto headings = [v] {
+            QStringList out;
+            for (int r = 0; r < v->rowCount(); ++r)
+                if (v->isHeading(r))
+                    out << v->labelText(r).trimmed();
+            return out;
+        };
+        // The last one until one is chosen; one period's rows only.
+        QCOMPARE(headings(), QStringList{QStringLiteral("Voranmeldung für August 2020")});
+        QCOMPARE(v->valueText(v->rowOf(QStringLiteral("va10_Umsatz16"))), QStringLiteral("500,00"));
+        QVERIFY(v->chooseInstance(QStringLiteral("Va_[M]\\Va0010_")));
+        QCOMPARE(headings(), QStringList{QStringLiteral("Voranmeldung für Februar 2020")});
+        QCOMPARE(v->valueText(v->rowOf(QStringLiteral("va10_Kz81"))), QStringLiteral("1.000,00"));
+        QVERIFY(v->valueText(v->rowOf(QStringLiteral("va10_Umsatz16"))).isEmpty());
+        int add = -1;
+        for (int r = 0; r < v->rowCount(); ++r)
+            if (v->isAddRow(r))
+                add = r;
+        QVERIFY(v->addInstance(add));
+        QCOMPARE(headings(), QStringList{QStringLiteral("Voranmeldung für (noch nicht gewählt) 2020")});
+        QCOMPARE(qobject_cast<QComboBox*>(v->cellWidget(v->chooserRow(), 1))->count(), 3);
     }
 
     void statusNamesSampleCaseAndWhatIfMode()
