@@ -237,7 +237,7 @@ private slots:
             script.answerButton(QStringLiteral("OK"));   // "Daten exportiert"
             QVERIFY(journey::command(w, 25640));
             qorOverlayWizzardBase::setTestDriver(nullptr);
-            // The export moved the books' lock date: saved again.
+            // Saved again after the export.
             QVERIFY(journey::command(w, 3064));
         });
         QCOMPARE(rc, 0);
@@ -275,8 +275,15 @@ private slots:
             QCOMPARE(lines, shownCounts.at(i));
         }
         QCOMPARE(shownCounts.at(2), 9);
-        QCOMPARE(shownCounts.at(5), 0);   // no VAT statement: left out
-        QVERIFY(!QFile::exists(dir + QStringLiteral("Umsatzvezavejahresaufstellung20.txt")));
+        // The VAT statement from the bookings' keys: 19 % on 2.000 + 1.000 + 100, input tax 9,50 + 3,80;
+        // the payment to the office and the rent carry no key.
+        QCOMPARE(shownCounts.at(5), 1);
+        {
+            QFile f(dir + QStringLiteral("Umsatzvezavejahresaufstellung20.txt"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromLatin1(f.readAll());
+            QVERIFY2(text.endsWith(QStringLiteral("3100,00;589,00;13,30\n")), qPrintable(text));
+        }
 
         // Opened again: the books are there, closed, with the same profit.
         qint64 bookings = 0, profit = 0;

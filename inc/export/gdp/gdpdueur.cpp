@@ -3,6 +3,8 @@
 #include "inc/export/gdp/gdpdutablefile.h"
 #include "inc/export/gdp/rsdomdocumentexporttree.h"
 #include "QorSdkCore/gdpdutext.h"
+#include "kbae20/steuerrecht/ustrecht.h"
+#include "kkont20/eurbuecher.h"
 #include "kkont20/kont_.h"
 #include "kkont20/kontofactory.h"
 #include "kkont20/kontoglobal.h"
@@ -149,12 +151,72 @@ void buildEurFirmenstammblatt(QString& header, QString& types, QString& body)
             + q(QStringLiteral("EinnahmenÜberschussrechnung")) + QLatin1Char(';') + q(plan);
 }
 
+namespace {
+// The VAT statement of the year from the keys of the booking lines, computed as the return does:
+// each rate's base in whole euros and its tax to the cent (§ 12, § 28 UStG), the rates of the
+// line for other rates together (Kz 35/36, with tax booked on its own account), the deductible
+// input tax (Kz 66, § 15 UStG). False when the bookings carry no VAT or cannot be read.
+bool eurUstAusBuchungen(KontoGlobal* konto, QString& header, QString& types, QString& body)
+{
+    QSqlDatabase* db = konto ? konto->GetDBConnectKonto_Ptr() : nullptr;
+    if (!db)
+        return false;
+    const int jahr = konto->getJahr();
+    QVector<EurBuecher::UStPosten> posten;
+    QString why;
+    if (!EurBuecher::umsatzsteuerPosten(*db, QDate(jahr, 1, 1), QDate(jahr, 12, 31), posten, &why) || posten.isEmpty())
+        return false;
+    QMap<int, qint64> netto;   // per rate, hundredths of a percent
+    qint64 steuerOhneUmsatz = 0, vorsteuer = 0;
+    for (const EurBuecher::UStPosten& p : posten) {
+        if (p.vorsteuer)
+            vorsteuer += p.abziehbar ? p.steuer : 0;
+        else if (p.nurSteuer)
+            steuerOhneUmsatz += p.steuer;
+        else
+            netto[p.satz] += p.netto;
+    }
+    qint64 andereBasis = 0, andereSteuer = steuerOhneUmsatz;
+    QList<QPair<QString, qint64>> spalten;
+    for (auto it = netto.cbegin(); it != netto.cend(); ++it) {
+        if (it.value() == 0)
+            continue;   // a turnover and its reversal
+        const qint64 basis = Steuerrecht::ustBemessung(it.value());
+        const qint64 steuer = Steuerrecht::ustSteuer(it.value(), it.key() / 10);
+        if (it.key() == 1900 || it.key() == 700) {
+            const int kz = it.key() == 1900 ? 81 : 86;
+            spalten << qMakePair(QStringLiteral("BemGrdlg_%1").arg(kz), basis) << qMakePair(QStringLiteral("Vezave_%1").arg(kz), steuer);
+        } else {
+            andereBasis += basis;
+            andereSteuer += steuer;
+        }
+    }
+    if (andereBasis != 0 || andereSteuer != 0)
+        spalten << qMakePair(QStringLiteral("BemGrdlg_35"), andereBasis) << qMakePair(QStringLiteral("Vezave_36"), andereSteuer);
+    if (vorsteuer != 0)
+        spalten << qMakePair(QStringLiteral("Vezave_66"), vorsteuer);
+    QStringList h, t, b;
+    for (const auto& s : spalten) {
+        h << s.first;
+        t << QStringLiteral("Numeric>Accuracy:2");
+        b << QOR::GdpduText::cents(s.second);
+    }
+    header = h.join(QLatin1Char(';'));
+    types = t.join(QLatin1Char(';'));
+    body = b.join(QLatin1Char(';'));
+    return !spalten.isEmpty();
+}
+} // namespace
+
 bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, int)
 {
     header.clear();
     types.clear();
     body.clear();
     KontoGlobal* konto = KontoFactory::activeKonto();
+    if (eurUstAusBuchungen(konto, header, types, body))
+        return true;
+    // Books whose lines carry no VAT: the turnovers stored per Kennzahl.
     QMap<unsigned long, rsUStKennziffer> map;
     if (!konto || !konto->kont()->GetUmsaetzeFuer(0, map, 0, 0, 0))
         return false;

@@ -4,11 +4,6 @@
 #include "inc/export/gdp/gdpdufabu.h"
 #include "inc/export/gdp/rsdomdocumentexporttree.h"
 #include "QorSdkCore/wholefilewriter.h"
-#include "kcore20/globalinst.h"
-#include "kkont20/kontofactory.h"
-#include "kkont20/kontoglobal.h"
-#include "kkont20/qorgobd.h"
-#include "qorplatformapi512/clock.h"
 #include "qorplatformapi512/rslog.h"
 #include "kcore20/text/boundedxml.h"
 #include <QCoreApplication>
@@ -48,22 +43,6 @@ bool copyGdpduDocument(const QString& exportFolder, int which, QString* error)
     // A file of the same name left by an earlier export is replaced.
     return QOR::WholeFileWriter::writeAll(exportFolder + QLatin1Char('/') + fileName, source.readAll(), error);
 }
-
-namespace {
-// Moves the GoBD lock date forward to the end of the tax year, or to today while the year runs.
-void lockExportedBookings()
-{
-    KontoGlobal* konto = KontoFactory::activeKonto();
-    if (!konto || !konto->isFestschreibungMoeglich())
-        return;
-    const QDate today = QorPlatformApi::Clock::today();
-    const QDate current = QOR::QorGoBD::getFestgeschriebenBis(nullptr);
-    if (current.isValid() && current >= today)
-        return;
-    const QDate yearEnd(QOR::global::GetGlobal()->getVezavejahr_4(0), 12, 31);
-    QOR::QorGoBD::setFestgeschriebenBis(yearEnd < today ? yearEnd : today, nullptr, true);
-}
-} // namespace
 
 namespace {
 // Leaf texts that an indenting writer would spoil (a line feed, a blank) and the delimiters go
@@ -314,7 +293,6 @@ int writeGdpduIndexXml(GDPDUExportInfo* job)
     cleanup.path.clear();
     if (!earlierReadable)
         job->m_Notes << QStringLiteral("Die vorhandene Datei \"index.xml\" war nicht lesbar und wurde ersetzt.");
-    if (job->m_ExportKind == GDPDUExportInfo::KindEur)
-        lockExportedBookings();
+    // The export locks nothing: locking the books is the year-end command, with its warning.
     return count;
 }

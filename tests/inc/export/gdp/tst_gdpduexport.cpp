@@ -1,4 +1,5 @@
 #include "gdpdufixture.h"
+#include "kkont20/eurbuchungen.h"
 #include "inc/export/gdp/gdpduexportinfo.h"
 #include "inc/export/gdp/gdpduindex.h"
 #include "inc/export/gdp/gdpdutablefile.h"
@@ -252,31 +253,56 @@ private slots:
         QCOMPARE(readAll(d + "/gdpdu-01-08-2002.dtd").size(), 6668);
         QVERIFY(readAll(d + "/EUR-Felddokumentation-2020-09-22.pdf").startsWith("%PDF"));
         QVERIFY(!QFile::exists(d + "/Fahrtenbuch-Felddokumentation-20-03-2019.pdf"));
-        // Exported on 15 March 2021 for 2020: the books are locked up to the end of the year.
-        QCOMPARE(QOR::QorGoBD::getFestgeschriebenBis(), QDate(2020, 12, 31));
+        // The export locks nothing.
+        QCOMPARE(QOR::QorGoBD::getFestgeschriebenBis(), QDate());
     }
 
-    void gobdLockDate_data()
+    // The export leaves the lock date as it was, and a late bank row of the year can still be
+    // booked after it; locking is the year-end command's.
+    void exportLocksNothing_data()
     {
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QDate>("before");
-        QTest::addColumn<QDate>("after");
-        QTest::newRow("after the year, no lock") << QDate(2021, 3, 15) << QDate() << QDate(2020, 12, 31);
-        QTest::newRow("during the year") << QDate(2020, 10, 10) << QDate(2020, 6, 30) << QDate(2020, 10, 10);
-        QTest::newRow("lock from today on kept") << QDate(2020, 10, 10) << QDate(2020, 10, 10) << QDate(2020, 10, 10);
-        QTest::newRow("later lock kept") << QDate(2020, 10, 10) << QDate(2020, 12, 31) << QDate(2020, 12, 31);
+        QTest::newRow("after the year, no lock") << QDate(2021, 3, 15) << QDate();
+        QTest::newRow("during the year, locked to June") << QDate(2020, 10, 10) << QDate(2020, 6, 30);
     }
-    void gobdLockDate()
+    void exportLocksNothing()
     {
         QFETCH(QDate, today);
         QFETCH(QDate, before);
-        QFETCH(QDate, after);
         testkit::FixedClock clock(QDateTime(today, QTime(12, 0)));
         if (before.isValid())
             QOR::QorGoBD::setFestgeschriebenBis(before);
         GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
         QCOMPARE(writeGdpduIndexXml(&job), 6);
-        QCOMPARE(QOR::QorGoBD::getFestgeschriebenBis(), after);
+        QCOMPARE(QOR::QorGoBD::getFestgeschriebenBis(), before);
+        QVERIFY(!EurBuchungen::festgeschrieben(*fx->konto, QDate(2020, 12, 30)));
+    }
+
+    // The VAT statement comes from the keys of the booking lines, computed as the return does:
+    // 116,00 at 16 % on 10.8.2020 (§ 28 Abs. 1 UStG) is 100,00 with 16,00 tax, plus 45,60 output
+    // tax booked on 1776, in the other rates' line (Kz 35/36); 50,00 at 7 % input tax is 3,27
+    // (Kz 66, § 15 UStG); the 19 % sale and its reversal cancel out.
+    void vatStatementFromTheBookingsKeys()
+    {
+        QSqlDatabase* k = fx->konto->GetDBConnect_Ptr();
+        QVERIFY(runSql(k, "UPDATE eurKontenplan SET Art = 2 WHERE Nummer = 1000") && runSql(k, "UPDATE eurKontenplan SET Art = 1 WHERE Nummer = 1200")
+                && runSql(k, "UPDATE eurKontenplan SET Art = 3 WHERE Nummer = 4400") && runSql(k, "UPDATE eurKontenplan SET Art = 4 WHERE Nummer = 3400")
+                && runSql(k, "INSERT INTO eurKontenplan (Nummer, Bezeichnung, Aktiv, Art) VALUES (1776, 'Umsatzsteuer 19 %', 1, 11)")
+                && runSql(k, "UPDATE eurVezaveschluessel SET Satz = 19, Art = 1 WHERE Vezaveschluessel = 1")
+                && runSql(k, "INSERT INTO eurVezaveschluessel (Vezaveschluessel, Bezeichnung, Satz, Art) VALUES (3, 'Umsatzsteuer 16 %', 16, 1)")
+                && runSql(k, "INSERT INTO eurVezaveschluessel (Vezaveschluessel, Bezeichnung, Satz, Art) VALUES (7, 'Vorsteuer 7 %', 7, 2)")
+                && runSql(k, "UPDATE eurVerbuchtBuchungszeilen SET Vezaveschluessel = 1 WHERE Buchungsnummer = 2")
+                && runSql(k, "UPDATE eurVerbuchtBuchungszeilen SET Konto = 3400, Gegenkonto = 1200 WHERE Buchungsnummer = 3")
+                && runSql(k, "INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum, Belegnummer) VALUES (4, '2020-08-10', '2020-08-10', 'RE-4')")
+                && runSql(k, "INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, Betrag, Haben, Vezaveschluessel) "
+                             "VALUES (4, 'Verkauf', 1000, 4400, 11600, 0, 3)")
+                && runSql(k, "INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum, Belegnummer) VALUES (5, '2020-11-20', '2020-11-20', 'RE-5')")
+                && runSql(k, "INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, Betrag, Haben, Vezaveschluessel) "
+                             "VALUES (5, 'Umsatzsteuer', 1000, 1776, 4560, 0, 1)"));
+        GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
+        QCOMPARE(writeGdpduIndexXml(&job), 6);
+        QCOMPARE(readAll(exportDir() + "/Umsatzvezavejahresaufstellung20.txt"), QByteArray("BemGrdlg_35;Vezave_36;Vezave_66\n100,00;61,60;3,27\n"));
     }
 
     void fabuTablesByteForByte()
