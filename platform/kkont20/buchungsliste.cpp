@@ -1,5 +1,6 @@
 #include "kkont20/buchungsliste.h"
 #include "kkont20/eurbuchungen.h"
+#include "kkont20/eurbuecher.h"
 #include "kkont20/eursteuerschluessel.h"
 #include "kkont20/kontofactory.h"
 #include "kkont20/kontoglobal.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSqlQuery>
+#include <utility>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -146,6 +149,18 @@ void BuchungslisteDialog::fill()
                    "ORDER BY v.Belegdatum, v.Buchungsnummer, z.ID")))
         return;
     const EurSteuerschluessel::Tabelle schluessel(*db);
+    // Money accounts (bank, cash, private): imports keep them in the first column, bookings by
+    // hand in the second; the list shows every booking the way one books by hand.
+    QSet<int> geld;
+    {
+        QSqlQuery k(*db);
+        if (k.exec(QStringLiteral("SELECT Nummer, COALESCE(Art, 0), COALESCE(Klasse, 0) FROM eurKontenplan")))
+            while (k.next()) {
+                const EurGewinn::Kontoart art = EurBuecher::kontoart(k.value(1).toInt(), k.value(2).toInt());
+                if (EurGewinn::istGeldkonto(art) || EurGewinn::istPrivatkonto(art))
+                    geld.insert(k.value(0).toInt());
+            }
+    }
     const int gewaehlt = m_schluessel->currentData().toInt();
     m_schluessel->clear();
     m_schluessel->addItem(QStringLiteral("kein Steuerschlüssel"), 0);
@@ -155,16 +170,22 @@ void BuchungslisteDialog::fill()
     m_schluessel->setCurrentIndex(qMax(0, m_schluessel->findData(gewaehlt)));
     while (source->next()) {
         const rsFields f = source->fields();
+        int konto = f.getInt(QStringLiteral("Konto")), gegen = f.getInt(QStringLiteral("Gegenkonto"));
+        bool haben = f.getInt(QStringLiteral("Haben")) != 0;
+        if (geld.contains(konto) && !geld.contains(gegen)) {
+            std::swap(konto, gegen);
+            haben = !haben;
+        }
         const int row = m_table->rowCount();
         m_table->insertRow(row);
         const QStringList cells{f.getString(QStringLiteral("Buchungsnummer")),
                                 buchungslisteDate(f.getString(QStringLiteral("Belegdatum"))),
                                 f.getString(QStringLiteral("Belegnummer")),
                                 f.getString(QStringLiteral("Buchungstext")),
-                                f.getString(QStringLiteral("Konto")),
-                                f.getString(QStringLiteral("Gegenkonto")),
+                                QString::number(konto),
+                                QString::number(gegen),
                                 EuroType::fromCent(f.value(QStringLiteral("Betrag")).toLongLong()).getText(),
-                                f.getInt(QStringLiteral("Haben")) ? QStringLiteral("Haben") : QStringLiteral("Soll"),
+                                haben ? QStringLiteral("Haben") : QStringLiteral("Soll"),
                                 schluesselName(schluessel, f.getInt(QStringLiteral("Schluessel")))};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells.at(c));

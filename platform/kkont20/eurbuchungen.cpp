@@ -122,7 +122,8 @@ bool anlageSchreiben(QSqlDatabase& db, KontoGlobal& books, const Buchung& b, qin
     q.addBindValue(b.konto);
     q.addBindValue(b.belegdatum.toString(Qt::ISODate));
     q.addBindValue(b.betrag - steuer);
-    q.addBindValue(b.abschreibung == EurGewinn::Abschreibung::Linear ? b.nutzungsdauer : 0);
+    const bool ueberNutzungsdauer = b.abschreibung == EurGewinn::Abschreibung::Linear || b.abschreibung == EurGewinn::Abschreibung::Degressiv;
+    q.addBindValue(ueberNutzungsdauer ? b.nutzungsdauer : 0);
     q.addBindValue(int(b.abschreibung));
     q.addBindValue(k.afaKz);
     q.addBindValue(nummer);
@@ -277,6 +278,17 @@ QString pruefe(KontoGlobal& books, const Buchung& b)
                 return QStringLiteral("Ein geringwertiges Wirtschaftsgut darf höchstens %1 kosten (§ 6 Abs. 2 EStG); dieses kostet %2.")
                     .arg(buchungEuro(grenze), buchungEuro(netto));
             break;
+        case EurGewinn::Abschreibung::Degressiv: {
+            if (b.nutzungsdauer < 1 || b.nutzungsdauer > 100)
+                return QStringLiteral("Bitte geben Sie die Nutzungsdauer in Jahren an (1 bis 100).");
+            qint64 ab = 0, bis2 = 0;
+            const int tag = b.belegdatum.year() * 10000 + b.belegdatum.month() * 100 + b.belegdatum.day();
+            if (!EurGewinn::wert(jahr, EurGewinn::Wert::DegressivAnschaffungAb, &ab) || !EurGewinn::wert(jahr, EurGewinn::Wert::DegressivAnschaffungBis, &bis2)
+                || tag < ab || tag > bis2 || k.afaKz != 130)
+                return QStringLiteral("Degressiv abschreiben können Sie nur bewegliche Wirtschaftsgüter, die 2020 oder 2021 angeschafft "
+                                      "wurden (§ 7 Abs. 2 EStG).");
+            break;
+        }
         case EurGewinn::Abschreibung::Sammelposten:
             if (netto <= von || netto > bis)
                 return QStringLiteral("In den Sammelposten gehören nur Wirtschaftsgüter über %1 bis %2 (§ 6 Abs. 2a EStG); dieses kostet %3.")
@@ -490,7 +502,7 @@ Buchung lies(KontoGlobal& books, qint64 nummer)
     b.storniert = q.value(12).toInt() != 0;
     b.anlageBezeichnung = q.value(13).toString();
     b.nutzungsdauer = q.value(14).toInt();
-    b.abschreibung = EurGewinn::Abschreibung(qBound(0, q.value(15).toInt(), 2));
+    b.abschreibung = EurGewinn::Abschreibung(qBound(0, q.value(15).toInt(), 3));
     return b;
 }
 

@@ -245,6 +245,7 @@ EurBuchungDialog::EurBuchungDialog(QWidget* parent, qint64 nummer, int gegenkont
     m_abschreibung->addItem(QStringLiteral("linear über die Nutzungsdauer (§ 7 Abs. 1 EStG)"), 0);
     m_abschreibung->addItem(QStringLiteral("geringwertiges Wirtschaftsgut (§ 6 Abs. 2 EStG)"), 1);
     m_abschreibung->addItem(QStringLiteral("Sammelposten (§ 6 Abs. 2a EStG)"), 2);
+    m_abschreibung->addItem(QStringLiteral("degressiv, 2,5-fach linear, höchstens 25 % (§ 7 Abs. 2 EStG, Anschaffung 2020/2021)"), 3);
     anlageForm->addRow(QStringLiteral("Anlagegut:"), m_anlage);
     anlageForm->addRow(QStringLiteral("Nutzungsdauer (Jahre):"), m_nutzungsdauer);
     anlageForm->addRow(QStringLiteral("Abschreibung:"), m_abschreibung);
@@ -689,8 +690,9 @@ void EurAnlagenDialog::fill()
         eurZelle(m_table, r, 1, QString::number(a.konto), true);
         eurZelle(m_table, r, 2, dialogDatum(a.anschaffung));
         eurZelle(m_table, r, 3, EuroType::fromCent(a.kosten).getText(), true);
-        eurZelle(m_table, r, 4, a.art == EurGewinn::Abschreibung::Linear ? QStringLiteral("linear, %1 Jahre").arg(a.nutzungsdauer)
-                                                                      : QString::fromLatin1(arten[int(a.art)]));
+        eurZelle(m_table, r, 4, a.art == EurGewinn::Abschreibung::Linear      ? QStringLiteral("linear, %1 Jahre").arg(a.nutzungsdauer)
+                                : a.art == EurGewinn::Abschreibung::Degressiv ? QStringLiteral("degressiv, %1 Jahre").arg(a.nutzungsdauer)
+                                                                              : QString::fromLatin1(arten[int(a.art)]));
         eurZelle(m_table, r, 5, EuroType::fromCent(z.buchwertBeginn).getText(), true);
         eurZelle(m_table, r, 6, EuroType::fromCent(z.abschreibung).getText(), true);
         eurZelle(m_table, r, 7, z.restbuchwertAbgang != 0 ? EuroType::fromCent(z.restbuchwertAbgang).getText() : QString(), true);

@@ -278,7 +278,7 @@ private:
             a.kosten = q.value(5).toLongLong();
             a.nutzungsdauer = q.value(6).toInt();
             const int art = q.value(7).toInt();
-            if (art < 0 || art > 2) {
+            if (art < 0 || art > 3) {
                 fehler(name + QStringLiteral(": Die Abschreibungsart %1 ist unbekannt.").arg(art));
                 continue;
             }

@@ -1,6 +1,7 @@
 #include "eurgewinn.h"
 #include "kcore20/data/eurotype.h"
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 namespace EurGewinn {
@@ -27,6 +28,11 @@ const Jahreswert kTabelle2020[] = {
     {Wert::BewirtungAbziehbarProzent, 70, "2004-01-01", "§ 4 Abs. 5 Satz 1 Nr. 2 EStG"},
     {Wert::KleinunternehmerVorjahr, 2200000, "2020-01-01", "§ 19 Abs. 1 Satz 1 UStG"},
     {Wert::KleinunternehmerLaufend, 5000000, "2003-01-01", "§ 19 Abs. 1 Satz 1 UStG"},
+    // Second Corona Tax Relief Act: declining balance for movable assets of 2020 and 2021.
+    {Wert::DegressivFaktorZehntel, 25, "2020-01-01", "§ 7 Abs. 2 Satz 2 EStG"},
+    {Wert::DegressivHoechstProzent, 25, "2020-01-01", "§ 7 Abs. 2 Satz 2 EStG"},
+    {Wert::DegressivAnschaffungAb, 20200101, "2020-01-01", "§ 7 Abs. 2 Satz 1 EStG"},
+    {Wert::DegressivAnschaffungBis, 20211231, "2020-01-01", "§ 7 Abs. 2 Satz 1 EStG"},
 };
 
 struct GewinnJahr
@@ -388,6 +394,21 @@ private:
                 return false;
             }
             return true;
+        case Abschreibung::Degressiv: {
+            qint64 ab = 0, bis = 0;
+            const int tag = a.anschaffung.year() * 10000 + a.anschaffung.month() * 100 + a.anschaffung.day();
+            if (!wert(m_e.jahr, Wert::DegressivAnschaffungAb, &ab) || !wert(m_e.jahr, Wert::DegressivAnschaffungBis, &bis) || tag < ab
+                || tag > bis || (a.kennzahl != 0 && a.kennzahl != 130)) {
+                m_b.fehler << name + QStringLiteral(": Degressiv abgeschrieben werden nur bewegliche Wirtschaftsgüter, die 2020 oder 2021 "
+                                                    "angeschafft wurden (§ 7 Abs. 2 EStG).");
+                return false;
+            }
+            if (a.nutzungsdauer < 1 || a.nutzungsdauer > 100) {
+                m_b.fehler << name + QStringLiteral(": Die Nutzungsdauer muss zwischen 1 und 100 Jahren liegen.");
+                return false;
+            }
+            return true;
+        }
         case Abschreibung::Sammelposten:
             if (a.kosten <= m_poolVon || a.kosten > m_poolBis) {
                 m_b.fehler << name + QStringLiteral(": In den Sammelposten gehören nur Wirtschaftsgüter über %1 bis %2 (%3).")
@@ -412,7 +433,7 @@ private:
             if (!pruefe(a))
                 continue;
             const int y0 = a.anschaffung.year();
-            if (y0 > jahr || (a.abgang.isValid() && a.abgang.year() < jahr && a.art == Abschreibung::Linear))
+            if (y0 > jahr || (a.abgang.isValid() && a.abgang.year() < jahr && (a.art == Abschreibung::Linear || a.art == Abschreibung::Degressiv)))
                 continue;
             if (poolJahre.contains(y0) && a.art != Abschreibung::Sammelposten && a.kosten > m_poolVon && a.kosten <= m_poolBis) {
                 m_b.fehler << QStringLiteral("Anlage „%1“: Im Jahr %2 werden die Wirtschaftsgüter über %3 bis %4 im Sammelposten "
@@ -452,6 +473,54 @@ private:
                 z.buchwertBeginn = y0 == jahr ? 0 : a.kosten - vorher;
                 z.abschreibung = bis - vorher;
                 z.buchwertEnde = a.kosten - bis;
+                break;
+            }
+            case Abschreibung::Degressiv: {
+                const bool abgangImJahr = a.abgang.isValid() && a.abgang.year() == jahr;
+                // The book value year by year from the acquisition: each year the rate on the
+                // book value (in the first one by its months), or linear over the months left
+                // once that is more.
+                qint64 faktor = 25, hoechst = 25;
+                wert(jahr, Wert::DegressivFaktorZehntel, &faktor);
+                wert(jahr, Wert::DegressivHoechstProzent, &hoechst);
+                // The rate as a fraction: factor / (10 · useful life), at most the highest percentage.
+                qint64 zaehler = faktor, nenner = 10 * qint64(a.nutzungsdauer);
+                if (zaehler * 100 > hoechst * nenner) {
+                    zaehler = hoechst;
+                    nenner = 100;
+                }
+                const int gesamt = a.nutzungsdauer * 12;
+                qint64 buchwert = a.kosten, afa = 0;
+                int genutzt = 0;
+                bool linear = false;
+                QString grund;
+                for (int y = y0; y <= jahr; ++y) {
+                    const int ende = (y == jahr && abgangImJahr) ? a.abgang.month() : 12;
+                    const int monateImJahr = qMax(0, qMin(monate(a.anschaffung, y, ende) - genutzt, gesamt - genutzt));
+                    const qint64 degressiv = gewinnAnteil(buchwert, zaehler * monateImJahr, nenner * 12);
+                    const int rest = gesamt - genutzt;
+                    const qint64 gerade = rest > 0 ? gewinnAnteil(buchwert, monateImJahr, rest) : buchwert;
+                    linear = linear || gerade > degressiv;
+                    afa = qMin(buchwert, linear ? gerade : degressiv);
+                    if (y == jahr) {
+                        z.buchwertBeginn = y0 == jahr ? 0 : buchwert;
+                        grund = linear ? QStringLiteral("§ 7 Abs. 3 EStG: linear über die restlichen %1 Monate, %2 Monate").arg(rest).arg(monateImJahr)
+                                       : QStringLiteral("§ 7 Abs. 2 EStG: %1 % vom Buchwert, %2 von 12 Monaten")
+                                             .arg(QLocale(QLocale::German).toString(double(zaehler) * 100.0 / double(nenner), 'f', 2))
+                                             .arg(monateImJahr);
+                    }
+                    buchwert -= afa;
+                    genutzt += monateImJahr;
+                }
+                z.zugang = y0 == jahr ? a.kosten : 0;
+                z.abschreibung = afa;
+                add(a.kennzahl != 0 ? a.kennzahl : 130, a.konto, afa, text, grund);
+                if (abgangImJahr) {
+                    z.restbuchwertAbgang = buchwert;
+                    add(135, a.konto, buchwert, text, QStringLiteral("§ 4 Abs. 3 Satz 4 EStG"));
+                } else {
+                    z.buchwertEnde = buchwert;
+                }
                 break;
             }
             case Abschreibung::Linear: {

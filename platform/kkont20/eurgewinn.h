@@ -20,6 +20,10 @@ enum class Wert {
     BewirtungAbziehbarProzent, // § 4 Abs. 5 Satz 1 Nr. 2 EStG
     KleinunternehmerVorjahr,   // § 19 Abs. 1 Satz 1 UStG, turnover of the previous year
     KleinunternehmerLaufend,   // § 19 Abs. 1 Satz 1 UStG, turnover of the current year
+    DegressivFaktorZehntel,    // § 7 Abs. 2 Satz 2 EStG: at most this many tenths of the linear rate
+    DegressivHoechstProzent,   // § 7 Abs. 2 Satz 2 EStG: and at most this percentage
+    DegressivAnschaffungAb,    // § 7 Abs. 2 Satz 1 EStG: acquired from this day (yyyymmdd)
+    DegressivAnschaffungBis,   // ... up to this day (yyyymmdd)
 };
 
 struct Jahreswert
@@ -77,7 +81,9 @@ struct Posten
     int anlage = 0;          // asset account: the asset list entry the booking belongs to (0: none)
 };
 
-enum class Abschreibung { Linear = 0, Gwg = 1, Sammelposten = 2 };
+// Degressiv: declining balance on the book value (§ 7 Abs. 2 EStG), changing to linear over the
+// rest of the useful life once that is more (§ 7 Abs. 3 EStG).
+enum class Abschreibung { Linear = 0, Gwg = 1, Sammelposten = 2, Degressiv = 3 };
 
 // One entry of the asset list.
 struct Anlage

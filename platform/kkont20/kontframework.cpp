@@ -9,6 +9,7 @@
 #include "qorservices512/message.h"
 #include <QDate>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
 #include "qorplatformapi512/rslog.h"
@@ -71,6 +72,17 @@ namespace {
 // as text, the amount without sign, on the bank account of its bank connection (money going out on
 // the credit side). The other account stays 0 until the categorisation or the user assigns it.
 // Rows dated within the GoBD lock or in another year stay unbooked. All or nothing.
+// The receipt number of an imported row: the bank's own reference; the import's record id (24
+// hex digits, which stays with the row for its identity) is nothing a user or an auditor can
+// read, so such a row is numbered after its booking.
+QString belegnummerDesUmsatzes(const QString& referenz, qint64 nummer)
+{
+    static const QRegularExpression kennung(QStringLiteral("^[0-9a-f]{24}$"));
+    if (!referenz.trimmed().isEmpty() && !kennung.match(referenz.trimmed()).hasMatch())
+        return referenz.trimmed();
+    return QStringLiteral("Bank-%1").arg(nummer, 5, 10, QLatin1Char('0'));
+}
+
 int bookTurnover(KontoGlobal* konto)
 {
     QSqlDatabase* db = konto ? konto->GetDBConnectKonto_Ptr() : nullptr;
@@ -116,7 +128,7 @@ int bookTurnover(KontoGlobal* konto)
         head.bindValue(0, number);
         head.bindValue(1, rows.value(1).toString());
         head.bindValue(2, today);
-        head.bindValue(3, rows.value(5).toString());
+        head.bindValue(3, belegnummerDesUmsatzes(rows.value(5).toString(), number));
         line.bindValue(0, number);
         line.bindValue(1, text.join(QStringLiteral(", ")));
         line.bindValue(2, rows.value(6).toInt());

@@ -510,6 +510,33 @@ private slots:
         konto->close();
     }
 
+    // Imported bank rows: the EÜR rules give the account, its VAT key follows the rate of the
+    // row's date (116,00 of office supplies on 10.8.2020: Vorsteuer 16 %, § 28 Abs. 1 UStG; on
+    // 30.6.2020 and 4.1.2021: 19 %, § 12 Abs. 1 UStG); the receipt number is the bank's own
+    // reference, or one a reader can read where the import had only its record id.
+    void importedRowsTakeTheKeyOfTheirDate()
+    {
+        KontoGlobal* konto = eurBooks(false);
+        QVERIFY(konto);
+        QSqlDatabase* db = konto->GetDBConnect_Ptr();
+        QVERIFY(QSqlQuery(*db).exec(
+            "INSERT INTO eurUmsatz (ID, Datum, Kennziffer, Betrag, Importtyp, Bankverbindung, Name, Text, Referenz) VALUES "
+            "(1, '2020-06-30', 0, -11900, 2, 7, 'Papier AG', 'Büromaterial', '0123456789abcdef01234567'), "
+            "(2, '2020-08-10', 0, -11600, 2, 7, 'Papier AG', 'Büromaterial', 'RE 2020-17'), "
+            "(3, '2020-12-31', 0, -11600, 2, 7, 'Papier AG', 'Büromaterial', '')"));
+        QCOMPARE(rs_umsatzUebernahme(0, QString(), false), 3);
+        QCOMPARE(eurBuchungenKontieren(*konto, 1), 3);
+        QSqlQuery q(*db);
+        QVERIFY(q.exec("SELECT v.Belegnummer, z.Gegenkonto, z.Vezaveschluessel FROM eurVerbucht v JOIN eurVerbuchtBuchungszeilen z "
+                       "ON z.Buchungsnummer = v.Buchungsnummer ORDER BY v.Belegdatum"));
+        const QList<QStringList> expected{{"Bank-00001", "4930", "9"}, {"RE 2020-17", "4930", "5"}, {"Bank-00003", "4930", "5"}};
+        for (const QStringList& e : expected) {
+            QVERIFY(q.next());
+            QCOMPARE((QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}), e);
+        }
+        konto->close();
+    }
+
     // The per-account route stores all accounts or none: a refused account leaves the case as it was.
     void perAccountRouteIsAllOrNothing()
     {

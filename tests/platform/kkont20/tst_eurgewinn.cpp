@@ -42,7 +42,8 @@ QVector<Posten> posten(const QString& text)
     return out;
 }
 
-// "L|Laptop|2020-03-15|1500,00|3[|disposal]" (L linear, W low-value, P pool); id counts from 1.
+// "L|Laptop|2020-03-15|1500,00|3[|disposal]" (L linear, W low-value, P pool, D declining
+// balance); id counts from 1.
 QVector<Anlage> anlagen(const QString& text)
 {
     QVector<Anlage> out;
@@ -50,7 +51,10 @@ QVector<Anlage> anlagen(const QString& text)
         const QStringList f = one.trimmed().split(QLatin1Char('|'));
         Anlage a;
         a.id = out.size() + 1;
-        a.art = f.at(0) == "L" ? Abschreibung::Linear : f.at(0) == "W" ? Abschreibung::Gwg : Abschreibung::Sammelposten;
+        a.art = f.at(0) == "L"   ? Abschreibung::Linear
+                : f.at(0) == "W" ? Abschreibung::Gwg
+                : f.at(0) == "D" ? Abschreibung::Degressiv
+                                 : Abschreibung::Sammelposten;
         a.bezeichnung = f.at(1);
         a.konto = 430;
         a.anschaffung = QDate::fromString(f.at(2), Qt::ISODate);
@@ -116,6 +120,19 @@ private slots:
         QTest::newRow("disposal: residual book value (§ 4 (3) S. 4 EStG)")
             << 2020 << false << "E 8820 102 5950,00 19" << "L|Pkw|2019-01-01|6000,00|6|2020-06-30"
             << "130=500,00;135=4500,00;102=5000,00;140=950,00" << "950,00";
+        // § 7 Abs. 2 EStG as amended for 2020/2021: 2,5 times the linear rate, at most 25 %, in
+        // the first year by months. 10 years: 25 % of 10.000 for July to December = 1.250;
+        // 20 years: 12,5 % of 10.000 = 1.250 for the whole year; 5 years: capped at 25 %,
+        // 1.200 for March to December = 250; sold on 30 June: 25 % for January to June of
+        // 8.000 = 1.000, the rest 7.000 an expense (§ 4 Abs. 3 Satz 4 EStG).
+        QTest::newRow("declining balance 2020 (§ 7 (2) EStG)")
+            << 2020 << false << ""
+            << "D|Maschine|2020-07-15|10000,00|10;D|Halle|2020-01-01|10000,00|20;D|Drucker|2020-03-01|1200,00|5;"
+               "D|Stapler|2020-01-01|8000,00|10|2020-06-30"
+            << "130=3750,00;135=7000,00" << "-10750,00";
+        // Three years: linear (33 1/3 %) is more than the capped 25 %: linear from the start (§ 7 (3) EStG).
+        QTest::newRow("declining balance gives way to linear (§ 7 (3) EStG)") << 2020 << false << "" << "D|Laptop|2020-01-01|3000,00|3"
+                                                                              << "130=1000,00" << "-1000,00";
         // § 6 Abs. 2 EStG: up to 800 € net written off in the year of acquisition.
         QTest::newRow("low-value asset 800 € (§ 6 (2) EStG)")
             << 2020 << false << "I 480 0 952,00 19 #1" << "W|Bürostuhl|2020-05-04|800,00|0" << "132=800,00;185=152,00" << "-952,00";
@@ -201,6 +218,8 @@ private slots:
                                                         << "Buchung 1: Die Zahlung auf das Anlagekonto 430 hat keinen Eintrag";
         QTest::newRow("payment and cost differ") << 2020 << "I 430 0 1190,00 19 #1" << "L|Laptop|2020-03-15|1100,00|3"
                                                  << "Anlage „Laptop“: Die Anschaffungskosten 1.100,00 € weichen von der Zahlung der Buchung 1 (1.000,00 €) ab.";
+        QTest::newRow("declining balance for a purchase of 2019") << 2020 << "" << "D|Presse|2019-12-31|5000,00|10"
+                                                                  << "Anlage „Presse“: Degressiv abgeschrieben werden nur bewegliche Wirtschaftsgüter";
         QTest::newRow("linear without useful life") << 2020 << "" << "L|Laptop|2020-03-15|1100,00|0"
                                                     << "Anlage „Laptop“: Die Nutzungsdauer muss zwischen 1 und 100 Jahren liegen.";
     }

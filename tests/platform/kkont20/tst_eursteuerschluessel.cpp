@@ -213,6 +213,25 @@ private slots:
         QCOMPARE(t->item(1, keyColumn)->text(), QString());
     }
 
+    // An imported payment keeps the bank in its first column; the list shows it as a payment
+    // booked by hand: the expense account, then the bank, on the debit side.
+    void bookingListShowsImportsLikeHandBookings()
+    {
+        bookRaw("2020-08-10", 11600);
+        QSqlQuery q(*db());
+        QVERIFY(q.exec("INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum) VALUES (2, '2020-08-11', '2020-08-11')"));
+        QVERIFY(q.exec("INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, Betrag, Haben) "
+                       "VALUES (2, 'Import', 1200, 4900, 2320, 1)"));
+        BuchungslisteDialog list;
+        QTableWidget* t = list.table();
+        QCOMPARE(t->rowCount(), 2);
+        for (int row : {0, 1}) {
+            QCOMPARE(t->item(row, 4)->text(), QStringLiteral("4900"));
+            QCOMPARE(t->item(row, 5)->text(), QStringLiteral("1200"));
+            QCOMPARE(t->item(row, 7)->text(), QStringLiteral("Soll"));
+        }
+    }
+
 private:
     QSqlDatabase* db() { return m_books->GetDBConnectKonto_Ptr(); }
     static void choose(QWidget& d, const char* box, int value)
