@@ -149,15 +149,20 @@ void buildEurFirmenstammblatt(QString& header, QString& types, QString& body)
             + q(QStringLiteral("EinnahmenÜberschussrechnung")) + QLatin1Char(';') + q(plan);
 }
 
-bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, int)
+bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, int, QString* error)
 {
     header.clear();
     types.clear();
     body.clear();
     KontoGlobal* konto = KontoFactory::activeKonto();
     QMap<unsigned long, rsUStKennziffer> map;
-    if (!konto || !konto->kont()->GetUmsaetzeFuer(0, map, 0, 0, 0))
+    if (!konto)
         return false;
+    if (!konto->kont()->GetUmsaetzeFuer(0, map, 0, 0, 0)) {
+        if (error)
+            *error = konto->kont()->uebernahmeFehler();
+        return false;
+    }
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const unsigned long number = it.value().number();
         if (number == 0)
@@ -204,7 +209,13 @@ QList<int> eurTableRowCounts()
         "SELECT COUNT(*) FROM eurVerbucht b INNER JOIN eurVerbuchtBuchungszeilen bz ON b.Buchungsnummer = bz.Buchungsnummer "
         "INNER JOIN eurKontenplan kp ON kp.Nummer = bz.Konto INNER JOIN eurVezaveschluessel ss ON (bz.Vezaveschluessel = "
         "ss.Vezaveschluessel OR (bz.Vezaveschluessel = 999999 AND ss.Vezaveschluessel = 0))")));
-    counts << (buildEurUmsatzvezaveTable(header, types, body, 1) && !header.isEmpty() ? 1 : 0);
+    // An unreadable statement is counted as unknown (-1), never as empty: the export then fails
+    // with its reason instead of leaving it out.
+    QString error;
+    if (!buildEurUmsatzvezaveTable(header, types, body, 1, &error))
+        counts << (error.isEmpty() ? 0 : -1);
+    else
+        counts << (header.isEmpty() ? 0 : 1);
     return counts;
 }
 
@@ -248,9 +259,14 @@ int exportGdpduEur(GDPDUExportInfo* job, int yearSlot, QProgressBar* progress, r
                 if (buildEurSuSalisteTable(t.header, t.types, t.body) < 0)
                     t.error = QStringLiteral("Die Summen- und Saldenliste konnte nicht berechnet werden.");
                 break;
-            case 5:
-                t.skip = !buildEurUmsatzvezaveTable(t.header, t.types, t.body, yearSlot);
+            case 5: {
+                QString error;
+                if (!buildEurUmsatzvezaveTable(t.header, t.types, t.body, yearSlot, &error)) {
+                    t.skip = error.isEmpty();
+                    t.error = error;
+                }
                 break;
+            }
             }
         },
         progress);
