@@ -17,8 +17,10 @@ namespace {
 
 using byte_set = std::array<bool, 256>;
 constexpr std::uint32_t unbounded = std::numeric_limits<std::uint32_t>::max();
-// Deeper nesting is no rule a person writes; it would only cost stack while reading.
+// Deeper nesting is no rule a person writes; it would only cost stack while reading and compiling.
 constexpr int max_depth = 1000;
+// Nodes of one pattern: bounds the work of reading and compiling it as the step budget bounds a match.
+constexpr std::size_t max_nodes = 200000;
 
 struct node
 {
@@ -124,8 +126,15 @@ private:
     char peek(std::size_t ahead = 0) const { return m_i + ahead < m_p.size() ? m_p[m_i + ahead] : '\0'; }
     bool has(std::size_t ahead) const { return m_i + ahead < m_p.size(); }
 
+    void count_node()
+    {
+        if (++m_nodes > max_nodes)
+            fail("pattern too large");
+    }
+
     int add_set(const byte_set& s)
     {
+        count_node();
         m_prog.sets.push_back(s);
         return static_cast<int>(m_prog.sets.size() - 1);
     }
@@ -213,8 +222,12 @@ private:
         }
         const int captures_before = m_captures;
         node a = atom(depth);
-        while (!at_end() && quantifier_follows(peek()))
-            a = quantified(std::move(a), captures_before);
+        if (at_end() || !quantifier_follows(peek()))
+            return a;
+        a = quantified(std::move(a), captures_before);
+        // A quantifier repeats an atom, never another quantifier (a**, a{2}{3}, a++).
+        if (!at_end() && quantifier_follows(peek()))
+            fail("nothing to repeat");
         return a;
     }
 
@@ -261,6 +274,7 @@ private:
                 throw regex_syntax_error("repetition range out of order", at);
         }
         }
+        count_node();
         node r;
         r.kind = node::repeat;
         r.min = min;
@@ -301,7 +315,7 @@ private:
             return set_node(s);
         }
         if (c == '[')
-            return set_node(bracket());
+            return bracket();
         if (c == '\\')
             return atom_escape();
         ++m_i;
@@ -348,7 +362,7 @@ private:
         }
     }
 
-    // \x and \u with their digits; a value above 0xFF is a character no byte is (-2).
+    // \x with two digits is a byte; \u with four a character (its code point).
     int hex_escape(char e)
     {
         const int digits = e == 'x' ? 2 : 4;
@@ -360,7 +374,83 @@ private:
             v = v * 16 + h;
         }
         m_i += static_cast<std::size_t>(digits);
-        return v > 0xFF ? -2 : v;
+        return v;
+    }
+
+    // The UTF-8 bytes of a character of the basic plane.
+    static std::vector<unsigned char> utf8(std::uint32_t cp)
+    {
+        if (cp < 0x80)
+            return {static_cast<unsigned char>(cp)};
+        if (cp < 0x800)
+            return {static_cast<unsigned char>(0xC0 | (cp >> 6)), static_cast<unsigned char>(0x80 | (cp & 0x3F))};
+        return {static_cast<unsigned char>(0xE0 | (cp >> 12)), static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F)),
+                static_cast<unsigned char>(0x80 | (cp & 0x3F))};
+    }
+
+    using byte_range = std::pair<unsigned char, unsigned char>;
+    // The byte sequences of the UTF-8 texts from lo to hi, both of the same length: UTF-8 keeps the
+    // order of the characters, so each sequence is a run of byte ranges.
+    static void utf8_ranges(const std::vector<unsigned char>& lo, const std::vector<unsigned char>& hi, std::size_t i,
+                            std::vector<byte_range>& prefix, std::vector<std::vector<byte_range>>& out)
+    {
+        const std::size_t n = lo.size();
+        if (i + 1 == n || lo[i] == hi[i]) {
+            prefix.emplace_back(lo[i], hi[i]);
+            if (i + 1 == n)
+                out.push_back(prefix);
+            else
+                utf8_ranges(lo, hi, i + 1, prefix, out);
+            prefix.pop_back();
+            return;
+        }
+        bool full = true;
+        for (std::size_t k = i + 1; k < n; ++k)
+            full = full && lo[k] == 0x80 && hi[k] == 0xBF;
+        if (full) {
+            std::vector<byte_range> seq = prefix;
+            seq.emplace_back(lo[i], hi[i]);
+            for (std::size_t k = i + 1; k < n; ++k)
+                seq.emplace_back(0x80, 0xBF);
+            out.push_back(seq);
+            return;
+        }
+        std::vector<unsigned char> a = lo, b = hi;
+        for (std::size_t k = i + 1; k < n; ++k)
+            a[k] = 0xBF, b[k] = 0x80;
+        utf8_ranges(lo, a, i, prefix, out);   // lo's lead byte to its end
+        if (lo[i] + 1 < hi[i]) {
+            std::vector<unsigned char> c = lo, d = hi;
+            c[i] = static_cast<unsigned char>(lo[i] + 1);
+            d[i] = static_cast<unsigned char>(hi[i] - 1);
+            for (std::size_t k = i + 1; k < n; ++k)
+                c[k] = 0x80, d[k] = 0xBF;
+            utf8_ranges(c, d, i, prefix, out);
+        }
+        utf8_ranges(b, hi, i, prefix, out);   // hi's lead byte from its start
+    }
+
+    // Characters beyond ASCII, as the alternatives of their UTF-8 byte sequences.
+    void add_characters(std::uint32_t lo, std::uint32_t hi, std::vector<node>& alts)
+    {
+        for (std::uint32_t from = lo; from <= hi;) {
+            const std::uint32_t end = from < 0x800 ? std::min<std::uint32_t>(hi, 0x7FF) : hi;
+            std::vector<std::vector<byte_range>> seqs;
+            std::vector<byte_range> prefix;
+            utf8_ranges(utf8(from), utf8(end), 0, prefix, seqs);
+            for (const auto& seq : seqs) {
+                node n;
+                n.kind = node::seq;
+                for (const byte_range& r : seq) {
+                    byte_set b{};
+                    for (int c = r.first; c <= r.second; ++c)
+                        b[static_cast<std::size_t>(c)] = true;
+                    n.kids.push_back(set_node(b));
+                }
+                alts.push_back(std::move(n));
+            }
+            from = end + 1;
+        }
     }
 
     node atom_escape()
@@ -384,7 +474,13 @@ private:
         }
         if (e == 'x' || e == 'u') {
             const int v = hex_escape(e);
-            return set_node(v < 0 ? byte_set{} : one(static_cast<unsigned char>(v)));
+            if (e == 'x' || v < 0x80)
+                return set_node(one(static_cast<unsigned char>(v)));
+            node n;
+            n.kind = node::seq;
+            for (unsigned char b : utf8(static_cast<std::uint32_t>(v)))
+                n.kids.push_back(set_node(one(b)));
+            return n;
         }
         if (e == '0')
             return set_node(one(0));
@@ -401,64 +497,15 @@ private:
         return set_node(one(static_cast<unsigned char>(e)));
     }
 
-    static bool named_class(const std::string& name, byte_set& s)
-    {
-        static const char* const names[] = {"alnum", "alpha", "blank", "cntrl", "digit", "graph", "lower",
-                                            "print", "punct", "space", "upper", "xdigit", "d", "s", "w"};
-        int which = -1;
-        for (int k = 0; k < 15; ++k)
-            if (name == names[k])
-                which = k;
-        if (which < 0)
-            return false;
-        for (int c = 0; c < 256; ++c) {
-            const bool digit = c >= '0' && c <= '9';
-            const bool upper = c >= 'A' && c <= 'Z';
-            const bool lower = c >= 'a' && c <= 'z';
-            const bool space = c == ' ' || (c >= '\t' && c <= '\r');
-            const bool graph = c > 0x20 && c < 0x7F;
-            bool in = false;
-            switch (which) {
-            case 0: in = digit || upper || lower; break;
-            case 1: in = upper || lower; break;
-            case 2: in = c == ' ' || c == '\t'; break;
-            case 3: in = c < 0x20 || c == 0x7F; break;
-            case 4: case 12: in = digit; break;
-            case 5: in = graph; break;
-            case 6: in = lower; break;
-            case 7: in = graph || c == ' '; break;
-            case 8: in = graph && !(digit || upper || lower); break;
-            case 9: case 13: in = space; break;
-            case 10: in = upper; break;
-            case 11: in = digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); break;
-            default: in = is_word(static_cast<unsigned char>(c)); break;
-            }
-            s[c] = in;
-        }
-        return true;
-    }
-
-    // One member of a bracket expression: a character (value >= 0), or a set (value -1).
+    // One member of a bracket expression: a byte or a \u character (value >= 0, m_unicode
+    // telling which), or a set (value -1).
     int class_atom(byte_set& s)
     {
+        m_unicode = false;
         const char c = m_p[m_i];
-        if (c == '[' && (peek(1) == ':' || peek(1) == '.' || peek(1) == '=')) {
-            const char kind = peek(1);
-            const std::size_t start = m_i + 2;
-            const std::size_t close = m_p.find(std::string(1, kind) + "]", start);
-            if (close == std::string::npos)
-                fail("unclosed bracket class");
-            const std::string inner = m_p.substr(start, close - start);
-            m_i = close + 2;
-            if (kind == ':') {
-                if (!named_class(inner, s))
-                    fail("unknown character class");
-                return -1;
-            }
-            if (inner.size() != 1)
-                fail("unknown collating element");
-            return static_cast<unsigned char>(inner[0]);
-        }
+        // POSIX classes, collating elements and equivalence classes are not ECMAScript's.
+        if (c == '[' && (peek(1) == ':' || peek(1) == '.' || peek(1) == '='))
+            fail("POSIX bracket expression");
         if (c != '\\') {
             ++m_i;
             return static_cast<unsigned char>(c);
@@ -480,14 +527,10 @@ private:
                 return static_cast<unsigned char>(m_p[m_i++] % 32);
             fail("\\c needs a letter");
         case 'x':
-        case 'u': {
-            const int v = hex_escape(e);
-            if (v < 0) {
-                s.fill(false);
-                return -1;
-            }
-            return v;
-        }
+            return hex_escape(e);
+        case 'u':
+            m_unicode = true;
+            return hex_escape(e);
         case '0': return 0;
         default:
             if (e >= '1' && e <= '9')
@@ -496,7 +539,9 @@ private:
         }
     }
 
-    byte_set bracket()
+    // A bracket expression: a set of bytes, with \u characters beyond ASCII as the alternatives
+    // of their UTF-8 sequences.
+    node bracket()
     {
         ++m_i; // [
         bool negated = false;
@@ -505,6 +550,15 @@ private:
             ++m_i;
         }
         byte_set s{};
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> wide;   // characters beyond ASCII
+        const auto add = [&](int lo, int hi, bool unicode) {
+            if (unicode && hi >= 0x80) {
+                wide.emplace_back(static_cast<std::uint32_t>(std::max(lo, 0x80)), static_cast<std::uint32_t>(hi));
+                hi = 0x7F;
+            }
+            for (int c = lo; c <= hi; ++c)
+                s[static_cast<std::size_t>(c)] = true;
+        };
         for (;;) {
             if (at_end())
                 fail("unclosed [");
@@ -514,34 +568,52 @@ private:
             }
             byte_set a_set{};
             const int a = class_atom(a_set);
+            const bool a_unicode = m_unicode;
             if (!at_end() && peek() == '-' && has(1) && peek(1) != ']') {
                 ++m_i;
                 byte_set b_set{};
                 const int b = class_atom(b_set);
+                const bool b_unicode = m_unicode;
                 if (a < 0 || b < 0)
                     fail("class in a range");
                 if (b < a)
                     fail("range out of order");
-                for (int c = a; c <= b; ++c)
-                    s[static_cast<std::size_t>(c)] = true;
+                // A byte beyond ASCII is no character: it cannot end a range of characters.
+                if (a_unicode != b_unicode && ((!a_unicode && a >= 0x80) || (!b_unicode && b >= 0x80)))
+                    fail("range of bytes and characters");
+                add(a, b, a_unicode || b_unicode);
                 continue;
             }
             if (a >= 0)
-                s[static_cast<std::size_t>(a)] = true;
+                add(a, a, a_unicode);
             else
                 for (int c = 0; c < 256; ++c)
                     s[c] = s[c] || a_set[c];
         }
+        if (wide.empty()) {
+            if (negated)
+                for (auto& b : s)
+                    b = !b;
+            return set_node(s);
+        }
         if (negated)
-            for (auto& b : s)
-                b = !b;
-        return s;
+            fail("negated class of characters beyond ASCII");
+        std::vector<node> alts;
+        alts.push_back(set_node(s));
+        for (const auto& r : wide)
+            add_characters(r.first, r.second, alts);
+        node n;
+        n.kind = node::alt;
+        n.kids = std::move(alts);
+        return n;
     }
 
     const std::string& m_p;
     ecma_regex::program& m_prog;
     std::size_t m_i = 0;
     int m_captures = 0;
+    std::size_t m_nodes = 0;
+    bool m_unicode = false;   // the last class atom was a \u character (a code point, not a byte)
     std::vector<std::pair<int, std::size_t>> m_refs;
 };
 

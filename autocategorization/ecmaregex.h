@@ -1,13 +1,15 @@
 #pragma once
-// The engine's regular expressions: the ECMAScript grammar as the C++ standard library defines it
-// (bracket classes [:name:], [.c.] and [=c=] in the classic locale), read over bytes. Every byte is
-// one character with its value 0-255, so a range in a UTF-8 rule file is a range of bytes: [A-Ü]
-// is A to the first byte of Ü, and the second byte of Ü.
+// The engine's regular expressions: the ECMAScript grammar (no POSIX bracket expressions such as
+// [:alpha:], no quantifier on a quantifier), read over bytes. Every byte is one character with its
+// value 0-255, so a range in a UTF-8 rule file is a range of bytes: [A-Ü] is A to the first byte
+// of Ü, and the second byte of Ü. A \uXXXX is the character itself, matched as its UTF-8 bytes,
+// in a class as in a range ([\u00C0-\u017F] is À to ſ).
 //
 // Matching backtracks in the order ECMAScript prescribes (captures of a repeated group start afresh
 // in each iteration, a back-reference to a group that did not take part matches the empty text), on
 // an explicit stack, so that no input makes it recurse; a budget of steps stops patterns that would
-// backtrack without end.
+// backtrack without end. Reading is bounded too: groups nest at most 1000 deep, and a pattern has
+// at most 200,000 parts.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -46,9 +46,10 @@ int main(int argc, char** argv)
     for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         written << it.next();
     const double floor = benchkit::plainWriteMs(written, home.path() + QStringLiteral("/plain"));
+    const double ratio = floor > 0 ? ms / floor : 0.0;
     std::printf("VaSt-Export von %d Belegen: %.1f ms, %d Dateien geschrieben; dieselben Bytes einfach geschrieben: %.1f ms, "
-                "Verhältnis %.1f\n",
-                int(belege.size()), ms, int(written.size()), floor, floor > 0 ? ms / floor : 0.0);
+                "Verhältnis %.1f (Ziel höchstens 2,0)%s\n",
+                int(belege.size()), ms, int(written.size()), floor, ratio, ratio <= 2.0 ? "" : " ZIEL VERFEHLT");
     std::printf("Meldung: %s\n", qPrintable(script.last().text.section(QLatin1Char('\n'), 0, 0)));
     return 0;
 }

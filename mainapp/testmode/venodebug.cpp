@@ -158,15 +158,25 @@ void debugExportVaSt(rsDroMainWindow* w, bool vorjahr)
             seen.insert(b);
             hashes.insert(b.getHashvalue());
         }
+    // The receipts go to the disk together, in one durable step, not one per file.
     QStringList idNrs;
+    QSet<QString> idNrSeen;
     int count = 0;
+    QOR::WholeFileBatch batch(QOR::WholeFileWriter::Access::Private);
     for (const qorVaStBeleg& b : collected) {
-        if (!b.exportDataToXMLFile(belege))
-            continue;
-        if (!idNrs.contains(b.getVezaveIdNr()))
+        if (!b.exportDataToXMLFile(belege, batch)) {
+            if (!batch.errorString().isEmpty())
+                break;   // the disk failed: nothing of the batch is put in place
+            continue;    // a name that is no plain word: this receipt only
+        }
+        if (!idNrSeen.contains(b.getVezaveIdNr())) {
+            idNrSeen.insert(b.getVezaveIdNr());
             idNrs << b.getVezaveIdNr();
+        }
         ++count;
     }
+    if (!batch.commit())
+        count = 0;
     if (count > 0) {
         const QString path = QOR::global::rs_toNativeSeparators(folder + QDir::separator() + QStringLiteral("rechteliste.xml"));
         QOR::WholeFileWriter::writeAll(path, debugRechteliste(idNrs).toUtf8());

@@ -309,6 +309,8 @@ void rsDroMainWindow::elsterStapelSammeln()
     const unsigned long savedMode = QOR::Project::getCurrentModi();
     const QFontMetrics metrics(font());
     BatchLists lists;
+    // One batch for the whole run: reading it again for each file read the growing list each time.
+    qorElsterStapelData stapel;
     for (const QString& file : files) {
         rsMainProgressBar::setText(QStringLiteral("Übernehme: ") + metrics.elidedText(file, Qt::ElideMiddle, 550));
         const DateiFabrik::TellumarProjectInfo header(file, false);
@@ -323,7 +325,6 @@ void rsDroMainWindow::elsterStapelSammeln()
             const bool both = persons && persons->getBeideErklaerungenAbgabe();
             EPA_* epa = EPA(slot);
             auto* contents = dynamic_cast<FormularType*>(epa ? epa->getFInhalt(true) : nullptr);
-            qorElsterStapelData stapel;
             if (contents) {
                 const QList<int> owners = both && contents->isAnyFlag(0x35) ? QList<int>{1, 2} : QList<int>{3};
                 for (int owner : owners)

@@ -186,6 +186,7 @@ void MvFenster::showClient(int mandantNr)
     m_loading = true;
     m_mandant = mandantNr;
     const QMap<QString, QString> values = m_store.client(mandantNr);
+    m_loaded = values;
     for (auto it = m_fields.begin(); it != m_fields.end(); ++it) {
         it.value()->setText(values.value(it.key()));
         it.value()->setEnabled(mandantNr != 0);
@@ -232,10 +233,14 @@ bool MvFenster::saveClient()
     for (auto it = m_fields.begin(); it != m_fields.end(); ++it)
         values.insert(it.key(), it.value()->text());
     values.insert(QStringLiteral("mv1_kontaktuebernahme"), m_contact->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    if (m_store.saveClient(m_mandant, values) == 0) {
+    if (m_store.saveClient(m_mandant, values, &m_loaded) == 0) {
         QMessageBox::warning(this, QStringLiteral("Mandant speichern"), m_store.error());
+        // Another copy changed the client: the form shows what is stored now.
+        if (m_store.error().contains(QLatin1String("inzwischen")))
+            showClient(m_mandant);
         return false;
     }
+    m_loaded = m_store.client(m_mandant);
     m_dirty = false;
     reloadClients(m_mandant);
     status(QStringLiteral("Der Mandant wurde gespeichert."));

@@ -37,6 +37,7 @@ private:
     void closeEvent(QCloseEvent* e) override;
 
     MvStore& m_store;
+    QMap<QString, QString> m_loaded;   // the client as read for the form
     MvLink* m_link = nullptr;
     QListWidget* m_clients = nullptr;
     QMap<QString, QLineEdit*> m_fields;

@@ -317,7 +317,7 @@ QString MvStore::checkValue(const QString& column, const QString& value)
     return QString();
 }
 
-int MvStore::saveClient(int mandantNr, const QMap<QString, QString>& values)
+int MvStore::saveClient(int mandantNr, const QMap<QString, QString>& values, const QMap<QString, QString>* loaded)
 {
     m_error.clear();
     for (auto it = values.begin(); it != values.end(); ++it) {
@@ -331,20 +331,57 @@ int MvStore::saveClient(int mandantNr, const QMap<QString, QString>& values)
             return 0;
         }
     }
-    if (!m_db.transaction()) {
+    // Read, compare and write under the database's write lock: a second copy of the program
+    // waits for it and then sees this change.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         m_error = QStringLiteral("Die Mandantendatenbank ist gerade gesperrt.");
         return 0;
     }
-    QSqlQuery q(m_db);
+    const auto rollback = [this] { QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK")); };
     int nr = mandantNr;
     bool ok = true;
+    QMap<QString, QString> write;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        write.insert(it.key(), it.value().trimmed());
+    if (nr != 0 && loaded) {
+        // Only what the user changed is written; a field another copy changed since it was
+        // loaded is not written over.
+        const QMap<QString, QString> now = client(nr);
+        if (now.isEmpty()) {
+            rollback();
+            m_error = QStringLiteral("Der Mandant %1 existiert nicht mehr.").arg(nr);
+            return 0;
+        }
+        QStringList conflicts;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            const QString mine = it.value().trimmed();
+            const QString before = loaded->value(it.key());
+            if (mine == before) {
+                write.remove(it.key());
+                continue;
+            }
+            const QString theirs = now.value(it.key());
+            if (theirs != before && theirs != mine)
+                for (const Column& c : clientColumns())
+                    if (it.key() == QLatin1String(c.name))
+                        conflicts << QString::fromUtf8(c.label);
+        }
+        if (!conflicts.isEmpty()) {
+            rollback();
+            m_error = QStringLiteral("Der Mandant wurde inzwischen in einer anderen Mandantenverwaltung geändert (%1). Ihre Änderung "
+                                     "wurde nicht gespeichert; die Angaben werden neu geladen.")
+                          .arg(conflicts.join(QStringLiteral(", ")));
+            return 0;
+        }
+    }
     if (nr == 0) {
         ok = q.exec(QStringLiteral("SELECT COALESCE(MAX(MandantNr), 0) + 1 FROM Mandanten")) && q.next();
         nr = ok ? q.value(0).toInt() : 0;
         q.finish();
         ok = ok && q.prepare(QStringLiteral("INSERT INTO Mandanten (MandantNr, Nummer, Angelegt) VALUES (?, ?, ?)"));
         q.addBindValue(nr);
-        q.addBindValue(values.value(QStringLiteral("Nummer")));
+        q.addBindValue(write.value(QStringLiteral("Nummer")));
         q.addBindValue(QDate::currentDate().toString(Qt::ISODate));
         ok = ok && q.exec();
         ok = ok && q.prepare(QStringLiteral("INSERT INTO PersData (MandantNr, Dir, mv1_kontaktuebernahme) VALUES (?, ?, '0')"));
@@ -352,21 +389,27 @@ int MvStore::saveClient(int mandantNr, const QMap<QString, QString>& values)
         q.addBindValue(QString::number(nr));
         ok = ok && q.exec();
     } else {
-        ok = q.prepare(QStringLiteral("UPDATE Mandanten SET Nummer = ? WHERE MandantNr = ?"));
-        q.addBindValue(values.value(QStringLiteral("Nummer")));
+        ok = q.prepare(QStringLiteral("SELECT COUNT(*) FROM Mandanten WHERE MandantNr = ?"));
         q.addBindValue(nr);
-        ok = ok && q.exec() && q.numRowsAffected() == 1;
+        ok = ok && q.exec() && q.next() && q.value(0).toInt() == 1;
+        q.finish();
+        if (ok && write.contains(QStringLiteral("Nummer"))) {
+            ok = q.prepare(QStringLiteral("UPDATE Mandanten SET Nummer = ? WHERE MandantNr = ?"));
+            q.addBindValue(write.value(QStringLiteral("Nummer")));
+            q.addBindValue(nr);
+            ok = ok && q.exec() && q.numRowsAffected() == 1;
+        }
     }
-    for (auto it = values.begin(); ok && it != values.end(); ++it) {
+    for (auto it = write.begin(); ok && it != write.end(); ++it) {
         // The name is one of the fixed columns (checked above); the value is bound.
         ok = q.prepare(QStringLiteral("UPDATE PersData SET %1 = ? WHERE MandantNr = ?").arg(it.key()));
-        q.addBindValue(it.value().trimmed());
+        q.addBindValue(it.value());
         q.addBindValue(nr);
         ok = ok && q.exec();
     }
-    if (!ok || !m_db.commit()) {
+    if (!ok || !q.exec(QStringLiteral("COMMIT"))) {
         m_error = QStringLiteral("Der Mandant wurde nicht gespeichert: %1").arg(q.lastError().text());
-        m_db.rollback();
+        rollback();
         return 0;
     }
     return nr;

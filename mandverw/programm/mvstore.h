@@ -52,8 +52,10 @@ public:
     // Client number and display name of every client, by number.
     QList<QPair<int, QString>> clients();
     QMap<QString, QString> client(int mandantNr);
-    // Stores the client (a new one when mandantNr is 0); the client's number, 0 on failure.
-    int saveClient(int mandantNr, const QMap<QString, QString>& values);
+    // Stores the client (a new one when mandantNr is 0); the client's number, 0 on failure. With
+    // loaded (the values as they were read for the form) only the fields changed since are
+    // written, and a field another program changed meanwhile refuses the save (error() names it).
+    int saveClient(int mandantNr, const QMap<QString, QString>& values, const QMap<QString, QString>* loaded = nullptr);
 
     QList<Case> cases(int mandantNr);
     bool caseOf(int mandantNr, int fallNr, Case* out);

@@ -66,8 +66,22 @@ bool SharedJsonFile::locked(const std::function<void()>& work)
     // A lock of a program that died is taken over; a living one is waited for.
     lock.setStaleLockTime(60 * 1000);
     if (!lock.tryLock(LockWaitMs)) {
-        m_error = QStringLiteral("Die Datei \"%1\" wird gerade von einem anderen Programm geändert. Bitte versuchen Sie es gleich noch einmal.")
-                      .arg(QDir::toNativeSeparators(m_path));
+        const QString name = QDir::toNativeSeparators(m_path);
+        switch (lock.error()) {
+        case QLockFile::LockFailedError:
+            m_error = QStringLiteral("Die Datei \"%1\" wird gerade von einem anderen Programm geändert. Bitte versuchen Sie es gleich noch "
+                                     "einmal.")
+                          .arg(name);
+            break;
+        case QLockFile::PermissionError:
+            m_error = QStringLiteral("Die Datei \"%1\" kann nicht geändert werden: Der Ordner ist schreibgeschützt.").arg(name);
+            break;
+        default:
+            // The lock file could not be made or not be written: the disk is full.
+            m_error = QStringLiteral("Auf dem Datenträger ist nicht genügend Speicherplatz für \"%1\" vorhanden.")
+                          .arg(QFileInfo(m_path).fileName());
+            break;
+        }
         return false;
     }
     work();

@@ -2,8 +2,15 @@
 #include "filesystemhelper.h"
 #include "qorplatformapi512/folders.h"
 #include "qorplatformapi512/rslog.h"
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace QOR {
 
@@ -135,3 +142,117 @@ bool QOR::WholeFileWriter::appendAll(const QString& path, const QByteArray& byte
     }
     return writeAll(path, all + bytes, error);
 }
+
+namespace QOR {
+
+WholeFileBatch::WholeFileBatch(WholeFileWriter::Access access) : m_access(access) {}
+
+WholeFileBatch::~WholeFileBatch()
+{
+    if (!m_done)
+        dropTemporaries();
+}
+
+void WholeFileBatch::dropTemporaries()
+{
+    for (const File& f : m_files)
+        QFile::remove(f.temporary);
+}
+
+bool WholeFileBatch::fail(const QString& why)
+{
+    if (m_error.isEmpty())
+        m_error = why;
+    return false;
+}
+
+bool WholeFileBatch::add(const QString& path, const QByteArray& bytes)
+{
+    if (m_done || !m_error.isEmpty())
+        return false;
+    const qint64 budget = FileSystemHelper::simulatedFreeSpace();
+    if (budget >= 0 && m_written + bytes.size() > budget)
+        return fail(QStringLiteral("Auf dem Datenträger ist nicht genügend Speicherplatz für \"%1\" vorhanden.").arg(QFileInfo(path).fileName()));
+    const QFileInfo target(path);
+    const QString temporary = target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                              + QStringLiteral(".tellumar-%1.tmp").arg(QCoreApplication::applicationPid());
+    const bool privat = m_access == WholeFileWriter::Access::Private || QorPlatformApi::Folders::isPrivatePath(path);
+    const QByteArray native = QFile::encodeName(temporary);
+    // Private from before the first byte.
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, privat ? 0600 : 0666);
+    if (fd < 0)
+        return fail(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden: Der Ordner fehlt oder ist schreibgeschützt.").arg(path));
+    if (privat && ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        ::unlink(native.constData());
+        return fail(QStringLiteral("Die Datei \"%1\" kann nicht vor fremdem Zugriff geschützt werden.").arg(path));
+    }
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (::close(fd) != 0 || done != bytes.size()) {
+        ::unlink(native.constData());
+        return fail(QStringLiteral("Die Datei \"%1\" konnte nicht vollständig geschrieben werden (ist der Datenträger voll?).").arg(path));
+    }
+    // The same target again: its temporary file now holds the later bytes.
+    bool known = false;
+    for (const File& f : m_files)
+        known = known || f.temporary == temporary;
+    if (!known)
+        m_files.append(File{path, temporary});
+    m_written += bytes.size();
+    return true;
+}
+
+bool WholeFileBatch::commit()
+{
+    if (m_done || !m_error.isEmpty()) {
+        dropTemporaries();
+        m_done = true;
+        return false;
+    }
+    m_done = true;
+    QSet<QString> folders;
+    for (const File& f : m_files)
+        folders.insert(QFileInfo(f.target).absolutePath());
+    // One durable step for all files: the file system of each folder is synced once (syncfs),
+    // instead of one wait for the disk per file.
+    for (const QString& folder : folders) {
+        const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool synced = dir >= 0 && ::syncfs(dir) == 0;
+        if (dir >= 0)
+            ::close(dir);
+        if (!synced) {
+            dropTemporaries();
+            return fail(QStringLiteral("Die Dateien in \"%1\" konnten nicht auf den Datenträger geschrieben werden.")
+                            .arg(QDir::toNativeSeparators(folder)));
+        }
+    }
+    for (int i = 0; i < m_files.size(); ++i)
+        if (::rename(QFile::encodeName(m_files[i].temporary).constData(), QFile::encodeName(m_files[i].target).constData()) != 0) {
+            // The files before this one are in place and whole; the rest stay as they were.
+            for (int k = i; k < m_files.size(); ++k)
+                QFile::remove(m_files[k].temporary);
+            return fail(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(m_files[i].target));
+        }
+    // The renames themselves.
+    for (const QString& folder : folders) {
+        const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    const qint64 budget = FileSystemHelper::simulatedFreeSpace();
+    if (budget >= 0)
+        FileSystemHelper::setSimulatedFreeSpace(budget - m_written);
+    return true;
+}
+
+} // namespace QOR

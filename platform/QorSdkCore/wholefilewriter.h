@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QSaveFile>
 #include <QString>
 
@@ -46,6 +47,42 @@ private:
     QString m_path;
     Access m_access;
     QSaveFile m_file;
+    qint64 m_written = 0;
+    bool m_done = false;
+    QString m_error;
+};
+
+// Many files written whole with one durable step for all of them, where a WholeFileWriter per
+// file would wait for the disk once per file: each file goes to a temporary file beside its
+// target, all are brought to the disk together, then renamed into place, and their folders are
+// synced. Until commit no target changes; a failure before the renames leaves every target as it
+// was. Counts against FileSystemHelper's simulated free space like writeFile.
+class WholeFileBatch
+{
+public:
+    explicit WholeFileBatch(WholeFileWriter::Access access = WholeFileWriter::Access::Shared);
+    // Drops the temporary files unless commit succeeded.
+    ~WholeFileBatch();
+    WholeFileBatch(const WholeFileBatch&) = delete;
+    WholeFileBatch& operator=(const WholeFileBatch&) = delete;
+
+    // Writes the bytes of one target to its temporary file; false with the German reason.
+    bool add(const QString& path, const QByteArray& bytes);
+    // Makes every added file durable and puts it in place.
+    bool commit();
+    int count() const { return int(m_files.size()); }
+    QString errorString() const { return m_error; }
+
+private:
+    bool fail(const QString& why);
+    void dropTemporaries();
+    struct File
+    {
+        QString target;
+        QString temporary;
+    };
+    WholeFileWriter::Access m_access;
+    QList<File> m_files;
     qint64 m_written = 0;
     bool m_done = false;
     QString m_error;

@@ -6,11 +6,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace EurBuecher {
 
@@ -41,7 +46,59 @@ struct KontoDef
 {
     Kontoart art = Kontoart::Unbekannt;
     int kennzahl = 0;
+    QString schaden;   // why the account cannot be used (empty: it can)
+    bool gemeldet = false;
 };
+
+// The rates of § 12 UStG (19 and 7 %, 16 and 5 % from July to December 2020) and those of the
+// shipped charts, in hundredths of a percent.
+const QSet<int>& gueltigeSaetze()
+{
+    static const QSet<int> saetze = [] {
+        QSet<int> s{0, 500, 700, 1600, 1900};
+        const QJsonObject plaene = kontenplanDatei();
+        for (auto it = plaene.begin(); it != plaene.end(); ++it)
+            for (const QJsonValue& v : it.value().toObject().value(QStringLiteral("Steuerschluessel")).toArray())
+                s.insert(int(qRound(v.toObject().value(QStringLiteral("Satz")).toDouble() * 100)));
+        return s;
+    }();
+    return saetze;
+}
+
+// The Kennzahlen an account or an asset may name: the lines of the Anlage EÜR and those of the
+// shipped charts.
+const QSet<int>& gueltigeKennzahlen()
+{
+    static const QSet<int> kz = [] {
+        QSet<int> s{0};
+        for (const Zeile& z : zeilen())
+            s.insert(z.kennzahl);
+        const QJsonObject plaene = kontenplanDatei();
+        for (auto it = plaene.begin(); it != plaene.end(); ++it)
+            for (const QJsonValue& v : it.value().toObject().value(QStringLiteral("Konten")).toArray())
+                for (const char* key : {"EuerKz", "AfaKz"})
+                    s.insert(v.toObject().value(QLatin1String(key)).toInt());
+        return s;
+    }();
+    return kz;
+}
+
+// An integer as stored (NULL reads as the column's default); false for a text, a blob, a real
+// or a number outside [min, max]. Nothing is converted before its type is known.
+bool ganzzahlWert(const QVariant& v, qint64 min, qint64 max, qint64 nullWert, qint64* out)
+{
+    qint64 n = nullWert;
+    if (!v.isNull()) {
+        const int t = v.userType();
+        if (t != QMetaType::LongLong && t != QMetaType::Int && t != QMetaType::ULongLong && t != QMetaType::UInt)
+            return false;
+        n = v.toLongLong();
+    }
+    if (n < min || n > max)
+        return false;
+    *out = n;
+    return true;
+}
 
 struct SchluesselDef
 {
@@ -158,6 +215,78 @@ Kontoart kontoart(int art, int klasse)
 }
 
 namespace {
+// What a connection's file looked like when it passed SQLite's integrity check: its own changes,
+// the commits of other connections, the schema.
+struct DateiStand
+{
+    bool gueltig = false;
+    sqlite3_int64 aenderungen = 0;
+    unsigned datenVersion = 0;
+    int schemaVersion = 0;
+    bool operator==(const DateiStand& o) const
+    {
+        return aenderungen == o.aenderungen && datenVersion == o.datenVersion && schemaVersion == o.schemaVersion;
+    }
+};
+
+DateiStand dateiStand(sqlite3* handle)
+{
+    DateiStand s;
+    s.aenderungen = sqlite3_total_changes64(handle);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &s.datenVersion) != SQLITE_OK
+        || sqlite3_prepare_v2(handle, "PRAGMA schema_version", -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW) {
+        sqlite3_finalize(st);
+        return s;
+    }
+    s.schemaVersion = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    s.gueltig = true;
+    return s;
+}
+
+QMutex& gepruefteMutex()
+{
+    static QMutex m;
+    return m;
+}
+QHash<sqlite3*, DateiStand>& gepruefte()
+{
+    static QHash<sqlite3*, DateiStand> h;
+    return h;
+}
+// Called by SQLite when the connection closes: a later connection at the same address is new.
+void vergessen(void* handle)
+{
+    QMutexLocker lock(&gepruefteMutex());
+    gepruefte().remove(static_cast<sqlite3*>(handle));
+}
+void nichts(sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }
+
+bool schonGeprueft(sqlite3* handle, const DateiStand& stand)
+{
+    QMutexLocker lock(&gepruefteMutex());
+    const auto it = gepruefte().constFind(handle);
+    return it != gepruefte().constEnd() && *it == stand;
+}
+
+void merken(sqlite3* handle, const DateiStand& stand)
+{
+    {
+        QMutexLocker lock(&gepruefteMutex());
+        if (gepruefte().contains(handle)) {
+            gepruefte()[handle] = stand;
+            return;
+        }
+    }
+    // A function of the connection carries the forgetting: its destructor runs when it closes.
+    if (sqlite3_create_function_v2(handle, "tellumar_buecher_geprueft", 0, SQLITE_UTF8, handle, nichts, nullptr, nullptr, vergessen)
+        != SQLITE_OK)
+        return;
+    QMutexLocker lock(&gepruefteMutex());
+    gepruefte().insert(handle, stand);
+}
+
 class BuecherLeser
 {
 public:
@@ -166,7 +295,7 @@ public:
     bool lauf()
     {
         m_out.lesbar = true;
-        if (!spalten() || !chart() || !schluessel() || !anlagen() || !zeilen())
+        if (!datei() || !spalten() || !einstellungen() || !chart() || !schluessel() || !anlagen() || !zeilen() || !ohneZeilen())
             return false;
         if (m_weitere > 0)
             m_out.fehler << QStringLiteral("… und %1 weitere Fehler.").arg(m_weitere);
@@ -187,6 +316,84 @@ private:
         m_out.lesbar = false;
         m_out.fehler << QStringLiteral("Die Buchhaltung kann nicht gelesen werden (%1).").arg(grund);
         return false;
+    }
+
+    // The file itself first: a damaged page (an index that no longer matches its table) makes
+    // the rows read below a wrong picture of the books. A connection that passed is not checked
+    // again until something changed in it.
+    bool datei()
+    {
+        sqlite3* handle = sqliteHandleOf(m_db);
+        if (!handle)
+            return lesefehler(QStringLiteral("keine SQLite-Datenbank"));
+        const DateiStand stand = dateiStand(handle);
+        if (stand.gueltig && schonGeprueft(handle, stand))
+            return true;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check(5)", -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return dateiBeschaedigt(QString::fromUtf8(sqlite3_errmsg(handle)));
+        }
+        QStringList befund;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            befund << QString::fromUtf8(t ? t : "");
+        }
+        if (rc != SQLITE_DONE)
+            befund << QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(st);
+        if (befund == QStringList{QStringLiteral("ok")}) {
+            if (stand.gueltig)
+                merken(handle, stand);
+            return true;
+        }
+        return dateiBeschaedigt(befund.join(QStringLiteral("; ")));
+    }
+    bool dateiBeschaedigt(const QString& befund)
+    {
+        m_out.lesbar = false;
+        m_out.fehler << QStringLiteral("Die Datei der Buchhaltung ist beschädigt (%1). Es wird nichts aus ihr übernommen.").arg(befund);
+        return false;
+    }
+
+    // The settings the law reads: the VAT status and the kind of taxation.
+    bool einstellungen()
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT Schluessel, Wert FROM eurEinstellungen WHERE Schluessel IN ('Umsatzbesteuerung', 'Versteuerung')")))
+            return lesefehler(q);
+        while (q.next()) {
+            const QString key = q.value(0).toString();
+            const QVariant wert = q.value(1);
+            const QStringList erlaubt = key == QLatin1String("Umsatzbesteuerung") ? QStringList{QStringLiteral("regel"), QStringLiteral("klein")}
+                                                                                 : QStringList{QStringLiteral("soll"), QStringLiteral("ist")};
+            if (wert.userType() != QMetaType::QString || !erlaubt.contains(wert.toString()))
+                fehler(QStringLiteral("Die Einstellung „%1“ hat den ungültigen Wert „%2“.").arg(key, wert.toString()));
+        }
+        return true;
+    }
+
+    // Every booking has its line: a booking whose lines are lost would leave its amount out.
+    bool ohneZeilen()
+    {
+        // The bookings the lines named, counted against all bookings: the search for the ones
+        // without a line runs only when they differ.
+        QSqlQuery n(m_db);
+        if (!n.exec(QStringLiteral("SELECT COUNT(*) FROM eurVerbucht")) || !n.next())
+            return lesefehler(n);
+        std::sort(m_mitZeile.begin(), m_mitZeile.end());
+        m_mitZeile.erase(std::unique(m_mitZeile.begin(), m_mitZeile.end()), m_mitZeile.end());
+        if (qint64(m_mitZeile.size()) == n.value(0).toLongLong())
+            return true;
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT v.Buchungsnummer FROM eurVerbucht v WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM eurVerbuchtBuchungszeilen z WHERE z.Buchungsnummer = v.Buchungsnummer) "
+                                   "ORDER BY v.Buchungsnummer")))
+            return lesefehler(q);
+        while (q.next())
+            fehler(QStringLiteral("Die Buchung %1 hat keine Buchungszeile.").arg(q.value(0).toString()));
+        return true;
     }
 
     // Books written before a column came read it as its default.
@@ -217,16 +424,41 @@ private:
 
     bool chart()
     {
+        QSet<qint64> klassen;
+        QSqlQuery k(m_db);
+        if (!k.exec(QStringLiteral("SELECT Klasse FROM eurKontenklassen")))
+            return lesefehler(k);
+        while (k.next()) {
+            qint64 n = 0;
+            if (ganzzahlWert(k.value(0), 0, 9, -1, &n))
+                klassen.insert(n);
+            else
+                fehler(QStringLiteral("Die Kontenklasse „%1“ ist keine Klasse von 0 bis 9.").arg(k.value(0).toString()));
+        }
         QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("SELECT Nummer, typeof(Nummer), %1, COALESCE(Klasse, 0), %2 FROM eurKontenplan")
-                        .arg(spalte("eurKontenplan", "Art", "", "0"), spalte("eurKontenplan", "EuerKz", "", "0"))))
+        if (!q.exec(QStringLiteral("SELECT Nummer, %1, Klasse, %2 FROM eurKontenplan")
+                        .arg(spalteOderNull("eurKontenplan", "Art", ""), spalteOderNull("eurKontenplan", "EuerKz", ""))))
             return lesefehler(q);
         while (q.next()) {
-            if (q.value(1).toString() != QLatin1String("integer")) {
+            qint64 nummer = 0, art = 0, klasse = -1, kz = 0;
+            if (!ganzzahlWert(q.value(0), 1, std::numeric_limits<int>::max(), 0, &nummer)) {
                 fehler(QStringLiteral("Der Kontenplan enthält die Kontonummer „%1“, die keine Zahl ist.").arg(q.value(0).toString()));
                 continue;
             }
-            m_konten.insert(q.value(0).toInt(), KontoDef{kontoart(q.value(2).toInt(), q.value(3).toInt()), q.value(4).toInt()});
+            KontoDef d;
+            const QString konto = QStringLiteral("Das Konto %1").arg(nummer);
+            if (!ganzzahlWert(q.value(1), 0, int(Kontoart::Gewerbesteuer), 0, &art))
+                d.schaden = konto + QStringLiteral(" hat die unbekannte Kontoart „%1“.").arg(q.value(1).toString());
+            else if (!ganzzahlWert(q.value(2), 0, 9, -1, &klasse) || (!klassen.isEmpty() && !klassen.contains(klasse)))
+                d.schaden = q.value(2).isNull() ? konto + QStringLiteral(" hat keine Kontenklasse.")
+                                                : konto + QStringLiteral(" hat die unbekannte Kontenklasse „%1“.").arg(q.value(2).toString());
+            else if (!ganzzahlWert(q.value(3), 0, 9999, 0, &kz) || !gueltigeKennzahlen().contains(int(kz)))
+                d.schaden = konto + QStringLiteral(" nennt die unbekannte Kennzahl „%1“ der Anlage EÜR.").arg(q.value(3).toString());
+            if (d.schaden.isEmpty()) {
+                d.art = kontoart(int(art), int(klasse));
+                d.kennzahl = int(kz);
+            }
+            m_konten.insert(int(nummer), d);
         }
         return true;
     }
@@ -234,19 +466,34 @@ private:
     bool schluessel()
     {
         QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("SELECT Vezaveschluessel, COALESCE(Satz, 0), %1, COALESCE(Bezeichnung, '') FROM eurVezaveschluessel")
-                        .arg(spalte("eurVezaveschluessel", "Art", "", "0"))))
+        if (!q.exec(QStringLiteral("SELECT Vezaveschluessel, Satz, %1, COALESCE(Bezeichnung, '') FROM eurVezaveschluessel")
+                        .arg(spalteOderNull("eurVezaveschluessel", "Art", ""))))
             return lesefehler(q);
         while (q.next()) {
-            const double satz = q.value(1).toDouble();
+            qint64 nummer = 0, art = 0;
+            if (!ganzzahlWert(q.value(0), 0, std::numeric_limits<int>::max(), -1, &nummer)) {
+                fehler(QStringLiteral("Der Steuerschlüssel „%1“ ist keine Zahl.").arg(q.value(0).toString()));
+                continue;
+            }
+            // The rate as stored: a number (never a text, a NULL or a value beyond 100 %), and
+            // one the law or the shipped chart knows. The range is checked before any conversion.
+            const QVariant roh = q.value(1);
+            const int typ = roh.userType();
+            const bool zahl = !roh.isNull() && (typ == QMetaType::Double || typ == QMetaType::LongLong || typ == QMetaType::Int);
+            const double satz = zahl ? roh.toDouble() : -1;
             SchluesselDef d;
-            d.satz = int(qRound(satz * 100));
+            d.satz = std::isfinite(satz) && satz >= 0 && satz <= 100 ? int(qRound(satz * 100)) : -1;
+            if (d.satz < 0 || !gueltigeSaetze().contains(d.satz) || std::abs(satz * 100 - d.satz) > 1e-6) {
+                fehler(QStringLiteral("Der Steuerschlüssel %1 hat keinen gültigen Steuersatz („%2“).").arg(nummer).arg(roh.toString()));
+                continue;
+            }
+            if (!ganzzahlWert(q.value(2), 0, 2, 0, &art)) {
+                fehler(QStringLiteral("Der Steuerschlüssel %1 hat die unbekannte Art „%2“.").arg(nummer).arg(q.value(2).toString()));
+                continue;
+            }
             // Keys of older books name their kind only in their text.
-            d.vorsteuer = q.value(2).toInt() == 2
-                          || (q.value(2).toInt() == 0 && q.value(3).toString().contains(QLatin1String("Vorsteuer"), Qt::CaseInsensitive));
-            if (d.satz < 0 || d.satz > 10000)
-                fehler(QStringLiteral("Der Steuerschlüssel %1 hat keinen gültigen Steuersatz.").arg(q.value(0).toInt()));
-            m_schluessel.insert(q.value(0).toInt(), d);
+            d.vorsteuer = art == 2 || (art == 0 && q.value(3).toString().contains(QLatin1String("Vorsteuer"), Qt::CaseInsensitive));
+            m_schluessel.insert(int(nummer), d);
         }
         return true;
     }
@@ -256,35 +503,51 @@ private:
         if (!m_spalten.contains(QStringLiteral("eurAnlagen.ID")))
             return true;
         QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("SELECT ID, COALESCE(Bezeichnung, ''), COALESCE(Konto, 0), Anschaffung, typeof(Kosten), Kosten, "
-                                   "COALESCE(Nutzungsdauer, 0), COALESCE(Art, 0), COALESCE(Kennzahl, 0), COALESCE(Abgang, '') "
-                                   "FROM eurAnlagen ORDER BY ID")))
+        if (!q.exec(QStringLiteral("SELECT ID, COALESCE(Bezeichnung, ''), Konto, Anschaffung, Kosten, Nutzungsdauer, Art, Kennzahl, "
+                                   "COALESCE(Abgang, '') FROM eurAnlagen ORDER BY ID")))
             return lesefehler(q);
         while (q.next()) {
             Anlage a;
-            a.id = q.value(0).toInt();
+            qint64 id = 0;
+            if (!ganzzahlWert(q.value(0), 1, std::numeric_limits<int>::max(), 0, &id)) {
+                fehler(QStringLiteral("Das Anlagenverzeichnis enthält den ungültigen Eintrag „%1“.").arg(q.value(0).toString()));
+                continue;
+            }
+            a.id = int(id);
             a.bezeichnung = q.value(1).toString();
-            a.konto = q.value(2).toInt();
-            a.anschaffung = QDate::fromString(q.value(3).toString(), Qt::ISODate);
             const QString name = QStringLiteral("Anlage „%1“").arg(a.bezeichnung);
-            if (!a.anschaffung.isValid()) {
+            qint64 konto = 0, kosten = 0, dauer = 0, art = 0, kz = 0;
+            if (!ganzzahlWert(q.value(2), 0, std::numeric_limits<int>::max(), 0, &konto)) {
+                fehler(name + QStringLiteral(": Die Kontonummer „%1“ ist keine Zahl.").arg(q.value(2).toString()));
+                continue;
+            }
+            a.konto = int(konto);
+            a.anschaffung = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+            if (q.value(3).userType() != QMetaType::QString || !a.anschaffung.isValid()) {
                 fehler(name + QStringLiteral(": Das Anschaffungsdatum „%1“ ist kein gültiges Datum.").arg(q.value(3).toString()));
                 continue;
             }
-            if (q.value(4).toString() != QLatin1String("integer")) {
-                fehler(name + QStringLiteral(": Die Anschaffungskosten „%1“ sind kein Betrag.").arg(q.value(5).toString()));
+            if (!ganzzahlWert(q.value(4), 1, MaxBetrag, 0, &kosten)) {
+                fehler(name + QStringLiteral(": Die Anschaffungskosten „%1“ sind kein Betrag.").arg(q.value(4).toString()));
                 continue;
             }
-            a.kosten = q.value(5).toLongLong();
-            a.nutzungsdauer = q.value(6).toInt();
-            const int art = q.value(7).toInt();
-            if (art < 0 || art > 3) {
-                fehler(name + QStringLiteral(": Die Abschreibungsart %1 ist unbekannt.").arg(art));
+            a.kosten = kosten;
+            if (!ganzzahlWert(q.value(5), 0, 100, 0, &dauer)) {
+                fehler(name + QStringLiteral(": Die Nutzungsdauer „%1“ ist keine Zahl von 0 bis 100 Jahren.").arg(q.value(5).toString()));
+                continue;
+            }
+            a.nutzungsdauer = int(dauer);
+            if (!ganzzahlWert(q.value(6), 0, 3, 0, &art)) {
+                fehler(name + QStringLiteral(": Die Abschreibungsart „%1“ ist unbekannt.").arg(q.value(6).toString()));
                 continue;
             }
             a.art = Abschreibung(art);
-            a.kennzahl = q.value(8).toInt();
-            const QString abgang = q.value(9).toString();
+            if (!ganzzahlWert(q.value(7), 0, 9999, 130, &kz) || !gueltigeKennzahlen().contains(int(kz))) {
+                fehler(name + QStringLiteral(": Die Kennzahl „%1“ der Abschreibung ist unbekannt.").arg(q.value(7).toString()));
+                continue;
+            }
+            a.kennzahl = int(kz);
+            const QString abgang = q.value(8).toString();
             if (!abgang.isEmpty()) {
                 a.abgang = QDate::fromString(abgang, Qt::ISODate);
                 if (!a.abgang.isValid()) {
@@ -292,6 +555,7 @@ private:
                     continue;
                 }
             }
+            m_anlagen.insert(a.id);
             m_out.eingaben.anlagen << a;
         }
         return true;
@@ -335,8 +599,11 @@ private:
     {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM eurVerbuchtBuchungszeilen")) && q.next())
-            m_out.eingaben.posten.reserve(q.value(0).toInt());
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM eurVerbuchtBuchungszeilen")) && q.next()) {
+            const int zeilen = qMax(0, q.value(0).toInt());
+            m_out.eingaben.posten.reserve(zeilen);
+            m_mitZeile.reserve(std::size_t(zeilen));
+        }
         q.finish();
         // The columns as stored: their types and the voucher date are checked here, per row, which
         // costs far less than SQL expressions (typeof, GLOB, replace) evaluated by SQLite for each row.
@@ -421,6 +688,7 @@ private:
             fehler(QStringLiteral("Die Buchungszeile %1 gehört zu keiner Buchung (Buchungsnummer %2).").arg(id).arg(nr));
             return;
         }
+        m_mitZeile.push_back(q.zahl(2));
         // A date of another form is shown as it is stored, one of the form by its digits.
         const int form = q.datum(10);
         const int tag = form > 0 ? form : 0;
@@ -433,6 +701,10 @@ private:
                                                      .arg(d, 2, 10, QLatin1Char('0'))
                                                : (form == 0 ? QString() : q.text(10));
             fehler(wer() + QStringLiteral(": Das Belegdatum „%1“ ist kein gültiges Datum.").arg(datumText));
+            return;
+        }
+        if (!q.ganzzahl(11) || q.zahl(11) < 0 || q.zahl(11) > 9999) {
+            fehler(wer() + QStringLiteral(": Das Wirtschaftsjahr „%1“ ist keine Jahreszahl.").arg(q.text(11)));
             return;
         }
         const int genannt = int(q.zahl(11));
@@ -458,20 +730,35 @@ private:
             fehler(wer() + QStringLiteral(": Die Angabe Soll oder Haben „%1“ ist ungültig.").arg(q.text(4)));
             return;
         }
-        if (!kontenGanz) {
+        const auto imIntBereich = [&q](int i) { return q.zahl(i) >= 0 && q.zahl(i) <= std::numeric_limits<int>::max(); };
+        if (!kontenGanz || !imIntBereich(5) || !imIntBereich(6)) {
             fehler(wer() + QStringLiteral(": Die Kontonummer ist keine Zahl."));
             return;
         }
         const int konto = int(q.zahl(5));
         const int gegen = int(q.zahl(6));
         bool bekannt = true;
-        for (int n : {konto, gegen})
-            if (n != 0 && !m_konten.contains(n)) {
+        for (int n : {konto, gegen}) {
+            if (n == 0)
+                continue;
+            const auto it = m_konten.find(n);
+            if (it == m_konten.end()) {
                 fehler(wer() + QStringLiteral(": Das Konto %1 steht nicht im Kontenplan.").arg(n));
                 bekannt = false;
+            } else if (!it->schaden.isEmpty()) {
+                // Named once, however many lines use it.
+                if (!it->gemeldet)
+                    fehler(it->schaden);
+                it->gemeldet = true;
+                bekannt = false;
             }
-        if (!schluesselGanz) {
+        }
+        if (!schluesselGanz || !imIntBereich(7)) {
             fehler(wer() + QStringLiteral(": Der Steuerschlüssel „%1“ ist keine Zahl.").arg(q.text(7)));
+            return;
+        }
+        if (!q.ganzzahl(9) || !imIntBereich(9) || (q.zahl(9) != 0 && !m_anlagen.contains(int(q.zahl(9))))) {
+            fehler(wer() + QStringLiteral(": Der Eintrag „%1“ des Anlagenverzeichnisses fehlt.").arg(q.text(9)));
             return;
         }
         const int schluessel = int(q.zahl(7));
@@ -483,6 +770,7 @@ private:
             return;
         if (konto == 0 || gegen == 0) {
             ++m_out.ohneKonto;
+            m_out.ohneKontoAm << datum;
             return;
         }
         const bool haben = q.zahl(4) != 0;
@@ -515,6 +803,8 @@ private:
     Gelesen& m_out;
     QHash<int, KontoDef> m_konten;
     QHash<int, SchluesselDef> m_schluessel;
+    QSet<int> m_anlagen;
+    std::vector<qint64> m_mitZeile;   // the bookings the lines belong to
     QSet<QString> m_spalten;
     int m_weitere = 0;
 };
@@ -539,6 +829,16 @@ bool kleinunternehmer(QSqlDatabase& db)
            && q.value(0).toString() == QLatin1String("klein");
 }
 
+namespace {
+QString ohneKontoText(int anzahl, int jahr)
+{
+    return QStringLiteral("%1 Buchungszeilen des Jahres %2 haben noch kein Konto. Bitte ordnen Sie erst allen Buchungen "
+                          "ihre Konten zu.")
+        .arg(anzahl)
+        .arg(jahr);
+}
+} // namespace
+
 Blatt gewinn(QSqlDatabase& db, int jahr)
 {
     Gelesen g;
@@ -546,10 +846,7 @@ Blatt gewinn(QSqlDatabase& db, int jahr)
     Blatt b = berechne(g.eingaben);
     QStringList fehler = g.fehler;
     if (g.ohneKonto > 0)
-        fehler << QStringLiteral("%1 Buchungszeilen des Jahres %2 haben noch kein Konto. Bitte ordnen Sie erst allen Buchungen "
-                                 "ihre Konten zu.")
-                      .arg(g.ohneKonto)
-                      .arg(jahr);
+        fehler << ohneKontoText(g.ohneKonto, jahr);
     b.fehler = fehler + b.fehler;
     b.ok = b.fehler.isEmpty();
     return b;
@@ -576,6 +873,14 @@ bool umsatzsteuerPosten(QSqlDatabase& db, const QDate& von, const QDate& bis, QV
         if (!lies(db, jahr, false, g)) {
             if (fehler)
                 *fehler = g.fehler.join(QLatin1Char(' '));
+            return false;
+        }
+        // The VAT of a line without its account is not known: the period is not taken in part.
+        const int offen = int(std::count_if(g.ohneKontoAm.cbegin(), g.ohneKontoAm.cend(),
+                                            [&](const QDate& d) { return d >= von && d <= bis; }));
+        if (offen > 0) {
+            if (fehler)
+                *fehler = ohneKontoText(offen, jahr);
             return false;
         }
         // Gifts over the limit of the year keep no input tax.

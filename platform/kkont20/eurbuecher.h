@@ -26,10 +26,14 @@ struct Gelesen
     EurGewinn::Eingaben eingaben;
     QStringList fehler;      // damaged values, each naming its booking
     int ohneKonto = 0;       // booking lines of the year without their accounts
+    QVector<QDate> ohneKontoAm;   // their voucher dates
     bool lesbar = false;     // the tables could be read at all
 };
-// Reads the bookings and assets of the year (a booking belongs to the year of its voucher date,
-// or to the year it names within ten days of the turn of the year, § 11 EStG).
+// Reads the bookings and assets of the year, after checking the books whole: the file (SQLite's
+// integrity check), the settings of the law, the chart (kind, class, Kennzahl of every account),
+// the VAT keys (a rate of the law), the asset list, every booking line and every booking's line.
+// Any damage refuses the books (false, fehler names it). A booking belongs to the year of its
+// voucher date, or to the year it names within ten days of the turn of the year (§ 11 EStG).
 bool lies(QSqlDatabase& db, int jahr, bool kleinunternehmer, Gelesen& out);
 
 // The business is a small business (§ 19 UStG): setting "Umsatzbesteuerung" "klein".

@@ -47,9 +47,15 @@ bool Kont_::setStamm001(const Stamm001_& r)
 
 bool Kont_::GetUmsaetzeFuer(int, QMap<unsigned long, rsUStKennziffer>& map, int, int, int)
 {
+    // False only when the turnovers cannot be read (uebernahmeFehler says why); books without
+    // turnovers give an empty map.
     map.clear();
-    return m_owner && m_owner->isOpen()
-           && EurFormUebernahme::umsaetzeJeKennziffer(*m_owner->GetDBConnect_Ptr(), m_owner->getJahr(), map) && !map.isEmpty();
+    m_fehler.clear();
+    if (!m_owner || !m_owner->isOpen()) {
+        m_fehler = QStringLiteral("Für diesen Fall ist keine Buchhaltung geöffnet.");
+        return false;
+    }
+    return EurFormUebernahme::umsaetzeJeKennziffer(*m_owner->GetDBConnect_Ptr(), m_owner->getJahr(), map, &m_fehler);
 }
 
 double rsUStKennziffer::vezavesatz(unsigned long number)

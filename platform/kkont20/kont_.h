@@ -63,7 +63,8 @@ public:
     // open are logged as errors; true when the two agree.
     bool testCompGewinn();
 
-    // VAT turnover per form key; false when the books hold no VAT turnover (no statement).
+    // VAT turnover per form key (empty when the books hold none); false with uebernahmeFehler
+    // when the turnovers cannot be read.
     bool GetUmsaetzeFuer(int caseHandle, QMap<unsigned long, rsUStKennziffer>& map, int, int, int);
 
 private:

@@ -182,8 +182,8 @@ private slots:
     }
 
     // The ECMAScript grammar over bytes: what it refuses makes the load fail, what it accepts loads
-    // and matches the whole text as ECMAScript prescribes (ECMA-262 15.10; the bracket classes of
-    // the C++ standard's variant).
+    // and matches the whole text as ECMAScript prescribes (ECMA-262 15.10); \\u is the character,
+    // matched as its UTF-8 bytes.
     void ecmascript_grammar_data()
     {
         QTest::addColumn<std::string>("pattern");
@@ -200,7 +200,13 @@ private slots:
         row("empty class never matches", "A[]", "A", false);
         row("any character class", "[^]+", "A\n\f\r\xC3\xA4", true);
         row("unicode escape", "\\u0042", "B", true);
-        row("unicode escape above a byte", "\\u0100", "\xC4\x80", false);
+        row("unicode escape above ASCII is the character", "\\u0100", "\xC4\x80", true);
+        row("unicode escape is not its byte", "\\u00DC", "\xDC", false);
+        row("unicode range of letters", "[A-Za-z\\u00C0-\\u017F]+", "M\xC3\x9CLLER \xC5\xBF", false);
+        row("unicode range takes its letters", "[A-Za-z\\u00C0-\\u017F]+", "M\xC3\x9CLLER\xC5\xBF", true);
+        row("unicode range ends at its end", "[A-Za-z\\u00C0-\\u017F]+", "A\xC6\x80", false);
+        row("unicode range over three bytes", "[\\u00E4\\u07FF-\\u0801\\u20AC]+", "\xC3\xA4\xDF\xBF\xE0\xA0\x80\xE0\xA0\x81\xE2\x82\xAC", true);
+        row("unicode range leaves the next character out", "[\\u07FF-\\u0801]", "\xE0\xA0\x82", false);
         row("vertical tab", "\\v", "\v", true);
         row("control letter", "\\cJ", "\n", true);
         row("lower-case control letter", "\\cj", "\n", true);
@@ -223,7 +229,6 @@ private slots:
         // [A-Ü] in UTF-8: A to the first byte of Ü (0xC3), and its second byte.
         row("byte range above ASCII", "[A-\xC3\x9C]+", "M\xC3\x9CLLER", true);
         row("bytes order unsigned", "[A-\xC3\x9C]+", "\xC4\x80", false);
-        row("named class", "[[:alpha:]]+", "ABC", true);
         row("word boundary", "\\bA\\b B", "A B", true);
         row("anchors", "^A.*Z$", "AXZ", true);
         row("lazy repeat", "A+?B", "AAB", true);
@@ -240,9 +245,22 @@ private slots:
         row("umlaut literal", "M\xC3\x9CLLER", "M\xC3\x9CLLER", true);
         row("empty alternative", "A(|B)C", "AC", true);
         row("case-sensitive", "MIETE", "miete", false);
-        // Rule files the standard library's matcher read keep loading: it took a repetition of a
-        // repetition.
-        row("repeated repetition", "A**", "AAA", true);
+        // A quantifier repeats an atom, never a quantifier; 40,000 of them once crashed the load.
+        refused("repeated repetition", "A**");
+        refused("repeated count", "A{2}{3}");
+        refused("possessive repeat", "A++B");
+        refused("lazy repeat repeated", "A*??");
+        refused("forty thousand quantifiers", "A" + std::string(40000, '*'));
+        std::string counts = "A";
+        for (int i = 0; i < 40000; ++i)
+            counts += "{1}";
+        refused("forty thousand counts", counts);
+        refused("groups nested too deeply", std::string(100000, '(') + "A" + std::string(100000, ')'));
+        refused("POSIX class", "[[:alpha:]]");
+        refused("POSIX collating element", "[[.a.]]");
+        refused("POSIX equivalence class", "[[=a=]]");
+        refused("negated class beyond ASCII", "[^\\u00C0-\\u017F]");
+        refused("range from a byte to a character", "[\xC3-\\u017F]");
         refused("inline flag", "(?i)A");
         refused("atomic group", "(?>A+)B");
         refused("look-behind", "(?<=A)B");

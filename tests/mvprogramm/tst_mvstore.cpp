@@ -121,6 +121,40 @@ private slots:
     }
 
     // A damaged file, or one of another layout, is refused whole and left as it was.
+    // Two copies of the program on one database: each writes only what its user changed, so
+    // neither loses the other's change; a field both changed is refused to the later one, which
+    // keeps the earlier value and names the field.
+    void twoCopiesShareTheDatabase()
+    {
+        QTemporaryDir tmp;
+        MvStore first, second;
+        QVERIFY(first.open(tmp.path()));
+        QVERIFY(second.open(tmp.path()));
+        const int nr = first.saveClient(0, {{"Nachname", "Neumann"}, {"Telefon", "030 1"}, {"Wohnort", "Berlin"}});
+        QCOMPARE(nr, 1);
+        const QMap<QString, QString> seenByFirst = first.client(nr);
+        QMap<QString, QString> formOfSecond = second.client(nr);
+        const QMap<QString, QString> seenBySecond = formOfSecond;
+
+        QMap<QString, QString> formOfFirst = seenByFirst;
+        formOfFirst["Telefon"] = "030 2";
+        QCOMPARE(first.saveClient(nr, formOfFirst, &seenByFirst), nr);
+        formOfSecond["Nachname"] = "Neumann-Berg";
+        QCOMPARE(second.saveClient(nr, formOfSecond, &seenBySecond), nr);
+        QMap<QString, QString> stored = first.client(nr);
+        QCOMPARE(stored.value("Telefon"), QStringLiteral("030 2"));
+        QCOMPARE(stored.value("Nachname"), QStringLiteral("Neumann-Berg"));
+        QCOMPARE(stored.value("Wohnort"), QStringLiteral("Berlin"));
+
+        formOfSecond["Telefon"] = "030 3";
+        QCOMPARE(second.saveClient(nr, formOfSecond, &seenBySecond), 0);
+        QVERIFY2(second.error().contains("inzwischen in einer anderen Mandantenverwaltung geändert (Telefon)"),
+                 qPrintable(second.error()));
+        stored = first.client(nr);
+        QCOMPARE(stored.value("Telefon"), QStringLiteral("030 2"));
+        QCOMPARE(stored.value("Nachname"), QStringLiteral("Neumann-Berg"));
+    }
+
     void damagedRefused_data()
     {
         QTest::addColumn<int>("kind");

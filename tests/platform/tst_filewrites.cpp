@@ -95,6 +95,10 @@ private slots:
         QTest::newRow("whole-file copy") << Writer([](const QString& t) {
             return QOR::WholeFileWriter::copy(QFileInfo(t).path() + QStringLiteral("/../quelle.tl20"), t);
         }) << "home/kopie.tl20";
+        QTest::newRow("batch of whole files") << Writer([](const QString& t) {
+            QOR::WholeFileBatch batch(QOR::WholeFileWriter::Access::Private);
+            return batch.add(t, QByteArray(200, 'b')) && batch.commit();
+        }) << "home/belege/beleg.xml";
         QTest::newRow("calculation reference") << Writer([](const QString& t) {
             TVezave v(2020);
             v.getVar(QStringLiteral("zvE"), QString(), true)->setValue(QStringLiteral("40000"));
@@ -174,6 +178,44 @@ private slots:
             qorElsterEinspruchData d;
             return qorElsterTaxCore::writePDF(d, t, QStringLiteral("Einspruch"), qorElsterTaxCore::Receipt());
         });
+        QTest::newRow("batch of whole files") << Writer([](const QString& t) {
+            QOR::WholeFileBatch batch(QOR::WholeFileWriter::Access::Private);
+            return batch.add(t, "Beleg") && batch.commit();
+        });
+    }
+
+    // A batch puts its files in place only at commit, all of them or, when one write fails,
+    // none: the earlier files stay as they were and no temporary file is left.
+    void batchIsAllOrNothing()
+    {
+        testkit::TempHome home;
+        const QString folder = home.path() + QStringLiteral("/belege");
+        put(folder + QStringLiteral("/beleg0.xml"), "alt");
+        {
+            QOR::WholeFileBatch batch;
+            for (int i = 0; i < 50; ++i)
+                QVERIFY(batch.add(folder + QStringLiteral("/beleg%1.xml").arg(i), QByteArray::number(i)));
+            QCOMPARE(contents(folder + QStringLiteral("/beleg0.xml")), QByteArray("alt"));
+            QVERIFY(!QFile::exists(folder + QStringLiteral("/beleg1.xml")));
+            QVERIFY(batch.commit());
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 50);
+        QCOMPARE(contents(folder + QStringLiteral("/beleg0.xml")), QByteArray("0"));
+        QCOMPARE(contents(folder + QStringLiteral("/beleg49.xml")), QByteArray("49"));
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QString error;
+        {
+            QOR::WholeFileBatch batch;
+            QVERIFY(batch.add(folder + QStringLiteral("/beleg0.xml"), "neu"));
+            testkit::FileSizeLimit fullDisk(16);
+            QVERIFY(!batch.add(folder + QStringLiteral("/beleg1.xml"), QByteArray(100, 'x')));
+            QVERIFY(!batch.add(folder + QStringLiteral("/beleg2.xml"), "neu"));
+            QVERIFY(!batch.commit());
+            error = batch.errorString();
+        }
+        QVERIFY2(error.startsWith(QStringLiteral("Die Datei")), qPrintable(error));
+        QCOMPARE(contents(folder + QStringLiteral("/beleg0.xml")), QByteArray("0"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
     }
 
     void privateFilesAreTheUsersAlone()

@@ -158,16 +158,18 @@ namespace {
 // The VAT statement of the year from the keys of the booking lines, computed as the return does:
 // each rate's base in whole euros and its tax to the cent (§ 12, § 28 UStG), the rates of the
 // line for other rates together (Kz 35/36, with tax booked on its own account), the deductible
-// input tax (Kz 66, § 15 UStG). False when the bookings carry no VAT or cannot be read.
-bool eurUstAusBuchungen(KontoGlobal* konto, QString& header, QString& types, QString& body)
+// input tax (Kz 66, § 15 UStG). False when the bookings carry no VAT or cannot be read (then
+// *lesefehler holds the reason).
+bool eurUstAusBuchungen(KontoGlobal* konto, QString& header, QString& types, QString& body, QString* lesefehler)
 {
     QSqlDatabase* db = konto ? konto->GetDBConnectKonto_Ptr() : nullptr;
     if (!db)
         return false;
     const int jahr = konto->getJahr();
     QVector<EurBuecher::UStPosten> posten;
-    QString why;
-    if (!EurBuecher::umsatzsteuerPosten(*db, QDate(jahr, 1, 1), QDate(jahr, 12, 31), posten, &why) || posten.isEmpty())
+    if (!EurBuecher::umsatzsteuerPosten(*db, QDate(jahr, 1, 1), QDate(jahr, 12, 31), posten, lesefehler))
+        return false;
+    if (posten.isEmpty())
         return false;
     QMap<int, qint64> netto;   // per rate, hundredths of a percent
     qint64 steuerOhneUmsatz = 0, vorsteuer = 0;
@@ -211,18 +213,30 @@ bool eurUstAusBuchungen(KontoGlobal* konto, QString& header, QString& types, QSt
 }
 } // namespace
 
-bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, int)
+bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, int, QString* error)
 {
     header.clear();
     types.clear();
     body.clear();
     KontoGlobal* konto = KontoFactory::activeKonto();
-    if (eurUstAusBuchungen(konto, header, types, body))
+    QString lesefehler;
+    if (eurUstAusBuchungen(konto, header, types, body, &lesefehler))
         return true;
+    if (!lesefehler.isEmpty()) {
+        // Unreadable books fail the table; they never pass for books without VAT.
+        if (error)
+            *error = lesefehler;
+        return false;
+    }
     // Books whose lines carry no VAT: the turnovers stored per Kennzahl.
     QMap<unsigned long, rsUStKennziffer> map;
-    if (!konto || !konto->kont()->GetUmsaetzeFuer(0, map, 0, 0, 0))
+    if (!konto)
         return false;
+    if (!konto->kont()->GetUmsaetzeFuer(0, map, 0, 0, 0)) {
+        if (error)
+            *error = konto->kont()->uebernahmeFehler();
+        return false;
+    }
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const unsigned long number = it.value().number();
         if (number == 0)
@@ -269,7 +283,13 @@ QList<int> eurTableRowCounts()
         "SELECT COUNT(*) FROM eurVerbucht b INNER JOIN eurVerbuchtBuchungszeilen bz ON b.Buchungsnummer = bz.Buchungsnummer "
         "INNER JOIN eurKontenplan kp ON kp.Nummer = bz.Konto INNER JOIN eurVezaveschluessel ss ON (bz.Vezaveschluessel = "
         "ss.Vezaveschluessel OR (bz.Vezaveschluessel = 999999 AND ss.Vezaveschluessel = 0))")));
-    counts << (buildEurUmsatzvezaveTable(header, types, body, 1) && !header.isEmpty() ? 1 : 0);
+    // An unreadable statement is counted as unknown (-1), never as empty: the export then fails
+    // with its reason instead of leaving it out.
+    QString error;
+    if (!buildEurUmsatzvezaveTable(header, types, body, 1, &error))
+        counts << (error.isEmpty() ? 0 : -1);
+    else
+        counts << (header.isEmpty() ? 0 : 1);
     return counts;
 }
 
@@ -313,9 +333,14 @@ int exportGdpduEur(GDPDUExportInfo* job, int yearSlot, QProgressBar* progress, r
                 if (buildEurSuSalisteTable(t.header, t.types, t.body) < 0)
                     t.error = QStringLiteral("Die Summen- und Saldenliste konnte nicht berechnet werden.");
                 break;
-            case 5:
-                t.skip = !buildEurUmsatzvezaveTable(t.header, t.types, t.body, yearSlot);
+            case 5: {
+                QString error;
+                if (!buildEurUmsatzvezaveTable(t.header, t.types, t.body, yearSlot, &error)) {
+                    t.skip = error.isEmpty();
+                    t.error = error;
+                }
                 break;
+            }
             }
         },
         progress);

@@ -23,8 +23,9 @@ int buildEurSachkontenTable(QString& header, QString& types, QString& body, int 
 int buildEurSuSalisteTable(QString& header, QString& types, QString& body);
 // The one Firmenstammblatt row.
 void buildEurFirmenstammblatt(QString& header, QString& types, QString& body);
-// The VAT statement; false when the books hold none.
-bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, int yearSlot);
+// The VAT statement; false when the books hold none (error stays empty) or when its turnovers
+// cannot be read (error says why).
+bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, int yearSlot, QString* error = nullptr);
 
 // The rows each EÜR table holds, in table order (the first step of the wizard shows them); -1 for
 // a table whose rows cannot be counted.

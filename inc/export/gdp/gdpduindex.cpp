@@ -5,6 +5,7 @@
 #include "inc/export/gdp/rsdomdocumentexporttree.h"
 #include "QorSdkCore/wholefilewriter.h"
 #include "qorplatformapi512/rslog.h"
+#include "qorplatformapi512/winapikernel.h"
 #include "kcore20/text/boundedxml.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -163,6 +164,28 @@ bool carryOver(const QString& from, const QString& to, const QSet<QString>& skip
     return true;
 }
 
+// The work and set-aside folders that exports of ended processes left beside the export folder
+// (a killed run); those of running processes are theirs.
+void removeLeftovers(const QString& baseDir)
+{
+    const QString prefix = QStringLiteral(".") + gdpduExportFolderName() + QLatin1Char('.');
+    const QDir base(baseDir);
+    for (const QFileInfo& fi : base.entryInfoList({prefix + QStringLiteral("*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (fi.isSymLink())
+            continue;
+        const QString rest = fi.fileName().mid(prefix.size());
+        if (!rest.startsWith(QLatin1String("neu-")) && !rest.startsWith(QLatin1String("alt-")))
+            continue;
+        bool ok = false;
+        const qint64 pid = rest.mid(4).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid() || QorPlatformApi::WinApi::Kernel::isProcessAlive(pid))
+            continue;
+        if (!QDir(fi.absoluteFilePath()).removeRecursively())
+            rs_logWarning(QStringLiteral("GDPdU: der Rest \"%1\" eines abgebrochenen Exports konnte nicht entfernt werden")
+                              .arg(fi.absoluteFilePath()));
+    }
+}
+
 // The work folder becomes the export folder; the earlier one goes only once the new one is in place.
 bool swapIn(const QString& work, const QString& exportDir, QString* error)
 {
@@ -200,6 +223,8 @@ int writeGdpduIndexXml(GDPDUExportInfo* job)
     const QString work = job->m_BaseDir + QStringLiteral("/.") + gdpduExportFolderName()
                          + QStringLiteral(".neu-%1").arg(QCoreApplication::applicationPid());
     QDir(work).removeRecursively();
+    if (!job->m_BaseDir.isEmpty() && QFileInfo(job->m_BaseDir).isDir())
+        removeLeftovers(job->m_BaseDir);
     struct WorkFolder
     {
         QString path;
@@ -240,6 +265,9 @@ int writeGdpduIndexXml(GDPDUExportInfo* job)
     auto fail = [&](const QString& error) {
         if (!error.isEmpty())
             job->m_Errors << error;
+        // The work folder is gone when the user reads the message: it names the export folder.
+        for (QString& e : job->m_Errors)
+            e.replace(QDir::toNativeSeparators(work), QDir::toNativeSeparators(exportDir)).replace(work, exportDir);
         if (!earlierReadable && QFileInfo::exists(indexPath) && !QFile::remove(indexPath))
             job->m_Errors << QStringLiteral("Die veraltete Datei \"%1\" konnte nicht entfernt werden.")
                                  .arg(QDir::toNativeSeparators(indexPath));

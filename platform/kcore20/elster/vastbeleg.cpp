@@ -83,13 +83,11 @@ QString qorVaStBeleg::exportFileName() const
     return QStringLiteral("%1_%2_%3.xml").arg(m_belegart, m_idNr.isEmpty() ? QStringLiteral("ohneIdNr") : m_idNr).arg(m_lfdNr);
 }
 
-bool qorVaStBeleg::exportDataToXMLFile(const QString& folder) const
+// The bytes of the receipt's file: its own XML document, or one made from its fields.
+QByteArray qorVaStBeleg::exportBytes() const
 {
-    const QString name = exportFileName();
-    if (name.isEmpty())
-        return false;
     if (!m_xml.isEmpty())
-        return writeIn(folder, name, m_xml.toUtf8());
+        return m_xml.toUtf8();
     QByteArray bytes;
     QXmlStreamWriter w(&bytes);
     w.setAutoFormatting(true);
@@ -107,7 +105,20 @@ bool qorVaStBeleg::exportDataToXMLFile(const QString& folder) const
     w.writeTextElement(QStringLiteral("Abholzeitpunkt"), m_abgeholt.isValid() ? m_abgeholt.toString(Qt::ISODate) : QString());
     w.writeEndElement();
     w.writeEndDocument();
-    return writeIn(folder, name, bytes);
+    return bytes;
+}
+
+bool qorVaStBeleg::exportDataToXMLFile(const QString& folder) const
+{
+    const QString name = exportFileName();
+    return !name.isEmpty() && writeIn(folder, name, exportBytes());
+}
+
+bool qorVaStBeleg::exportDataToXMLFile(const QString& folder, QOR::WholeFileBatch& batch) const
+{
+    const QString name = exportFileName();
+    const QString path = name.isEmpty() ? QString() : QorPlatformApi::Folders::confined(folder, name);
+    return !path.isEmpty() && batch.add(path, exportBytes());
 }
 
 bool qorVaStBeleg::createXMLSample(const QString& folder) const

@@ -5,6 +5,10 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace QOR {
+class WholeFileBatch;
+}
+
 // One pre-filled receipt retrieved from the tax authority (a wage-tax certificate, a pension
 // notice ...): its kind ("VaSt_LStB" or the kind's name), the tax id of its person, its hash
 // value, its XML document and the retrieval's data. A receipt known only by its name has just
@@ -59,6 +63,8 @@ public:
     // its own XML document, or one made from its fields when it came without one. False when the
     // file could not be written or a name part is not a plain word.
     bool exportDataToXMLFile(const QString& folder) const;
+    // The same file added to a batch that writes many receipts with one durable step.
+    bool exportDataToXMLFile(const QString& folder, QOR::WholeFileBatch& batch) const;
     // A sample XML file of this receipt's kind in folder, "<kind>_Muster.xml", written whole.
     bool createXMLSample(const QString& folder) const;
     // The file name exportDataToXMLFile writes ("" when a name part is not a plain word).
@@ -67,6 +73,7 @@ public:
     friend uint qHash(const qorVaStBeleg& b, uint seed);
 
 private:
+    QByteArray exportBytes() const;
     QString m_belegart, m_idNr, m_hash, m_xml, m_schema, m_ticket, m_id, m_action;
     int m_lfdNr = 0;
     int m_jahr = 0;

@@ -7,6 +7,7 @@
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/clock.h"
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QUuid>
 #include <QFile>
 #include <sstream>
@@ -130,7 +131,14 @@ QList<QOR::BoxItem> OrvikBankingAutokategorization::doAutokategorization(const Q
     const std::string nativePath = QOR::global::rs_toNativeSeparators(path).toStdString();
     int loaded = checked(engine.load(nativePath), engine);
     if (loaded != 0) {
-        rs_logWarning(QStringLiteral("Kategorisierung: rules.bin nicht ladbar (%1), wird neu entpackt").arg(loaded));
+        rs_logWarning(QStringLiteral("Kategorisierung: rules.bin nicht ladbar (%1), beiseitegelegt und neu entpackt").arg(loaded));
+        // Set aside for a look, never loaded again: the next run starts from the shipped rules.
+        if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) {
+            const QString aside = path + QStringLiteral(".defekt");
+            QFile::remove(aside);
+            if (!QFile::rename(path, aside))
+                QFile::remove(path);
+        }
         if (extract(path))
             loaded = checked(engine.load(nativePath), engine);
         if (loaded != 0) {

@@ -697,6 +697,9 @@ private slots:
         QTest::newRow("text amount") << eur << "UPDATE eurVerbuchtBuchungszeilen SET Betrag = 'zehn' WHERE Buchungsnummer = 3"
                                      << "Buchungsliste20.txt"
                                      << "Datensatz 3, Spalte \"Betrag\": \"zehn\" ist keine Zahl.";
+        // An unreadable turnover fails the VAT statement, which is never reported as empty.
+        QTest::newRow("unreadable turnover") << eur << "UPDATE eurUmsatz SET Kennziffer = 'x' WHERE ID = (SELECT MIN(ID) FROM eurUmsatz)"
+                                             << "Umsatzvezavejahresaufstellung20.txt" << "Kennziffer „x“ ist ungültig.";
         QTest::newRow("unreadable date") << fabu << "UPDATE fabuFahrzeuge SET Datum = '31.02.2019' WHERE FahrzeugID = 1"
                                          << "Fahrzeuge20.txt"
                                          << "Datensatz 1, Spalte \"Datum\": \"31.02.2019\" ist kein gültiges Datum.";
@@ -717,8 +720,11 @@ private slots:
         GDPDUExportInfo job = makeJob(kind, base, 2020);
         job.m_Years[1].m_Year = 2020;
         QCOMPARE(writeGdpduIndexXml(&job), -1);
-        QCOMPARE(job.m_Errors,
-                 QStringList{QString("Die Tabelle \"%1\" konnte nicht exportiert werden: %2").arg(url, reason)});
+        QCOMPARE(job.m_Errors.size(), 1);
+        QVERIFY2(job.m_Errors.first().startsWith(QString("Die Tabelle \"%1\" konnte nicht exportiert werden: ").arg(url))
+                         && job.m_Errors.first().endsWith(reason),
+                 qPrintable(job.m_Errors.first()));
+        QVERIFY(job.m_Notes.filter("enthält keine Werte").isEmpty());
         // The other tables were written, but a failed export is swapped in not at all.
         QVERIFY(!QFileInfo::exists(exportDir()));
         QVERIFY(QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter("GDPdU").isEmpty());
@@ -884,8 +890,9 @@ private slots:
         }
         QCOMPARE(result, -1);
         QVERIFY(!job.m_Errors.isEmpty());
+        // The work folder is gone by now: the messages name the export folder.
         for (const QString& e : job.m_Errors)
-            QVERIFY2(e.startsWith("Die ") || e.startsWith("Auf dem"), qPrintable(e));
+            QVERIFY2((e.startsWith("Die ") || e.startsWith("Auf dem")) && !e.contains(".GDPdU-Export."), qPrintable(e));
         // Whatever is there is whole: no cut table, no left-over temporary file.
         for (const QString& f : QDir(exportDir()).entryList(QDir::Files | QDir::Hidden)) {
             QVERIFY2(QFile::exists(refDir + "/" + f), qPrintable(f));
@@ -894,6 +901,36 @@ private slots:
         }
         for (const QString& url : indexUrls(exportDir() + "/index.xml"))
             QVERIFY2(readAll(exportDir() + "/" + url) == readAll(refDir + "/" + url), qPrintable(url));
+    }
+
+    // A killed export leaves its work folder; the next export removes it once its process has
+    // ended, and leaves those of running exports alone.
+    void leftoversOfAKilledExportAreRemoved()
+    {
+        QProcess ended;
+        ended.start("true", QStringList());
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedPid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QProcess running;
+        running.start("sleep", {"30"});
+        QVERIFY(running.waitForStarted());
+        const QString dead = base + QString("/.GDPdU-Export.neu-%1").arg(endedPid);
+        const QString deadAside = base + QString("/.GDPdU-Export.alt-%1").arg(endedPid);
+        const QString alive = base + QString("/.GDPdU-Export.neu-%1").arg(running.processId());
+        const QString other = base + QString("/.GDPdU-Export.neu-abc");
+        for (const QString& d : {dead, deadAside, alive, other}) {
+            QVERIFY(QDir().mkpath(d + "/tief"));
+            QFile f(d + "/tief/Buchungsliste20.txt");
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+        }
+        GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
+        QCOMPARE(writeGdpduIndexXml(&job), 6);
+        QVERIFY(!QFileInfo::exists(dead) && !QFileInfo::exists(deadAside));
+        QVERIFY(QFileInfo::exists(alive + "/tief/Buchungsliste20.txt"));
+        QVERIFY(QFileInfo::exists(other));
+        running.kill();
+        running.waitForFinished();
     }
 
     void typeElements_data()

@@ -181,6 +181,24 @@ private slots:
     }
 
     // What is refused: no account is made, the user is told why.
+    // A full disk is named as such, never as another program changing the file; the account list
+    // stays as it was and no lock is left behind.
+    void fullDiskSaysSo()
+    {
+        testkit::TempHome home;
+        rsCloudAccessManager* cloud = rsCloudAccessManager::getInstance();
+        QVERIFY(!cloud->registerAccount(QStringLiteral("anna.beispiel@example.de"), QStringLiteral("Sommer2020!")).isEmpty());
+        const QByteArray before = usersFile();
+        QString error;
+        {
+            testkit::FileSizeLimit full(0);
+            QVERIFY(cloud->registerAccount(kName, kPassword, true, &error).isEmpty());
+        }
+        QVERIFY2(error.contains("nicht genügend Speicherplatz") && !error.contains("anderen Programm"), qPrintable(error));
+        QCOMPARE(usersFile(), before);
+        QVERIFY(!QFile::exists(QorPlatformApi::Folders::cloudRoot() + QStringLiteral("/users.json.lck")));
+    }
+
     void refused_data()
     {
         QTest::addColumn<QString>("name");

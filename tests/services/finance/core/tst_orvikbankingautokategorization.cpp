@@ -213,6 +213,24 @@ private slots:
         QVERIFY(testkit::logLines().contains("UNITTEST OrvikBankingAutokategorizationTest"));
     }
 
+    // A rule set whose value is one letter and 40,000 quantifiers once crashed every import at
+    // load: it is refused, the home copy set aside, and the booking keeps its category.
+    void ruleSetOfQuantifiersIsRefusedAndSetAside()
+    {
+        testkit::TempHome home;
+        autocategorization_manager::tools::rule_file_writer w;
+        auto term = autocategorization_manager::tools::make_term(8, 2, 1);
+        term.with_text("A" + std::string(40000, '*'));
+        w.add_rule(4711).add(term);
+        const QString shipped = home.path() + "/quantoren.bin";
+        writeFile(shipped, QByteArray::fromStdString(w.bytes()));
+        Run::setRulesSource(shipped);
+        const QList<BoxItem> out = Run::doAutokategorization({imported("a", "Niemand", "AAAA", "-1.00", "5010512")});
+        QCOMPARE(out[0].getCategory(), QStringLiteral("5010512"));
+        QVERIFY(Run::lastLoadResult() != 0);
+        QVERIFY(QFile::exists(Run::rulesPath() + ".defekt"));
+    }
+
     void selfTestFailsWithABrokenRuleFile()
     {
         testkit::TempHome home;
