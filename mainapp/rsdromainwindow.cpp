@@ -49,6 +49,8 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
     // The role tells a window manager (and a check under one) which of the program's windows this is.
     setWindowRole(objectName());
     setMainNaviView(nullptr);
+    // The user's font size of this screen.
+    applyStoredFontSize();
 
     setViewController(new ViewController(this));
     // Whoever asks for a rebuild of the navigation gets it now, not only with the next rebuild.
@@ -82,6 +84,7 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
     auto* ptrList = new QShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_P), this);
     ptrList->setContext(Qt::ApplicationShortcut);
     connect(ptrList, SIGNAL(activated()), this, SLOT(showGetVezavePtrVarListDlg()));
+    installFontShortcuts();
 
     const QString feedFile = QorPlatformApi::Folders::confined(QorPlatformApi::Folders::writableHome(),
                                                                rs_translate(QStringLiteral("vezavenewsfeed.xml")));
