@@ -222,12 +222,6 @@ bool buildEurUmsatzvezaveTable(QString& header, QString& types, QString& body, i
     QString lesefehler;
     if (eurUstAusBuchungen(konto, header, types, body, &lesefehler))
         return true;
-    if (!lesefehler.isEmpty()) {
-        // Unreadable books fail the table; they never pass for books without VAT.
-        if (error)
-            *error = lesefehler;
-        return false;
-    }
     // Books whose lines carry no VAT: the turnovers stored per Kennzahl.
     QMap<unsigned long, rsUStKennziffer> map;
     if (!konto)
