@@ -328,7 +328,10 @@ private slots:
                              "VALUES (4, 'Verkauf', 1000, 4400, 11600, 0, 3)")
                 && runSql(k, "INSERT INTO eurVerbucht (Buchungsnummer, Belegdatum, Buchungsdatum, Belegnummer) VALUES (5, '2020-11-20', '2020-11-20', 'RE-5')")
                 && runSql(k, "INSERT INTO eurVerbuchtBuchungszeilen (Buchungsnummer, Buchungstext, Konto, Gegenkonto, Betrag, Haben, Vezaveschluessel) "
-                             "VALUES (5, 'Umsatzsteuer', 1000, 1776, 4560, 0, 1)"));
+                             "VALUES (5, 'Umsatzsteuer', 1000, 1776, 4560, 0, 1)")
+                // Books the reader takes: every account with its class, every key with its rate.
+                && runSql(k, "UPDATE eurKontenplan SET Klasse = Nummer / 1000")
+                && runSql(k, "UPDATE eurVezaveschluessel SET Satz = 0 WHERE Vezaveschluessel = 0"));
         GDPDUExportInfo job = makeJob(GDPDUExportInfo::KindEur, base, 2020);
         QCOMPARE(writeGdpduIndexXml(&job), 6);
         QCOMPARE(readAll(exportDir() + "/Umsatzvezavejahresaufstellung20.txt"), QByteArray("BemGrdlg_35;Vezave_36;Vezave_66\n100,00;61,60;3,27\n"));
