@@ -131,6 +131,9 @@ void markTakenOverCase()
                                ? QStringLiteral("Aus dem Vorjahresfall (%1) übernommen").arg(year)
                                : QStringLiteral("Aus einem anderen Fall übernommen");
     rsDueMarks::markTakenOver(active, nullptr, origin);
+    // The case-age check of the test mode tells a case made new from one taken over.
+    if (rsXMLOptionsDict* props = active.fileProperties())
+        props->setData(QStringLiteral("FallHerkunftIntern"), QStringLiteral("Datenübernahme: ") + origin);
     if (rsNaviView* view = rs_getNaviView())
         view->updateStatus();
 }

@@ -570,6 +570,7 @@ int startDUWizzard(QWidget* parent, const QString& path, bool mitAutomatik)
     data->due_mitAutomatik = mitAutomatik;
     wizard->setWindowTitle(QStringLiteral("Datenübernahme"));
     wizard->showProgress(true);
+    data->setIsAssistent(true);
     wizard->appendPage(new DUWizzardPage01(wizard.get(), zResId(DUWizzardDialog::Page1)));
     wizard->appendPage(new DUWizzardPage02(wizard.get(), zResId(DUWizzardDialog::Page2)));
     wizard->appendPage(new DUWizzardPage03(wizard.get(), zResId(DUWizzardDialog::Page3)));

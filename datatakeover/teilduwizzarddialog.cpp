@@ -417,6 +417,7 @@ int startTeilDUWizzard(QWidget* parent, bool heirat)
     wizard->setWindowTitle(QStringLiteral("Teile einer Einkommensteuererklärung übernehmen"));
     wizard->showProgress(true);
     wizard->noReturnFromLastPage(true);
+    data->setIsAssistent(true);
     wizard->appendPage(new TeilDUWizzardPage01(wizard.get(), zResId(TeilDUWizzardDialog::Page1)));
     wizard->appendPage(new TeilDUWizzardPage02(wizard.get(), zResId(TeilDUWizzardDialog::Page2)));
     {

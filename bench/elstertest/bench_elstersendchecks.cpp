@@ -2,6 +2,7 @@
 // 5 MB each (10 per return: main form and send report of each return, the rest its print
 // package). Prints the ms of the send-result check, of the stored-PDF check per return and of
 // the print-item check, with the MB read.
+#include "qorplatformapi512/clock.h"
 #include "mainapp/testmode/venoelstertest.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/elster/abgabecontainer.h"
@@ -54,9 +55,13 @@ int main(int argc, char** argv)
     std::printf("stored: 4 returns, 40 documents, %.1f MB\n", bytesStored / 1048576.0);
     QElapsedTimer t;
     t.start();
+    // The check's seven one-second waits between the store passes go on the test clock: the
+    // figure is the work of the check.
+    QorPlatformApi::Clock::setFixed(QDateTime(QDate(2021, 5, 3), QTime(9, 0)));
     for (int r = 0; r < 4; ++r)
         checkAbgabeDatenAfterSend(records[r], itemsOf[r]);
-    std::printf("send-result check of 4 returns: %lld ms\n", static_cast<long long>(t.elapsed()));
+    QorPlatformApi::Clock::setFixed(QDateTime());
+    std::printf("send-result check of 4 returns (waits on the test clock): %lld ms\n", static_cast<long long>(t.elapsed()));
     t.restart();
     for (int r = 0; r < 4; ++r)
         checkAbgabeDocumentPdfs(qorAbgabeDaten::ElsterAbgabe, records[r].getBesitzer(), qorAbgabeDaten::ElsterHauptvordruck, sourcesOf[r],

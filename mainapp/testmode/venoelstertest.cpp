@@ -163,14 +163,19 @@ void ElsterTestScope::logout()
 void checkAbgabeDatenAfterSend(const qorAbgabeDaten& abgabeDaten, const QList<qorElsterJahresvezaveItem>& items)
 {
     const ProjektIndex index = ProjektIndex::activeIndex();
-    {
-        // The store must be valid when opened and after a read of all it holds.
+    // The store must stay valid when opened again and again, a second apart, and after a read of
+    // all it holds: a send that left it half written shows only in one of the passes.
+    for (int pass = 0; pass < 7; ++pass) {
         std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(index.documentContainer(1, 1, 2));
         if (!store->isValid())
             rs_logError(QStringLiteral("DocumentContainer invalid: [%1].").arg(store->statusInfo()));
+        QOR::global::rs_Sleep(1000);
         store->ioInputTest();
         if (!store->isValid())
             rs_logError(QStringLiteral("DocumentContainer invalid: [%1].").arg(store->statusInfo()));
+        const QString status = store->statusInfo();
+        if (!store->isValid())
+            rs_logError(QStringLiteral("DocumentContainer invalid: [%1].").arg(status));
     }
     std::unique_ptr<ProjektIndex::DocumentContainerOpenRAII> store(index.documentContainer(1, 1, 2));
     const ElsterTestEnvironment env = ElsterTestEnvironment::read();

@@ -91,7 +91,12 @@ int rsDroMainWindow::writeTestRunHeader(TellumarParameter* params)
         rs_logInfo(QStringLiteral("try %1").arg(QStringLiteral("CrashTest")));
         triggerCrash();
     } else {
-        qor_logAssert("mainapp/venotest", __LINE__, QStringLiteral("Test: %1 ist nicht implementiert! tests.conf prüfen!").arg(mode));
+        const QString text = QStringLiteral("Test: %1 ist nicht implementiert! tests.conf prüfen!").arg(mode);
+        qor_logAssert("mainapp/venotest", __LINE__, text);
+        // The tester reads the test log, not the assertion log; a name a unit test of the test
+        // modes answers to is known.
+        if (rsUnitTestBase::findTestsByMode(mode).isEmpty())
+            rs_logWarning(text);
     }
     rs_setFaultTranslator(previous);
 

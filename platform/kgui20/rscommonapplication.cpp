@@ -168,7 +168,12 @@ bool rsCommonApplication::runTestMode()
     auto* window = qobject_cast<rsCommonMainWindow*>(m_mainWidget);
     if (!params->isTestMode() || !window)
         return false;
-    answerQuestionsHeadless();
+    // Only a run that ends the program has nobody at the screen. Without one (the developer
+    // mode of -TEST) the window stays open and every question is asked: "Steuerbescheide des
+    // Jahres löschen" must not delete without a yes.
+    const bool endsProgram = params->isIOTestRun() || params->isIOConvert();
+    if (endsProgram)
+        answerQuestionsHeadless();
     rs_logSection(QStringLiteral("Testlauf %1 %2").arg(params->getTestMode(), params->getCommandLine()));
     window->writeTestRunHeader(params);
     QStringList files;
@@ -178,7 +183,7 @@ bool rsCommonApplication::runTestMode()
     rsUnitTestBase::runTestsOfMode(rs_getTestModeTestId());
     rs_logInfo(QStringLiteral("Testlauf beendet (zuletzt geladen: %1, Fehler: %2)").arg(loaded).arg(rs_isAnyError() ? 1 : 0));
     // An input/output or conversion run ends the program; its exit code says whether it logged an error.
-    return params->isIOTestRun() || params->isIOConvert();
+    return endsProgram;
 }
 
 rsCommonApplication::~rsCommonApplication() = default;

@@ -121,6 +121,7 @@ private slots:
         QTest::newRow("a switch-like file") << QStringList{"-TEST=GUITEST.tl20", "fall.tl20"} << QStringList{"-TEST=GUITEST.tl20", "fall.tl20"};
         QTest::newRow("a switch after a file name") << QStringList{"fall.tl20", "-TEST"} << QStringList{"fall.tl20", "-TEST"};
         QTest::newRow("after --") << QStringList{"--", "-TEST"} << QStringList{"-TEST"};
+        QTest::newRow("Qt's switch with its value") << QStringList{"-style", "fusion", "fall.tl20"} << QStringList{"fall.tl20"};
     }
     void fileNamesAreNeverSwitches()
     {

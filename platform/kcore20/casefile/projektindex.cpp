@@ -7,10 +7,12 @@
 #include "kcore20/data/personenlist.h"
 #include "kcore20/options/rsoptionsdict.h"
 #include "kcore20/data/vezave.h"
+#include "qorplatformapi512/clock.h"
 #include "qorplatformapi512/rslog.h"
 #include "QorSdkCore/filesystemhelper.h"
 #include "QorSdkCore/wholefilewriter.h"
 #include "qorplatformapi512/folders.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -20,10 +22,23 @@
 #include <memory>
 
 namespace {
+// A case made here is new: its day, the program version and its origin go with it into the
+// case file and stay there (a loaded case keeps the ones it was created with).
+rsXMLOptionsDict* newCaseProperties()
+{
+    auto* props = new rsXMLOptionsDict;
+    props->setData(QStringLiteral("FallErstelltAmDatum"), QorPlatformApi::Clock::today().toString(Qt::ISODate));
+    const QString version = QCoreApplication::applicationVersion();
+    props->setData(QStringLiteral("FallErstelltMitVersion"),
+                   version.isEmpty() ? QStringLiteral("%1.1").arg(GlobalInst::ProgramYear) : version);
+    props->setData(QStringLiteral("FallHerkunftIntern"), QStringLiteral("neu"));
+    return props;
+}
+
 struct Slot
 {
     std::unique_ptr<Vezave> vezave{new Vezave};
-    std::unique_ptr<rsXMLOptionsDict> props{new rsXMLOptionsDict};
+    std::unique_ptr<rsXMLOptionsDict> props{newCaseProperties()};
     std::unique_ptr<PersonenList> personen{new PersonenList};
     ProjektIndexUndoRedo undo;
     QString fileName;
@@ -168,7 +183,7 @@ void ProjektIndex::resetCase() const
     if (!s)
         return;
     s->vezave.reset(new Vezave);
-    s->props.reset(new rsXMLOptionsDict);
+    s->props.reset(newCaseProperties());
     s->personen.reset(new PersonenList);
     s->fileName.clear();
     s->undo.clear();

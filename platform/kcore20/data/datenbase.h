@@ -78,6 +78,10 @@ public:
     // looked at; releasing them then does not mark the case changed.
     bool isGenTemp() const { return m_genTemp; }
     void setGenTemp(bool on) { m_genTemp = on; }
+    // The data element of a wizard (set by the wizard's start): it belongs to no case and is
+    // never saved with one.
+    bool isAssistent() const { return m_isAssistent; }
+    void setIsAssistent(bool on) { m_isAssistent = on; }
     // Hooks before an element's texts are shown in the navigation; the defaults do nothing.
     virtual void initForNaviTree() {}
     virtual int GetViewNo() const { return 0; }
@@ -211,6 +215,7 @@ private:
     unsigned long m_flags = 0;
     int m_variante = 0;
     bool m_genTemp = false;
+    bool m_isAssistent = false;
     DatenBase* m_parent = nullptr;
     Varlist m_vars;
     QList<DatenBase*> m_children;

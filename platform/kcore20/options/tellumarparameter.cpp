@@ -20,6 +20,17 @@ TellumarParameter::TellumarParameter(const QStringList& arguments)
             files = true;
             continue;
         }
+        // Qt's own switches with their value ("-platform offscreen") are Qt's, not a case file.
+        static const QStringList qtWithValue{QStringLiteral("-platform"), QStringLiteral("-platformtheme"),
+                                             QStringLiteral("-platformpluginpath"), QStringLiteral("-plugin"),
+                                             QStringLiteral("-style"), QStringLiteral("-stylesheet"),
+                                             QStringLiteral("-display"), QStringLiteral("-geometry"),
+                                             QStringLiteral("-session"), QStringLiteral("-qwindowgeometry"),
+                                             QStringLiteral("-qwindowtitle"), QStringLiteral("-qwindowicon")};
+        if (!files && qtWithValue.contains(arg) && i + 1 < arguments.size()) {
+            ++i;
+            continue;
+        }
         const auto m = files || QFileInfo::exists(arg) ? QRegularExpressionMatch() : re.match(arg);
         if (!m.hasMatch()) {
             m_plain << arg;

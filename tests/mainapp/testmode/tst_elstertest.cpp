@@ -2,6 +2,7 @@
 // the test environment, every exit putting the options back and logging out, the checks of a
 // send finding planted defects, the test account's password kept out of everything written,
 // and the bad inputs each with their line.
+#include "qorplatformapi512/clock.h"
 #include "vezave/assfunc.h"
 #include "mainapp/testmode/venoelstertest.h"
 #include "mainapp/testmode/venotest.h"
@@ -346,6 +347,19 @@ private slots:
         } else {
             QVERIFY2(logHas(line) || testkit::asserts().join(QLatin1Char('\n')).contains(line), qPrintable(testkit::logLines().join(QLatin1Char('\n'))));
         }
+    }
+
+    // The store is opened seven times, a second apart; without return items only the store
+    // passes, the certificate-type check and the JSON round trip run.
+    void storePassesASecondApart()
+    {
+        prepare(false);
+        const QDateTime start(QDate(2021, 5, 3), QTime(9, 0));
+        testkit::FixedClock clock(start);
+        QorPlatformApi::LogSink::clear();
+        checkAbgabeDatenAfterSend(qorAbgabeDaten(), {});
+        QCOMPARE(QorPlatformApi::Clock::now(), start.addSecs(7));
+        QVERIFY2(errorLines().isEmpty(), qPrintable(errorLines().join(QLatin1Char('\n'))));
     }
 
     // The print packages of a correct send stay within their limits and appear in the record.

@@ -6,6 +6,8 @@
 #include "kcore20/options/rsoptionsglobal.h"
 #include "QorSdkCore/osversioninfo.h"
 #include "kcore20/casefile/projektindex.h"
+#include "kcore20/casefile/dateifabrik.h"
+#include "kcore20/text/datehelper.h"
 #include "kcore20/data/vezave.h"
 #include "qorplatformapi512/rslog.h"
 #include "qorplatformapi512/testflags.h"
@@ -251,6 +253,40 @@ private slots:
         QCOMPARE(got.size(), log.size());
         for (int i = 0; i < log.size(); ++i)
             QVERIFY2(got.at(i).startsWith(log.at(i)), qPrintable(got.at(i)));
+    }
+
+    // A case made by the program carries its day, version and origin through its file: the
+    // check passes it while young enough and names its day and version when it is too old.
+    void savedCaseAge_data()
+    {
+        QTest::addColumn<int>("age");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("seven days old") << 7 << QStringList{};
+        QTest::newRow("eight days old")
+            << 8 << QStringList{"E Fall ist älter als 7 Tage. Er wurde erstellt am " + DateHelper::getString(QDate(2021, 3, 10))
+                                + " mit der Version (2020.1)."};
+    }
+    void savedCaseAge()
+    {
+        QFETCH(int, age);
+        QFETCH(QStringList, log);
+        testkit::TempHome home;
+        const QString path = home.path() + QStringLiteral("/neu.tl20");
+        {
+            testkit::FixedClock clock(QDateTime(QDate(2021, 3, 10), QTime(12, 0)));
+            testkit::writeCaseFile(path);
+        }
+        testkit::FixedClock later(QDateTime(QDate(2021, 3, 10).addDays(age), QTime(9, 0)));
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        QCOMPARE(DateiFabrik::load(path, ProjektIndex::activeIndex(), VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        // Saved again later, it stays the case of its first day.
+        QCOMPARE(DateiFabrik::save(path, ProjektIndex::activeIndex(), false), DB_ERROR(0));
+        rs_neuesProjekt(ProjektIndex::activeIndex());
+        QCOMPARE(DateiFabrik::load(path, ProjektIndex::activeIndex(), VORJAHRESDATEN_NEIN, nullptr, 0), DB_ERROR(0));
+        rsDroMainWindow w;
+        LogSink::clear();
+        w.checkCaseAge(QStringLiteral("CheckBeta.7"));
+        QCOMPARE(levels(), log);
     }
 
     void logFormOfAPath()

@@ -124,6 +124,7 @@ private slots:
         QCOMPARE(info.filter("info       Ini-Datei: ").value(0), "info       Ini-Datei: " + VenoIni::getInstance()->fileName());
         // The unknown mode is reported, and the run still ends with its end line.
         QCOMPARE(LogSink::texts(LogSink::Assert), QStringList{"Test: Unbekannt ist nicht implementiert! tests.conf prüfen!"});
+        QCOMPARE(LogSink::texts(LogSink::Warning), QStringList{"Test: Unbekannt ist nicht implementiert! tests.conf prüfen!"});
         QCOMPARE(info.last(), QStringLiteral("Test Runtest ende"));
     }
 
