@@ -47,6 +47,8 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
 
     setObjectName(QStringLiteral("rsDroMainWindow"));
     setMainNaviView(nullptr);
+    // The user's font size of this screen.
+    applyStoredFontSize();
 
     setViewController(new ViewController(this));
     // Whoever asks for a rebuild of the navigation gets it now, not only with the next rebuild.
@@ -80,6 +82,7 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
     auto* ptrList = new QShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_P), this);
     ptrList->setContext(Qt::ApplicationShortcut);
     connect(ptrList, SIGNAL(activated()), this, SLOT(showGetVezavePtrVarListDlg()));
+    installFontShortcuts();
 
     const QString feedFile = QorPlatformApi::Folders::confined(QorPlatformApi::Folders::writableHome(),
                                                                rs_translate(QStringLiteral("vezavenewsfeed.xml")));

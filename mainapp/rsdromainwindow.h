@@ -172,6 +172,12 @@ public:
     QMenu* buildFontSizeMenu();
     // The option key of the font size for the width of the window's screen.
     QString fontDeltaOptionKey() const;
+    // The font size stored for the window's screen, taken at the start.
+    void applyStoredFontSize();
+    // The program's settings: the font size (the dialog "Einstellungen").
+    void showProgramSettings();
+    // Ctrl+Plus, Ctrl+Minus and Ctrl+0 change the font size.
+    void installFontShortcuts();
     // The mode selection: level 0 starts, 1 a mode was chosen, 2 the command that follows, 99
     // switch, 3 reset only; startUp other than -1 begins a new selection.
     Q_INVOKABLE int handelModiSelection(ulong level, ulong cmd, int startUp = -1, int MandantenModus_ = 0);

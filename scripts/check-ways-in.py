@@ -12,7 +12,8 @@ import os
 import re
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The source tree (another one for the check's own test).
+ROOT = os.environ.get("TELLUMAR_WAYS_IN_ROOT") or os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE_DIRS = ["platform", "mainapp", "services", "vezave", "resources", "inc", "datatakeover",
                "autocategorization", "devtools", "webstatistic", "mandverw"]
 SOURCE_EXT = (".cpp", ".h")
@@ -127,7 +128,7 @@ def command_rows(files):
 
 
 def occurrences(names, files, flags=0, number=False):
-    """For each name, the (path, line) pairs where it stands as a whole word."""
+    """For each name, the (path, line, position) triples where it stands as a whole word."""
     found = {n: [] for n in names}
     if not names:
         return found
@@ -139,27 +140,112 @@ def occurrences(names, files, flags=0, number=False):
             line_end = text.find("\n", m.end())
             line = text[line_start:line_end if line_end >= 0 else len(text)]
             key = m.group(1).lower() if flags & re.IGNORECASE else m.group(1)
-            found[key].append((path, line))
+            found[key].append((path, line, m.start()))
     return found
 
 
-def slots_without_way_in(names, files):
-    result = []
-    hits = occurrences(names, files)
-    for name in sorted(names):
+def member_bodies(files):
+    """path -> [(start, end, name)]: the bodies of the main window's member functions."""
+    spans = {}
+    head = re.compile(r"(?m)^[^\n;{}]*\brsDroMainWindow::(~?\w+)\s*\(")
+    for path, text in files.items():
+        if not path.startswith("mainapp/") or not path.endswith(".cpp"):
+            continue
+        for m in head.finditer(text):
+            start = text.find("{", m.end())
+            if start < 0 or ";" in text[m.end():start]:
+                continue
+            depth = 0
+            for i in range(start, len(text)):
+                if text[i] == "{":
+                    depth += 1
+                elif text[i] == "}":
+                    depth -= 1
+                    if depth == 0:
+                        spans.setdefault(path, []).append((start, i + 1, m.group(1)))
+                        break
+    return spans
+
+
+def overridden(header):
+    names = set()
+    for line in strip_comments(header).split("\n"):
+        m = re.search(r"\b([A-Za-z_]\w*)\s*\([^;]*\)[^;]*\boverride\b", line)
+        if m:
+            names.add(m.group(1))
+    return names
+
+
+def unemitted_signal_connect(line, emitted):
+    """A connection that hangs on a signal of the program's own classes nobody emits."""
+    if "connect(" not in line:
+        return False
+    m = re.search(r"&\s*(\w+)::(\w+)", line)
+    return bool(m) and not m.group(1).startswith("Q") and m.group(2) not in emitted
+
+
+def slots_without_way_in(names, files, header):
+    """Public slots no live place mentions. A mention inside the body of another member of the
+    window counts only when that member is reachable itself (least fixpoint); a connection to a
+    signal of our own that nothing emits is no way in."""
+    spans = member_bodies(files)
+    defined = {n for ss in spans.values() for _, _, n in ss}
+    candidates = defined - overridden(header) - {"rsDroMainWindow", "~rsDroMainWindow"}
+    tracked = set(names) | candidates
+    emitted = set()
+    for text in files.values():
+        for statement in re.findall(r"\bemit\b[^;]*", text):
+            emitted.update(re.findall(r"\b(\w+)\s*\(", statement))
+        # A signal connected to another signal is sent when that one is.
+        for line in re.findall(r"connect\([^;]*", text):
+            emitted.update(m.group(2) for m in list(re.finditer(r"&\s*(\w+)::(\w+)", line))[1:])
+    hits = occurrences(tracked, files)
+
+    def context(path, pos):
+        for start, end, name in spans.get(path, ()):
+            if start <= pos < end:
+                return name
+        return None
+
+    ways = {}
+    for name in tracked:
         declaration = re.compile(r"^\s*(virtual\s+)?[\w:<>&*\s,]*\b%s\s*\(" % re.escape(name))
         definition = re.compile(r"^[\w:<>&*\s,]*\brsDroMainWindow::%s\s*\(" % re.escape(name))
-        if not any(not (path == HEADER and declaration.match(line)) and not definition.match(line)
-                   for path, line in hits[name]):
-            result.append(name)
-    return result
+        contexts = set()
+        for path, line, pos in hits[name]:
+            if path == HEADER and declaration.match(line):
+                continue
+            if definition.match(line) or unemitted_signal_connect(line, emitted):
+                continue
+            where = context(path, pos)
+            if where == name:
+                continue
+            contexts.add(where)
+        ways[name] = contexts
+    live = set()
+    changed = True
+    while changed:
+        changed = False
+        for name in tracked:
+            if name in live:
+                continue
+            if any(c is None or c not in candidates or c in live for c in ways[name]):
+                live.add(name)
+                changed = True
+    return [n for n in sorted(names) if n not in live]
 
 
 def actions_without_way_in(words, files):
-    hits = occurrences(words, files, re.IGNORECASE)
-    compared = re.compile(r'a == QLatin1String\("[a-z0-9_]+"\)')
-    return [w for w in words
-            if not any(path != DISPATCHER or not compared.search(line) for path, line in hits[w])]
+    """Action words no link or call sends: "specialAction(QString=word)" in a page or form,
+    specialAction / mainWindowAction called with the word, or a queued call of specialAction."""
+    senders = re.compile(r'(?:specialAction|mainWindowAction)\s*\(\s*(?:QString=)?\s*'
+                         r'(?:(?:QStringLiteral|QLatin1String|QString)\s*\(\s*)?"?([A-Za-z0-9_]+)', re.IGNORECASE)
+    queued = re.compile(r'"specialAction"[^;]*?Q_ARG\(\s*QString\s*,\s*(?:QStringLiteral\(\s*)?"([A-Za-z0-9_]+)"')
+    sent = set()
+    for path, text in files.items():
+        sent.update(w.lower() for w in senders.findall(text))
+        sent.update(w.lower() for w in queued.findall(text))
+    return [w for w in words if w not in sent]
 
 
 def commands_without_way_in(ids, rows, files):
@@ -171,7 +257,7 @@ def commands_without_way_in(ids, rows, files):
         way = re.compile(r"(Post|Send)QtWmCommand\s*\(\s*(\w+\s*,\s*)?%d\b|\bpost\w*\s*\([^)]*\b%d\b|command\(%d\)"
                          % (cid, cid, cid))
         if not any((way.search(line) if path.endswith(SOURCE_EXT) else not path.endswith("commands.txt"))
-                   for path, line in hits[str(cid)]):
+                   for path, line, _ in hits[str(cid)]):
             result.append(cid)
     return result
 
@@ -194,7 +280,7 @@ def main():
     files = program_files()
     header = read(HEADER)
     rows = command_rows(files)
-    found = [("slot", n) for n in slots_without_way_in(sorted(public_slots(header)), files)]
+    found = [("slot", n) for n in slots_without_way_in(sorted(public_slots(header)), files, header)]
     found += [("action", w) for w in actions_without_way_in(special_actions(read(DISPATCHER)), files)]
     found += [("command", str(c)) for c in commands_without_way_in(handled_commands(files), rows, files)]
 

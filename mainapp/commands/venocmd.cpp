@@ -166,6 +166,10 @@ long rsDroMainWindow::command(rsCommandEvt* evt)
         result = helpCommand(evt);
     } else if (id >= 1609 && id <= 1611) {
         openHandbuch(evt);
+    } else if (id == 1697) {
+        showFontSizeMenu();
+    } else if (id == 1698) {
+        showProgramSettings();
     } else if (id == 3004 || id == 3005) {
         // With nothing to take back the slots say so in the status bar.
         if (!rs_isBackStageActive() && !QApplication::activeModalWidget()) {

@@ -15,7 +15,17 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QSpinBox>
+#include "kcore20/options/rsoptionobserver.h"
+#include "qorservices512/interaction.h"
 
 namespace {
 QIcon icon(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
@@ -110,4 +120,55 @@ void rsDroMainWindow::updateAfterFontChanged()
         backstage->updateWidths();
     if (QOR::HistoryInterface* history = QOR::HistoryFactory::getHistory(nullptr))
         history->updateHistory();
+}
+
+void rsDroMainWindow::applyStoredFontSize()
+{
+    bool ok = false;
+    const int stored = rsOptionsGlobal::getInstance()->getOptionData(fontDeltaOptionKey(), QStringLiteral("Private")).toInt(&ok);
+    if (!ok || stored == QOR::Font::instance()->fontDelta())
+        return;
+    // Once the window's widgets are built, the way a change in the running program goes.
+    QTimer::singleShot(0, this, [this, stored] { setCurrentFont(stored); });
+}
+
+void rsDroMainWindow::installFontShortcuts()
+{
+    const struct { QKeySequence key; void (rsDroMainWindow::*slot)(); } keys[] = {
+        {QKeySequence::ZoomIn, &rsDroMainWindow::incCurrentFont},
+        {QKeySequence(Qt::CTRL + Qt::Key_Equal), &rsDroMainWindow::incCurrentFont},
+        {QKeySequence::ZoomOut, &rsDroMainWindow::decCurrentFont},
+        {QKeySequence(Qt::CTRL + Qt::Key_0), &rsDroMainWindow::resetCurrentFont}};
+    for (const auto& k : keys) {
+        // Also over the dialogs and pages the window holds.
+        auto* shortcut = new QShortcut(k.key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, k.slot);
+    }
+}
+
+void rsDroMainWindow::showProgramSettings()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("ProgrammEinstellungen"));
+    dialog.setWindowTitle(QStringLiteral("Einstellungen"));
+    auto* form = new QFormLayout(&dialog);
+    auto* size = new QSpinBox(&dialog);
+    size->setObjectName(QStringLiteral("Schriftgroesse"));
+    size->setRange(QOR::Font::kMinDelta, QOR::Font::kMaxDelta);
+    size->setValue(QOR::Font::instance()->fontDelta());
+    size->setSpecialValueText(QString());
+    form->addRow(QStringLiteral("Schriftgröße (Stufen über oder unter der Standardgröße 0):"), size);
+    form->addRow(new QLabel(QStringLiteral("Die Größe gilt für diesen Bildschirm; Strg+Plus und Strg+Minus ändern sie um eine Stufe."),
+                            &dialog));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (QorServices::execDialog(&dialog) != QDialog::Accepted)
+        return;
+    // Whoever follows the font size hears of it; the window itself sets and keeps it.
+    emit rsOptionsGlobal::getOptionObserver()->fontSizeChanged(size->value());
 }

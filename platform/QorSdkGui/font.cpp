@@ -41,9 +41,10 @@ int Font::fontDelta() const { return int(delta()); }
 void Font::initAppFonts()
 {
     // The base of every step is the platform's font, not one that an earlier delta changed.
+    // Delta 0 is the platform's size itself; each step one point more or less.
     static const QFont base = QGuiApplication::font();
     QFont f = base;
-    f.setPointSizeF(7.0 + 1.5 * 3 + delta());
+    f.setPointSizeF(base.pointSizeF() + delta());
     QGuiApplication::setFont(f);
 }
 

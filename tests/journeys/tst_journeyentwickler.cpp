@@ -90,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestJourneyEntwickler)
+QTEST_APPLESS_MAIN(TestJourneyEntwickler)
 #include "tst_journeyentwickler.moc"

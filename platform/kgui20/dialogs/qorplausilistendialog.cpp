@@ -13,6 +13,7 @@
 #include "kcore20/forms/formplausi.h"
 #include "kcore20/forms/formregistry.h"
 #include "kcore20/globalinst.h"
+#include <QCheckBox>
 #include <QFrame>
 #include <QStyle>
 #include <QHBoxLayout>
@@ -133,13 +134,24 @@ public:
         m_list = new QListWidget(this);
         layout->addWidget(m_list, 1);
         auto* row = new QHBoxLayout;
+        // A hint the user has read leaves the list; shown again, it can be marked unread.
+        m_showRead = new QCheckBox(QStringLiteral("Gelesene Hinweise zeigen"), this);
+        m_showRead->setObjectName(QStringLiteral("gelesenZeigen"));
+        m_read = new QPushButton(QStringLiteral("Als gelesen markieren"), this);
+        m_read->setObjectName(QStringLiteral("hinweisGelesen"));
+        m_read->setEnabled(false);
         auto* again = new QPushButton(QStringLiteral("Erneut prüfen"), this);
         auto* close = new QPushButton(QStringLiteral("Schließen"), this);
+        row->addWidget(m_showRead);
         row->addStretch(1);
+        row->addWidget(m_read);
         row->addWidget(again);
         row->addWidget(close);
         layout->addLayout(row);
         connect(again, &QPushButton::clicked, this, [this] { fill(); });
+        connect(m_showRead, &QCheckBox::toggled, this, [this] { fill(); });
+        connect(m_read, &QPushButton::clicked, this, [this] { toggleRead(m_list->currentRow()); });
+        connect(m_list, &QListWidget::currentRowChanged, this, [this](int r) { updateReadButton(r); });
         connect(close, &QPushButton::clicked, this, &QWidget::close);
         connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { activate(m_list->row(item)); });
         resize(460, 340);
@@ -151,8 +163,18 @@ public:
         m_title->setText(m_call.title);
         m_list->clear();
         const QList<qorPlausiEintrag> found = qorPlausiPruefung::pruefen(m_call.filterMode, ProjektIndex::activeIndex());
+        rsCommonMainWindow* w = rs_getCommonMainWindow();
         for (const qorPlausiEintrag& e : found) {
-            auto* item = new QListWidgetItem(e.text, m_list);
+            const bool hint = (e.kinds & (qorPlausiEintrag::Fehler | qorPlausiEintrag::Warnung)) == 0
+                              && (e.kinds & qorPlausiEintrag::Hinweis) != 0;
+            const bool read = hint && w && w->isTTGelesen(readKey(e.field, e.text), readPath(e.dataPath));
+            if (read && !m_showRead->isChecked())
+                continue;
+            auto* item = new QListWidgetItem(read ? e.text + QStringLiteral(" (gelesen)") : e.text, m_list);
+            item->setData(Qt::UserRole + 3, hint);
+            item->setData(Qt::UserRole + 4, read);
+            item->setData(Qt::UserRole + 5, readKey(e.field, e.text));
+            item->setData(Qt::UserRole + 6, readPath(e.dataPath));
             item->setData(Qt::UserRole, e.dataPath);
             item->setData(Qt::UserRole + 1, e.dlgPath);
             item->setData(Qt::UserRole + 2, e.field);
@@ -165,6 +187,31 @@ public:
         }
         m_note->setText(found.isEmpty() ? QStringLiteral("Die Prüfung hat keine Auffälligkeiten gefunden.")
                                         : QStringLiteral("Ein Doppelklick öffnet die Seite, auf der Sie die Angabe ergänzen."));
+    }
+
+    // A hint is known by its field, or by its text where it names none, below its data path.
+    static QString readKey(const QString& field, const QString& text) { return field.isEmpty() ? text : field; }
+    static QString readPath(const QString& dataPath) { return dataPath.isEmpty() ? QStringLiteral("root") : dataPath; }
+
+    void updateReadButton(int row)
+    {
+        QListWidgetItem* item = m_list->item(row);
+        const bool hint = item && item->data(Qt::UserRole + 3).toBool();
+        m_read->setEnabled(hint);
+        m_read->setText(item && item->data(Qt::UserRole + 4).toBool() ? QStringLiteral("Als ungelesen markieren")
+                                                                      : QStringLiteral("Als gelesen markieren"));
+    }
+
+    // The read state lives in the case; the main window keeps it.
+    void toggleRead(int row)
+    {
+        QListWidgetItem* item = m_list->item(row);
+        rsCommonMainWindow* w = rs_getCommonMainWindow();
+        if (!item || !w || !item->data(Qt::UserRole + 3).toBool())
+            return;
+        QMetaObject::invokeMethod(w, "toggleTTGelesenState", Q_ARG(QString, item->data(Qt::UserRole + 5).toString()),
+                                  Q_ARG(QString, item->data(Qt::UserRole + 6).toString()));
+        fill();
     }
 
     QStringList entries() const
@@ -207,6 +254,8 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_note = nullptr;
     QListWidget* m_list = nullptr;
+    QCheckBox* m_showRead = nullptr;
+    QPushButton* m_read = nullptr;
 };
 
 struct ListState

@@ -1,0 +1,151 @@
+// How the program shows itself: the font size by the keys, by the ribbon's menu and by the
+// settings, applied to the page on screen and kept for the next start; a hint of the case check
+// marked as read leaves the list and comes back marked unread.
+#include "journey.h"
+#include "QorSdkGui/font.h"
+#include "kgui20/dialogs/rsplausicollector.h"
+#include <QCheckBox>
+#include <QDesktopWidget>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+QWidget* topNamed(const QString& prefix)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName().startsWith(prefix) && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+double pageFontSize(QMainWindow* w)
+{
+    rsCentralWidget* c = journey::central(w);
+    return c && c->dataView() ? c->dataView()->font().pointSizeF() : 0.0;
+}
+
+int storedDelta()
+{
+    const QRect area = QApplication::desktop()->availableGeometry(rs_getCommonMainWindow());
+    return rsOptionsGlobal::getInstance()
+        ->getOptionData(QStringLiteral("QOR::Font::Delta-%1").arg(area.width()), QStringLiteral("Private"))
+        .toInt();
+}
+} // namespace
+
+class TestJourneyAnsicht : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fontSizeIsAppliedAndKept()
+    {
+        testkit::TempHome home;
+        double before = 0, afterKey = 0, afterSettings = 0, atNextStart = 0;
+        int storedAfterKey = 0, storedAfterSettings = 0, deltaAfterMinus = 99;
+        bool settingsShown = false;
+        testkit::InteractionScript script;
+        script.answerDialog([&](QDialog* d) {
+            auto* size = d->findChild<QSpinBox*>(QStringLiteral("Schriftgroesse"));
+            settingsShown = size && d->windowTitle() == QStringLiteral("Einstellungen");
+            if (size)
+                size->setValue(3);
+            d->accept();
+        });
+        int rc = journey::run([&](QMainWindow* w) {
+            QVERIFY(journey::command(w, 3060));
+            QVERIFY(journey::open(w, QStringLiteral("Allgemeine Angaben")) || pageFontSize(w) > 0);
+            before = pageFontSize(w);
+            QTest::keyClick(w, Qt::Key_Plus, Qt::ControlModifier);
+            journey::settle();
+            afterKey = pageFontSize(w);
+            storedAfterKey = storedDelta();
+            QTest::keyClick(w, Qt::Key_Minus, Qt::ControlModifier);
+            journey::settle();
+            deltaAfterMinus = QOR::Font::instance()->fontDelta();
+            QVERIFY(journey::command(w, 1698));
+            journey::settle();
+            afterSettings = pageFontSize(w);
+            storedAfterSettings = storedDelta();
+            journey::shot(w, QStringLiteral("ansicht-01-schrift"));
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY(before > 0);
+        QCOMPARE(afterKey, before + 1);
+        QCOMPARE(storedAfterKey, 1);
+        QCOMPARE(deltaAfterMinus, 0);
+        QVERIFY(settingsShown);
+        QCOMPARE(afterSettings, before + 3);
+        QCOMPARE(storedAfterSettings, 3);
+
+        // The next start of the program on this screen begins with the size.
+        QOR::Font::instance()->setFontDelta(0);
+        rc = journey::run([&](QMainWindow* w) {
+            QVERIFY(journey::command(w, 3060));
+            atNextStart = pageFontSize(w);
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(atNextStart, before + 3);
+        QOR::Font::instance()->setFontDelta(0);
+    }
+
+    void hintMarkedAsRead()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        script.answerButton(QStringLiteral("Nicht speichern"));   // the case with the note, at the end
+        QStringList unreadList, readHidden, readShown, unreadAgain;
+        const QString note = QStringLiteral("Beleg: Quittung der Spende nachreichen");
+        int rc = journey::run([&](QMainWindow* w) {
+            QVERIFY(journey::command(w, 3060));
+            rsPlausiCollector::addNotiz(ProjektIndex::activeIndex(), QStringLiteral("Aa_[M]\\Aa0001_"), QStringLiteral("Beleg"),
+                                        QStringLiteral("Quittung der Spende nachreichen"));
+            QVERIFY(journey::command(w, 1330));
+            QWidget* check = topNamed(QStringLiteral("qorPlausilisten"));
+            QVERIFY(check);
+            auto* list = check->findChild<QListWidget*>();
+            auto* read = check->findChild<QPushButton*>(QStringLiteral("hinweisGelesen"));
+            auto* showRead = check->findChild<QCheckBox*>(QStringLiteral("gelesenZeigen"));
+            QVERIFY(list && read && showRead);
+            auto texts = [list] {
+                QStringList out;
+                for (int i = 0; i < list->count(); ++i)
+                    out << list->item(i)->text();
+                return out;
+            };
+            auto select = [list](const QString& start) {
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->text().startsWith(start)) {
+                        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+                        return true;
+                    }
+                return false;
+            };
+            unreadList = texts();
+            QVERIFY(select(note));
+            QVERIFY(read->isEnabled());
+            QTest::mouseClick(read, Qt::LeftButton);
+            journey::settle();
+            readHidden = texts();
+            QTest::mouseClick(showRead, Qt::LeftButton);
+            journey::settle();
+            readShown = texts();
+            QVERIFY(select(note));
+            QCOMPARE(read->text(), QStringLiteral("Als ungelesen markieren"));
+            journey::shot(w, QStringLiteral("ansicht-02-hinweis-gelesen"));
+            QTest::mouseClick(read, Qt::LeftButton);
+            journey::settle();
+            unreadAgain = texts();
+            check->close();
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY2(unreadList.contains(note), qPrintable(unreadList.join('\n')));
+        QVERIFY2(!readHidden.filter(note).size(), qPrintable(readHidden.join('\n')));
+        QVERIFY2(readShown.contains(note + QStringLiteral(" (gelesen)")), qPrintable(readShown.join('\n')));
+        QVERIFY2(unreadAgain.contains(note), qPrintable(unreadAgain.join('\n')));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestJourneyAnsicht)
+#include "tst_journeyansicht.moc"

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""The way-in check on a small source tree: a slot mentioned only inside another slot that has
+no way in, a slot connected to a signal of our own that nothing emits, and action words that
+match only function names have no way in; a link, a ribbon row's call and a queued call are one."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-ways-in.py")
+
+FILES = {
+    "mainapp/rsdromainwindow.h": """
+class rsDroMainWindow : public rsVezaveMainWindow
+{
+public slots:
+    void reached();
+    void deadOuter();
+    void deadInner();
+    void onSignal();
+    void onButtonSignal();
+    void fromPage();
+    void specialAction(const QString& a);
+};
+""",
+    "mainapp/window.cpp": """
+void rsDroMainWindow::reached() { deadOuterHelper(); }
+void rsDroMainWindow::deadOuter() { deadInner(); }
+void rsDroMainWindow::deadInner() { QStringLiteral("deadInner"); }
+void rsDroMainWindow::build()
+{
+    connect(observer, &rsObserver::neverSent, this, &rsDroMainWindow::onSignal);
+    connect(button, &QPushButton::clicked, calendar, &rsCalendar::relayed);
+    connect(calendar, &rsCalendar::relayed, this, &rsDroMainWindow::onButtonSignal);
+    QMetaObject::invokeMethod(this, "specialAction", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("queued")));
+}
+void rsDroMainWindow::other() { reached(); createBaseDocx(this); }
+""",
+    "mainapp/commands/venospecialaction.cpp": """
+void rsDroMainWindow::specialAction(const QString& action)
+{
+    const QString a = action.toLower();
+    if (a == QLatin1String("createbasedocx")) {
+        createBaseDocx(this);
+    } else if (a == QLatin1String("linked")) {
+    } else if (a == QLatin1String("queued")) {
+    }
+}
+""",
+    "mainapp/rsdromainwindow.cpp": """
+rsDroMainWindow::rsDroMainWindow() { build(); other(); }
+""",
+    "platform/kgui20/documents/basedocx.cpp": "bool createBaseDocx(QWidget* parent) { return true; }\n",
+    "resources/help/pages/seite.html": '<a href="slot:///main/fromPage()">x</a>'
+                                       '<a href="slot:///main/specialAction(QString=Linked)">y</a>\n',
+    "README.md": "# x\n\n## Ways in left out on purpose\n\n- `slot deadOuter`: listed.\n",
+}
+
+
+class CheckWaysIn(unittest.TestCase):
+    def run_check(self):
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in FILES.items():
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+                    f.write(text)
+            env = dict(os.environ, TELLUMAR_WAYS_IN_ROOT=root)
+            listed = subprocess.run([sys.executable, SCRIPT, "--list"], env=env, capture_output=True, text=True)
+            checked = subprocess.run([sys.executable, SCRIPT], env=env, capture_output=True, text=True)
+            return set(listed.stdout.split("\n")) - {""}, checked
+
+    def test_findings(self):
+        found, checked = self.run_check()
+        self.assertEqual(found, {"slot deadOuter", "slot deadInner", "slot onSignal", "action createbasedocx"})
+        # Not listed in the README: the check fails and names them.
+        self.assertEqual(checked.returncode, 1)
+        self.assertIn("slot deadInner", checked.stdout)
+        self.assertNotIn("slot deadOuter (give", checked.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
