@@ -170,6 +170,10 @@ long rsDroMainWindow::command(rsCommandEvt* evt)
         showFontSizeMenu();
     } else if (id == 1698) {
         showProgramSettings();
+    } else if (id == 1699) {
+        // The backup comes back beside the case; the case itself stays as it is.
+        QString path = ProjektIndex::activeIndex().fileName();
+        startQorRestoreBackupAssistent(path);
     } else if (id == 3004 || id == 3005) {
         // With nothing to take back the slots say so in the status bar.
         if (!rs_isBackStageActive() && !QApplication::activeModalWidget()) {

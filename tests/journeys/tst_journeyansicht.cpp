@@ -4,6 +4,7 @@
 #include "journey.h"
 #include "QorSdkGui/font.h"
 #include "kgui20/dialogs/rsplausicollector.h"
+#include "kgui20/wizards/wizard.h"
 #include <QCheckBox>
 #include <QDesktopWidget>
 #include <QListWidget>
@@ -144,6 +145,52 @@ private slots:
         QVERIFY2(!readHidden.filter(note).size(), qPrintable(readHidden.join('\n')));
         QVERIFY2(readShown.contains(note + QStringLiteral(" (gelesen)")), qPrintable(readShown.join('\n')));
         QVERIFY2(unreadAgain.contains(note), qPrintable(unreadAgain.join('\n')));
+    }
+
+    // The tax administration's message kept with the case is offered on the first page of the
+    // ELSTER filing, and its link shows it.
+    void filingPageOffersTheOfficesMessage()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        script.answerButton(0);   // the message, read
+        script.answerButton(QStringLiteral("Nicht speichern"));
+        QString hints, shownTitle, shownText;
+        bool hintOnPage = false;
+        QOR::Wizard::setTestDriver([&](QOR::Wizard* wizard) {
+            if (wizard->objectName() != QLatin1String("elsterabgabewizard"))
+                return;
+            wizard->resize(1000, 700);
+            wizard->show();
+            journey::settle();
+            auto* label = wizard->findChild<QLabel*>(QStringLiteral("abgabeHinweise"));
+            QVERIFY(label);
+            hints = label->text();
+            hintOnPage = label->isVisible() && QRect(QPoint(0, 0), wizard->size()).contains(QRect(label->mapTo(wizard, QPoint(0, 0)), label->size()));
+            journey::shot(wizard, QStringLiteral("ansicht-03-abgabe-hinweis"));
+            const int at = hints.indexOf(QStringLiteral("href=\""));
+            QVERIFY(at >= 0);
+            const QString url = hints.mid(at + 6, hints.indexOf(QLatin1Char('"'), at + 6) - at - 6);
+            emit label->linkActivated(url);   // the link clicked
+            journey::settle();
+            if (!script.asked().isEmpty()) {
+                shownTitle = script.asked().last().title;
+                shownText = script.asked().last().text;
+            }
+            QVERIFY(journey::click(wizard, QStringLiteral("wizardCancel")));
+        });
+        const int rc = journey::run([&](QMainWindow* w) {
+            QVERIFY(journey::command(w, 3060));
+            rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("AbgabeAbgabeElsterInfo"), QStringLiteral("FileProperties"),
+                                                             QStringLiteral("Ab 1. Juli gelten neue Öffnungszeiten Ihres Finanzamts."));
+            QVERIFY(journey::command(w, 1420));   // Steuererklärung per ELSTER versenden
+        });
+        QOR::Wizard::setTestDriver(nullptr);
+        QCOMPARE(rc, 0);
+        QVERIFY2(hints.contains(QStringLiteral("Nachricht lesen")), qPrintable(hints));
+        QVERIFY(hintOnPage);
+        QCOMPARE(shownTitle, QStringLiteral("Wichtige Nachricht(en) der Finanzverwaltung"));
+        QVERIFY2(shownText.contains(QStringLiteral("neue Öffnungszeiten")), qPrintable(shownText));
     }
 };
 

@@ -68,10 +68,13 @@ private slots:
 
         QSet<QString> keys;
         for (QShortcut* s : w.findChildren<QShortcut*>()) {
-            QCOMPARE(s->context(), Qt::ApplicationShortcut);
-            keys.insert(s->key().toString(QKeySequence::PortableText));
+            const QString key = s->key().toString(QKeySequence::PortableText);
+            // The variable lists over every window; the font size over the main window's own.
+            QCOMPARE(s->context(), key.startsWith(QLatin1String("Ctrl+Alt+")) ? Qt::ApplicationShortcut : Qt::WindowShortcut);
+            keys.insert(key);
         }
-        QCOMPARE(keys, (QSet<QString>{QStringLiteral("Ctrl+Alt+S"), QStringLiteral("Ctrl+Alt+P")}));
+        QCOMPARE(keys, (QSet<QString>{QStringLiteral("Ctrl+Alt+S"), QStringLiteral("Ctrl+Alt+P"), QStringLiteral("Ctrl++"),
+                                      QStringLiteral("Ctrl+="), QStringLiteral("Ctrl+-"), QStringLiteral("Ctrl+0")}));
         QCOMPARE(w.windowTitle(), QStringLiteral(" Tellumar 2020"));
     }
 

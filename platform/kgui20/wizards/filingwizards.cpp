@@ -30,6 +30,9 @@
 #include "kcore20/elster/prt_.h"
 #include "kcore20/text/zdate.h"
 #include "kcore20/parser/replacedefbase.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
+#include "kcore20/options/rsoptionsglobal.h"
+#include "kgui20/mainwindow/rslinkaction.h"
 
 namespace QOR {
 
@@ -138,12 +141,77 @@ void addAbgabeStep(Wizard* wizard, QList<WizardStep>& steps, WizardDialogInterfa
 }
 
 namespace {
+// Whether the case holds the property (a text, or a list such as the filing list).
+bool hasFileProperty(const char* key)
+{
+    const QVariant v = rsOptionsGlobal::getInstance()->getOptionData(QLatin1String(key), QStringLiteral("FileProperties"));
+    return !v.toString().trimmed().isEmpty() || !v.toStringList().join(QString()).trimmed().isEmpty();
+}
+
+// A link of a filing page: the main window's slot runs it once the wizard has gone when it leads
+// elsewhere (closing), at once over the page otherwise.
+void connectLinks(QLabel* label, Wizard* wizard)
+{
+    label->setTextFormat(Qt::RichText);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    QObject::connect(label, &QLabel::linkActivated, wizard, [wizard](const QString& url) {
+        if (url.contains(QLatin1String("switchToOrvikVersand"))) {
+            wizard->cancel();
+            QMetaObject::invokeMethod(rsLinkAction::getSingleInstanz(), [url] { rsLinkAction::getSingleInstanz()->doLinkAction(url); },
+                                      Qt::QueuedConnection);
+            return;
+        }
+        rsLinkAction::getSingleInstanz()->doLinkAction(url);
+    });
+}
+
+// What the first page of a filing says before anything is sent, with its way on: the tax
+// administration's messages, the answer the dispatch service still owes, why the dispatch
+// service cannot be used yet, and the send report of the year before.
+QStringList filingHints(FilingWizardBase* w)
+{
+    QStringList hints;
+    const QorServices::BesitzerType owner = w->owner();
+    const bool spouse = owner == QorServices::BesitzerEhegatte;
+    if (owner != QorServices::BesitzerEhegatte && hasFileProperty("AbgabeAbgabeElsterInfo"))
+        hints << QStringLiteral("Die Finanzverwaltung hat eine wichtige Nachricht: <a href=\"slot:///main/showElsterInfo()\">Nachricht lesen</a>");
+    if (owner != QorServices::BesitzerStpfl && hasFileProperty("AbgabeAbgabeElsterInfoGatte"))
+        hints << QStringLiteral("Die Finanzverwaltung hat eine wichtige Nachricht zur Erklärung $des_EHEPARTNERS: "
+                                "<a href=\"slot:///main/showElsterInfoGatte()\">Nachricht lesen</a>");
+    if (qobject_cast<KXAWizard*>(w)) {
+        Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
+        Prt_* prt = v ? v->Prt() : nullptr;
+        if (prt && prt->getKXAVersandData(owner).getStatus() == KXADatenEntry::Ausstehend)
+            hints << QStringLiteral("Ihre letzte Sendung über den $TR(ORVIKVERSAND) ist noch in Bearbeitung: "
+                                    "<a href=\"slot:///main/checkKXAPending(QString=%1)\">Ergebnis jetzt abfragen</a>")
+                         .arg(spouse ? QStringLiteral(".person1") : QStringLiteral(".person0"));
+        // A blocked account: the page that sends would only refuse; the reason is one click away.
+        QOR::UserGlobalId account;
+        QString text, blocked;
+        rsZuzudiDozarUtils::loadKXAStatus(account, text, blocked);
+        if (!blocked.isEmpty())
+            hints << QStringLiteral("Der $TR(ORVIKVERSAND) steht für diese Erklärung noch nicht bereit: "
+                                    "<a href=\"slot:///main/showKXANichtMoeglich(QString=%1)\">Warum?</a>")
+                         .arg(owner == QorServices::BesitzerStpfl ? QStringLiteral("person0")
+                              : spouse                           ? QStringLiteral("person1")
+                                                                 : QStringLiteral("beide"));
+    } else if (!w->isBetriebsteuer() && hasFileProperty("AbgabeAbgabeliste")) {
+        hints << QStringLiteral("Im Vorjahr haben Sie Ihre Erklärung elektronisch abgegeben: "
+                                "<a href=\"slot:///main/showElsterSendeberichtVorjahr(int=-1)\">Sendebericht des Vorjahres ansehen</a>");
+    }
+    for (QString& h : hints)
+        h = rs_replaceMacroText(h);
+    return hints;
+}
+
 class AbgabePruefung : public AbgabeSeite<FilingWizardBase>
 {
 public:
     explicit AbgabePruefung(FilingWizardBase* w) : AbgabeSeite(w, QStringLiteral("elsterabgabe-pruefung"), QStringLiteral("Prüfung"))
     {
         m_stand = addText(QStringLiteral("abgabeStand"));
+        m_hinweise = addText(QStringLiteral("abgabeHinweise"));
+        connectLinks(m_hinweise, w);
         m_text = addPruefungErgebnis();
     }
     void build() override
@@ -151,6 +219,9 @@ public:
         const QString stand = qorElsterTaxGui::abgabeStand(int(m_w->owner()));
         m_stand->setText(stand.isEmpty() ? QString() : QStringLiteral("<b>%1</b>").arg(stand.toHtmlEscaped()));
         m_stand->setVisible(!stand.isEmpty());
+        const QStringList hints = filingHints(m_w);
+        m_hinweise->setText(hints.join(QStringLiteral("<br>")));
+        m_hinweise->setVisible(!hints.isEmpty());
         m_text->setText(pruefungsText(m_w->pruefen(), QStringLiteral("Ihre Steuererklärung"), !m_w->isBetriebsteuer()));
     }
     bool checkInput(WizardStepDirections direction) override
@@ -160,6 +231,7 @@ public:
 
 private:
     QLabel* m_stand;
+    QLabel* m_hinweise;
     QLabel* m_text;
 };
 
@@ -201,6 +273,16 @@ public:
             m_group->buttons().at(1)->setChecked(true);
         else
             ohne->setChecked(true);
+        // Without a certificate an income-tax return can go authenticated through the user account.
+        if (!m_pflicht && m_group->buttons().size() == 1) {
+            QLabel* other = addText(QStringLiteral("versanddienstStattZertifikat"),
+                                    rs_replaceMacroText(QStringLiteral("Kein ELSTER-Zertifikat? Über den $TR(ORVIKVERSAND) geht Ihre "
+                                                                       "Erklärung mit Ihrem Konto authentifiziert an das Finanzamt: "
+                                                                       "<a href=\"slot:///main/switchToOrvikVersand(QString=%1)\">"
+                                                                       "Über den $TR(ORVIKVERSAND) senden</a>"))
+                                        .arg(QorServices::Besitzer::toString(w->owner())));
+            connectLinks(other, w);
+        }
         box()->addStretch();
     }
     bool checkInput(WizardStepDirections direction) override

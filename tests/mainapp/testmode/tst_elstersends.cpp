@@ -301,8 +301,9 @@ private slots:
         runKxaTestSends(m_case);
         for (const QString& l : lines)
             QVERIFY2(logCount(l) == 2, qPrintable(l + QLatin1Char('\n') + testkit::logLines().join(QLatin1Char('\n'))));
-        // Two sends, each waiting one second per pending answer (at most 45).
-        QCOMPARE(start.msecsTo(QorPlatformApi::Clock::now()), qint64(2 * qMin(pending, 45) * 1000));
+        // Two sends, each waiting one second per pending answer (at most 45); a filed one is then
+        // checked, its document store seven times a second apart.
+        QCOMPARE(start.msecsTo(QorPlatformApi::Clock::now()), qint64(2 * qMin(pending, 45) * 1000 + (filed ? 2 * 7000 : 0)));
         QCOMPARE(filings(qorAbgabeDaten::ElsterAbgabeKXA, QorServices::BesitzerBeide) - kxaBefore, 2);
         // The dispatch's record names the return's tax number, by which its notice is matched.
         QCOMPARE(AbgabeContainer().getLastAbgabe(qorAbgabeDaten::ElsterAbgabeKXA, QorServices::BesitzerBeide)
