@@ -32,6 +32,7 @@
 #include "kgui20/cloud/rscloudlogindialog.h"
 #include "kgui20/rscommonapplication.h"
 #include "kgui20/mainwindow/rsevents.h"
+#include "kgui20/backstage/backstagedialogs.h"
 #include "kgui20/backstage/rsfilebutton.h"
 #include "kgui20/mainwindow/rslinkaction.h"
 #include "kgui20/dataview/verwaltung.h"
@@ -487,7 +488,10 @@ void QOR_StartCenterWidget::showFlyout()
 void QOR_StartCenterWidget::showCloudMenue()
 {
     auto* sender = qobject_cast<QWidget*>(QObject::sender());
-    auto* flyout = new qorCommandLinkFlyout(sender ? sender : this, Qt::WindowFlags(), QStringLiteral("ZUZUDIDOZAR"), QString());
+    QOR::registerCloudMenu();
+    auto* flyout = new qorCommandLinkFlyout(sender ? sender : this, Qt::WindowFlags(), QStringLiteral("ZUZUDIDOZAR"),
+                                            QOR::cloudStateText());
+    flyout->setObjectName(QStringLiteral("cloudMenue"));
     flyout->setAttribute(Qt::WA_DeleteOnClose);
     flyout->show();
 }

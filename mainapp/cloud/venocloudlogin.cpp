@@ -187,8 +187,14 @@ void rsDroMainWindow::showCloudRibbonFlyout(QRect rect)
 
 void rsDroMainWindow::showCloudServerConfig()
 {
-    if (!rsZuzudiDozarUtils::isCloudActive() && !qorAstLoginData::isAstActive())
+    if (!rsZuzudiDozarUtils::isCloudActive() && !qorAstLoginData::isAstActive()) {
+        // Said, not kept silent: the link of the help page must not seem dead.
+        QorServices::Message::message(this, rs_replaceMacroText(QStringLiteral("$TR(ORVIK_WEB)")),
+                                      QStringLiteral("Das Speichern von Fällen im Online-Konto ist ausgeschaltet. Sie schalten es "
+                                                     "unter Hilfe › Einstellungen ein; dann zeigt die Server-Konfiguration "
+                                                     "Server, Anmeldung und Ordner des Kontos."));
         return;
+    }
     QorServices::DarkenWidgetRAII darken(this);
     rsCloudServerDlg dialog(nullptr);
     dialog.setWindowModality(Qt::WindowModal);

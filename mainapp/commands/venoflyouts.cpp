@@ -11,6 +11,7 @@
 #include "kcore20/parser/replacedefbase.h"
 #include "kgui20/dataview/formularapp.h"
 #include "kgui20/mainwindow/qorcommandlinkflyout.h"
+#include "kgui20/backstage/backstagedialogs.h"
 #include "kgui20/dialogs/qorfontcheckerdlg.h"
 #include "kgui20/navigation/rsnavitreebase.h"
 #include "kgui20/navigation/rsnaviview.h"
@@ -72,6 +73,7 @@ void rsDroMainWindow::showVezaveAutomatikDialog()
 }
 void rsDroMainWindow::showZuzudiDozarDialog()
 {
+    QOR::registerCloudMenu();
     showLinkFlyout(QStringLiteral("ORVIKWEBANMELDEN"), QStringLiteral("ZUZUDIDOZAR"), QStringLiteral("An $TR(ORVIK_WEB) anmelden"));
 }
 void rsDroMainWindow::showUebernahmeInDialog()

@@ -2,6 +2,7 @@
 #include "mainapp/rsdromainwindow.h"
 #include "kcore20/globalinst.h"
 #include "kcore20/options/rsoptionsglobal.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
 #include "kgui20/mainwindow/guihelper.h"
 #include "kgui20/navigation/history.h"
 #include "kgui20/widgets/menu.h"
@@ -13,6 +14,7 @@
 #include "QorSdkCore/knowniconnames.h"
 #include "QorSdkGui/font.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDesktopWidget>
 #include <QDialog>
@@ -161,6 +163,10 @@ void rsDroMainWindow::showProgramSettings()
     form->addRow(QStringLiteral("Schriftgröße (Stufen über oder unter der Standardgröße 0):"), size);
     form->addRow(new QLabel(QStringLiteral("Die Größe gilt für diesen Bildschirm; Strg+Plus und Strg+Minus ändern sie um eine Stufe."),
                             &dialog));
+    auto* cloudFiles = new QCheckBox(QStringLiteral("Fälle im Online-Konto speichern"), &dialog);
+    cloudFiles->setObjectName(QStringLiteral("OnlineKontoFaelle"));
+    cloudFiles->setChecked(rsZuzudiDozarUtils::isCloudActive());
+    form->addRow(cloudFiles);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
@@ -169,6 +175,9 @@ void rsDroMainWindow::showProgramSettings()
     form->addRow(buttons);
     if (QorServices::execDialog(&dialog) != QDialog::Accepted)
         return;
+    if (cloudFiles->isChecked() != rsZuzudiDozarUtils::isCloudActive())
+        rsOptionsGlobal::getInstance()->updateOptionData(QStringLiteral("UseCloudFiles"), QStringLiteral("Private"),
+                                                        cloudFiles->isChecked());
     // Whoever follows the font size hears of it; the window itself sets and keeps it.
     emit rsOptionsGlobal::getOptionObserver()->fontSizeChanged(size->value());
 }

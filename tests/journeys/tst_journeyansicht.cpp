@@ -1,15 +1,20 @@
 // How the program shows itself: the font size by the keys, by the ribbon's menu and by the
 // settings, applied to the page on screen and kept for the next start; a hint of the case check
-// marked as read leaves the list and comes back marked unread.
+// marked as read leaves the list and comes back marked unread; the open case moved into the
+// online account and back from the file menu's page of the account.
 #include "journey.h"
 #include "QorSdkGui/font.h"
+#include "kcore20/cloud/rscloudaccessmanager.h"
+#include "kcore20/cloud/rszuzudidozarutils.h"
 #include "kgui20/dialogs/rsplausicollector.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/wizards/wizard.h"
 #include <QCheckBox>
 #include <QDesktopWidget>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 
 namespace {
 QWidget* topNamed(const QString& prefix)
@@ -191,6 +196,124 @@ private slots:
         QVERIFY(hintOnPage);
         QCOMPARE(shownTitle, QStringLiteral("Wichtige Nachricht(en) der Finanzverwaltung"));
         QVERIFY2(shownText.contains(QStringLiteral("neue Öffnungszeiten")), qPrintable(shownText));
+    }
+
+    // The file menu's account menu: the storing of cases in the account switched on in the
+    // settings, logged in there, the open case goes into the account (the file on this computer
+    // goes) and comes back to a place the user names (the account's copy goes); the menu says
+    // where the case lies and offers the move that applies.
+    void openCaseIntoTheAccountAndBack()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        const QString casePath = home.path() + QStringLiteral("/Fall am Rechner.tl20");
+        const QString backPath = home.path() + QStringLiteral("/Fall zurueck.tl20");
+        QString before, inAccount, backHome;
+        QStringList offeredFirst, offeredIn, offeredBack;
+        bool localLeft = true, cloudCase = false, backLocal = false;
+        int listedIn = -1, listedBack = -1;
+        auto listed = [] {
+            QList<cloudFile> files;
+            rsCloudAccessManager::getInstance()->loadFileList(files, rsCloudAccessManager::FilterBothYears,
+                                                             rsCloudAccessManager::TypeAll);
+            return int(files.size());
+        };
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            auto* main = qobject_cast<rsProjectMainWindow*>(w);
+            QVERIFY(main);
+            QVERIFY(journey::command(w, 3060));
+            script.answerText(casePath);
+            QVERIFY(journey::command(w, 3064));   // Speichern unter
+            QVERIFY(QFileInfo::exists(casePath));
+            script.answerDialog([](QDialog* d) {
+                if (auto* on = d->findChild<QCheckBox*>(QStringLiteral("OnlineKontoFaelle")))
+                    on->setChecked(true);
+                d->accept();
+            });
+            QVERIFY(journey::command(w, 1698));   // Einstellungen
+            QVERIFY(rsZuzudiDozarUtils::isCloudActive());
+
+            // "Datei", then the account's button of the start center: its menu.
+            QWidget* menu = nullptr;
+            auto openMenu = [&] {
+                menu = nullptr;
+                if (!journey::startCenter(QStringLiteral("cloudButton"))) {
+                    auto* ribbon = w->findChild<rsRibbonWidget*>();
+                    QTabBar* tabs = ribbon ? ribbon->findChild<QTabBar*>() : nullptr;
+                    if (!tabs)
+                        return false;
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+                    journey::settle();
+                    if (!journey::startCenter(QStringLiteral("cloudButton")))
+                        return false;
+                }
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->objectName() == QLatin1String("cloudMenue") && top->isVisible())
+                        menu = top;
+                return menu != nullptr;
+            };
+            auto captions = [&] {
+                QStringList out;
+                for (QAbstractButton* b : menu->findChildren<QAbstractButton*>())
+                    out << b->text();
+                return out;
+            };
+            auto stateOf = [&] {
+                QStringList out;
+                for (QLabel* l : menu->findChildren<QLabel*>())
+                    out << l->text();
+                return out.join(QLatin1Char(' '));
+            };
+            QVERIFY(openMenu());
+            before = stateOf();
+            offeredFirst = captions();
+            journey::shot(menu, QStringLiteral("ansicht-04-online-konto"));
+            script.answerTextWithButton(QStringLiteral("erika@example.de"), QStringLiteral("Neues Konto anlegen"))
+                .answerText(QStringLiteral("Konto2021!"))
+                .answerText(QStringLiteral("Konto2021!"));
+            script.answerButton(0);   // "Ihr Konto … wurde angelegt."
+            QVERIFY(journey::click(menu, QStringLiteral("Am Online-Konto anmelden")));
+            QVERIFY(rsCloudAccessManager::getInstance()->isLoggedIn());
+
+            QVERIFY(openMenu());
+            offeredIn = captions();
+            script.answerText(QStringLiteral("Fall im Konto"));   // the name in the account
+            script.answerButton(0);                                // "Datei verschoben"
+            QVERIFY(journey::click(menu, QStringLiteral("Offenen Fall ins Online-Konto verschieben")));
+            localLeft = QFileInfo::exists(casePath);
+            cloudCase = rsZuzudiDozarUtils::isZuzudiDozarFall(main->getFName(0));
+            listedIn = listed();
+
+            QVERIFY(openMenu());
+            inAccount = stateOf();
+            offeredBack = captions();
+            script.answerText(backPath);   // where on this computer
+            script.answerButton(0);        // "Datei verschoben"
+            QVERIFY(journey::click(menu, QStringLiteral("Offenen Fall auf diesen Rechner verschieben")));
+            backLocal = QFileInfo::exists(backPath) && main->getFName(0) == backPath
+                        && !rsZuzudiDozarUtils::isZuzudiDozarFall(main->getFName(0));
+            listedBack = listed();
+            QVERIFY(openMenu());
+            backHome = stateOf();
+            menu->close();
+            journey::startCenter(QStringLiteral("backButton"));
+            journey::settle();
+        });
+        QCOMPARE(rc, 0);
+        QVERIFY2(before.contains(QStringLiteral("nicht angemeldet")), qPrintable(before));
+        QCOMPARE(offeredFirst, QStringList({QStringLiteral("Am Online-Konto anmelden"), QStringLiteral("Was ist das Online-Konto?")}));
+        QVERIFY2(offeredIn.contains(QStringLiteral("Offenen Fall ins Online-Konto verschieben")), qPrintable(offeredIn.join('\n')));
+        QVERIFY(!offeredIn.contains(QStringLiteral("Offenen Fall auf diesen Rechner verschieben")));
+        QVERIFY(!localLeft);
+        QVERIFY(cloudCase);
+        QCOMPARE(listedIn, 1);
+        QVERIFY2(inAccount.contains(QStringLiteral("liegt im Online-Konto")), qPrintable(inAccount));
+        QVERIFY(offeredBack.contains(QStringLiteral("Offenen Fall auf diesen Rechner verschieben")));
+        QVERIFY(!offeredBack.contains(QStringLiteral("Offenen Fall ins Online-Konto verschieben")));
+        QVERIFY(backLocal);
+        QCOMPARE(listedBack, 0);
+        QVERIFY2(backHome.contains(QStringLiteral("liegt auf diesem Rechner")), qPrintable(backHome));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
 
 namespace QOR {
@@ -67,13 +68,42 @@ private:
         explicit Name(QWidget* parent = nullptr) : BackstageDialogsInterface(QStringLiteral(Key), Title, parent) {} \
     };
 
+// The online account's commands ("backstage.zuzudidozar.<command>") as the file menu offers
+// them: offered says whether the command applies now (logged in or not, where the open case lies).
+struct CloudCommand
+{
+    QString name;
+    QString caption;
+    QString link;
+    bool offered = false;
+};
+QList<CloudCommand> cloudCommands();
+// Where the user stands with the account and the open case, in a sentence.
+QString cloudStateText();
+// Puts the commands that apply now into the command-link flyout "ZUZUDIDOZAR" (the start
+// center's and the ribbon's menu of the account), which lists what was registered last.
+void registerCloudMenu();
+
 // Pages of the first edition line.
+// The online account's page: what the account holds of the open case and the account's commands
+// ("backstage.zuzudidozar.<command>"), each as a button that shows only where it applies.
+class OrvikWebCenter : public BackstageDialogsInterface
+{
+    Q_OBJECT
+public:
+    explicit OrvikWebCenter(QWidget* parent = nullptr);
+    void beforeShow() override;
+    QString stateText() const;
+
+private:
+    QLabel* m_state = nullptr;
+    QMap<QString, QPushButton*> m_buttons;
+};
 QOR_BACKSTAGE_PAGE(NewOpenFileDialog, "newopenfile", QStringLiteral("Neu / Öffnen"))
 QOR_BACKSTAGE_PAGE(RecentfilesNewsDialog, "recentfiles_news", QStringLiteral("Zuletzt verwendet"))
 QOR_BACKSTAGE_PAGE(ElsterstapelDialog, "elsterstapel", QStringLiteral("ELSTER-Stapelversand"))
 QOR_BACKSTAGE_PAGE(FallinfoCenter, "fallinfo_center", QStringLiteral("Fallinfo"))
 QOR_BACKSTAGE_PAGE(FallinfoRight, "fallinfo_right", QStringLiteral("Fallinfo"))
-QOR_BACKSTAGE_PAGE(OrvikWebCenter, "orvikweb_center", QStringLiteral("Orvik Web"))
 QOR_BACKSTAGE_PAGE(OrvikWebRight, "orvikweb_right", QStringLiteral("Orvik Web"))
 QOR_BACKSTAGE_PAGE(VenoHilfe, "venohilfe", QStringLiteral("Hilfe"))
 QOR_BACKSTAGE_PAGE(VenoInfo, "venoinfo", QStringLiteral("Info"))

@@ -32,7 +32,12 @@ rsBackStageWidgetNative::rsBackStageWidgetNative(QWidget* parent)
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_list);
     layout->addWidget(m_stack, 1);
-    connect(m_list, &QListWidget::currentRowChanged, m_stack, &QStackedWidget::setCurrentIndex);
+    // A page chosen in the list reads its state anew, as one shown by its key does.
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        m_stack->setCurrentIndex(row);
+        if (auto* page = qobject_cast<QOR::BackstageDialogsInterface*>(m_stack->widget(row)))
+            page->beforeShow();
+    });
     hide();
 }
 
@@ -64,11 +69,12 @@ void rsBackStageWidgetNative::showPage(const QString& key)
     for (int i = 0; i < m_list->count(); ++i)
         if (m_list->item(i)->data(Qt::UserRole).toString() == key)
             row = i;
-    if (m_list->count() > 0) {
-        m_list->setCurrentRow(row);
-        if (auto* page = qobject_cast<QOR::BackstageDialogsInterface*>(m_stack->widget(row)))
-            page->beforeShow();
-    }
+    if (m_list->count() == 0)
+        return;
+    if (m_list->currentRow() != row)
+        m_list->setCurrentRow(row);   // the page is shown by the list's change
+    else if (auto* page = qobject_cast<QOR::BackstageDialogsInterface*>(m_stack->widget(row)))
+        page->beforeShow();
 }
 
 void rsBackStageWidgetNative::refreshPages(int, int, unsigned)
