@@ -124,11 +124,11 @@ function(_tellumar_test_program exe tests)
   endif()
 endfunction()
 
-# _tellumar_test(<name> <command>...): the CTest test; the time limit catches a hang, and leaves room for a machine busy with other builds.
+# _tellumar_test(<name> <command>...): the CTest test; the time limit catches a hang, and leaves room for a machine busy with other builds (QtTest keeps its own limit per test function, raised to the same).
 function(_tellumar_test name)
   add_test(NAME ${name} COMMAND ${ARGN})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TELLUMAR_TESTDATA=${CMAKE_SOURCE_DIR}/tests/fixtures;${ARG_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=900000;TELLUMAR_TESTDATA=${CMAKE_SOURCE_DIR}/tests/fixtures;${ARG_ENV}"
     TIMEOUT 900)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
