@@ -27,6 +27,8 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 const char* const EurBuchungDialog::DlgPath = "KONT_B[M]\\BUCH011";
@@ -120,6 +122,14 @@ QTableWidget* dialogTabelle(QWidget* parent, const char* name, const QStringList
     t->verticalHeader()->hide();
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
+}
+
+// The size a table of the books wants, where the screen has room for it and its window frame.
+QSize dialogMindestgroesse(int breite, int hoehe)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize frei = screen ? screen->availableGeometry().size() - QSize(40, 120) : QSize(breite, hoehe);
+    return QSize(breite, hoehe).boundedTo(frei);
 }
 
 void eurZelle(QTableWidget* t, int row, int column, const QString& text, bool rechts = false)
@@ -227,8 +237,9 @@ EurBuchungDialog::EurBuchungDialog(QWidget* parent, qint64 nummer, int gegenkont
     auto* dateiZeile = new QHBoxLayout;
     dateiZeile->addWidget(m_datei, 1);
     dateiZeile->addWidget(dateiWahl);
-    m_wirtschaftsjahr = new QCheckBox(QStringLiteral("regelmäßig wiederkehrende Zahlung für %1 (§ 11 EStG, zehn Tage um den Jahreswechsel)").arg(jahr),
-                                      this);
+    m_wirtschaftsjahr = new QCheckBox(QStringLiteral("wiederkehrende Zahlung für %1 (§ 11 EStG)").arg(jahr), this);
+    m_wirtschaftsjahr->setToolTip(QStringLiteral("Gezahlt in den zehn Tagen um den Jahreswechsel, gehört sie in das Jahr, für das sie "
+                                                 "gezahlt wird."));
     m_wirtschaftsjahr->setObjectName(QStringLiteral("wirtschaftsjahr"));
     m_wirtschaftsjahr->setProperty("jahr", jahr);
 
@@ -359,6 +370,11 @@ EurBuchungDialog::EurBuchungDialog(QWidget* parent, qint64 nummer, int gegenkont
         eurWaehle(m_abschreibung, int(b.abschreibung));
     }
     vorschau();
+    // Long account names widen no list past a small screen; the open list shows them whole.
+    for (QComboBox* c : findChildren<QComboBox*>()) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(24);
+    }
     resize(620, 520);
 }
 
@@ -589,7 +605,7 @@ EurKassenbuchDialog::EurKassenbuchDialog(QWidget* parent) : DBDialog(parent)
         QorServices::execDialog(&dlg, QStringLiteral("Kassenbuchung"));
         fill();
     });
-    setMinimumSize(860, 420);   // the frame sizes itself by this: every column to the balance in sight
+    setMinimumSize(dialogMindestgroesse(860, 420));   // every column to the balance in sight
     fill();
 }
 
@@ -662,7 +678,7 @@ EurAnlagenDialog::EurAnlagenDialog(QWidget* parent) : DBDialog(parent)
     buttons->addStretch(1);
     layout->addLayout(buttons);
     connect(abgangButton, &QPushButton::clicked, this, &EurAnlagenDialog::abgang);
-    setMinimumSize(960, 400);
+    setMinimumSize(dialogMindestgroesse(960, 400));
     fill();
 }
 

@@ -8,6 +8,8 @@
 #include "kgui20/dataview/rsdataview.h"
 #include "kgui20/dialogs/qorplausilistendialog.h"
 #include "kgui20/help/rssearchdialog.h"
+#include "kgui20/dataview/verwaltung.h"
+#include "kkont20/buchungsliste.h"
 #include "kgui20/mainwindow/rsbannerbar.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/mainwindow/rsstatusinfo.h"
@@ -18,6 +20,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTreeWidget>
 
 namespace {
@@ -56,6 +59,48 @@ QStringList treeTitles(QMainWindow* w)
 }
 
 rsRibbonWidget* ribbon(QMainWindow* w) { return w->findChild<rsRibbonWidget*>(); }
+
+// The tab is drawn in the ribbon's bar, not merely flagged as shown: a place of its own inside
+// the bar right after the shown tab before it (no gap), a click there reaches it, and its caption
+// is painted there.
+void checkTabDrawn(QMainWindow* w, const QString& name)
+{
+    rsRibbonWidget* r = ribbon(w);
+    QTabBar* bar = r->tabBar();
+    QVERIFY(bar->isVisible());
+    int at = -1;
+    for (int i = 0; i < r->count(); ++i)
+        if (r->tabText(i) == name)
+            at = i;
+    QVERIFY2(at > 0, qPrintable(name));
+    int before = at - 1;
+    while (before > 0 && !r->isTabVisible(before))
+        --before;
+    QVERIFY2(!bar->tabRect(at).isEmpty() && qAbs(bar->tabRect(before).right() + 1 - bar->tabRect(at).left()) <= 2,
+             qPrintable(rect(bar->tabRect(before)) + QStringLiteral(" / ") + rect(bar->tabRect(at))));
+    // Chosen, it is scrolled into a narrow window's bar.
+    r->setCurrentIndex(at);
+    journey::settle();
+    const QRect tab = bar->tabRect(at);
+    QVERIFY2(bar->rect().contains(tab), qPrintable(name + QLatin1Char(' ') + rect(tab) + QStringLiteral(" in ") + rect(bar->rect())));
+    QCOMPARE(bar->tabAt(tab.center()), at);
+    const QImage drawn = bar->grab(tab).toImage();
+    bool painted = false;
+    for (int y = 0; y < drawn.height() && !painted; ++y)
+        for (int x = 0; x < drawn.width() && !painted; ++x)
+            painted = drawn.pixel(x, y) != drawn.pixel(0, 0);
+    QVERIFY2(painted, qPrintable(name));
+}
+
+// The shown window holding a dialog of that class (its frame), or null.
+template <class T>
+QWidget* windowOf()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && qobject_cast<DlgFrame*>(top) && top->findChild<T*>())
+            return top;
+    return nullptr;
+}
 
 // The window, its status bar and the ribbon's search field lie inside the screen.
 void checkFits(QMainWindow* w)
@@ -231,7 +276,40 @@ private slots:
                 return;
             tabs = ribbon(w)->shownTabs();
             title = w->windowTitle();
+            checkTabDrawn(w, QStringLiteral("Buchhaltung"));
             screenShot(w, QStringLiteral("fenster-06-euer"));
+            if (QTest::currentTestFailed())
+                return;
+            // The books' entries of the navigation open their windows, at a size to work in and
+            // inside the screen; the page beside the navigation stays what it was.
+            const int pageRows = journey::central(w)->dataView()->rowCount();
+            struct Entry
+            {
+                const char* title;
+                std::function<QWidget*()> window;
+                const char* shot;
+            };
+            const Entry entries[] = {
+                {"Buchungen", [] { return windowOf<BuchungslisteDialog>(); }, "fenster-06a-buchungen"},
+                {"Neue Buchung", [] { return windowOf<EurBuchungDialog>(); }, "fenster-06b-neue-buchung"},
+                {"Kassenbuch", [] { return windowOf<EurKassenbuchDialog>(); }, "fenster-06c-kassenbuch"},
+                {"Anlagenverzeichnis", [] { return windowOf<EurAnlagenDialog>(); }, "fenster-06d-anlagen"},
+            };
+            for (const Entry& e : entries) {
+                const QString entry = QString::fromUtf8(e.title);
+                QVERIFY2(journey::open(w, entry), qPrintable(entry));
+                QWidget* frame = nullptr;
+                QTRY_VERIFY2((frame = e.window()) != nullptr, qPrintable(entry));
+                journey::settle();
+                QVERIFY2(frame->width() >= w->width() / 2 && frame->height() >= w->height() / 2,
+                         qPrintable(entry + QLatin1Char(' ') + rect(frame->geometry()) + QStringLiteral(" / ") + rect(w->geometry())));
+                QVERIFY2(screenArea(w).contains(frame->frameGeometry()),
+                         qPrintable(entry + QLatin1Char(' ') + rect(frame->frameGeometry()) + QStringLiteral(" in ") + rect(screenArea(w))));
+                QCOMPARE(journey::central(w)->dataView()->rowCount(), pageRows);
+                screenShot(w, QString::fromUtf8(e.shot));
+                frame->close();
+                journey::settle();
+            }
             // Buchhaltung › Buchen › Neue Buchung is there to click.
             if (QToolBar* bar = ribbon(w)->groupBar(QStringLiteral("Buchhaltung"), QStringLiteral("Buchen")))
                 for (QAction* a : bar->actions())
@@ -246,6 +324,26 @@ private slots:
         QVERIFY2(tabs.contains(QStringLiteral("Buchhaltung")), qPrintable(tabs.join(',')));
         QVERIFY(newBooking);
         QCOMPARE(title, QStringLiteral("Neuer Fall - EÜR 2020 - Tellumar 2020"));
+    }
+
+    // A new advance-return case: its "Daten" tab drawn from the first moment.
+    void advanceReturnShowsItsDataTabFromTheStart()
+    {
+        testkit::TempHome home;
+        testkit::InteractionScript script;
+        const int rc = journey::run([&](QMainWindow* w) {
+            journey::ForgetChangesOnFailure forget;
+            QVERIFY(journey::startCenter(QStringLiteral("modiButton_131072")));
+            QVERIFY(journey::startCenter(QStringLiteral("newButton")));
+            journey::settle();
+            QTRY_VERIFY(w->isVisible());
+            journey::settle();
+            checkTabDrawn(w, QStringLiteral("Daten"));
+            screenShot(w, QStringLiteral("fenster-08-voranmeldung"));
+            if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+                v->ClearSichernNoetig();
+        });
+        QCOMPARE(rc, 0);
     }
 
     // A switch of the mode from the ribbon: the new mode's ribbon, tree and title at once.

@@ -3,7 +3,10 @@
 #include "kgui20/dataview/zwindialog.h"
 #include "kcore20/data/datenbase.h"
 #include "kcore20/data/rsadddatenbasebuildlist.h"
+#include <QApplication>
 #include <QHash>
+#include <QMainWindow>
+#include <QScreen>
 
 namespace {
 bool& withStatusbar()
@@ -68,6 +71,45 @@ zWinDialog* rsDialogFactory::buildDialogFromNode(QWidget* parent, rsNaviNode* no
     return dlg;
 }
 
+void rsDialogFactory::showAsWindow(DlgFrame* frame)
+{
+    if (!frame)
+        return;
+    if (frame->isVisible()) {
+        frame->raise();
+        frame->activateWindow();
+        return;
+    }
+    // The program's window: the frame's parent, else the shown main window.
+    QWidget* anchor = frame->parentWidget() ? frame->parentWidget()->window() : nullptr;
+    if (!anchor)
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow*>(top) && top->isVisible()) {
+                anchor = top;
+                break;
+            }
+    QScreen* screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect over = anchor && anchor->isVisible() ? anchor->frameGeometry() : free;
+    const QSize hint = frame->sizeHint().expandedTo(frame->minimumSizeHint());
+    // Room for the window frame the window manager adds.
+    const QSize most = free.size() - QSize(16, 40);
+    const QSize size = hint.expandedTo(over.size() * 2 / 3).boundedTo(most);
+    frame->resize(size);
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(over.center());
+    placed.moveLeft(qBound(free.left(), placed.left(), free.right() - size.width() - 8));
+    placed.moveTop(qBound(free.top(), placed.top(), free.bottom() - size.height() - 32));
+    frame->move(placed.topLeft());
+    // Closed by its title bar, it goes: a closed window left on the stack counted as an open
+    // dialog and swallowed the next quit.
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+
+    frame->raise();
+    frame->activateWindow();
+}
+
 rsNaviNode* rsDialogFactory::naviRootNode(rsNaviNode* start, int id, int owner)
 {
     rsNaviTreeBase_* tree = rs_getNaviTree();
@@ -79,8 +121,7 @@ void rs_buildRootDialog(rsNaviNode* node)
     const WinModeType saved = rsDialogFactory::getDefaultWinMode();
     rsDialogFactory::setDefaultWinMode(1);
     if (zWinDialog* dlg = rsDialogFactory::buildDialogFromNode(nullptr, node, node ? node->getNodeId() : 0))
-        if (DlgFrame* frame = dlg->parentDlgFrame())
-            frame->show();
+        rsDialogFactory::showAsWindow(dlg->parentDlgFrame());
     rsDialogFactory::setDefaultWinMode(saved);
 }
 

@@ -36,6 +36,10 @@ public:
     // A dialog of its own is registered for the path (it is shown as a window of its own).
     static bool isRegistered(const QString& dlgPath);
     static void clearRegisteredDialogs();
+    // Shows the frame of a dialog of its own as a window of a size to work in: the larger of
+    // what its dialog asks for and two thirds of the program's window, within the screen's free
+    // area, over the program's window. A frame already shown keeps its place and size.
+    static void showAsWindow(DlgFrame* frame);
 };
 
 // Opens the root dialog of a node in the main dialog area.

@@ -190,10 +190,11 @@ void rsCentralWidget::updateCentralWidget()
     if (m_navi) {
         m_navi->updateStatus();
         m_navi->show();
-        // The first dialog when nothing is selected yet.
+        // The first dialog when nothing is selected yet; a window of its own (a table of the
+        // books) is opened only by the user.
         if (!m_navi->currentNode()) {
             for (const QString& path : m_navi->shownDlgPaths())
-                if (m_navi->selectDlgPath(path))
+                if (!rsNaviView::isWindowDialog(path) && m_navi->selectDlgPath(path))
                     break;
         }
         showDlgPath(m_navi->currentDlgPath());
@@ -206,6 +207,10 @@ void rsCentralWidget::updateCentralWidget()
 
 bool rsCentralWidget::showDlgPath(const QString& dlgPath)
 {
+    // A window of its own leaves the page as it is: an empty page under its title would be all
+    // the central view could show of it.
+    if (rsNaviView::isWindowDialog(dlgPath))
+        return m_navi && m_navi->tree() && m_navi->tree()->getNode(dlgPath);
     rsNaviNode* node = m_navi && m_navi->tree() ? m_navi->tree()->getNode(dlgPath) : nullptr;
     rsDialogObserver::getDialogObserver()->emit_aboutToShow(m_dataView, dlgPath);
     m_dataView->showNode(node);

@@ -143,8 +143,7 @@ bool rsMainWidgetFactory::openDialogByDlgPath(const QString& path)
     rsDialogFactory::setDefaultWinMode(saved);
     // A dialog of its own (a table of the books) is a window; the others show in the data view.
     if (g_pathDialog && rsDialogFactory::isRegistered(node->getDlgPath()))
-        if (DlgFrame* frame = g_pathDialog->parentDlgFrame())
-            frame->show();
+        rsDialogFactory::showAsWindow(g_pathDialog->parentDlgFrame());
     // The main window's navigation goes to the dialog, so its data view shows it.
     if (rsCommonMainWindow* w = rs_getCommonMainWindow())
         if (auto* view = qobject_cast<rsNaviView*>(w->getMainNaviView()))

@@ -146,7 +146,10 @@ void rsRibbonWidget::refresh()
             box->setVisible(any);
             anyGroup = anyGroup || any;
         }
-        setTabVisible(i, anyGroup);
+        // Only a change: the tab bar forgets that its layout is due when a later call changes
+        // nothing, and a tab shown while the ribbon was hidden (the start center) stayed a gap.
+        if (isTabVisible(i) != anyGroup)
+            setTabVisible(i, anyGroup);
         fitGroups(page);
     }
     if (!isTabVisible(currentIndex()) || currentIndex() == 0) {

@@ -8,6 +8,8 @@
 #include "kcore20/data/vezave.h"
 #include "kcore20/options/rsoptionsdict.h"
 #include "kcore20/forms/formprint.h"
+#include "kgui20/dataview/rsdialogfactory.h"
+#include "kgui20/mainwindow/rsmainwidgetfactory.h"
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +22,7 @@
 namespace {
 const int PathRole = Qt::UserRole + 1;
 const int DueMarkRole = Qt::UserRole + 2;
+const int WindowRole = Qt::UserRole + 3;
 
 // The page shows a value a takeover brought in and the user has not looked at yet.
 bool pageHoldsDueMark(const rsNaviNode* node, DatenBase* fall)
@@ -85,9 +88,22 @@ rsNaviView::rsNaviView(QWidget* parent, rsNaviTreeBase_* tree, rsNaviNodeFilter 
     m_list->setColumnCount(1);
     layout->addWidget(m_list);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item)
+        if (item && !item->data(0, WindowRole).toBool())
             emit nodeSelected(item->data(0, PathRole).toString());
     });
+    // A window entry opens on a click, a double-click or Return; merely passing over it with the
+    // arrow keys opens nothing.
+    auto openWindow = [this](QTreeWidgetItem* item) {
+        if (!item || !item->data(0, WindowRole).toBool())
+            return;
+        const QString path = item->data(0, PathRole).toString();
+        if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+            w->openDialog(path);
+        else
+            rsMainWidgetFactory::openDialogByDlgPath(path);
+    };
+    connect(m_list, &QTreeWidget::itemClicked, this, openWindow);
+    connect(m_list, &QTreeWidget::itemActivated, this, openWindow);
     rebuild();
 }
 
@@ -141,8 +157,10 @@ void rsNaviView::addItems(rsNaviNode* node, QTreeWidgetItem* parent)
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_list);
     item->setText(0, node->getTitle());
     item->setData(0, PathRole, node->getDlgPath());
-    // Themes only group their dialogs.
-    if (node->getDataPath().isEmpty())
+    // Themes only group their dialogs; a dialog that is a window of its own is chosen like a page.
+    if (isWindowDialog(node->getDlgPath()))
+        item->setData(0, WindowRole, true);
+    else if (node->getDataPath().isEmpty())
         item->setFlags(Qt::ItemIsEnabled);
     for (int i = 0; i < node->childCount(); ++i)
         addItems(node->child(i), item);
@@ -279,6 +297,8 @@ QStringList rsNaviView::shownDlgPaths() const
         out << (*it)->data(0, PathRole).toString();
     return out;
 }
+
+bool rsNaviView::isWindowDialog(const QString& dlgPath) { return !dlgPath.isEmpty() && rsDialogFactory::isRegistered(dlgPath); }
 
 QString rsNaviView::getOrderMode() { return rs_getOrderMode(); }
 

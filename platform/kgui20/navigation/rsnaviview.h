@@ -9,7 +9,9 @@ class QTreeWidgetItem;
 typedef bool (*rsNaviNodeFilter)(rsNaviNode* node);
 
 // The navigation view beside the central view: the themes and dialogs of a navigation tree
-// that the filter lets through. Selecting a dialog makes it the current node.
+// that the filter lets through. Selecting a dialog makes it the current node; an entry whose
+// dialog is a window of its own (a table of the books) opens that window when clicked or
+// activated and leaves the page beside the navigation as it is.
 class rsNaviView : public QWidget
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ public:
     bool selectDlgPath(const QString& dlgPath);
     // Dialog paths of the shown nodes, depth first.
     QStringList shownDlgPaths() const;
+    // The dialog of that path is a window of its own, not a page of the central view.
+    static bool isWindowDialog(const QString& dlgPath);
     // The navigation's current order mode ("rv", "wm", "sp", ...; empty for the standard order).
     static QString getOrderMode();
     // Display mode of the entries (1 themes, 2 and 4 the order modes' forms, 5 direct form entry).
