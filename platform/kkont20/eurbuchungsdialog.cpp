@@ -370,11 +370,7 @@ EurBuchungDialog::EurBuchungDialog(QWidget* parent, qint64 nummer, int gegenkont
         eurWaehle(m_abschreibung, int(b.abschreibung));
     }
     vorschau();
-    // Long account names widen no list past a small screen; the open list shows them whole.
-    for (QComboBox* c : findChildren<QComboBox*>()) {
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(24);
-    }
+    rsDialogFactory::fitNarrowScreens(this);
     resize(620, 520);
 }
 

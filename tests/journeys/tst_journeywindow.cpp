@@ -295,6 +295,16 @@ private slots:
                 {"Kassenbuch", [] { return windowOf<EurKassenbuchDialog>(); }, "fenster-06c-kassenbuch"},
                 {"Anlagenverzeichnis", [] { return windowOf<EurAnlagenDialog>(); }, "fenster-06d-anlagen"},
             };
+            // A failed check leaves no window open to hold up the program's end.
+            struct CloseWindows
+            {
+                ~CloseWindows()
+                {
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        if (qobject_cast<DlgFrame*>(top) && top->isVisible())
+                            top->close();
+                }
+            } closeWindows;
             for (const Entry& e : entries) {
                 const QString entry = QString::fromUtf8(e.title);
                 QVERIFY2(journey::open(w, entry), qPrintable(entry));

@@ -4,6 +4,8 @@
 #include "kcore20/data/datenbase.h"
 #include "kcore20/data/rsadddatenbasebuildlist.h"
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QHash>
 #include <QMainWindow>
 #include <QScreen>
@@ -71,10 +73,25 @@ zWinDialog* rsDialogFactory::buildDialogFromNode(QWidget* parent, rsNaviNode* no
     return dlg;
 }
 
+void rsDialogFactory::fitNarrowScreens(QWidget* dialog)
+{
+    if (!dialog)
+        return;
+    for (QComboBox* c : dialog->findChildren<QComboBox*>())
+        if (c->sizeAdjustPolicy() != QComboBox::AdjustToMinimumContentsLengthWithIcon) {
+            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            c->setMinimumContentsLength(16);
+        }
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        l->setWordWrap(true);
+}
+
 void rsDialogFactory::showAsWindow(DlgFrame* frame)
 {
     if (!frame)
         return;
+    fitNarrowScreens(frame);
+
     if (frame->isVisible()) {
         frame->raise();
         frame->activateWindow();

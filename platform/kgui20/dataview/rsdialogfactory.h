@@ -40,6 +40,9 @@ public:
     // what its dialog asks for and two thirds of the program's window, within the screen's free
     // area, over the program's window. A frame already shown keeps its place and size.
     static void showAsWindow(DlgFrame* frame);
+    // A dialog's lists take no wider a place than a few words need (the open list shows its
+    // entries whole) and its texts wrap, so that long ones do not widen it past a small screen.
+    static void fitNarrowScreens(QWidget* dialog);
 };
 
 // Opens the root dialog of a node in the main dialog area.
