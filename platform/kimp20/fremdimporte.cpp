@@ -4,6 +4,7 @@
 #include "kkont20/kontframework.h"
 #include "kkont20/eurformuebernahme.h"
 #include "kkont20/eurustuebernahme.h"
+#include "kkont20/eurstammuebernahme.h"
 #include "kkont20/eurbuecher.h"
 #include "kkont20/eurfremdbuecher.h"
 #include "kcore20/casefile/caseparts.h"
@@ -264,6 +265,7 @@ EurImportZiel eurImportZiel(unsigned long mode)
                                "Ihrer Einnahmen-Überschuss-Rechnung in die Umsatzsteuererklärung. Früher so übernommene Werte "
                                "werden dabei ersetzt.</p>"),
                 [](QSqlDatabase& books, int year, DatenBase* fall, QString& why) {
+                    EurStammUebernahme::inUmsatzsteuererklaerung(books, fall);
                     return EurUstUebernahme::inUmsatzsteuererklaerung(books, year, fall, &why);
                 }};
     case 0x20000:
@@ -273,6 +275,8 @@ EurImportZiel eurImportZiel(unsigned long mode)
                                "Vierteljahr, wie unter „Unternehmen“ eingestellt. Früher so übernommene Werte eines Zeitraums "
                                "werden dabei ersetzt.</p>"),
                 [](QSqlDatabase& books, int year, DatenBase* fall, QString& why) {
+                    // The period first: the turnovers are summed by it.
+                    EurStammUebernahme::inVoranmeldungen(books, fall);
                     return EurUstUebernahme::inVoranmeldungen(books, year, fall, &why);
                 }};
     case 0x100:

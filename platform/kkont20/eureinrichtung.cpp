@@ -7,12 +7,15 @@
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/eurotype.h"
 #include "kcore20/data/vezave.h"
+#include "kcore20/forms/formchecks.h"
+#include "kbae20/steuerrecht/ustrecht.h"
 #include "kcore20/globalinst.h"
 #include "kgui20/dataview/rsdialogfactory.h"
 #include "kgui20/dataview/rsdialogobserver.h"
 #include "kgui20/dataview/verwaltung.h"
 #include "qorservices512/dialoghelper.h"
 #include "qorservices512/interaction.h"
+#include "qorservices512/message.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -31,6 +34,7 @@
 #include <QTableWidget>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <functional>
 
 const char* const EurEinrichtungDialog::DlgPath = "KONT[M]\\STAMM001[0]";
 
@@ -70,7 +74,22 @@ bool statusSchreiben(QSqlDatabase& db, const EurEinrichtungsDaten& d, QString* e
     return einrichtungSetzen(db, QStringLiteral("Umsatzbesteuerung"), d.kleinunternehmer ? QStringLiteral("klein") : QStringLiteral("regel"), error)
            && einrichtungSetzen(db, QStringLiteral("Versteuerung"), d.istVersteuerung ? QStringLiteral("ist") : QStringLiteral("soll"), error)
            && einrichtungSetzen(db, QStringLiteral("UstPflicht"), d.kleinunternehmer ? QStringLiteral("0") : QStringLiteral("1"), error)
-           && einrichtungSetzen(db, QStringLiteral("Einkunftsart"), d.selbstaendig ? QStringLiteral("selbstaendig") : QStringLiteral("gewerbe"), error);
+           && einrichtungSetzen(db, QStringLiteral("Einkunftsart"), d.selbstaendig ? QStringLiteral("selbstaendig") : QStringLiteral("gewerbe"), error)
+           && einrichtungSetzen(db, QStringLiteral("Betriebsart"), d.betriebsart.trimmed(), error)
+           && einrichtungSetzen(db, QStringLiteral("Steuernummer"), d.steuernummer.trimmed(), error)
+           && einrichtungSetzen(db, QStringLiteral("Voranmeldungszeitraum"), d.monatlich ? QStringLiteral("monat") : QStringLiteral("quartal"), error)
+           && einrichtungSetzen(db, QStringLiteral("Dauerfristverlaengerung"), d.dauerfrist ? QStringLiteral("1") : QStringLiteral("0"), error)
+           && einrichtungSetzen(db, QStringLiteral("VorauszahlungenVorjahr"), QString::number(d.dauerfrist && d.monatlich ? d.vorauszahlungenVorjahr : 0), error);
+}
+
+// The VAT payer's settings as statusSchreiben keeps them.
+void steuerangabenLesen(const std::function<QString(const QString&)>& setting, EurEinrichtungsDaten& d)
+{
+    d.betriebsart = setting(QStringLiteral("Betriebsart"));
+    d.steuernummer = setting(QStringLiteral("Steuernummer"));
+    d.monatlich = setting(QStringLiteral("Voranmeldungszeitraum")) == QLatin1String("monat");
+    d.dauerfrist = setting(QStringLiteral("Dauerfristverlaengerung")) == QLatin1String("1");
+    d.vorauszahlungenVorjahr = setting(QStringLiteral("VorauszahlungenVorjahr")).toLongLong();
 }
 
 bool stammSchreiben(QSqlDatabase& db, const Stamm001_& s, QString* error)
@@ -158,6 +177,15 @@ QString pruefe(const EurEinrichtungsDaten& d)
     }
     if (d.kasseAnfangsbestand < 0)
         return QStringLiteral("Der Anfangsbestand der Kasse darf nicht negativ sein; eine Kasse kann keinen Fehlbetrag haben.");
+    if (!d.steuernummer.trimmed().isEmpty()) {
+        if (d.stamm.bundesland < 1 || d.stamm.bundesland > 16)
+            return QStringLiteral("Bitte wählen Sie das Bundesland Ihres Finanzamts; die Steuernummer wird in dessen Form geschrieben.");
+        const QString why = Forms::Checks::steuernummer(d.steuernummer, d.stamm.bundesland);
+        if (!why.isEmpty())
+            return why;
+    }
+    if (d.vorauszahlungenVorjahr < 0)
+        return QStringLiteral("Die Summe der Vorauszahlungen des Vorjahres kann nicht negativ sein.");
     return QString();
 }
 
@@ -302,6 +330,9 @@ bool vorjahrLesen(const QString& buecher, EurEinrichtungsDaten& d, QString* erro
                 d.istVersteuerung = einrichtungSetting(db, QStringLiteral("Versteuerung")) == QLatin1String("ist");
                 d.selbstaendig = einrichtungSetting(db, QStringLiteral("Einkunftsart")) == QLatin1String("selbstaendig");
                 d.kontenplan = einrichtungSetting(db, QStringLiteral("Kontenplan"));
+                steuerangabenLesen([&db](const QString& key) { return einrichtungSetting(db, key); }, d);
+                // Last year's payments are not those of the year before it.
+                d.vorauszahlungenVorjahr = 0;
                 if (q.exec(QStringLiteral("SELECT UnternehmerName, FirmenName, StrasseNr, PLZ, Ort, Telefonnummer, Bundesland "
                                           "FROM eurStammdaten WHERE ID = 1"))
                     && q.next()) {
@@ -363,6 +394,29 @@ bool stammdatenAendern(KontoGlobal& books, const EurEinrichtungsDaten& d, QStrin
     return true;
 }
 
+QString bericht(const EurEinrichtungsDaten& d)
+{
+    QStringList konten;
+    for (const EurEinrichtungsDaten::Bank& b : d.banken)
+        konten << QStringLiteral("„%1“").arg(b.bezeichnung.trimmed());
+    if (d.kasse)
+        konten << QStringLiteral("die Kasse");
+    QString ust;
+    if (d.kleinunternehmer)
+        ust = QStringLiteral("Als Kleinunternehmer (§ 19 UStG) buchen Sie ohne Umsatzsteuer.");
+    else
+        ust = QStringLiteral("Umsatzsteuer nach %1, Voranmeldungen %2%3.")
+                  .arg(d.istVersteuerung ? QStringLiteral("vereinnahmten Entgelten (Istversteuerung)")
+                                         : QStringLiteral("vereinbarten Entgelten (Sollversteuerung)"),
+                       d.monatlich ? QStringLiteral("monatlich") : QStringLiteral("vierteljährlich"),
+                       d.dauerfrist ? QStringLiteral(" mit Dauerfristverlängerung") : QString());
+    return QStringLiteral("<p>Die Buchhaltung für das Wirtschaftsjahr %1 ist eingerichtet, mit den Konten %2.</p><p>%3</p>"
+                          "<p>Buchen Sie jetzt unter „Buchhaltung › Neue Buchung“ oder lesen Sie die Umsätze Ihres Bankkontos "
+                          "ein.</p>")
+        .arg(d.jahr)
+        .arg(konten.join(QStringLiteral(", ")), ust);
+}
+
 EurEinrichtungsDaten lies(KontoGlobal& books)
 {
     EurEinrichtungsDaten d;
@@ -373,6 +427,7 @@ EurEinrichtungsDaten lies(KontoGlobal& books)
     d.istVersteuerung = books.setting(QStringLiteral("Versteuerung")) == QLatin1String("ist");
     d.selbstaendig = books.setting(QStringLiteral("Einkunftsart")) == QLatin1String("selbstaendig");
     d.kontenplan = books.getKontenplanName();
+    steuerangabenLesen([&books](const QString& key) { return books.setting(key); }, d);
     return d;
 }
 
@@ -421,6 +476,8 @@ EurEinrichtungDialog::EurEinrichtungDialog(QWidget* parent, const EurEinrichtung
     m_einkunftsart->setObjectName(QStringLiteral("einkunftsart"));
     m_einkunftsart->addItems({QStringLiteral("Gewerbebetrieb (Anlage G)"), QStringLiteral("Selbständige Arbeit (Anlage S)")});
     m_einkunftsart->setCurrentIndex(m_data.selbstaendig ? 1 : 0);
+    m_betriebsart = einrichtungFeld(betrieb, "betriebsart", m_data.betriebsart);
+    m_betriebsart->setPlaceholderText(QStringLiteral("zum Beispiel Webdesign, Einzelhandel"));
     m_jahr = new QComboBox(betrieb);
     m_jahr->setObjectName(QStringLiteral("jahr"));
     for (int y : EurGewinn::jahre())
@@ -434,6 +491,7 @@ EurEinrichtungDialog::EurEinrichtungDialog(QWidget* parent, const EurEinrichtung
     form->addRow(QStringLiteral("Postleitzahl:"), m_plz);
     form->addRow(QStringLiteral("Ort:"), m_ort);
     form->addRow(QStringLiteral("Telefon:"), m_telefon);
+    form->addRow(QStringLiteral("Art des Betriebs:"), m_betriebsart);
     form->addRow(QStringLiteral("Einkunftsart:"), m_einkunftsart);
     form->addRow(QStringLiteral("Wirtschaftsjahr:"), m_jahr);
     m_pages->addWidget(betrieb);
@@ -451,12 +509,43 @@ EurEinrichtungDialog::EurEinrichtungDialog(QWidget* parent, const EurEinrichtung
     m_versteuerung->addItems({QStringLiteral("nach vereinbarten Entgelten (Sollversteuerung)"),
                               QStringLiteral("nach vereinnahmten Entgelten (Istversteuerung, § 20 UStG)")});
     m_versteuerung->setCurrentIndex(m_data.istVersteuerung ? 1 : 0);
-    connect(m_klein, &QRadioButton::toggled, m_versteuerung, [this](bool on) { m_versteuerung->setEnabled(!on); });
-    m_versteuerung->setEnabled(!m_data.kleinunternehmer);
+    m_steuernummer = einrichtungFeld(ust, "steuernummer", m_data.steuernummer);
+    m_steuernummer->setPlaceholderText(QStringLiteral("wie auf den Schreiben des Finanzamts, z. B. 231/123/45678"));
+    m_bundesland = new QComboBox(ust);
+    m_bundesland->setObjectName(QStringLiteral("bundesland"));
+    m_bundesland->addItem(QString(), 0);
+    for (int land = 1; land <= 16; ++land)
+        m_bundesland->addItem(Forms::Checks::bundeslandName(land), land);
+    m_bundesland->setCurrentIndex(qMax(0, m_bundesland->findData(m_data.stamm.bundesland)));
+    m_zeitraum = new QComboBox(ust);
+    m_zeitraum->setObjectName(QStringLiteral("zeitraum"));
+    m_zeitraum->addItems({QStringLiteral("vierteljährlich"), QStringLiteral("monatlich")});
+    m_zeitraum->setCurrentIndex(m_data.monatlich ? 1 : 0);
+    m_dauerfrist = new QCheckBox(QStringLiteral("Dauerfristverlängerung (§ 46 UStDV)"), ust);
+    m_dauerfrist->setObjectName(QStringLiteral("dauerfrist"));
+    m_dauerfrist->setChecked(m_data.dauerfrist);
+    m_vorauszahlungen = einrichtungFeld(ust, "vorauszahlungen",
+                                        m_data.vorauszahlungenVorjahr ? EuroType::fromCent(m_data.vorauszahlungenVorjahr).getText() : QString());
+    m_vorauszahlungen->setPlaceholderText(QStringLiteral("0,00"));
+    m_sondervorauszahlung = new QLabel(ust);
+    m_sondervorauszahlung->setObjectName(QStringLiteral("sondervorauszahlung"));
+    m_sondervorauszahlung->setWordWrap(true);
+    for (QRadioButton* b : {m_regel, m_klein})
+        connect(b, &QRadioButton::toggled, this, &EurEinrichtungDialog::ustFelderAnpassen);
+    connect(m_zeitraum, qOverload<int>(&QComboBox::currentIndexChanged), this, &EurEinrichtungDialog::ustFelderAnpassen);
+    connect(m_dauerfrist, &QCheckBox::toggled, this, &EurEinrichtungDialog::ustFelderAnpassen);
+    connect(m_vorauszahlungen, &QLineEdit::textChanged, this, &EurEinrichtungDialog::ustFelderAnpassen);
+    auto* ustForm = new QFormLayout;
+    ustForm->addRow(QStringLiteral("Umsatzsteuer berechnen:"), m_versteuerung);
+    ustForm->addRow(QStringLiteral("Steuernummer:"), m_steuernummer);
+    ustForm->addRow(QStringLiteral("Bundesland des Finanzamts:"), m_bundesland);
+    ustForm->addRow(QStringLiteral("Voranmeldungszeitraum:"), m_zeitraum);
+    ustForm->addRow(QString(), m_dauerfrist);
+    ustForm->addRow(QStringLiteral("Summe der Vorauszahlungen des Vorjahres:"), m_vorauszahlungen);
+    ustForm->addRow(QString(), m_sondervorauszahlung);
     ustLayout->addWidget(m_regel);
     ustLayout->addWidget(m_klein);
-    ustLayout->addWidget(new QLabel(QStringLiteral("Umsatzsteuer berechnen:"), ust));
-    ustLayout->addWidget(m_versteuerung);
+    ustLayout->addLayout(ustForm);
     ustLayout->addStretch(1);
     m_pages->addWidget(ust);
 
@@ -506,7 +595,7 @@ EurEinrichtungDialog::EurEinrichtungDialog(QWidget* parent, const EurEinrichtung
         if (m_banken->currentRow() >= 0)
             m_banken->removeRow(m_banken->currentRow());
     });
-    m_kasse = new QCheckBox(QStringLiteral("Kasse führen (Kassenbuch für Bareinnahmen und -ausgaben)"), konten);
+    m_kasse = new QCheckBox(QStringLiteral("Kasse führen (Kassenbuch für Bargeld)"), konten);
     m_kasse->setObjectName(QStringLiteral("kasse"));
     m_kasse->setChecked(m_data.kasse);
     auto* buttons = new QHBoxLayout;
@@ -557,7 +646,33 @@ EurEinrichtungDialog::EurEinrichtungDialog(QWidget* parent, const EurEinrichtung
         reject();
     });
     resize(640, 460);
+    ustFelderAnpassen();
     zeigeSeite(0);
+    // Long texts wrap and long lists shorten: the assistant fits a small screen.
+    rsDialogFactory::fitNarrowScreens(this);
+}
+
+void EurEinrichtungDialog::ustFelderAnpassen()
+{
+    // A small business files no advance returns (§ 19 UStG); the special prepayment is due only
+    // from a monthly filer with the permanent extension (§ 47 UStDV).
+    const bool regel = !m_klein->isChecked();
+    m_versteuerung->setEnabled(regel);
+    m_zeitraum->setEnabled(regel);
+    m_dauerfrist->setEnabled(regel);
+    const bool svz = regel && m_dauerfrist->isChecked() && m_zeitraum->currentIndex() == 1;
+    m_vorauszahlungen->setEnabled(svz);
+    const EuroType summe = EuroType::fromString(m_vorauszahlungen->text().trimmed());
+    if (!svz)
+        m_sondervorauszahlung->setText(regel && m_dauerfrist->isChecked()
+                                           ? QStringLiteral("Bei vierteljährlicher Abgabe ist keine Sondervorauszahlung zu leisten.")
+                                           : QString());
+    else if (summe.isNull() || summe.getCent() < 0)
+        m_sondervorauszahlung->setText(QStringLiteral("Die Sondervorauszahlung ist ein Elftel dieser Summe (§ 47 Abs. 1 UStDV)."));
+    else
+        m_sondervorauszahlung->setText(QStringLiteral("Sondervorauszahlung (ein Elftel, § 47 Abs. 1 UStDV): %1 €; sie wird mit der "
+                                                      "Voranmeldung für Dezember verrechnet.")
+                                           .arg(EuroType::fromCent(Steuerrecht::sondervorauszahlung(summe.getCent())).getText()));
 }
 
 void EurEinrichtungDialog::addBankRow(const EurEinrichtungsDaten::Bank& b)
@@ -585,6 +700,13 @@ EurEinrichtungsDaten EurEinrichtungDialog::daten() const
     d.kleinunternehmer = m_klein->isChecked();
     d.istVersteuerung = !d.kleinunternehmer && m_versteuerung->currentIndex() == 1;
     d.kontenplan = m_kontenplan->currentData().toString();
+    d.betriebsart = m_betriebsart->text().trimmed();
+    d.steuernummer = m_steuernummer->text().trimmed();
+    d.stamm.bundesland = m_bundesland->currentData().toInt();
+    d.monatlich = !d.kleinunternehmer && m_zeitraum->currentIndex() == 1;
+    d.dauerfrist = !d.kleinunternehmer && m_dauerfrist->isChecked();
+    const EuroType vorauszahlungen = EuroType::fromString(m_vorauszahlungen->text().trimmed());
+    d.vorauszahlungenVorjahr = d.dauerfrist && d.monatlich && !vorauszahlungen.isNull() ? vorauszahlungen.getCent() : 0;
     d.banken.clear();
     for (int r = 0; r < m_banken->rowCount(); ++r) {
         auto text = [this, r](int c) { return m_banken->item(r, c) ? m_banken->item(r, c)->text().trimmed() : QString(); };
@@ -635,6 +757,17 @@ bool EurEinrichtungDialog::pageOk(int page)
         probe.kasse = true;
         probe.banken.clear();
         why = EurEinrichtung::pruefe(probe);
+    } else if (page == 1) {
+        const QString text = m_vorauszahlungen->text().trimmed();
+        if (m_vorauszahlungen->isEnabled() && !text.isEmpty() && EuroType::fromString(text).isNull())
+            why = QStringLiteral("Die Summe der Vorauszahlungen „%1“ ist kein Betrag wie „1.234,56“.").arg(text);
+        if (why.isEmpty()) {
+            EurEinrichtungsDaten probe = d;
+            probe.kontenplan = EurBuecher::kontenplaene().value(0);
+            probe.kasse = true;
+            probe.banken.clear();
+            why = EurEinrichtung::pruefe(probe);
+        }
     } else if (page == 3) {
         EurEinrichtungsDaten probe = d;
         probe.kasseAnfangsbestand = 0;
@@ -661,6 +794,9 @@ void EurEinrichtungDialog::zeigeSeite(int page)
     m_titel->setText(QStringLiteral("<h3>%1</h3>").arg(QString::fromUtf8(titles[page])));
     if (page == 4)
         fillBalances();
+    // The state of the business's postcode, until the user chooses another.
+    if (page == 1 && m_bundesland->currentIndex() <= 0)
+        m_bundesland->setCurrentIndex(qMax(0, m_bundesland->findData(Forms::Checks::bundeslandAusPlz(m_plz->text()))));
     m_pages->setCurrentIndex(page);
     m_zurueck->setEnabled(page > 0);
     m_weiter->setVisible(page < last);
@@ -693,9 +829,12 @@ void EurEinrichtungDialog::fertig()
         v->SetSichernNoetig();
     emit rsDialogObserver::getDialogObserver()->refillAccounts();
     emit eingerichtet();
+    QWidget* parent = parentWidget() ? parentWidget()->window() : nullptr;
     if (DlgFrame* frame = parentDlgFrame())
         frame->closeFrame(false);
     accept();
+    QorServices::Message::message(parent, QStringLiteral("Hinweis"), m_setUp ? QStringLiteral("Die Angaben zu Betrieb und Umsatzsteuer wurden gespeichert.")
+                                                                             : EurEinrichtung::bericht(d));
 }
 
 void EurEinrichtungDialog::registerDialog()

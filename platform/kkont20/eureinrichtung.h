@@ -24,6 +24,12 @@ struct EurEinrichtungsDaten
     int jahr = 0;
     bool kleinunternehmer = false;      // § 19 UStG
     bool istVersteuerung = false;       // VAT by payments received (§ 20 UStG), else by agreed fees
+    QString betriebsart;                // the kind of business ("Webdesign")
+    QString steuernummer;               // as the tax office writes it, in the form of stamm.bundesland
+    bool monatlich = false;             // advance returns by month, else by quarter (§ 18 (2) UStG)
+    bool dauerfrist = false;            // permanent extension (§ 46 UStDV)
+    qint64 vorauszahlungenVorjahr = 0;  // last year's advance payments, cents: a monthly filer's
+                                        // special prepayment is one eleventh of them (§ 47 UStDV)
     QString kontenplan;
     struct Bank
     {
@@ -48,13 +54,16 @@ bool einrichten(KontoGlobal& books, const EurEinrichtungsDaten& d, QString* erro
 bool vorjahrLesen(const QString& buecher, EurEinrichtungsDaten& d, QString* error);
 // Changes the business data and VAT status of books that are set up.
 bool stammdatenAendern(KontoGlobal& books, const EurEinrichtungsDaten& d, QString* error);
+// What the set-up tells the user it has set up (HTML).
+QString bericht(const EurEinrichtungsDaten& d);
 // The set-up data of books that are set up (for the business page).
 EurEinrichtungsDaten lies(KontoGlobal& books);
 } // namespace EurEinrichtung
 
 // The set-up assistant of the books (dialog "KONT[M]\STAMM001[0]"): pages business, VAT,
 // chart, accounts, opening balances; for books that are set up only business and VAT. The
-// business page checks its entries before the next page; "Fertigstellen" writes everything at once.
+// business page checks its entries before the next page; "Fertigstellen" writes everything at once
+// and says what was set up.
 class EurEinrichtungDialog : public zWinDialog
 {
     Q_OBJECT
@@ -85,7 +94,11 @@ private:
     QLabel* m_fehler;
     QPushButton *m_zurueck, *m_weiter, *m_fertig;
     QLineEdit *m_name, *m_firma, *m_strasse, *m_plz, *m_ort, *m_telefon;
-    QComboBox *m_einkunftsart, *m_jahr, *m_kontenplan, *m_versteuerung;
+    QComboBox *m_einkunftsart, *m_jahr, *m_kontenplan, *m_versteuerung, *m_bundesland, *m_zeitraum;
+    QLineEdit *m_betriebsart, *m_steuernummer, *m_vorauszahlungen;
+    QCheckBox* m_dauerfrist;
+    QLabel* m_sondervorauszahlung;
+    void ustFelderAnpassen();
     QRadioButton *m_regel, *m_klein;
     QTableWidget *m_banken, *m_bestaende;
     QCheckBox* m_kasse;

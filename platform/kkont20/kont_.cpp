@@ -3,6 +3,7 @@
 #include "kontframework.h"
 #include "eurformuebernahme.h"
 #include "eurustuebernahme.h"
+#include "eurstammuebernahme.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/vezave.h"
 #include "kcore20/data/eurotype.h"
@@ -77,8 +78,10 @@ int Kont_::UebernahmeUstGst(int command, int kind, bool embedded)
     DatenBase* fall = GetVezavePtrGlobal(active);
     switch (command) {
     case 1220:
+        EurStammUebernahme::inVoranmeldungen(*db, fall);
         return EurUstUebernahme::inVoranmeldungen(*db, m_owner->getJahr(), fall, &m_fehler);
     case 1221:
+        EurStammUebernahme::inUmsatzsteuererklaerung(*db, fall);
         return EurUstUebernahme::inUmsatzsteuererklaerung(*db, m_owner->getJahr(), fall, &m_fehler);
     case 1222:
         return EurFormUebernahme::inGewerbevezave(*db, m_owner->getJahr(), fall, &m_fehler);

@@ -1,4 +1,5 @@
 #include "inc/export/gdp/gdpdueur.h"
+#include "kcore20/forms/formchecks.h"
 #include "inc/export/gdp/gdpduexportinfo.h"
 #include "inc/export/gdp/gdpdutablefile.h"
 #include "inc/export/gdp/rsdomdocumentexporttree.h"
@@ -140,9 +141,11 @@ void buildEurFirmenstammblatt(QString& header, QString& types, QString& body)
     const auto q = &QOR::GdpduText::quoted;
     body.clear();
     if (stamm) {
-        const int land = stamm->bundesland > 0 ? stamm->bundesland : 17;
+        // The state by its name, as the auditor reads it: the one the set-up chose, else that of the
+        // postcode; empty when neither tells.
+        const int land = stamm->bundesland >= 1 && stamm->bundesland <= 16 ? stamm->bundesland : Forms::Checks::bundeslandAusPlz(stamm->plz);
         body = QStringList{q(stamm->unternehmerName), q(stamm->firmenName), q(stamm->strasseNr), q(stamm->plz),
-                           q(stamm->ort), q(QString::number(land)), q(stamm->telefonnummer)}
+                           q(stamm->ort), q(Forms::Checks::bundeslandName(land)), q(stamm->telefonnummer)}
                    .join(QLatin1Char(';'));
     } else {
         body = QStringLiteral(";;;;;;");

@@ -1,6 +1,7 @@
 #include "kcore20/forms/formchecks.h"
 #include "kbae20/ad0031_.h"
 #include "kcore20/bookings/qorvalidate.h"
+#include "kcore20/resources/address.h"
 #include <QRegularExpression>
 
 namespace Forms {
@@ -114,6 +115,27 @@ QString steuernummerElster(const QString& value, int bundesland)
     const QString rest = d.mid(d.size() == 10 ? 2 : 3);
     const QString out = fa + QLatin1Char('0') + rest;
     return out.size() == 13 ? out : QString();
+}
+
+QString bundeslandName(int bundesland)
+{
+    return bundesland >= 1 && bundesland <= 16 ? QString::fromUtf8(kLaender[bundesland - 1].name) : QString();
+}
+
+int bundeslandNummer(const QString& name)
+{
+    for (int i = 0; i < 16; ++i)
+        if (name.compare(QString::fromUtf8(kLaender[i].name), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+int bundeslandAusPlz(const QString& plz)
+{
+    QString ort;
+    QOR::BundeslandType land = QOR::KEINBUNDESLAND;
+    QOR::Address::getOrtUndLandFromPlz(plz.trimmed(), ort, land);
+    return bundeslandNummer(QOR::global::MapBundeslandTypeToBundeslandName(land, true));
 }
 
 QString steuernummer(const QString& value, int bundesland)

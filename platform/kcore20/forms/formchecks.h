@@ -17,6 +17,12 @@ int steuerIdPruefziffer(const QString& firstTenDigits);
 QString steuernummer(const QString& value, int bundesland);
 // The 13-digit ELSTER form of a tax number in the form of its state; empty when it is none.
 QString steuernummerElster(const QString& value, int bundesland);
+// The name of a federal state (1-16, alphabetical as "ad31_Bundesland"), empty for any other
+// number; and the number of a name (0 when it names none).
+QString bundeslandName(int bundesland);
+int bundeslandNummer(const QString& name);
+// The state of a German postcode in that numbering, 0 when it is none.
+int bundeslandAusPlz(const QString& plz);
 QString postleitzahl(const QString& value);
 // IBAN by ISO 13616 (mod 97); a German one has 22 characters.
 QString iban(const QString& value);

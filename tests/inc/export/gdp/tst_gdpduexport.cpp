@@ -1,5 +1,6 @@
 #include "gdpdufixture.h"
 #include "kkont20/eurbuchungen.h"
+#include "inc/export/gdp/gdpdueur.h"
 #include "inc/export/gdp/gdpduexportinfo.h"
 #include "inc/export/gdp/gdpduindex.h"
 #include "inc/export/gdp/gdpdutablefile.h"
@@ -7,6 +8,8 @@
 #include "QorSdkCore/filesystemhelper.h"
 #include "kcore20/globalinst.h"
 #include "kkont20/qorgobd.h"
+#include "kkont20/kontofactory.h"
+#include "kkont20/kontoglobal.h"
 #include "testkit/testkit.h"
 #include <QCryptographicHash>
 #include <QDomDocument>
@@ -223,7 +226,7 @@ private slots:
                  ansi("UnternehmerName;FirmenName;StrasseNr;PLZ;Ort;Bundesland;Telefonnummer;Waehrung;"
                       "Gewinnermittlungsart;Grundkontenplan\n"
                       "\"Müller, Hans\";\"Müller's \"\"Bäckerei\"\"; GmbH\";\"Hauptstr. 1\";\"80331\";\"München\";"
-                      "\"2\";\"089 123\";\"EUR\";\"EinnahmenÜberschussrechnung\";\"SKR04 Test\"\n"));
+                      "\"Bayern\";\"089 123\";\"EUR\";\"EinnahmenÜberschussrechnung\";\"SKR04 Test\"\n"));
         QCOMPARE(readAll(d + "/Kontenplan20.txt"),
                  ansi("Nummer;Bezeichnung\n1000;\"Kasse\"\n1200;\"Bank; Giro\"\n3400;\"Wareneingang's\"\n"
                       "4400;\"Erlöse \"\"19%\"\"\"\n\n"));
@@ -255,6 +258,32 @@ private slots:
         QVERIFY(!QFile::exists(d + "/Fahrtenbuch-Felddokumentation-20-03-2019.pdf"));
         // The export locks nothing.
         QCOMPARE(QOR::QorGoBD::getFestgeschriebenBis(), QDate());
+    }
+
+    // The auditor reads the state by its name: the one the set-up chose, else the postcode's.
+    void companySheetNamesTheState_data()
+    {
+        QTest::addColumn<int>("land");
+        QTest::addColumn<QString>("plz");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("chosen: Sachsen") << 13 << "04107" << "Sachsen";
+        QTest::newRow("none chosen, Leipzig's postcode") << 0 << "04107" << "Sachsen";
+        QTest::newRow("chosen wins over the postcode") << 2 << "04107" << "Bayern";
+        QTest::newRow("neither: empty, no code") << 0 << "" << "";
+    }
+    void companySheetNamesTheState()
+    {
+        QFETCH(int, land);
+        QFETCH(QString, plz);
+        QFETCH(QString, name);
+        Stamm001_ s = *KontoFactory::activeKonto()->kont()->GetStamm001_Ptr(0);
+        s.bundesland = land;
+        s.plz = plz;
+        QVERIFY(KontoFactory::activeKonto()->kont()->setStamm001(s));
+        QString header, types, body;
+        buildEurFirmenstammblatt(header, types, body);
+        // The sixth field; the fixture's firm name holds one ';' of its own.
+        QCOMPARE(body.split(QLatin1Char(';')).value(6), QLatin1Char('"') + name + QLatin1Char('"'));
     }
 
     // The export leaves the lock date as it was, and a late bank row of the year can still be
@@ -787,7 +816,7 @@ private slots:
         const QMap<QString, QString> expected{
             // file: SHA-256 and size
             {"eur/Buchungsliste20.txt", "7a1e6a9055e6c413c950805b8e79224e5cb913195499ded8289bb57472a43905 774714"},
-            {"eur/Firmenstammblatt20.txt", "be977cbd025036709937d487a1d53776298303013b0c6ae64f6f3122c955ea03 256"},
+            {"eur/Firmenstammblatt20.txt", "b304db2c234a62ec847f3765c76d11bad338adcb3c0a020bc5c922109cfdcaab 261"},
             {"eur/Kontenplan20.txt", "a14c1fb35a1dbcad6e3d8b86ff813d3df5cd67ed3b4e45c48a6ded2f0c2e0cb3 95"},
             {"eur/Sachkonten20.txt", "a3b1b5cb8952dceed496e5238b4a9569bb857e7ecb7344a2218220d21447e059 484162"},
             {"eur/SuSaliste20.txt", "8ad0080c98d00275ce33195533e96228af386650ab90b2fc0ab537466a99361a 458"},
