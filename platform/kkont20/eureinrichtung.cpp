@@ -15,7 +15,8 @@
 #include "kgui20/dataview/verwaltung.h"
 #include "qorservices512/dialoghelper.h"
 #include "qorservices512/interaction.h"
-#include "qorservices512/message.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
+#include <QStatusBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -410,9 +411,8 @@ QString bericht(const EurEinrichtungsDaten& d)
                                          : QStringLiteral("vereinbarten Entgelten (Sollversteuerung)"),
                        d.monatlich ? QStringLiteral("monatlich") : QStringLiteral("vierteljährlich"),
                        d.dauerfrist ? QStringLiteral(" mit Dauerfristverlängerung") : QString());
-    return QStringLiteral("<p>Die Buchhaltung für das Wirtschaftsjahr %1 ist eingerichtet, mit den Konten %2.</p><p>%3</p>"
-                          "<p>Buchen Sie jetzt unter „Buchhaltung › Neue Buchung“ oder lesen Sie die Umsätze Ihres Bankkontos "
-                          "ein.</p>")
+    return QStringLiteral("Die Buchhaltung für das Wirtschaftsjahr %1 ist eingerichtet, mit den Konten %2. %3 "
+                          "Buchen Sie jetzt unter „Buchhaltung › Neue Buchung“ oder lesen Sie die Umsätze Ihres Bankkontos ein.")
         .arg(d.jahr)
         .arg(konten.join(QStringLiteral(", ")), ust);
 }
@@ -829,12 +829,14 @@ void EurEinrichtungDialog::fertig()
         v->SetSichernNoetig();
     emit rsDialogObserver::getDialogObserver()->refillAccounts();
     emit eingerichtet();
-    QWidget* parent = parentWidget() ? parentWidget()->window() : nullptr;
     if (DlgFrame* frame = parentDlgFrame())
         frame->closeFrame(false);
     accept();
-    QorServices::Message::message(parent, QStringLiteral("Hinweis"), m_setUp ? QStringLiteral("Die Angaben zu Betrieb und Umsatzsteuer wurden gespeichert.")
-                                                                             : EurEinrichtung::bericht(d));
+    // Said in the program window's status line, where it stays a while: no box to click away.
+    if (rsCommonMainWindow* w = rs_getCommonMainWindow())
+        w->statusBar()->showMessage(m_setUp ? QStringLiteral("Die Angaben zu Betrieb und Umsatzsteuer wurden gespeichert.")
+                                            : EurEinrichtung::bericht(d),
+                                    60000);
 }
 
 void EurEinrichtungDialog::registerDialog()

@@ -54,7 +54,7 @@ bool einrichten(KontoGlobal& books, const EurEinrichtungsDaten& d, QString* erro
 bool vorjahrLesen(const QString& buecher, EurEinrichtungsDaten& d, QString* error);
 // Changes the business data and VAT status of books that are set up.
 bool stammdatenAendern(KontoGlobal& books, const EurEinrichtungsDaten& d, QString* error);
-// What the set-up tells the user it has set up (HTML).
+// What the set-up tells the user it has set up.
 QString bericht(const EurEinrichtungsDaten& d);
 // The set-up data of books that are set up (for the business page).
 EurEinrichtungsDaten lies(KontoGlobal& books);

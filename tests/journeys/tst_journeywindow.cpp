@@ -265,7 +265,7 @@ private slots:
         testkit::FixedClock clock(QDateTime(QDate(2021, 2, 15), QTime(9, 0)));
         testkit::InteractionScript script;
         QStringList tabs;
-        QString title;
+        QString title, setUpSaid;
         bool newBooking = false;
         const int rc = journey::run([&](QMainWindow* w) {
             journey::ForgetChangesOnFailure forget;
@@ -274,6 +274,7 @@ private slots:
             journey::books::newBooks(&refusal);
             if (QTest::currentTestFailed())
                 return;
+            setUpSaid = w->statusBar()->currentMessage();
             tabs = ribbon(w)->shownTabs();
             title = w->windowTitle();
             checkTabDrawn(w, QStringLiteral("Buchhaltung"));
@@ -333,6 +334,7 @@ private slots:
         QCOMPARE(rc, 0);
         QVERIFY2(tabs.contains(QStringLiteral("Buchhaltung")), qPrintable(tabs.join(',')));
         QVERIFY(newBooking);
+        QVERIFY2(setUpSaid.startsWith(QStringLiteral("Die Buchhaltung für das Wirtschaftsjahr 2020 ist eingerichtet")), qPrintable(setUpSaid));
         QCOMPARE(title, QStringLiteral("Neuer Fall - EÜR 2020 - Tellumar 2020"));
     }
 
