@@ -159,7 +159,8 @@ int ViewController::runPrintDialog(int id)
         if (KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex()))
             konto->SetFormular(-1, ProjektIndex::defaultIndex());
         if (FormularTypeBase* contents = info->getFInhalt(false)) {
-            contents->clearFlag(0x78000000);
+            // 0x20000 (the bookings journal) goes too, else every later print would be the journal.
+            contents->clearFlag(0x78000000 | 0x20000);
             switch (id) {
             case 12416: contents->setFlag(0x8000000, 0); break;
             case 12480: contents->setFlag(0x20000, 0); break;

@@ -14,6 +14,8 @@
 #include "kreli20/zeigevezave.h"
 #include "kgui20/mainwindow/rscentralwidget.h"
 #include <QPushButton>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -44,6 +46,12 @@ void recreateAttachment(FormularSeite* attachments, int anlageId)
 }
 
 ZeigeVezave* activeComputation() { return ProjektIndex::activeIndex().getVezaveberechnungPtr(); }
+
+// Posts a command that carries one page (3215 selects it in the form viewer).
+void postWithPage(int id, const Identifikator& page, QObject* target)
+{
+    QOR::global::PostQtWmCommandWithObject<Identifikator>(id, std::make_shared<const Identifikator>(page), target);
+}
 } // namespace
 
 ViewController::ViewController(rsDroMainWindow* window) : ViewControllerBase(window) {}
@@ -217,14 +225,39 @@ void ViewController::showFormPreview(const QList<Identifikator>& shown)
         back->setObjectName(QStringLiteral("FormularvorschauZurueck"));
         QObject::connect(back, &QPushButton::clicked, view,
                          [window = getMainWin()] { QOR::global::PostQtWmCommand(3010, 0L, window); });
-        pageLayout->addWidget(back, 0, Qt::AlignLeft);
+        // The page chooser selects a page through 3215; the view moves to the page selected.
+        auto* chooser = new QComboBox(view);
+        chooser->setObjectName(QStringLiteral("FormularvorschauSeite"));
+        chooser->setToolTip(QStringLiteral("Seite auswählen"));
+        auto* bar = new QHBoxLayout;
+        bar->addWidget(back);
+        bar->addWidget(chooser);
+        bar->addStretch(1);
+        pageLayout->addLayout(bar);
         auto* pages = new QTextBrowser(view);
         pages->setObjectName(QStringLiteral("FormularvorschauSeiten"));
         pageLayout->addWidget(pages);
+        QObject::connect(chooser, QOverload<int>::of(&QComboBox::activated), view, [this, window = getMainWin()](int index) {
+            if (index >= 0 && index < previewPages.size())
+                postWithPage(3215, previewPages[index], window);
+        });
+        QObject::connect(view, &rsFormView::pageSelected, pages, [this, pages, chooser](const Identifikator& id) {
+            const int index = previewPages.indexOf(id);
+            if (index < 0)
+                return;
+            chooser->setCurrentIndex(index);
+            pages->scrollToAnchor(rsFormPrint::pageAnchor(index));
+        });
         central->addWidget(formView);
     }
     auto* pages = formView->findChild<QTextBrowser*>(QStringLiteral("FormularvorschauSeiten"));
     const QList<Identifikator> selected = shown.isEmpty() ? selectedPages() : shown;
+    previewPages = selected;
+    auto* chooser = formView->findChild<QComboBox*>(QStringLiteral("FormularvorschauSeite"));
+    chooser->clear();
+    for (const Identifikator& page : selected)
+        chooser->addItem(rsFormPrint::pageTitle(page));
+    chooser->setVisible(selected.size() > 1);
     if (selected.isEmpty()) {
         pages->setPlainText(QStringLiteral("Für diesen Fall gibt es keine Formularseiten."));
     } else {

@@ -34,6 +34,8 @@ private:
     // The form view of the central view is made on the first form-viewer command and gone when
     // the default viewer returns.
     void closeFormPreview();
+    // The pages the form viewer shows, in the order of its page chooser.
+    QList<Identifikator> previewPages;
     long computationPages(int id);
     long attachmentRefresh(int anlageId);
     long printCommand(rsCommandEvt* evt);

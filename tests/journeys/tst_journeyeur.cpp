@@ -7,6 +7,7 @@
 #include "kkont20/eureinrichtung.h"
 #include "kkont20/kontoglobal.h"
 #include "kgui20/bookings/categorydialog.h"
+#include "kgui20/dataview/rsformprint.h"
 #include "kgui20/dataview/verwaltung.h"
 #include "kgui20/dataview/zwindialog.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
@@ -23,6 +24,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QListWidget>
+#include <QTextBrowser>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -370,6 +373,55 @@ private slots:
                    << bookByHand(w, QDate(2019, 5, 20), QStringLiteral("Druckerpapier"), QStringLiteral("595,00"), 4930, 1200)
                    << bookByHand(w, QDate(2019, 11, 11), QStringLiteral("USt-Vorauszahlung"), QStringLiteral("4.000,00"), 1780, 1200)
                    << bookByHand(w, QDate(2019, 11, 15), QStringLiteral("Gewerbesteuer-Vorauszahlung"), QStringLiteral("1.000,00"), 4320, 1200);
+
+            // The VAT of the bookings on its page: 19 % of 40.000 (§ 12 Abs. 1 UStG) = 7.600, less
+            // the 95 input tax of the paper (§ 15 Abs. 1 Nr. 1 UStG) = 7.505.
+            QVERIFY(journey::command(w, 12688));
+            auto* page = w->findChild<QTextBrowser*>(QStringLiteral("FormularvorschauSeiten"));
+            QVERIFY(page && page->isVisible());
+            const QString vat = page->toPlainText();
+            for (const QString& t : {QStringLiteral("Umsatzsteuer aus den Buchungen 2019"), QStringLiteral("40.000,00"),
+                                     QStringLiteral("7.600,00"), QStringLiteral("95,00"), QStringLiteral("7.505,00")})
+                QVERIFY2(vat.contains(t), qPrintable(t + QStringLiteral(" in ") + vat));
+            journey::shot(w, QStringLiteral("eur-07a-umsatzsteuer-buchungen"));
+            QVERIFY(journey::click(w, QStringLiteral("FormularvorschauZurueck")));
+
+            // The books' printouts from the print group: the print dialog offers that one printout.
+            const struct { int id; QString title; QStringList has; } printouts[] = {
+                {12480, QStringLiteral("Buchungsjournal 2019"),
+                 {QStringLiteral("15.03.2019"), QStringLiteral("47.600,00"), QStringLiteral("20.05.2019"), QStringLiteral("595,00")}},
+                {16784, QStringLiteral("Konten und Anlageverzeichnis 2019"),
+                 {QStringLiteral("8400"), QStringLiteral("4930"), QStringLiteral("Anlageverzeichnis 2019"),
+                  QStringLiteral("kein Wirtschaftsgut")}},
+                {12672, QStringLiteral("Umsatzsteuer aus den Buchungen 2019"), {QStringLiteral("7.505,00")}},
+            };
+            for (const auto& p : printouts) {
+                QStringList listed;
+                QString printed;
+                script.answerDialog([&](QDialog* d) {
+                    auto* list = d->findChild<QListWidget*>(QStringLiteral("pages"));
+                    QVERIFY(list);
+                    for (int i = 0; i < list->count(); ++i)
+                        listed << list->item(i)->text();
+                    printed = rsFormPrint::pageText(Identifikator(2553, 1, 3, 0, 0));
+                    journey::shot(d, QStringLiteral("eur-07b-druck-%1").arg(p.id));
+                    d->reject();
+                });
+                QVERIFY2(journey::command(w, p.id), qPrintable(QString::number(p.id)));
+                QCOMPARE(listed, QStringList{p.title});
+                for (const QString& t : p.has)
+                    QVERIFY2(printed.contains(t), qPrintable(QStringLiteral("%1: %2 in %3").arg(p.id).arg(t, printed)));
+            }
+            // "Drucken" prints the EÜR again.
+            QStringList listed;
+            script.answerDialog([&](QDialog* d) {
+                auto* list = d->findChild<QListWidget*>(QStringLiteral("pages"));
+                for (int i = 0; list && i < list->count(); ++i)
+                    listed << list->item(i)->text();
+                d->reject();
+            });
+            QVERIFY(journey::command(w, 3065));
+            QVERIFY2(listed.join(QLatin1Char(' ')).contains(QStringLiteral("Anlage EÜR")), qPrintable(listed.join(QLatin1Char(','))));
             script.answerText(casePath);
             QVERIFY(journey::command(w, 3063));
             QTRY_VERIFY(QFile::exists(casePath));

@@ -9,6 +9,9 @@
 #include "kcore20/options/rsoptionsdict.h"
 #include "kgui20/mainwindow/rsstatusinfo.h"
 #include "testkit/testkit.h"
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 
 namespace {
@@ -180,6 +183,28 @@ private slots:
                 journey::shot(w, QStringLiteral("formularansicht-05-anlage-%1").arg(a.id));
                 QVERIFY(journey::click(w, QStringLiteral("FormularvorschauZurueck")));
             }
+
+            // The form preview's page chooser moves the view to the page chosen.
+            QVERIFY(journey::command(w, 3012));
+            auto* chooser = w->findChild<QComboBox*>(QStringLiteral("FormularvorschauSeite"));
+            auto* preview = w->findChild<QTextBrowser*>(QStringLiteral("FormularvorschauSeiten"));
+            QVERIFY(chooser && chooser->isVisible() && preview && preview->isVisible());
+            QVERIFY2(chooser->count() > 2, qPrintable(QString::number(chooser->count())));
+            QCOMPARE(preview->verticalScrollBar()->value(), 0);
+            const QString last = chooser->itemText(chooser->count() - 1);
+            QVERIFY2(last.startsWith(QStringLiteral("Steuerberechnung")), qPrintable(last));
+            chooser->setFocus();
+            QTest::keyClick(chooser, Qt::Key_End);
+            journey::settle();
+            QCOMPARE(chooser->currentText(), last);
+            QTRY_VERIFY(preview->verticalScrollBar()->value() > 0);
+            // The page chosen is at the top of the view.
+            const QTextCursor top = preview->cursorForPosition(QPoint(10, 10));
+            QVERIFY2(top.block().text().contains(QStringLiteral("Steuerberechnung")) || preview->verticalScrollBar()->value()
+                                                                                           == preview->verticalScrollBar()->maximum(),
+                     qPrintable(top.block().text()));
+            journey::shot(w, QStringLiteral("formularansicht-06-seitenwahl"));
+            QVERIFY(journey::click(w, QStringLiteral("FormularvorschauZurueck")));
 
             // A print variant: the spouse's quick print asks first.
             script.answerButton(QStringLiteral("Nein"));

@@ -105,8 +105,16 @@ class rsFormView : public QWidget
     Q_OBJECT
 public:
     using QWidget::QWidget;
-    void selection(const Identifikator& id) { m_selected << id; }
+    // Selects the page in the view (the viewer moves to it).
+    void selection(const Identifikator& id)
+    {
+        m_selected << id;
+        emit pageSelected(id);
+    }
     QList<Identifikator> selected() const { return m_selected; }
+
+signals:
+    void pageSelected(const Identifikator& id);
 
 protected:
     // The main window's key messages (WM_KEYDOWN / WM_KEYUP, wParam the key) reach the form's

@@ -1,5 +1,6 @@
 #include "kgui20/dataview/rsformprint.h"
 #include "kgui20/mainwindow/guihelper.h"
+#include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/dataview/viewcontrollerbase.h"
 #include "kgui20/dialogs/rsfiledialog.h"
 #include "kcore20/casefile/projektindex.h"
@@ -420,13 +421,33 @@ QString attachmentHtml(int id)
     }
 }
 
+rsFormPrint::BooksPrintout& booksPrintout()
+{
+    static rsFormPrint::BooksPrintout printout;
+    return printout;
+}
+
+// The books' printout the print contents choose in the EÜR mode (empty: the Anlage EÜR).
+QString booksPage(QString* title = nullptr)
+{
+    if (printMode() != ProgramMode::EUE || !booksPrintout())
+        return QString();
+    // The print contents are the view controller's (the print commands mark them).
+    rsCommonMainWindow* window = rs_getCommonMainWindow();
+    ViewControllerBase* control = window ? window->getViewController() : nullptr;
+    FormularTypeBase* contents = control ? control->getPrintInfo()->getFInhalt(false) : nullptr;
+    return contents ? booksPrintout()(contents->flags(), title) : QString();
+}
+
 QString pageHtml(const Identifikator& page)
 {
     if (page.formular.isEmpty()) {
         if (page.id == 2000)
             return coverLetter();
-        if (page.id == 2553)
-            return computation();
+        if (page.id == 2553) {
+            const QString books = booksPage();
+            return books.isEmpty() ? computation() : books;
+        }
         const QString attachment = attachmentHtml(page.id);
         if (!attachment.isEmpty())
             return attachment;
@@ -550,15 +571,21 @@ QTextDocument* rsFormPrint::document(const QList<Identifikator>& pages)
     const QList<Identifikator> chosen = chosenPages(pages);
     QString html;
     bool first = true;
-    for (const QString& label : sets())
+    bool anchored = false;
+    for (const QString& label : sets()) {
         for (const Identifikator& p : chosen) {
             html += first ? QStringLiteral("<div>") : QStringLiteral("<div style=\"page-break-before: always\">");
             first = false;
+            // The first set's pages carry their place in the list asked for, to be moved to.
+            if (!anchored)
+                html += QStringLiteral("<a name=\"%1\"></a>").arg(pageAnchor(int(pages.indexOf(p))));
             html += pageHtml(p);
             if (!label.isEmpty())
                 html += QStringLiteral("<p align=\"right\"><i>%1</i></p>").arg(esc(label));
             html += QStringLiteral("</div>");
         }
+        anchored = true;
+    }
     auto* doc = new QTextDocument;
     doc->setDefaultFont(printFont());
     doc->setHtml(html);
@@ -579,6 +606,8 @@ QList<Identifikator> rsFormPrint::pages()
     QList<Identifikator> out;
     if (!caseRoot())
         return out;
+    if (!booksPage().isEmpty())
+        return out << Identifikator(2553, 1, 3, 0, 0);
     out << Identifikator(2000, 1, 3, 0, 0);
     const bool separate = separateReturns();
     for (int filer : separate ? QList<int>{1, 2} : QList<int>{3}) {
@@ -606,8 +635,12 @@ QString rsFormPrint::pageTitle(const Identifikator& page)
 {
     if (page.formular.isEmpty() && page.id == 2000)
         return QStringLiteral("Anschreiben an das Finanzamt");
-    if (page.formular.isEmpty() && page.id == 2553)
+    if (page.formular.isEmpty() && page.id == 2553) {
+        QString books;
+        if (!booksPage(&books).isEmpty())
+            return books;
         return QStringLiteral("Steuerberechnung %1").arg(year());
+    }
     if (page.formular.isEmpty()) {
         switch (page.id) {
         case 2685: return QStringLiteral("Anlage zur Steuerberechnung %1 – Steuerpflichtige Person").arg(year());
@@ -634,7 +667,7 @@ bool rsFormPrint::pageHasContent(const Identifikator& page)
         if (page.id == 2000 || page.id == 100)
             return true;   // the letter and the main form print also while empty
         if (page.id == 2553)
-            return hasComputation();
+            return hasComputation() || !booksPage().isEmpty();
         return !attachmentHtml(page.id).isEmpty() && assessment();
     }
     Forms::PrintForm form;
@@ -647,6 +680,16 @@ bool rsFormPrint::pageExists(const Identifikator& page)
         return !person(2).isEmpty();
     return caseRoot() != nullptr;
 }
+
+bool rsFormPrint::setBooksPrintout(BooksPrintout printout)
+{
+    booksPrintout() = std::move(printout);
+    return true;
+}
+
+QString rsFormPrint::pageAnchor(int index) { return QStringLiteral("seite-%1").arg(index); }
+
+bool rsFormPrint::booksPrintoutChosen() { return !booksPage().isEmpty(); }
 
 QMarginsF rsFormPrint::adjustment()
 {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMarginsF>
 #include <QString>
+#include <functional>
 
 class QPagedPaintDevice;
 class QTextDocument;
@@ -18,8 +19,10 @@ class QWidget;
 class rsFormPrint
 {
 public:
-    // The printout as one document, every page on a page of its own; the caller owns it.
+    // The printout as one document, every page on a page of its own; the caller owns it. Each
+    // page of the first set starts at the anchor pageAnchor(its index in pages).
     static QTextDocument* document(const QList<Identifikator>& pages);
+    static QString pageAnchor(int index);
     // The page margins in millimetres that move the printout by the form adjustment
     // (FormularTypeBase::openFormularjustierung).
     static QMarginsF adjustment();
@@ -54,4 +57,11 @@ public:
     static QList<Identifikator> pages();
     // A page as the print dialog lists it ("Anlage N 2019 – Erika Muster").
     static QString pageTitle(const Identifikator& page);
+    // The books' own printouts of the EÜR mode (bookings, accounts, assets), chosen by the print
+    // contents' status word: the printout's HTML and its title, empty when the word chooses none.
+    // While one is chosen, the EÜR printout is that one page (2553) in place of the forms.
+    using BooksPrintout = std::function<QString(unsigned long status, QString* title)>;
+    static bool setBooksPrintout(BooksPrintout printout);
+    // The print contents choose one of the books' printouts now.
+    static bool booksPrintoutChosen();
 };

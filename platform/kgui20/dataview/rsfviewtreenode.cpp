@@ -53,11 +53,13 @@ rsFviewTreeNode* rs_buildAndInitFviewTree(FormularTypeBase* contents)
     if (!contents)
         return nullptr;
     auto* tree = new rsFviewTreeNode;
+    // A books' printout stands on page 2553 but is no tax computation to leave out.
+    const bool books = rsFormPrint::booksPrintoutChosen();
     for (const Identifikator& id : rsFormPrint::pages()) {
         rsFviewTreeNode::Page page;
         page.id = id;
         page.coverLetter = id.formular.isEmpty() && id.id == 2000;
-        page.calculation = id.formular.isEmpty() && id.id == 2553;
+        page.calculation = !books && id.formular.isEmpty() && id.id == 2553;
         tree->pages << page;
     }
     return tree;

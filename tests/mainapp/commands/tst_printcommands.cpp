@@ -476,7 +476,8 @@ private slots:
         QCOMPARE(w.getViewController()->printOps(), QStringList{QStringLiteral("openDialog VEZAVE[M]")});
     }
 
-    // The books' special printouts mark the contents: the four bits are cleared first.
+    // The books' special printouts mark the contents: the four bits and the journal's are cleared
+    // first (a journal printed before does not stay chosen).
     void specialPrintoutsOfTheBooks_data()
     {
         QTest::addColumn<int>("id");
@@ -496,7 +497,7 @@ private slots:
         CommandTestWindow w;
         QOR::Project::setCurrentModi(ProgramMode::EUE);
         EPA_* info = w.getViewController()->getPrintInfo();
-        info->getFInhalt(false)->set(0x40000000);
+        info->getFInhalt(false)->set(0x40000000 | 0x20000);
         script.answerButton(QStringLiteral("Abbrechen"));
         QCOMPARE(send(w, id), 1L);
         const unsigned long flags = info->getFInhalt(false)->flags();
