@@ -531,11 +531,16 @@ long rsDroMainWindow::commandFirst(rsCommandEvt* evt)
     case 3253:
         setMainCaption();
         return 1;
-    case 3258:
+    case 3258: {
+        // The user is told how it went: the file is the same afterwards, only smaller.
+        QString done = QStringLiteral("Für diesen Fall ist keine Buchhaltung geöffnet.");
         if (KontoGlobal* konto = KontoGlobal::forCase(ProjektIndex::activeIndex()))
             if (QSqlDatabase* db = konto->GetDBConnectKonto_Ptr())
-                DBConnection::compress(db);
+                done = DBConnection::compress(db) ? QStringLiteral("Die Buchhaltung wurde komprimiert.")
+                                                  : QStringLiteral("Die Buchhaltung konnte nicht komprimiert werden.");
+        statusBar()->showMessage(done, 5000);
         return 1;
+    }
     case 8832:
         QOR::global::PostQtWmCommand(1436, 0L);
         return 1;

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTextCodec>
 
@@ -412,6 +413,11 @@ private slots:
                 for (const QString& t : p.has)
                     QVERIFY2(printed.contains(t), qPrintable(QStringLiteral("%1: %2 in %3").arg(p.id).arg(t, printed)));
             }
+            // The books compressed from their button keep every booking.
+            QVERIFY(journey::command(w, 3258));
+            QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Die Buchhaltung wurde komprimiert."));
+            QCOMPARE(books->gewinnBlatt().einnahmen, 4760000LL);
+
             // "Drucken" prints the EÜR again.
             QStringList listed;
             script.answerDialog([&](QDialog* d) {
