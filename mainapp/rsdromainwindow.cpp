@@ -46,6 +46,8 @@ rsDroMainWindow::rsDroMainWindow(QWidget* parent, Qt::WindowFlags flags)
     m_StartCenter = QPointer<QOR_StartCenter>();
 
     setObjectName(QStringLiteral("rsDroMainWindow"));
+    // The role tells a window manager (and a check under one) which of the program's windows this is.
+    setWindowRole(objectName());
     setMainNaviView(nullptr);
     // The user's font size of this screen.
     applyStoredFontSize();

@@ -10,6 +10,7 @@ PKGS=(
   libssl-dev
   qttranslations5-l10n libqt5svg5
   libxml2-utils xvfb xauth
+  openbox xdotool x11-utils
   python3
 )
 missing=()

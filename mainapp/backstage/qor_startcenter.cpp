@@ -819,6 +819,7 @@ QOR_StartCenter::QOR_StartCenter(QWidget* parent, Qt::WindowFlags flags) : QMain
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setObjectName(QStringLiteral("QOR_StartCenter"));
+    setWindowRole(objectName());
     QWidget* appMain = nullptr;
     if (rsCommonApplication* app = rsCommonApplication::instance())
         appMain = app->commonMainWidget();
@@ -827,8 +828,8 @@ QOR_StartCenter::QOR_StartCenter(QWidget* parent, Qt::WindowFlags flags) : QMain
     QScreen* screen = QGuiApplication::primaryScreen();
     const int h = heightFor(screen ? screen->availableSize().height() : 0);
     setCentralWidget(new QOR_StartCenterWidget(this));
-    // Never wider than the screen: on a small one its buttons stay within reach.
-    setFixedWidth(screen ? qMin(1110, screen->availableSize().width()) : 1110);
+    // Never wider than the screen with its frame: on a small one its buttons stay within reach.
+    setFixedWidth(screen ? qMin(1110, screen->availableSize().width() - 12) : 1110);
     setFixedHeight(h);
     if (screen) {
         const QRect avail = screen->availableGeometry();

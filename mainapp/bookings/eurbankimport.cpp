@@ -197,6 +197,14 @@ int importBankCsvInDieBuecher(QWidget* parent)
         transaktionen << eurTransaktion(z.umsatz, QString::number(bank.id));
     }
     std::sort(fehler.begin(), fehler.end());
+    // Nothing to take over: the books and the case stay as they were.
+    if (transaktionen.isEmpty()) {
+        QString text = QStringLiteral("<p>Die Datei enthält keine Umsätze, die übernommen werden können. Es wurde nichts geändert.</p>");
+        if (!fehler.isEmpty())
+            text += QStringLiteral("<p>%1 Zeilen wurden nicht übernommen:<br>%2</p>").arg(fehler.size()).arg(zeilenListe(fehler));
+        QorServices::Message::message(parent, BankImportTitel, text);
+        return 0;
+    }
     QorServices::WaitCursor wait;
     QSqlQuery top(*db);
     const qint64 ersteNummer =
@@ -215,8 +223,10 @@ int importBankCsvInDieBuecher(QWidget* parent)
     const int neu = int(next - key);
     const int gebucht = rs_umsatzUebernahme(0, QString(), false);
     const int kontiert = eurBuchungenKontieren(*books, ersteNummer);
-    if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
-        v->SetSichernNoetig();
+    // Rows all imported before change nothing: the books' own writes mark the case when they do.
+    if (gebucht > 0)
+        if (Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex()))
+            v->SetSichernNoetig();
     rsDialogObserver::getDialogObserver()->emit_bookingsChanged();
     rs_eurFensterAktualisieren();
     QString text = QStringLiteral("<p>%1 Buchungen wurden in die Buchhaltung übernommen (Konto %2), davon %3 einem Konto zugeordnet.")

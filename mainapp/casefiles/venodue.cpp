@@ -93,8 +93,9 @@ int rsDroMainWindow::startDueAuswahl(PROGRAM_MODE modi, QString fall, int p_stap
     if (!batch && replacesAtOnce && opt()->getOptionInt(QStringLiteral("KeinFallAngelegt"), Private) == 0 && needsSaving()) {
         int answer = askSaveChangedCase();
         if (answer == 0) {
-            rsCommandEvt evt(3063);
-            if (saveAsFlow(&evt, ProjektIndex::activeIndex(), 0, QString()) == 0)
+            // A case with a name is saved under it; only a new one asks where.
+            rsCommandEvt evt(3064);
+            if (saveFlow(&evt, ProjektIndex::activeIndex(), 0, QString()) == 0)
                 answer = 2;
         }
         if (answer == 2) {

@@ -124,8 +124,9 @@ void rsDroMainWindow::slotHandleModiSelection(PROGRAM_MODE modi, ulong command, 
                 return;
             }
             if (answer == 0) {
-                rsCommandEvt evt(3063);
-                const int saved = saveAsFlow(&evt, ProjektIndex::activeIndex(), 0, QString());
+                // A case with a name is saved under it; only a new one asks where.
+                rsCommandEvt evt(3064);
+                const int saved = saveFlow(&evt, ProjektIndex::activeIndex(), 0, QString());
                 if (VenoIni* ini = getIniPtr())
                     ini->writeString(VenoIni::mainSection(), QStringLiteral("LastProject"), chosenFile());
                 if (saved == 0) {

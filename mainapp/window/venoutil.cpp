@@ -191,6 +191,10 @@ int rsDroMainWindow::prepareQuitWithoutInteraction(bool force)
         rsCommandEvt evt(this, 3063);
         return saveAsFlow(&evt, active, 0, QString());
     };
+    auto saveNamed = [&] {
+        rsCommandEvt evt(this, 3064);
+        return saveFlow(&evt, active, 0, QString());
+    };
     if (!autoSaveAt.isBad() && autoSaveAt != zTime(0, 0, 0)) {
         if (!getFName().isEmpty() || (v && v->SichernNoetig())) {
             if (saveAs() == 0)
@@ -204,7 +208,8 @@ int rsDroMainWindow::prepareQuitWithoutInteraction(bool force)
             v->SetSichernNoetig();
         if (v && v->SichernNoetig()) {
             const int answer = askSaveChangedCase();
-            if (answer == 2 || (answer == 0 && saveAs() == 0))
+            // A case with a name is saved under it; only a new one asks where.
+            if (answer == 2 || (answer == 0 && saveNamed() == 0))
                 cancel = true;
             if (!cancel)
                 v->ClearSichernNoetig();

@@ -1,4 +1,5 @@
 #include "kcore20/data/datenbase.h"
+#include "kcore20/data/savestate.h"
 #include "kcore20/casefile/projektindex.h"
 #include "kcore20/data/rsadddatenbasebuildlist.h"
 #include "kcore20/data/vezave.h"
@@ -344,6 +345,7 @@ void DatenBase::SetSichernNoetig()
     if (Vezave* v = dynamic_cast<Vezave*>(r))
         v->setLastWork(zDate::today());
     r->m_changeStamp = nextChangeStamp();
+    SaveState::changed();
 }
 
 ProjektIndex DatenBase::GetProjektIndex() { return ProjektIndex::ofVezave(dynamic_cast<Vezave*>(root())); }

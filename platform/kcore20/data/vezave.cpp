@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QUuid>
 #include "kcore20/data/vezave.h"
+#include "kcore20/data/savestate.h"
 #include "kcore20/casefile/caseparts.h"
 #include "kcore20/casefile/projektindex.h"
 
@@ -173,4 +174,5 @@ void Vezave::ClearSichernNoetig()
     const ProjektIndex index = ProjektIndex::ofVezave(this);
     if (index.isValid())
         CaseParts::setUnmodified(index.toInt());
+    SaveState::changed();
 }

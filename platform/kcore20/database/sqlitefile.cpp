@@ -1,4 +1,6 @@
 #include "kcore20/database/sqlitefile.h"
+#include "kcore20/casefile/sqlitehandle.h"
+#include "kcore20/data/savestate.h"
 #include <QAtomicInt>
 #include <QFile>
 #include <QVariant>
@@ -7,7 +9,14 @@
 
 namespace {
 QAtomicInt counter;
+
+// Every committed write (a booking, a trip) may change the case's save state.
+int onCommit(void*)
+{
+    SaveState::changed();
+    return 0;
 }
+} // namespace
 
 SqliteFile::SqliteFile() : m_connection(QStringLiteral("sqlitefile_%1").arg(counter.fetchAndAddRelaxed(1))) {}
 
@@ -43,6 +52,8 @@ bool SqliteFile::open(const QString& path, const QStringList& schema, QString* e
         close();
         return false;
     }
+    if (sqlite3* handle = sqliteHandleOf(m_db))
+        sqlite3_commit_hook(handle, onCommit, nullptr);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "kgui20/mainwindow/rscommonmainwindow.h"
+#include "kcore20/data/savestate.h"
 #include "kgui20/help/rssearchdialog.h"
 #include "kgui20/help/helpsearch.h"
 #include "kgui20/mainwindow/rsbannerbar.h"
@@ -70,6 +71,19 @@ rsCommonMainWindow::rsCommonMainWindow(QWidget* parent, Qt::WindowFlags flags)
     });
     m_appTimer->start();
     connect(rsDialogObserver::getDialogObserver(), &rsDialogObserver::bookingsChanged, this, &rsCommonMainWindow::vezaveData_has_changed);
+    // Every change of the case, whoever makes it, shows in the status bar once its handler is done.
+    QPointer<rsCommonMainWindow> self(this);
+    SaveState::setListener([self] {
+        if (!self || self->m_saveStatePending.fetchAndStoreOrdered(1) != 0)
+            return;
+        QMetaObject::invokeMethod(self.data(), [self] {
+            if (!self)
+                return;
+            self->m_saveStatePending.storeRelease(0);
+            if (self->m_statusInfo)
+                self->m_statusInfo->refreshSaveState();
+        }, Qt::QueuedConnection);
+    });
     m_helpIndexer = new QOR::IndexerProcess(this);
     // A search stopped when an earlier window of the process closed is allowed again.
     QOR::VenoHelp::getInstance()->setSearchStopped(false);
@@ -928,6 +942,30 @@ int rsCommonMainWindow::saveMainWindow()
 {
     rsProfileChangeAction::saveWidgetGeometry(this, QStringLiteral("MainWindow"));
     return 1;
+}
+
+void rsCommonMainWindow::setVisible(bool visible)
+{
+    if (visible && !isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        // Before the first show the frame is not known yet: a title bar and thin borders.
+        const QMargins frame = m_lastFrame.isNull() ? QMargins(4, 30, 4, 4) : m_lastFrame;
+        if (screen && !screen->availableGeometry().marginsRemoved(frame).contains(geometry()))
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    QorPlatformApi::QorFramelessMainWindow::setVisible(visible);
+}
+
+void rsCommonMainWindow::hideEvent(QHideEvent* e)
+{
+    const QRect f = frameGeometry();
+    const QRect g = geometry();
+    const QMargins frame(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    if (!frame.isNull())
+        m_lastFrame = frame;
+    QorPlatformApi::QorFramelessMainWindow::hideEvent(e);
 }
 
 bool rsCommonMainWindow::restoreMainWindow()

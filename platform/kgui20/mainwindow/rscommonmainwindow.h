@@ -1,4 +1,5 @@
 #pragma once
+#include <QAtomicInt>
 #include "kgui20/mainwindow/rsupdateinfo.h"
 #include "kcore20/data/datentyp.h"
 #include "kcore20/data/ulqstype.h"
@@ -285,8 +286,14 @@ public slots:
     void progressBarSetText(const QString& text);
     void progressBarStop();
 
+    // A window whose frame would not fit the screen's available area opens maximised (the first
+    // start fills the screen; a size stored on a larger screen): under a window manager its frame
+    // would otherwise push the status bar below the screen edge.
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void fitSidePanes(bool always);
     void customEvent(QEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -341,6 +348,9 @@ private:
     class QTimer* m_appTimer = nullptr;
     QorPlatformApi::WinApi::Gdi::MessageWindow* m_bus = nullptr;
     bool m_statusRefreshPending = false;
+    QAtomicInt m_saveStatePending;
+    // The frame the window manager drew the last time the window was shown.
+    QMargins m_lastFrame;
     QStringList m_devWindows;
     QPointer<rsDevCmdWindow> m_devCmdWindow;
     QStringList m_ribbonCommandUpdates;

@@ -97,10 +97,9 @@ QString euro(const DatenTyp& v)
 }
 } // namespace
 
-void rsStatusInfo::refresh()
+void rsStatusInfo::refreshSaveState()
 {
-    const ProjektIndex active = ProjektIndex::activeIndex();
-    const Vezave* v = GetVezavePtrGlobal(active);
+    const Vezave* v = GetVezavePtrGlobal(ProjektIndex::activeIndex());
     QWidget* main = rsCommonApplication::instance() ? rsCommonApplication::instance()->commonMainWidget() : nullptr;
     if (!main)
         main = window();
@@ -123,6 +122,13 @@ void rsStatusInfo::refresh()
         stateShort << QStringLiteral("Planspiel");
     }
     m_state->setTexts(state.join(QStringLiteral(" · ")), stateShort.join(QStringLiteral(" · ")));
+}
+
+void rsStatusInfo::refresh()
+{
+    refreshSaveState();
+    const ProjektIndex active = ProjektIndex::activeIndex();
+    const Vezave* v = GetVezavePtrGlobal(active);
 
     // The wage-tax modes show their own result.
     if (ZeigeLohnvezave* lohn = QOR::global::getLohnvezaveberechnungPtr_global(true, active))

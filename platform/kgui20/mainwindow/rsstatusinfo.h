@@ -13,6 +13,8 @@ public:
     explicit rsStatusInfo(QWidget* parent = nullptr);
     // Reads the active case again (cheap: the computation runs only when it is due).
     void refresh();
+    // The save state alone, as the quit question reads it (`Vezave::SichernNoetig`).
+    void refreshSaveState();
     // The full texts (a narrow window shows the short forms, the full one as tooltip).
     QString stateText() const;
     QString taxText() const;

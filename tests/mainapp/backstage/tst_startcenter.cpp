@@ -342,8 +342,8 @@ private slots:
         QOR_StartCenter window(mainWindow());
         QCOMPARE(window.objectName(), QStringLiteral("QOR_StartCenter"));
         const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-        // 1110 wide, centred; on a narrower screen as wide as the screen, never off its edge.
-        QCOMPARE(window.width(), qMin(1110, avail.width()));
+        // 1110 wide, centred; on a narrower screen as wide as the screen less its frame, never off its edge.
+        QCOMPARE(window.width(), qMin(1110, avail.width() - 12));
         QCOMPARE(window.height(), QOR_StartCenter::heightFor(avail.height()));
         QCOMPARE(window.pos(), avail.topLeft() + QPoint(qMax(0, (avail.width() - window.width()) / 2),
                                                         qMax(0, (avail.height() - window.height()) / 2)));
