@@ -77,7 +77,7 @@ void rsDroMainWindow::showBackStage()
         rsMainWidgetFactory::showBackStage();
     }
     if (!isVisible())
-        show();
+        showInsideScreen();
 }
 
 void rsDroMainWindow::showBackStageQueued()
@@ -103,7 +103,7 @@ void rsDroMainWindow::closeBackStage(QString otherDlgPath)
             delete m_StartCenter.data();
             m_StartCenter = nullptr;
         }
-        show();
+        showInsideScreen();
     }
     rsBackStageWidgetNative* backstage = rsBackStageWidgetNativeObject::instance();
     if (centralWidget() && backstage && backstage->isBackStageActive()) {

@@ -364,9 +364,12 @@ int rsCommonApplication::main()
     initAllLocal();
     m_mainWidget = createMainWindow();
     if (m_mainWidget) {
-        if (auto* window = qobject_cast<rsCommonMainWindow*>(m_mainWidget))
+        if (auto* window = qobject_cast<rsCommonMainWindow*>(m_mainWidget)) {
             window->restoreMainWindow();
-        m_mainWidget->show();
+            window->showInsideScreen();
+        } else {
+            m_mainWidget->show();
+        }
         // A copy left by a run that was killed or crashed is offered before anything can replace it.
         QPointer<QWidget> window = m_mainWidget;
         QMetaObject::invokeMethod(this, [window] { AutoSave::offerPendingCopy(window); }, Qt::QueuedConnection);

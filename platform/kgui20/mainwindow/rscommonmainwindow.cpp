@@ -944,9 +944,9 @@ int rsCommonMainWindow::saveMainWindow()
     return 1;
 }
 
-void rsCommonMainWindow::setVisible(bool visible)
+void rsCommonMainWindow::showInsideScreen()
 {
-    if (visible && !isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+    if (!isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
         const QScreen* screen = QGuiApplication::screenAt(geometry().center());
         if (!screen)
             screen = QGuiApplication::primaryScreen();
@@ -955,7 +955,7 @@ void rsCommonMainWindow::setVisible(bool visible)
         if (screen && !screen->availableGeometry().marginsRemoved(frame).contains(geometry()))
             setWindowState(windowState() | Qt::WindowMaximized);
     }
-    QorPlatformApi::QorFramelessMainWindow::setVisible(visible);
+    show();
 }
 
 void rsCommonMainWindow::hideEvent(QHideEvent* e)

@@ -286,10 +286,10 @@ public slots:
     void progressBarSetText(const QString& text);
     void progressBarStop();
 
-    // A window whose frame would not fit the screen's available area opens maximised (the first
-    // start fills the screen; a size stored on a larger screen): under a window manager its frame
-    // would otherwise push the status bar below the screen edge.
-    void setVisible(bool visible) override;
+    // Shows the window; one whose frame would not fit the screen's available area opens maximised
+    // (the first start fills the screen; a size stored on a larger screen): under a window manager
+    // its frame would otherwise push the status bar below the screen edge.
+    void showInsideScreen();
 
 protected:
     bool event(QEvent* e) override;

@@ -181,20 +181,23 @@ private slots:
     {
         QTest::addColumn<bool>("saveFails");
         QTest::newRow("cancelled") << false;
-        QTest::newRow("yes, but the save-as chooser is closed") << true;
+        QTest::newRow("yes, but the case's folder is gone") << true;
     }
     void saveQuestionNotAnsweredByASaveStops()
     {
         QFETCH(bool, saveFails);
-        const QString old = makeCase("alt.tl20", "Alt");
+        QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("Ordner")));
+        const QString old = makeCase("Ordner/alt.tl20", "Alt");
         const QString chosen = makeCase("neu.tl20", "Neu");
         openChanged(old);
         opt()->updateOptionData(QStringLiteral("DatenuebernahmeDateiAusProgrammAuswahl"), QStringLiteral("Private"), chosen);
         m_win->setProperty("openAlsKopie", true);
         testkit::InteractionScript s;
-        if (saveFails)
+        // Its folder gone, the named case is saved as: the chooser is closed.
+        if (saveFails) {
+            QVERIFY(QDir(QFileInfo(old).absolutePath()).removeRecursively());
             s.answerButton(QStringLiteral("Ja")).answerClose();
-        else
+        } else
             s.answerButton(QStringLiteral("Abbrechen"));
         m_win->slotHandleModiSelection(0x1, 1316, QStringLiteral("NOTAVAILABLE"));
         QCoreApplication::processEvents();
