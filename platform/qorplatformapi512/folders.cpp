@@ -1,4 +1,5 @@
 #include "folders.h"
+#include "applicationdirectories.h"
 #include "rslog.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -225,7 +226,13 @@ QString Folders::documents()
     if (!rootOverride().isEmpty())
         return ensured(rootOverride() + "/Dokumente");
     const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return d.isEmpty() ? QDir::homePath() : d;
+    if (d.isEmpty())
+        return QDir::homePath();
+    // A fresh home has none yet: a chooser shown a missing folder falls back to the current
+    // folder, which is the program's own.
+    if (!QFileInfo(d).isDir() && !QDir().mkpath(d))
+        return QDir::homePath();
+    return d;
 }
 
 QString Folders::userHome()
@@ -280,6 +287,14 @@ QString Folders::saveProposal(const QString& proposal)
     };
     if (isPrivatePath(p) && !below(docs) && !below(desktop()) && !below(userHome()))
         return QDir(docs).filePath(info.fileName());
+    // Nor the program's installation (its sample cases and resources), nor a folder the user
+    // cannot write to.
+    const QString resources = QOR_ApplicationDirectories::getResourceDir();
+    if (below(executableDir()) || (!resources.isEmpty() && below(resources)))
+        return QDir(docs).filePath(info.fileName());
+    const QFileInfo folder(info.isDir() ? p : info.absolutePath());
+    if (!below(docs) && (!folder.isDir() || !folder.isWritable()))
+        return QDir(docs).filePath(info.isDir() ? QString() : info.fileName());
     return proposal;
 }
 

@@ -4,6 +4,7 @@
 #include "kcore20/options/tellumarparameter.h"
 #include "kgui20/mainwindow/rscommonmainwindow.h"
 #include "kgui20/mainwindow/rsevents.h"
+#include "qorplatformapi512/applicationdirectories.h"
 #include "qorplatformapi512/folders.h"
 #include "testkit/testkit.h"
 #include "qorservices512/message.h"
@@ -214,7 +215,11 @@ private slots:
         QTest::newRow("the hidden case folder") << "{root}/Faelle/fall.tl20" << "{docs}/fall.tl20";
         QTest::newRow("already in the documents") << "{docs}/Steuer/fall.tl20" << "{docs}/Steuer/fall.tl20";
         QTest::newRow("on the desktop") << "{desktop}/fall.tl20" << "{desktop}/fall.tl20";
-        QTest::newRow("anywhere else") << "/media/stick/fall.tl20" << "/media/stick/fall.tl20";
+        QTest::newRow("anywhere else") << "{tmp}/fall.tl20" << "{tmp}/fall.tl20";
+        // A chooser shown a missing folder falls back to the current one, which is the program's.
+        QTest::newRow("a folder that is gone") << "/media/stick/fall.tl20" << "{docs}/fall.tl20";
+        QTest::newRow("the installed sample cases") << "{resources}/Vorjahr/Musterfall.tl19" << "{docs}/Musterfall.tl19";
+        QTest::newRow("beside the program") << "{program}/Einspruch.pdf" << "{docs}/Einspruch.pdf";
     }
     void saveProposals()
     {
@@ -223,7 +228,12 @@ private slots:
         testkit::TempHome home;
         using QorPlatformApi::Folders;
         const auto fill = [&](QString s) {
-            return s.replace("{root}", Folders::root()).replace("{docs}", Folders::documents()).replace("{desktop}", Folders::desktop());
+            return s.replace("{root}", Folders::root())
+                .replace("{docs}", Folders::documents())
+                .replace("{desktop}", Folders::desktop())
+                .replace("{tmp}", QDir::tempPath())
+                .replace("{resources}", QOR_ApplicationDirectories::getResourceDir())
+                .replace("{program}", Folders::executableDir());
         };
         QCOMPARE(Folders::saveProposal(fill(proposal)), fill(expected));
     }

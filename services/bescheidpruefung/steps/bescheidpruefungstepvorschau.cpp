@@ -240,9 +240,8 @@ void BescheidpruefungStepVezavebescheidVorschau::savePDFFile()
     const QString target = rsFileDialog::getSaveFileName(this, rs_replaceMacroText(QStringLiteral("Steuerbescheid als PDF $TR(speichern)")),
                                                          item.getTitle(), QStringLiteral("*.pdf"));
     if (!target.isEmpty()) {
-        if (BescheidpruefungPdf::copyReplacing(item.getPath(), target))
-            QOR::global::runFile(target);
-        else
+        // Saved is all the user asked for: no viewer starts on its own.
+        if (!BescheidpruefungPdf::copyReplacing(item.getPath(), target))
             qorMessageError(this,
                             rs_replaceMacroText(QStringLiteral("Der Steuerbescheid konnte nicht $TR(gespeichert) werden: $FILETABLE(%1)")
                                                     .arg(QDir::toNativeSeparators(target))),

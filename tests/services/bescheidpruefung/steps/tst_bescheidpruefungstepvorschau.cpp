@@ -107,8 +107,10 @@ private slots:
             script.answerClose();
         s->savePDFFile();
         QCOMPARE(script.asked().first().title, QStringLiteral("Steuerbescheid als PDF speichern"));
+        // Proposed in the user's documents, not in the program's folders.
+        QCOMPARE(QFileInfo(script.asked().first().text).absolutePath(), QorPlatformApi::Folders::documents());
         QCOMPARE(read(target), answer ? QByteArray("%PDF-1.4 x") : QByteArray("alt"));
-        QCOMPARE(rec.opened(), answer ? QStringList{target} : QStringList());
+        QCOMPARE(rec.opened(), QStringList());   // no viewer starts unasked
         QCOMPARE(tempNotices(), QStringList());
         QCOMPARE(QDir(m_home.path()).entryList({QStringLiteral(".Bescheid*")}, QDir::Files | QDir::Hidden), QStringList());
     }
