@@ -1,6 +1,7 @@
 // The import tests of the test mode: partner form data (JSON and the read service), the
 // ElsterFormular export files, the comparison tool of the partner import with reference cases,
 // and the data-takeover intelligence test.
+#include "qorplatformapi512/folders.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/testmode/venotest.h"
 #include "kcore20/casefile/dateifabrik.h"
@@ -495,7 +496,7 @@ void rsDroMainWindow::runPaluVergleich()
     rsMainProgressBar::close();
     if (rows.isEmpty())
         return;
-    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + sep + QStringLiteral("paluvergleich.csv");
+    const QString proposed = QorPlatformApi::Folders::desktop() + sep + QStringLiteral("paluvergleich.csv");
     const QString target = rsFileDialog::getSaveFileName(this, QStringLiteral("Ergebnis des Vergleichs"), proposed, QString());
     if (target.isEmpty())
         return;

@@ -1,6 +1,7 @@
 // The import tests of the test mode on a real main window: partner JSON against the read
 // service, partner JSON into the case, the ElsterFormular export files, the comparison tool with
 // its result file, and the data-takeover intelligence test with its references.
+#include "qorplatformapi512/folders.h"
 #include "mainapp/rsdromainwindow.h"
 #include "mainapp/testmode/venotest.h"
 #include "kcore20/casefile/dateifabrik.h"
@@ -400,7 +401,7 @@ private slots:
 
         QVERIFY(QMetaObject::invokeMethod(&w, "runPaluVergleich"));
         QCOMPARE(script.asked().size(), 2);
-        QCOMPARE(script.asked().at(1).text, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + "/paluvergleich.csv");
+        QCOMPARE(script.asked().at(1).text, QorPlatformApi::Folders::desktop() + "/paluvergleich.csv");
         const QStringList lines = QString::fromLocal8Bit(readFile(csv)).split('\n');
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.at(0), QStringLiteral("JSON-Datei;JSON-OK;JSON-Ergebnis;Tellumar-Datei;Tellumar-OK;Tellumar-Ergebnis;Abweichung;Vergleich-OK"));
