@@ -79,6 +79,38 @@ private slots:
         QVERIFY(!QOR::BookingHelper::getTaxCategoryName(category).isEmpty());
     }
 
+    // The shipped rules of the books, on bank texts as German banks export them: whole words
+    // only, and what is plainly private goes to the private accounts (1890 deposits, 1800
+    // withdrawals; a donation is no operating expense, § 4 Abs. 4, § 10b EStG).
+    void booksRules_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("zweck");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("account");
+        QTest::newRow("wage credit, Auftraggeber:") << "Muster Agentur GmbH" << "LOHN/GEHALT 08/2020 Auftraggeber: Muster Agentur GmbH" << "2.140,55" << 1890;
+        QTest::newRow("child benefit, Auftraggeber:") << "Bundesagentur fuer Arbeit - Familienkasse" << "KINDERGELD 08/20 KG-NR 123FK456789 Auftraggeber: Familienkasse Sachsen" << "204,00" << 1890;
+        QTest::newRow("donation to an association") << "NABU Landesverband Sachsen e.V." << "Spende 2020 Verband Mitglied 4711" << "-100,00" << 1800;
+        QTest::newRow("donation") << "Aerzte ohne Grenzen e.V." << "SPENDE Weihnachten Auftraggeber: Lena Berger" << "-50,00" << 1800;
+        QTest::newRow("life insurance") << "Allianz Lebensversicherungs-AG" << "Lebensversicherung Vertrag 0815 Beitrag 09/2020" << "-89,00" << 1800;
+        QTest::newRow("own health insurance") << "Techniker Krankenkasse" << "Krankenversicherung freiwillig 10/2020" << "-412,00" << 1800;
+        QTest::newRow("invoice paid") << "Praxis Dr. Lind" << "Rechnung 2020-017 Webseite Auftraggeber: Dr. Lind" << "2.320,00" << 8400;
+        QTest::newRow("order number") << "Baeckerei Korn" << "Auftrag 4711 Logo" << "595,00" << 8400;
+        QTest::newRow("Auftraggeber alone is no revenue") << "Max Mustermann" << "Rueckzahlung Auslage Auftraggeber: Max Mustermann" << "35,00" << 0;
+        QTest::newRow("chamber fee stays an expense") << "IHK zu Leipzig" << "Kammerbeitrag 2020 Mitgliedsnr 123" << "-150,00" << 4380;
+        QTest::newRow("employee's wage paid") << "Anna Schmidt" << "Lohn 08/2020" << "-450,00" << 4100;
+    }
+    void booksRules()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, zweck);
+        QFETCH(QString, amount);
+        QFETCH(int, account);
+        testkit::TempHome home;
+        const QVector<int> konten = Run::doEurKontierung({Run::EurUmsatz{name, zweck, QString(), EuroType::fromString(amount)}});
+        QCOMPARE(konten.value(0), account);
+    }
+
     // 500 imported bookings: the shipped rules give categories, a booking that matches no rule
     // keeps the category it had, and the order stays.
     void importOf500()
